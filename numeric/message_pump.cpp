@@ -1,0 +1,17 @@
+#include "numeric/message_pump.h"
+
+#include "platform/event_pump.h"
+
+int gStopRequested = 0;
+std::uint32_t gLastPumpTick = 0;
+
+int PumpMessages()
+{
+    const std::uint32_t now = platform::TickCountMs();
+    // Unsigned difference, so the wrap-around of the counter does no harm.
+    if (static_cast<std::uint32_t>(now - gLastPumpTick) < 50u)
+        return 0;
+    platform::DispatchPendingMessages(100);
+    gLastPumpTick = platform::TickCountMs();
+    return 1;
+}

@@ -1,0 +1,15 @@
+#pragma once
+// The shared message pump and stop flag that long computations use to keep
+// the windows alive and to end early when a Stop button is pressed.
+
+#include <cstdint>
+
+extern int gStopRequested;
+extern std::uint32_t gLastPumpTick;
+
+// Dispatches at most 100 waiting messages, at most once every 50 ms.
+// Returns 1 when it ran, 0 when it returned at once.
+int PumpMessages();
+
+// True once a Stop button asked the running computation to end.
+inline bool StopRequested() { return gStopRequested != 0; }

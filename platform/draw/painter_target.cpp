@@ -1,0 +1,244 @@
+#include "platform/draw/painter_target.h"
+
+#include <QFontMetrics>
+#include <QPolygonF>
+#include <cmath>
+#include <cstdlib>
+#include <span>
+
+#include "platform/draw/font_face.h"
+
+namespace platform {
+
+namespace {
+
+QColor ToQColor(Color c) { return QColor(c.Red(), c.Green(), c.Blue()); }
+
+// On and off runs, in pixels, of the one-pixel styled pens.
+std::span<const int> DashPattern(PenStyle style)
+{
+    static constexpr int kDash[] = {18, 6};
+    static constexpr int kDot[] = {3, 3};
+    static constexpr int kDashDot[] = {9, 6, 3, 6};
+    static constexpr int kDashDotDot[] = {9, 3, 3, 3, 3, 3};
+    switch (style) {
+    case PenStyle::Dash: return kDash;
+    case PenStyle::Dot: return kDot;
+    case PenStyle::DashDot: return kDashDot;
+    case PenStyle::DashDotDot: return kDashDotDot;
+    default: return {};
+    }
+}
+
+bool PatternOn(std::span<const int> pattern, int phase)
+{
+    int period = 0;
+    for (int run : pattern) period += run;
+    int pos = phase % period;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (pos < pattern[i]) return i % 2 == 0;
+        pos -= pattern[i];
+    }
+    return true;
+}
+
+QPointF PixelCentre(QPoint p) { return QPointF(p.x() + 0.5, p.y() + 0.5); }
+
+QPen WidePen(const Pen& pen, double scale)
+{
+    double w = std::max(1.0, pen.width * std::abs(scale));
+    return QPen(ToQColor(pen.color), w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
+
+}  // namespace
+
+void PainterTarget::PreparePainter(QPainter& p)
+{
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+}
+
+void PainterTarget::MoveTo(const DrawState&, Point) { patternPhase_ = 0; }
+
+void PainterTarget::LineTo(const DrawState& s, Point from, Point to)
+{
+    if (s.pen.style == PenStyle::Null) return;
+    StrokeSegment(s, QPoint(s.ToDevice(from).x, s.ToDevice(from).y), QPoint(s.ToDevice(to).x, s.ToDevice(to).y));
+    FlushPoints(s.pen.color);
+}
+
+void PainterTarget::Polyline(const DrawState& s, const Point* points, std::size_t count)
+{
+    if (s.pen.style == PenStyle::Null) return;
+    if (s.pen.IsCosmetic()) {
+        patternPhase_ = 0;
+        for (std::size_t i = 1; i < count; ++i) {
+            Point a = s.ToDevice(points[i - 1]);
+            Point b = s.ToDevice(points[i]);
+            StrokeCosmetic(s.pen, QPoint(a.x, a.y), QPoint(b.x, b.y));
+        }
+        FlushPoints(s.pen.color);
+        return;
+    }
+    QPolygonF poly;
+    poly.reserve(qsizetype(count));
+    for (std::size_t i = 0; i < count; ++i) {
+        Point d = s.ToDevice(points[i]);
+        poly << PixelCentre(QPoint(d.x, d.y));
+    }
+    QPainter& p = Painter();
+    p.setPen(WidePen(s.pen, s.ScaleX()));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolyline(poly);
+}
+
+void PainterTarget::StrokeSegment(const DrawState& s, QPoint a, QPoint b)
+{
+    if (s.pen.IsCosmetic()) {
+        StrokeCosmetic(s.pen, a, b);
+        return;
+    }
+    QPainter& p = Painter();
+    p.setPen(WidePen(s.pen, s.ScaleX()));
+    p.drawLine(QLineF(PixelCentre(a), PixelCentre(b)));
+}
+
+// Bresenham's line from a to b; b is not drawn, so lines joined end to start
+// set every pixel once. Styled pens switch pixels on and off by their pattern,
+// which runs on along a polyline.
+void PainterTarget::StrokeCosmetic(const Pen& pen, QPoint a, QPoint b)
+{
+    std::span<const int> pattern = DashPattern(pen.style);
+    int dx = std::abs(b.x() - a.x()), dy = std::abs(b.y() - a.y());
+    int sx = a.x() < b.x() ? 1 : -1, sy = a.y() < b.y() ? 1 : -1;
+    int steps = std::max(dx, dy);
+    int x = a.x(), y = a.y();
+    int err = (dx > dy ? dx : -dy) / 2;
+    for (int i = 0; i < steps; ++i) {
+        if (pattern.empty() || PatternOn(pattern, patternPhase_)) points_.emplace_back(x, y);
+        ++patternPhase_;
+        int e = err;
+        if (e > -dx) { err -= dy; x += sx; }
+        if (e < dy) { err += dx; y += sy; }
+    }
+}
+
+void PainterTarget::FlushPoints(Color c)
+{
+    if (points_.empty()) return;
+    QPainter& p = Painter();
+    QPen pen(ToQColor(c), 1);
+    pen.setCosmetic(true);
+    p.setPen(pen);
+    p.drawPoints(points_.data(), int(points_.size()));
+    points_.clear();
+}
+
+Rect PainterTarget::DeviceRect(const DrawState& s, const Rect& r) const
+{
+    Point a = s.ToDevice(Point{r.left, r.top});
+    Point b = s.ToDevice(Point{r.right, r.bottom});
+    return Rect{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
+// The outline runs along the pixels left, right - 1, top and bottom - 1; the
+// brush fills what lies inside it. Without a pen the filled area still ends
+// one pixel before right and bottom.
+void PainterTarget::Rectangle(const DrawState& s, const Rect& r)
+{
+    Rect d = DeviceRect(s, r);
+    int l = d.left, t = d.top, rr = d.right, bb = d.bottom;
+    if (rr - l < 1 || bb - t < 1) return;
+    QPainter& p = Painter();
+    bool pen = s.pen.style != PenStyle::Null;
+    if (s.brush.style != BrushStyle::Null) {
+        int inset = pen && s.pen.IsCosmetic() ? 1 : 0;
+        QRect fill(QPoint(l + inset, t + inset), QPoint(rr - 1 - inset, bb - 1 - inset));
+        if (fill.isValid()) p.fillRect(fill, ToQColor(s.brush.color));
+    }
+    if (!pen) return;
+    if (s.pen.IsCosmetic()) {
+        patternPhase_ = 0;
+        QPoint c[5] = {{l, t}, {rr - 1, t}, {rr - 1, bb - 1}, {l, bb - 1}, {l, t}};
+        for (int i = 0; i < 4; ++i) StrokeCosmetic(s.pen, c[i], c[i + 1]);
+        if (rr - l == 1 || bb - t == 1) points_.emplace_back(l, t);
+        FlushPoints(s.pen.color);
+        return;
+    }
+    p.setPen(WidePen(s.pen, s.ScaleX()));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(l + 0.5, t + 0.5, rr - l - 1, bb - t - 1));
+}
+
+void PainterTarget::Ellipse(const DrawState& s, const Rect& r)
+{
+    Rect d = DeviceRect(s, r);
+    if (d.Width() < 2 || d.Height() < 2) return;
+    QPainter& p = Painter();
+    if (s.pen.style == PenStyle::Null) p.setPen(Qt::NoPen);
+    else if (s.pen.IsCosmetic()) {
+        QPen pen(ToQColor(s.pen.color), 0);
+        switch (s.pen.style) {
+        case PenStyle::Dash: pen.setStyle(Qt::DashLine); break;
+        case PenStyle::Dot: pen.setStyle(Qt::DotLine); break;
+        case PenStyle::DashDot: pen.setStyle(Qt::DashDotLine); break;
+        case PenStyle::DashDotDot: pen.setStyle(Qt::DashDotDotLine); break;
+        default: break;
+        }
+        p.setPen(pen);
+    } else p.setPen(WidePen(s.pen, s.ScaleX()));
+    if (s.brush.style == BrushStyle::Null) p.setBrush(Qt::NoBrush);
+    else p.setBrush(ToQColor(s.brush.color));
+    p.drawEllipse(QRectF(d.left + 0.5, d.top + 0.5, d.Width() - 1, d.Height() - 1));
+}
+
+void PainterTarget::SetPixel(const DrawState& s, Point pt, Color c)
+{
+    Point d = s.ToDevice(pt);
+    Painter().fillRect(QRect(d.x, d.y, 1, 1), ToQColor(c));
+}
+
+void PainterTarget::FillRect(const DrawState& s, const Rect& r, const Brush& b)
+{
+    Rect d = DeviceRect(s, r);
+    if (d.Width() > 0 && d.Height() > 0) Painter().fillRect(QRect(d.left, d.top, d.Width(), d.Height()), ToQColor(b.color));
+}
+
+// Text at a reference point: the alignment says which point of the text box
+// it is; the escapement turns the box about it; an opaque background fills the
+// box in the background colour first.
+void PainterTarget::TextOut(const DrawState& s, Point pt, std::string_view utf8)
+{
+    const QString text = ToQString(utf8);
+    const QFont font = MakeQFont(s.font, s.ScaleY());
+    QFontMetrics fm(font);
+    const int width = fm.horizontalAdvance(text);
+    const int ascent = fm.ascent(), descent = fm.descent();
+
+    int x = 0;
+    switch (s.textAlign & TextAlign::kHorizontalMask) {
+    case TextAlign::kRight: x = -width; break;
+    case TextAlign::kCenter: x = -width / 2; break;
+    default: break;
+    }
+    int baseline = ascent;
+    switch (s.textAlign & TextAlign::kVerticalMask) {
+    case TextAlign::kBottom: baseline = -descent; break;
+    case TextAlign::kBaseline: baseline = 0; break;
+    default: break;
+    }
+
+    Point d = s.ToDevice(pt);
+    QPainter& p = Painter();
+    p.save();
+    p.translate(d.x, d.y);
+    if (s.font.escapement != 0) p.rotate(-s.font.escapement / 10.0);
+    if (s.bkMode == BkMode::Opaque) p.fillRect(QRect(x, baseline - ascent, width, ascent + descent), ToQColor(s.bkColor));
+    p.setFont(font);
+    p.setPen(ToQColor(s.textColor));
+    p.drawText(QPoint(x, baseline), text);
+    p.restore();
+}
+
+}  // namespace platform

@@ -63,4 +63,18 @@ Size MeasureText(const Font& font, std::string_view utf8)
     return Size{fm.horizontalAdvance(ToQString(utf8)), fm.ascent() + fm.descent()};
 }
 
+std::vector<int> CharAdvances(const Font& font, const QString& text)
+{
+    QFontMetrics fm(MakeQFont(font));
+    std::vector<int> advances;
+    advances.reserve(std::size_t(text.size()));
+    int before = 0;
+    for (qsizetype i = 1; i <= text.size(); ++i) {
+        int upTo = fm.horizontalAdvance(text.left(i));
+        advances.push_back(upTo - before);
+        before = upTo;
+    }
+    return advances;
+}
+
 }  // namespace platform

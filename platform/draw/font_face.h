@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QString>
 #include <string_view>
+#include <vector>
 
 #include "platform/draw/draw_objects.h"
 
@@ -20,6 +21,10 @@ QFont MakeQFont(const Font& font, double heightScale = 1.0);
 
 // Width and cell height of one line of text in logical units.
 Size MeasureText(const Font& font, std::string_view utf8);
+
+// Advance of each UTF-16 unit of a text in logical units; they add up to the
+// width MeasureText gives.
+std::vector<int> CharAdvances(const Font& font, const QString& text);
 
 inline QString ToQString(std::string_view utf8) { return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())); }
 

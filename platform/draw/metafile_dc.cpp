@@ -268,7 +268,11 @@ struct MetafileDC::Impl : public DrawTarget {
         Sync(s, true);
         const QString text = ToQString(utf8);
         std::vector<WCHAR> wide(text.utf16(), text.utf16() + text.size());
-        ::TextOutW(hdc, p.x, p.y, wide.data(), INT(wide.size()));
+        // The library's own character widths are rough; the substitute fonts
+        // have the metrics of the named faces, so their advances go along.
+        std::vector<int> advances = CharAdvances(s.font, text);
+        std::vector<INT> dx(advances.begin(), advances.end());
+        ::ExtTextOutW(hdc, p.x, p.y, 0, nullptr, wide.data(), UINT(wide.size()), dx.data());
         IncludeText(s, p, utf8);
     }
 

@@ -154,7 +154,7 @@ void PainterTarget::Rectangle(const DrawState& s, const Rect& r)
     bool pen = s.pen.style != PenStyle::Null;
     if (s.brush.style != BrushStyle::Null) {
         int inset = pen && s.pen.IsCosmetic() ? 1 : 0;
-        QRect fill(QPoint(l + inset, t + inset), QPoint(rr - 1 - inset, bb - 1 - inset));
+        QRect fill(QPoint(l + inset, t + inset), QPoint(rr - 2, bb - 2));  // inclusive corners
         if (fill.isValid()) p.fillRect(fill, ToQColor(s.brush.color));
     }
     if (!pen) return;

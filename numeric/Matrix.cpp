@@ -1,0 +1,498 @@
+#include "numeric/Matrix.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const char* const kIndexError = "Index out of range or null matrix";
+
+void RequireSameShape(const Matrix& a, const Matrix& b, const char* message)
+{
+    if (a.Rows() != b.Rows() || a.Cols() != b.Cols())
+        throw MatrixException(message);
+}
+
+}  // namespace
+
+Matrix::Matrix() : rows_(1), cols_(1), n_(1), data_(1, 0.0) {}
+
+Matrix::Matrix(int rows, int cols, double fill) : rows_(rows), cols_(cols), n_(rows * cols)
+{
+    if (rows <= 0 || cols <= 0 || n_ <= 0)
+        throw MatrixException("n<=0 in initialized constructor");
+    data_.assign(static_cast<size_t>(n_), fill);
+}
+
+Matrix::Matrix(int rows, int cols, const double* values) : rows_(rows), cols_(cols), n_(rows * cols)
+{
+    if (rows <= 0 || cols <= 0 || n_ <= 0)
+        throw MatrixException("n<=0 in vector constructor");
+    data_.assign(values, values + n_);
+}
+
+Matrix& Matrix::operator=(const Matrix& other)
+{
+    if (this == &other)
+        return *this;
+    rows_ = other.rows_;
+    cols_ = other.cols_;
+    if (n_ != other.n_) {
+        n_ = other.n_;
+        data_.resize(static_cast<size_t>(n_));
+    }
+    std::copy(other.data_.begin(), other.data_.end(), data_.begin());
+    return *this;
+}
+
+Matrix& Matrix::operator=(double value)
+{
+    std::fill(data_.begin(), data_.end(), value);
+    return *this;
+}
+
+int Matrix::Position(int i, int j) const
+{
+    if (data_.empty() || i < 1 || i > rows_ || j < 1 || j > cols_)
+        throw MatrixException(kIndexError);
+    return (i - 1) * cols_ + (j - 1);
+}
+
+double& Matrix::operator()(int i, int j) { return data_[static_cast<size_t>(Position(i, j))]; }
+double Matrix::operator()(int i, int j) const { return data_[static_cast<size_t>(Position(i, j))]; }
+
+double& Matrix::operator()(int k)
+{
+    if (data_.empty() || k < 1 || k > n_)
+        throw MatrixException(kIndexError);
+    return data_[static_cast<size_t>(k - 1)];
+}
+
+double Matrix::operator()(int k) const
+{
+    if (data_.empty() || k < 1 || k > n_)
+        throw MatrixException(kIndexError);
+    return data_[static_cast<size_t>(k - 1)];
+}
+
+// ---- two-operand arithmetic -------------------------------------------------
+
+Matrix operator+(const Matrix& a, const Matrix& b)
+{
+    RequireSameShape(a, b, "Matrices do not conform in addition");
+    Matrix r(a.rows_, a.cols_, 0.0);
+    for (int k = 0; k < a.n_; ++k)
+        r.data_[k] = a.data_[k] + b.data_[k];
+    return r;
+}
+
+Matrix operator-(const Matrix& a, const Matrix& b)
+{
+    RequireSameShape(a, b, "Matrices do not conform in subraction");
+    Matrix r(a.rows_, a.cols_, 0.0);
+    for (int k = 0; k < a.n_; ++k)
+        r.data_[k] = a.data_[k] - b.data_[k];
+    return r;
+}
+
+Matrix operator*(const Matrix& a, const Matrix& b)
+{
+    if (b.rows_ != a.cols_)
+        throw MatrixException("Matrices do not conform in multiplication");
+    Matrix r(a.rows_, b.cols_, 0.0);
+    for (int i = 0; i < a.rows_; ++i)
+        for (int j = 0; j < b.cols_; ++j) {
+            double sum = 0.0;
+            for (int k = 0; k < a.cols_; ++k)
+                sum += a.data_[i * a.cols_ + k] * b.data_[k * b.cols_ + j];
+            r.data_[i * b.cols_ + j] = sum;
+        }
+    return r;
+}
+
+Matrix operator/(const Matrix& a, const Matrix& b)
+{
+    RequireSameShape(a, b, "Matrices do not conform in division");
+    Matrix r(a.rows_, a.cols_, 0.0);
+    for (int k = 0; k < a.n_; ++k) {
+        if (b.data_[k] == 0.0)
+            throw MatrixException("zero divisor in elementwise division");
+        r.data_[k] = a.data_[k] / b.data_[k];
+    }
+    return r;
+}
+
+Matrix Matrix::ElementwiseMultiply(const Matrix& a, const Matrix& b)
+{
+    RequireSameShape(a, b, "Matrices do not conform in elementwise mult");
+    Matrix r(a.rows_, a.cols_, 0.0);
+    for (int k = 0; k < a.n_; ++k)
+        r.data_[k] = a.data_[k] * b.data_[k];
+    return r;
+}
+
+// ---- scalar arithmetic ------------------------------------------------------
+
+Matrix operator*(const Matrix& a, double s)
+{
+    Matrix r(a.rows_, a.cols_, 0.0);
+    for (int k = 0; k < a.n_; ++k)
+        r.data_[k] = a.data_[k] * s;
+    return r;
+}
+
+Matrix operator*(double s, const Matrix& a) { return a * s; }
+
+Matrix operator+(const Matrix& a, double s)
+{
+    Matrix r(a.rows_, a.cols_, 0.0);
+    for (int k = 0; k < a.n_; ++k)
+        r.data_[k] = a.data_[k] + s;
+    return r;
+}
+
+Matrix operator+(double s, const Matrix& a) { return a + s; }
+
+Matrix operator-(const Matrix& a, double s)
+{
+    Matrix r(a.rows_, a.cols_, 0.0);
+    for (int k = 0; k < a.n_; ++k)
+        r.data_[k] = a.data_[k] - s;
+    return r;
+}
+
+Matrix operator-(double s, const Matrix& a)
+{
+    Matrix r(a.rows_, a.cols_, 0.0);
+    for (int k = 0; k < a.n_; ++k)
+        r.data_[k] = s - a.data_[k];
+    return r;
+}
+
+Matrix operator/(const Matrix& a, double s)
+{
+    if (s == 0.0)
+        throw MatrixException("zero divisor in scalar division");
+    Matrix r(a.rows_, a.cols_, 0.0);
+    for (int k = 0; k < a.n_; ++k)
+        r.data_[k] = a.data_[k] / s;
+    return r;
+}
+
+Matrix operator-(const Matrix& a)
+{
+    Matrix r(a.rows_, a.cols_, 0.0);
+    for (int k = 0; k < a.n_; ++k)
+        r.data_[k] = -a.data_[k];
+    return r;
+}
+
+// ---- compound assignments ---------------------------------------------------
+
+Matrix& Matrix::operator+=(const Matrix& b)
+{
+    RequireSameShape(*this, b, "Matrices do not conform in addition");
+    for (int k = 0; k < n_; ++k)
+        data_[k] += b.data_[k];
+    return *this;
+}
+
+Matrix& Matrix::operator-=(const Matrix& b)
+{
+    RequireSameShape(*this, b, "Matrices do not conform in subtraction");
+    for (int k = 0; k < n_; ++k)
+        data_[k] -= b.data_[k];
+    return *this;
+}
+
+Matrix& Matrix::operator*=(const Matrix& b)
+{
+    Matrix product = *this * b;
+    *this = product;
+    return *this;
+}
+
+Matrix& Matrix::operator/=(const Matrix& b)
+{
+    RequireSameShape(*this, b, "Matrices do not conform in division");
+    for (int k = 0; k < n_; ++k) {
+        if (b.data_[k] == 0.0)
+            throw MatrixException("zero divisor in elementwise division");
+        data_[k] /= b.data_[k];
+    }
+    return *this;
+}
+
+Matrix& Matrix::operator+=(double s)
+{
+    for (double& v : data_)
+        v += s;
+    return *this;
+}
+
+Matrix& Matrix::operator-=(double s)
+{
+    for (double& v : data_)
+        v -= s;
+    return *this;
+}
+
+Matrix& Matrix::operator*=(double s)
+{
+    for (double& v : data_)
+        v *= s;
+    return *this;
+}
+
+Matrix& Matrix::operator/=(double s)
+{
+    if (s == 0.0)
+        throw MatrixException("zero divisor in scalar division");
+    for (double& v : data_)
+        v /= s;
+    return *this;
+}
+
+// ---- structure ----------------------------------------------------------------
+
+Matrix Matrix::Transpose() const
+{
+    Matrix r(cols_, rows_, 0.0);
+    for (int i = 1; i <= cols_; ++i)
+        for (int j = 1; j <= rows_; ++j)
+            r(i, j) = (*this)(j, i);
+    return r;
+}
+
+Matrix Transpose(const Matrix& a) { return a.Transpose(); }
+
+Matrix CH(const Matrix& a, const Matrix& b)
+{
+    if (a.Rows() != b.Rows())
+        throw MatrixException("CH: matrices have different number of rows");
+    Matrix r(a.Rows(), a.Cols() + b.Cols(), 0.0);
+    for (int i = 1; i <= a.Rows(); ++i) {
+        for (int j = 1; j <= a.Cols(); ++j)
+            r(i, j) = a(i, j);
+        for (int j = 1; j <= b.Cols(); ++j)
+            r(i, a.Cols() + j) = b(i, j);
+    }
+    return r;
+}
+
+Matrix CV(const Matrix& a, const Matrix& b)
+{
+    if (a.Cols() != b.Cols())
+        throw MatrixException("CV: matrices have different number of columns");
+    Matrix r(a.Rows() + b.Rows(), a.Cols(), 0.0);
+    for (int j = 1; j <= a.Cols(); ++j) {
+        for (int i = 1; i <= a.Rows(); ++i)
+            r(i, j) = a(i, j);
+        for (int i = 1; i <= b.Rows(); ++i)
+            r(a.Rows() + i, j) = b(i, j);
+    }
+    return r;
+}
+
+Matrix SUBMAT(const Matrix& a, int r1, int c1, int r2, int c2)
+{
+    if (r2 > a.Rows() || c2 > a.Cols())
+        throw MatrixException("SUBMAT: index out of range");
+    Matrix r(r2 - r1 + 1, c2 - c1 + 1, 0.0);
+    for (int i = 1; i <= r.Rows(); ++i)
+        for (int j = 1; j <= r.Cols(); ++j)
+            r(i, j) = a(r1 + i - 1, c1 + j - 1);
+    return r;
+}
+
+Matrix ColumnOf(int k, const Matrix& a) { return SUBMAT(a, 1, k, a.Rows(), k); }
+Matrix RowOf(int k, const Matrix& a) { return SUBMAT(a, k, 1, k, a.Cols()); }
+
+Matrix IdentityMatrix(int n)
+{
+    Matrix r(n, n, 0.0);
+    for (int i = 1; i <= n; ++i)
+        r(i, i) = 1.0;
+    return r;
+}
+
+double Trace(const Matrix& a)
+{
+    double sum = 0.0;
+    for (int i = 1; i <= a.Cols(); ++i)
+        sum += a(i, i);
+    return sum;
+}
+
+double SumOfElements(const Matrix& a)
+{
+    double sum = 0.0;
+    for (int k = 1; k <= a.Count(); ++k)
+        sum += a(k);
+    return sum;
+}
+
+double SumOfSquares(const Matrix& a)
+{
+    double sum = 0.0;
+    for (int k = 1; k <= a.Count(); ++k)
+        sum += a(k) * a(k);
+    return sum;
+}
+
+double MaxElement(const Matrix& a)
+{
+    double largest = -99999999.0;
+    for (int k = 1; k <= a.Count(); ++k)
+        if (a(k) > largest)
+            largest = a(k);
+    return largest;
+}
+
+double Matrix::NormOfFirstColumn() const
+{
+    double sum = 0.0;
+    for (int i = 1; i <= rows_; ++i)
+        sum += (*this)(i, 1) * (*this)(i, 1);
+    return std::sqrt(sum);
+}
+
+int Matrix::IsSymmetric() const
+{
+    if (rows_ != cols_)
+        return 0;
+    for (int i = 1; i <= rows_; ++i)
+        for (int j = 1; j <= cols_; ++j)
+            if (!((*this)(i, j) == (*this)(j, i)))
+                return 0;
+    return 1;
+}
+
+void Matrix::SymmetrizeFromLower()
+{
+    if (rows_ != cols_ || data_.empty())
+        return;
+    for (int i = 1; i <= rows_; ++i)
+        for (int j = 1; j <= cols_; ++j)
+            (*this)(i, j) = (*this)(j, i);
+}
+
+// ---- sweep and inverse --------------------------------------------------------
+
+// One pivot of the sweep operator. There is deliberately no pivot search: a
+// pivot below 1e-8 zeroes its row and column, which the regressions rely on to
+// get a generalised inverse of a singular cross-product matrix.
+void Matrix::SweepPivot(int p)
+{
+    const int order = rows_;
+    auto at = [this](int i, int j) -> double& { return data_[static_cast<size_t>((i - 1) * cols_ + (j - 1))]; };
+    const double d = at(p, p);
+    if (std::fabs(d) < 1e-8) {
+        for (int k = 1; k <= order; ++k) {
+            at(p, k) = 0.0;
+            at(k, p) = 0.0;
+        }
+        return;
+    }
+    at(p, p) = 1.0 / d;
+    for (int k = 1; k <= order; ++k)
+        if (k != p)
+            at(k, p) = -at(k, p) / d;
+    for (int i = 1; i <= order; ++i)
+        if (i != p)
+            at(p, i) = at(p, i) / d;
+    for (int l = 1; l <= order; ++l) {
+        if (l == p)
+            continue;
+        const double lp = at(l, p);
+        for (int m = 1; m <= order; ++m)
+            if (m != p)
+                at(l, m) = at(l, m) + lp * at(p, m) * d;
+    }
+}
+
+Matrix Matrix::Sweep(int k1, int k2)
+{
+    if (rows_ != cols_)
+        throw MatrixException("sweep: matrix a not square");
+    const int first = std::min(k1, k2);
+    const int last = std::max(k1, k2);
+    if (first < 1 || last > rows_)
+        throw MatrixException(kIndexError);
+    for (int p = first; p <= last; ++p)
+        SweepPivot(p);
+    return *this;
+}
+
+Matrix Sweep(Matrix& a, int k1, int k2) { return a.Sweep(k1, k2); }
+
+Matrix Matrix::Inverse() const
+{
+    if (rows_ != cols_)
+        throw MatrixException("INVERSE: matrix a not square");
+    Matrix copy(*this);
+    return copy.Sweep(1, rows_);
+}
+
+Matrix Inverse(const Matrix& a) { return a.Inverse(); }
+
+// ---- eigen decomposition ------------------------------------------------------
+
+Matrix EigenDecomposition(Matrix& a, Matrix& eigenvalues)
+{
+    const int n = a.Rows();
+    if (a.Cols() != n)
+        throw MatrixException("Matrices do not conform in multiplication");
+    const double root2 = std::sqrt(2.0);
+    std::vector<double> u(static_cast<size_t>(n)), t(static_cast<size_t>(n)), o(static_cast<size_t>(n));
+    for (int i = 1; i <= n; ++i)
+        u[i - 1] = root2 * 2.0 * i;
+    Matrix vectors(n, n, 0.0);
+    Matrix values(n, 1, 0.0);
+    for (int k = 1; k <= n; ++k) {
+        double lambda = 0.0;
+        for (long step = 0;;) {
+            for (int i = 1; i <= n; ++i) {
+                double sum = 0.0;
+                for (int j = 1; j <= n; ++j)
+                    sum += a(i, j) * u[j - 1];
+                t[i - 1] = sum;
+            }
+            double tu = 0.0, uu = 0.0;
+            for (int i = 0; i < n; ++i)
+                tu += t[i] * u[i];
+            for (int i = 0; i < n; ++i)
+                uu += u[i] * u[i];
+            lambda = tu / uu;
+            double largest = -99999999.0;
+            for (int i = 0; i < n; ++i)
+                if (t[i] > largest)
+                    largest = t[i];
+            for (int i = 0; i < n; ++i)
+                o[i] = largest == 0.0 ? 0.0 * t[i] : t[i] / largest;
+            double change = 0.0;
+            for (int i = 0; i < n; ++i)
+                change += (u[i] - o[i]) * (u[i] - o[i]);
+            u.swap(o);
+            ++step;
+            if (change <= 1e-20 || step > 800000)
+                break;
+        }
+        for (int i = 1; i <= n; ++i)
+            vectors(i, k) = u[i - 1];
+        double norm2 = 0.0;
+        for (int i = 0; i < n; ++i)
+            norm2 += u[i] * u[i];
+        const double norm = std::sqrt(norm2);
+        if (norm == 0.0)
+            throw MatrixException("zero divisor in scalar division");
+        for (int i = 1; i <= n; ++i)
+            for (int j = 1; j <= n; ++j)
+                a(i, j) = a(i, j) - lambda * ((u[i - 1] / norm) * (u[j - 1] / norm));
+        for (int i = 1; i <= n; ++i)
+            u[i - 1] = root2 * 2.0 * i / 23.32;
+        values(k, 1) = lambda;
+        eigenvalues = values;
+    }
+    return vectors;
+}

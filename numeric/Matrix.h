@@ -1,0 +1,108 @@
+#pragma once
+// Dense matrix with 1-based indexes, value semantics and the linear algebra
+// that the regressions and the script need. Errors throw MatrixException.
+
+#include <vector>
+
+#include "numeric/MatrixException.h"
+
+class Matrix {
+public:
+    // A 1 x 1 matrix holding 0.
+    Matrix();
+    Matrix(int rows, int cols, double fill);
+    // Copies rows x cols values, row by row.
+    Matrix(int rows, int cols, const double* values);
+    Matrix(const Matrix& other) = default;
+    Matrix(Matrix&& other) noexcept = default;
+    virtual ~Matrix() = default;
+
+    // Takes the other's shape; keeps the element array when the counts agree.
+    Matrix& operator=(const Matrix& other);
+    Matrix& operator=(Matrix&& other) noexcept = default;
+    Matrix& operator=(double value);
+
+    // Tested element access: (row, col) and the single row-by-row index.
+    double& operator()(int i, int j);
+    double operator()(int i, int j) const;
+    double& operator()(int k);
+    double operator()(int k) const;
+
+    int Rows() const { return rows_; }
+    int Cols() const { return cols_; }
+    int Count() const { return n_; }
+
+    Matrix Transpose() const;
+    // Sweeps this matrix in place on the pivots min(k1,k2) .. max(k1,k2) and returns a copy.
+    Matrix Sweep(int k1, int k2);
+    // A swept copy on every pivot; this matrix stays as it is.
+    Matrix Inverse() const;
+    double NormOfFirstColumn() const;
+    int IsSymmetric() const;
+    void SymmetrizeFromLower();
+
+    static Matrix ElementwiseMultiply(const Matrix& a, const Matrix& b);
+
+    Matrix& operator+=(const Matrix& b);
+    Matrix& operator-=(const Matrix& b);
+    Matrix& operator*=(const Matrix& b);
+    Matrix& operator/=(const Matrix& b);
+    Matrix& operator+=(double s);
+    Matrix& operator-=(double s);
+    Matrix& operator*=(double s);
+    Matrix& operator/=(double s);
+
+private:
+    int rows_ = 0;
+    int cols_ = 0;
+    int n_ = 0;
+    std::vector<double> data_;
+
+    // Unchecked position of (i, j) after the test.
+    int Position(int i, int j) const;
+    void SweepPivot(int p);
+
+    friend Matrix operator+(const Matrix&, const Matrix&);
+    friend Matrix operator-(const Matrix&, const Matrix&);
+    friend Matrix operator*(const Matrix&, const Matrix&);
+    friend Matrix operator/(const Matrix&, const Matrix&);
+    friend Matrix operator*(const Matrix&, double);
+    friend Matrix operator+(const Matrix&, double);
+    friend Matrix operator-(const Matrix&, double);
+    friend Matrix operator-(double, const Matrix&);
+    friend Matrix operator/(const Matrix&, double);
+    friend Matrix operator-(const Matrix&);
+};
+
+Matrix operator+(const Matrix& a, const Matrix& b);
+Matrix operator-(const Matrix& a, const Matrix& b);
+Matrix operator*(const Matrix& a, const Matrix& b);
+Matrix operator/(const Matrix& a, const Matrix& b);
+Matrix operator*(const Matrix& a, double s);
+Matrix operator*(double s, const Matrix& a);
+Matrix operator+(const Matrix& a, double s);
+Matrix operator+(double s, const Matrix& a);
+Matrix operator-(const Matrix& a, double s);
+Matrix operator-(double s, const Matrix& a);
+Matrix operator/(const Matrix& a, double s);
+Matrix operator-(const Matrix& a);
+
+Matrix Transpose(const Matrix& a);
+// Columns of a, then those of b.
+Matrix CH(const Matrix& a, const Matrix& b);
+// Rows of a, then those of b.
+Matrix CV(const Matrix& a, const Matrix& b);
+Matrix SUBMAT(const Matrix& a, int r1, int c1, int r2, int c2);
+Matrix ColumnOf(int k, const Matrix& a);
+Matrix RowOf(int k, const Matrix& a);
+Matrix IdentityMatrix(int n);
+double Trace(const Matrix& a);
+double SumOfElements(const Matrix& a);
+double SumOfSquares(const Matrix& a);
+double MaxElement(const Matrix& a);
+Matrix Sweep(Matrix& a, int k1, int k2);
+Matrix Inverse(const Matrix& a);
+
+// Eigenvalues (as an n x 1 matrix) and eigenvectors (columns, largest element 1)
+// of a symmetric matrix by power iteration with deflation; deflates a in place.
+Matrix EigenDecomposition(Matrix& a, Matrix& eigenvalues);

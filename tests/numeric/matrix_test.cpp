@@ -1,0 +1,292 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "numeric/Matrix.h"
+
+namespace {
+
+std::string ThrownText(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const MatrixException& e) {
+        return e.Message();
+    }
+    return "";
+}
+
+Matrix FromRows(const std::vector<std::vector<double>>& rows)
+{
+    Matrix m(static_cast<int>(rows.size()), static_cast<int>(rows[0].size()), 0.0);
+    for (size_t i = 0; i < rows.size(); ++i)
+        for (size_t j = 0; j < rows[i].size(); ++j)
+            m(static_cast<int>(i + 1), static_cast<int>(j + 1)) = rows[i][j];
+    return m;
+}
+
+struct ReferenceCase {
+    Matrix a;
+    Matrix inverse;
+    std::vector<double> rhs, solution;
+    std::vector<double> eigenvalues;
+    std::vector<std::vector<double>> eigenvectors;
+};
+
+std::vector<double> Numbers(std::istringstream& in)
+{
+    std::vector<double> v;
+    double x;
+    while (in >> x)
+        v.push_back(x);
+    return v;
+}
+
+std::vector<ReferenceCase> LoadReference()
+{
+    std::ifstream file(std::string(ZELVOX_TEST_DATA) + "/matrix_reference.txt");
+    std::vector<ReferenceCase> cases;
+    std::string line;
+    while (std::getline(file, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream in(line);
+        std::string key;
+        in >> key;
+        if (key == "case") {
+            int n = 0;
+            in >> n;
+            std::vector<std::vector<double>> a(n), inv(n);
+            for (auto& row : a) {
+                std::getline(file, line);
+                std::istringstream r(line);
+                row = Numbers(r);
+            }
+            std::getline(file, line);  // "inverse"
+            for (auto& row : inv) {
+                std::getline(file, line);
+                std::istringstream r(line);
+                row = Numbers(r);
+            }
+            cases.push_back({FromRows(a), FromRows(inv), {}, {}, {}, {}});
+        } else if (key == "rhs") {
+            cases.back().rhs = Numbers(in);
+        } else if (key == "solution") {
+            cases.back().solution = Numbers(in);
+        } else if (key == "eigen") {
+            std::vector<double> v = Numbers(in);
+            cases.back().eigenvalues.push_back(v[0]);
+            cases.back().eigenvectors.emplace_back(v.begin() + 1, v.end());
+        }
+    }
+    return cases;
+}
+
+}  // namespace
+
+TEST(Matrix, ConstructionAccessAndAssignment)
+{
+    EXPECT_EQ(ThrownText([] { Matrix m(0, 5, 1.0); }), "n<=0 in initialized constructor");
+    const double v[] = {1, 2};
+    EXPECT_EQ(ThrownText([&] { Matrix m(-1, 2, v); }), "n<=0 in vector constructor");
+
+    Matrix a(2, 3, 0.0);
+    EXPECT_EQ(ThrownText([&] { a(0, 1); }), "Index out of range or null matrix");
+    EXPECT_EQ(ThrownText([&] { a(3, 1); }), "Index out of range or null matrix");
+    EXPECT_EQ(ThrownText([&] { a(1, 4); }), "Index out of range or null matrix");
+    EXPECT_EQ(ThrownText([&] { a(7); }), "Index out of range or null matrix");
+
+    // Same element count: the shape is taken over without reallocation.
+    const double six[] = {1, 2, 3, 4, 5, 6};
+    Matrix b(3, 2, six);
+    a = b;
+    EXPECT_EQ(a.Rows(), 3);
+    EXPECT_EQ(a.Cols(), 2);
+    EXPECT_EQ(a(3, 2), 6.0);
+    EXPECT_EQ(a(2, 1), 3.0);
+    // Copies are independent.
+    Matrix c = a;
+    c(1, 1) = 99;
+    EXPECT_EQ(a(1, 1), 1.0);
+    // Different element count reallocates.
+    Matrix d(1, 1, 7.0);
+    d = b;
+    EXPECT_EQ(d.Count(), 6);
+    EXPECT_EQ(d(6), 6.0);
+}
+
+TEST(Matrix, ArithmeticChecksShapesAndDivisors)
+{
+    Matrix a(2, 3, 1.0), b(2, 3, 2.0), c(3, 4, 1.0);
+    EXPECT_EQ(ThrownText([&] { a* b; }), "Matrices do not conform in multiplication");
+    EXPECT_EQ(ThrownText([&] { a *= b; }), "Matrices do not conform in multiplication");
+    Matrix p = a * c;
+    EXPECT_EQ(p.Rows(), 2);
+    EXPECT_EQ(p.Cols(), 4);
+    EXPECT_EQ(p(2, 4), 3.0);
+
+    EXPECT_EQ(ThrownText([&] { a + c; }), "Matrices do not conform in addition");
+    EXPECT_EQ(ThrownText([&] { a += c; }), "Matrices do not conform in addition");
+    EXPECT_EQ(ThrownText([&] { a - c; }), "Matrices do not conform in subraction");
+    EXPECT_EQ(ThrownText([&] { a -= c; }), "Matrices do not conform in subtraction");
+    EXPECT_EQ(ThrownText([&] { Matrix::ElementwiseMultiply(a, c); }), "Matrices do not conform in elementwise mult");
+    EXPECT_EQ(ThrownText([&] { a / c; }), "Matrices do not conform in division");
+    EXPECT_EQ(ThrownText([&] { a / 0.0; }), "zero divisor in scalar division");
+    EXPECT_EQ(ThrownText([&] { a /= 0.0; }), "zero divisor in scalar division");
+
+    // Element-wise division throws at the zero; in place the earlier elements are divided already.
+    const double num[] = {4, 8, 12, 16};
+    const double den[] = {2, 4, 0, 8};
+    Matrix x(2, 2, num), y(2, 2, den);
+    EXPECT_EQ(ThrownText([&] { x / y; }), "zero divisor in elementwise division");
+    EXPECT_EQ(x(1, 1), 4.0);
+    EXPECT_EQ(ThrownText([&] { x /= y; }), "zero divisor in elementwise division");
+    EXPECT_EQ(x(1, 1), 2.0);
+    EXPECT_EQ(x(1, 2), 2.0);
+    EXPECT_EQ(x(2, 1), 12.0);
+
+    Matrix s = 10.0 - (2.0 * b + 1.0) / 5.0;
+    EXPECT_DOUBLE_EQ(s(2, 3), 9.0);
+    EXPECT_EQ((-b)(1, 2), -2.0);
+    EXPECT_EQ(Matrix::ElementwiseMultiply(b, b)(2, 2), 4.0);
+}
+
+TEST(Matrix, StructureOperations)
+{
+    const double v[] = {1, 2, 3, 4};
+    Matrix a(2, 2, v), col(2, 1, 5.0), row(1, 2, 9.0), tall(3, 2, 1.0);
+    Matrix h = CH(a, col);
+    EXPECT_EQ(h.Cols(), 3);
+    EXPECT_EQ(h(2, 3), 5.0);
+    EXPECT_EQ(h(2, 2), 4.0);
+    Matrix w = CV(row, tall);
+    EXPECT_EQ(w.Rows(), 4);
+    EXPECT_EQ(w(1, 2), 9.0);
+    EXPECT_EQ(w(4, 1), 1.0);
+    EXPECT_EQ(ThrownText([&] { CH(a, row); }), "CH: matrices have different number of rows");
+    EXPECT_EQ(ThrownText([&] { CV(a, col); }), "CV: matrices have different number of columns");
+
+    EXPECT_EQ(Transpose(h)(3, 1), 5.0);
+    EXPECT_EQ(ColumnOf(2, a)(2, 1), 4.0);
+    EXPECT_EQ(RowOf(2, a)(1, 1), 3.0);
+    EXPECT_EQ(ThrownText([&] { SUBMAT(a, 1, 1, 3, 1); }), "SUBMAT: index out of range");
+    EXPECT_EQ(ThrownText([&] { SUBMAT(a, 0, 1, 1, 1); }), "Index out of range or null matrix");
+    EXPECT_EQ(ThrownText([&] { SUBMAT(a, 2, 1, 1, 1); }), "n<=0 in initialized constructor");
+
+    EXPECT_EQ(Trace(a), 5.0);
+    EXPECT_EQ(ThrownText([&] { Trace(h); }), "Index out of range or null matrix");
+    EXPECT_EQ(SumOfElements(a), 10.0);
+    EXPECT_EQ(SumOfSquares(a), 30.0);
+    EXPECT_EQ(MaxElement(a), 4.0);
+    EXPECT_EQ(MaxElement(Matrix(1, 1, -1e9)), -99999999.0);
+    EXPECT_DOUBLE_EQ(a.NormOfFirstColumn(), std::sqrt(10.0));
+    EXPECT_EQ(IdentityMatrix(3)(2, 2), 1.0);
+    EXPECT_EQ(IdentityMatrix(3)(2, 3), 0.0);
+
+    EXPECT_EQ(h.IsSymmetric(), 0);
+    EXPECT_EQ(a.IsSymmetric(), 0);
+    Matrix nan(1, 1, std::nan(""));
+    EXPECT_EQ(nan.IsSymmetric(), 0);
+    a.SymmetrizeFromLower();
+    EXPECT_EQ(a.IsSymmetric(), 1);
+    EXPECT_EQ(a(1, 2), 3.0);
+    EXPECT_EQ(a(2, 1), 3.0);
+}
+
+TEST(Matrix, SweepInverseKeepsItsPivotRule)
+{
+    const double v[] = {2, 1, 7, 3};
+    Matrix a(2, 2, v);
+    Matrix inv = Inverse(a);
+    EXPECT_NEAR(inv(1, 1), -3.0, 1e-12);
+    EXPECT_NEAR(inv(1, 2), 1.0, 1e-12);
+    EXPECT_NEAR(inv(2, 1), 7.0, 1e-12);
+    EXPECT_NEAR(inv(2, 2), -2.0, 1e-12);
+    EXPECT_EQ(a(1, 1), 2.0);  // Inverse leaves the matrix alone
+
+    // A zero row gives a zero row and column; the rest is the inverse of the remainder.
+    Matrix z = FromRows({{4, 0, 1}, {0, 0, 0}, {1, 0, 2}});
+    Matrix zi = z.Inverse();
+    for (int k = 1; k <= 3; ++k) {
+        EXPECT_EQ(zi(2, k), 0.0);
+        EXPECT_EQ(zi(k, 2), 0.0);
+    }
+    EXPECT_NEAR(zi(1, 1), 2.0 / 7.0, 1e-15);
+    EXPECT_NEAR(zi(1, 3), -1.0 / 7.0, 1e-15);
+
+    // No pivot search: a zero on the diagonal is not exchanged away.
+    Matrix swap = FromRows({{0, 1}, {1, 0}});
+    Matrix si = swap.Inverse();
+    EXPECT_EQ(si(1, 1), 0.0);
+    EXPECT_EQ(si(1, 2), 0.0);
+
+    // Sweeping in place on part of the pivots.
+    Matrix s = FromRows({{4, 2}, {2, 3}});
+    Matrix copy = s.Sweep(1, 1);
+    EXPECT_DOUBLE_EQ(s(1, 1), 0.25);
+    EXPECT_DOUBLE_EQ(s(2, 1), -0.5);
+    EXPECT_DOUBLE_EQ(s(1, 2), 0.5);
+    EXPECT_DOUBLE_EQ(s(2, 2), 2.0);
+    EXPECT_EQ(copy(2, 2), s(2, 2));
+
+    EXPECT_EQ(ThrownText([] { Matrix(2, 3, 1.0).Inverse(); }), "INVERSE: matrix a not square");
+    EXPECT_EQ(ThrownText([] { Matrix(2, 3, 1.0).Sweep(1, 2); }), "sweep: matrix a not square");
+}
+
+TEST(Matrix, InverseAndSolveMatchExactElimination)
+{
+    const auto cases = LoadReference();
+    ASSERT_EQ(cases.size(), 3u);
+    for (const auto& c : cases) {
+        const int n = c.a.Rows();
+        Matrix inv = Inverse(c.a);
+        for (int i = 1; i <= n; ++i)
+            for (int j = 1; j <= n; ++j)
+                EXPECT_NEAR(inv(i, j), c.inverse(i, j), 1e-13) << n << ": " << i << "," << j;
+        Matrix b(n, 1, c.rhs.data());
+        Matrix x = inv * b;
+        for (int i = 1; i <= n; ++i)
+            EXPECT_NEAR(x(i, 1), c.solution[i - 1], 1e-13);
+    }
+}
+
+TEST(Matrix, EigenDecompositionMatchesJacobiRotations)
+{
+    const auto cases = LoadReference();
+    for (const auto& c : cases) {
+        const int n = c.a.Rows();
+        Matrix work = c.a;
+        Matrix values(1, 1, 0.0);
+        Matrix vectors = EigenDecomposition(work, values);
+        ASSERT_EQ(values.Rows(), n);
+        ASSERT_EQ(vectors.Cols(), n);
+        for (int k = 1; k <= n; ++k) {
+            EXPECT_NEAR(values(k, 1), c.eigenvalues[k - 1], 1e-8) << n << ": " << k;
+            double largest = -1e300, norm = 0, dot = 0;
+            for (int i = 1; i <= n; ++i) {
+                largest = std::max(largest, vectors(i, k));
+                norm += vectors(i, k) * vectors(i, k);
+                dot += vectors(i, k) * c.eigenvectors[k - 1][i - 1];
+            }
+            EXPECT_NEAR(largest, 1.0, 1e-12);
+            EXPECT_NEAR(std::fabs(dot) / std::sqrt(norm), 1.0, 1e-8);
+        }
+        // Deflation leaves nothing behind.
+        EXPECT_NEAR(SumOfSquares(work), 0.0, 1e-12);
+    }
+
+    Matrix d = FromRows({{2, 0}, {0, 1}});
+    Matrix values(1, 1, 0.0);
+    Matrix v = EigenDecomposition(d, values);
+    EXPECT_NEAR(values(1, 1), 2.0, 1e-10);
+    EXPECT_NEAR(values(2, 1), 1.0, 1e-10);
+    EXPECT_NEAR(v(1, 1), 1.0, 1e-9);
+    EXPECT_NEAR(v(2, 1), 0.0, 1e-9);
+    EXPECT_NEAR(v(1, 2), 0.0, 1e-9);
+    EXPECT_NEAR(v(2, 2), 1.0, 1e-9);
+}

@@ -10,7 +10,7 @@ THtmlWindow::~THtmlWindow() = default;
 
 std::string THtmlWindow::ReportFilePath()
 {
-    return GetDataFolder() + "Output/out" + std::to_string(ReportNumber()) + ".htm";
+    return GetOutputFolder() + "out" + std::to_string(ReportNumber()) + ".htm";
 }
 
 std::string THtmlWindow::ReportUrl()

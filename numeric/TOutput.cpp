@@ -42,7 +42,7 @@ std::string BuildRow(std::string_view text, bool header)
 
 std::string TextBlockPath(int block)
 {
-    return GetDataFolder() + "Output/out" + std::to_string(ReportNumber()) + std::to_string(block) + ".txt";
+    return GetOutputFolder() + "out" + std::to_string(ReportNumber()) + std::to_string(block) + ".txt";
 }
 
 }  // namespace

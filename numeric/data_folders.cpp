@@ -136,6 +136,13 @@ void PrepareOutputFolder()
     CopyWhenMissing(program + "common.css", output + "style/common.css");
 }
 
+std::string GetOutputFolder()
+{
+    const std::string folder = GetDataFolder() + "Output/";
+    EnsureFolder(folder);
+    return folder;
+}
+
 int ReportNumber()
 {
     return static_cast<int>(getpid());

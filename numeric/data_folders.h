@@ -26,6 +26,10 @@ std::string GetProgramFolder();
 // (a copy the user edited is never overwritten).
 void PrepareOutputFolder();
 
+// The data folder's "Output/" (created when missing), where the report
+// files and text blocks go.
+std::string GetOutputFolder();
+
 // The report number of this run (the process id): the report file
 // "Output/out<N>.htm" and its text blocks carry it.
 int ReportNumber();

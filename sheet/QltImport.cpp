@@ -1,0 +1,217 @@
+#include "sheet/QltImport.h"
+
+#include <cstring>
+
+#include "numeric/message_pump.h"
+#include "sheet/BufferedFileReader.h"
+#include "sheet/SafeFileName.h"
+
+namespace {
+
+constexpr std::size_t kHeaderLimit = 999;
+constexpr std::size_t kFieldLimit = 199;
+constexpr std::size_t kNameLimit = 59;
+constexpr std::size_t kMaxNamedColumn = 9999;
+constexpr std::size_t kMaxColumn = 10000;
+constexpr std::size_t kMaxRow = 1000000;
+constexpr std::size_t kFirstField = 6;     // 1-based column of a row's first field
+
+const char* const kFixedNames[6] = {"Interp", "Tag", "Monat", "Jahr", "Stunde", "Minute"};
+
+std::string ValueAfter(const std::string& header, const char* key)
+{
+    const std::size_t at = header.find(key);
+    if (at == std::string::npos)
+        return std::string();
+    const std::size_t start = at + std::strlen(key);
+    const std::size_t end = header.find(';', start);
+    return header.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+double ValueRule(const std::string& field)
+{
+    if (field == " ")
+        return kMissingValue;
+    return LeadingNumber(field);
+}
+
+bool IsSeparator(char c) { return c == ' ' || c == '.' || c == ':'; }
+
+// Removes rows without a time stamp, then interpolated rows at both ends.
+void CleanUp(ImportedSheet& sheet)
+{
+    const std::size_t rows = sheet.RowCount();
+    std::vector<char> keep(rows, 1);
+    for (std::size_t r = 0; r < rows; ++r)
+        keep[r] = !IsMissing(sheet.Cell(r, 0)) && !IsMissing(sheet.Cell(r, 3));
+    const auto interpolated = [&](std::size_t r) { return sheet.Cell(r, 0) > 0.0; };
+    std::size_t first = 0;
+    while (first < rows && (!keep[first] || interpolated(first)))
+        keep[first++] = 0;
+    std::size_t last = rows;
+    while (last > first && (!keep[last - 1] || interpolated(last - 1)))
+        keep[--last] = 0;
+    for (auto& column : sheet.columns) {
+        auto& v = column.values;
+        std::size_t out = 0;
+        for (std::size_t r = 0; r < v.size(); ++r)
+            if (r >= rows || keep[r])
+                v[out++] = v[r];
+        v.resize(out);
+    }
+}
+
+}  // namespace
+
+bool ParseQltTimeStamp(const std::string& field, double parts[6])
+{
+    std::size_t n = std::min<std::size_t>(field.size(), 99);
+    std::size_t i = 0;
+    parts[0] = 0.0;
+    if (i < n && field[i] == 'x') {
+        parts[0] = 1.0;
+        ++i;
+    }
+    for (int k = 1; k < 6; ++k)
+        parts[k] = -1.0;
+    int separators = 0;
+    std::size_t partStart = i;
+    for (; i < n; ++i) {
+        if (!IsSeparator(field[i]))
+            continue;
+        if (separators < 5)
+            parts[1 + separators] = static_cast<double>(static_cast<long long>(
+                LeadingNumber(field.data() + partStart, i - partStart)));
+        ++separators;
+        partStart = i + 1;
+    }
+    return separators >= 3;
+}
+
+QltImportResult ReadQltFile(const std::string& path, const std::function<void(int)>& progress)
+{
+    QltImportResult result;
+    BufferedFileReader in;
+    if (!in.Open(path) || in.Size() == 0) {
+        result.messages.push_back(in.IsOpen() ? "File is empty. Sorry." : "File could not be opened. Sorry.");
+        return result;
+    }
+    const std::uint64_t size = in.Size();
+    int shownPercent = -1;
+    const auto step = [&] {
+        if ((in.Position() & 4095) == 0)
+            PumpMessages();
+        if (progress) {
+            const int percent = static_cast<int>(in.Position() * 100 / size);
+            if (percent != shownPercent)
+                progress(shownPercent = percent);
+        }
+    };
+
+    // Header block up to the key that opens the names row.
+    std::string header;
+    int c = 0;
+    while (header.size() < kHeaderLimit && (c = in.Get()) >= 0) {
+        step();
+        if (c == '\r')
+            continue;
+        header += static_cast<char>(c);
+        if (header.size() >= 6 && header.compare(header.size() - 6, 6, "DATE:;") == 0)
+            break;
+    }
+    result.userName = ValueAfter(header, "UserName:;");
+    result.questionnaire = ValueAfter(header, "QUESTIONNAIRE:;");
+    result.outputPath = FolderOf(path) +
+                        SafeFileName(SafeFileName(result.questionnaire, "unknown") + "_-_" +
+                                         SafeFileName(result.userName, "unknown"),
+                                     "unknown") +
+                        ".dat";
+
+    ImportedSheet& sheet = result.sheet;
+    auto& columns = sheet.columns;
+    for (const char* name : kFixedNames)
+        columns.push_back({name, {}});
+
+    // Names row.
+    std::string name;
+    const auto addName = [&]() -> bool {
+        if (columns.size() + 1 > kMaxNamedColumn) {
+            result.messages.push_back("Too many columns. Sorry.");
+            return false;
+        }
+        columns.push_back({name.substr(0, kNameLimit), {}});
+        name.clear();
+        return true;
+    };
+    while ((c = in.Get()) >= 0) {
+        step();
+        if (c == '\r')
+            continue;
+        if (c == '\n')
+            break;
+        if (c == ';') {
+            if (!addName())
+                return QltImportResult{false, result.messages};
+        } else {
+            name += static_cast<char>(c);
+        }
+    }
+    if (!name.empty() && !addName())
+        return QltImportResult{false, result.messages};
+    std::vector<char> isComment(columns.size(), 0);
+    for (std::size_t k = 0; k < columns.size(); ++k)
+        isComment[k] = columns[k].name.find("OMMENT") != std::string::npos;
+
+    // Data rows; the names row's line end closed an empty first row.
+    std::size_t row = 1;
+    std::size_t column = kFirstField;
+    std::string field;
+    const auto store = [&](std::size_t col, double value) { sheet.SetCell(row, col - 1, value); };
+    const auto endField = [&]() -> bool {
+        const bool tooWide = column > kMaxColumn;
+        const bool tooLong = row + 1 > kMaxRow;
+        if (tooWide)
+            result.messages.push_back("Too many columns. Sorry.");
+        if (tooLong)
+            result.messages.push_back("Too many rows. Sorry.");
+        if (tooWide || tooLong)
+            return false;
+        if (!field.empty()) {
+            double parts[6];
+            if (column == kFirstField && ParseQltTimeStamp(field, parts)) {
+                for (std::size_t k = 0; k < 6; ++k)
+                    store(k + 1, parts[k]);
+            } else if (column <= 11 || column > isComment.size() || !isComment[column - 1]) {
+                store(column, ValueRule(field));
+            }
+        }
+        field.clear();
+        return true;
+    };
+    while ((c = in.Get()) >= 0) {
+        step();
+        if (c == '\r')
+            continue;
+        if (c == ';' || c == '\n') {
+            if (!endField())
+                return QltImportResult{false, result.messages};
+            if (c == ';') {
+                ++column;
+            } else {
+                ++row;
+                column = kFirstField;
+            }
+            continue;
+        }
+        if (field.size() < kFieldLimit)
+            field += (c == ',') ? '.' : static_cast<char>(c);
+    }
+    if (!field.empty()) {
+        if (column > kMaxColumn || row + 1 > kMaxRow)
+            return QltImportResult{false, {column > kMaxColumn ? "Too many columns. Sorry." : "Too many rows. Sorry."}};
+        store(column, ValueRule(field));
+    }
+    CleanUp(sheet);
+    result.ok = true;
+    return result;
+}

@@ -204,7 +204,9 @@ double ChiSquarePApprox(double x, double df)
         const double c = 2 / (9 * df);
         const double z = (std::cbrt(x / df) + c - 1) / std::sqrt(c);
         const double h = NormalTwoSidedP(z) / 2;
-        return x > df ? h : 1 - h;
+        // The side follows z: between the median (just below df) and df,
+        // "x > df" would pick the wrong side of 0.5.
+        return z > 0 ? h : 1 - h;
     }
     double term = std::exp(-x / 2);
     if (std::fmod(df, 2.0) == 1.0)

@@ -47,42 +47,20 @@ static void BM_Percentile(benchmark::State& state)
 }
 BENCHMARK(BM_Percentile)->Unit(benchmark::kMillisecond);
 
-static void BM_SortAscending(benchmark::State& state)
+// Mode 1 ascending, 2 descending, 3 random order (Shell's method with drawn comparisons).
+static void BM_Sort(benchmark::State& state)
 {
-    for (auto _ : state) {
-        state.PauseTiming();
-        Series s = Data();
-        state.ResumeTiming();
-        TDataVerwaltenNew::Sort(s, 1);
-        benchmark::DoNotOptimize(s.data());
-    }
-}
-BENCHMARK(BM_SortAscending)->Unit(benchmark::kMillisecond);
-
-static void BM_SortDescending(benchmark::State& state)
-{
-    for (auto _ : state) {
-        state.PauseTiming();
-        Series s = Data();
-        state.ResumeTiming();
-        TDataVerwaltenNew::Sort(s, 2);
-        benchmark::DoNotOptimize(s.data());
-    }
-}
-BENCHMARK(BM_SortDescending)->Unit(benchmark::kMillisecond);
-
-static void BM_SortRandomOrder(benchmark::State& state)
-{
+    const int mode = static_cast<int>(state.range(0));
     SeedRandom(7);
     for (auto _ : state) {
         state.PauseTiming();
         Series s = Data();
         state.ResumeTiming();
-        TDataVerwaltenNew::Sort(s, 3);
+        TDataVerwaltenNew::Sort(s, mode);
         benchmark::DoNotOptimize(s.data());
     }
 }
-BENCHMARK(BM_SortRandomOrder)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Sort)->ArgName("mode")->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
 static void BM_SortWithCompanions(benchmark::State& state)
 {

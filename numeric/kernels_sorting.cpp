@@ -81,7 +81,6 @@ int SortingKernels::Sort(Series& series, int mode)
 
 int SortingKernels::SortWithCompanions(Series& key, Series& first, Series& second, int order)
 {
-    SeedRandomWhenPending();
     const size_t n = key.size();
     if (first.size() < n || second.size() < n)
         return 0;

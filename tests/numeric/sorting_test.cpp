@@ -65,10 +65,15 @@ TEST(Sort, ShellsMethodAgreesWithTheFastSortOnTiedData)
 
 TEST(Sort, RandomOrderKeepsTheValuesAndDependsOnTheSeed)
 {
+    // Any mode seeds the source once, when it has not been seeded yet.
+    gSeedRandomPending = 1;
+    Series one{1};
+    W::Sort(one, 1);
+    EXPECT_EQ(gSeedRandomPending, 0);
+
     Series base(1000);
     for (size_t i = 0; i < base.size(); ++i)
         base[i] = static_cast<double>(i);
-    gSeedRandomPending = 0;
     SeedRandom(1);
     Series a = base;
     W::Sort(a, 3);

@@ -88,8 +88,10 @@ int SortingKernels::SortWithCompanions(Series& key, Series& first, Series& secon
         return 1;
     if (HasNaN(key.data(), static_cast<int>(n)) || HasNaN(first.data(), static_cast<int>(n))) {
         // Work on copies so that aliased arguments move once.
-        std::vector<double> k(key.begin(), key.begin() + n), f(first.begin(), first.begin() + n),
-            s(second.begin(), second.begin() + n);
+        std::vector<double> k(n), f(n), s(n);
+        std::copy_n(key.begin(), n, k.begin());
+        std::copy_n(first.begin(), n, f.begin());
+        std::copy_n(second.begin(), n, s.begin());
         ShellSortWithCompanions(k.data(), f.data(), s.data(), static_cast<int>(n), order);
         std::copy(k.begin(), k.end(), key.begin());
         std::copy(f.begin(), f.end(), first.begin());

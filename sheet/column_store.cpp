@@ -45,9 +45,11 @@ void ColumnStore::Commit()
     static thread_local bool committing = false;
     if (!commitHook_ || committing)
         return;
+    struct Reset {
+        ~Reset() { committing = false; }
+    } reset;
     committing = true;
     commitHook_();
-    committing = false;
 }
 
 ColumnStore::BusyScope::BusyScope(ColumnStore& store) : store_(store)

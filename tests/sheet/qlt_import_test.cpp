@@ -6,6 +6,7 @@
 
 #include "sheet/QltImport.h"
 #include "sheet/SafeFileName.h"
+#include "sheet/sheet_title.h"
 #include "support/test_support.h"
 
 namespace {

@@ -100,7 +100,7 @@ struct MetafileDC::Impl : public DrawTarget {
             return ok = false;
         }
         PatchHeader();
-        if (!path.empty()) ok = WriteFileAtomically(path, bytes, error);
+        ok = path.empty() || WriteFileAtomically(path, bytes, error);
         return ok;
     }
 

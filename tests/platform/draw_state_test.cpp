@@ -146,6 +146,25 @@ TEST(DrawState, StyledOnePixelPensFollowTheirPatternAlongAPolyline)
     EXPECT_EQ(bmp.GetPixel(60, 2), kWhite);
 }
 
+TEST(DrawState, GapsOfStyledLinesTakeTheBackgroundWhenOpaque)
+{
+    const Color grey(170, 170, 170), yellow(250, 250, 100);
+    BitmapDC bmp(40, 10);
+    bmp.FillRect(Rect{0, 0, 40, 10}, Brush::SolidColor(grey));
+    bmp.SelectPen(Pen{PenStyle::Dot, 1, Color(0, 0, 0)});
+    bmp.SetBkColor(yellow);
+    bmp.MoveTo(0, 2);
+    bmp.LineTo(30, 2);
+    bmp.SetBkMode(BkMode::Transparent);
+    bmp.MoveTo(0, 6);
+    bmp.LineTo(30, 6);
+    EXPECT_EQ(bmp.GetPixel(0, 2), Color(0, 0, 0));
+    EXPECT_EQ(bmp.GetPixel(4, 2), yellow) << "opaque: the gap is filled";
+    EXPECT_EQ(bmp.GetPixel(30, 2), grey) << "the end pixel stays out, gap or not";
+    EXPECT_EQ(bmp.GetPixel(0, 6), Color(0, 0, 0));
+    EXPECT_EQ(bmp.GetPixel(4, 6), grey) << "transparent: the gap shows what lies below";
+}
+
 TEST(DrawState, DiagonalAndBackwardLinesLeaveOutTheirLastPixel)
 {
     BitmapDC bmp(20, 20);

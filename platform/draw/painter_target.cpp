@@ -205,7 +205,10 @@ void PainterTarget::Ellipse(const DrawState& s, const Rect& r)
     else p.setBrush(ToQColor(s.brush.color));
     p.setBackgroundMode(s.bkMode == BkMode::Opaque ? Qt::OpaqueMode : Qt::TransparentMode);
     p.setBackground(ToQColor(s.bkColor));
-    p.drawEllipse(QRectF(d.left + 0.5, d.top + 0.5, d.Width() - 1, d.Height() - 1));
+    // The outline runs through pixel centres; without a pen the filled area,
+    // like a rectangle's, ends one pixel before right and bottom.
+    const double shift = s.pen.style == PenStyle::Null ? 0.0 : 0.5;
+    p.drawEllipse(QRectF(d.left + shift, d.top + shift, d.Width() - 1, d.Height() - 1));
     p.setBackgroundMode(Qt::TransparentMode);
 }
 

@@ -176,13 +176,23 @@ TEST(DrawState, DiagonalAndBackwardLinesLeaveOutTheirLastPixel)
     EXPECT_EQ(bmp.GetCurrentPosition(), (Point{5, 5}));
 }
 
-TEST(DrawState, NullPenRectangleFillsUpToOneBeforeRightAndBottom)
+TEST(DrawState, NullPenFiguresFillUpToOneBeforeRightAndBottom)
 {
     BitmapDC bmp(20, 20);
     bmp.FillRect(Rect{0, 0, 20, 20}, Brush::SolidColor(Color(0, 0, 0)));
     bmp.SelectPen(Pen{PenStyle::Null, 1, {}});
     bmp.Rectangle(2, 2, 10, 10);
     EXPECT_EQ(InkBox(bmp, Color(0, 0, 0)), (Rect{2, 2, 9, 9}));
+
+    // Ellipses keep to the same box: with a pen up to right - 1, without up to right - 2.
+    BitmapDC withPen(60, 40), withoutPen(60, 40);
+    withoutPen.SelectPen(Pen{PenStyle::Null, 1, {}});
+    for (BitmapDC* dc : {&withPen, &withoutPen}) {
+        dc->SelectBrush(Brush::SolidColor(Color(255, 0, 0)));
+        dc->Ellipse(10, 10, 30, 20);
+    }
+    EXPECT_EQ(InkBox(withPen, kWhite), (Rect{10, 10, 30, 20}));
+    EXPECT_EQ(InkBox(withoutPen, kWhite), (Rect{10, 10, 29, 19}));
 }
 
 TEST(DrawFonts, FacesMapToMetricCompatibleSubstitutes)

@@ -227,7 +227,7 @@ void PainterTarget::FillRect(const DrawState& s, const Rect& r, const Brush& b)
 // Text at a reference point: the alignment says which point of the text box
 // it is; the escapement turns the box about it; an opaque background fills the
 // box in the background colour first.
-void PainterTarget::TextOut(const DrawState& s, Point pt, std::string_view utf8)
+void PainterTarget::TextOut(const DrawState& s, Point pt, std::string_view utf8, const Rect* clip)
 {
     const QString text = ToQString(utf8);
     const QFont font = MakeQFont(s.font, s.ScaleY());
@@ -251,6 +251,10 @@ void PainterTarget::TextOut(const DrawState& s, Point pt, std::string_view utf8)
     Point d = s.ToDevice(pt);
     QPainter& p = Painter();
     p.save();
+    if (clip) {
+        const Rect c = DeviceRect(s, *clip);
+        p.setClipRect(QRect(c.left, c.top, c.Width(), c.Height()), p.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+    }
     p.translate(d.x, d.y);
     if (s.font.escapement != 0) p.rotate(-s.font.escapement / 10.0);
     if (s.bkMode == BkMode::Opaque) p.fillRect(QRect(x, baseline - ascent, width, ascent + descent), ToQColor(s.bkColor));

@@ -19,7 +19,7 @@ public:
     void Rectangle(const DrawState& s, const Rect& r) override;
     void Ellipse(const DrawState& s, const Rect& r) override;
     void SetPixel(const DrawState& s, Point p, Color c) override;
-    void TextOut(const DrawState& s, Point p, std::string_view utf8) override;
+    void TextOut(const DrawState& s, Point p, std::string_view utf8, const Rect* clip) override;
     void FillRect(const DrawState& s, const Rect& r, const Brush& b) override;
 
 protected:

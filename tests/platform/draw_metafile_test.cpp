@@ -72,6 +72,17 @@ TEST(DrawMetafile, ObjectsAndTextSettingsAreRecordedOnce)
     int advances = 0;
     for (std::uint32_t i = 0; i < text.U32(44); ++i) advances += text.I32(text.U32(72) + 4 * i);
     EXPECT_EQ(advances, extent.cx) << "character advances add up to the text extent";
+    EXPECT_EQ(text.U32(52) & 4u, 0u) << "text out is not clipped";
+}
+
+TEST(DrawMetafile, TextInARectangleIsStoredClipped)
+{
+    MetafileDC dc("", "Zelvox");
+    dc.DrawText("Item 12", Rect{0, 4, 129, 26}, TextFormat::kCenter);
+    const EmfFile f = Closed(dc);
+    const EmfRecord& text = *f.OfType(kEmrExtTextOutW).at(0);
+    EXPECT_EQ(text.U32(52) & 4u, 4u) << "clipped";
+    EXPECT_EQ((Rect{text.I32(56), text.I32(60), text.I32(64), text.I32(68)}), (Rect{0, 4, 129, 26}));
 }
 
 // The clipboard copy of the x-y plot: a page of 2000 x 1290 logical units on a

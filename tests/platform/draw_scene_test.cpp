@@ -66,6 +66,8 @@ TEST(DrawScene, RecordingKeepsPrimitivesWithTheirState)
     EXPECT_EQ(p[14].state.ToDevice(Point{200, 200}), (Point{310, 100}));
     EXPECT_EQ(p[15].state.mapMode, MapMode::Text) << "RestoreDC brings the mapping back";
     EXPECT_EQ(p[15].text, "Mid");
+    EXPECT_TRUE(p[15].clipped);
+    EXPECT_EQ(p[15].rect, (Rect{120, 170, 200, 230}));
     EXPECT_EQ(dc.GetFont(), Font{}) << "the scene puts the first font back";
 }
 

@@ -264,6 +264,29 @@ TEST(DrawText, AlignmentPicksTheReferencePointOfTheTextBox)
     EXPECT_GE(ink.bottom, 49);
 }
 
+TEST(DrawText, TextInARectangleIsCutOffAtItsEdges)
+{
+    BitmapDC bmp(200, 60);
+    bmp.SetBkColor(Color(250, 250, 100));
+    bmp.SelectFont(Font{"Arial", -20});
+    const Rect box{40, 10, 90, 40};
+    bmp.DrawText("A much longer caption", box, TextFormat::kCenter | TextFormat::kVCenter);
+    const Rect ink = InkBox(bmp, kWhite);
+    EXPECT_EQ(ink.left, box.left) << "opaque background reaches the edges and stops there";
+    EXPECT_EQ(ink.right, box.right);
+    EXPECT_GE(ink.top, box.top);
+    EXPECT_LE(ink.bottom, box.bottom);
+
+    RecordingDC rec;
+    rec.DrawText("Short", box, TextFormat::kRight);
+    ASSERT_EQ(rec.Primitives().size(), 1u);
+    const RecordedPrimitive& text = rec.Primitives()[0];
+    EXPECT_TRUE(text.clipped);
+    EXPECT_EQ(text.rect, box);
+    EXPECT_EQ(text.points[0], (Point{box.right - rec.GetTextExtent("Short").cx, box.top}));
+    EXPECT_EQ(text.state.textAlign, TextAlign::kLeft | TextAlign::kTop);
+}
+
 TEST(DrawText, MappedFontsScaleWithTheViewport)
 {
     BitmapDC bmp(300, 200);

@@ -5,6 +5,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 
+#include "draw_scene.h"
 #include "platform/draw/bitmap_dc.h"
 #include "platform/draw/font_face.h"
 #include "platform/draw/recording_dc.h"
@@ -12,22 +13,9 @@
 namespace {
 
 using namespace platform;
+using drawtest::InkBox;
 
 const Color kWhite{255, 255, 255};
-
-Rect InkBox(const BitmapDC& bmp, Color background)
-{
-    Rect box{bmp.Width(), bmp.Height(), -1, -1};
-    for (int y = 0; y < bmp.Height(); ++y)
-        for (int x = 0; x < bmp.Width(); ++x)
-            if (bmp.GetPixel(x, y) != background) {
-                box.left = std::min(box.left, x);
-                box.top = std::min(box.top, y);
-                box.right = std::max(box.right, x + 1);
-                box.bottom = std::max(box.bottom, y + 1);
-            }
-    return box;
-}
 
 TEST(DrawState, NewContextHasThePlatformDefaults)
 {

@@ -8,6 +8,7 @@
 #include "draw_scene.h"
 #include "platform/draw/bitmap_dc.h"
 #include "platform/draw/font_face.h"
+#include "platform/draw/info_dc.h"
 #include "platform/draw/recording_dc.h"
 
 namespace {
@@ -273,6 +274,21 @@ TEST(DrawText, TextInARectangleIsCutOffAtItsEdges)
     EXPECT_EQ(text.rect, box);
     EXPECT_EQ(text.points[0], (Point{box.right - rec.GetTextExtent("Short").cx, box.top}));
     EXPECT_EQ(text.state.textAlign, TextAlign::kLeft | TextAlign::kTop);
+}
+
+TEST(DrawText, EveryContextMeasuresTextAlike)
+{
+    const Font font{"Times New Roman", -28, kFontWeightBold};
+    InfoDC info;
+    RecordingDC rec;
+    BitmapDC bmp(10, 10);
+    for (DC* dc : std::initializer_list<DC*>{&info, &rec, &bmp}) dc->SelectFont(font);
+    const Size size = info.GetTextExtent("Label 0.5");
+    EXPECT_EQ(size, MeasureText(font, "Label 0.5"));
+    EXPECT_EQ(rec.GetTextExtent("Label 0.5"), size);
+    EXPECT_EQ(bmp.GetTextExtent("Label 0.5"), size);
+    EXPECT_GT(size.cx, size.cy);
+    EXPECT_NEAR(size.cy, 28 * 1.15, 3) << "cell height of a 28-pixel font";
 }
 
 TEST(DrawText, MappedFontsScaleWithTheViewport)

@@ -498,7 +498,12 @@ void Window::Destroy(int)
     for (auto [nativeId, id] : impl_->timerIds)
         w->killTimer(nativeId);
     impl_->Detach();
+    // The native window may outlive this call until the loop deletes it;
+    // it must not call back into the layer meanwhile.
     w->hide();
+    w->blockSignals(true);
+    for (QObject* o : w->findChildren<QObject*>())
+        o->blockSignals(true);
     w->deleteLater();
 }
 

@@ -1,0 +1,64 @@
+#pragma once
+// The series workspace: one object per analysis that owns no series and
+// offers every vector kernel of the program. The kernels are static members
+// of the family classes it derives from, so they are reached as
+// `workspace.Mean(...)` as well as `TDataVerwaltenNew::Mean(...)`.
+
+#include <string>
+
+#include "numeric/kernels_descriptive.h"
+#include "numeric/kernels_sample_tests.h"
+#include "numeric/kernels_series_elements.h"
+#include "numeric/kernels_sorting.h"
+#include "numeric/missing_value.h"
+#include "numeric/series.h"
+#include "numeric/stat_record.h"
+
+// Windows of the graph and toolkit layers; the workspace only keeps pointers.
+class TWindow;
+class TFrameWindow;
+class Grafik;
+class Grafik2;
+class TMyControlBar2;
+class TComboBoxGadget;
+class TTextGadget;
+
+// Open/save dialog data of the series-file operations.
+struct SeriesFileDialogData {
+    unsigned flags = 0;
+    std::string filter;
+    std::string defaultExtension;
+    std::string fileName;
+};
+
+class TDataVerwaltenNew : public SeriesElementKernels,
+                          public DescriptiveStatisticsKernels,
+                          public SampleTestKernels,
+                          public SortingKernels {
+public:
+    static constexpr size_t kNameLength = 90;
+
+    // A null name gives "Time Series"; longer names keep their first 90 characters.
+    TDataVerwaltenNew(TWindow* parent, const char* name);
+    virtual ~TDataVerwaltenNew();
+
+    TDataVerwaltenNew(const TDataVerwaltenNew&) = delete;
+    TDataVerwaltenNew& operator=(const TDataVerwaltenNew&) = delete;
+
+    const std::string& Name() const { return name_; }
+    void SetName(const std::string& name) { name_ = name.substr(0, kNameLength); }
+    TWindow* Parent() const { return parent_; }
+
+    Grafik* timeSeriesGraph = nullptr;
+    Grafik2* xyPlot = nullptr;
+    SeriesFileDialogData fileDialogData;
+    TFrameWindow* seriesFrame = nullptr;
+    TMyControlBar2* controlBar = nullptr;
+    TComboBoxGadget* firstComboGadget = nullptr;
+    TComboBoxGadget* secondComboGadget = nullptr;
+    TTextGadget* textGadget = nullptr;
+
+private:
+    std::string name_;
+    TWindow* parent_ = nullptr;
+};

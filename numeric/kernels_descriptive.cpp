@@ -1,0 +1,487 @@
+#include "numeric/kernels_descriptive.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "numeric/distributions.h"
+#include "numeric/kernel_range.h"
+#include "numeric/kernels_sample_tests.h"
+#include "numeric/kernels_series_elements.h"
+#include "numeric/kernels_sorting.h"
+#include "numeric/missing_value.h"
+
+namespace {
+
+Series TakenValues(const Series& series, int skipFlag, double skipValue)
+{
+    Series taken;
+    taken.reserve(series.size());
+    for (double v : series)
+        if (IsTaken(v, skipFlag, skipValue))
+            taken.push_back(v);
+    return taken;
+}
+
+Series SortedTakenValues(const Series& series, int skipFlag, double skipValue)
+{
+    Series taken = TakenValues(series, skipFlag, skipValue);
+    SortingKernels::Sort(taken, 1);
+    return taken;
+}
+
+// The element at 0-based position k of the ascending order, found in place.
+double NthSmallest(Series& values, size_t k)
+{
+    std::nth_element(values.begin(), values.begin() + k, values.end());
+    return values[k];
+}
+
+// Smallest element of values[k + 1 ..] after NthSmallest(values, k).
+double NextSmallest(const Series& values, size_t k)
+{
+    return *std::min_element(values.begin() + k + 1, values.end());
+}
+
+void WriteClass(Series& values, Series& counts, double lower, double upper, double count)
+{
+    values.push_back(lower);
+    values.push_back(upper);
+    counts.push_back(count);
+    counts.push_back(count);
+}
+
+}  // namespace
+
+StatRecord DescriptiveStatisticsKernels::Accumulate(StatRecord s, int resetFlag, double x, double y)
+{
+    if (resetFlag)
+        return StatRecord();
+    if (x > s.maxX) s.maxX = x;
+    if (x < s.minX) s.minX = x;
+    if (y > s.maxY) s.maxY = y;
+    if (y < s.minY) s.minY = y;
+
+    const double n = s.n + 1;
+    const double t = n;
+    s.sumX += x;
+    s.sumX2 += x * x;
+    s.sumXY += x * y;
+    s.sumY += y;
+    s.sumY2 += y * y;
+    s.sumT += t;
+    s.sumT2 += t * t;
+    s.sumTX += t * x;
+    s.sumXTrend += x;
+    s.sumTTrend += t;
+    s.sumT2Trend += t * t;
+    s.sumTY += t * y;
+    s.sumYTrend += y;
+    s.n = n;
+    s.meanX = s.sumX / n;
+    s.meanY = s.sumY / n;
+
+    const double vx = (s.sumX2 - s.sumX * s.sumX / n) / n;
+    if (vx >= 0) {
+        s.varianceX = n > 2 ? vx * n / (n - 1) : vx;
+        s.sdX = std::sqrt(s.varianceX);
+    }
+    const double vy = (s.sumY2 - s.sumY * s.sumY / n) / n;
+    if (vy >= 0) {
+        s.varianceY = n > 2 ? vy * n / (n - 1) : vy;
+        s.sdY = std::sqrt(s.varianceY);
+    }
+    if (s.sdX != 0 && s.sdY != 0) {
+        const double sdXn = n > 2 ? std::sqrt((n - 1) * s.varianceX / n) : s.sdX;
+        const double sdYn = n > 2 ? std::sqrt((n - 1) * s.varianceY / n) : s.sdY;
+        const double c = (s.sumXY - s.sumY * s.sumX / n) / n;
+        s.covariance = c;
+        s.slope = c / vx;
+        s.r = c / (sdXn * sdYn);
+        s.intercept = s.meanY - s.slope * s.meanX;
+    }
+    return s;
+}
+
+StatRecord DescriptiveStatisticsKernels::Describe(const Series& series, int from, int to, int skipFlag,
+                                                  double skipValue)
+{
+    const int length = static_cast<int>(series.size());
+    int begin = std::max(from, 0);
+    int end = to == -1 ? length : std::min(to, length);
+    if (to != -1 && to < from) {
+        begin = 0;
+        end = length;
+    }
+    StatRecord record;
+    for (int i = begin; i < end; ++i)
+        if (IsTaken(series[i], skipFlag, skipValue))
+            record = Accumulate(record, 0, series[i], 0.0);
+    return record;
+}
+
+StatRecord DescriptiveStatisticsKernels::Regress(const Series& x, const Series& y, int from, int to, int skipFlag,
+                                                 double skipValue, int lagX, int lagY)
+{
+    const int n = static_cast<int>(std::min(x.size(), y.size()));
+    const IndexRange range = KernelRange(from, to, n);
+    StatRecord record;
+    for (int j = range.begin; j < range.end - lagX - lagY; ++j) {
+        const double a = SeriesElementKernels::GetValue(x, j + lagX);
+        const double b = SeriesElementKernels::GetValue(y, j + lagY);
+        if (IsTaken(a, skipFlag, skipValue) && IsTaken(b, skipFlag, skipValue))
+            record = Accumulate(record, 0, a, b);
+    }
+    return record;
+}
+
+StatRecord DescriptiveStatisticsKernels::DescribeGroup(const Series& values, const Series& codes, double code)
+{
+    Series selected;
+    SeriesElementKernels::SelectByCode(selected, values, codes, code);
+    return Describe(selected, -1, -1, 0, 0.0);
+}
+
+double DescriptiveStatisticsKernels::GroupMean(const Series& values, const Series& codes, double code)
+{
+    return DescribeGroup(values, codes, code).meanX;
+}
+
+double DescriptiveStatisticsKernels::Median(const Series& series, int skipFlag, double skipValue, int from, int to)
+{
+    Series taken;
+    SeriesElementKernels::CopyRange(taken, series, from, to, skipFlag, skipValue, 1, 0);
+    const size_t n = taken.size();
+    if (n == 0)
+        return kMissingValue;
+    const double lowerMiddle = NthSmallest(taken, (n - 1) / 2);
+    if (n % 2 == 1)
+        return lowerMiddle;
+    return (lowerMiddle + NextSmallest(taken, (n - 1) / 2)) / 2.0;
+}
+
+double DescriptiveStatisticsKernels::OrderStatisticRule(const Series& s, double b)
+{
+    const double n = static_cast<double>(s.size());
+    if (!(b >= 0) || !(b < n))
+        return kMissingValue;
+    if (b != std::floor(b))
+        return std::ceil(b) < n ? s[static_cast<size_t>(std::ceil(b))] : kMissingValue;
+    return b + 1 < n ? (s[static_cast<size_t>(b)] + s[static_cast<size_t>(b) + 1]) / 2.0 : kMissingValue;
+}
+
+double DescriptiveStatisticsKernels::Percentile(const Series& series, double p, int skipFlag, double skipValue)
+{
+    Series taken = TakenValues(series, skipFlag, skipValue);
+    const double n = static_cast<double>(taken.size());
+    const double q = p > 1 ? p / 100.0 : p;
+    const double b = n * q;
+    if (!(b >= 0) || !(b < n))
+        return kMissingValue;
+    if (b != std::floor(b)) {
+        const double k = std::ceil(b);
+        return k < n ? NthSmallest(taken, static_cast<size_t>(k)) : kMissingValue;
+    }
+    if (b + 1 >= n)
+        return kMissingValue;
+    const size_t k = static_cast<size_t>(b);
+    const double low = NthSmallest(taken, k);
+    return (low + NextSmallest(taken, k)) / 2.0;
+}
+
+namespace {
+
+double InterpolateAt(const Series& series, double p, int skipFlag, double skipValue, bool plusOne)
+{
+    const Series s = SortedTakenValues(series, skipFlag, skipValue);
+    const double n = static_cast<double>(s.size());
+    const double q = p > 1 ? p / 100.0 : p;
+    const double h = (plusOne ? n + 1 : n) * q;
+    if (!std::isfinite(h))
+        return kMissingValue;
+    const double k = std::floor(h);
+    const double f = h - k;
+    auto orderStatistic = [&](double i) { return s[static_cast<size_t>(i) - 1]; };
+    const bool lowInside = k >= 1 && k <= n;
+    const bool highInside = k + 1 >= 1 && k + 1 <= n;
+    if ((f != 1.0 && !lowInside) || (f != 0.0 && !highInside))
+        return kMissingValue;
+    double result = 0;
+    if (f != 1.0)
+        result += (1 - f) * orderStatistic(k);
+    if (f != 0.0)
+        result += f * orderStatistic(k + 1);
+    return result;
+}
+
+}  // namespace
+
+double DescriptiveStatisticsKernels::PercentileInterpolated(const Series& series, double p, int skipFlag,
+                                                            double skipValue)
+{
+    return InterpolateAt(series, p, skipFlag, skipValue, true);
+}
+
+double DescriptiveStatisticsKernels::PercentileInterpolatedAtNp(const Series& series, double p, int skipFlag,
+                                                                double skipValue)
+{
+    return InterpolateAt(series, p, skipFlag, skipValue, false);
+}
+
+void DescriptiveStatisticsKernels::PercentileInterval(const Series& series, double& lower, double& correctedLower,
+                                                      double& upper, double& correctedUpper, double alpha,
+                                                      int skipFlag, double skipValue)
+{
+    if (series.empty())
+        return;
+    const Series s = SortedTakenValues(series, skipFlag, skipValue);
+    if (s.empty()) {
+        lower = correctedLower = upper = correctedUpper = kMissingValue;
+        return;
+    }
+    const double n = static_cast<double>(s.size());
+    if (alpha < 0 || alpha > 1)
+        alpha = 0.025;
+    lower = OrderStatisticRule(s, n * alpha);
+    upper = OrderStatisticRule(s, (1 - alpha) * n);
+
+    const double mean = Describe(s, -1, -1, 0, 0.0).meanX;
+    const double notAbove = static_cast<double>(std::upper_bound(s.begin(), s.end(), mean) - s.begin());
+    // The normal distribution function is taken with its sign: 1 - Φ(|a|)
+    // equals Φ(a) for the usual a <= 0 of the lower bound (and Φ(|a|) equals
+    // Φ(a) for the usual a >= 0 of the upper one), and the signed form keeps
+    // a strong bias from folding over at 0.
+    const double z0 = UpperNormalQuantile(notAbove / n);
+    const double za = NormalQuantile(alpha);
+    correctedLower = OrderStatisticRule(s, SampleTestKernels::TDistributionCdfSeries(2 * z0 + za, 999) * n);
+    correctedUpper = OrderStatisticRule(s, SampleTestKernels::TDistributionCdfSeries(2 * z0 - za, 999) * n);
+}
+
+int DescriptiveStatisticsKernels::FrequencyTable(const Series& series, Series& values, Series& counts, int skipFlag,
+                                                 double skipValue, int classes)
+{
+    values.clear();
+    counts.clear();
+    const Series s = SortedTakenValues(series, skipFlag, skipValue);
+    const int n = static_cast<int>(s.size());
+    if (n == 0)
+        return 0;
+    const double minimum = s.front();
+    const double maximum = s.back();
+
+    if (classes == -1) {
+        if (n < 2)
+            return n;
+        size_t i = 0;
+        while (i < s.size()) {
+            size_t j = i;
+            while (j < s.size() && s[j] == s[i])
+                ++j;
+            values.push_back(s[i]);
+            counts.push_back(static_cast<double>(j - i));
+            i = j;
+        }
+        return n;
+    }
+    if (classes < -1)
+        return n;
+
+    // All values equal: one class holds them all (a width of 0 could never
+    // reach a further value).
+    if (!(maximum > minimum)) {
+        WriteClass(values, counts, minimum, maximum, n);
+        return n;
+    }
+
+    double lowerBound, upperBound, width;
+    bool boundAsComputed;
+    if (classes > 0) {
+        double w = (maximum - minimum) / classes;
+        int steps = 0;
+        while (w < 100) {
+            w *= 10;
+            ++steps;
+        }
+        w = std::floor(w + 0.5);
+        for (int i = 0; i < steps; ++i)
+            w /= 10;
+        width = w;
+        lowerBound = minimum;
+        upperBound = minimum + width;
+        boundAsComputed = true;
+    } else {
+        double range = maximum - minimum;
+        double scaledMinimum = minimum;
+        int steps = 0;
+        while (range < 15) {
+            range *= 10;
+            scaledMinimum *= 10;
+            ++steps;
+        }
+        const double r = range + 1;
+        const double g = std::ceil(r / 12);
+        const double h = std::floor(r / 15 + 1);
+        const bool gOdd = std::fmod(g, 2) != 0;
+        const bool hOdd = std::fmod(h, 2) != 0;
+        width = gOdd ? g : ((hOdd && h != 0) ? h : g);
+        double centre = std::floor(scaledMinimum + 0.5);
+        for (int i = 0; i < steps; ++i) {
+            width /= 10;
+            centre /= 10;
+        }
+        lowerBound = centre - width / 2;
+        upperBound = lowerBound + width;
+        boundAsComputed = false;
+    }
+
+    double count = 0;
+    for (double v : s) {
+        if (classes > 0) {
+            while (v > upperBound) {
+                const double next = upperBound + width;
+                if (!(next > upperBound))
+                    break;  // width below the resolution of the bounds
+                WriteClass(values, counts, lowerBound,
+                           (boundAsComputed || upperBound < maximum) ? upperBound : maximum, count);
+                boundAsComputed = false;
+                lowerBound = upperBound;
+                upperBound = next;
+                count = 0;
+            }
+        } else if (v >= upperBound) {
+            WriteClass(values, counts, lowerBound, upperBound, count);
+            lowerBound = upperBound;
+            upperBound += width;
+            count = 0;
+        }
+        count += 1;
+    }
+    if (classes > 0)
+        WriteClass(values, counts, lowerBound, (boundAsComputed || upperBound < maximum) ? upperBound : maximum,
+                   count);
+    else
+        WriteClass(values, counts, lowerBound, upperBound, count);
+    return n;
+}
+
+double DescriptiveStatisticsKernels::MostFrequentValue(const Series& series, double& count, double& percent,
+                                                       int skipFlag, double skipValue)
+{
+    Series values, counts;
+    const int n = FrequencyTable(series, values, counts, skipFlag, skipValue, -1);
+    count = 0;
+    percent = 0;
+    if (values.empty())
+        return kMissingValue;
+    double best = values[0];
+    for (size_t i = 0; i < values.size(); ++i)
+        if (counts[i] >= count) {
+            count = counts[i];
+            best = values[i];
+        }
+    count = std::floor(count + 0.5);
+    percent = count / n * 100.0;
+    return best;
+}
+
+void DescriptiveStatisticsKernels::CountValue(const Series& series, double x, double& count, double& percent,
+                                              int skipFlag, double skipValue)
+{
+    count = 0;
+    percent = 0;
+    double taken = 0;
+    for (double v : series) {
+        if (!IsTaken(v, skipFlag, skipValue))
+            continue;
+        taken += 1;
+        if (v == x)
+            count += 1;
+    }
+    if (taken > 0)
+        percent = count / taken * 100.0;
+}
+
+int DescriptiveStatisticsKernels::CountDistinct(const Series& series)
+{
+    const Series s = SortedTakenValues(series, 0, 0.0);
+    if (s.empty())
+        return 0;
+    int distinct = 1;
+    for (size_t i = 1; i < s.size(); ++i)
+        if (s[i] != s[i - 1])
+            ++distinct;
+    return distinct;
+}
+
+int DescriptiveStatisticsKernels::DistinctValues(const Series& series, Series& result)
+{
+    result.clear();
+    const Series s = SortedTakenValues(series, 0, 0.0);
+    result.push_back(SeriesElementKernels::GetValue(s, 0));
+    for (size_t i = 1; i < s.size(); ++i)
+        if (s[i] != s[i - 1])
+            result.push_back(s[i]);
+    return static_cast<int>(result.size());
+}
+
+int DescriptiveStatisticsKernels::MaxRunLength(const Series& series)
+{
+    const size_t n = series.size();
+    if (n < 2)
+        return 0;
+    int longest = 0;
+    size_t start = 0;
+    while (start + 1 < n) {
+        size_t next = start + 1;
+        if (!IsMissing(series[start]))
+            while (next < n && series[next] == series[start])
+                ++next;
+        longest = std::max(longest, static_cast<int>(next - start));
+        start = next;
+    }
+    return longest;
+}
+
+double DescriptiveStatisticsKernels::CongruenceCoefficient(const Series& x, const Series& y, int from, int to,
+                                                           int skipFlag, double skipValue)
+{
+    const int n = static_cast<int>(std::min(x.size(), y.size()));
+    const IndexRange range = KernelRange(from, to, n);
+    double sxy = 0, sxx = 0, syy = 0;
+    for (int i = range.begin; i < range.end; ++i) {
+        if (!IsTaken(x[i], skipFlag, skipValue) || !IsTaken(y[i], skipFlag, skipValue))
+            continue;
+        sxy += x[i] * y[i];
+        sxx += x[i] * x[i];
+        syy += y[i] * y[i];
+    }
+    if (sxx == 0 || syy == 0)
+        return kMissingValue;
+    return sxy / std::sqrt(sxx * syy);
+}
+
+double DescriptiveStatisticsKernels::Nmse(const Series& observed, const Series& predicted, Series& perPoint,
+                                          int from, int to, int skipFlag, double skipValue)
+{
+    perPoint.clear();
+    const double mean = Describe(observed, from, to, skipFlag, skipValue).meanX;
+    const int n = static_cast<int>(std::min(observed.size(), predicted.size()));
+    int begin = std::max(from, 0);
+    int end = to == -1 ? n : std::min(to, n);
+    if (to != -1 && to < from) {
+        begin = 0;
+        end = n;
+    }
+    double numerator = 0, denominator = 0;
+    for (int i = begin; i < end; ++i) {
+        const double o = observed[i], p = predicted[i];
+        if (!IsTaken(o, skipFlag, skipValue) || !IsTaken(p, skipFlag, skipValue)) {
+            perPoint.push_back(kMissingValue);
+            continue;
+        }
+        const double error = (o - p) * (o - p);
+        numerator += error;
+        denominator += (o - mean) * (o - mean);
+        perPoint.push_back(o != mean ? error : kMissingValue);
+    }
+    return denominator == 0 ? -1.0 : numerator / denominator;
+}

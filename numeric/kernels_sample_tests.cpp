@@ -1,0 +1,127 @@
+#include "numeric/kernels_sample_tests.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "numeric/distributions.h"
+#include "numeric/kernels_descriptive.h"
+#include "numeric/kernels_series_elements.h"
+#include "numeric/kernels_sorting.h"
+#include "numeric/missing_value.h"
+
+namespace {
+constexpr double kUncomputedR = 1.1;  // r at or above this is the 9.99 marker
+}
+
+double SampleTestKernels::KsNormalityTest(const Series& series)
+{
+    const StatRecord record = DescriptiveStatisticsKernels::Describe(series, -1, -1, 1, -1.0);
+    Series sorted;
+    sorted.reserve(series.size());
+    for (double v : series)
+        if (!IsMissing(v) && v != -1.0)
+            sorted.push_back(v);
+    if (sorted.empty() || record.sdX == 0)
+        return -1;
+    SortingKernels::Sort(sorted, 1);
+    const double n = static_cast<double>(sorted.size());
+    double d = 0;
+    size_t i = 0;
+    while (i < sorted.size()) {
+        size_t end = i;
+        while (end < sorted.size() && sorted[end] == sorted[i])
+            ++end;
+        const double before = static_cast<double>(i) / n;
+        const double after = static_cast<double>(end) / n;
+        const double phi = TDistributionCdfSeries((sorted[i] - record.meanX) / record.sdX, 999);
+        d = std::max({d, std::fabs(after - phi), std::fabs(before - phi)});
+        i = end;
+    }
+    return KolmogorovSmirnovP(n, d, 999);
+}
+
+double SampleTestKernels::KolmogorovSmirnovP(double n, double d, int m)
+{
+    const double lambda2 = (n - 1) * d * d;
+    double sum = 0;
+    for (int k = -m; k <= m; ++k)
+        sum += (k % 2 == 0 ? 1.0 : -1.0) * std::exp(-2.0 * k * k * lambda2);
+    return 1 - sum;
+}
+
+double SampleTestKernels::TDistributionCdfSeries(double t, double df)
+{
+    if (!(df >= 1))
+        return kMissingValue;
+    return StudentTCdfSeries(t, df, false);
+}
+
+void SampleTestKernels::FourFoldCounts(const Series& x, const Series& y, int& both, int& onlyY, int& onlyX,
+                                       int& neither)
+{
+    both = onlyY = onlyX = neither = 0;
+    const size_t n = std::min(x.size(), y.size());
+    auto category = [](double v) { return v < 0.1 ? 0 : (v > 0.9 ? 1 : -1); };
+    for (size_t i = 0; i < n; ++i) {
+        if (IsMissing(x[i]) || IsMissing(y[i]))
+            continue;
+        const int cx = category(x[i]), cy = category(y[i]);
+        if (cx == 1 && cy == 1) ++both;
+        else if (cx == 0 && cy == 1) ++onlyY;
+        else if (cx == 1 && cy == 0) ++onlyX;
+        else if (cx == 0 && cy == 0) ++neither;
+    }
+}
+
+void SampleTestKernels::CorrelateBySection(Series& x, Series& y, const Series& codes)
+{
+    const size_t n = std::min({x.size(), y.size(), codes.size()});
+    // Section number of every row (-1 for a missing code); rows with a missing
+    // code neither end nor start a section.
+    std::vector<int> section(n, -1);
+    std::vector<StatRecord> records;
+    double currentCode = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (IsMissing(codes[i]))
+            continue;
+        if (records.empty() || codes[i] != currentCode) {
+            records.emplace_back();
+            currentCode = codes[i];
+        }
+        section[i] = static_cast<int>(records.size()) - 1;
+        if (!IsMissing(x[i]) && !IsMissing(y[i]))
+            records.back() = DescriptiveStatisticsKernels::Accumulate(records.back(), 0, x[i], y[i]);
+    }
+    Series r(n, kMissingValue), p(n, kMissingValue);
+    for (size_t i = 0; i < n; ++i) {
+        if (section[i] < 0 || IsMissing(x[i]) || IsMissing(y[i]))
+            continue;
+        const StatRecord& record = records[section[i]];
+        if (record.r >= kUncomputedR)
+            continue;
+        r[i] = record.r;
+        p[i] = CorrelationPValue(record.r, record.n);
+    }
+    x = std::move(r);
+    y = std::move(p);
+}
+
+void SampleTestKernels::MovingCorrelation(const Series& x, const Series& y, Series& result, int lag, int width)
+{
+    result.clear();
+    const int n = static_cast<int>(std::min(x.size(), y.size()));
+    for (int i = 0; i < n - width - lag; ++i) {
+        if (width <= 0) {
+            result.push_back(kMissingValue);
+            continue;
+        }
+        StatRecord record;
+        for (int j = i; j < i + width; ++j) {
+            const double a = SeriesElementKernels::GetValue(x, j);
+            const double b = SeriesElementKernels::GetValue(y, j + lag);
+            if (!IsMissing(a) && !IsMissing(b))
+                record = DescriptiveStatisticsKernels::Accumulate(record, 0, a, b);
+        }
+        result.push_back(record.r < kUncomputedR ? record.r : kMissingValue);
+    }
+}

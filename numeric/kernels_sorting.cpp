@@ -1,0 +1,123 @@
+#include "numeric/kernels_sorting.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "numeric/random_source.h"
+
+namespace {
+
+bool HasNaN(const double* a, int n)
+{
+    for (int i = 0; i < n; ++i)
+        if (a[i] != a[i])
+            return true;
+    return false;
+}
+
+struct KeyedRow {
+    double key;
+    double first;
+    std::uint32_t row;
+};
+
+// Shell's method on key and companions together, for data holding NaN where a
+// comparison sort has no defined order.
+void ShellSortWithCompanions(double* key, double* first, double* second, int n, int order)
+{
+    auto lowerMovesUp = [order](double lowerKey, double lowerFirst, double takenKey, double takenFirst) {
+        if (lowerKey == takenKey)
+            return !(takenFirst >= lowerFirst);
+        return order == 1 ? !(takenKey > lowerKey) : !(takenKey < lowerKey);
+    };
+    for (int gap = n / 2; gap > 0; gap /= 2) {
+        for (int chain = 0; chain < gap; ++chain) {
+            for (int i = chain + gap; i < n; i += gap) {
+                const double k = key[i], f = first[i], s = second[i];
+                int j = i;
+                while (j >= gap && lowerMovesUp(key[j - gap], first[j - gap], k, f)) {
+                    key[j] = key[j - gap];
+                    first[j] = first[j - gap];
+                    second[j] = second[j - gap];
+                    j -= gap;
+                }
+                key[j] = k;
+                first[j] = f;
+                second[j] = s;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+int SortingKernels::Sort(Series& series, int mode)
+{
+    SeedRandomWhenPending();
+    double* a = series.data();
+    const int n = static_cast<int>(series.size());
+    if (mode == 3) {
+        // Each comparison is one draw: an even draw stops the moving.
+        ShellSort(a, n, [](double, double) { return (RandomDraw() & 1) != 0; });
+        return 1;
+    }
+    if (mode != 1 && mode != 2)
+        return 1;
+    if (HasNaN(a, n)) {
+        if (mode == 1)
+            ShellSort(a, n, [](double lower, double taken) { return !(lower <= taken); });
+        else
+            ShellSort(a, n, [](double lower, double taken) { return !(lower >= taken); });
+        return 1;
+    }
+    // Without NaN only the order of equal values could differ from Shell's
+    // method, and equal doubles cannot be told apart.
+    if (mode == 1)
+        std::sort(series.begin(), series.end());
+    else
+        std::sort(series.begin(), series.end(), std::greater<double>());
+    return 1;
+}
+
+int SortingKernels::SortWithCompanions(Series& key, Series& first, Series& second, int order)
+{
+    SeedRandomWhenPending();
+    const size_t n = key.size();
+    if (first.size() < n || second.size() < n)
+        return 0;
+    if (order != 1 && order != 2)
+        return 1;
+    if (HasNaN(key.data(), static_cast<int>(n)) || HasNaN(first.data(), static_cast<int>(n))) {
+        // Work on copies so that aliased arguments move once.
+        std::vector<double> k(key.begin(), key.begin() + n), f(first.begin(), first.begin() + n),
+            s(second.begin(), second.begin() + n);
+        ShellSortWithCompanions(k.data(), f.data(), s.data(), static_cast<int>(n), order);
+        std::copy(k.begin(), k.end(), key.begin());
+        std::copy(f.begin(), f.end(), first.begin());
+        std::copy(s.begin(), s.end(), second.begin());
+        return 1;
+    }
+    std::vector<KeyedRow> rows(n);
+    for (size_t i = 0; i < n; ++i)
+        rows[i] = {key[i], first[i], static_cast<std::uint32_t>(i)};
+    if (order == 1)
+        std::stable_sort(rows.begin(), rows.end(), [](const KeyedRow& a, const KeyedRow& b) {
+            return a.key < b.key || (a.key == b.key && a.first < b.first);
+        });
+    else
+        std::stable_sort(rows.begin(), rows.end(), [](const KeyedRow& a, const KeyedRow& b) {
+            return a.key > b.key || (a.key == b.key && a.first < b.first);
+        });
+    // The second companion is read before anything is written, since it may be
+    // the key or the first companion itself.
+    std::vector<double> secondBefore(second.begin(), second.begin() + n);
+    for (size_t i = 0; i < n; ++i) {
+        key[i] = rows[i].key;
+        first[i] = rows[i].first;
+    }
+    for (size_t i = 0; i < n; ++i)
+        second[i] = secondBefore[rows[i].row];
+    return 1;
+}

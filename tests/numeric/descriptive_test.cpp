@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "numeric/TDataVerwaltenNew.h"
+
+namespace {
+constexpr double M = kMissingValue;
+using W = TDataVerwaltenNew;
+}  // namespace
+
+TEST(StatRecord, EmptyRecordAndFieldOrder)
+{
+    const StatRecord empty = W::Accumulate(W::Accumulate(StatRecord(), 0, 3, 4), 1, 0, 0);
+    for (int i = 0; i < 28; ++i) {
+        double expected = 0;
+        if (i == 13 || i == 14) expected = 9.99;
+        if (i == 24 || i == 26) expected = 999999999.0;
+        if (i == 25 || i == 27) expected = -999999999.0;
+        EXPECT_EQ(empty[i], expected) << "field " << i;
+    }
+    StatRecord r = W::Accumulate(StatRecord(), 0, 2, 5);
+    r = W::Accumulate(r, 0, 4, 7);
+    EXPECT_EQ(r[0], 6);    // Σx
+    EXPECT_EQ(r[1], 20);   // Σx²
+    EXPECT_EQ(r[2], 38);   // Σxy
+    EXPECT_EQ(r[5], 3);    // Σt
+    EXPECT_EQ(r[6], 5);    // Σt²
+    EXPECT_EQ(r[7], 10);   // Σtx
+    EXPECT_EQ(r[11], 19);  // Σty
+    EXPECT_EQ(r[18], 2);   // N
+}
+
+TEST(Describe, VarianceDivisorAndMissingValues)
+{
+    const StatRecord a = W::Describe({1, 2, M, 4}, -1, -1, 0, 0);
+    EXPECT_EQ(a.n, 3);
+    EXPECT_DOUBLE_EQ(a.meanX, 7.0 / 3);
+    EXPECT_DOUBLE_EQ(a.varianceX, (1 + 4 + 16 - 49.0 / 3) / 2);
+    EXPECT_EQ(a.r, 9.99);
+    EXPECT_EQ(a.minX, 1);
+    EXPECT_EQ(a.maxX, 4);
+
+    const StatRecord one = W::Describe({5}, -1, -1, 0, 0);
+    EXPECT_EQ(one.n, 1);
+    EXPECT_EQ(one.sdX, 0);
+    EXPECT_EQ(one.minX, 5);
+    EXPECT_EQ(one.maxX, 5);
+
+    const StatRecord two = W::Describe({1, 3}, -1, -1, 0, 0);
+    EXPECT_EQ(two.varianceX, 1);
+    EXPECT_EQ(two.sdX, 1);
+
+    // Range and skip value: elements 1..3 without the value 9.
+    const StatRecord part = W::Describe({100, 9, 2, 4, 100}, 1, 4, 1, 9);
+    EXPECT_EQ(part.n, 2);
+    EXPECT_EQ(part.meanX, 3);
+    // to < from takes the whole series; from beyond the end gives the empty record.
+    EXPECT_EQ(W::Describe({1, 2, 3}, 2, 1, 0, 0).n, 3);
+    EXPECT_EQ(W::Describe({1, 2, 3}, 5, -1, 0, 0).n, 0);
+}
+
+TEST(Regress, LineCorrelationAndUncomputedMarkers)
+{
+    const StatRecord r = W::Regress({1, 2, 3}, {2, 4, 6}, -1, -1, 0, 0, 0, 0);
+    EXPECT_NEAR(r.r, 1, 1e-12);
+    EXPECT_NEAR(r.slope, 2, 1e-12);
+    EXPECT_NEAR(r.intercept, 0, 1e-12);
+    EXPECT_NEAR(r.covariance, 4.0 / 3, 1e-12);
+
+    const StatRecord flat = W::Regress({5, 5, 5}, {1, 2, 3}, -1, -1, 0, 0, 0, 0);
+    EXPECT_EQ(flat.r, 9.99);
+    EXPECT_EQ(flat.covariance, 9.99);
+    EXPECT_EQ(flat.slope, 0);
+    EXPECT_EQ(flat.intercept, 0);
+
+    // Lag of y 1: pairs (1,20), (2,30), (3,40).
+    const StatRecord lagged = W::Regress({1, 2, 3, 4}, {10, 20, 30, 40}, -1, -1, 0, 0, 0, 1);
+    EXPECT_EQ(lagged.n, 3);
+    EXPECT_NEAR(lagged.intercept, 10, 1e-12);
+
+    EXPECT_EQ(W::GroupMean({1, 2, 3, 4}, {1, 2, 1, 2}, 2), 3);
+    EXPECT_EQ(W::GroupMean({1, 2}, {1, 1}, 7), 0);
+    EXPECT_EQ(W::DescribeGroup({1, 2, 3, 4}, {1, 2, 1, 2}, 1).n, 2);
+}
+
+TEST(MedianAndPercentiles, OrderStatisticConventions)
+{
+    EXPECT_EQ(W::Median({3, 1, 2}, 0, 0, -1, -1), 2);
+    EXPECT_EQ(W::Median({4, 1, 3, 2}, 0, 0, -1, -1), 2.5);
+    EXPECT_EQ(W::Median({}, 0, 0, -1, -1), M);
+    EXPECT_EQ(W::Median({9, 4, M, 1, 3, 9}, 1, 9, 1, 5), 3);  // elements 1..5, 9 skipped
+
+    const Series four{4, 2, 1, 3};
+    EXPECT_EQ(W::Percentile(four, 50, 0, 0), 3.5);
+    EXPECT_EQ(W::Percentile(four, 0.75, 0, 0), M);
+    EXPECT_EQ(W::Percentile(four, 100, 0, 0), M);
+    EXPECT_EQ(W::Percentile({5, 1, 4, 2, 3}, 0.5, 0, 0), 4);
+    EXPECT_EQ(W::Percentile(four, 0.3, 0, 0), 3);  // b = 1.2 -> s[2]
+
+    EXPECT_DOUBLE_EQ(W::PercentileInterpolated(four, 0.25, 0, 0), 1.25);
+    EXPECT_EQ(W::PercentileInterpolated({7}, 0.25, 0, 0), M);
+    EXPECT_EQ(W::PercentileInterpolated(four, 0.8, 0, 0), 4);  // h = N
+    EXPECT_DOUBLE_EQ(W::PercentileInterpolatedAtNp(four, 0.25, 0, 0), 1);
+}
+
+TEST(MedianAndPercentiles, PercentileIntervalAndBiasCorrection)
+{
+    double lo = -5, bcLo = -5, hi = -5, bcHi = -5;
+    W::PercentileInterval({}, lo, bcLo, hi, bcHi, 0.05, 0, 0);
+    EXPECT_EQ(lo, -5);  // empty series: outputs untouched
+    W::PercentileInterval({M, M}, lo, bcLo, hi, bcHi, 0.05, 0, 0);
+    EXPECT_EQ(lo, M);
+
+    // Values 1..100: b = 5 is whole, so the bound is the mean of s[5] and s[6].
+    Series even;
+    for (int i = 1; i <= 100; ++i)
+        even.push_back(i);
+    W::PercentileInterval(even, lo, bcLo, hi, bcHi, 0.05, 0, 0);
+    EXPECT_EQ(lo, 6.5);
+    EXPECT_EQ(hi, 96.5);
+    // The mean splits the values in half, so z0 = 0; the t distribution with
+    // 999 degrees of freedom puts Φ(za)·N just above 5 and Φ(-za)·N just below 95.
+    EXPECT_EQ(bcLo, 7);
+    EXPECT_EQ(bcHi, 96);
+    // Out-of-range alpha is read as 0.025: b = 2.5 -> s[3].
+    W::PercentileInterval(even, lo, bcLo, hi, bcHi, 7, 0, 0);
+    EXPECT_EQ(lo, 4);
+
+    // Only 10 of 100 values lie at or below the mean: z0 = 1.2816 and
+    // 2·z0 + za = 0.918 > 0. With the sign kept, Φ(0.918)·N = 82.07 -> s[83];
+    // taking |2·z0 + za| would fold it back to 17.9 -> s[18].
+    Series biased(10, 0.0);
+    for (int i = 0; i < 90; ++i)
+        biased.push_back(100.0 + i * 0.01);
+    W::PercentileInterval(biased, lo, bcLo, hi, bcHi, 0.05, 0, 0);
+    EXPECT_DOUBLE_EQ(bcLo, biased[83]);
+    EXPECT_EQ(bcHi, M);  // Φ(2·z0 - za)·N = 99.9987 needs s[100]
+    EXPECT_EQ(lo, 0);
+}
+
+TEST(FrequencyTable, EveryValueEqualWidthAndDegenerateData)
+{
+    Series values, counts;
+    EXPECT_EQ(W::FrequencyTable({1, 1, 2}, values, counts, 0, 0, -1), 3);
+    EXPECT_EQ(values, (Series{1, 2}));
+    EXPECT_EQ(counts, (Series{2, 1}));
+    EXPECT_EQ(W::FrequencyTable({7}, values, counts, 0, 0, -1), 1);
+    EXPECT_TRUE(values.empty());
+
+    // Width (10 - 0) / 4 = 2.5; classes [0, 2.5], [2.5, 5], (5, 7.5] empty, [7.5, 10].
+    EXPECT_EQ(W::FrequencyTable({0, 1, 2.5, 3, 5, 10}, values, counts, 0, 0, 4), 6);
+    EXPECT_EQ(values, (Series{0, 2.5, 2.5, 5, 5, 7.5, 7.5, 10}));
+    EXPECT_EQ(counts, (Series{3, 3, 2, 2, 0, 0, 1, 1}));
+
+    // The last class's upper bound is written as the maximum.
+    W::FrequencyTable({0, 3, 9.5}, values, counts, 0, 0, 2);
+    EXPECT_EQ(values, (Series{0, 4.75, 4.75, 9.5}));
+
+    // All values equal: one class instead of an endless search for the next one.
+    EXPECT_EQ(W::FrequencyTable({3, 3, 3}, values, counts, 0, 0, 5), 3);
+    EXPECT_EQ(values, (Series{3, 3}));
+    EXPECT_EQ(counts, (Series{3, 3}));
+    EXPECT_EQ(W::FrequencyTable({3, 3}, values, counts, 0, 0, 0), 2);
+    EXPECT_EQ(counts, (Series{2, 2}));
+    EXPECT_EQ(W::FrequencyTable({M}, values, counts, 0, 0, 3), 0);
+    EXPECT_TRUE(values.empty());
+    EXPECT_EQ(W::FrequencyTable({1, 2}, values, counts, 0, 0, -7), 2);
+    EXPECT_TRUE(counts.empty());
+
+    // Automatic width: range 10 -> 100 (one step), r = 101, g = 9 (odd) -> width 0.9,
+    // first class centred on 0.
+    W::FrequencyTable({0, 0.2, 10}, values, counts, 0, 0, 0);
+    ASSERT_GE(values.size(), 4u);
+    EXPECT_DOUBLE_EQ(values[0], -0.45);
+    EXPECT_DOUBLE_EQ(values[1], 0.45);
+    EXPECT_EQ(counts[0], 2);
+}
+
+TEST(Counting, ValuesDistinctRunsAndMostFrequent)
+{
+    double count = 0, percent = 0;
+    W::CountValue({1, 2, 2, M}, 2, count, percent, 0, 0);
+    EXPECT_EQ(count, 2);
+    EXPECT_DOUBLE_EQ(percent, 200.0 / 3);
+    W::CountValue({}, 2, count, percent, 0, 0);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(percent, 0);
+
+    EXPECT_EQ(W::CountDistinct({3, 1, 3, 2, M}), 3);
+    EXPECT_EQ(W::CountDistinct({}), 0);
+    EXPECT_EQ(W::CountDistinct({M}), 0);
+    Series distinct;
+    EXPECT_EQ(W::DistinctValues({3, 1, 3, 2}, distinct), 3);
+    EXPECT_EQ(distinct, (Series{1, 2, 3}));
+
+    EXPECT_EQ(W::MaxRunLength({5, 5, 7, 7, 7}), 3);
+    EXPECT_EQ(W::MaxRunLength({1, 2, 2, 2}), 3);
+    EXPECT_EQ(W::MaxRunLength({4}), 0);
+    EXPECT_EQ(W::MaxRunLength({M, M, M, 1}), 1);
+
+    EXPECT_EQ(W::MostFrequentValue({4, 1, 4, 1, 2}, count, percent, 0, 0), 4);  // last of the equals wins
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(percent, 40);
+}
+
+TEST(Counting, CongruenceAndNmse)
+{
+    EXPECT_DOUBLE_EQ(W::CongruenceCoefficient({1, 2, M}, {2, 4, 5}, -1, -1, 0, 0), 1);
+    EXPECT_DOUBLE_EQ(W::CongruenceCoefficient({0, 0}, {1, 2}, -1, -1, 0, 0), M);
+    EXPECT_EQ(W::CongruenceCoefficient({}, {}, -1, -1, 0, 0), M);
+
+    Series perPoint;
+    EXPECT_EQ(W::Nmse({1, 2, 3}, {1, 2, 3}, perPoint, -1, -1, 0, 0), 0);
+    EXPECT_EQ(perPoint, (Series{0, M, 0}));  // the observed value equal to the mean
+    EXPECT_EQ(W::Nmse({4, 4, 4}, {1, 2, 3}, perPoint, -1, -1, 0, 0), -1);
+    // Mean 2; numerator 1 + 0 + 1 = 2 over (1 + 0 + 1): 1.
+    EXPECT_DOUBLE_EQ(W::Nmse({1, 2, 3, M}, {2, 2, 2, 5}, perPoint, -1, -1, 0, 0), 1);
+    EXPECT_EQ(perPoint, (Series{1, M, 1, M}));
+}

@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+#include "numeric/TDataVerwaltenNew.h"
+#include "numeric/random_source.h"
+
+namespace {
+constexpr double M = kMissingValue;
+using W = TDataVerwaltenNew;
+}  // namespace
+
+TEST(Sort, MissingSortsAsItsNumber)
+{
+    Series up{3, M, 1};
+    EXPECT_EQ(W::Sort(up, 1), 1);
+    EXPECT_EQ(up, (Series{1, 3, M}));
+    Series down{3, M, 1};
+    W::Sort(down, 2);
+    EXPECT_EQ(down, (Series{M, 3, 1}));
+    Series other{3, 1};
+    W::Sort(other, 9);
+    EXPECT_EQ(other, (Series{3, 1}));
+}
+
+TEST(Sort, LargeSeriesAndNaNFallBackToShellsMethod)
+{
+    std::mt19937 gen(5);
+    Series s(20000);
+    for (size_t i = 0; i < s.size(); ++i)
+        s[i] = static_cast<double>(i) * 0.5;
+    std::shuffle(s.begin(), s.end(), gen);
+    W::Sort(s, 1);
+    for (size_t i = 0; i < s.size(); ++i)
+        ASSERT_EQ(s[i], static_cast<double>(i) * 0.5);
+
+    // With a NaN present the plain comparisons of Shell's method decide.
+    Series withNaN{3, std::nan(""), 1, 2};
+    Series expected = withNaN;
+    SortingKernels::ShellSort(expected.data(), 4, [](double lower, double taken) { return !(lower <= taken); });
+    W::Sort(withNaN, 1);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(withNaN[i] == expected[i] || (std::isnan(withNaN[i]) && std::isnan(expected[i])));
+}
+
+TEST(Sort, ShellsMethodAgreesWithTheFastSortOnTiedData)
+{
+    std::mt19937 gen(11);
+    std::uniform_int_distribution<int> pick(0, 40);
+    Series data(5000);
+    for (double& v : data)
+        v = pick(gen) == 0 ? M : pick(gen) / 4.0;
+    for (int mode : {1, 2}) {
+        Series fast = data, shell = data;
+        W::Sort(fast, mode);
+        if (mode == 1)
+            SortingKernels::ShellSort(shell.data(), 5000, [](double l, double t) { return !(l <= t); });
+        else
+            SortingKernels::ShellSort(shell.data(), 5000, [](double l, double t) { return !(l >= t); });
+        EXPECT_EQ(fast, shell) << "mode " << mode;
+    }
+}
+
+TEST(Sort, RandomOrderKeepsTheValuesAndDependsOnTheSeed)
+{
+    Series base(1000);
+    for (size_t i = 0; i < base.size(); ++i)
+        base[i] = static_cast<double>(i);
+    gSeedRandomPending = 0;
+    SeedRandom(1);
+    Series a = base;
+    W::Sort(a, 3);
+    SeedRandom(1);
+    Series b = base;
+    W::Sort(b, 3);
+    SeedRandom(2);
+    Series c = base;
+    W::Sort(c, 3);
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a, c);
+    EXPECT_NE(a, base);
+    std::sort(a.begin(), a.end());
+    EXPECT_EQ(a, base);
+}
+
+TEST(SortWithCompanions, TieBreakOnFirstCompanionAndAliasing)
+{
+    Series key{2, 1, 2}, first{5, 7, 4}, second{50, 70, 40};
+    EXPECT_EQ(W::SortWithCompanions(key, first, second, 1), 1);
+    EXPECT_EQ(key, (Series{1, 2, 2}));
+    EXPECT_EQ(first, (Series{7, 4, 5}));
+    EXPECT_EQ(second, (Series{70, 40, 50}));
+
+    Series k2{2, 1, 2, 3}, f2{5, 7, 4, 0}, s2{0, 1, 2, 3};
+    W::SortWithCompanions(k2, f2, s2, 2);
+    EXPECT_EQ(k2, (Series{3, 2, 2, 1}));
+    EXPECT_EQ(f2, (Series{0, 4, 5, 7}));
+    EXPECT_EQ(s2, (Series{3, 2, 0, 1}));
+
+    // The key passed as its own companion, the second companion longer than the key.
+    Series k3{3, 1, 2};
+    Series longer{30, 10, 20, 99};
+    W::SortWithCompanions(k3, k3, longer, 1);
+    EXPECT_EQ(k3, (Series{1, 2, 3}));
+    EXPECT_EQ(longer, (Series{10, 20, 30, 99}));
+
+    Series shortCompanion{1};
+    Series k4{2, 1};
+    EXPECT_EQ(W::SortWithCompanions(k4, shortCompanion, shortCompanion, 1), 0);
+    EXPECT_EQ(k4, (Series{2, 1}));
+}
+
+TEST(RandomSource, DrawRangesSeedingAndWideIndexes)
+{
+    SeedRandom(123);
+    int low = 32767, high = 0;
+    for (int i = 0; i < 100000; ++i) {
+        const int d = RandomDraw();
+        low = std::min(low, d);
+        high = std::max(high, d);
+    }
+    EXPECT_EQ(low, 0);
+    EXPECT_EQ(high, 32767);
+    EXPECT_LT(RandomFraction(), 1.0);
+
+    // Above 32768 elements every index can be drawn, the high ones included.
+    const int n = 200000;
+    int above = 0, top = 0;
+    for (int i = 0; i < 200000; ++i) {
+        const int k = RandomIndex(n);
+        ASSERT_GE(k, 0);
+        ASSERT_LT(k, n);
+        above += k >= 32768;
+        top = std::max(top, k);
+    }
+    EXPECT_GT(above, 150000);
+    EXPECT_GT(top, n - 100);
+    EXPECT_EQ(RandomIndex(1), 0);
+
+    // The pending flag seeds once and is then cleared.
+    gSeedRandomPending = 1;
+    SeedRandomWhenPending();
+    EXPECT_EQ(gSeedRandomPending, 0);
+    SeedRandom(77);
+    const int first = RandomDraw();
+    SeedRandomWhenPending();  // no reseed
+    SeedRandom(77);
+    EXPECT_EQ(RandomDraw(), first);
+}

@@ -13,6 +13,7 @@
 #include "numeric/kernels_sample_tests.h"
 #include "numeric/kernels_series_elements.h"
 #include "numeric/kernels_sorting.h"
+#include "numeric/kernels_spectra.h"
 #include "numeric/kernels_transforms.h"
 #include "numeric/missing_value.h"
 #include "numeric/series.h"
@@ -42,7 +43,8 @@ class TDataVerwaltenNew : public SeriesElementKernels,
                           public ColumnTransformKernels,
                           public InterpolationKernels,
                           public MovingWindowKernels,
-                          public ResamplingKernels {
+                          public ResamplingKernels,
+                          public SpectrumKernels {
 public:
     static constexpr size_t kNameLength = 90;
 

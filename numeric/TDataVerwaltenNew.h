@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "numeric/kernels_curve_fits.h"
 #include "numeric/kernels_descriptive.h"
 #include "numeric/kernels_interpolation.h"
 #include "numeric/kernels_moving_windows.h"
@@ -44,7 +45,8 @@ class TDataVerwaltenNew : public SeriesElementKernels,
                           public InterpolationKernels,
                           public MovingWindowKernels,
                           public ResamplingKernels,
-                          public SpectrumKernels {
+                          public SpectrumKernels,
+                          public CurveFitKernels {
 public:
     static constexpr size_t kNameLength = 90;
 

@@ -123,7 +123,7 @@ void CurveFitKernels::PolynomialFitReport(Series& x, const Series& y, TOutput& r
 }
 
 void CurveFitKernels::RunPolysimFit(const Series& x, const Series& y, Series& result, const double* coefficients,
-                                    TWindow* parent)
+                                    platform::Window* parent)
 {
     if (std::min(x.size(), y.size()) >= 1)
         PolysimFit(x, y, result, parent, coefficients);

@@ -5,7 +5,9 @@
 #include "numeric/series.h"
 
 class TOutput;
-class TWindow;
+namespace platform {
+class Window;
+}
 
 class CurveFitKernels {
 public:
@@ -22,5 +24,5 @@ public:
                                     double* coefficients);
     // The simplex search of PolysimFit when both series have values.
     static void RunPolysimFit(const Series& x, const Series& y, Series& result, const double* coefficients,
-                              TWindow* parent = nullptr);
+                              platform::Window* parent = nullptr);
 };

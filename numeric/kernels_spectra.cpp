@@ -83,7 +83,7 @@ void SpectrumKernels::FourierSpectrum(const Series& x, Series& result, int phase
 }
 
 void SpectrumKernels::AutoCorrelation(const Series& x, const Series& y, Series& result, unsigned largestLag,
-                                      TWindow* parent)
+                                      platform::Window* parent)
 {
     result.clear();
     const std::size_t n = std::min(x.size(), y.size());
@@ -102,7 +102,7 @@ void SpectrumKernels::AutoCorrelation(const Series& x, const Series& y, Series& 
     }
 }
 
-void SpectrumKernels::AutocorrelationSpectrum(const Series& x, Series& result, TWindow* parent)
+void SpectrumKernels::AutocorrelationSpectrum(const Series& x, Series& result, platform::Window* parent)
 {
     const std::size_t n = x.size();
     const std::size_t lags = static_cast<std::size_t>(0.8 * static_cast<double>(n));

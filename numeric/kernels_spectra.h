@@ -7,7 +7,9 @@
 
 #include "numeric/series.h"
 
-class TWindow;
+namespace platform {
+class Window;
+}
 
 class SpectrumKernels {
 public:
@@ -17,10 +19,10 @@ public:
     // r of (x[j], y[j + k]) for k = 0..L over the pairs without a missing value;
     // 9.99 where it cannot be computed. Shows "Auto Correlation..." progress.
     static void AutoCorrelation(const Series& x, const Series& y, Series& result, unsigned largestLag,
-                                TWindow* parent = nullptr);
+                                platform::Window* parent = nullptr);
     // Blackman-Tukey estimate with the Parzen window up to lag trunc(0.8 n);
     // a covariance that cannot be computed counts as 0.
-    static void AutocorrelationSpectrum(const Series& x, Series& result, TWindow* parent = nullptr);
+    static void AutocorrelationSpectrum(const Series& x, Series& result, platform::Window* parent = nullptr);
     // x becomes the correlations with x leading, y those with y leading.
     static void CrossCorrelation(Series& x, Series& y, int first, int last, int lags, int skipFlag,
                                  double skipValue);

@@ -63,7 +63,7 @@ void AppendResult(const Vertex& best, const Points& points, double meanDeviation
 
 }  // namespace
 
-void PolysimFit(const Series& x, const Series& y, Series& result, TWindow* parent, const double* start)
+void PolysimFit(const Series& x, const Series& y, Series& result, platform::Window* parent, const double* start)
 {
     KernelProgress progress(parent, "Polysim");
     Vertex startVertex{};

@@ -5,7 +5,9 @@
 
 #include "numeric/series.h"
 
-class TWindow;
+namespace platform {
+class Window;
+}
 
 // start holds eight coefficients in the order x^-2, x^-1, constant, x, x^2,
 // x^3, x^4, x^5. Pairs whose x has a magnitude of at most 1e-150 and pairs with
@@ -14,4 +16,4 @@ class TWindow;
 // as 0), the mean of y - f(x) with its sign, and f(x) for every pair used.
 // Without a usable pair it appends the start coefficients and a missing mean.
 // Shows the progress "Polysim" over parent while it runs.
-void PolysimFit(const Series& x, const Series& y, Series& result, TWindow* parent, const double* start);
+void PolysimFit(const Series& x, const Series& y, Series& result, platform::Window* parent, const double* start);

@@ -6,10 +6,16 @@
 
 #include <string>
 
+#include "numeric/kernels_curve_fits.h"
 #include "numeric/kernels_descriptive.h"
+#include "numeric/kernels_interpolation.h"
+#include "numeric/kernels_moving_windows.h"
+#include "numeric/kernels_resampling.h"
 #include "numeric/kernels_sample_tests.h"
 #include "numeric/kernels_series_elements.h"
 #include "numeric/kernels_sorting.h"
+#include "numeric/kernels_spectra.h"
+#include "numeric/kernels_transforms.h"
 #include "numeric/missing_value.h"
 #include "numeric/series.h"
 #include "numeric/stat_record.h"
@@ -34,7 +40,13 @@ struct SeriesFileDialogData {
 class TDataVerwaltenNew : public SeriesElementKernels,
                           public DescriptiveStatisticsKernels,
                           public SampleTestKernels,
-                          public SortingKernels {
+                          public SortingKernels,
+                          public ColumnTransformKernels,
+                          public InterpolationKernels,
+                          public MovingWindowKernels,
+                          public ResamplingKernels,
+                          public SpectrumKernels,
+                          public CurveFitKernels {
 public:
     static constexpr size_t kNameLength = 90;
 

@@ -1,0 +1,42 @@
+#include "numeric/kernel_progress.h"
+
+#include "numeric/TFort.h"
+#include "numeric/message_pump.h"
+#include "platform/messages.h"
+
+namespace {
+KernelProgress::Observer gObserver = nullptr;
+}
+
+KernelProgress::KernelProgress(platform::Window* parent, const std::string& text)
+    : dialog_(std::make_unique<TFort>(text, parent))
+{
+    if (dialog_->Create())
+        dialog_->ShowWindow(platform::SW_SHOW);
+    else
+        dialog_.reset();
+    if (gObserver)
+        gObserver(*this, false);
+}
+
+KernelProgress::~KernelProgress()
+{
+    if (gObserver)
+        gObserver(*this, true);
+}
+
+void KernelProgress::SetText(const std::string& text)
+{
+    if (dialog_)
+        dialog_->SetText(text);
+}
+
+void KernelProgress::SetPosition(int percent)
+{
+    if (dialog_)
+        dialog_->SetPosition(percent);
+    else
+        PumpMessages();
+}
+
+void KernelProgress::SetObserver(Observer observer) { gObserver = observer; }

@@ -1,0 +1,230 @@
+#include "numeric/kernels_moving_windows.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "numeric/kernel_range.h"
+#include "numeric/kernels_descriptive.h"
+#include "numeric/kernels_series_elements.h"
+#include "numeric/kernels_sorting.h"
+#include "numeric/message_pump.h"
+#include "numeric/missing_value.h"
+#include "numeric/stat_record.h"
+
+namespace {
+
+// The series with gaps filled by the time-series convention; false when it
+// holds no valid value at all.
+bool FilledCopy(const Series& source, Series& filled)
+{
+    filled = source;
+    SeriesElementKernels::FillMissingWithLast(filled);
+    return std::none_of(filled.begin(), filled.end(), [](double v) { return IsMissing(v); });
+}
+
+// Scale of F and D: below 0 the range of the valid values of the whole source.
+double ResolveScale(const Series& source, double scale)
+{
+    if (scale >= 0.0)
+        return scale;
+    const StatRecord rec = DescriptiveStatisticsKernels::Describe(source, -1, -1, 0, 0.0);
+    return rec.n > 0 ? rec.maxX - rec.minX : 0.0;
+}
+
+void AppendMissingWindows(const Series& source, Series& result, int width)
+{
+    for (long long i = 0; i + width <= static_cast<long long>(source.size()); ++i)
+        result.push_back(kMissingValue);
+}
+
+// First position from j on whose next step changes the value (last when none).
+int NextChange(const double* w, int j, int last)
+{
+    while (j < last && w[j + 1] == w[j])
+        ++j;
+    return j;
+}
+
+// End of the run that starts with the changing step at j: strictly monotone,
+// or (not strict) with level steps inside it; never beyond last.
+int RunEnd(const double* w, int j, int last, bool strict)
+{
+    const bool rising = w[j + 1] > w[j];
+    int k = j + 1;
+    while (k < last) {
+        const double d = w[k + 1] - w[k];
+        if (!(rising ? (d > 0.0 || (!strict && d == 0.0)) : (d < 0.0 || (!strict && d == 0.0))))
+            break;
+        ++k;
+    }
+    return k;
+}
+
+// Appends windowSum(window)/((m - 1)·c) for every window start 0 .. N - m of the
+// filled source; all missing without a valid value; nothing for m below 2.
+template <class WindowSum>
+void AppendPerWindow(const Series& source, Series& result, int width, double c, WindowSum windowSum)
+{
+    if (width < 2)
+        return;
+    Series x;
+    if (!FilledCopy(source, x)) {
+        AppendMissingWindows(source, result, width);
+        return;
+    }
+    const double divisor = (width - 1) * c;
+    for (std::size_t i = 0; i + static_cast<std::size_t>(width) <= x.size(); ++i)
+        result.push_back(StorableValue(windowSum(x.data() + i) / divisor));
+}
+
+}  // namespace
+
+void MovingWindowKernels::SectionStatistic(const Series& source, Series& result, int width, int type, int stepFlag,
+                                           int weightFlag, int skipFlag, double skipValue, int extendFlag, int step)
+{
+    result.clear();
+    const int advance = stepFlag ? step : width;
+    // A window or step of 0 or less would never move on.
+    if (width < 1 || advance < 1 || type < 1 || type > 5)
+        return;
+    const long long n = static_cast<long long>(source.size());
+    for (long long g = 0; g + width <= n; g += advance) {
+        StatRecord rec = DescriptiveStatisticsKernels::Accumulate(StatRecord(), 1, 0, 0);
+        int weight = width;
+        for (long long i = g; i < g + width; ++i) {
+            const double x = source[static_cast<std::size_t>(i)];
+            if (!IsTaken(x, skipFlag, skipValue))
+                continue;
+            const int times = weightFlag ? weight-- : 1;
+            for (int t = 0; t < times; ++t)
+                rec = DescriptiveStatisticsKernels::Accumulate(rec, 0, x, 0.0);
+        }
+        double value = kMissingValue;
+        if (rec.n > 0) {
+            switch (type) {
+            case 1: value = rec.meanX; break;
+            case 2: value = rec.sdX; break;
+            case 3: value = rec.minX; break;
+            case 4: value = rec.maxX; break;
+            default: value = rec.n * rec.meanX; break;
+            }
+        }
+        value = StorableValue(value);
+        for (int c = 0, copies = extendFlag ? step : 1; c < copies; ++c)
+            result.push_back(value);
+    }
+}
+
+void MovingWindowKernels::Smooth(Series& series, int extraPasses)
+{
+    if (series.empty())
+        return;
+    Series pass;
+    for (int p = 0; p <= std::max(extraPasses, 0); ++p) {
+        SectionStatistic(series, pass, 2, 1, 1, 0, 0, 0.0, 0, 1);
+        series.swap(pass);
+    }
+}
+
+void MovingWindowKernels::FluctuationF(const Series& source, Series& result, int width, double scale)
+{
+    result.clear();
+    double c = ResolveScale(source, scale);
+    if (c == 0.0)
+        c = 1.0;
+    AppendPerWindow(source, result, width, c, [width](const double* w) {
+        const int last = width - 1;
+        double sum = 0.0;
+        for (int j = NextChange(w, 0, last); j < last; j = NextChange(w, j, last)) {
+            const int k = RunEnd(w, j, last, true);
+            sum += std::fabs(w[k] - w[j]) / (k - j);
+            j = k;
+        }
+        return sum;
+    });
+}
+
+void MovingWindowKernels::FluctuationFClassic(const Series& source, Series& result, int width, double scale)
+{
+    AppendPerWindow(source, result, width, ResolveScale(source, scale), [width](const double* w) {
+        const int last = width - 1;
+        double g = w[0], sum = 0.0;
+        int h = 0;
+        for (int j = NextChange(w, 0, last); j < last; j = NextChange(w, j, last)) {
+            const int k = RunEnd(w, j, last, false);
+            if (k == last)
+                break;
+            sum += std::fabs(w[k] - g) / (k - h);
+            g = w[k];
+            h = k;
+            j = k;
+        }
+        if (last > h)
+            sum += std::fabs(w[last] - g) / (last - h);
+        return sum;
+    });
+}
+
+void MovingWindowKernels::FluctuationFDirections(const Series& source, Series& result, int width, double scale)
+{
+    AppendPerWindow(source, result, width, ResolveScale(source, scale), [width](const double* w) {
+        // A turning point: opposite changing steps around it, or a level step
+        // followed by a rise below the last turning point.
+        double g = w[0], sum = 0.0;
+        int h = 0;
+        for (int p = 1; p < width - 1; ++p) {
+            const double before = w[p] - w[p - 1], after = w[p + 1] - w[p];
+            const bool turning = (before != 0.0 && after != 0.0) ? (before > 0.0) != (after > 0.0)
+                                                                 : before == 0.0 && after > 0.0 && g > w[p];
+            if (turning) {
+                sum += std::fabs(w[p] - g) / (p - h);
+                g = w[p];
+                h = p;
+            }
+        }
+        if (width - 1 > h)
+            sum += std::fabs(w[width - 1] - g) / (width - 1 - h);
+        return sum;
+    });
+}
+
+int MovingWindowKernels::DistributionD(const Series& source, Series& result, int width, double scale)
+{
+    result.clear();
+    if (width < 1)
+        return 1;
+    Series x;
+    if (!FilledCopy(source, x)) {
+        AppendMissingWindows(source, result, width);
+        return 1;
+    }
+    const double c = ResolveScale(source, scale);
+    const double u = width > 1 ? c / (width - 1) : 0.0;
+    const int m = width;
+    Series window(static_cast<std::size_t>(m));
+    long long terms = 0;
+    for (std::size_t i = 0; i + static_cast<std::size_t>(m) <= x.size(); ++i) {
+        std::copy(x.begin() + static_cast<std::ptrdiff_t>(i), x.begin() + static_cast<std::ptrdiff_t>(i) + m,
+                  window.begin());
+        SortingKernels::Sort(window, 1);
+        // The pair of sorted positions a < b (1-based) enters the sum over the
+        // sub-ranges c'..d once for every c' <= a and d >= b: a·(m - b + 1) times.
+        double total = 0.0, excess = 0.0;
+        for (int a = 1; a < m; ++a) {
+            for (int b = a + 1; b <= m; ++b) {
+                const double times = static_cast<double>(a) * (m - b + 1);
+                const double ideal = (b - a) * u;
+                const double actual = window[static_cast<std::size_t>(b - 1)] - window[static_cast<std::size_t>(a - 1)];
+                total += times * ideal;
+                excess += times * std::max(0.0, ideal - actual);
+            }
+        }
+        terms += static_cast<long long>(m) * m;
+        if (terms > 4096) {
+            terms = 0;
+            PumpMessages();
+        }
+        result.push_back(total == 0.0 ? kMissingValue : StorableValue(1.0 - excess / total));
+    }
+    return 1;
+}

@@ -1,0 +1,85 @@
+// The lag loops and the simplex search show their progress in the progress
+// dialog over the parent window and remove it when they return.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "numeric/TDataVerwaltenNew.h"
+#include "numeric/TFort.h"
+#include "numeric/kernel_progress.h"
+#include "platform/window.h"
+#include "resources/register_all.h"
+
+namespace {
+
+struct Seen {
+    std::string firstText, lastText;
+    int lastPosition = -1;
+    int made = 0;
+};
+Seen gSeen;
+
+void Record(KernelProgress& progress, bool finished)
+{
+    ASSERT_NE(progress.Dialog(), nullptr);
+    if (!finished) {
+        ++gSeen.made;
+        gSeen.firstText = progress.Dialog()->Message();
+        return;
+    }
+    gSeen.lastText = progress.Dialog()->Message();
+    gSeen.lastPosition = progress.Dialog()->Position();
+}
+
+class KernelProgressTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resources::RegisterAll();
+        gSeen = Seen();
+        KernelProgress::SetObserver(Record);
+        owner_.Create();
+    }
+    void TearDown() override { KernelProgress::SetObserver(nullptr); }
+    platform::Window owner_{nullptr, "analysis"};
+};
+
+}  // namespace
+
+TEST_F(KernelProgressTest, LagLoopsShowTheirSteps)
+{
+    Series x;
+    for (int i = 0; i < 50; ++i)
+        x.push_back(i % 7);
+    Series result;
+    TDataVerwaltenNew::AutoCorrelation(x, x, result, 10, &owner_);
+    EXPECT_EQ(gSeen.made, 1);
+    EXPECT_EQ(gSeen.firstText, "Auto Correlation...");
+    EXPECT_EQ(gSeen.lastPosition, 100);
+
+    gSeen = Seen();
+    TDataVerwaltenNew::AutocorrelationSpectrum(x, result, &owner_);
+    EXPECT_EQ(gSeen.firstText, "Auto Correlation...");
+    EXPECT_EQ(gSeen.lastText, "Spectrum...");
+    EXPECT_EQ(gSeen.lastPosition, 100);
+
+    gSeen = Seen();
+    TDataVerwaltenNew::AutoCorrelation(x, x, result, 0, &owner_);
+    EXPECT_EQ(gSeen.made, 0);  // no lag, no dialog
+}
+
+TEST_F(KernelProgressTest, SimplexSearchCountsItsIterations)
+{
+    Series x, y;
+    for (int i = 1; i <= 10; ++i) {
+        x.push_back(i);
+        y.push_back(i * i + 1);
+    }
+    const double ones[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+    Series result;
+    TDataVerwaltenNew::RunPolysimFit(x, y, result, ones, &owner_);
+    EXPECT_EQ(gSeen.firstText, "Polysim");
+    EXPECT_EQ(gSeen.lastText, "Iteration: 1 / 0");
+}

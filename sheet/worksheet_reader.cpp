@@ -9,7 +9,7 @@
 #include "numeric/message_pump.h"
 #include "numeric/missing_value.h"
 #include "sheet/sheet_progress.h"
-#include "sheet/text_codec.h"
+#include "numeric/text_encoding.h"
 #include "sheet/worksheet_number.h"
 
 namespace {
@@ -60,7 +60,7 @@ WorkSheetReadStatus TableBuilder::StoreName()
 {
     if (firstColumn_ + static_cast<long>(table_.names.size()) + 1 >= kStoreColumns)
         return WorkSheetReadStatus::TooManyColumns;
-    table_.names.push_back(Cp1252ToUtf8(name_));
+    table_.names.push_back(Windows1252ToUtf8(name_));
     name_.clear();
     return WorkSheetReadStatus::Ok;
 }

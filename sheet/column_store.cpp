@@ -5,7 +5,7 @@
 #include "numeric/missing_value.h"
 #include "sheet/sheet_questions.h"
 #include "sheet/sheet_title.h"
-#include "sheet/text_codec.h"
+#include "sheet/utf8_text.h"
 
 ColumnStore& SheetColumnStore()
 {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "numeric/message_pump.h"
+#include "platform/busy_guard.h"
 #include "sheet/column_record.h"
 #include "sheet/sheet_change.h"
 #include "sheet/sheet_limits.h"
@@ -130,6 +131,7 @@ public:
 
     private:
         ColumnStore& store_;
+        platform::BusyGuard toolkitBusy_;  // the toolkit refuses store-changing commands meanwhile
     };
 
 private:

@@ -5,7 +5,7 @@
 
 #include "numeric/missing_value.h"
 #include "sheet/column_store.h"
-#include "sheet/text_codec.h"
+#include "sheet/utf8_text.h"
 
 void ColumnStore::AfterColumnChange()
 {

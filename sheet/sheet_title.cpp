@@ -1,15 +1,12 @@
 #include "sheet/sheet_title.h"
 
-#include "sheet/text_codec.h"
+#include "numeric/text_functions.h"
+#include "sheet/utf8_text.h"
 
 std::string FileTitleOf(const std::string& path)
 {
-    const auto slash = path.find_last_of('/');
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    const auto point = name.find('.');
-    if (point != std::string::npos)
-        name.resize(point);
-    return name;
+    std::string title = path;
+    return FileTitle(title);
 }
 
 std::string SheetTitleText(SheetTitleState state, const std::string& path)

@@ -8,7 +8,7 @@
 #include "numeric/missing_value.h"
 #include "sheet/column_store.h"
 #include "sheet/sheet_title.h"
-#include "sheet/text_codec.h"
+#include "sheet/utf8_text.h"
 #include "sheet/worksheet_reader.h"
 #include "sheet/worksheet_writer.h"
 

@@ -9,7 +9,7 @@
 #include "numeric/message_pump.h"
 #include "numeric/missing_value.h"
 #include "sheet/sheet_progress.h"
-#include "sheet/text_codec.h"
+#include "numeric/text_encoding.h"
 #include "sheet/worksheet_number.h"
 
 namespace {
@@ -31,17 +31,19 @@ bool StartsWithNamesRow(unsigned char first)
 // The parser's state while it walks the bytes of one file.
 class TableBuilder {
 public:
-    TableBuilder(WorkSheetTable& table, long firstRow, long firstColumn)
-        : table_(table), firstRow_(firstRow), firstColumn_(firstColumn)
+    TableBuilder(WorkSheetTable& table, long firstRow, long firstColumn, unsigned long long fileSize)
+        : table_(table), firstRow_(firstRow), firstColumn_(firstColumn), fileSize_(fileSize)
     {
     }
 
-    WorkSheetReadStatus Feed(const unsigned char* bytes, std::size_t count);
+    // bytes are the file's bytes from offset on.
+    WorkSheetReadStatus Feed(const unsigned char* bytes, std::size_t count, unsigned long long offset);
     WorkSheetReadStatus Finish();
 
 private:
     WorkSheetReadStatus StoreName();
     WorkSheetReadStatus EndField();
+    void ReserveRows(unsigned long long firstRowEnd);
 
     WorkSheetTable& table_;
     long firstRow_;
@@ -54,13 +56,27 @@ private:
     std::size_t fieldLength_ = 0;
     long row_ = 0;     // relative to firstRow_
     long column_ = 0;  // relative to firstColumn_
+    unsigned long long fileSize_;
+    unsigned long long firstRowStart_ = 0;
 };
+
+// After the first data row, the file's size tells about how many rows
+// follow; reserving them spares the columns their repeated growth.
+void TableBuilder::ReserveRows(unsigned long long firstRowEnd)
+{
+    if (fileSize_ <= firstRowEnd || firstRowEnd <= firstRowStart_)
+        return;
+    const unsigned long long estimate = (fileSize_ - firstRowStart_) / (firstRowEnd - firstRowStart_);
+    const unsigned long long rows = std::min<unsigned long long>(kMaxRows, estimate + estimate / 16 + 16);
+    for (Series& col : table_.columns)
+        col.reserve(rows);
+}
 
 WorkSheetReadStatus TableBuilder::StoreName()
 {
     if (firstColumn_ + static_cast<long>(table_.names.size()) + 1 >= kStoreColumns)
         return WorkSheetReadStatus::TooManyColumns;
-    table_.names.push_back(Cp1252ToUtf8(name_));
+    table_.names.push_back(Windows1252ToUtf8(name_));
     name_.clear();
     return WorkSheetReadStatus::Ok;
 }
@@ -81,15 +97,19 @@ WorkSheetReadStatus TableBuilder::EndField()
         if (static_cast<long>(columns.size()) <= column_)
             columns.resize(column_ + 1);
         Series& col = columns[column_];
-        if (static_cast<long>(col.size()) <= row_)
-            col.resize(row_ + 1, kNotInFile);
-        col[row_] = value;
+        if (static_cast<long>(col.size()) == row_) {
+            col.push_back(value);
+        } else {
+            if (static_cast<long>(col.size()) < row_)
+                col.resize(row_ + 1, kNotInFile);
+            col[row_] = value;
+        }
         fieldLength_ = 0;
     }
     return WorkSheetReadStatus::Ok;
 }
 
-WorkSheetReadStatus TableBuilder::Feed(const unsigned char* bytes, std::size_t count)
+WorkSheetReadStatus TableBuilder::Feed(const unsigned char* bytes, std::size_t count, unsigned long long offset)
 {
     auto status = WorkSheetReadStatus::Ok;
     for (std::size_t i = 0; i < count; ++i) {
@@ -107,6 +127,7 @@ WorkSheetReadStatus TableBuilder::Feed(const unsigned char* bytes, std::size_t c
                     status = StoreName();
                 inNames_ = false;
                 skipLineFeed_ = b == '\r';
+                firstRowStart_ = offset + i + (skipLineFeed_ ? 2 : 1);
             } else if (name_.size() < static_cast<std::size_t>(kMaxColumnNameLength)) {
                 name_ += static_cast<char>(b);
             }
@@ -124,7 +145,8 @@ WorkSheetReadStatus TableBuilder::Feed(const unsigned char* bytes, std::size_t c
             ++column_;
         } else if (b == '\n') {
             status = EndField();
-            ++row_;
+            if (row_++ == 0)
+                ReserveRows(offset + i + 1);
             column_ = 0;
         } else if (b == '\r') {
             continue;
@@ -162,12 +184,12 @@ WorkSheetReadStatus WorkSheetReader::Read(const std::string& path, WorkSheetTabl
     if (total == 0)
         return WorkSheetReadStatus::Empty;
 
-    TableBuilder builder(table, firstRow_, firstColumn_);
+    TableBuilder builder(table, firstRow_, firstColumn_, total);
     std::unique_ptr<unsigned char[]> buffer(new unsigned char[kChunk]);
     unsigned long long consumed = 0;
     std::size_t got;
     while ((got = std::fread(buffer.get(), 1, kChunk, file.get())) > 0) {
-        const auto status = builder.Feed(buffer.get(), got);
+        const auto status = builder.Feed(buffer.get(), got, consumed);
         if (status != WorkSheetReadStatus::Ok) {
             table = WorkSheetTable();
             return status;

@@ -12,7 +12,7 @@
 #include "numeric/missing_value.h"
 #include "sheet/column_store.h"
 #include "sheet/sheet_progress.h"
-#include "sheet/text_codec.h"
+#include "numeric/text_encoding.h"
 #include "sheet/worksheet_number.h"
 
 namespace {
@@ -83,7 +83,7 @@ private:
 // A name as one field: no TAB or line end inside, Windows-1252.
 std::string NameField(const char* name)
 {
-    std::string field = Utf8ToCp1252(name ? name : "");
+    std::string field = Utf8ToWindows1252(name ? name : "", UnmappedCharacter::kQuestionMark);
     for (char& c : field)
         if (c == '\t' || c == '\r' || c == '\n')
             c = ' ';

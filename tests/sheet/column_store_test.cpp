@@ -5,6 +5,7 @@
 #include <string>
 
 #include "numeric/missing_value.h"
+#include "platform/busy_guard.h"
 #include "scripted_questions.h"
 #include "sheet/column_store.h"
 
@@ -390,10 +391,12 @@ TEST_F(ColumnStoreTest, BusyHookWrapsLongOperations)
     store.SetBusyHook([&](bool busy) {
         calls.push_back(busy);
         EXPECT_EQ(store.IsBusy(), busy);
+        EXPECT_TRUE(platform::BusyGuard::Active());  // the toolkit refuses store commands meanwhile
     });
     store.AddColumn({1, 2}, nullptr, 0);
     EXPECT_EQ(calls, (std::vector<bool>{true, false}));
     EXPECT_FALSE(store.IsBusy());
+    EXPECT_FALSE(platform::BusyGuard::Active());
 }
 
 TEST_F(ColumnStoreTest, ClearResetsNamesMarksSelectionAndFlags)

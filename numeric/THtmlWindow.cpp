@@ -26,7 +26,6 @@ THtmlWindow::~THtmlWindow()
 
 void THtmlWindow::SetupWindow()
 {
-    html_->SetWindowText(StartPageUrl());
     html_->Navigate(StartPageUrl());
     platform::Window::SetupWindow();
     const platform::Rect r = GetClientRect();

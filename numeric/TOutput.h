@@ -103,6 +103,8 @@ public:
     const std::string& Text() const { return document_.Text(); }
     int GetNumLines() const { return document_.LineCount(); }
     std::string_view GetLine(int index) const { return document_.Line(index); }
+    // Changes with every new report.
+    int ReportGeneration() const { return document_.Generation(); }
 
     // The flush that the timer runs: a line end, then the view's update.
     void EvTimer();

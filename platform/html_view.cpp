@@ -54,6 +54,20 @@ ReportBrowser* BrowserOf(const Window& w)
     return static_cast<ReportBrowser*>(w.Impl()->widget.data());
 }
 
+// A page that is not there leaves the view empty.
+void Load(ReportBrowser* browser, const std::string& url, bool again)
+{
+    const QUrl target(QString::fromStdString(url));
+    if (target.isLocalFile() && !QFile::exists(target.toLocalFile())) {
+        browser->clear();
+        return;
+    }
+    if (again && browser->source() == target)
+        browser->reload();
+    else
+        browser->setSource(target, QTextDocument::HtmlResource);
+}
+
 }  // namespace
 
 HtmlView::HtmlView(Window* parent, int id, const std::string& url) : Window(parent, url, id), url_(url) {}
@@ -64,20 +78,14 @@ void HtmlView::CreateNative(Window* nativeParent)
     auto* browser = new ReportBrowser(parentWidget);
     Impl()->Attach(browser);
     if (!url_.empty())
-        browser->setSource(QUrl(QString::fromStdString(url_)), QTextDocument::HtmlResource);
+        Load(browser, url_, false);
 }
 
 void HtmlView::Navigate(const std::string& url)
 {
-    ReportBrowser* browser = BrowserOf(*this);
-    const bool same = url == url_;
     url_ = url;
-    if (!browser)
-        return;
-    if (same)
-        browser->reload();
-    else
-        browser->setSource(QUrl(QString::fromStdString(url)), QTextDocument::HtmlResource);
+    if (ReportBrowser* browser = BrowserOf(*this))
+        Load(browser, url, true);
 }
 
 std::string HtmlView::PlainText() const

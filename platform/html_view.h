@@ -14,8 +14,8 @@ public:
     // The view loads url (its window text) when it is created.
     HtmlView(Window* parent, int id, const std::string& url);
 
-    // Loads the page at url (a "file://" URL), keeping the view's place
-    // only when the same page is loaded again.
+    // Loads the page at url (a "file://" URL); the same URL again reloads
+    // the page. A missing file leaves the view empty.
     void Navigate(const std::string& url);
     std::string CurrentUrl() const { return url_; }
 

@@ -114,13 +114,25 @@ void SpectrumKernels::AutocorrelationSpectrum(const Series& x, Series& result, p
     Series covariance(lags + 1, 0.0);
     double variance = 0.0;
     for (std::size_t g = 0; g <= lags; ++g) {
-        StatRecord rec = DescriptiveStatisticsKernels::Accumulate(StatRecord(), 1, 0, 0);
-        for (std::size_t j = 0; j + g < n; ++j)
-            rec = DescriptiveStatisticsKernels::Accumulate(rec, 0, values[j], values[j + g]);
-        // Without spread at this lag the record leaves its 9.99 mark, which is no covariance.
-        covariance[g] = (rec.sdX != 0.0 && rec.sdY != 0.0) ? rec.covariance : 0.0;
-        if (g == 0)
-            variance = rec.varianceX;
+        // The statistics record's sums and formulas, in one tight pass per lag.
+        const std::size_t pairs = n - g;
+        double sx = 0, sxx = 0, sy = 0, syy = 0, sxy = 0;
+        for (std::size_t j = 0; j < pairs; ++j) {
+            const double a = values[j], b = values[j + g];
+            sx += a;
+            sxx += a * a;
+            sy += b;
+            syy += b * b;
+            sxy += a * b;
+        }
+        const double count = static_cast<double>(pairs);
+        const double vx = (sxx - sx * sx / count) / count;
+        const double vy = (syy - sy * sy / count) / count;
+        // Without spread at this lag the record computes no covariance; its
+        // 9.99 mark is no covariance, so the lag adds nothing.
+        covariance[g] = (vx > 0.0 && vy > 0.0) ? (sxy - sy * sx / count) / count : 0.0;
+        if (g == 0 && vx > 0.0)
+            variance = count > 2 ? vx * count / (count - 1) : vx;
         progress.SetPosition(Percent(static_cast<double>(g), static_cast<double>(lags)));
     }
     progress.SetText("Spectrum...");
@@ -132,11 +144,20 @@ void SpectrumKernels::AutocorrelationSpectrum(const Series& x, Series& result, p
                                                              : 2.0 * (1.0 - t) * (1.0 - t) * (1.0 - t);
         weighted[g] = w * covariance[g];
     }
+    // cos(π·g·e/M) depends only on g·e modulo 2M.
+    Series cosines(2 * lags);
+    for (std::size_t j = 0; j < 2 * lags; ++j)
+        cosines[j] = std::cos(std::numbers::pi * static_cast<double>(j) / m);
     for (std::size_t e = 1; e <= lags; ++e) {
         progress.SetPosition(Percent(static_cast<double>(e), m));
         double sum = 0.0;
-        for (std::size_t g = 1; g <= lags; ++g)
-            sum += weighted[g] * std::cos(std::numbers::pi * static_cast<double>((g * e) % (2 * lags)) / m);
+        std::size_t angle = 0;
+        for (std::size_t g = 1; g <= lags; ++g) {
+            angle += e;
+            if (angle >= 2 * lags)
+                angle -= 2 * lags;
+            sum += weighted[g] * cosines[angle];
+        }
         result.push_back(StorableValue(variance / (2.0 * std::numbers::pi) + sum / std::numbers::pi));
     }
 }

@@ -140,6 +140,11 @@ TEST(ColumnTransforms, RescalingRoundingAndClasses)
     Series q = {0, 1, 2, 3};
     T::QuantizeDigits(q, 1, 0, 0);
     EXPECT_EQ(q, (Series{0, 3, 6, 9}));
+    Series wide = {0, 1}, tooWide = {0.5, 1};
+    T::QuantizeDigits(wide, 16, 0, 0);
+    T::QuantizeDigits(tooWide, 17, 0, 0);
+    EXPECT_EQ(wide, (Series{0, 9999999999999998.0}));
+    EXPECT_EQ(tooWide, (Series{0.5, 1}));
     Series rounded = {1.5, -1.5, 2.49, M};
     T::RoundValues(rounded, 0, 0);
     EXPECT_EQ(rounded, (Series{2, -1, 2, M}));

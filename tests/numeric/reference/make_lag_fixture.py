@@ -84,15 +84,15 @@ def main(path):
             a = z[:n - g]; b = z[g:]
             ma = math.fsum(a) / len(a); mb = math.fsum(b) / len(b)
             c.append(math.fsum((p - ma) * (q - mb) for p, q in zip(a, b)) / len(a))
-        spec = []
+        spectrum = []
         for e in range(1, m + 1):
             terms = []
             for g in range(1, m + 1):
                 t = g / m
                 w = 1 - 6 * t * t + 6 * t ** 3 if g <= m / 2 else 2 * (1 - t) ** 3
                 terms.append(w * c[g] * math.cos(math.pi * ((g * e) % (2 * m)) / m))
-            spec.append(v / (2 * math.pi) + math.fsum(terms) / math.pi)
-        f.write("parzen %d %s\n" % (len(spec), " ".join("%.17g" % s for s in spec)))
+            spectrum.append(v / (2 * math.pi) + math.fsum(terms) / math.pi)
+        f.write("parzen %d %s\n" % (len(spectrum), " ".join("%.17g" % s for s in spectrum)))
 
 
 if __name__ == "__main__":

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "numeric/kernels_descriptive.h"
+#include "numeric/kernels_entropy.h"
 #include "numeric/kernels_sample_tests.h"
 #include "numeric/kernels_series_elements.h"
 #include "numeric/kernels_sorting.h"
@@ -34,7 +35,8 @@ struct SeriesFileDialogData {
 class TDataVerwaltenNew : public SeriesElementKernels,
                           public DescriptiveStatisticsKernels,
                           public SampleTestKernels,
-                          public SortingKernels {
+                          public SortingKernels,
+                          public EntropyKernels {
 public:
     static constexpr size_t kNameLength = 90;
 

@@ -8,9 +8,15 @@
 
 #include "numeric/kernels_descriptive.h"
 #include "numeric/kernels_entropy.h"
+#include "numeric/kernels_interpolation.h"
+#include "numeric/kernels_moving_windows.h"
+#include "numeric/kernels_recurrence.h"
+#include "numeric/kernels_resampling.h"
+#include "numeric/kernels_roc.h"
 #include "numeric/kernels_sample_tests.h"
 #include "numeric/kernels_series_elements.h"
 #include "numeric/kernels_sorting.h"
+#include "numeric/kernels_transforms.h"
 #include "numeric/missing_value.h"
 #include "numeric/series.h"
 #include "numeric/stat_record.h"
@@ -36,7 +42,13 @@ class TDataVerwaltenNew : public SeriesElementKernels,
                           public DescriptiveStatisticsKernels,
                           public SampleTestKernels,
                           public SortingKernels,
-                          public EntropyKernels {
+                          public ColumnTransformKernels,
+                          public InterpolationKernels,
+                          public MovingWindowKernels,
+                          public ResamplingKernels,
+                          public EntropyKernels,
+                          public RecurrenceKernels,
+                          public RocKernels {
 public:
     static constexpr size_t kNameLength = 90;
 

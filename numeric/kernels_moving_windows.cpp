@@ -1,0 +1,241 @@
+#include "numeric/kernels_moving_windows.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "numeric/kernel_range.h"
+#include "numeric/kernels_descriptive.h"
+#include "numeric/kernels_series_elements.h"
+#include "numeric/kernels_sorting.h"
+#include "numeric/message_pump.h"
+#include "numeric/missing_value.h"
+#include "numeric/stat_record.h"
+
+namespace {
+
+// The series with gaps filled by the time-series convention; false when it
+// holds no valid value at all.
+bool FilledCopy(const Series& source, Series& filled)
+{
+    filled = source;
+    SeriesElementKernels::FillMissingWithLast(filled);
+    return std::none_of(filled.begin(), filled.end(), [](double v) { return IsMissing(v); });
+}
+
+// Scale of F and D: below 0 the range of the valid values of the whole source.
+double ResolveScale(const Series& source, double scale)
+{
+    if (scale >= 0.0)
+        return scale;
+    const StatRecord rec = DescriptiveStatisticsKernels::Describe(source, -1, -1, 0, 0.0);
+    return rec.n > 0 ? rec.maxX - rec.minX : 0.0;
+}
+
+void AppendMissingWindows(const Series& source, Series& result, int width)
+{
+    for (long long i = 0; i + width <= static_cast<long long>(source.size()); ++i)
+        result.push_back(kMissingValue);
+}
+
+// Sum of |Δvalue|/Δposition over the segments between turning points, with
+// the last partial segment; isTurning(p, lastTurningValue) decides a turning point.
+template <class TurningTest>
+double SegmentSum(const double* x, int m, TurningTest isTurning)
+{
+    double g = x[0];
+    int h = 0;
+    double sum = 0.0;
+    for (int p = 1; p < m - 1; ++p) {
+        if (isTurning(p, g)) {
+            sum += std::fabs(x[p] - g) / (p - h);
+            g = x[p];
+            h = p;
+        }
+    }
+    if (m - 1 > h)
+        sum += std::fabs(x[m - 1] - g) / (m - 1 - h);
+    return sum;
+}
+
+}  // namespace
+
+void MovingWindowKernels::SectionStatistic(const Series& source, Series& result, int width, int type, int stepFlag,
+                                           int weightFlag, int skipFlag, double skipValue, int extendFlag, int step)
+{
+    result.clear();
+    const int advance = stepFlag ? step : width;
+    // A window or step of 0 or less would never move on.
+    if (width < 1 || advance < 1 || type < 1 || type > 5)
+        return;
+    const long long n = static_cast<long long>(source.size());
+    for (long long g = 0; g + width <= n; g += advance) {
+        StatRecord rec = DescriptiveStatisticsKernels::Accumulate(StatRecord(), 1, 0, 0);
+        int weight = width;
+        for (long long i = g; i < g + width; ++i) {
+            const double x = source[static_cast<std::size_t>(i)];
+            if (!IsTaken(x, skipFlag, skipValue))
+                continue;
+            const int times = weightFlag ? weight-- : 1;
+            for (int t = 0; t < times; ++t)
+                rec = DescriptiveStatisticsKernels::Accumulate(rec, 0, x, 0.0);
+        }
+        double value = kMissingValue;
+        if (rec.n > 0) {
+            switch (type) {
+            case 1: value = rec.meanX; break;
+            case 2: value = rec.sdX; break;
+            case 3: value = rec.minX; break;
+            case 4: value = rec.maxX; break;
+            default: value = rec.n * rec.meanX; break;
+            }
+        }
+        value = StorableValue(value);
+        for (int c = 0, copies = extendFlag ? step : 1; c < copies; ++c)
+            result.push_back(value);
+    }
+}
+
+void MovingWindowKernels::Smooth(Series& series, int extraPasses)
+{
+    if (series.empty())
+        return;
+    Series pass;
+    for (int p = 0; p <= std::max(extraPasses, 0); ++p) {
+        SectionStatistic(series, pass, 2, 1, 1, 0, 0, 0.0, 0, 1);
+        series.swap(pass);
+    }
+}
+
+void MovingWindowKernels::FluctuationF(const Series& source, Series& result, int width, double scale)
+{
+    result.clear();
+    if (width < 2)
+        return;
+    Series x;
+    if (!FilledCopy(source, x)) {
+        AppendMissingWindows(source, result, width);
+        return;
+    }
+    double c = ResolveScale(source, scale);
+    if (c == 0.0)
+        c = 1.0;
+    const double divisor = (width - 1) * c;
+    for (std::size_t i = 0; i + static_cast<std::size_t>(width) <= x.size(); ++i) {
+        const double* w = x.data() + i;
+        const int last = width - 1;
+        double sum = 0.0;
+        for (int j = 0; j < last;) {
+            if (w[j + 1] == w[j]) {
+                ++j;
+                continue;
+            }
+            const bool rising = w[j + 1] > w[j];
+            int k = j + 1;
+            while (k < last && (rising ? w[k + 1] > w[k] : w[k + 1] < w[k]))
+                ++k;
+            sum += std::fabs(w[k] - w[j]) / (k - j);
+            j = k;
+        }
+        result.push_back(StorableValue(sum / divisor));
+    }
+}
+
+void MovingWindowKernels::FluctuationFClassic(const Series& source, Series& result, int width, double scale)
+{
+    if (width < 2)
+        return;
+    Series x;
+    if (!FilledCopy(source, x)) {
+        AppendMissingWindows(source, result, width);
+        return;
+    }
+    const double divisor = (width - 1) * ResolveScale(source, scale);
+    for (std::size_t i = 0; i + static_cast<std::size_t>(width) <= x.size(); ++i) {
+        const double* w = x.data() + i;
+        const int last = width - 1;
+        double g = w[0], sum = 0.0;
+        int h = 0;
+        for (int j = 0; j < last;) {
+            if (w[j + 1] == w[j]) {
+                ++j;
+                continue;
+            }
+            const bool rising = w[j + 1] > w[j];
+            int k = j + 1;
+            while (k < last && (rising ? w[k + 1] >= w[k] : w[k + 1] <= w[k]))
+                ++k;
+            if (k == last)
+                break;
+            sum += std::fabs(w[k] - g) / (k - h);
+            g = w[k];
+            h = k;
+            j = k;
+        }
+        if (last > h)
+            sum += std::fabs(w[last] - g) / (last - h);
+        result.push_back(StorableValue(sum / divisor));
+    }
+}
+
+void MovingWindowKernels::FluctuationFDirections(const Series& source, Series& result, int width, double scale)
+{
+    if (width < 2)
+        return;
+    Series x;
+    if (!FilledCopy(source, x)) {
+        AppendMissingWindows(source, result, width);
+        return;
+    }
+    const double divisor = (width - 1) * ResolveScale(source, scale);
+    for (std::size_t i = 0; i + static_cast<std::size_t>(width) <= x.size(); ++i) {
+        const double* w = x.data() + i;
+        const double sum = SegmentSum(w, width, [w](int p, double lastTurning) {
+            const double before = w[p] - w[p - 1], after = w[p + 1] - w[p];
+            if (before != 0.0 && after != 0.0)
+                return (before > 0.0) != (after > 0.0);
+            return before == 0.0 && after > 0.0 && lastTurning > w[p];
+        });
+        result.push_back(StorableValue(sum / divisor));
+    }
+}
+
+int MovingWindowKernels::DistributionD(const Series& source, Series& result, int width, double scale)
+{
+    result.clear();
+    if (width < 1)
+        return 1;
+    Series x;
+    if (!FilledCopy(source, x)) {
+        AppendMissingWindows(source, result, width);
+        return 1;
+    }
+    const double c = ResolveScale(source, scale);
+    const double u = width > 1 ? c / (width - 1) : 0.0;
+    const int m = width;
+    Series window(static_cast<std::size_t>(m));
+    long long terms = 0;
+    for (std::size_t i = 0; i + static_cast<std::size_t>(m) <= x.size(); ++i) {
+        std::copy(x.begin() + static_cast<std::ptrdiff_t>(i), x.begin() + static_cast<std::ptrdiff_t>(i) + m,
+                  window.begin());
+        SortingKernels::Sort(window, 1);
+        // The pair of sorted positions a < b (1-based) enters the sum over the
+        // sub-ranges c'..d once for every c' <= a and d >= b: a·(m - b + 1) times.
+        double total = 0.0, excess = 0.0;
+        for (int a = 1; a < m; ++a) {
+            for (int b = a + 1; b <= m; ++b) {
+                const double times = static_cast<double>(a) * (m - b + 1);
+                const double ideal = (b - a) * u;
+                const double actual = window[static_cast<std::size_t>(b - 1)] - window[static_cast<std::size_t>(a - 1)];
+                total += times * ideal;
+                excess += times * std::max(0.0, ideal - actual);
+            }
+        }
+        terms += static_cast<long long>(m) * m;
+        if (terms > 4096) {
+            terms = 0;
+            PumpMessages();
+        }
+        result.push_back(total == 0.0 ? kMissingValue : StorableValue(1.0 - excess / total));
+    }
+    return 1;
+}

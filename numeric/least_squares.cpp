@@ -1,0 +1,262 @@
+#include "numeric/least_squares.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// A pivot that keeps less than this share of its diagonal element is rounding
+// noise of a singular system (fewer distinct abscissas than coefficients).
+constexpr double kPivotTolerance = 1e-13;
+
+inline double& At(double* a, int lda, int row, int col)
+{
+    return a[(col - 1) * lda + (row - 1)];
+}
+
+// Normal equations of order k in t = (x - centre)/scale, column-major k × k.
+void BuildNormalEquations(const double* x, const double* y, int start, int end, int k,
+                          double centre, double scale, std::vector<double>& a, std::vector<double>& rhs)
+{
+    std::vector<double> powerSums(static_cast<std::size_t>(2 * k - 1), 0.0);
+    rhs.assign(static_cast<std::size_t>(k), 0.0);
+    for (int i = start; i <= end; ++i) {
+        const double t = (x[i] - centre) / scale;
+        double p = 1.0;
+        for (int e = 0; e < 2 * k - 1; ++e) {
+            powerSums[static_cast<std::size_t>(e)] += p;
+            if (e < k)
+                rhs[static_cast<std::size_t>(e)] += p * y[i];
+            p *= t;
+        }
+    }
+    a.assign(static_cast<std::size_t>(k * k), 0.0);
+    for (int j = 1; j <= k; ++j)
+        for (int l = 1; l <= k; ++l)
+            At(a.data(), k, j, l) = powerSums[static_cast<std::size_t>(j + l - 2)];
+}
+
+int SolveGaussJordan(int k, std::vector<double>& a, std::vector<double>& rhs)
+{
+    for (int p = 1; p <= k; ++p) {
+        const double d = At(a.data(), k, p, p);
+        if (d == 0.0)
+            return -1;
+        for (int c = 1; c <= k; ++c)
+            At(a.data(), k, p, c) /= d;
+        rhs[static_cast<std::size_t>(p - 1)] /= d;
+        for (int r = 1; r <= k; ++r) {
+            if (r == p)
+                continue;
+            const double f = At(a.data(), k, r, p);
+            for (int c = 1; c <= k; ++c)
+                At(a.data(), k, r, c) -= f * At(a.data(), k, p, c);
+            rhs[static_cast<std::size_t>(r - 1)] -= f * rhs[static_cast<std::size_t>(p - 1)];
+        }
+    }
+    return 0;
+}
+
+std::vector<double> OrderEightFit(const std::vector<double>& x, const std::vector<double>& y,
+                                  bool useGaussJordan)
+{
+    const int n = static_cast<int>(std::min(x.size(), y.size()));
+    if (n < 1)
+        return {};
+    ScaledPolynomial fit;
+    if (FitScaledPolynomial(x.data(), y.data(), 0, n - 1, 8, fit, useGaussJordan) != 0) {
+        if (useGaussJordan)
+            return {};
+        std::vector<double> fallback(8, 0.0);
+        fallback[0] = y[0];
+        return fallback;
+    }
+    return fit.RawCoefficients();
+}
+
+}  // namespace
+
+void SolveSymmetricSystem(int n, double* a, int lda, int& status, int nrhs, double* b)
+{
+    if (lda < n)
+        return;
+    status = 0;
+    std::vector<double> diagonal(static_cast<std::size_t>(n));
+    for (int i = 1; i <= n; ++i)
+        diagonal[static_cast<std::size_t>(i - 1)] = std::fabs(At(a, lda, i, i));
+    // A = L·D·Lᵀ, column by column; 1/d on the diagonal, multipliers above it.
+    for (int i = 1; i <= n; ++i) {
+        const double d = At(a, lda, i, i);
+        if (d <= 0.0 || d <= kPivotTolerance * diagonal[static_cast<std::size_t>(i - 1)]) {
+            status = -1;
+            return;
+        }
+        At(a, lda, i, i) = 1.0 / d;
+        for (int r = i + 1; r <= n; ++r)
+            At(a, lda, i, r) = At(a, lda, r, i) / d;
+        for (int c = i + 1; c <= n; ++c) {
+            const double lci = At(a, lda, i, c);
+            for (int r = c; r <= n; ++r)
+                At(a, lda, r, c) -= lci * At(a, lda, r, i);
+        }
+    }
+    for (int col = 0; col < nrhs; ++col) {
+        double* rhs = b + col * lda;
+        for (int i = 1; i <= n; ++i) {
+            double s = rhs[i - 1];
+            for (int k = 1; k < i; ++k)
+                s -= At(a, lda, k, i) * rhs[k - 1];
+            rhs[i - 1] = s;
+        }
+        for (int i = 1; i <= n; ++i)
+            rhs[i - 1] *= At(a, lda, i, i);
+        for (int i = n; i >= 1; --i) {
+            double s = rhs[i - 1];
+            for (int k = i + 1; k <= n; ++k)
+                s -= At(a, lda, i, k) * rhs[k - 1];
+            rhs[i - 1] = s;
+        }
+    }
+}
+
+void LineOrExponentialFit(const double* x, const double* y, int n, double& intercept,
+                          double& slope, int& status, int start, int end)
+{
+    const bool logarithmic = n < 0;
+    const double m = std::abs(n);
+    status = -1;
+    // Centred on the middle of the range, which is exact for a constant x.
+    double low = x[start], high = x[start];
+    for (int i = start; i <= end; ++i) {
+        low = std::min(low, x[i]);
+        high = std::max(high, x[i]);
+    }
+    const double centre = 0.5 * low + 0.5 * high;
+    double sy = 0, stt = 0, st = 0, sty = 0;
+    for (int i = start; i <= end; ++i) {
+        const double t = x[i] - centre;
+        const double v = logarithmic ? std::log(y[i] <= 0.0 ? 1e-9 : y[i]) : y[i];
+        sy += v;
+        stt += t * t;
+        st += t;
+        sty += t * v;
+    }
+    const double c = m * stt - st * st;
+    if (!(c > 0.0)) {
+        intercept = sy / m;
+        slope = 0.0;
+        return;
+    }
+    status = 0;
+    slope = (m * sty - sy * st) / c;
+    intercept = (stt * sy - sty * st) / c - slope * centre;
+}
+
+int FitScaledPolynomial(const double* x, const double* y, int start, int end, int k,
+                        ScaledPolynomial& fit, bool useGaussJordan)
+{
+    double low = x[start], high = x[start];
+    for (int i = start; i <= end; ++i) {
+        low = std::min(low, x[i]);
+        high = std::max(high, x[i]);
+    }
+    fit.centre = 0.5 * low + 0.5 * high;
+    fit.scale = 0.5 * high - 0.5 * low;
+    fit.b.assign(static_cast<std::size_t>(k), 0.0);
+    if (!(fit.scale > 0.0) || !std::isfinite(fit.scale))
+        return -1;
+    std::vector<double> a, rhs;
+    BuildNormalEquations(x, y, start, end, k, fit.centre, fit.scale, a, rhs);
+    int status = 0;
+    if (useGaussJordan)
+        status = SolveGaussJordan(k, a, rhs);
+    else
+        SolveSymmetricSystem(k, a.data(), k, status, 1, rhs.data());
+    if (status == 0)
+        fit.b = rhs;
+    return status;
+}
+
+double ScaledPolynomial::Evaluate(double x) const
+{
+    const double t = (x - centre) / scale;
+    double v = 0.0;
+    for (std::size_t j = b.size(); j-- > 0;)
+        v = v * t + b[j];
+    return v;
+}
+
+std::vector<double> ScaledPolynomial::RawCoefficients() const
+{
+    // Horner in the polynomial ring: q = q·(x - centre)/scale + b_j, with
+    // extended precision against the cancellation of the shifted powers.
+    const std::size_t k = b.size();
+    std::vector<long double> q(k, 0.0L);
+    const long double c = centre, s = scale;
+    for (std::size_t j = k; j-- > 0;) {
+        for (std::size_t i = k - 1; i > 0; --i)
+            q[i] = (q[i - 1] - c * q[i]) / s;
+        q[0] = (-c * q[0]) / s + b[j];
+    }
+    return std::vector<double>(q.begin(), q.end());
+}
+
+void LeastSquaresFit(const double* x, const double* y, int n, int k, double* coefficients,
+                     int start, int end)
+{
+    if (k > kLargestFitOrder || n < k)
+        return;
+    if (k <= 2) {
+        int status = 0;
+        LineOrExponentialFit(x, y, n, coefficients[0], coefficients[1], status, start, end);
+        return;
+    }
+    ScaledPolynomial fit;
+    if (FitScaledPolynomial(x, y, start, end, k, fit) != 0) {
+        coefficients[0] = y[0];
+        std::fill(coefficients + 1, coefficients + k, 0.0);
+        return;
+    }
+    const std::vector<double> raw = fit.RawCoefficients();
+    std::copy(raw.begin(), raw.end(), coefficients);
+}
+
+std::vector<double> PolynomialNormalEquations(const std::vector<double>& x, const std::vector<double>& y)
+{
+    return OrderEightFit(x, y, false);
+}
+
+std::vector<double> PolynomialGaussJordan(const std::vector<double>& x, const std::vector<double>& y)
+{
+    return OrderEightFit(x, y, true);
+}
+
+void InterpolatingPolynomial(const std::vector<double>& x, const std::vector<double>& y,
+                             std::vector<double>& result)
+{
+    const std::size_t count = std::min(x.size(), y.size());
+    result.assign(count, 0.0);
+    if (count == 0)
+        return;
+    const std::size_t deg = count - 1;
+    // s holds the product of (X - x_i) without its leading 1.
+    std::vector<double> s(count, 0.0);
+    s[deg] = -x[0];
+    for (std::size_t i = 1; i <= deg; ++i) {
+        for (std::size_t j = deg - i; j < deg; ++j)
+            s[j] -= x[i] * s[j + 1];
+        s[deg] -= x[i];
+    }
+    // Each point: synthetic division by (X - x_j), weighted by y_j over the derivative.
+    for (std::size_t j = 0; j <= deg; ++j) {
+        double phi = static_cast<double>(deg + 1);
+        for (std::size_t k = deg; k >= 1; --k)
+            phi = static_cast<double>(k) * s[k] + x[j] * phi;
+        const double ff = y[j] / phi;
+        double b = 1.0;
+        for (std::size_t k = deg + 1; k-- > 0;) {
+            result[k] += b * ff;
+            b = s[k] + x[j] * b;
+        }
+    }
+}

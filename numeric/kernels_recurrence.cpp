@@ -23,6 +23,14 @@ RecurrencePlotOutput& PlotOutput()
 // passes, large enough that taking a chunk costs nothing.
 constexpr std::size_t kRowsPerChunk = 16;
 
+// Below this many vector pairs a pass runs on the calling thread.
+constexpr double kParallelPairs = 1 << 20;
+
+inline bool WorthThreads(std::size_t vectors)
+{
+    return 0.5 * static_cast<double>(vectors) * static_cast<double>(vectors) >= kParallelPairs;
+}
+
 inline double Distance(const double* a, const double* b, int m)
 {
     double sum = 0.0;
@@ -47,7 +55,7 @@ std::vector<Accumulator> ForEachDistinctPair(const recurrence_detail::Embedding&
             for (std::size_t w = v + 1; w < count; ++w)
                 body(acc, v, w, Distance(a, data + w * m, m));
         }
-    });
+    }, WorthThreads(count));
 }
 
 // A distance as the distance list stores it, and whether the percentile takes it.
@@ -434,7 +442,7 @@ void RecurrenceKernels::RecurrenceQuantification(Series& series, double& rr, dou
                 acc.vertical.Add(run);
             }
         }
-    });
+    }, WorthThreads(count));
     RowPass rows = std::move(rowParts[0]);
     for (std::size_t p = 1; p < rowParts.size(); ++p) {
         rows.verticalSum += rowParts[p].verticalSum;
@@ -473,7 +481,8 @@ void RecurrenceKernels::RecurrenceQuantification(Series& series, double& rr, dou
                                 acc.diagonal.Add(run);
                             }
                         }
-                    });
+                    },
+                    WorthThreads(count));
     DiagonalPass diagonals = std::move(diagonalParts[0]);
     for (std::size_t p = 1; p < diagonalParts.size(); ++p) {
         diagonals.pairs += diagonalParts[p].pairs;

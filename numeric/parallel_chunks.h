@@ -25,13 +25,17 @@ inline unsigned KernelWorkerCount()
 
 // Calls body(accumulator, begin, end) for consecutive ranges of [0, count)
 // of at most `chunk` indexes. Returns one accumulator per worker, each
-// started as a copy of `start`.
+// started as a copy of `start`. Small jobs (`parallel` false) run on the
+// calling thread, where starting workers would cost more than it saves.
 template <class Accumulator, class Body>
-std::vector<Accumulator> RunInChunks(std::size_t count, std::size_t chunk, const Accumulator& start, Body body)
+std::vector<Accumulator> RunInChunks(std::size_t count, std::size_t chunk, const Accumulator& start, Body body,
+                                     bool parallel = true)
 {
     chunk = std::max<std::size_t>(chunk, 1);
     const std::size_t chunks = (count + chunk - 1) / chunk;
-    const unsigned workers = static_cast<unsigned>(std::min<std::size_t>(KernelWorkerCount(), std::max<std::size_t>(chunks, 1)));
+    const unsigned workers =
+        parallel ? static_cast<unsigned>(std::min<std::size_t>(KernelWorkerCount(), std::max<std::size_t>(chunks, 1)))
+                 : 1u;
     std::vector<Accumulator> results(workers, start);
     if (chunks == 0)
         return results;

@@ -10,6 +10,7 @@
 #include "numeric/kernels_entropy.h"
 #include "numeric/kernels_interpolation.h"
 #include "numeric/kernels_moving_windows.h"
+#include "numeric/kernels_peaks.h"
 #include "numeric/kernels_recurrence.h"
 #include "numeric/kernels_resampling.h"
 #include "numeric/kernels_roc.h"
@@ -48,7 +49,8 @@ class TDataVerwaltenNew : public SeriesElementKernels,
                           public ResamplingKernels,
                           public EntropyKernels,
                           public RecurrenceKernels,
-                          public RocKernels {
+                          public RocKernels,
+                          public PeakEventKernels {
 public:
     static constexpr size_t kNameLength = 90;
 

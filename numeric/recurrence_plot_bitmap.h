@@ -1,0 +1,12 @@
+#pragma once
+// The recurrence plot as a picture: a white bitmap with a black pixel per
+// recurrent pair, put on the clipboard and written as a two-colour BMP file.
+
+#include <string>
+
+#include "numeric/kernels_recurrence.h"
+
+// Puts the plot on the clipboard and writes it to `path`. Returns false when
+// the file could not be written (reason in `error`); a busy clipboard is
+// reported in `error` too but does not stop the file from being written.
+bool DeliverRecurrencePlot(const RecurrencePlotImage& image, const std::string& path, std::string* error);

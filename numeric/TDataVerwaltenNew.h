@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "numeric/kernels_curve_fits.h"
 #include "numeric/kernels_descriptive.h"
 #include "numeric/kernels_entropy.h"
 #include "numeric/kernels_interpolation.h"
@@ -17,6 +18,7 @@
 #include "numeric/kernels_sample_tests.h"
 #include "numeric/kernels_series_elements.h"
 #include "numeric/kernels_sorting.h"
+#include "numeric/kernels_spectra.h"
 #include "numeric/kernels_transforms.h"
 #include "numeric/missing_value.h"
 #include "numeric/series.h"
@@ -47,6 +49,8 @@ class TDataVerwaltenNew : public SeriesElementKernels,
                           public InterpolationKernels,
                           public MovingWindowKernels,
                           public ResamplingKernels,
+                          public SpectrumKernels,
+                          public CurveFitKernels,
                           public EntropyKernels,
                           public RecurrenceKernels,
                           public RocKernels,

@@ -27,8 +27,14 @@ public:
         radices_ = std::move(radices);
         roots_.resize(static_cast<std::size_t>(n));
         const double step = -2.0 * std::numbers::pi / n;
-        for (int k = 0; k < n; ++k)
+        // With n divisible by 4, each quarter turn is the one before rotated by -i.
+        const int direct = (n % 4 == 0) ? n / 4 : n;
+        for (int k = 0; k < direct; ++k)
             roots_[static_cast<std::size_t>(k)] = Complex(std::cos(step * k), std::sin(step * k));
+        for (int k = direct; k < n; ++k) {
+            const Complex r = roots_[static_cast<std::size_t>(k - direct)];
+            roots_[static_cast<std::size_t>(k)] = Complex(r.imag(), -r.real());
+        }
     }
 
     // Forward transform of data (length n); buffer is scratch of the same length.

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "numeric/message_pump.h"
+
 namespace {
 
 KernelProgressHooks& Hooks()
@@ -14,24 +16,31 @@ KernelProgressHooks& Hooks()
 
 void SetKernelProgressHooks(KernelProgressHooks hooks) { Hooks() = std::move(hooks); }
 
-KernelProgressScope::KernelProgressScope(const std::string& message)
+KernelProgress::KernelProgress(TWindow* parent, const std::string& text) : text_(text)
 {
     if (Hooks().open)
-        Hooks().open(message);
+        Hooks().open(parent, text);
 }
 
-KernelProgressScope::~KernelProgressScope()
+KernelProgress::~KernelProgress()
 {
     if (Hooks().close)
         Hooks().close();
 }
 
-void KernelProgressScope::Update(std::uint64_t done, std::uint64_t total)
+void KernelProgress::SetText(const std::string& text)
 {
-    const int percent = total ? static_cast<int>(100 * done / total) : 100;
-    if (percent == shown_)
-        return;
-    shown_ = percent;
-    if (Hooks().setPosition)
-        Hooks().setPosition(percent);
+    text_ = text;
+    if (Hooks().setText)
+        Hooks().setText(text);
+}
+
+void KernelProgress::SetPosition(int percent)
+{
+    if (percent != position_) {
+        position_ = percent;
+        if (Hooks().setPosition)
+            Hooks().setPosition(percent);
+    }
+    PumpMessages();
 }

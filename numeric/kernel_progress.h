@@ -1,30 +1,39 @@
 #pragma once
-// Progress of a long kernel. The kernels stay free of windows: the program
-// installs hooks that show its progress dialog; without hooks nothing shows.
+// Progress shown by the long workspace kernels (lag loops, simplex search,
+// ROC sums): a message line and a bar from 0 to 100 over the workspace's
+// parent window. Moving the bar keeps the windows alive through the message
+// pump. The kernels stay free of windows: the program installs hooks that
+// show its progress dialog; without hooks only the pump runs.
 
-#include <cstdint>
 #include <functional>
 #include <string>
 
+class TWindow;
+
 struct KernelProgressHooks {
-    std::function<void(const std::string& message)> open;
+    std::function<void(TWindow* parent, const std::string& text)> open;
+    std::function<void(const std::string& text)> setText;
     std::function<void(int percent)> setPosition;
     std::function<void()> close;
 };
 
 void SetKernelProgressHooks(KernelProgressHooks hooks);
 
-// Opens the progress display for one run, moves it only when the percentage
-// changes, and closes it when the scope ends.
-class KernelProgressScope {
+class KernelProgress {
 public:
-    explicit KernelProgressScope(const std::string& message);
-    ~KernelProgressScope();
-    KernelProgressScope(const KernelProgressScope&) = delete;
-    KernelProgressScope& operator=(const KernelProgressScope&) = delete;
+    KernelProgress(TWindow* parent, const std::string& text);
+    ~KernelProgress();
+    KernelProgress(const KernelProgress&) = delete;
+    KernelProgress& operator=(const KernelProgress&) = delete;
 
-    void Update(std::uint64_t done, std::uint64_t total);
+    void SetText(const std::string& text);
+    // Moves the bar (0..100) when the position changes, and pumps messages.
+    void SetPosition(int percent);
+
+    const std::string& Text() const { return text_; }
+    int Position() const { return position_; }
 
 private:
-    int shown_ = -1;
+    std::string text_;
+    int position_ = 0;
 };

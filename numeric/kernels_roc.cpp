@@ -7,7 +7,6 @@
 
 #include "numeric/kernel_progress.h"
 #include "numeric/kernels_sorting.h"
-#include "numeric/message_pump.h"
 #include "numeric/missing_value.h"
 
 namespace {
@@ -46,7 +45,7 @@ UStatistic ComputeU(const std::vector<double>& neg1, const std::vector<double>& 
     u.n1 = static_cast<double>(n1);
     std::vector<std::int64_t> col1(n1, 0), col2(n1, 0), colSq1(n1, 0), colSq2(n1, 0), colX(n1, 0);
     std::vector<int> psi1(n1), psi2(n1);
-    KernelProgressScope progress(kProgressMessage);
+    KernelProgress progress(nullptr, kProgressMessage);
     for (std::size_t i = 0; i < n0; ++i) {
         std::int64_t row1 = 0, row2 = 0, rowSq1 = 0, rowSq2 = 0, rowX = 0;
         for (std::size_t j = 0; j < n1; ++j)
@@ -80,8 +79,7 @@ UStatistic ComputeU(const std::vector<double>& neg1, const std::vector<double>& 
             u.samePos[1] += row2 * row2 - rowSq2;
             u.samePos[2] += row1 * row2 - rowX;
         }
-        PumpMessages();
-        progress.Update(i + 1, n0);
+        progress.SetPosition(static_cast<int>(100 * (i + 1) / n0));
     }
     for (std::size_t j = 0; j < n1; ++j) {
         u.sameNeg[0] += col1[j] * col1[j] - colSq1[j];

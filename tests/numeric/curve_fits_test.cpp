@@ -148,3 +148,188 @@ TEST(InterpolatingPolynomial, PassesThroughEveryPoint)
     for (std::size_t i = 0; i < x.size(); ++i)
         EXPECT_NEAR(c[0] + c[1] * x[i] + c[2] * x[i] * x[i] + c[3] * x[i] * x[i] * x[i], y[i], 1e-12);
 }
+
+// ---- Workspace fits ------------------------------------------------------
+
+#include "numeric/TDataVerwaltenNew.h"
+#include "numeric/TOutput.h"
+#include "numeric/polysim_fit.h"
+#include "numeric/warning_message.h"
+
+namespace {
+
+struct WarningCatcher {
+    std::vector<std::string> texts;
+    WarningMessageHandler previous;
+    WarningCatcher()
+    {
+        previous = SetWarningMessageHandler([this](const std::string& t) { texts.push_back(t); });
+    }
+    ~WarningCatcher() { SetWarningMessageHandler(previous); }
+};
+
+const char* const kOrderMessage = "An error occured. Order of polynom has to be set down.";
+
+}  // namespace
+
+TEST(FitPolynomial, FittedValuesCorrelationAndCoefficients)
+{
+    WarningCatcher warnings;
+    Series result = {-1};
+    TDataVerwaltenNew::FitPolynomial({1, 2, 3, 4, 5}, {6, 17, 34, 57, 86}, result, 3);
+    const Series expected = {-1, 6, 17, 34, 57, 86, 1, 1, 2, 3};  // appended, not cleared
+    ASSERT_EQ(result.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_NEAR(result[i], expected[i], 1e-10) << i;
+    EXPECT_TRUE(warnings.texts.empty());
+}
+
+TEST(FitPolynomial, AbscissasUpToAMillionStayAccurate)
+{
+    const std::vector<PolyCase> cases = ReadPolyFixture();
+    for (const PolyCase& c : cases) {
+        Series result;
+        TDataVerwaltenNew::FitPolynomial(c.x, c.y, result, c.order);
+        ASSERT_EQ(result.size(), c.x.size() + 1 + c.order) << c.name;
+        for (std::size_t i = 0; i < c.x.size(); ++i)
+            EXPECT_NEAR(result[i], c.fitted[i], 1e-10 * (1 + std::abs(c.fitted[i]))) << c.name << " " << i;
+        for (int j = 0; j < c.order; ++j)
+            EXPECT_NEAR(result[c.x.size() + 1 + j], c.coefficients[j], 1e-8 * std::abs(c.coefficients[j]))
+                << c.name << " a" << j;
+    }
+}
+
+TEST(FitPolynomial, GapsDegenerateFitsAndOrders)
+{
+    WarningCatcher warnings;
+    Series result = {5};
+    TDataVerwaltenNew::FitPolynomial({1, 2, 3, 4}, {1, 1, 1, 1}, result, 2);
+    EXPECT_TRUE(result.empty());
+    ASSERT_EQ(warnings.texts.size(), 1u);
+    EXPECT_EQ(warnings.texts[0], kOrderMessage);
+    for (int order : {1, 21}) {
+        result = {5};
+        TDataVerwaltenNew::FitPolynomial({1, 2, 3, 4}, {1, 3, 2, 4}, result, order);
+        EXPECT_TRUE(result.empty()) << order;
+    }
+    result.clear();
+    TDataVerwaltenNew::FitPolynomial({1, 2}, {1, 3}, result, 3);  // fewer pairs than coefficients
+    EXPECT_TRUE(result.empty());
+    EXPECT_EQ(warnings.texts.size(), 4u);
+
+    // A missing x has no fitted value; pairs with a gap are left out of the fit.
+    result.clear();
+    TDataVerwaltenNew::FitPolynomial({1, kMissingValue, 3, 4, 5}, {3, 100, 7, kMissingValue, 11}, result, 2);
+    ASSERT_EQ(result.size(), 5u + 1 + 2);
+    EXPECT_NEAR(result[0], 3, 1e-12);
+    EXPECT_EQ(result[1], kMissingValue);
+    EXPECT_NEAR(result[3], 9, 1e-12);
+    EXPECT_NEAR(result[5], 1, 1e-12);  // r
+    EXPECT_NEAR(result[6], 1, 1e-12);  // a0
+    EXPECT_NEAR(result[7], 2, 1e-12);  // a1
+
+    // Above order 8 the fit has order 8 and the further coefficients are 0.
+    Series x, y;
+    for (int i = 1; i <= 30; ++i) {
+        x.push_back(i);
+        y.push_back(std::sin(0.3 * i));
+    }
+    result.clear();
+    TDataVerwaltenNew::FitPolynomial(x, y, result, 12);
+    ASSERT_EQ(result.size(), 30u + 1 + 12);
+    for (int j = 8; j < 12; ++j)
+        EXPECT_EQ(result[31 + j], 0.0);
+    EXPECT_NE(result[31 + 7], 0.0);
+}
+
+TEST(PolynomialFitReport, WritesTheFitOrRefuses)
+{
+    Series x, y;
+    for (int i = 1; i <= 20; ++i)
+        y.push_back(1 + 2 * i + 0.5 * i * i);
+    TOutput out;
+    double a[8] = {};
+    TDataVerwaltenNew::PolynomialFitReport(x, y, out, 0, 3, a);
+    EXPECT_EQ(x.size(), 20u);
+    EXPECT_EQ(x.back(), 20.0);
+    EXPECT_NEAR(a[0], 1, 1e-9);
+    EXPECT_NEAR(a[1], 2, 1e-9);
+    EXPECT_NEAR(a[2], 0.5, 1e-9);
+    EXPECT_NE(out.Text().find("Polynom of Order 3\r\n<br>1.000000\t\t    1.000000\t    2.000000\t    0.500000\r\n<br>\r\n<br>"),
+              std::string::npos)
+        << out.Text();
+
+    TOutput table;
+    TDataVerwaltenNew::PolynomialFitReport(x, y, table, 1, 2, a);
+    EXPECT_NE(table.Text().find("\t0.9"), std::string::npos) << table.Text();
+
+    TOutput shortReport, flat, twelve;
+    Series sixteen(16, 0.0), empty;
+    for (int i = 0; i < 16; ++i)
+        sixteen[i] = i * i;
+    TDataVerwaltenNew::PolynomialFitReport(empty, sixteen, shortReport, 0, 12, a);  // order 12 fits 8
+    EXPECT_NE(shortReport.Text().find("Time series to short"), std::string::npos);
+    Series constant(30, 4.0);
+    empty.clear();
+    TDataVerwaltenNew::PolynomialFitReport(empty, constant, flat, 1, 3, a);
+    EXPECT_NE(flat.Text().find("\t0\t0\t0\t0\t0\t0\t0\t0\t0"), std::string::npos);
+}
+
+TEST(PolysimFit, ExactStartCurveStopsAtOnce)
+{
+    Series x, y;
+    for (int i = 1; i <= 10; ++i) {
+        x.push_back(i);
+        y.push_back(i * i + 1);
+    }
+    const double ones[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+    Series result;
+    TDataVerwaltenNew::RunPolysimFit(x, y, result, ones);
+    ASSERT_EQ(result.size(), 8u + 1 + 10);
+    EXPECT_EQ(Series(result.begin(), result.begin() + 8), (Series{0, 0, 0, 1, 0, 1, 0, 0}));
+    EXPECT_EQ(result[8], 0.0);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(result[9 + i], y[i]);
+    Series untouched = {3};
+    TDataVerwaltenNew::RunPolysimFit({}, y, untouched, ones);
+    EXPECT_EQ(untouched, (Series{3}));
+}
+
+TEST(PolysimFit, SearchImprovesOnTheStartVertices)
+{
+    Series x, y;
+    for (int i = 1; i <= 40; ++i) {
+        x.push_back(0.25 * i);
+        y.push_back(3.7 * x.back() - 1.3 + 0.4 / x.back());
+    }
+    x.push_back(0.0);  // left out: no fitted value
+    y.push_back(5.0);
+    x.push_back(2.0);
+    y.push_back(kMissingValue);
+    const double ones[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+    Series result;
+    PolysimFit(x, y, result, nullptr, ones);
+    ASSERT_EQ(result.size(), 8u + 1 + 40);
+    auto curve = [&result](double v) {
+        return result[0] * std::pow(v, 5) + result[1] * std::pow(v, 4) + result[2] * std::pow(v, 3) +
+               result[3] * v * v + result[4] * v + result[5] + result[6] / v + result[7] / (v * v);
+    };
+    double fitted = 0, start = 1e300;
+    for (int i = 0; i < 40; ++i)
+        fitted += std::abs(curve(x[i]) - y[i]) / 40;
+    // Best of the 0/1 start vertices: every subset of the eight terms.
+    for (int j = 0; j < 256; ++j) {
+        double cost = 0;
+        for (int i = 0; i < 40; ++i) {
+            const double v = x[i];
+            const double terms[8] = {1 / (v * v), 1 / v, 1, v, v * v, v * v * v, std::pow(v, 4), std::pow(v, 5)};
+            double f = 0;
+            for (int c = 0; c < 8; ++c)
+                f += ((j >> (7 - c)) & 1) ? terms[c] : 0;
+            cost += std::abs(f - y[i]) / 40;
+        }
+        start = std::min(start, cost);
+    }
+    EXPECT_LT(fitted, start);
+    EXPECT_NEAR(result[9], curve(x[0]), 1e-9 * std::abs(curve(x[0])));
+}

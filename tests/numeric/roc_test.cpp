@@ -101,7 +101,7 @@ TEST(Roc, MatchesBruteForcePairAndTripleSums)
     Series state, p1, p2;
     int cases = 0;
     int opened = 0, closed = 0, lastPercent = -1;
-    SetKernelProgressHooks({[&](const std::string& m) { opened += m == "ROC (Probability) ..."; },
+    SetKernelProgressHooks({[&](TWindow*, const std::string& m) { opened += m == "ROC (Probability) ..."; }, {},
                             [&](int p) { lastPercent = p; }, [&] { ++closed; }});
     while (std::getline(file, line)) {
         if (line.empty() || line[0] == '#')

@@ -1,0 +1,112 @@
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+#include "numeric/TDataVerwaltenNew.h"
+#include "numeric/fourier_transform.h"
+#include "numeric/random_source.h"
+
+namespace {
+
+// A series with several periods and some noise.
+Series Signal(int n)
+{
+    Series s(static_cast<std::size_t>(n));
+    std::uint32_t state = 12345;
+    for (int i = 0; i < n; ++i) {
+        state = state * 1103515245u + 12345u;
+        s[static_cast<std::size_t>(i)] =
+            std::sin(0.013 * i) + 0.5 * std::cos(0.31 * i) + static_cast<double>(state >> 16) / 65536.0;
+    }
+    return s;
+}
+
+// 1,000,000 = 2^6·5^6 goes through the radix passes; 999,983 is prime.
+constexpr int kComposite = 1000000;
+constexpr int kPrime = 999983;
+
+void BM_ComplexFft(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    const Series x = Signal(n);
+    std::vector<double> re(x.begin(), x.end()), im(static_cast<std::size_t>(n), 0.0);
+    // The first transform of a length builds its root and chirp tables; later ones reuse them.
+    MixedRadixFft(re.data(), im.data(), n, -1);
+    for (auto _ : state) {
+        MixedRadixFft(re.data(), im.data(), n, -1);
+        benchmark::DoNotOptimize(re.data());
+    }
+    state.SetComplexityN(n);
+}
+BENCHMARK(BM_ComplexFft)->Arg(kComposite)->Arg(kPrime)->Unit(benchmark::kMillisecond);
+
+void BM_AmplitudeSpectrum(benchmark::State& state)
+{
+    const Series x = Signal(static_cast<int>(state.range(0)));
+    Series result;
+    for (auto _ : state) {
+        TDataVerwaltenNew::FourierSpectrum(x, result, 0);
+        benchmark::DoNotOptimize(result.data());
+    }
+}
+BENCHMARK(BM_AmplitudeSpectrum)->Arg(kComposite)->Arg(kPrime)->Unit(benchmark::kMillisecond);
+
+void BM_PhaseRandomisedSurrogate(benchmark::State& state)
+{
+    const Series x = Signal(static_cast<int>(state.range(0)));
+    Series result;
+    SeedRandom(1);
+    for (auto _ : state) {
+        TDataVerwaltenNew::DftSurrogate(x, result);
+        benchmark::DoNotOptimize(result.data());
+    }
+}
+BENCHMARK(BM_PhaseRandomisedSurrogate)->Arg(kComposite)->Arg(kPrime)->Unit(benchmark::kMillisecond);
+
+void BM_SectionMeanStep1(benchmark::State& state)
+{
+    const Series x = Signal(kComposite);
+    Series result;
+    const int width = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        TDataVerwaltenNew::SectionStatistic(x, result, width, 1, 1, 0, 0, 0.0, 0, 1);
+        benchmark::DoNotOptimize(result.data());
+    }
+}
+BENCHMARK(BM_SectionMeanStep1)->Arg(10)->Unit(benchmark::kMillisecond);
+
+void BM_Smooth(benchmark::State& state)
+{
+    const Series x = Signal(kComposite);
+    for (auto _ : state) {
+        Series s = x;
+        TDataVerwaltenNew::Smooth(s, 2);
+        benchmark::DoNotOptimize(s.data());
+    }
+}
+BENCHMARK(BM_Smooth)->Unit(benchmark::kMillisecond);
+
+void BM_FluctuationF(benchmark::State& state)
+{
+    const Series x = Signal(kComposite);
+    Series result;
+    for (auto _ : state) {
+        TDataVerwaltenNew::FluctuationF(x, result, 7, -1);
+        benchmark::DoNotOptimize(result.data());
+    }
+}
+BENCHMARK(BM_FluctuationF)->Unit(benchmark::kMillisecond);
+
+void BM_DistributionD(benchmark::State& state)
+{
+    const Series x = Signal(kComposite);
+    Series result;
+    for (auto _ : state) {
+        TDataVerwaltenNew::DistributionD(x, result, 7, -1);
+        benchmark::DoNotOptimize(result.data());
+    }
+}
+BENCHMARK(BM_DistributionD)->Unit(benchmark::kMillisecond);
+
+}  // namespace

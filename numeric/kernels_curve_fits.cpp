@@ -1,0 +1,130 @@
+#include "numeric/kernels_curve_fits.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "numeric/TOutput.h"
+#include "numeric/kernels_descriptive.h"
+#include "numeric/least_squares.h"
+#include "numeric/missing_value.h"
+#include "numeric/polysim_fit.h"
+#include "numeric/warning_message.h"
+
+namespace {
+
+constexpr int kLargestOrderOfNormalEquations = 8;
+
+std::string Format(const char* format, double value)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, format, value);
+    return buffer;
+}
+
+}  // namespace
+
+void CurveFitKernels::FitPolynomial(const Series& x, const Series& y, Series& result, int order)
+{
+    Series px, py;
+    for (std::size_t i = 0; i < y.size(); ++i) {
+        const double a = i < x.size() ? StorableValue(x[i]) : kMissingValue;
+        const double b = StorableValue(y[i]);
+        if (!IsMissing(a) && !IsMissing(b)) {
+            px.push_back(a);
+            py.push_back(b);
+        }
+    }
+    const int count = static_cast<int>(px.size());
+    const int k = order;
+    Series coefficients(static_cast<std::size_t>(std::max(k, 0)), 0.0);
+    ScaledPolynomial fit;
+    bool scaled = false;
+    if (count >= 1 && k >= 2 && k <= kLargestFitOrder) {
+        const int solved = std::min(k, kLargestOrderOfNormalEquations);
+        if (solved <= 2) {
+            LeastSquaresFit(px.data(), py.data(), count, solved, coefficients.data(), 0, count - 1);
+        } else if (count >= solved) {
+            if (FitScaledPolynomial(px.data(), py.data(), 0, count - 1, solved, fit) == 0) {
+                const Series raw = fit.RawCoefficients();
+                std::copy(raw.begin(), raw.end(), coefficients.begin());
+                scaled = true;
+            } else {
+                coefficients[0] = py[0];
+            }
+        }
+    }
+    const bool degenerate = k < 2 || k > kLargestFitOrder ||
+                            std::all_of(coefficients.begin() + 1, coefficients.end(), [](double a) { return a == 0.0; });
+    if (degenerate) {
+        ShowWarningMessage("An error occured. Order of polynom has to be set down.");
+        result.clear();
+        return;
+    }
+    Series fitted;
+    fitted.reserve(x.size());
+    for (double v : x) {
+        if (IsMissing(v)) {
+            fitted.push_back(kMissingValue);
+            continue;
+        }
+        // The centred form gives the fitted values without the cancellation of raw powers.
+        double value = 0.0;
+        if (scaled) {
+            value = fit.Evaluate(v);
+        } else {
+            for (std::size_t j = coefficients.size(); j-- > 0;)
+                value = value * v + coefficients[j];
+        }
+        fitted.push_back(StorableValue(value));
+    }
+    const double r = DescriptiveStatisticsKernels::Regress(y, fitted, -1, -1, 0, 0.0, 0, 0).r;
+    result.insert(result.end(), fitted.begin(), fitted.end());
+    result.push_back(r);
+    result.insert(result.end(), coefficients.begin(), coefficients.end());
+}
+
+void CurveFitKernels::PolynomialFitReport(Series& x, const Series& y, TOutput& report, int tableFlag, int order,
+                                          double* coefficients)
+{
+    const int k = std::clamp(order, 2, kLargestOrderOfNormalEquations);
+    static const char* const kZeroRow = "\t0\t0\t0\t0\t0\t0\t0\t0\t0";
+    const StatRecord described = DescriptiveStatisticsKernels::Describe(y, -1, -1, 0, 0.0);
+    const char* refusal = nullptr;
+    if (static_cast<int>(y.size()) <= 2 * k)
+        refusal = "\r\nTime series to short\r\n";
+    else if (described.n < 1 || described.minX == described.maxX)
+        refusal = "\r\nNo variance in data set\r\n";
+    if (refusal) {
+        SendCtrlEnd(report);
+        report.AppendText(tableFlag ? kZeroRow : refusal);
+        return;
+    }
+    if (x.empty())
+        for (std::size_t i = 1; i <= y.size(); ++i)
+            x.push_back(static_cast<double>(i));
+    Series fit;
+    FitPolynomial(x, y, fit, k);
+    if (static_cast<int>(fit.size()) <= k)
+        return;
+    const std::size_t rIndex = fit.size() - static_cast<std::size_t>(k) - 1;
+    std::string text = tableFlag ? Format("\t%0.4lf", fit[rIndex])
+                                 : Format("Polynom of Order %.0f\r\n", k) + Format("%f\t", fit[rIndex]);
+    for (int j = 0; j < k; ++j) {
+        const double a = fit[rIndex + 1 + static_cast<std::size_t>(j)];
+        text += Format(tableFlag ? "\t%0.4lf" : "\t%12f", a);
+        coefficients[j] = a;
+    }
+    if (!tableFlag)
+        text += "\r\n\r\n";
+    SendCtrlEnd(report);
+    report.AppendText(text);
+    SendCtrlEnd(report);
+}
+
+void CurveFitKernels::RunPolysimFit(const Series& x, const Series& y, Series& result, const double* coefficients,
+                                    TWindow* parent)
+{
+    if (std::min(x.size(), y.size()) >= 1)
+        PolysimFit(x, y, result, parent, coefficients);
+}

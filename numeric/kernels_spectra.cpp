@@ -1,0 +1,188 @@
+#include "numeric/kernels_spectra.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "numeric/fourier_transform.h"
+#include "numeric/kernel_progress.h"
+#include "numeric/kernels_descriptive.h"
+#include "numeric/kernels_series_elements.h"
+#include "numeric/kernels_transforms.h"
+#include "numeric/missing_value.h"
+#include "numeric/stat_record.h"
+
+namespace {
+
+// The series with gaps filled by the time-series convention; false when no
+// value is valid.
+bool FilledSeries(const Series& x, Series& values)
+{
+    values = x;
+    for (double& v : values)
+        v = StorableValue(v);
+    SeriesElementKernels::FillMissingWithLast(values);
+    return !values.empty() && !IsMissing(values[0]);
+}
+
+int Percent(double part, double whole) { return static_cast<int>(part / whole * 100.0); }
+
+// The slice of s from the 1-based position begin to its end position: the
+// given last position when it lies inside s and beyond begin, else the end of s.
+Series Slice(const Series& s, int begin, int last)
+{
+    const int length = static_cast<int>(s.size());
+    const int end = (last > 0 && last <= length && last > begin) ? last : length;
+    if (begin > end)
+        return {};
+    return Series(s.begin() + (begin - 1), s.begin() + end);
+}
+
+Series LaggedCorrelations(const Series& leading, const Series& following, int first, int last, int lags,
+                          int skipFlag, double skipValue)
+{
+    Series out;
+    for (int k = 0; k < lags; ++k) {
+        if (!(first + k < static_cast<int>(leading.size()) - 7))
+            continue;
+        const Series a = Slice(leading, first + k, last);
+        const Series b = Slice(following, first, last);
+        const double r = DescriptiveStatisticsKernels::Regress(a, b, -1, -1, skipFlag, skipValue, 0, 0).r;
+        out.push_back(r <= 2.0 ? StorableValue(r) : kMissingValue);
+    }
+    return out;
+}
+
+// First position a < n - 2 where test(a) holds, or -1.
+template <class Test>
+int FirstPosition(const Series& c, Test test)
+{
+    for (int a = 0; a + 2 < static_cast<int>(c.size()); ++a)
+        if (test(a))
+            return a;
+    return -1;
+}
+
+}  // namespace
+
+void SpectrumKernels::FourierSpectrum(const Series& x, Series& result, int phasesFlag)
+{
+    result.clear();
+    const int n = static_cast<int>(x.size());
+    Series values;
+    if (n < 11 || !FilledSeries(x, values))
+        return;
+    Series amplitude(values.size(), 0.0), phase(values.size(), 0.0);
+    DftAmplitudePhase(values.data(), n, amplitude.data(), phase.data());
+    const Series& chosen = phasesFlag ? phase : amplitude;
+    result.assign(chosen.begin(), chosen.begin() + n / 2);
+    for (double& v : result)
+        v = StorableValue(v);
+    if (!phasesFlag)
+        ColumnTransformKernels::Normalize(result, 0.0, 1.0, 0, 0.0);
+}
+
+void SpectrumKernels::AutoCorrelation(const Series& x, const Series& y, Series& result, unsigned largestLag,
+                                      TWindow* parent)
+{
+    result.clear();
+    const std::size_t n = std::min(x.size(), y.size());
+    if (largestLag == 0)
+        return;
+    KernelProgress progress(parent, "Auto Correlation...");
+    for (std::size_t k = 0; k <= largestLag; ++k) {
+        StatRecord rec = DescriptiveStatisticsKernels::Accumulate(StatRecord(), 1, 0, 0);
+        for (std::size_t j = 0; j + k < n; ++j) {
+            const double a = x[j], b = y[j + k];
+            if (!IsMissing(a) && !IsMissing(b))
+                rec = DescriptiveStatisticsKernels::Accumulate(rec, 0, a, b);
+        }
+        result.push_back(StorableValue(rec.r));
+        progress.SetPosition(Percent(static_cast<double>(k), largestLag));
+    }
+}
+
+void SpectrumKernels::AutocorrelationSpectrum(const Series& x, Series& result, TWindow* parent)
+{
+    const std::size_t n = x.size();
+    const std::size_t lags = static_cast<std::size_t>(0.8 * static_cast<double>(n));
+    result.clear();
+    Series values;
+    if (lags == 0 || !FilledSeries(x, values))
+        return;
+    KernelProgress progress(parent, "Auto Correlation...");
+    Series covariance(lags + 1, 0.0);
+    double variance = 0.0;
+    for (std::size_t g = 0; g <= lags; ++g) {
+        StatRecord rec = DescriptiveStatisticsKernels::Accumulate(StatRecord(), 1, 0, 0);
+        for (std::size_t j = 0; j + g < n; ++j)
+            rec = DescriptiveStatisticsKernels::Accumulate(rec, 0, values[j], values[j + g]);
+        // Without spread at this lag the record leaves its 9.99 mark, which is no covariance.
+        covariance[g] = (rec.sdX != 0.0 && rec.sdY != 0.0) ? rec.covariance : 0.0;
+        if (g == 0)
+            variance = rec.varianceX;
+        progress.SetPosition(Percent(static_cast<double>(g), static_cast<double>(lags)));
+    }
+    progress.SetText("Spectrum...");
+    const double m = static_cast<double>(lags);
+    Series weighted(lags + 1, 0.0);
+    for (std::size_t g = 1; g <= lags; ++g) {
+        const double t = static_cast<double>(g) / m;
+        const double w = (static_cast<double>(g) <= m / 2.0) ? 1.0 - 6.0 * t * t + 6.0 * t * t * t
+                                                             : 2.0 * (1.0 - t) * (1.0 - t) * (1.0 - t);
+        weighted[g] = w * covariance[g];
+    }
+    for (std::size_t e = 1; e <= lags; ++e) {
+        progress.SetPosition(Percent(static_cast<double>(e), m));
+        double sum = 0.0;
+        for (std::size_t g = 1; g <= lags; ++g)
+            sum += weighted[g] * std::cos(std::numbers::pi * static_cast<double>((g * e) % (2 * lags)) / m);
+        result.push_back(StorableValue(variance / (2.0 * std::numbers::pi) + sum / std::numbers::pi));
+    }
+}
+
+void SpectrumKernels::CrossCorrelation(Series& x, Series& y, int first, int last, int lags, int skipFlag,
+                                       double skipValue)
+{
+    if (first <= 0)
+        first = 1;
+    if (lags <= 0)
+        lags = 100;
+    Series xLeading, yLeading;
+    if (x.size() > 20 && y.size() > 20) {
+        xLeading = LaggedCorrelations(x, y, first, last, lags, skipFlag, skipValue);
+        yLeading = LaggedCorrelations(y, x, first, last, lags, skipFlag, skipValue);
+    }
+    x = std::move(xLeading);
+    y = std::move(yLeading);
+}
+
+int SpectrumKernels::ChooseTimeLag(const Series& curve)
+{
+    const Series& c = curve;
+    auto localMinimum = [&c](int a) { return c[a] > c[a + 1] && c[a + 1] < c[a + 2]; };
+    const int passes[4] = {
+        FirstPosition(c, [&c](int a) { return c[a] >= 1e-4 && c[a + 1] <= 1e-4; }) + 1,
+        FirstPosition(c, [&c](int a) { return c[a] < 0.05; }),
+        FirstPosition(c, [&](int a) { return localMinimum(a) && c[a + 1] <= 0.08; }) + 1,
+        FirstPosition(c, localMinimum) + 1,
+    };
+    // A pass that finds nothing (-1, or 0 after the +1) or finds position 0 gives 0.
+    for (int lag : passes)
+        if (lag > 0)
+            return lag;
+    // Later passes raise the threshold 0.05 + i/80 until every examined value lies
+    // below it; after that each pass repeats the same first position.
+    double highest = -1e300;
+    for (int a = 0; a + 2 < static_cast<int>(c.size()); ++a)
+        if (c[a] == c[a])
+            highest = std::max(highest, c[a]);
+    for (int i = 5;; ++i) {
+        const double threshold = 0.05 + i / 80.0;
+        const int lag = FirstPosition(c, [&c, threshold](int a) { return c[a] < threshold; });
+        if (lag > 0)
+            return lag;
+        if (lag == 0 || threshold > highest)
+            return 1;
+    }
+}

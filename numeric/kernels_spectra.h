@@ -1,0 +1,30 @@
+#pragma once
+// Frequency-domain and lag kernels of the series workspace: amplitude
+// spectrum, correlation by lag, smoothed power spectrum, cross-correlation in
+// both directions and the choice of a time lag from a decaying curve.
+// Gaps in the spectra's input are filled by the last valid value before them
+// (leading ones by the first valid value), as the time-series analyses do.
+
+#include "numeric/series.h"
+
+class TWindow;
+
+class SpectrumKernels {
+public:
+    // floor(n/2) amplitudes rescaled to 0..1 (with the flag: the phases);
+    // empty below 11 values or without a valid value.
+    static void FourierSpectrum(const Series& x, Series& result, int phasesFlag);
+    // r of (x[j], y[j + k]) for k = 0..L over the pairs without a missing value;
+    // 9.99 where it cannot be computed. Shows "Auto Correlation..." progress.
+    static void AutoCorrelation(const Series& x, const Series& y, Series& result, unsigned largestLag,
+                                TWindow* parent = nullptr);
+    // Blackman-Tukey estimate with the Parzen window up to lag trunc(0.8 n);
+    // a covariance that cannot be computed counts as 0.
+    static void AutocorrelationSpectrum(const Series& x, Series& result, TWindow* parent = nullptr);
+    // x becomes the correlations with x leading, y those with y leading.
+    static void CrossCorrelation(Series& x, Series& y, int first, int last, int lags, int skipFlag,
+                                 double skipValue);
+    // The lag where the curve first falls off by the rules of successive passes;
+    // 1 when no pass finds a lag above 0.
+    static int ChooseTimeLag(const Series& curve);
+};

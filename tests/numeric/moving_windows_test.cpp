@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "numeric/TDataVerwaltenNew.h"
+
+namespace {
+constexpr double M = kMissingValue;
+using T = TDataVerwaltenNew;
+
+void ExpectSeriesNear(const Series& actual, const Series& expected)
+{
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t i = 0; i < actual.size(); ++i)
+        EXPECT_NEAR(actual[i], expected[i], 1e-12) << i;
+}
+}  // namespace
+
+TEST(SectionStatistic, WindowsStepsExtensionAndWeights)
+{
+    const Series s = {1, 2, 3, 4, 5, 6};
+    struct Row {
+        int width, type, stepFlag, weightFlag, extendFlag, step;
+        Series expected;
+    };
+    const Row rows[] = {
+        {3, 1, 0, 0, 0, 0, {2, 5}},
+        {3, 1, 1, 0, 0, 1, {2, 3, 4, 5}},
+        {3, 1, 0, 0, 1, 3, {2, 2, 2, 5, 5, 5}},
+        {3, 3, 0, 0, 0, 0, {1, 4}},
+        {3, 4, 0, 0, 0, 0, {3, 6}},
+        {3, 5, 0, 0, 0, 0, {6, 15}},
+        {2, 2, 0, 0, 0, 0, {0.5, 0.5, 0.5}},  // two values: divisor N
+        {3, 2, 0, 0, 0, 0, {1, 1}},         // three values: divisor N - 1
+        {2, 5, 0, 1, 0, 0, {4, 10, 16}},    // 1·2 + 2·1, 3·2 + 4·1, ...
+        {7, 1, 0, 0, 0, 0, {}},             // longer than the source
+        {3, 9, 0, 0, 0, 0, {}},             // unknown statistic
+        {0, 1, 0, 0, 0, 0, {}},             // a window of 0 would never move on
+        {2, 1, 1, 0, 0, 0, {}},             // nor would a step of 0
+        {2, 1, 1, 0, 0, -3, {}},
+    };
+    for (const Row& r : rows) {
+        Series result = {99};
+        T::SectionStatistic(s, result, r.width, r.type, r.stepFlag, r.weightFlag, 0, 0.0, r.extendFlag, r.step);
+        ExpectSeriesNear(result, r.expected);
+    }
+    Series result;
+    T::SectionStatistic({M, M, 1, 0}, result, 2, 1, 0, 0, 1, 0.0, 0, 0);
+    EXPECT_EQ(result, (Series{M, 1}));
+}
+
+TEST(Smooth, EachPassAveragesNeighbours)
+{
+    Series a = {1, 3, 5};
+    T::Smooth(a, 0);
+    EXPECT_EQ(a, (Series{2, 4}));
+    Series b = {1, 3, 5};
+    T::Smooth(b, 1);
+    EXPECT_EQ(b, (Series{3}));
+    Series c = {1, M, 5};
+    T::Smooth(c, 0);
+    EXPECT_EQ(c, (Series{1, 5}));
+    Series d = {1, 2};
+    T::Smooth(d, 3);
+    EXPECT_TRUE(d.empty());
+}
+
+TEST(Fluctuation, RunsAndTurningPoints)
+{
+    Series f, classic, directions;
+    T::FluctuationF({0, 1, 2, 1}, f, 4, 2);
+    T::FluctuationFClassic({0, 1, 2, 1}, classic, 4, 2);
+    T::FluctuationFDirections({0, 1, 2, 1}, directions, 4, 2);
+    ExpectSeriesNear(f, {1.0 / 3});
+    ExpectSeriesNear(classic, {1.0 / 3});
+    ExpectSeriesNear(directions, {1.0 / 3});
+    // A level step inside a rise: two runs for F, one segment for the classic form.
+    T::FluctuationF({0, 1, 1, 2}, f, 4, 2);
+    classic.clear();
+    T::FluctuationFClassic({0, 1, 1, 2}, classic, 4, 2);
+    ExpectSeriesNear(f, {2.0 / 6});
+    ExpectSeriesNear(classic, {(2.0 / 3) / 6});
+    // Moving windows, scale from the whole range, and the classic form appends.
+    T::FluctuationF({0, 2, 0, 2, 2}, f, 3, -1);
+    ExpectSeriesNear(f, {1, 1, 0.5});
+    T::FluctuationFClassic({0, 2, 0}, classic, 3, -1);
+    EXPECT_EQ(classic.size(), 2u);
+    // A gap is read as the last valid value before it.
+    T::FluctuationF({0, 1, M, 1}, f, 4, 1);
+    ExpectSeriesNear(f, {1.0 / 3});
+    T::FluctuationF({M, M, M}, f, 2, 1);
+    EXPECT_EQ(f, (Series{M, M}));
+    T::FluctuationF({1, 2, 3}, f, 1, 1);
+    EXPECT_TRUE(f.empty());
+}
+
+TEST(DistributionD, EvenSpacingIsOneEqualValuesZero)
+{
+    Series d;
+    EXPECT_EQ(T::DistributionD({0, 1, 2, 3, 4, 5, 6}, d, 7, 6), 1);
+    ExpectSeriesNear(d, {1});
+    T::DistributionD({5, 5, 5, 5}, d, 4, 3);
+    ExpectSeriesNear(d, {0});
+    T::DistributionD({3, 0, 2, 1}, d, 4, 3);  // the order inside a window does not count
+    ExpectSeriesNear(d, {1});
+    T::DistributionD({1, 2, 3}, d, 3, 0);
+    EXPECT_EQ(d, (Series{M}));
+}
+
+// The weighted pair sum equals the four-fold sum over sub-ranges and pairs.
+TEST(DistributionD, AgreesWithTheFourFoldSum)
+{
+    const Series w = {0.3, 2.9, 1.1, 1.2, 4.0, 0.1, 2.2, 3.3};
+    const int m = 8;
+    const double c = 4.0, u = c / (m - 1);
+    Series y = w;
+    std::sort(y.begin(), y.end());
+    double total = 0, excess = 0;
+    for (int cc = 1; cc <= m - 1; ++cc)
+        for (int d = cc + 1; d <= m; ++d)
+            for (int a = cc; a <= d - 1; ++a)
+                for (int b = a + 1; b <= d; ++b) {
+                    const double ideal = (b - a) * u, actual = y[b - 1] - y[a - 1];
+                    total += ideal;
+                    excess += std::max(0.0, ideal - actual);
+                }
+    Series d;
+    T::DistributionD(w, d, m, c);
+    ExpectSeriesNear(d, {1 - excess / total});
+}

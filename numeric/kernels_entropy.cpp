@@ -110,22 +110,38 @@ double EntropyKernels::ShannonEntropy(const Series& series, int skipFlag, double
     return -sum;
 }
 
-double EntropyKernels::PermutationEntropy(const Series& series, int order)
+namespace {
+
+// Entropy of the pattern keys of every window of `order` consecutive values
+// (as type T); `code` writes a window's symbols into the slots, which keep
+// what earlier windows left in them. -1 for an order outside 1 .. 10 or
+// longer than the series.
+template <class T, class Code>
+double PatternEntropy(const Series& series, int order, Code code)
 {
     const int length = static_cast<int>(series.size());
     if (order >= 11 || order < 1 || order > length)
         return -1;
     int slots[kSlots] = {};
-    double copy[kSlots];
+    T window[kSlots];
     Series keys;
     keys.reserve(static_cast<size_t>(length - order + 1));
     for (int start = 0; start + order <= length; ++start) {
         for (int k = 0; k < order; ++k)
-            copy[k] = Read(series, static_cast<size_t>(start + k));
-        RankWindow(copy, order, 9999999999.0, 99999999999.0, slots);
+            window[k] = static_cast<T>(Read(series, static_cast<size_t>(start + k)));
+        code(window, slots);
         keys.push_back(PatternKey(slots));
     }
-    return ShannonEntropy(keys, 0, 0.0, 0);
+    return EntropyKernels::ShannonEntropy(keys, 0, 0.0, 0);
+}
+
+}  // namespace
+
+double EntropyKernels::PermutationEntropy(const Series& series, int order)
+{
+    return PatternEntropy<double>(series, order, [order](double* window, int(&slots)[kSlots]) {
+        RankWindow(window, order, 9999999999.0, 99999999999.0, slots);
+    });
 }
 
 double EntropyKernels::PermutationNumber(const Series& series, int order)
@@ -168,16 +184,7 @@ void EntropyKernels::MovingPermutationEntropy(const Series& series, Series& resu
 
 double EntropyKernels::SymbolPatternEntropy(const Series& series, int order, int type)
 {
-    const int length = static_cast<int>(series.size());
-    if (order >= 11 || order < 1 || order > length)
-        return -1;
-    int slots[kSlots] = {};
-    float v[kSlots];
-    Series keys;
-    keys.reserve(static_cast<size_t>(length - order + 1));
-    for (int start = 0; start + order <= length; ++start) {
-        for (int k = 0; k < order; ++k)
-            v[k] = static_cast<float>(Read(series, static_cast<size_t>(start + k)));
+    return PatternEntropy<float>(series, order, [order, type](const float* v, int(&slots)[kSlots]) {
         if (type == 0) {
             for (int k = 0; k + 1 < order; ++k)
                 slots[k] = Compare3(v[k], v[k + 1], 0, 1, 2);
@@ -192,9 +199,7 @@ double EntropyKernels::SymbolPatternEntropy(const Series& series, int order, int
             for (int k = 0; k < order; ++k)
                 slots[k] = Compare3(v[k], mean, 2, 1, 0);
         }
-        keys.push_back(PatternKey(slots));
-    }
-    return ShannonEntropy(keys, 0, 0.0, 0);
+    });
 }
 
 void EntropyKernels::MovingSymbolPatternEntropy(const Series& series, Series& result, int order, int width,

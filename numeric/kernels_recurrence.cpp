@@ -316,6 +316,33 @@ struct LineHistogram {
     }
 };
 
+// Follows one row or diagonal: a run of consecutive recurrent pairs is a line
+// when it holds at least two; its length goes to the sum and the histogram.
+struct RunTracker {
+    std::uint64_t run = 1;
+    bool inRun = false;
+
+    void Recurrent()
+    {
+        if (inRun)
+            ++run;
+        inRun = true;
+    }
+    void Broken(std::uint64_t& sum, LineHistogram& lines)
+    {
+        End(sum, lines);
+        inRun = false;
+    }
+    void End(std::uint64_t& sum, LineHistogram& lines)
+    {
+        if (run > 1) {
+            sum += run;
+            lines.Add(run);
+        }
+        run = 1;
+    }
+};
+
 struct RowPass {
     std::uint64_t verticalSum = 0;
     LineHistogram vertical;
@@ -412,8 +439,8 @@ void RecurrenceKernels::RecurrenceQuantification(Series& series, double& rr, dou
     auto rowParts = RunInChunks(count, kRowsPerChunk, RowPass{}, [&](RowPass& acc, std::size_t begin, std::size_t end) {
         for (std::size_t v = begin; v < end; ++v) {
             const double* a = data + v * m;
-            std::uint64_t run = 1, recurrentInRow = 0;
-            bool inRun = false;
+            std::uint64_t recurrentInRow = 0;
+            RunTracker line;
             for (std::size_t w = 0; w < count; ++w) {
                 if (w == v) {
                     if (drawPlot && Distance(a, a, m) <= r)
@@ -424,23 +451,13 @@ void RecurrenceKernels::RecurrenceQuantification(Series& series, double& rr, dou
                     if (drawPlot)
                         raster.Mark(v * s, w * s);
                     ++recurrentInRow;
-                    if (inRun)
-                        ++run;
-                    inRun = true;
+                    line.Recurrent();
                 } else {
-                    if (run > 1) {
-                        acc.verticalSum += run;
-                        acc.vertical.Add(run);
-                    }
-                    run = 1;
-                    inRun = false;
+                    line.Broken(acc.verticalSum, acc.vertical);
                 }
             }
             perRow[v] = recurrentInRow;
-            if (run > 1) {
-                acc.verticalSum += run;
-                acc.vertical.Add(run);
-            }
+            line.End(acc.verticalSum, acc.vertical);
         }
     }, WorthThreads(count));
     RowPass rows = std::move(rowParts[0]);
@@ -458,28 +475,17 @@ void RecurrenceKernels::RecurrenceQuantification(Series& series, double& rr, dou
         RunInChunks(count > 0 ? count - 1 : 0, kRowsPerChunk, DiagonalPass{},
                     [&](DiagonalPass& acc, std::size_t begin, std::size_t end) {
                         for (std::size_t k = begin + 1; k <= end; ++k) {
-                            std::uint64_t run = 1;
-                            bool inRun = false;
+                            RunTracker line;
                             for (std::size_t a = 0; a + k < count; ++a) {
                                 ++acc.pairs;
                                 if (Distance(data + a * m, data + (a + k) * m, m) <= r) {
-                                    if (inRun)
-                                        ++run;
+                                    line.Recurrent();
                                     ++acc.recurrent;
-                                    inRun = true;
                                 } else {
-                                    if (run > 1) {
-                                        acc.diagonalSum += run;
-                                        acc.diagonal.Add(run);
-                                    }
-                                    run = 1;
-                                    inRun = false;
+                                    line.Broken(acc.diagonalSum, acc.diagonal);
                                 }
                             }
-                            if (run > 1) {
-                                acc.diagonalSum += run;
-                                acc.diagonal.Add(run);
-                            }
+                            line.End(acc.diagonalSum, acc.diagonal);
                         }
                     },
                     WorthThreads(count));

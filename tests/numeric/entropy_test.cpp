@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "fixture_reader.h"
 #include "numeric/TDataVerwaltenNew.h"
 
 namespace {
@@ -21,23 +22,17 @@ struct EntropyReference {
 EntropyReference LoadReference()
 {
     EntropyReference ref;
-    std::ifstream file(std::string(ZELVOX_TEST_DATA) + "/entropy_reference.txt");
-    std::string line;
-    while (std::getline(file, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        std::istringstream in(line);
-        std::string key, name, word;
-        in >> key;
+    ForEachFixtureLine("entropy_reference.txt", [&](const std::string& key, std::istringstream& in, std::istream&) {
         if (key == "series") {
+            std::string name;
             in >> name;
-            Series& s = ref.series[name];
-            while (in >> word)
-                s.push_back(word == "MISSING" ? kMissingValue : std::stod(word));
+            ref.series[name] = ReadNumbers(in);
         } else {
-            ref.lines.push_back(line);
+            std::string rest;
+            std::getline(in, rest);
+            ref.lines.push_back(key + rest);
         }
-    }
+    });
     return ref;
 }
 

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "fixture_reader.h"
 #include "numeric/TDataVerwaltenNew.h"
 
 namespace {
@@ -23,15 +24,6 @@ Measures Quantify(Series x, int s, int tau, int m, double h, int mode, Series* r
     W::RecurrenceQuantification(x, r.v[0], r.v[1], r.v[2], r.v[3], r.v[4], r.v[5], r.v[6], r.v[7], r.v[8],
                                 r.radius, s, tau, m, h, mode, bitmap, rows);
     return r;
-}
-
-Series Numbers(std::istringstream& in)
-{
-    Series v;
-    double x;
-    while (in >> x)
-        v.push_back(x);
-    return v;
 }
 
 double PairDistance(const Series& y, size_t i, size_t j, int tau, int m)
@@ -60,25 +52,18 @@ Series AllOrderedDistances(const Series& y, int s, int tau, int m)
 
 TEST(Recurrence, MatchesBruteForceCounts)
 {
-    std::ifstream file(std::string(ZELVOX_TEST_DATA) + "/recurrence_reference.txt");
-    std::string line;
     int n = 0, s = 0, tau = 0, m = 0, mode = 0, cases = 0;
     double h = 0;
     Series x, expect;
-    while (std::getline(file, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        std::istringstream in(line);
-        std::string key;
-        in >> key;
+    ForEachFixtureLine("recurrence_reference.txt", [&](const std::string& key, std::istringstream& in, std::istream&) {
         if (key == "case")
             in >> n >> s >> tau >> m >> mode >> h;
         else if (key == "series")
-            x = Numbers(in);
+            x = ReadNumbers(in);
         else if (key == "expect")
-            expect = Numbers(in);
+            expect = ReadNumbers(in);
         else if (key == "rows") {
-            const Series rows = Numbers(in);
+            const Series rows = ReadNumbers(in);
             Series got;
             const Measures r = Quantify(x, s, tau, m, h, mode, &got);
             for (int k = 0; k < 9; ++k)
@@ -87,7 +72,7 @@ TEST(Recurrence, MatchesBruteForceCounts)
             EXPECT_EQ(got, rows) << "case " << cases;
             ++cases;
         }
-    }
+    });
     EXPECT_EQ(cases, 5);
 }
 

@@ -5,22 +5,11 @@
 #include <sstream>
 #include <string>
 
+#include "fixture_reader.h"
 #include "numeric/kernel_progress.h"
 #include "numeric/kernels_roc.h"
 #include "numeric/missing_value.h"
 
-namespace {
-
-Series Numbers(std::istringstream& in)
-{
-    Series v;
-    double x;
-    while (in >> x)
-        v.push_back(x);
-    return v;
-}
-
-}  // namespace
 
 TEST(Roc, CurveAndAreasOfSmallCases)
 {
@@ -96,27 +85,20 @@ TEST(Roc, CasesWithoutAValueOrWithAnUnclearStateAreLeftOut)
 
 TEST(Roc, MatchesBruteForcePairAndTripleSums)
 {
-    std::ifstream file(std::string(ZELVOX_TEST_DATA) + "/roc_reference.txt");
-    std::string line;
     Series state, p1, p2;
     int cases = 0;
     int opened = 0, closed = 0, lastPercent = -1;
     SetKernelProgressHooks({[&](TWindow*, const std::string& m) { opened += m == "ROC (Probability) ..."; }, {},
                             [&](int p) { lastPercent = p; }, [&] { ++closed; }});
-    while (std::getline(file, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        std::istringstream in(line);
-        std::string key;
-        in >> key;
+    ForEachFixtureLine("roc_reference.txt", [&](const std::string& key, std::istringstream& in, std::istream&) {
         if (key == "state")
-            state = Numbers(in);
+            state = ReadNumbers(in);
         else if (key == "p1")
-            p1 = Numbers(in);
+            p1 = ReadNumbers(in);
         else if (key == "p2")
-            p2 = Numbers(in);
+            p2 = ReadNumbers(in);
         else if (key == "expect") {
-            const Series e = Numbers(in);
+            const Series e = ReadNumbers(in);
             double a1, a2, s1, s2, cov;
             EXPECT_EQ(RocKernels::RocCompare(state, p1, p2, a1, a2, s1, s2, cov), 0);
             EXPECT_NEAR(a1, e[1], 1e-15);
@@ -134,7 +116,7 @@ TEST(Roc, MatchesBruteForcePairAndTripleSums)
             }
             ++cases;
         }
-    }
+    });
     SetKernelProgressHooks({});
     EXPECT_EQ(cases, 3);
     EXPECT_EQ(opened, 9);

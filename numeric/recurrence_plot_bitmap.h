@@ -6,6 +6,14 @@
 
 #include "numeric/kernels_recurrence.h"
 
+// Texts of the save dialog and of the failure message that the dialog code
+// installing RecurrenceKernels::SetPlotOutput shows around this.
+inline constexpr const char* kRecurrencePlotDialogTitle = "Save Recurrence Plot";
+inline constexpr const char* kRecurrencePlotFilter = "Bitmap (*.bmp)|*.bmp|";
+inline constexpr const char* kRecurrencePlotExtension = "bmp";
+inline constexpr const char* kRecurrencePlotWriteError = "Disk error saving bitmap!";
+inline constexpr const char* kRecurrencePlotWriteErrorCaption = "Sorry!";
+
 // Puts the plot on the clipboard and writes it to `path`. Returns false when
 // the file could not be written (reason in `error`); a busy clipboard is
 // reported in `error` too but does not stop the file from being written.

@@ -61,7 +61,7 @@ bool SpacingPass(Series& marks, const Series& z, long long tooClose, long long t
             long long best = -1;
             double bestValue = 0.0;
             for (long long q = static_cast<long long>(start) + 20; q <= static_cast<long long>(p) - 21; ++q)
-                if (z[q] > bestValue) {
+                if (z[q] > bestValue && !IsMissing(z[q])) {
                     bestValue = z[q];
                     best = q;
                 }
@@ -117,9 +117,11 @@ void PeakEventKernels::DetectPeaks(Series& series, Series& result, int mode)
 
     Series marks;
     TDataVerwaltenNew::Fill(marks, static_cast<int>(n), 0.0);
+    // A gap in the series is no peak: missing samples count as below the
+    // threshold (their code would otherwise lie above every threshold).
     std::vector<double> above(n);
     for (std::size_t i = 0; i < n; ++i)
-        above[i] = series[i] >= threshold ? series[i] : 0.0;
+        above[i] = (series[i] >= threshold && !IsMissing(series[i])) ? series[i] : 0.0;
     for (std::size_t i = 1; i + 2 < n; ++i)
         if (above[i] > above[i - 1] && above[i] > above[i + 1])
             marks[i] = 1;

@@ -41,6 +41,15 @@ TEST(Peaks, CloseMarksMerge)
     EXPECT_EQ(Marks(Spikes(300, {{100, 10}, {298, 10}})), V({100}));
 }
 
+TEST(Peaks, GapsAreNeverPeaks)
+{
+    using V = std::vector<size_t>;
+    Series x = Spikes(400, {{50, 10}, {260, 10}});
+    x[150] = kMissingValue;  // inside a stretch long enough to get a mark added
+    x[151] = 1;
+    EXPECT_EQ(Marks(x), V({50, 151, 260}));
+}
+
 TEST(Peaks, SpacingRules)
 {
     using V = std::vector<size_t>;

@@ -117,6 +117,20 @@ double LogFactorialSum(int n)
     return sum;
 }
 
+// One step of the modified Lentz method for a continued fraction term an/(bn + ...):
+// updates c and d (kept away from 0) and returns the factor for the fraction.
+double LentzStep(double an, double bn, double& c, double& d)
+{
+    d = an * d + bn;
+    if (std::fabs(d) < kTinyDenominator)
+        d = kTinyDenominator;
+    c = bn + an / c;
+    if (std::fabs(c) < kTinyDenominator)
+        c = kTinyDenominator;
+    d = 1 / d;
+    return d * c;
+}
+
 std::string Fixed6(double v)
 {
     char buffer[400];
@@ -204,7 +218,9 @@ double ChiSquarePApprox(double x, double df)
         const double c = 2 / (9 * df);
         const double z = (std::cbrt(x / df) + c - 1) / std::sqrt(c);
         const double h = NormalTwoSidedP(z) / 2;
-        return x > df ? h : 1 - h;
+        // The side follows z: between the median (just below df) and df,
+        // "x > df" would pick the wrong side of 0.5.
+        return z > 0 ? h : 1 - h;
     }
     double term = std::exp(-x / 2);
     if (std::fmod(df, 2.0) == 1.0)
@@ -319,14 +335,7 @@ double GammaQContinuedFraction(double a, double x, double& logGammaA)
     for (int i = 1; i <= 1000; ++i) {
         const double an = -i * (i - a);
         b += 2;
-        d = an * d + b;
-        if (std::fabs(d) < kTinyDenominator)
-            d = kTinyDenominator;
-        c = b + an / c;
-        if (std::fabs(c) < kTinyDenominator)
-            c = kTinyDenominator;
-        d = 1 / d;
-        const double delta = d * c;
+        const double delta = LentzStep(an, b, c, d);
         h *= delta;
         if (std::fabs(delta - 1) < kFractionAccuracy)
             break;
@@ -353,24 +362,8 @@ double IncompleteBetaContinuedFraction(double a, double b, double x)
     double h = d;
     for (int m = 1; m <= 300; ++m) {
         const int m2 = 2 * m;
-        double aa = m * (b - m) * x / ((qam + m2) * (a + m2));
-        d = 1 + aa * d;
-        if (std::fabs(d) < kTinyDenominator)
-            d = kTinyDenominator;
-        c = 1 + aa / c;
-        if (std::fabs(c) < kTinyDenominator)
-            c = kTinyDenominator;
-        d = 1 / d;
-        h *= d * c;
-        aa = -(a + m) * (qab + m) * x / ((a + m2) * (qap + m2));
-        d = 1 + aa * d;
-        if (std::fabs(d) < kTinyDenominator)
-            d = kTinyDenominator;
-        c = 1 + aa / c;
-        if (std::fabs(c) < kTinyDenominator)
-            c = kTinyDenominator;
-        d = 1 / d;
-        const double delta = d * c;
+        h *= LentzStep(m * (b - m) * x / ((qam + m2) * (a + m2)), 1, c, d);
+        const double delta = LentzStep(-(a + m) * (qab + m) * x / ((a + m2) * (qap + m2)), 1, c, d);
         h *= delta;
         if (std::fabs(delta - 1) < kFractionAccuracy)
             break;

@@ -104,6 +104,8 @@ void SeriesElementKernels::CopyRange(Series& destination, const Series& source, 
     if (!append)
         destination.clear();
     const IndexRange range = OneBasedRange(from, to, static_cast<int>(source.size()));
+    if (!range.Empty())
+        destination.reserve(destination.size() + (range.end - range.begin));
     for (int i = range.begin; i < range.end; ++i) {
         const double v = source[i];
         if ((skipMissing && IsMissing(v)) || (skipFlag && v == skipValue))

@@ -23,9 +23,9 @@ struct KeyedRow {
     std::uint32_t row;
 };
 
-// Shell's method on key and companions together, for data holding NaN where a
-// comparison sort has no defined order.
-void ShellSortWithCompanions(double* key, double* first, double* second, int n, int order)
+}  // namespace
+
+void SortingKernels::ShellSortWithCompanions(double* key, double* first, double* second, int n, int order)
 {
     auto lowerMovesUp = [order](double lowerKey, double lowerFirst, double takenKey, double takenFirst) {
         if (lowerKey == takenKey)
@@ -50,8 +50,6 @@ void ShellSortWithCompanions(double* key, double* first, double* second, int n, 
         }
     }
 }
-
-}  // namespace
 
 int SortingKernels::Sort(Series& series, int mode)
 {
@@ -83,7 +81,6 @@ int SortingKernels::Sort(Series& series, int mode)
 
 int SortingKernels::SortWithCompanions(Series& key, Series& first, Series& second, int order)
 {
-    SeedRandomWhenPending();
     const size_t n = key.size();
     if (first.size() < n || second.size() < n)
         return 0;
@@ -91,8 +88,10 @@ int SortingKernels::SortWithCompanions(Series& key, Series& first, Series& secon
         return 1;
     if (HasNaN(key.data(), static_cast<int>(n)) || HasNaN(first.data(), static_cast<int>(n))) {
         // Work on copies so that aliased arguments move once.
-        std::vector<double> k(key.begin(), key.begin() + n), f(first.begin(), first.begin() + n),
-            s(second.begin(), second.begin() + n);
+        std::vector<double> k(n), f(n), s(n);
+        std::copy_n(key.begin(), n, k.begin());
+        std::copy_n(first.begin(), n, f.begin());
+        std::copy_n(second.begin(), n, s.begin());
         ShellSortWithCompanions(k.data(), f.data(), s.data(), static_cast<int>(n), order);
         std::copy(k.begin(), k.end(), key.begin());
         std::copy(f.begin(), f.end(), first.begin());
@@ -102,13 +101,19 @@ int SortingKernels::SortWithCompanions(Series& key, Series& first, Series& secon
     std::vector<KeyedRow> rows(n);
     for (size_t i = 0; i < n; ++i)
         rows[i] = {key[i], first[i], static_cast<std::uint32_t>(i)};
+    // The row number as last key keeps rows with equal key and first
+    // companion in their order, so a plain (faster) sort is enough.
     if (order == 1)
-        std::stable_sort(rows.begin(), rows.end(), [](const KeyedRow& a, const KeyedRow& b) {
-            return a.key < b.key || (a.key == b.key && a.first < b.first);
+        std::sort(rows.begin(), rows.end(), [](const KeyedRow& a, const KeyedRow& b) {
+            if (a.key != b.key)
+                return a.key < b.key;
+            return a.first < b.first || (a.first == b.first && a.row < b.row);
         });
     else
-        std::stable_sort(rows.begin(), rows.end(), [](const KeyedRow& a, const KeyedRow& b) {
-            return a.key > b.key || (a.key == b.key && a.first < b.first);
+        std::sort(rows.begin(), rows.end(), [](const KeyedRow& a, const KeyedRow& b) {
+            if (a.key != b.key)
+                return a.key > b.key;
+            return a.first < b.first || (a.first == b.first && a.row < b.row);
         });
     // The second companion is read before anything is written, since it may be
     // the key or the first companion itself.

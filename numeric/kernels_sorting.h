@@ -21,6 +21,10 @@ public:
     // another; `lowerMovesUp(lower, taken)` decides whether the lower element
     // moves one gap up. The random mode runs on it; the ordered modes use it
     // where a plain comparison sort could not stand in (NaN in the data).
+    // Shell's method on a key with two companions (order 1 ascending, 2
+    // descending, ties by the first companion); used where the data hold NaN.
+    static void ShellSortWithCompanions(double* key, double* first, double* second, int n, int order);
+
     template <class MovesUp>
     static void ShellSort(double* a, int n, MovesUp lowerMovesUp)
     {

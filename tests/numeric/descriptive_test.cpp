@@ -163,6 +163,13 @@ TEST(FrequencyTable, EveryValueEqualWidthAndDegenerateData)
     EXPECT_EQ(counts, (Series{3, 3}));
     EXPECT_EQ(W::FrequencyTable({3, 3}, values, counts, 0, 0, 0), 2);
     EXPECT_EQ(counts, (Series{2, 2}));
+    // A width below the spacing of doubles at the data cannot open further
+    // classes; the table still ends and keeps every value.
+    EXPECT_EQ(W::FrequencyTable({1e17, 1e17 + 16, 1e17 + 32}, values, counts, 0, 0, 1000), 3);
+    double total = 0;
+    for (size_t i = 0; i < counts.size(); i += 2)
+        total += counts[i];
+    EXPECT_EQ(total, 3);
     EXPECT_EQ(W::FrequencyTable({M}, values, counts, 0, 0, 3), 0);
     EXPECT_TRUE(values.empty());
     EXPECT_EQ(W::FrequencyTable({1, 2}, values, counts, 0, 0, -7), 2);

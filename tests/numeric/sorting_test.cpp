@@ -65,10 +65,15 @@ TEST(Sort, ShellsMethodAgreesWithTheFastSortOnTiedData)
 
 TEST(Sort, RandomOrderKeepsTheValuesAndDependsOnTheSeed)
 {
+    // Any mode seeds the source once, when it has not been seeded yet.
+    gSeedRandomPending = 1;
+    Series one{1};
+    W::Sort(one, 1);
+    EXPECT_EQ(gSeedRandomPending, 0);
+
     Series base(1000);
     for (size_t i = 0; i < base.size(); ++i)
         base[i] = static_cast<double>(i);
-    gSeedRandomPending = 0;
     SeedRandom(1);
     Series a = base;
     W::Sort(a, 3);
@@ -83,6 +88,28 @@ TEST(Sort, RandomOrderKeepsTheValuesAndDependsOnTheSeed)
     EXPECT_NE(a, base);
     std::sort(a.begin(), a.end());
     EXPECT_EQ(a, base);
+}
+
+TEST(SortWithCompanions, FastSortAgreesWithShellsMethodOnTiedKeys)
+{
+    std::mt19937 gen(3);
+    std::uniform_int_distribution<int> pick(0, 30);
+    const int n = 4000;
+    Series key(n), first(n), second(n);
+    for (int i = 0; i < n; ++i) {
+        key[i] = pick(gen) == 0 ? M : pick(gen);
+        first[i] = (i * 7919) % n;  // distinct, so every tie is broken
+        second[i] = i;
+    }
+    for (int order : {1, 2}) {
+        Series k1 = key, f1 = first, s1 = second;
+        Series k2 = key, f2 = first, s2 = second;
+        W::SortWithCompanions(k1, f1, s1, order);
+        SortingKernels::ShellSortWithCompanions(k2.data(), f2.data(), s2.data(), n, order);
+        EXPECT_EQ(k1, k2) << "order " << order;
+        EXPECT_EQ(f1, f2) << "order " << order;
+        EXPECT_EQ(s1, s2) << "order " << order;
+    }
 }
 
 TEST(SortWithCompanions, TieBreakOnFirstCompanionAndAliasing)

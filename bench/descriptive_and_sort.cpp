@@ -1,0 +1,83 @@
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+#include "numeric/TDataVerwaltenNew.h"
+#include "numeric/random_source.h"
+
+// Kernels of the series workspace on a million values with a few gaps.
+namespace {
+
+Series MillionValues()
+{
+    std::mt19937 gen(42);
+    std::normal_distribution<double> normal(10.0, 3.0);
+    Series s(1000000);
+    for (size_t i = 0; i < s.size(); ++i)
+        s[i] = (i % 101 == 0) ? kMissingValue : normal(gen);
+    return s;
+}
+
+const Series& Data()
+{
+    static const Series data = MillionValues();
+    return data;
+}
+
+}  // namespace
+
+static void BM_Describe(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TDataVerwaltenNew::Describe(Data(), -1, -1, 0, 0.0));
+}
+BENCHMARK(BM_Describe)->Unit(benchmark::kMillisecond);
+
+static void BM_Median(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TDataVerwaltenNew::Median(Data(), 0, 0.0, -1, -1));
+}
+BENCHMARK(BM_Median)->Unit(benchmark::kMillisecond);
+
+static void BM_Percentile(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TDataVerwaltenNew::Percentile(Data(), 95, 0, 0.0));
+}
+BENCHMARK(BM_Percentile)->Unit(benchmark::kMillisecond);
+
+// Mode 1 ascending, 2 descending, 3 random order (Shell's method with drawn comparisons).
+static void BM_Sort(benchmark::State& state)
+{
+    const int mode = static_cast<int>(state.range(0));
+    SeedRandom(7);
+    for (auto _ : state) {
+        state.PauseTiming();
+        Series s = Data();
+        state.ResumeTiming();
+        TDataVerwaltenNew::Sort(s, mode);
+        benchmark::DoNotOptimize(s.data());
+    }
+}
+BENCHMARK(BM_Sort)->ArgName("mode")->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+
+static void BM_SortWithCompanions(benchmark::State& state)
+{
+    Series firstCompanion(Data().size()), secondCompanion(Data().size());
+    for (size_t i = 0; i < firstCompanion.size(); ++i) {
+        firstCompanion[i] = static_cast<double>(i % 1000);
+        secondCompanion[i] = static_cast<double>(i);
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        Series key = Data(), first = firstCompanion, second = secondCompanion;
+        // Rounded keys give many ties, so the tie-break on the first companion works too.
+        for (double& k : key)
+            k = static_cast<double>(static_cast<long>(k * 10));
+        state.ResumeTiming();
+        TDataVerwaltenNew::SortWithCompanions(key, first, second, 1);
+        benchmark::DoNotOptimize(key.data());
+    }
+}
+BENCHMARK(BM_SortWithCompanions)->Unit(benchmark::kMillisecond);

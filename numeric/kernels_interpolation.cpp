@@ -2,27 +2,23 @@
 
 #include <cmath>
 
+#include "numeric/kernels_descriptive.h"
 #include "numeric/missing_value.h"
 #include "numeric/spline_table.h"
+#include "numeric/stat_record.h"
 
 namespace {
 
 // The sheet holds at most this many rows; a longer grid cannot be stored.
 constexpr double kLargestGrid = 1000000.0;
 
+// Smallest and largest valid value of x; false when none is valid.
 bool ValidRange(const std::vector<double>& x, double& low, double& high)
 {
-    bool any = false;
-    for (double v : x) {
-        if (IsMissing(v))
-            continue;
-        if (!any || v < low)
-            low = v;
-        if (!any || v > high)
-            high = v;
-        any = true;
-    }
-    return any;
+    const StatRecord rec = DescriptiveStatisticsKernels::Describe(x, -1, -1, 0, 0.0);
+    low = rec.minX;
+    high = rec.maxX;
+    return rec.n > 0;
 }
 
 void SplineMode(const std::vector<double>& x, const std::vector<double>& y, std::size_t n,

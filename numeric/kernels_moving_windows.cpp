@@ -37,24 +37,44 @@ void AppendMissingWindows(const Series& source, Series& result, int width)
         result.push_back(kMissingValue);
 }
 
-// Sum of |Δvalue|/Δposition over the segments between turning points, with
-// the last partial segment; isTurning(p, lastTurningValue) decides a turning point.
-template <class TurningTest>
-double SegmentSum(const double* x, int m, TurningTest isTurning)
+// First position from j on whose next step changes the value (last when none).
+int NextChange(const double* w, int j, int last)
 {
-    double g = x[0];
-    int h = 0;
-    double sum = 0.0;
-    for (int p = 1; p < m - 1; ++p) {
-        if (isTurning(p, g)) {
-            sum += std::fabs(x[p] - g) / (p - h);
-            g = x[p];
-            h = p;
-        }
+    while (j < last && w[j + 1] == w[j])
+        ++j;
+    return j;
+}
+
+// End of the run that starts with the changing step at j: strictly monotone,
+// or (not strict) with level steps inside it; never beyond last.
+int RunEnd(const double* w, int j, int last, bool strict)
+{
+    const bool rising = w[j + 1] > w[j];
+    int k = j + 1;
+    while (k < last) {
+        const double d = w[k + 1] - w[k];
+        if (!(rising ? (d > 0.0 || (!strict && d == 0.0)) : (d < 0.0 || (!strict && d == 0.0))))
+            break;
+        ++k;
     }
-    if (m - 1 > h)
-        sum += std::fabs(x[m - 1] - g) / (m - 1 - h);
-    return sum;
+    return k;
+}
+
+// Appends windowSum(window)/((m - 1)·c) for every window start 0 .. N - m of the
+// filled source; all missing without a valid value; nothing for m below 2.
+template <class WindowSum>
+void AppendPerWindow(const Series& source, Series& result, int width, double c, WindowSum windowSum)
+{
+    if (width < 2)
+        return;
+    Series x;
+    if (!FilledCopy(source, x)) {
+        AppendMissingWindows(source, result, width);
+        return;
+    }
+    const double divisor = (width - 1) * c;
+    for (std::size_t i = 0; i + static_cast<std::size_t>(width) <= x.size(); ++i)
+        result.push_back(StorableValue(windowSum(x.data() + i) / divisor));
 }
 
 }  // namespace
@@ -109,61 +129,29 @@ void MovingWindowKernels::Smooth(Series& series, int extraPasses)
 void MovingWindowKernels::FluctuationF(const Series& source, Series& result, int width, double scale)
 {
     result.clear();
-    if (width < 2)
-        return;
-    Series x;
-    if (!FilledCopy(source, x)) {
-        AppendMissingWindows(source, result, width);
-        return;
-    }
     double c = ResolveScale(source, scale);
     if (c == 0.0)
         c = 1.0;
-    const double divisor = (width - 1) * c;
-    for (std::size_t i = 0; i + static_cast<std::size_t>(width) <= x.size(); ++i) {
-        const double* w = x.data() + i;
+    AppendPerWindow(source, result, width, c, [width](const double* w) {
         const int last = width - 1;
         double sum = 0.0;
-        for (int j = 0; j < last;) {
-            if (w[j + 1] == w[j]) {
-                ++j;
-                continue;
-            }
-            const bool rising = w[j + 1] > w[j];
-            int k = j + 1;
-            while (k < last && (rising ? w[k + 1] > w[k] : w[k + 1] < w[k]))
-                ++k;
+        for (int j = NextChange(w, 0, last); j < last; j = NextChange(w, j, last)) {
+            const int k = RunEnd(w, j, last, true);
             sum += std::fabs(w[k] - w[j]) / (k - j);
             j = k;
         }
-        result.push_back(StorableValue(sum / divisor));
-    }
+        return sum;
+    });
 }
 
 void MovingWindowKernels::FluctuationFClassic(const Series& source, Series& result, int width, double scale)
 {
-    if (width < 2)
-        return;
-    Series x;
-    if (!FilledCopy(source, x)) {
-        AppendMissingWindows(source, result, width);
-        return;
-    }
-    const double divisor = (width - 1) * ResolveScale(source, scale);
-    for (std::size_t i = 0; i + static_cast<std::size_t>(width) <= x.size(); ++i) {
-        const double* w = x.data() + i;
+    AppendPerWindow(source, result, width, ResolveScale(source, scale), [width](const double* w) {
         const int last = width - 1;
         double g = w[0], sum = 0.0;
         int h = 0;
-        for (int j = 0; j < last;) {
-            if (w[j + 1] == w[j]) {
-                ++j;
-                continue;
-            }
-            const bool rising = w[j + 1] > w[j];
-            int k = j + 1;
-            while (k < last && (rising ? w[k + 1] >= w[k] : w[k + 1] <= w[k]))
-                ++k;
+        for (int j = NextChange(w, 0, last); j < last; j = NextChange(w, j, last)) {
+            const int k = RunEnd(w, j, last, false);
             if (k == last)
                 break;
             sum += std::fabs(w[k] - g) / (k - h);
@@ -173,30 +161,31 @@ void MovingWindowKernels::FluctuationFClassic(const Series& source, Series& resu
         }
         if (last > h)
             sum += std::fabs(w[last] - g) / (last - h);
-        result.push_back(StorableValue(sum / divisor));
-    }
+        return sum;
+    });
 }
 
 void MovingWindowKernels::FluctuationFDirections(const Series& source, Series& result, int width, double scale)
 {
-    if (width < 2)
-        return;
-    Series x;
-    if (!FilledCopy(source, x)) {
-        AppendMissingWindows(source, result, width);
-        return;
-    }
-    const double divisor = (width - 1) * ResolveScale(source, scale);
-    for (std::size_t i = 0; i + static_cast<std::size_t>(width) <= x.size(); ++i) {
-        const double* w = x.data() + i;
-        const double sum = SegmentSum(w, width, [w](int p, double lastTurning) {
+    AppendPerWindow(source, result, width, ResolveScale(source, scale), [width](const double* w) {
+        // A turning point: opposite changing steps around it, or a level step
+        // followed by a rise below the last turning point.
+        double g = w[0], sum = 0.0;
+        int h = 0;
+        for (int p = 1; p < width - 1; ++p) {
             const double before = w[p] - w[p - 1], after = w[p + 1] - w[p];
-            if (before != 0.0 && after != 0.0)
-                return (before > 0.0) != (after > 0.0);
-            return before == 0.0 && after > 0.0 && lastTurning > w[p];
-        });
-        result.push_back(StorableValue(sum / divisor));
-    }
+            const bool turning = (before != 0.0 && after != 0.0) ? (before > 0.0) != (after > 0.0)
+                                                                 : before == 0.0 && after > 0.0 && g > w[p];
+            if (turning) {
+                sum += std::fabs(w[p] - g) / (p - h);
+                g = w[p];
+                h = p;
+            }
+        }
+        if (width - 1 > h)
+            sum += std::fabs(w[width - 1] - g) / (width - 1 - h);
+        return sum;
+    });
 }
 
 int MovingWindowKernels::DistributionD(const Series& source, Series& result, int width, double scale)

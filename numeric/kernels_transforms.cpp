@@ -102,6 +102,22 @@ void SplitByProportion(const Series& source, Series& result, int groups, double 
     }
 }
 
+// Classes 1..k of equal width (max - min)/k over the valid values, the class
+// number made whole by toWhole; false (series unchanged) when the width is not above 0.
+template <class ToWhole>
+bool EqualWidthClasses(Series& series, double classes, ToWhole toWhole, double& minimum, double& width)
+{
+    const StatRecord rec = DescribeTaken(series, 0, 0.0);
+    minimum = rec.minX;
+    width = (rec.maxX - rec.minX) / classes;
+    if (rec.n < 1 || !(width > 0.0))
+        return false;
+    for (double& x : series)
+        if (!IsMissing(x))
+            x = std::min(classes, toWhole((x - minimum) / width + 1.0));
+    return true;
+}
+
 double MedianOf(const Series& sorted, std::size_t begin, std::size_t end)
 {
     const Series part(sorted.begin() + static_cast<std::ptrdiff_t>(begin),
@@ -339,36 +355,25 @@ void ColumnTransformKernels::SeasonalAdjust(const Series& codes, Series& series)
 
 void ColumnTransformKernels::CategorizeEqualWidth(Series& series, double classes)
 {
-    const StatRecord rec = DescribeTaken(series, 0, 0.0);
-    const double width = (rec.maxX - rec.minX) / classes;
-    if (rec.n < 1 || !(width > 0.0))
-        return;
-    for (double& x : series)
-        if (!IsMissing(x))
-            x = std::min(classes, RoundHalfUp((x - rec.minX) / width + 1.0));
+    double minimum = 0, width = 0;
+    EqualWidthClasses(series, classes, [](double v) { return RoundHalfUp(v); }, minimum, width);
 }
 
 void ColumnTransformKernels::WriteIntervalSyntax(Series& series, double classes, std::string& text)
 {
     const std::string name = text;
     text.clear();
-    const StatRecord rec = DescribeTaken(series, 0, 0.0);
-    const double width = (rec.maxX - rec.minX) / classes;
-    if (rec.n < 1 || !(width > 0.0))
+    double minimum = 0, width = 0;
+    if (!EqualWidthClasses(series, classes, [](double v) { return std::ceil(v); }, minimum, width))
         return;
-    for (double& x : series)
-        if (!IsMissing(x))
-            x = std::min(classes, std::ceil((x - rec.minX) / width + 1.0));
+    static constexpr const char* kSyntax =
+        "compute P%s= (((%s-%lf)/%lf)+1) .\r\nEXECUTE .\r\nIF(P%s>%.0lf) P%s=%.0lf .\r\n"
+        "EXECUTE .\r\nIF(P%s<1.0) P%s=1.0 .\r\nEXECUTE .\r\n";
     const char* n = name.c_str();
-    const int size = std::snprintf(nullptr, 0,
-                                   "compute P%s= (((%s-%lf)/%lf)+1) .\r\nEXECUTE .\r\nIF(P%s>%.0lf) P%s=%.0lf .\r\n"
-                                   "EXECUTE .\r\nIF(P%s<1.0) P%s=1.0 .\r\nEXECUTE .\r\n",
-                                   n, n, rec.minX, width, n, classes, n, classes, n, n);
+    // Sized first, so that a long name never overflows the text.
+    const int size = std::snprintf(nullptr, 0, kSyntax, n, n, minimum, width, n, classes, n, classes, n, n);
     text.resize(static_cast<std::size_t>(size) + 1);
-    std::snprintf(text.data(), text.size(),
-                  "compute P%s= (((%s-%lf)/%lf)+1) .\r\nEXECUTE .\r\nIF(P%s>%.0lf) P%s=%.0lf .\r\n"
-                  "EXECUTE .\r\nIF(P%s<1.0) P%s=1.0 .\r\nEXECUTE .\r\n",
-                  n, n, rec.minX, width, n, classes, n, classes, n, n);
+    std::snprintf(text.data(), text.size(), kSyntax, n, n, minimum, width, n, classes, n, classes, n, n);
     text.resize(static_cast<std::size_t>(size));
 }
 

@@ -10,12 +10,13 @@
 #include "numeric/TDataVerwaltenNew.h"
 #include "numeric/missing_value.h"
 #include "numeric/parallel_chunks.h"
+#include "numeric/recurrence_plot_bitmap.h"
 
 namespace {
 
 RecurrencePlotOutput& PlotOutput()
 {
-    static RecurrencePlotOutput output;
+    static RecurrencePlotOutput output = StandardRecurrencePlotOutput(nullptr);
     return output;
 }
 
@@ -205,7 +206,10 @@ double PairDistanceAtRank(const Embedding& e, std::uint64_t rank, std::size_t co
 
 }  // namespace recurrence_detail
 
-void RecurrenceKernels::SetPlotOutput(RecurrencePlotOutput output) { PlotOutput() = std::move(output); }
+void RecurrenceKernels::SetPlotOutput(RecurrencePlotOutput output)
+{
+    PlotOutput() = output.choosePath ? std::move(output) : StandardRecurrencePlotOutput(nullptr);
+}
 
 void RecurrenceKernels::NeighbourRadius(const Series& series, double& largest, double& share, int spacing,
                                         int delay, int dimension)

@@ -47,7 +47,8 @@ public:
     static void NeighbourRadius(const Series& series, double& largest, double& share, int spacing, int delay,
                                 int dimension);
 
-    // Installs the plot's way out (file dialog, clipboard, file).
+    // Installs the plot's way out (file dialog, clipboard, file); an empty
+    // output restores the program's own, which asks without an owner window.
     static void SetPlotOutput(RecurrencePlotOutput output);
 };
 

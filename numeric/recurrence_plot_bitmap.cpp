@@ -4,6 +4,8 @@
 
 #include "platform/draw/bitmap_dc.h"
 #include "platform/draw/clipboard_picture.h"
+#include "platform/messages.h"
+#include "platform/questions.h"
 
 bool DeliverRecurrencePlot(const RecurrencePlotImage& image, const std::string& path, std::string* error)
 {
@@ -24,4 +26,25 @@ bool DeliverRecurrencePlot(const RecurrencePlotImage& image, const std::string& 
     if (error && written && !clipboardError.empty())
         *error = clipboardError;
     return written;
+}
+
+RecurrencePlotOutput StandardRecurrencePlotOutput(platform::Window* owner)
+{
+    RecurrencePlotOutput output;
+    output.choosePath = [owner](std::string& path) {
+        platform::FileDialogData data;
+        data.title = kRecurrencePlotDialogTitle;
+        data.filter = kRecurrencePlotFilter;
+        data.defaultExtension = kRecurrencePlotExtension;
+        if (!platform::GetSaveFileName(owner, data))
+            return false;
+        path = data.fileName;
+        return true;
+    };
+    output.deliver = [](const RecurrencePlotImage& image, const std::string& path) {
+        if (!DeliverRecurrencePlot(image, path, nullptr))
+            platform::MessageBox(nullptr, kRecurrencePlotWriteError, kRecurrencePlotWriteErrorCaption,
+                                 platform::MB_OK);
+    };
+    return output;
 }

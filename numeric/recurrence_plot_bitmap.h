@@ -6,6 +6,10 @@
 
 #include "numeric/kernels_recurrence.h"
 
+namespace platform {
+class Window;
+}
+
 // Texts of the save dialog and of the failure message that the dialog code
 // installing RecurrenceKernels::SetPlotOutput shows around this.
 inline constexpr const char* kRecurrencePlotDialogTitle = "Save Recurrence Plot";
@@ -18,3 +22,8 @@ inline constexpr const char* kRecurrencePlotWriteErrorCaption = "Sorry!";
 // the file could not be written (reason in `error`); a busy clipboard is
 // reported in `error` too but does not stop the file from being written.
 bool DeliverRecurrencePlot(const RecurrencePlotImage& image, const std::string& path, std::string* error);
+
+// The program's way out for the plot: the save dialog over `owner`, then the
+// clipboard and the file; a failed write shows "Disk error saving bitmap!"
+// (caption "Sorry!", no owner) and the run goes on.
+RecurrencePlotOutput StandardRecurrencePlotOutput(platform::Window* owner);

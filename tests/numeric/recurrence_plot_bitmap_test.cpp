@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "numeric/recurrence_plot_bitmap.h"
+#include "platform/messages.h"
+#include "platform/test_harness.h"
 #include "support/test_support.h"
 
 TEST(RecurrencePlotBitmap, WritesATwoColourBmp)
@@ -28,4 +32,38 @@ TEST(RecurrencePlotBitmap, WritesATwoColourBmp)
 
     EXPECT_FALSE(DeliverRecurrencePlot(image, folder + "/missing/dir/plot.bmp", &error));
     EXPECT_FALSE(error.empty());
+}
+
+TEST(RecurrencePlotBitmap, ProgramOutputAsksForTheFileAndReportsAFailedWrite)
+{
+    Series x;
+    for (int k = 0; k < 40; ++k)
+        x.push_back(std::sin(0.5 * k));
+    const std::string folder = testsupport::MakeTempFolder("recplot2");
+    double rr, det, lam, ratio, l, lmax, tt, vmax, entr, radius = -1;
+    {
+        platform::harness::ScriptedAsker asker;
+        asker.AnswerFile(folder + "/rp.bmp");
+        Series z = x;
+        RecurrenceKernels::RecurrenceQuantification(z, rr, det, lam, ratio, l, lmax, tt, vmax, entr, radius, 1, 1,
+                                                    2, 0.3, 2, 1, nullptr);
+        ASSERT_EQ(asker.Asked().size(), 1u);
+        EXPECT_EQ(asker.Asked()[0].kind, platform::Question::Kind::SaveFile);
+        EXPECT_EQ(asker.Asked()[0].caption, "Save Recurrence Plot");
+        EXPECT_EQ(asker.Asked()[0].filter, "Bitmap (*.bmp)|*.bmp|");
+        EXPECT_EQ(testsupport::ReadFileText(folder + "/rp.bmp").substr(0, 2), "BM");
+        EXPECT_GT(rr, 0);
+    }
+    {
+        platform::harness::ScriptedAsker asker;
+        asker.AnswerFile(folder + "/no/such/folder/rp.bmp");
+        asker.AnswerButton(platform::IDOK);
+        Series z = x;
+        RecurrenceKernels::RecurrenceQuantification(z, rr, det, lam, ratio, l, lmax, tt, vmax, entr, radius, 1, 1,
+                                                    2, 0.3, 2, 1, nullptr);
+        ASSERT_EQ(asker.Asked().size(), 2u);
+        EXPECT_EQ(asker.Asked()[1].text, "Disk error saving bitmap!");
+        EXPECT_EQ(asker.Asked()[1].caption, "Sorry!");
+        EXPECT_GT(rr, 0);  // the measures are computed all the same
+    }
 }

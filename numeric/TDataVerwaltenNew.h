@@ -8,9 +8,13 @@
 
 #include "numeric/kernels_curve_fits.h"
 #include "numeric/kernels_descriptive.h"
+#include "numeric/kernels_entropy.h"
 #include "numeric/kernels_interpolation.h"
 #include "numeric/kernels_moving_windows.h"
+#include "numeric/kernels_peaks.h"
+#include "numeric/kernels_recurrence.h"
 #include "numeric/kernels_resampling.h"
+#include "numeric/kernels_roc.h"
 #include "numeric/kernels_sample_tests.h"
 #include "numeric/kernels_series_elements.h"
 #include "numeric/kernels_sorting.h"
@@ -46,7 +50,11 @@ class TDataVerwaltenNew : public SeriesElementKernels,
                           public MovingWindowKernels,
                           public ResamplingKernels,
                           public SpectrumKernels,
-                          public CurveFitKernels {
+                          public CurveFitKernels,
+                          public EntropyKernels,
+                          public RecurrenceKernels,
+                          public RocKernels,
+                          public PeakEventKernels {
 public:
     static constexpr size_t kNameLength = 90;
 

@@ -44,3 +44,13 @@ bool PaletteColor(double x, int n, Color& color)
     }
     return false;
 }
+
+void SetPaletteBrush(std::unique_ptr<platform::Brush>& brush, double x, int n)
+{
+    brush.reset();
+    Color color;
+    if (PaletteColor(x, n, color))
+        brush = std::make_unique<platform::Brush>(platform::Brush::SolidColor(color));
+}
+
+platform::ReferenceDevice GetPrinterDC() { return platform::ScreenReferenceDevice(); }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fixture_reader.h"
 #include "numeric/Matrix.h"
 
 namespace {
@@ -38,52 +39,37 @@ struct ReferenceCase {
     std::vector<std::vector<double>> eigenvectors;
 };
 
-std::vector<double> Numbers(std::istringstream& in)
-{
-    std::vector<double> v;
-    double x;
-    while (in >> x)
-        v.push_back(x);
-    return v;
-}
-
 std::vector<ReferenceCase> LoadReference()
 {
-    std::ifstream file(std::string(ZELVOX_TEST_DATA) + "/matrix_reference.txt");
     std::vector<ReferenceCase> cases;
-    std::string line;
-    while (std::getline(file, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        std::istringstream in(line);
-        std::string key;
-        in >> key;
+    auto rows = [](std::istream& file, int n) {
+        std::vector<std::vector<double>> m(static_cast<size_t>(n));
+        std::string line;
+        for (auto& row : m) {
+            std::getline(file, line);
+            std::istringstream r(line);
+            row = ReadNumbers(r);
+        }
+        return m;
+    };
+    ForEachFixtureLine("matrix_reference.txt", [&](const std::string& key, std::istringstream& in, std::istream& file) {
         if (key == "case") {
             int n = 0;
             in >> n;
-            std::vector<std::vector<double>> a(n), inv(n);
-            for (auto& row : a) {
-                std::getline(file, line);
-                std::istringstream r(line);
-                row = Numbers(r);
-            }
-            std::getline(file, line);  // "inverse"
-            for (auto& row : inv) {
-                std::getline(file, line);
-                std::istringstream r(line);
-                row = Numbers(r);
-            }
-            cases.push_back({FromRows(a), FromRows(inv), {}, {}, {}, {}});
+            const auto a = rows(file, n);
+            std::string heading;
+            std::getline(file, heading);  // "inverse"
+            cases.push_back({FromRows(a), FromRows(rows(file, n)), {}, {}, {}, {}});
         } else if (key == "rhs") {
-            cases.back().rhs = Numbers(in);
+            cases.back().rhs = ReadNumbers(in);
         } else if (key == "solution") {
-            cases.back().solution = Numbers(in);
+            cases.back().solution = ReadNumbers(in);
         } else if (key == "eigen") {
-            std::vector<double> v = Numbers(in);
+            const Series v = ReadNumbers(in);
             cases.back().eigenvalues.push_back(v[0]);
             cases.back().eigenvectors.emplace_back(v.begin() + 1, v.end());
         }
-    }
+    });
     return cases;
 }
 

@@ -33,3 +33,15 @@ TEST(Palettes, QualitativeSetIsReversed)
         for (double x : {1.0, 2.0})
             EXPECT_FALSE(PaletteColor(x, n, c)) << n << " " << x;
 }
+
+TEST(Palettes, BrushIsReplacedOrDropped)
+{
+    auto brush = std::make_unique<platform::Brush>(platform::Brush::SolidColor(Color(1, 2, 3)));
+    SetPaletteBrush(brush, 2, -2);
+    ASSERT_TRUE(brush);
+    EXPECT_EQ(brush->color, Color(0xE4, 0x1A, 0x1C));
+    EXPECT_EQ(brush->style, platform::BrushStyle::Solid);
+    SetPaletteBrush(brush, 2.5, 3);
+    EXPECT_FALSE(brush);
+    EXPECT_GT(GetPrinterDC().pixels.cx, 0);
+}

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "fixture_reader.h"
 #include "numeric/kernels_regression_weights.h"
 
 namespace {
@@ -23,36 +24,28 @@ struct WeightsCase {
 
 std::vector<WeightsCase> LoadReference()
 {
-    std::ifstream file(std::string(ZELVOX_TEST_DATA) + "/regression_weights_reference.txt");
     std::vector<WeightsCase> cases;
-    std::string line;
-    while (std::getline(file, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        std::istringstream in(line);
-        std::string key;
-        in >> key;
-        double x;
-        if (key == "case") {
-            WeightsCase c;
-            in >> c.n;
-            for (int i = 0; i < c.n; ++i) {
-                std::getline(file, line);
-                std::istringstream row(line);
-                for (int j = 0; j < c.n; ++j)
-                    row >> c.r[i * 20 + j];
-            }
-            cases.push_back(c);
-        } else if (key == "beta") {
-            while (in >> x)
-                cases.back().beta.push_back(x);
-        } else if (key == "R") {
-            in >> cases.back().R;
-        } else if (key == "Rpred") {
-            while (in >> x)
-                cases.back().rpred.push_back(x);
-        }
-    }
+    ForEachFixtureLine("regression_weights_reference.txt",
+                       [&](const std::string& key, std::istringstream& in, std::istream& file) {
+                           if (key == "case") {
+                               WeightsCase c;
+                               in >> c.n;
+                               std::string line;
+                               for (int i = 0; i < c.n; ++i) {
+                                   std::getline(file, line);
+                                   std::istringstream row(line);
+                                   const Series values = ReadNumbers(row);
+                                   std::copy(values.begin(), values.end(), c.r.begin() + i * 20);
+                               }
+                               cases.push_back(c);
+                           } else if (key == "beta") {
+                               cases.back().beta = ReadNumbers(in);
+                           } else if (key == "R") {
+                               in >> cases.back().R;
+                           } else if (key == "Rpred") {
+                               cases.back().rpred = ReadNumbers(in);
+                           }
+                       });
     return cases;
 }
 

@@ -1,0 +1,227 @@
+#include "numeric/kernels_roc.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "numeric/kernel_progress.h"
+#include "numeric/kernels_sorting.h"
+#include "numeric/missing_value.h"
+
+namespace {
+
+const char* const kProgressMessage = "ROC (Probability) ...";
+
+// Twice the U-statistic kernel: 2 when the positive case's value is larger,
+// 1 for a tie within 1e-5, else 0. Doubling keeps every sum an exact integer.
+inline int Psi2(double negative, double positive)
+{
+    if (positive > negative)
+        return 2;
+    return std::fabs(negative - positive) <= 1e-5 ? 1 : 0;
+}
+
+// Sums over negative-positive pairs for one or two predictors. The triple
+// sums of the variance terms (over a third case of the same state) come from
+// the row and column sums: sum over k != i of psi(i,j) psi(k,j) is
+// col_j^2 - sum_i psi(i,j)^2. All in integers, so the results equal the
+// sums term by term.
+struct UStatistic {
+    double n0 = 0, n1 = 0;
+    std::int64_t s[2] = {0, 0};        // sum of 2 psi
+    std::int64_t q[2] = {0, 0};        // sum of (2 psi)^2
+    std::int64_t cross = 0;            // sum of 2 psi1 * 2 psi2
+    std::int64_t sameNeg[3] = {0, 0, 0};  // over j: col_a col_b - sum_i psi_a psi_b  (11, 22, 12)
+    std::int64_t samePos[3] = {0, 0, 0};  // over i: row_a row_b - sum_j psi_a psi_b
+};
+
+UStatistic ComputeU(const std::vector<double>& neg1, const std::vector<double>& pos1,
+                    const std::vector<double>& neg2, const std::vector<double>& pos2, bool two)
+{
+    UStatistic u;
+    const std::size_t n0 = neg1.size(), n1 = pos1.size();
+    u.n0 = static_cast<double>(n0);
+    u.n1 = static_cast<double>(n1);
+    std::vector<std::int64_t> col1(n1, 0), col2(n1, 0), colSq1(n1, 0), colSq2(n1, 0), colX(n1, 0);
+    std::vector<int> psi1(n1), psi2(n1);
+    KernelProgress progress(nullptr, kProgressMessage);
+    for (std::size_t i = 0; i < n0; ++i) {
+        std::int64_t row1 = 0, row2 = 0, rowSq1 = 0, rowSq2 = 0, rowX = 0;
+        for (std::size_t j = 0; j < n1; ++j)
+            psi1[j] = Psi2(neg1[i], pos1[j]);
+        if (two)
+            for (std::size_t j = 0; j < n1; ++j)
+                psi2[j] = Psi2(neg2[i], pos2[j]);
+        for (std::size_t j = 0; j < n1; ++j) {
+            const int a = psi1[j];
+            row1 += a;
+            rowSq1 += a * a;
+            col1[j] += a;
+            colSq1[j] += a * a;
+            if (two) {
+                const int b = psi2[j];
+                row2 += b;
+                rowSq2 += b * b;
+                rowX += a * b;
+                col2[j] += b;
+                colSq2[j] += b * b;
+                colX[j] += a * b;
+            }
+        }
+        u.s[0] += row1;
+        u.q[0] += rowSq1;
+        u.samePos[0] += row1 * row1 - rowSq1;
+        if (two) {
+            u.s[1] += row2;
+            u.q[1] += rowSq2;
+            u.cross += rowX;
+            u.samePos[1] += row2 * row2 - rowSq2;
+            u.samePos[2] += row1 * row2 - rowX;
+        }
+        progress.SetPosition(static_cast<int>(100 * (i + 1) / n0));
+    }
+    for (std::size_t j = 0; j < n1; ++j) {
+        u.sameNeg[0] += col1[j] * col1[j] - colSq1[j];
+        if (two) {
+            u.sameNeg[1] += col2[j] * col2[j] - colSq2[j];
+            u.sameNeg[2] += col1[j] * col2[j] - colX[j];
+        }
+    }
+    return u;
+}
+
+// Area, and the variance terms of predictor a (and b for the covariance).
+struct UTerms {
+    double area[2] = {0, 0};
+    double w[3] = {0, 0, 0};    // sum psi_a psi_b / (n0 n1) - A_a A_b
+    double s10[3] = {0, 0, 0};  // same positive, other negative
+    double s01[3] = {0, 0, 0};  // same negative, other positive
+};
+
+UTerms Terms(const UStatistic& u, bool two)
+{
+    UTerms t;
+    const double pairs = u.n0 * u.n1;
+    const double sameNegTerms = pairs * (u.n0 - 1);
+    const double samePosTerms = pairs * (u.n1 - 1);
+    const int predictors = two ? 2 : 1;
+    for (int p = 0; p < predictors; ++p)
+        t.area[p] = (static_cast<double>(u.s[p]) / 2.0) / pairs;
+    const int combos = two ? 3 : 1;
+    for (int c = 0; c < combos; ++c) {
+        const double ab = c == 2 ? t.area[0] * t.area[1] : t.area[c] * t.area[c];
+        const double products = c == 2 ? static_cast<double>(u.cross) : static_cast<double>(u.q[c]);
+        t.w[c] = (products / 4.0) / pairs - ab;
+        t.s10[c] = (static_cast<double>(u.sameNeg[c]) / 4.0) / sameNegTerms - ab;
+        t.s01[c] = (static_cast<double>(u.samePos[c]) / 4.0) / samePosTerms - ab;
+    }
+    return t;
+}
+
+double VarianceTerm(const UTerms& t, const UStatistic& u, int c)
+{
+    return (t.w[c] + (u.n1 - 1) * t.s01[c] + (u.n0 - 1) * t.s10[c]) / ((u.n0 - 1) * (u.n1 - 1));
+}
+
+}  // namespace
+
+double RocKernels::RocAuc(Series& state, Series& predictor, double& aucEmpirical, double& aucU, double& sd)
+{
+    const std::size_t n = std::min(state.size(), predictor.size());
+    std::vector<double> st(n), pr(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        st[i] = StorableValue(state[i]);
+        pr[i] = StorableValue(predictor[i]);
+    }
+
+    // Curve: one point per distinct predictor value v, the cases above
+    // v - 1e-12 classified positive. Counting by binary search over the
+    // sorted values of each state gives the counts of a full classification.
+    std::vector<double> positives, negatives, thresholds(pr);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (IsMissing(st[i]) || IsMissing(pr[i]))
+            continue;
+        if (st[i] > 0.9)
+            positives.push_back(pr[i]);
+        else if (st[i] < 0.1)
+            negatives.push_back(pr[i]);
+    }
+    std::sort(positives.begin(), positives.end());
+    std::sort(negatives.begin(), negatives.end());
+    SortingKernels::Sort(thresholds, 1);
+    thresholds.erase(std::unique(thresholds.begin(), thresholds.end()), thresholds.end());
+    auto above = [](const std::vector<double>& v, double t) {
+        return static_cast<double>(v.end() - std::upper_bound(v.begin(), v.end(), t));
+    };
+    Series xs{0.0}, ys{0.0};  // the curve starts at (0, 0)
+    for (double value : thresholds) {
+        const double t = value - 1e-12;
+        const double tp = above(positives, t), fn = static_cast<double>(positives.size()) - tp;
+        const double fp = above(negatives, t), tn = static_cast<double>(negatives.size()) - fp;
+        const double sensitivity = tp == 0 ? 0.0 : tp / (tp + fn);
+        const double specificity = tn == 0 ? 0.0 : tn / (tn + fp);
+        ys.push_back(sensitivity);
+        xs.push_back(1.0 - specificity);
+    }
+    SortingKernels::SortWithCompanions(xs, ys, ys, 1);
+    double area = 0.0;
+    for (std::size_t k = 1; k < xs.size(); ++k)
+        area += (xs[k] - xs[k - 1]) * (ys[k - 1] + ys[k]) / 2.0;
+    state = xs;
+    predictor = ys;
+
+    // U statistic over the cases whose state is exactly 0 or 1 and whose
+    // predictor is a value.
+    std::vector<double> neg, pos;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (IsMissing(pr[i]))
+            continue;
+        if (st[i] == 0.0)
+            neg.push_back(pr[i]);
+        else if (st[i] == 1.0)
+            pos.push_back(pr[i]);
+    }
+    if (neg.size() < 2 || pos.size() < 2) {
+        aucEmpirical = aucU = sd = kMissingValue;
+        return kMissingValue;
+    }
+    const UStatistic u = ComputeU(neg, pos, neg, pos, false);
+    const UTerms t = Terms(u, false);
+    aucEmpirical = area;
+    aucU = t.area[0];
+    sd = StorableValue(std::sqrt(VarianceTerm(t, u, 0)));
+    return area;
+}
+
+int RocKernels::RocCompare(const Series& state, const Series& predictor1, const Series& predictor2, double& auc1,
+                           double& auc2, double& sd1, double& sd2, double& covariance)
+{
+    const std::size_t n = std::min({state.size(), predictor1.size(), predictor2.size()});
+    std::vector<double> neg1, neg2, pos1, pos2;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double s = StorableValue(state[i]);
+        const double a = StorableValue(predictor1[i]), b = StorableValue(predictor2[i]);
+        if (IsMissing(a) || IsMissing(b))
+            continue;
+        if (s == 0.0) {
+            neg1.push_back(a);
+            neg2.push_back(b);
+        } else if (s == 1.0) {
+            pos1.push_back(a);
+            pos2.push_back(b);
+        }
+    }
+    if (neg1.size() < 2 || pos1.size() < 2) {
+        auc1 = auc2 = sd1 = sd2 = covariance = kMissingValue;
+        return 0;
+    }
+    const UStatistic u = ComputeU(neg1, pos1, neg2, pos2, true);
+    const UTerms t = Terms(u, true);
+    auc1 = t.area[0];
+    auc2 = t.area[1];
+    sd1 = StorableValue(std::sqrt(VarianceTerm(t, u, 0)));
+    sd2 = StorableValue(std::sqrt(VarianceTerm(t, u, 1)));
+    covariance = StorableValue(VarianceTerm(t, u, 2));
+    return 0;
+}

@@ -1,0 +1,75 @@
+#pragma once
+// Splits a quadratic kernel's outer loop into chunks that worker threads take
+// in turn, while the calling (interface) thread keeps pumping messages. Each
+// worker adds into an accumulator of its own; the caller merges them, so
+// kernels whose partial results combine exactly (integer counts, histograms,
+// per-index slots) give the same result as one sequential pass.
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "numeric/message_pump.h"
+
+// Number of worker threads a kernel may use.
+inline unsigned KernelWorkerCount()
+{
+    const unsigned hardware = std::thread::hardware_concurrency();
+    return std::clamp(hardware, 1u, 8u);
+}
+
+// Calls body(accumulator, begin, end) for consecutive ranges of [0, count)
+// of at most `chunk` indexes. Returns one accumulator per worker, each
+// started as a copy of `start`. Small jobs (`parallel` false) run on the
+// calling thread, where starting workers would cost more than it saves.
+template <class Accumulator, class Body>
+std::vector<Accumulator> RunInChunks(std::size_t count, std::size_t chunk, const Accumulator& start, Body body,
+                                     bool parallel = true)
+{
+    chunk = std::max<std::size_t>(chunk, 1);
+    const std::size_t chunks = (count + chunk - 1) / chunk;
+    const unsigned workers =
+        parallel ? static_cast<unsigned>(std::min<std::size_t>(KernelWorkerCount(), std::max<std::size_t>(chunks, 1)))
+                 : 1u;
+    std::vector<Accumulator> results(workers, start);
+    if (chunks == 0)
+        return results;
+    if (workers == 1) {
+        for (std::size_t c = 0; c < chunks; ++c) {
+            body(results[0], c * chunk, std::min(count, (c + 1) * chunk));
+            PumpMessages();
+        }
+        return results;
+    }
+    std::atomic<std::size_t> next{0};
+    std::mutex mutex;
+    std::condition_variable finished;
+    unsigned running = workers;
+    std::vector<std::thread> threads;
+    threads.reserve(workers);
+    for (unsigned w = 0; w < workers; ++w)
+        threads.emplace_back([&, w] {
+            for (std::size_t c = next++; c < chunks; c = next++)
+                body(results[w], c * chunk, std::min(count, (c + 1) * chunk));
+            std::lock_guard<std::mutex> lock(mutex);
+            if (--running == 0)
+                finished.notify_one();
+        });
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        while (running > 0) {
+            lock.unlock();
+            PumpMessages();
+            lock.lock();
+            finished.wait_for(lock, std::chrono::milliseconds(20), [&] { return running == 0; });
+        }
+    }
+    for (auto& t : threads)
+        t.join();
+    return results;
+}

@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "fixture_reader.h"
+#include "numeric/TDataVerwaltenNew.h"
+
+namespace {
+
+using W = TDataVerwaltenNew;
+const double M = kMissingValue;
+
+struct EntropyReference {
+    std::map<std::string, Series> series;
+    std::vector<std::string> lines;  // the expectation lines
+};
+
+EntropyReference LoadReference()
+{
+    EntropyReference ref;
+    ForEachFixtureLine("entropy_reference.txt", [&](const std::string& key, std::istringstream& in, std::istream&) {
+        if (key == "series") {
+            std::string name;
+            in >> name;
+            ref.series[name] = ReadNumbers(in);
+        } else {
+            std::string rest;
+            std::getline(in, rest);
+            ref.lines.push_back(key + rest);
+        }
+    });
+    return ref;
+}
+
+}  // namespace
+
+TEST(Entropy, MatchesCountsOfAnIndependentImplementation)
+{
+    const EntropyReference ref = LoadReference();
+    int checked = 0;
+    for (const std::string& line : ref.lines) {
+        std::istringstream in(line);
+        std::string key, name;
+        in >> key >> name;
+        const Series& x = ref.series.at(name);
+        if (key == "shannon") {
+            double h, hmax;
+            in >> h >> hmax;
+            EXPECT_NEAR(W::ShannonEntropy(x, 0, 0, 0), h, 1e-12) << line;
+            EXPECT_NEAR(W::ShannonEntropy(x, 0, 0, 1), hmax, 1e-12) << line;
+        } else if (key == "permutation") {
+            int n;
+            double h;
+            in >> n >> h;
+            EXPECT_NEAR(W::PermutationEntropy(x, n), h, 1e-12) << line;
+        } else if (key == "symbols") {
+            int n, t;
+            double h;
+            in >> n >> t >> h;
+            EXPECT_NEAR(W::SymbolPatternEntropy(x, n, t), h, 1e-12) << line;
+        } else if (key == "mutual") {
+            double mi, hx, hy, n;
+            in >> mi >> hx >> hy >> n;
+            const StatRecord r = W::MutualInformation(x, ref.series.at(name + "_y"), -1, -1, 0, 0);
+            EXPECT_NEAR(r.r, mi, 1e-12) << line;
+            EXPECT_NEAR(r.meanX, hx, 1e-12) << line;
+            EXPECT_NEAR(r.meanY, hy, 1e-12) << line;
+            EXPECT_EQ(r.n, n) << line;
+            EXPECT_EQ(r.covariance, kNotComputedCorrelation);
+        } else {
+            continue;
+        }
+        ++checked;
+    }
+    EXPECT_GT(checked, 40);
+}
+
+TEST(Entropy, ShannonEdgeCases)
+{
+    EXPECT_DOUBLE_EQ(W::ShannonEntropy({1, 1, 2, 2}, 0, 0, 0), 1.0);
+    EXPECT_DOUBLE_EQ(W::ShannonEntropy({1, 1, 1, 2}, 0, 0, 1), 1.0);
+    EXPECT_EQ(W::ShannonEntropy({3, 3, 3}, 0, 0, 0), 0.0);
+    EXPECT_EQ(W::ShannonEntropy({3}, 0, 0, 0), 0.0);
+    EXPECT_EQ(W::ShannonEntropy({}, 0, 0, 1), 0.0);
+    // Missing values, NaN and (with the flag) the skip value are left out.
+    EXPECT_DOUBLE_EQ(W::ShannonEntropy({1, M, 2, std::nan(""), 7, 7}, 1, 7, 0), 1.0);
+    EXPECT_DOUBLE_EQ(W::ShannonEntropy({1, M, 2, 7, 7}, 0, 7, 1), std::log2(3.0));
+}
+
+TEST(Entropy, OrdinalPatternsAndKeys)
+{
+    EXPECT_EQ(W::PermutationEntropy({1, 2, 3, 4, 5}, 2), 0.0);
+    EXPECT_DOUBLE_EQ(W::PermutationEntropy({1, 3, 2, 4, 3}, 2), 1.0);
+    EXPECT_EQ(W::PermutationEntropy({1, 2, 3}, 4), -1);
+    Series eleven(20, 1.0);
+    EXPECT_EQ(W::PermutationEntropy(eleven, 11), -1);
+    EXPECT_EQ(W::PermutationNumber(eleven, 11), -1);
+    EXPECT_EQ(W::SymbolPatternEntropy(eleven, 11, 0), -1);
+
+    // Keys: "1" and ten rank digits; ties share a rank.
+    EXPECT_EQ(W::PermutationNumber({5, 3, 5}, 3), 11010000000.0);
+    EXPECT_EQ(W::PermutationNumber({2, 2, 1}, 3), 11100000000.0);
+    // A value of 1e8 or more keeps rank 0 in the single-precision key.
+    EXPECT_EQ(W::PermutationNumber({3, 2e8, 1}, 3), 11000000000.0);
+
+    // Values of 9999999999 or more keep the rank their slot had in the
+    // window before: the second window's last value keeps rank 1 here.
+    const double huge = 1e11;
+    // windows (1, 2), (2, huge): keys 101.., 101.. -> one pattern
+    EXPECT_EQ(W::PermutationEntropy({1, 2, huge}, 2), 0.0);
+}
+
+TEST(Entropy, MovingWindowsGiveOneValuePerStart)
+{
+    Series out{9, 9};
+    W::MovingPermutationEntropy({1, 3, 2, 4, 3, 5}, out, 2, 4);
+    ASSERT_EQ(out.size(), 3u);
+    EXPECT_DOUBLE_EQ(out[0], W::PermutationEntropy({1, 3, 2, 4}, 2));
+    EXPECT_DOUBLE_EQ(out[2], W::PermutationEntropy({2, 4, 3, 5}, 2));
+    W::MovingPermutationEntropy({1, 2}, out, 2, 4);
+    EXPECT_TRUE(out.empty());
+    W::MovingPermutationEntropy({1, 2, 3, 4}, out, 2, 0);  // a width of 0 is refused
+    EXPECT_TRUE(out.empty());
+    W::MovingSymbolPatternEntropy({1, 3, 2, 4, 3}, out, 5, 3, 0);
+    EXPECT_EQ(out, Series({-1, -1, -1}));
+    W::MovingSymbolPatternEntropy({1, 1, 2, 2, 1, 1}, out, 2, 6, 0);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_DOUBLE_EQ(out[0], W::SymbolPatternEntropy({1, 1, 2, 2, 1, 1}, 2, 0));
+}
+
+TEST(Entropy, WordCodes)
+{
+    Series out;
+    W::BuildWords({1, 2, 2}, out, 3, 1, 1, 2);
+    EXPECT_EQ(out, Series({10}));
+    W::BuildWords({1, 2, 3}, out, 3, 1, 1, 3);
+    EXPECT_EQ(out, Series({201}));
+    W::BuildWords({3, 12}, out, 2, 1, 1, 0);
+    EXPECT_EQ(out, Series({312}));
+    W::BuildWords({3, 1, 2}, out, 3, 1, 1, 1);
+    EXPECT_EQ(out, Series({201}));
+    W::BuildWords({3, 1, 3, 5}, out, 3, 1, 1, 4);  // (3,1,3) -> 2,0 ; (1,3,5) -> 1,1
+    EXPECT_EQ(out, Series({20, 11}));
+
+    // Lag and step: words (x0, x2), (x2, x4) with step 2.
+    W::BuildWords({1, 9, 2, 9, 3, 9}, out, 2, 2, 2, 0);
+    EXPECT_EQ(out, Series({12, 23}));
+
+    // A word with a missing value gives no code.
+    W::BuildWords({1, M, 2, 3}, out, 2, 1, 1, 0);
+    EXPECT_EQ(out, Series({23}));
+
+    // Refused settings leave the result as it was.
+    const Series before{42};
+    for (auto [len, lag, type] : {std::tuple{17, 1, 0}, {11, 1, 1}, {2, 0, 0}, {2, -1, 0}, {30, 1, 2}}) {
+        out = before;
+        W::BuildWords(Series(20, 1.0), out, len, lag, 1, type);
+        EXPECT_EQ(out, before) << len << " " << lag << " " << type;
+    }
+}
+
+TEST(Entropy, WordCodesNeverCollide)
+{
+    // Written as decimal texts these words would collide: (1, 23) and (12, 3)
+    // both read "0123", and negative values stop the number at the sign.
+    // Each distinct word then gets its own number instead.
+    Series out;
+    W::BuildWords({1, 23, 12, 3}, out, 2, 1, 2, 0);
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_NE(out[0], out[1]);
+    W::BuildWords({-1, 2, -1, 3, -1, 2}, out, 2, 1, 2, 0);
+    EXPECT_EQ(out, Series({1, 2, 1}));
+    EXPECT_DOUBLE_EQ(W::ShannonEntropy(out, 0, 0, 0), W::ShannonEntropy({1, 2, 1}, 0, 0, 0));
+    // Sixteen two-digit values exceed a double's digits; still no collision.
+    Series longWords;
+    for (int w = 0; w < 2; ++w)
+        for (int k = 0; k < 16; ++k)
+            longWords.push_back(k == 15 ? 10 + w : 50);
+    W::BuildWords(longWords, out, 16, 1, 16, 0);
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_NE(out[0], out[1]);
+}
+
+TEST(Entropy, MutualInformationEdgeCases)
+{
+    StatRecord r = W::MutualInformation({1, 2, 1, 2}, {1, 2, 1, 2}, -1, -1, 0, 0);
+    EXPECT_DOUBLE_EQ(r.r, 1.0);
+    EXPECT_DOUBLE_EQ(r.meanX, 1.0);
+    EXPECT_DOUBLE_EQ(r.meanY, 1.0);
+    EXPECT_EQ(r.n, 4);
+    EXPECT_EQ(W::MutualInformation({1, 1, 2, 2}, {1, 2, 1, 2}, -1, -1, 0, 0).r, 0.0);
+
+    // A pair with a missing value (or the skip value) is left out everywhere.
+    r = W::MutualInformation({1, 2, 1, 2, M, 5}, {1, 2, 1, 2, 3, 0}, -1, -1, 1, 0);
+    EXPECT_DOUBLE_EQ(r.r, 1.0);
+    EXPECT_EQ(r.n, 4);
+
+    // Range: first index and end index.
+    r = W::MutualInformation({7, 1, 2, 1, 2, 7}, {8, 1, 2, 1, 2, 9}, 1, 5, 0, 0);
+    EXPECT_DOUBLE_EQ(r.r, 1.0);
+    EXPECT_EQ(r.n, 4);
+
+    r = W::MutualInformation({M, M}, {1, 2}, -1, -1, 0, 0);
+    EXPECT_EQ(r.r, kMissingValue);
+    EXPECT_EQ(r.meanX, 0.0);
+    EXPECT_EQ(r.n, 0);
+}
+
+TEST(Entropy, StepAndTripleShapeEntropies)
+{
+    EXPECT_DOUBLE_EQ(W::StepEntropy({1, 2, 1, 2, 1}), 1.0);       // two ups, two downs
+    EXPECT_DOUBLE_EQ(W::StepEntropy({1, 1, 2, 2, 1, 1, 0}), W::ShannonEntropy({1, 0, 1, 2, 1, 2}, 0, 0, 0));
+    EXPECT_EQ(W::StepEntropy({1, 2, 3, M, 4}), 0.0);                 // pairs with a gap are left out
+    EXPECT_EQ(W::TripleShapeEntropy({1, 2, 3, 4, 5}), 0.0);          // up-up only
+    // up-down ending above twice, down-up ending above once
+    EXPECT_DOUBLE_EQ(W::TripleShapeEntropy({1, 3, 2, 4, 3}), W::ShannonEntropy({7, 7, 10}, 0, 0, 0));
+    // up-down ending level, below, and a flat-down triple that belongs to no class
+    EXPECT_DOUBLE_EQ(W::TripleShapeEntropy({1, 3, 1, M, 1, 3, 0, M, 2, 2, 1}), 1.0);
+}

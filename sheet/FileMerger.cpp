@@ -1,0 +1,113 @@
+#include "sheet/FileMerger.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <limits>
+
+#include "sheet/SafeFileName.h"
+#include "sheet/SeriesTextFile.h"
+
+namespace {
+const char* const kCannotSave = "File could not be saved. Sorry.";
+}
+
+MergeInputs ReadMergeInputs(const std::array<bool, kMergeRows>& ticked,
+                            const std::array<std::string, kMergeRows>& paths)
+{
+    MergeInputs inputs;
+    inputs.used = ticked;
+    std::size_t shortest = std::numeric_limits<std::size_t>::max();
+    for (std::size_t k = 0; k < kMergeRows; ++k) {
+        if (!ticked[k])
+            continue;
+        if (!ReadSeriesText(paths[k], inputs.series[k])) {
+            inputs.message = "File could not be read: " + paths[k] + ". Sorry.";
+            inputs.series = {};
+            return inputs;
+        }
+        shortest = std::min(shortest, inputs.series[k].size());
+    }
+    inputs.rowCount = shortest == std::numeric_limits<std::size_t>::max() ? 0 : shortest;
+    inputs.ok = true;
+    return inputs;
+}
+
+std::string FixedText(double value, int decimals)
+{
+    char small[64];
+    auto [end, ec] = std::to_chars(small, small + sizeof small, value, std::chars_format::fixed, decimals);
+    if (ec == std::errc())
+        return std::string(small, end);
+    std::string large(400, '\0');  // enough for any double in fixed notation
+    auto [end2, ec2] = std::to_chars(large.data(), large.data() + large.size(), value, std::chars_format::fixed,
+                                     decimals);
+    large.resize(ec2 == std::errc() ? static_cast<std::size_t>(end2 - large.data()) : 0);
+    return large;
+}
+
+bool WriteWholeFile(const std::string& path, const std::string& text)
+{
+    const std::string temporary = path + ".part";
+    std::FILE* f = std::fopen(temporary.c_str(), "wb");
+    if (!f)
+        return false;
+    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    const bool closed = std::fclose(f) == 0;
+    if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::string WriteMergedTable(const std::string& path, const MergeInputs& inputs)
+{
+    std::string text;
+    text.reserve(inputs.rowCount * 16);
+    for (std::size_t i = 0; i < inputs.rowCount; ++i) {
+        if (inputs.used[0])
+            text += FixedText(inputs.series[0][i]);
+        for (std::size_t k = 1; k < kMergeRows; ++k)
+            if (inputs.used[k])
+                text += '\t' + FixedText(inputs.series[k][i]);
+        text += "\r\n";
+    }
+    return WriteWholeFile(path, text) ? std::string() : kCannotSave;
+}
+
+std::string WriteMergedModel(const std::string& path, const MergeInputs& inputs, const ConfirmOverwrite& confirm)
+{
+    std::string message;
+    const std::string page = path + ".html";
+    std::FILE* existing = std::fopen(page.c_str(), "rb");
+    const bool pageExists = existing != nullptr;
+    if (existing)
+        std::fclose(existing);
+    if (!pageExists || !confirm || confirm(page)) {
+        const std::string modelName = path.substr(FolderOf(path).size());
+        const std::string html = "<title>MoleculeViewer</title>\r\n<hr>\r\n<applet code=ThreeD.class width=700 "
+                                 "height=500>\r\n<param name=model value=" +
+                                 modelName + ">\r\n</applet>";
+        if (!WriteWholeFile(page, html))
+            message = kCannotSave;
+    }
+
+    const std::size_t n = inputs.rowCount;
+    std::string text = "o db\r\n\r\n# vertices " + std::to_string(n) + "\r\n# elements " +
+                       std::to_string(static_cast<long long>(n) - 1) + "\r\n\r\n";
+    for (std::size_t i = 0; i < n; ++i) {
+        if (inputs.used[0])
+            text += "v " + FixedText(inputs.series[0][i], 2);
+        for (std::size_t k = 1; k < 3; ++k)
+            if (inputs.used[k])
+                text += ' ' + FixedText(inputs.series[k][i], 2);
+        text += "\r\n";
+    }
+    text += "\r\n\r\n\r\ng d\r\n\r\ns 1\r\n\r\n";
+    for (std::size_t j = 1; j < n; ++j)
+        text += "fo  " + std::to_string(j) + "  " + std::to_string(j + 1) + "\r\n";
+    if (!WriteWholeFile(path, text))
+        message = kCannotSave;
+    return message;
+}

@@ -1,0 +1,42 @@
+#pragma once
+// Merges up to ten series files into one tab-separated table, or the first
+// three into a 3-D polyline model (a small subset of the Wavefront OBJ text
+// format) with an HTML page that names it for a viewer.
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+inline constexpr std::size_t kMergeRows = 10;
+
+struct MergeInputs {
+    bool ok = false;
+    std::string message;                                // which file could not be read
+    std::array<bool, kMergeRows> used{};
+    std::array<std::vector<double>, kMergeRows> series;
+    std::size_t rowCount = 0;                           // shortest series among the used rows
+};
+
+// Reads every ticked row's file. A file that cannot be read stops here, so
+// nothing is written.
+MergeInputs ReadMergeInputs(const std::array<bool, kMergeRows>& ticked,
+                            const std::array<std::string, kMergeRows>& paths);
+
+// Value text as printf's "%f" (or "%.2f" with decimals 2) gives it in the C locale.
+std::string FixedText(double value, int decimals = 6);
+
+// Question asked before a file is replaced; true means go on.
+using ConfirmOverwrite = std::function<bool(const std::string& path)>;
+
+// Writes the table (one line per row, the used rows' values TAB-separated).
+// Returns "" or the message of a failed write.
+std::string WriteMergedTable(const std::string& path, const MergeInputs& inputs);
+
+// Writes the model to path and the viewer page to path + ".html" (asking
+// before the page replaces a file). Returns "" or the message of a failed write.
+std::string WriteMergedModel(const std::string& path, const MergeInputs& inputs, const ConfirmOverwrite& confirm);
+
+// The text file is built completely, then moved over the target, so an
+// old file is never lost to a failed write. Returns false when it failed.
+bool WriteWholeFile(const std::string& path, const std::string& text);

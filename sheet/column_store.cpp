@@ -1,0 +1,384 @@
+#include "sheet/column_store.h"
+
+#include <algorithm>
+
+#include "numeric/missing_value.h"
+#include "sheet/sheet_questions.h"
+#include "sheet/sheet_title.h"
+#include "sheet/text_codec.h"
+
+ColumnStore::ColumnStore()
+    : columns_(kStoreColumns), records_(kStoreColumns + 1)
+{
+    for (long c = 1; c <= kStoreColumns; ++c)
+        records_[c].Name = "Item " + std::to_string(c);
+}
+
+int ColumnStore::Subscribe(std::function<void(const SheetChange&)> observer)
+{
+    observers_.emplace_back(nextToken_, std::move(observer));
+    return nextToken_++;
+}
+
+void ColumnStore::Unsubscribe(int token)
+{
+    std::erase_if(observers_, [token](const auto& o) { return o.first == token; });
+}
+
+void ColumnStore::Notify(const SheetChange& change)
+{
+    // An observer may subscribe or unsubscribe while it is told.
+    const auto observers = observers_;
+    for (const auto& o : observers)
+        o.second(change);
+}
+
+void ColumnStore::Commit()
+{
+    // The hook may read the store, which commits again; one level is enough.
+    static thread_local bool committing = false;
+    if (!commitHook_ || committing)
+        return;
+    committing = true;
+    commitHook_();
+    committing = false;
+}
+
+ColumnStore::BusyScope::BusyScope(ColumnStore& store) : store_(store)
+{
+    if (store_.busyDepth_++ == 0 && store_.busyHook_)
+        store_.busyHook_(true);
+}
+
+ColumnStore::BusyScope::~BusyScope()
+{
+    if (--store_.busyDepth_ == 0 && store_.busyHook_)
+        store_.busyHook_(false);
+}
+
+void ColumnStore::Warn(const std::string& text) const
+{
+    if (questions_)
+        questions_->Warn(text);
+}
+
+// --- cells -----------------------------------------------------------------
+
+double ColumnStore::GetCell(long row, long column) const
+{
+    if (column < 0 || column >= kStoreColumns || row < 0)
+        return kMissingValue;
+    const Series& col = columns_[column];
+    return row < static_cast<long>(col.size()) ? col[row] : kMissingValue;
+}
+
+double ColumnStore::GetValue(long row, long column) const
+{
+    if (row == 0 || column == 0)
+        return kMissingValue;
+    return GetCell(row - 1, column - 1);
+}
+
+int ColumnStore::SetCell(long row, long column, double value)
+{
+    // The store never grows past its 10,000 columns and 1,000,000 rows.
+    if (column < 0 || column >= kStoreColumns || row < 0 || row >= kMaxRows)
+        return 0;
+    Series& col = columns_[column];
+    if (row >= static_cast<long>(col.size()))
+        col.resize(row + 1, kMissingValue);
+    col[row] = StorableValue(value);
+    return 1;
+}
+
+// --- names and marks ---------------------------------------------------------
+
+const char* ColumnStore::GetColumnName(long column) const
+{
+    if (column < 1 || column > kStoreColumns)
+        return nullptr;
+    return records_[column].Name.c_str();
+}
+
+void ColumnStore::CopyColumnName(long column, std::string& name) const
+{
+    const char* n = GetColumnName(column);
+    name = n ? n : "";
+}
+
+void ColumnStore::SetColumnName(long column, const std::string& name)
+{
+    if (column < 1 || column > kStoreColumns)
+        return;
+    records_[column].Name = Utf8Prefix(name, kMaxColumnNameLength);
+}
+
+void ColumnStore::SetMarked(long column, bool marked)
+{
+    if (column >= 1 && column <= kStoreColumns)
+        records_[column].Marked = marked ? 1 : 0;
+}
+
+void ColumnStore::ClearColumnMarks()
+{
+    for (auto& r : records_)
+        r.Marked = 0;
+}
+
+long ColumnStore::CountMarkedColumns() const
+{
+    long n = 0;
+    for (long c = 1; c <= kMaxDataColumns; ++c)
+        n += records_[c].Marked != 0;
+    return n;
+}
+
+// --- counts ------------------------------------------------------------------
+
+long ColumnStore::LastValidRow(long column) const
+{
+    if (column == 0)
+        column = 1;
+    if (column < 1 || column > kStoreColumns)
+        return 0;
+    const Series& col = columns_[column - 1];
+    for (long i = static_cast<long>(col.size()) - 1; i >= 0; --i)
+        if (!IsMissing(col[i]))
+            return i + 1;
+    return 0;
+}
+
+long ColumnStore::GetColumnLength(long column)
+{
+    Commit();
+    rowCount_ = LastValidRow(column);
+    return rowCount_;
+}
+
+void ColumnStore::UpdateNumColumns()
+{
+    // The sheet ends at its last column that holds data; empty columns in
+    // between count, so data right of a gap is shown, moved and saved.
+    long last = kStoreColumns;
+    while (last > 0 && LastValidRow(last) == 0)
+        --last;
+    numColumns_ = last;
+}
+
+long ColumnStore::GetNumColumns()
+{
+    UpdateNumColumns();
+    return numColumns_;
+}
+
+long ColumnStore::GetNumRows()
+{
+    Commit();
+    UpdateNumColumns();
+    long rows = 0;
+    for (long c = 1; c <= numColumns_; ++c)
+        rows = std::max(rows, LastValidRow(c));
+    return rows;
+}
+
+// --- column getters ------------------------------------------------------------
+
+namespace {
+
+// The 0-based row range that GetColumn and GetColumnByGroup copy.
+void ReadRange(long first, long last, long length, long& from, long& to)
+{
+    from = (first <= 0 || first > length) ? 0 : first - 1;
+    to = (last == -1 || last < first || last >= length) ? length - 1 : last - 1;
+}
+
+}  // namespace
+
+void ColumnStore::GetColumn(Series& out, long column, int clear, long first, long last, int onlyMissing)
+{
+    BusyScope busy(*this);
+    Commit();
+    if (selectionActive_) {
+        GetColumnWhere(out, column, caseFilter_, 1.0);
+        return;
+    }
+    const long length = column >= 1 ? LastValidRow(column) : 0;
+    if (clear)
+        out.clear();
+    if (length <= 0)
+        return;
+    long from, to;
+    ReadRange(first, last, length, from, to);
+    const Series& col = columns_[column - 1];
+    if (to >= from)
+        out.reserve(out.size() + (to - from + 1));
+    for (long i = from; i <= to; ++i) {
+        const double v = StorableValue(col[i]);
+        if (!onlyMissing)
+            out.push_back(v);
+        else if (IsMissing(v))
+            out.push_back(kMissingValue);
+        PumpEvery(i);
+    }
+}
+
+void ColumnStore::GetColumnWhere(Series& out, long column, const Series& key, double keyValue)
+{
+    BusyScope busy(*this);
+    Commit();
+    const Series keyCopy = (&out == &key) ? key : Series();
+    const Series& k = (&out == &key) ? keyCopy : key;
+    out.clear();
+    const long length = column >= 1 ? LastValidRow(column) : 0;
+    const long keySize = static_cast<long>(k.size());
+    for (long i = 0; i < length && i < keySize; ++i) {
+        if (k[i] == keyValue && (!selectionActive_ || RowSelected(i)))
+            out.push_back(StorableValue(columns_[column - 1][i]));
+        PumpEvery(i);
+    }
+}
+
+void ColumnStore::GetColumnByGroup(Series& out, long column, int clear, long first, long last, long groupColumn,
+                                   double groupValue)
+{
+    if (groupColumn <= 0) {
+        GetColumn(out, column, clear, first, last, 0);
+        return;
+    }
+    BusyScope busy(*this);
+    Commit();
+    const long length = column >= 1 ? LastValidRow(column) : 0;
+    if (clear)
+        out.clear();
+    if (length <= 0)
+        return;
+    long from, to;
+    ReadRange(first, last, length, from, to);
+    for (long i = from; i <= to; ++i) {
+        if (GetCell(i, groupColumn - 1) == groupValue && (!selectionActive_ || RowSelected(i)))
+            out.push_back(StorableValue(columns_[column - 1][i]));
+        PumpEvery(i);
+    }
+}
+
+void ColumnStore::GetColumnAtRows(Series& out, const Series& rows, long column)
+{
+    BusyScope busy(*this);
+    Commit();
+    const Series rowsCopy = (&out == &rows) ? rows : Series();
+    const Series& list = (&out == &rows) ? rowsCopy : rows;
+    out.clear();
+    if (column < 1 || LastValidRow(column) <= 0)
+        return;
+    long step = 0;
+    for (double r : list) {
+        // Indexes that do not fit a row number read as outside the store.
+        const long row = (r > -2.0 && r < static_cast<double>(kMaxRows) * 2) ? static_cast<long>(r) : -1;
+        if (selectionActive_ && !RowSelected(row))
+            continue;
+        out.push_back(StorableValue(GetCell(row, column - 1)));
+        PumpEvery(++step);
+    }
+}
+
+void ColumnStore::GetMarkedColumns(Series& out)
+{
+    BusyScope busy(*this);
+    out.clear();
+    bool first = true;
+    for (long c = 1; c <= kMaxDataColumns; ++c) {
+        if (!records_[c].Marked)
+            continue;
+        Commit();
+        if (!first)
+            out.push_back(kSeriesSeparator);
+        first = false;
+        const long length = LastValidRow(c);
+        const Series& col = columns_[c - 1];
+        for (long i = 0; i < length; ++i) {
+            if (!selectionActive_ || RowSelected(i))
+                out.push_back(StorableValue(col[i]));
+            PumpEvery(i);
+        }
+    }
+}
+
+void ColumnStore::FlagMissingRows(Series& flags, long column)
+{
+    BusyScope busy(*this);
+    Commit();
+    if (LastValidRow(column) <= 0 || column < 1)
+        return;
+    for (long i = 0; i < static_cast<long>(flags.size()); ++i) {
+        if (IsMissing(GetCell(i, column - 1)))
+            flags[i] = 1.0;
+        PumpEvery(i);
+    }
+}
+
+// --- case selection and state --------------------------------------------------
+
+void ColumnStore::SetCaseSelection(const Series& filter)
+{
+    caseFilter_ = filter;
+    selectionActive_ = 1;
+    Notify(SheetChangeKind::Selection);
+}
+
+void ColumnStore::SetSelectionActive(int flag)
+{
+    selectionActive_ = flag ? 1 : 0;
+    if (!selectionActive_)
+        caseFilter_.clear();
+    Notify(SheetChangeKind::Selection);
+}
+
+void ColumnStore::SetNewColumnMode(int moveCursorToNewColumn, int resultsToNewColumn)
+{
+    moveCursorToNewColumn_ = moveCursorToNewColumn;
+    resultsToNewColumn_ = resultsToNewColumn;
+}
+
+void ColumnStore::SetFileFlags(int untitled, int modified)
+{
+    untitled_ = untitled;
+    modified_ = modified;
+}
+
+void ColumnStore::SetTitle(const std::string& title)
+{
+    title_ = title;
+    titleShowsModified_ = 0;  // the new text carries no mark yet
+    Notify(SheetChange{SheetChangeKind::Title, 0, title_});
+}
+
+void ColumnStore::SyncModifiedMark()
+{
+    if (modified_ == titleShowsModified_)
+        return;
+    if (!modified_) {
+        titleShowsModified_ = 0;
+        return;
+    }
+    title_ = TitleWithModifiedMark(title_);
+    titleShowsModified_ = 1;
+    Notify(SheetChange{SheetChangeKind::Title, 0, title_});
+}
+
+void ColumnStore::Clear()
+{
+    for (auto& col : columns_)
+        Series().swap(col);  // give the memory back; the column stays
+    for (long c = 1; c <= kStoreColumns; ++c) {
+        records_[c].Name = "Item " + std::to_string(c);
+        records_[c].Marked = 0;
+    }
+    rowCount_ = 1;
+    numColumns_ = 1;
+    selectionActive_ = 0;
+    caseFilter_.clear();
+    untitled_ = 1;
+    modified_ = 0;
+    Notify(SheetChangeKind::Cleared);
+    SetTitle(SheetTitleText(SheetTitleState::Cleared));
+}

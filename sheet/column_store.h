@@ -1,0 +1,170 @@
+#pragma once
+// The work sheet's data: up to 10,000 columns of doubles with a name and a
+// mark each, the case filter, and the counters and flags that the sheet
+// window shows. Every analysis reads its input through the getters here and
+// stores its results with AddColumn. Column numbers are 1-based unless a
+// method says otherwise; cells outside the store read as kMissingValue.
+//
+// The sheet window binds three hooks: a commit hook that stores a pending
+// cell edit before every read that commits, a busy hook for the wait
+// cursor, and observers that hear about every change that needs a redraw
+// or a new frame title.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "numeric/message_pump.h"
+#include "sheet/column_record.h"
+#include "sheet/sheet_change.h"
+#include "sheet/sheet_limits.h"
+
+class SheetQuestions;
+
+class ColumnStore {
+public:
+    ColumnStore();
+    ColumnStore(const ColumnStore&) = delete;
+    ColumnStore& operator=(const ColumnStore&) = delete;
+
+    // --- hooks of the sheet window ---
+    void SetCommitHook(std::function<void()> hook) { commitHook_ = std::move(hook); }
+    void SetBusyHook(std::function<void(bool busy)> hook) { busyHook_ = std::move(hook); }
+    void SetQuestions(const SheetQuestions* questions) { questions_ = questions; }
+    const SheetQuestions* Questions() const { return questions_; }
+    int Subscribe(std::function<void(const SheetChange&)> observer);
+    void Unsubscribe(int token);
+    // True while a load, save or long store operation runs and pumps
+    // messages; commands that change the store stay disabled meanwhile.
+    bool IsBusy() const { return busyDepth_ > 0; }
+
+    // --- column access ---
+    void GetColumn(Series& out, long column, int clear, long first, long last, int onlyMissing);
+    void GetMarkedColumns(Series& out);
+    void GetColumnWhere(Series& out, long column, const Series& key, double keyValue);
+    void GetColumnByGroup(Series& out, long column, int clear, long first, long last, long groupColumn,
+                          double groupValue);
+    void GetColumnAtRows(Series& out, const Series& rows, long column);
+    double GetCell(long row, long column) const;  // both 0-based
+    double GetValue(long row, long column) const;  // both 1-based
+    int SetCell(long row, long column, double value);  // both 0-based
+
+    // --- names and marks ---
+    const char* GetColumnName(long column) const;  // null outside 1..10,000
+    void CopyColumnName(long column, std::string& name) const;
+    // Stores a name of at most 59 characters (longer ones are cut).
+    void SetColumnName(long column, const std::string& name);
+    const ColumnRecord* ColumnTable() const { return &records_[1]; }
+    void SetMarked(long column, bool marked);
+    void ClearColumnMarks();
+    long CountMarkedColumns() const;
+
+    // --- counts ---
+    void UpdateNumColumns();
+    long GetNumColumns();
+    long GetColumnLength(long column);
+    long GetNumRows();
+    long NumColumns() const { return numColumns_; }  // the last count, no recount
+    long RowCount() const { return rowCount_; }
+    void SetRowCount(long rows) { rowCount_ = rows; }
+
+    // --- changes ---
+    long AddColumn(const Series& values, const char* name, long column);
+    void InsertColumn(long n);
+    void InsertRow(long row);
+    void DeleteColumn(long index);
+    void DeleteColumnsWhere(long row, double value);
+    void DeleteRow(long row);
+    void DeleteRowsWhere(long column, double value);
+    void FillMissingFrom(long target, long source);
+    int CopyRow(long sourceRow, long targetRow, long firstColumn, int overwrite, long endColumn);
+    void FlagMissingRows(Series& flags, long column);
+    void RowStatistics(const Series& columns, Series& out, int type, long referenceRow);
+
+    // --- case selection ---
+    void SetCaseSelection(const Series& filter);
+    void SetSelectionActive(int flag);
+    int SelectionActive() const { return selectionActive_; }
+    const Series& CaseFilter() const { return caseFilter_; }
+    bool RowSelected(long row) const  // 0-based
+    {
+        return row >= 0 && row < static_cast<long>(caseFilter_.size()) && caseFilter_[row] == 1.0;
+    }
+
+    // --- sheet state ---
+    void SetNewColumnMode(int moveCursorToNewColumn, int resultsToNewColumn);
+    int MoveCursorToNewColumn() const { return moveCursorToNewColumn_; }
+    int ResultsToNewColumn() const { return resultsToNewColumn_; }
+    int Untitled() const { return untitled_; }
+    int Modified() const { return modified_; }
+    int TitleShowsModified() const { return titleShowsModified_; }
+    void SetFileFlags(int untitled, int modified);
+    void SetModified() { modified_ = 1; }
+    const std::string& CurrentFile() const { return currentFile_; }
+    void SetCurrentFile(const std::string& path) { currentFile_ = path; }
+    const std::string& Title() const { return title_; }
+    void SetTitle(const std::string& title);
+    // Brings the title's " (modified)" mark in line with the modified flag.
+    void SyncModifiedMark();
+
+    // Empties every column, resets names and marks, turns the selection
+    // off, sets the counters to 1 and the title to "Zelvox - cleared".
+    void Clear();
+
+    // Direct access for the readers: the column array (1-based number).
+    Series& ColumnArray(long column) { return columns_[column - 1]; }
+    const Series& ColumnArray(long column) const { return columns_[column - 1]; }
+
+    // Runs the commit hook; the window stores its editor's pending text.
+    void Commit();
+    void Notify(const SheetChange& change);
+    void Notify(SheetChangeKind kind) { Notify(SheetChange{kind, 0, {}}); }
+
+    // Wait cursor and busy flag for the lifetime of one operation.
+    class BusyScope {
+    public:
+        explicit BusyScope(ColumnStore& store);
+        ~BusyScope();
+        BusyScope(const BusyScope&) = delete;
+        BusyScope& operator=(const BusyScope&) = delete;
+
+    private:
+        ColumnStore& store_;
+    };
+
+private:
+    long LastValidRow(long column) const;  // GetColumnLength without side effects
+    void Warn(const std::string& text) const;
+    void ShiftColumnsRight(long from);
+    void RemoveRows(const std::vector<char>& remove, long rows);
+    void AfterColumnChange();
+
+    std::vector<Series> columns_;
+    std::vector<ColumnRecord> records_;  // record 0 is scratch, 1..10,000 belong to columns
+    Series caseFilter_;
+    int selectionActive_ = 0;
+    long numColumns_ = kStoreColumns;
+    long rowCount_ = kMaxRows;
+    int untitled_ = 1;
+    int modified_ = 0;
+    int titleShowsModified_ = 0;
+    int moveCursorToNewColumn_ = 0;
+    int resultsToNewColumn_ = 1;
+    std::string currentFile_;
+    std::string title_;
+
+    std::function<void()> commitHook_;
+    std::function<void(bool)> busyHook_;
+    std::vector<std::pair<int, std::function<void(const SheetChange&)>>> observers_;
+    int nextToken_ = 1;
+    int busyDepth_ = 0;
+    const SheetQuestions* questions_ = nullptr;
+};
+
+// Calls PumpMessages every 4096 steps of a loop over cells; the pump
+// itself runs at most every 50 ms, so reading the clock per cell is waste.
+inline void PumpEvery(long step)
+{
+    if ((step & 4095) == 0)
+        PumpMessages();
+}

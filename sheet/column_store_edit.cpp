@@ -1,0 +1,313 @@
+// The store's operations that change columns and rows.
+
+#include <algorithm>
+#include <cmath>
+
+#include "numeric/missing_value.h"
+#include "sheet/column_store.h"
+#include "sheet/text_codec.h"
+
+void ColumnStore::AfterColumnChange()
+{
+    UpdateNumColumns();
+    Notify(SheetChangeKind::Data);
+    SyncModifiedMark();
+}
+
+long ColumnStore::AddColumn(const Series& values, const char* name, long column)
+{
+    BusyScope busy(*this);
+    modified_ = 1;
+    const long n = static_cast<long>(values.size());
+    if (n > kMaxRows) {
+        Warn("Too many rows.");
+        return 0;
+    }
+    if (n == 0 || column < 0)
+        return 0;
+    UpdateNumColumns();
+    const long target = column == 0 ? numColumns_ + 1 : column;
+    if (target >= kStoreColumns) {
+        // Say so instead of dropping the result.
+        Warn("Too many columns. Sorry.");
+        return 0;
+    }
+    Series& col = columns_[target - 1];
+    const Series copy = (&values == &col) ? values : Series();
+    const Series& in = (&values == &col) ? copy : values;
+    if (!selectionActive_) {
+        if (static_cast<long>(col.size()) < n)
+            col.resize(n, kMissingValue);
+        for (long i = 0; i < n; ++i) {
+            col[i] = StorableValue(in[i]);
+            PumpEvery(i);
+        }
+    } else {
+        // Values go to the selected rows in order; the other rows of the
+        // filter become missing.
+        long next = 0;
+        for (long i = 0; i < static_cast<long>(caseFilter_.size()); ++i) {
+            const double v = RowSelected(i) ? (next < n ? in[next++] : kMissingValue) : kMissingValue;
+            SetCell(i, target - 1, v);
+            PumpEvery(i);
+        }
+    }
+    if (n > rowCount_ || rowCount_ == kMaxRows)
+        rowCount_ = n;
+    if (name) {
+        const std::string s(name);
+        records_[target].Name = Utf8Length(s) >= kMaxColumnNameLength ? Utf8Prefix(s, kMaxColumnNameLength - 1) : s;
+    }
+    if (column == 0)
+        ++numColumns_;
+    Notify(SheetChange{SheetChangeKind::ColumnAdded, target, {}});
+    SyncModifiedMark();
+    return target;
+}
+
+void ColumnStore::InsertColumn(long n)
+{
+    if (n < 0 || n > kMaxDataColumns - 1)
+        return;
+    BusyScope busy(*this);
+    Commit();
+    UpdateNumColumns();
+    if (numColumns_ >= kMaxDataColumns && n < numColumns_) {
+        // The last column would have to leave the sheet.
+        Warn("Too many columns. Sorry.");
+        return;
+    }
+    modified_ = 1;
+    const long rows = GetNumRows();
+    // Columns n+1 .. numColumns move one place right; the free column after
+    // them comes round to n+1.
+    if (n < numColumns_)
+        std::rotate(columns_.begin() + n, columns_.begin() + numColumns_, columns_.begin() + numColumns_ + 1);
+    std::string kept = records_[n + 1].Name;
+    for (long c = kStoreColumns; c >= n + 2; --c)
+        records_[c].Name = std::move(records_[c - 1].Name);
+    if (rows > 0) {
+        columns_[n].assign(rows, kMissingValue);
+        records_[n + 1].Name = std::string(1, 'I');
+    } else {
+        Series().swap(columns_[n]);
+        records_[n + 1].Name = std::move(kept);
+    }
+    AfterColumnChange();
+}
+
+void ColumnStore::InsertRow(long row)
+{
+    if (row < 0)
+        return;
+    BusyScope busy(*this);
+    Commit();
+    if (GetNumRows() >= kMaxRows) {
+        // The last row would have to leave the sheet.
+        Warn("Too many rows.");
+        return;
+    }
+    for (long c = 1; c <= numColumns_; ++c) {
+        Series& col = columns_[c - 1];
+        if (static_cast<long>(col.size()) > row) {
+            col.insert(col.begin() + row, kMissingValue);
+            if (static_cast<long>(col.size()) > kMaxRows)
+                col.resize(kMaxRows);  // only a missing cell falls off
+        }
+    }
+    modified_ = 1;
+    AfterColumnChange();
+}
+
+void ColumnStore::DeleteColumn(long index)
+{
+    if (index < 0 || index >= kStoreColumns)
+        return;
+    BusyScope busy(*this);
+    Commit();
+    modified_ = 1;
+    for (long c = index + 1; c <= kMaxDataColumns; ++c)
+        records_[c].Name = records_[c + 1].Name;
+    UpdateNumColumns();
+    const long c = index + 1;
+    if (c <= numColumns_) {
+        std::rotate(columns_.begin() + (c - 1), columns_.begin() + c, columns_.begin() + numColumns_);
+        Series().swap(columns_[numColumns_ - 1]);
+        records_[kStoreColumns].Name = "leer";
+    }
+    AfterColumnChange();
+}
+
+void ColumnStore::DeleteColumnsWhere(long row, double value)
+{
+    BusyScope busy(*this);
+    Notify(SheetChangeKind::Data);
+    UpdateNumColumns();
+    // A deleted column's place holds the next column, so it is looked at again.
+    for (long c = 0; c < numColumns_;) {
+        PumpEvery(c);
+        if (GetCell(row - 1, c) == value)
+            DeleteColumn(c);
+        else
+            ++c;
+    }
+}
+
+void ColumnStore::RemoveRows(const std::vector<char>& remove, long rows)
+{
+    // One compaction pass per column: kept cells move up, the array shrinks.
+    for (long c = 1; c <= numColumns_; ++c) {
+        Series& col = columns_[c - 1];
+        const long size = static_cast<long>(col.size());
+        long kept = 0;
+        for (long i = 0; i < size; ++i) {
+            if (i < rows && remove[i])
+                continue;
+            col[kept++] = col[i];
+        }
+        col.resize(kept);
+        PumpMessages();
+    }
+}
+
+void ColumnStore::DeleteRow(long row)
+{
+    BusyScope busy(*this);
+    Commit();
+    rowCount_ = GetNumRows();
+    if (row < 0 || row >= rowCount_)
+        return;
+    std::vector<char> remove(rowCount_, 0);
+    remove[row] = 1;
+    RemoveRows(remove, rowCount_);
+    modified_ = 1;
+    AfterColumnChange();
+}
+
+void ColumnStore::DeleteRowsWhere(long column, double value)
+{
+    BusyScope busy(*this);
+    Notify(SheetChangeKind::Data);
+    const long rows = GetNumRows();
+    std::vector<char> remove(rows, 0);
+    bool any = false;
+    for (long i = 0; i < rows; ++i) {
+        remove[i] = GetCell(i, column - 1) == value;
+        any = any || remove[i];
+    }
+    if (any) {
+        RemoveRows(remove, rows);
+        modified_ = 1;
+    }
+    rowCount_ = LastValidRow(column);
+    AfterColumnChange();
+}
+
+void ColumnStore::FillMissingFrom(long target, long source)
+{
+    if (target < 1 || target > kStoreColumns)
+        return;
+    BusyScope busy(*this);
+    const long rows = GetNumRows();
+    for (long i = 0; i < rows; ++i) {
+        if (IsMissing(GetCell(i, target - 1)))
+            SetCell(i, target - 1, GetCell(i, source - 1));
+        PumpEvery(i);
+    }
+    modified_ = 1;
+    AfterColumnChange();
+}
+
+int ColumnStore::CopyRow(long sourceRow, long targetRow, long firstColumn, int overwrite, long endColumn)
+{
+    UpdateNumColumns();
+    long end = (endColumn == -1 || endColumn > numColumns_) ? numColumns_ : endColumn;
+    long first = firstColumn > numColumns_ ? 0 : std::max(0L, firstColumn);
+    if (!overwrite)
+        for (long c = first; c < end; ++c)
+            if (!IsMissing(GetCell(targetRow, c)))
+                return 0;
+    for (long c = first; c < end; ++c)
+        SetCell(targetRow, c, GetCell(sourceRow, c));
+    return 1;
+}
+
+namespace {
+
+// The running description of one row's values, updated point by point as
+// the descriptive statistics of the series workspace do.
+struct RowDescription {
+    double n = 0, sum = 0, sumSq = 0, mean = 0, variance = 0, sd = 0;
+    double min = 999999999.0, max = -999999999.0;
+
+    void Add(double x)
+    {
+        if (x > max)
+            max = x;
+        if (x < min)
+            min = x;
+        sum += x;
+        sumSq += x * x;
+        n += 1;
+        mean = sum / n;
+        const double v = (sumSq - sum * sum / n) / n;
+        if (v >= 0) {
+            variance = n > 2 ? v * n / (n - 1) : v;
+            sd = std::sqrt(variance);
+        }
+    }
+};
+
+long ColumnNumber(double x)
+{
+    return (x > 0 && x <= kStoreColumns) ? static_cast<long>(x) : 0;
+}
+
+}  // namespace
+
+void ColumnStore::RowStatistics(const Series& columns, Series& out, int type, long referenceRow)
+{
+    if (type < 0 || type > 6)
+        return;
+    BusyScope busy(*this);
+    const long rows = GetNumRows();
+    if (type == 5)
+        out.clear();
+    out.reserve(out.size() + rows);
+    const long half = static_cast<long>(columns.size()) / 2;
+    for (long r = 0; r < rows; ++r) {
+        PumpEvery(r);
+        if (type <= 4) {
+            RowDescription d;
+            for (double c : columns) {
+                const double x = GetCell(r, ColumnNumber(c) - 1);
+                if (!IsMissing(x))
+                    d.Add(x);
+            }
+            const double results[] = {d.mean, d.sd, d.max, d.min, d.n};
+            out.push_back(d.n == 0 && type < 4 ? kMissingValue : results[type]);
+        } else if (type == 5) {
+            double sumSq = 0;
+            bool missing = false;
+            for (double c : columns) {
+                const double a = GetCell(r, ColumnNumber(c) - 1);
+                const double b = GetCell(referenceRow, ColumnNumber(c) - 1);
+                if (IsMissing(a) || IsMissing(b)) {
+                    missing = true;
+                    break;
+                }
+                sumSq += (a - b) * (a - b);
+            }
+            out.push_back(missing ? kMissingValue : std::sqrt(sumSq));
+        } else {
+            double sum = 0;
+            for (long k = 0; k < half; ++k) {
+                const double x = GetCell(r, ColumnNumber(columns[k]) - 1);
+                const double w = columns[half + k];
+                if (!IsMissing(x) && !IsMissing(w))
+                    sum += w * x;
+            }
+            out.push_back(sum);
+        }
+    }
+}

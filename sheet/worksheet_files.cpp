@@ -1,0 +1,267 @@
+#include "sheet/worksheet_files.h"
+
+#include <cmath>
+#include <cstdio>
+#include <sys/stat.h>
+
+#include "numeric/missing_value.h"
+#include "sheet/column_store.h"
+#include "sheet/sheet_title.h"
+#include "sheet/text_codec.h"
+#include "sheet/worksheet_reader.h"
+#include "sheet/worksheet_writer.h"
+
+namespace {
+
+const char* const kFilter = "Work Sheet(*.dat)|*.dat|Textfiles (*.txt)|*.txt|All Files (*.*)|*.*|";
+
+SheetFileDialog MakeDialog(const char* title, bool save)
+{
+    SheetFileDialog d;
+    d.title = title;
+    d.filter = kFilter;
+    d.defaultExtension = "dat";
+    d.save = save;
+    return d;
+}
+
+std::string ProgressText(const char* format, const std::string& path)
+{
+    std::string text = format;
+    text.replace(text.find("%s"), 2, FileTitleOf(path));
+    return Utf8Prefix(text, 99);
+}
+
+bool IsRegularFile(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+}  // namespace
+
+WorkSheetFiles::WorkSheetFiles(ColumnStore& store)
+    : store_(store),
+      openDialog_(MakeDialog("Open Work Sheet", false)),
+      appendDialog_(MakeDialog("Append Data", false)),
+      saveDialog_(MakeDialog("Save Work Sheet", true))
+{
+}
+
+void WorkSheetFiles::Warn(const std::string& text) const
+{
+    if (store_.Questions())
+        store_.Questions()->Warn(text);
+}
+
+bool WorkSheetFiles::Ask(const std::string& text) const
+{
+    return store_.Questions() && store_.Questions()->AskYesNo(text);
+}
+
+bool WorkSheetFiles::ReadInto(const std::string& path, long firstRow, long firstColumn, const char* progressText,
+                              WorkSheetTable& table)
+{
+    WorkSheetReadStatus status;
+    {
+        // The progress dialog opens only for a file that can be read.
+        std::FILE* probe = std::fopen(path.c_str(), "rb");
+        struct stat info;
+        if (!probe || !IsRegularFile(path))
+            status = WorkSheetReadStatus::CannotOpen;
+        else if (stat(path.c_str(), &info) == 0 && info.st_size == 0)
+            status = WorkSheetReadStatus::Empty;
+        else
+            status = WorkSheetReadStatus::Ok;
+        if (probe)
+            std::fclose(probe);
+    }
+    if (status == WorkSheetReadStatus::Ok) {
+        ProgressScope scope(&progress, ProgressText(progressText, path));
+        status = WorkSheetReader(firstRow, firstColumn).Read(path, table, &scope);
+    }
+    for (const auto& message : WorkSheetReader::Messages(status))
+        Warn(message);
+    return status == WorkSheetReadStatus::Ok;
+}
+
+void WorkSheetFiles::Place(WorkSheetTable& table, long firstRow, long firstColumn)
+{
+    for (std::size_t k = 0; k < table.names.size(); ++k)
+        store_.SetColumnName(firstColumn + 1 + static_cast<long>(k), table.names[k]);
+    for (std::size_t j = 0; j < table.columns.size(); ++j) {
+        const long column = firstColumn + static_cast<long>(j);  // 0-based
+        Series& from = table.columns[j];
+        Series& to = store_.ColumnArray(column + 1);
+        if (to.empty() && firstRow == 0) {
+            // An empty column takes the file's cells whole.
+            for (double& v : from)
+                if (std::isnan(v))
+                    v = kMissingValue;
+            to.swap(from);
+            continue;
+        }
+        for (std::size_t i = 0; i < from.size(); ++i)
+            if (!std::isnan(from[i]))
+                store_.SetCell(firstRow + static_cast<long>(i), column, from[i]);
+    }
+}
+
+void WorkSheetFiles::FinishLoad(const std::string& path)
+{
+    const long rows = store_.GetNumRows();
+    store_.SetRowCount(rows);
+    char counts[64];
+    std::snprintf(counts, sizeof counts, ": %ld - %ld", rows, store_.NumColumns());
+    SheetChange change{SheetChangeKind::Loaded, 0, " "};
+    change.text.append(FileTitleOf(path)).append(counts);
+    store_.Notify(change);
+}
+
+int WorkSheetFiles::LoadWorkSheet(const std::string& path, int clearWithoutAsking, int appendRows)
+{
+    if (store_.IsBusy())
+        return 0;
+    ColumnStore::BusyScope busy(store_);
+    store_.Commit();
+    store_.UpdateNumColumns();
+    long firstRow = 0;
+    bool clearFirst = false;
+    if (appendRows) {
+        firstRow = store_.GetNumRows();
+    } else if (clearWithoutAsking) {
+        clearFirst = true;
+    } else if (store_.NumColumns() > 0) {
+        if (!Ask("Work-sheet is not empty. Override?"))
+            return 0;
+        clearFirst = true;
+    }
+    WorkSheetTable table;
+    if (!ReadInto(path, firstRow, 0, "Loading data from: %s", table))
+        return 0;
+    if (clearFirst)
+        store_.Clear();
+    Place(table, firstRow, 0);
+    if (appendRows) {
+        // Rows appended from a file make a sheet that no file holds yet.
+        store_.SetTitle(SheetTitleText(SheetTitleState::NotSaved));
+        store_.SetFileFlags(1, 1);
+    } else {
+        store_.SetCurrentFile(path);
+        store_.SetTitle(SheetTitleText(SheetTitleState::Loaded, path));
+        store_.SetFileFlags(0, 0);
+    }
+    FinishLoad(path);
+    return 1;
+}
+
+int WorkSheetFiles::AppendWorkSheet(const std::string& path, int belowExistingRows)
+{
+    if (store_.IsBusy())
+        return 0;
+    ColumnStore::BusyScope busy(store_);
+    store_.Commit();
+    const long firstColumn = store_.GetNumColumns();
+    const long firstRow = belowExistingRows ? store_.GetNumRows() : 0;
+    WorkSheetTable table;
+    if (!ReadInto(path, firstRow, firstColumn, "Append data from: %s", table))
+        return 0;
+    Place(table, firstRow, firstColumn);
+    store_.SetTitle(SheetTitleText(SheetTitleState::NotSaved));
+    store_.SetFileFlags(1, 1);
+    FinishLoad(path);
+    return 1;
+}
+
+int WorkSheetFiles::SaveWorkSheet(const std::string& path, int onlyMarked)
+{
+    if (store_.IsBusy())
+        return 0;
+    ColumnStore::BusyScope busy(store_);
+    bool written;
+    {
+        ProgressScope scope(&progress, ProgressText("Saving %s", path));
+        written = WorkSheetWriter::Write(store_, path, onlyMarked != 0, &scope);
+    }
+    if (!written)
+        Warn("File could not be saved. Sorry.");
+    return written ? 1 : 0;
+}
+
+void WorkSheetFiles::ClearSheet() { store_.Clear(); }
+
+void WorkSheetFiles::CmNewSheet()
+{
+    if (store_.GetNumColumns() > 0 && !Ask("Work sheet is not empty. Clearing?"))
+        return;
+    ClearSheet();
+}
+
+void WorkSheetFiles::CmOpenSheet()
+{
+    store_.Commit();
+    const auto path = store_.Questions() ? store_.Questions()->ChooseFile(openDialog_) : std::nullopt;
+    if (!path)
+        return;
+    openDialog_.initialFile = *path;
+    LoadWorkSheet(*path, 0, 0);
+}
+
+void WorkSheetFiles::CmAddSheet()
+{
+    store_.Commit();
+    const auto path = store_.Questions() ? store_.Questions()->ChooseFile(appendDialog_) : std::nullopt;
+    if (!path)
+        return;
+    appendDialog_.initialFile = *path;
+    // The sheet's own file stays what Reload reads; the sheet is untitled now.
+    AppendWorkSheet(*path, 0);
+}
+
+void WorkSheetFiles::Reload()
+{
+    const std::string path = store_.CurrentFile();
+    if (path.size() < 5)
+        return;
+    if (!IsRegularFile(path)) {
+        Warn("File could not be opened. Sorry.");
+        return;
+    }
+    if (store_.Modified() && !Ask("Work-sheet is not empty. Override?"))
+        return;
+    if (!LoadWorkSheet(path, 1, 0))
+        return;
+    store_.SetTitle(SheetTitleText(SheetTitleState::Reload, path));
+    store_.SetFileFlags(0, 0);
+}
+
+void WorkSheetFiles::CmSave()
+{
+    if (store_.Untitled()) {
+        CmSaveAs();
+        return;
+    }
+    store_.Commit();
+    const std::string path = store_.CurrentFile();
+    if (!SaveWorkSheet(path, 0))
+        return;
+    store_.SetTitle(SheetTitleText(SheetTitleState::Saved, path));
+    store_.SetFileFlags(0, 0);
+}
+
+void WorkSheetFiles::CmSaveAs()
+{
+    store_.Commit();
+    const auto path = store_.Questions() ? store_.Questions()->ChooseFile(saveDialog_) : std::nullopt;
+    if (!path)
+        return;
+    saveDialog_.initialFile = *path;
+    struct stat info;
+    if (stat(path->c_str(), &info) == 0 && !Ask("File already exists. Override?"))
+        return;
+    if (!SaveWorkSheet(*path, 0))
+        return;
+    store_.SetCurrentFile(*path);
+    store_.SetTitle(SheetTitleText(SheetTitleState::Saved, *path));
+    store_.SetFileFlags(0, 0);
+}

@@ -1,0 +1,203 @@
+#include "sheet/worksheet_reader.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+#include <memory>
+#include <sys/stat.h>
+
+#include "numeric/message_pump.h"
+#include "numeric/missing_value.h"
+#include "sheet/sheet_progress.h"
+#include "sheet/text_codec.h"
+#include "sheet/worksheet_number.h"
+
+namespace {
+
+constexpr std::size_t kChunk = 1 << 18;
+constexpr std::size_t kMaxFieldLength = 200;
+constexpr double kNotInFile = std::numeric_limits<double>::quiet_NaN();
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+// A names row is there unless the file starts like a number.
+bool StartsWithNamesRow(unsigned char first)
+{
+    return !((first >= '0' && first <= '9') || first == ',' || first == '-' || first == '.');
+}
+
+// The parser's state while it walks the bytes of one file.
+class TableBuilder {
+public:
+    TableBuilder(WorkSheetTable& table, long firstRow, long firstColumn)
+        : table_(table), firstRow_(firstRow), firstColumn_(firstColumn)
+    {
+    }
+
+    WorkSheetReadStatus Feed(const unsigned char* bytes, std::size_t count);
+    WorkSheetReadStatus Finish();
+
+private:
+    WorkSheetReadStatus StoreName();
+    WorkSheetReadStatus EndField();
+
+    WorkSheetTable& table_;
+    long firstRow_;
+    long firstColumn_;
+    bool started_ = false;
+    bool inNames_ = false;
+    bool skipLineFeed_ = false;
+    std::string name_;
+    char field_[kMaxFieldLength + 1];
+    std::size_t fieldLength_ = 0;
+    long row_ = 0;     // relative to firstRow_
+    long column_ = 0;  // relative to firstColumn_
+};
+
+WorkSheetReadStatus TableBuilder::StoreName()
+{
+    if (firstColumn_ + static_cast<long>(table_.names.size()) + 1 >= kStoreColumns)
+        return WorkSheetReadStatus::TooManyColumns;
+    table_.names.push_back(Cp1252ToUtf8(name_));
+    name_.clear();
+    return WorkSheetReadStatus::Ok;
+}
+
+WorkSheetReadStatus TableBuilder::EndField()
+{
+    const long column = firstColumn_ + column_;
+    const long row = firstRow_ + row_;
+    if (column >= kStoreColumns)
+        return row >= kMaxRows ? WorkSheetReadStatus::TooManyColumnsAndRows : WorkSheetReadStatus::TooManyColumns;
+    if (row >= kMaxRows)
+        return WorkSheetReadStatus::TooManyRows;
+    if (fieldLength_ > 0) {
+        const double value = (fieldLength_ == 1 && field_[0] == ' ')
+                                 ? kMissingValue
+                                 : StorableValue(ParseLeadingNumber(field_, fieldLength_));
+        auto& columns = table_.columns;
+        if (static_cast<long>(columns.size()) <= column_)
+            columns.resize(column_ + 1);
+        Series& col = columns[column_];
+        if (static_cast<long>(col.size()) <= row_)
+            col.resize(row_ + 1, kNotInFile);
+        col[row_] = value;
+        fieldLength_ = 0;
+    }
+    return WorkSheetReadStatus::Ok;
+}
+
+WorkSheetReadStatus TableBuilder::Feed(const unsigned char* bytes, std::size_t count)
+{
+    auto status = WorkSheetReadStatus::Ok;
+    for (std::size_t i = 0; i < count; ++i) {
+        const unsigned char b = bytes[i];
+        if (!started_) {
+            started_ = true;
+            inNames_ = StartsWithNamesRow(b);
+            table_.hasNames = inNames_;
+        }
+        if (inNames_) {
+            if (b == '\t') {
+                status = StoreName();
+            } else if (b == '\r' || b == '\n') {
+                if (!name_.empty())
+                    status = StoreName();
+                inNames_ = false;
+                skipLineFeed_ = b == '\r';
+            } else if (name_.size() < static_cast<std::size_t>(kMaxColumnNameLength)) {
+                name_ += static_cast<char>(b);
+            }
+            if (status != WorkSheetReadStatus::Ok)
+                return status;
+            continue;
+        }
+        if (skipLineFeed_) {
+            skipLineFeed_ = false;
+            if (b == '\n')
+                continue;
+        }
+        if (b == '\t') {
+            status = EndField();
+            ++column_;
+        } else if (b == '\n') {
+            status = EndField();
+            ++row_;
+            column_ = 0;
+        } else if (b == '\r') {
+            continue;
+        } else if (fieldLength_ < kMaxFieldLength) {
+            field_[fieldLength_++] = b == ',' ? '.' : static_cast<char>(b);
+        }
+        if (status != WorkSheetReadStatus::Ok)
+            return status;
+    }
+    return status;
+}
+
+WorkSheetReadStatus TableBuilder::Finish()
+{
+    if (inNames_ && !name_.empty())
+        return StoreName();
+    // The last field counts also without a line end after it; one that
+    // lies beyond the sheet's limits is refused, not dropped.
+    if (fieldLength_ > 0)
+        return EndField();
+    return WorkSheetReadStatus::Ok;
+}
+
+}  // namespace
+
+WorkSheetReadStatus WorkSheetReader::Read(const std::string& path, WorkSheetTable& table,
+                                          ProgressScope* progress) const
+{
+    table = WorkSheetTable();
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    struct stat info;
+    if (!file || fstat(fileno(file.get()), &info) != 0 || !S_ISREG(info.st_mode))
+        return WorkSheetReadStatus::CannotOpen;
+    const unsigned long long total = static_cast<unsigned long long>(info.st_size);
+    if (total == 0)
+        return WorkSheetReadStatus::Empty;
+
+    TableBuilder builder(table, firstRow_, firstColumn_);
+    std::unique_ptr<unsigned char[]> buffer(new unsigned char[kChunk]);
+    unsigned long long consumed = 0;
+    std::size_t got;
+    while ((got = std::fread(buffer.get(), 1, kChunk, file.get())) > 0) {
+        const auto status = builder.Feed(buffer.get(), got);
+        if (status != WorkSheetReadStatus::Ok) {
+            table = WorkSheetTable();
+            return status;
+        }
+        consumed += got;
+        PumpMessages();
+        if (progress)
+            progress->Update(consumed, std::max(total, consumed));
+    }
+    auto status = std::ferror(file.get()) ? WorkSheetReadStatus::CannotOpen : builder.Finish();
+    if (status != WorkSheetReadStatus::Ok)
+        table = WorkSheetTable();
+    return status;
+}
+
+std::vector<std::string> WorkSheetReader::Messages(WorkSheetReadStatus status)
+{
+    switch (status) {
+    case WorkSheetReadStatus::CannotOpen:
+        return {"File could not be opened. Sorry."};
+    case WorkSheetReadStatus::Empty:
+        return {"File is empty. Sorry."};
+    case WorkSheetReadStatus::TooManyColumns:
+        return {"Too many columns. Sorry."};
+    case WorkSheetReadStatus::TooManyRows:
+        return {"Too many rows. Sorry."};
+    case WorkSheetReadStatus::TooManyColumnsAndRows:
+        return {"Too many columns. Sorry.", "Too many rows. Sorry."};
+    case WorkSheetReadStatus::Ok:
+        break;
+    }
+    return {};
+}

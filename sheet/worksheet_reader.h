@@ -1,0 +1,38 @@
+#pragma once
+// Reads a work-sheet file (tab-separated, Windows-1252, optional names row,
+// decimal comma or point) into a table that is not yet part of the sheet,
+// so that a file that cannot be read leaves the sheet as it was.
+
+#include <string>
+#include <vector>
+
+#include "sheet/sheet_limits.h"
+
+class ProgressScope;
+
+// Cells of the file, relative to the place the reader was given. A cell
+// that the file leaves empty holds NaN: it leaves the sheet's cell as it
+// was; every other cell holds a storable value.
+struct WorkSheetTable {
+    bool hasNames = false;
+    std::vector<std::string> names;  // UTF-8, in column order
+    std::vector<Series> columns;
+};
+
+enum class WorkSheetReadStatus { Ok, CannotOpen, Empty, TooManyColumns, TooManyRows, TooManyColumnsAndRows };
+
+class WorkSheetReader {
+public:
+    // firstRow and firstColumn (0-based) place the file's first data cell
+    // in the sheet; they decide when the sheet's limits are passed.
+    WorkSheetReader(long firstRow, long firstColumn) : firstRow_(firstRow), firstColumn_(firstColumn) {}
+
+    WorkSheetReadStatus Read(const std::string& path, WorkSheetTable& table, ProgressScope* progress) const;
+
+    // The warning texts for a status, in the order they are shown.
+    static std::vector<std::string> Messages(WorkSheetReadStatus status);
+
+private:
+    long firstRow_;
+    long firstColumn_;
+};

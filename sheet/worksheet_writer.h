@@ -1,0 +1,17 @@
+#pragma once
+// Writes the sheet, or its marked columns, as a work-sheet file: a names
+// row, then one line per row, fields separated by TAB, numbers "%.9g" with
+// a decimal comma, missing cells as empty fields, Windows-1252, CR LF.
+// The text goes to a temporary file beside the target that replaces the
+// target only when it is complete.
+
+#include <string>
+
+class ColumnStore;
+class ProgressScope;
+
+class WorkSheetWriter {
+public:
+    // True when the whole file was written and moved into place.
+    static bool Write(ColumnStore& store, const std::string& path, bool onlyMarked, ProgressScope* progress);
+};

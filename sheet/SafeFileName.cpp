@@ -31,15 +31,6 @@ std::string FolderOf(const std::string& path)
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-std::string FileTitleOf(const std::string& path)
-{
-    std::string name = path.substr(FolderOf(path).size());
-    const std::size_t dot = name.find_last_of('.');
-    if (dot != std::string::npos && dot > 0)
-        name.resize(dot);
-    return name;
-}
-
 namespace {
 std::string Lower(std::string s)
 {

@@ -13,9 +13,6 @@ std::string SafeFileName(const std::string& text, const std::string& fallback, s
 // Folder part of a path including its last '/', or "" when it has none.
 std::string FolderOf(const std::string& path);
 
-// File name without folder and extension.
-std::string FileTitleOf(const std::string& path);
-
 // base + extension, or base_2 + extension, base_3 ... : the first one not
 // in `taken` (compared without regard to case) and not the file `avoid`;
 // the result is added to `taken`.

@@ -145,6 +145,5 @@ TEST(SafeFileName, PlainUniqueNames)
     EXPECT_EQ(UniqueFileName("a", ".txt", taken), "a.txt");
     EXPECT_EQ(UniqueFileName("A", ".txt", taken), "A_2.txt");
     EXPECT_EQ(UniqueFileName("src", ".txt", taken, "SRC.txt"), "src_2.txt");
-    EXPECT_EQ(FileTitleOf("/d/e.f/name.csv"), "name");
     EXPECT_EQ(FolderOf("/d/e.f/name.csv"), "/d/e.f/");
 }

@@ -5,15 +5,16 @@
 #include "numeric/message_pump.h"
 #include "sheet/BufferedFileReader.h"
 #include "sheet/SafeFileName.h"
+#include "sheet/sheet_limits.h"
+#include "sheet/text_codec.h"
 
 namespace {
 
 constexpr std::size_t kHeaderLimit = 999;
 constexpr std::size_t kFieldLimit = 199;
-constexpr std::size_t kNameLimit = 59;
-constexpr std::size_t kMaxNamedColumn = 9999;
-constexpr std::size_t kMaxColumn = 10000;
-constexpr std::size_t kMaxRow = 1000000;
+constexpr std::size_t kMaxNamedColumn = kMaxDataColumns;
+constexpr std::size_t kMaxColumn = kStoreColumns;
+constexpr std::size_t kMaxRow = kMaxRows;
 constexpr std::size_t kFirstField = 6;     // 1-based column of a row's first field
 
 const char* const kFixedNames[6] = {"Interp", "Tag", "Monat", "Jahr", "Stunde", "Minute"};
@@ -119,8 +120,9 @@ QltImportResult ReadQltFile(const std::string& path, const std::function<void(in
         if (header.size() >= 6 && header.compare(header.size() - 6, 6, "DATE:;") == 0)
             break;
     }
-    result.userName = ValueAfter(header, "UserName:;");
-    result.questionnaire = ValueAfter(header, "QUESTIONNAIRE:;");
+    // The export is Windows-1252 text; names inside the program are UTF-8.
+    result.userName = Cp1252ToUtf8(ValueAfter(header, "UserName:;"));
+    result.questionnaire = Cp1252ToUtf8(ValueAfter(header, "QUESTIONNAIRE:;"));
     result.outputPath = FolderOf(path) +
                         SafeFileName(SafeFileName(result.questionnaire, "unknown") + "_-_" +
                                          SafeFileName(result.userName, "unknown"),
@@ -139,7 +141,7 @@ QltImportResult ReadQltFile(const std::string& path, const std::function<void(in
             result.messages.push_back("Too many columns. Sorry.");
             return false;
         }
-        columns.push_back({name.substr(0, kNameLimit), {}});
+        columns.push_back({Utf8Prefix(Cp1252ToUtf8(name), kMaxColumnNameLength), {}});
         name.clear();
         return true;
     };

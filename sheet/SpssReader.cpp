@@ -10,12 +10,11 @@
 #include "numeric/message_pump.h"
 #include "sheet/BufferedFileReader.h"
 #include "sheet/CalendarDate.h"
+#include "sheet/sheet_limits.h"
+#include "sheet/text_codec.h"
 
 namespace {
 
-constexpr std::size_t kMaxColumns = 9999;
-constexpr std::size_t kMaxRows = 1000000;
-constexpr std::size_t kMaxNameLength = 59;
 
 struct SpssError {
     std::string message;
@@ -27,16 +26,6 @@ std::string FixedText(const char* bytes, std::size_t n)
     while (len < n && bytes[len] != '\0')
         ++len;
     return std::string(bytes, len);
-}
-
-// Cuts a UTF-8 text to at most n bytes without splitting a character.
-std::string CutText(const std::string& text, std::size_t n)
-{
-    if (text.size() <= n)
-        return text;
-    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
-        --n;
-    return text.substr(0, n);
 }
 
 std::string AtByte(const char* what, std::uint64_t offset)
@@ -59,6 +48,12 @@ public:
         ReadHeader();
         if (ReadDictionary())
             ReadData();
+        // Texts of the file are UTF-8 when its encoding record says so, else Windows-1252.
+        const bool utf8 = encoding_ == "UTF-8" || encoding_ == "utf-8";
+        for (auto& column : r_.sheet.columns)
+            column.name = Utf8Prefix(utf8 ? column.name : Cp1252ToUtf8(column.name), kMaxColumnNameLength);
+        if (!utf8)
+            r_.reportText = Cp1252ToUtf8(r_.reportText);
     }
 
 private:
@@ -166,7 +161,7 @@ private:
 
         if (typeCode == 0) {
             const std::size_t width = IsSpssDateFormat(printType) ? 3 : 1;
-            if (r_.sheet.columns.size() + width > kMaxColumns)
+            if (r_.sheet.columns.size() + width > static_cast<std::size_t>(kMaxDataColumns))
                 throw SpssError{"Too many columns. Sorry."};
             for (std::size_t k = 0; k < width; ++k)
                 r_.sheet.columns.push_back({name, {}});
@@ -209,13 +204,16 @@ private:
             CheckFits(-1, 1);
         const std::uint64_t bytes = static_cast<std::uint64_t>(size) * static_cast<std::uint64_t>(count);
         CheckFits(static_cast<std::int64_t>(std::min<std::uint64_t>(bytes, INT64_MAX)), 1);
-        if (subtype != 13) {
+        if (subtype != 13 && subtype != 20) {
             in_.Skip(bytes);
             return;
         }
         std::string text(bytes, '\0');
         in_.Read(text.data(), bytes);
-        ApplyLongNames(text);
+        if (subtype == 20)
+            encoding_ = FixedText(text.data(), text.size());
+        else
+            ApplyLongNames(text);
     }
 
     // "SHORT=long name" pairs separated by TABs.
@@ -230,7 +228,7 @@ private:
             const std::string pair = FixedText(text.data() + start, end - start);
             const std::size_t eq = pair.find('=');
             if (eq != std::string::npos)
-                longNames.emplace(pair.substr(0, eq), CutText(pair.substr(eq + 1), kMaxNameLength));
+                longNames.emplace(pair.substr(0, eq), pair.substr(eq + 1));
             start = end + 1;
         }
         for (auto& column : r_.sheet.columns) {
@@ -248,7 +246,8 @@ private:
             return;
         if (caseCount_ > 0) {
             const std::uint64_t most = std::min<std::uint64_t>(
-                {static_cast<std::uint64_t>(caseCount_), in_.Remaining() / elements.size() + 1, kMaxRows});
+                {static_cast<std::uint64_t>(caseCount_), in_.Remaining() / elements.size() + 1,
+                 static_cast<std::uint64_t>(kMaxRows)});
             for (auto& column : columns)
                 column.values.reserve(most);
         }
@@ -271,7 +270,7 @@ private:
                     continue;
                 if (code == 252)
                     return;
-                if (element == 0 && row == kMaxRows)
+                if (element == 0 && row == static_cast<std::size_t>(kMaxRows))
                     throw SpssError{"Too many rows. Sorry."};
                 double value = kMissingValue;
                 bool stored = false;
@@ -314,6 +313,7 @@ private:
     BufferedFileReader in_;
     std::int32_t caseCount_ = 0;
     double bias_ = 100.0;
+    std::string encoding_;
 };
 
 }  // namespace

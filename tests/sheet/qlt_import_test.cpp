@@ -35,7 +35,7 @@ TEST(QltImport, HandmadeExportGivesStampsItemsAndCleanedRows)
     EXPECT_EQ(percents.back(), 100);
 
     const std::vector<std::string> names = {"Interp", "Tag",   "Monat", "Jahr",  "Stunde", "Minute", "Mood",
-                                            "Energy", "COMMENT", "Stress", "Sleep", "Pain", "Remark COMMENT",
+                                            "Energy", "COMMENT", "Stress", "Schl\u00e4frigkeit", "Pain", "Remark COMMENT",
                                             "Item 14"};
     ASSERT_EQ(r.sheet.columns.size(), names.size());
     for (std::size_t c = 0; c < names.size(); ++c)

@@ -98,13 +98,17 @@ QltImportResult ReadQltFile(const std::string& path, const std::function<void(in
         return result;
     }
     const std::uint64_t size = in.Size();
+    // The percentage is worked out only when the next whole percent is reached.
     int shownPercent = -1;
+    std::uint64_t nextPercentAt = 0;
     const auto step = [&] {
-        if ((in.Position() & 4095) == 0)
+        const std::uint64_t at = in.Position();
+        if ((at & 4095) == 0)
             PumpMessages();
-        if (progress) {
-            const int percent = static_cast<int>(in.Position() * 100 / size);
-            if (percent != shownPercent)
+        if (at >= nextPercentAt) {
+            const int percent = static_cast<int>(at * 100 / size);
+            nextPercentAt = (static_cast<std::uint64_t>(percent + 1) * size + 99) / 100;
+            if (progress && percent != shownPercent)
                 progress(shownPercent = percent);
         }
     };

@@ -19,14 +19,16 @@ public:
     {
     }
 
+    // The percentage is worked out only when the next whole percent is reached.
     void Step()
     {
         const std::uint64_t at = in_.Position();
         if ((at & 4095) == 0)
             PumpMessages();
-        if (progress_ && in_.Size() > 0) {
+        if (at >= nextPercentAt_ && in_.Size() > 0) {
             const int percent = static_cast<int>(at * 100 / in_.Size());
-            if (percent != shown_)
+            nextPercentAt_ = (static_cast<std::uint64_t>(percent + 1) * in_.Size() + 99) / 100;
+            if (progress_ && percent != shown_)
                 progress_(shown_ = percent);
         }
     }
@@ -35,6 +37,7 @@ private:
     const BufferedFileReader& in_;
     const std::function<void(int)>& progress_;
     int shown_ = -1;
+    std::uint64_t nextPercentAt_ = 0;
 };
 
 // Base-10 integer after leading white space; 0 without digits; saturates.

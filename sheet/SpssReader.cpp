@@ -255,15 +255,13 @@ private:
         std::size_t column = 0;
         std::size_t row = 0;
         unsigned char block[8];
-        for (;;) {
-            PumpMessages();
-            std::size_t got = 0;
-            while (got < 8) {
-                const int b = in_.Get();
-                if (b < 0)
-                    break;
-                block[got++] = static_cast<unsigned char>(b);
-            }
+        for (long blocks = 0;; ++blocks) {
+            if ((blocks & 1023) == 0)
+                PumpMessages();
+            const std::uint64_t blockStart = in_.Position();
+            std::size_t got = 8;
+            if (!in_.Read(block, 8))  // the file ended inside this block
+                got = static_cast<std::size_t>(in_.Position() - blockStart);
             for (std::size_t k = 0; k < got; ++k) {
                 const unsigned code = block[k];
                 if (code == 0)

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdio>
 #include <limits>
+#include <sys/stat.h>
 
 #include "sheet/SafeFileName.h"
 #include "sheet/SeriesTextFile.h"
@@ -110,4 +111,38 @@ std::string WriteMergedModel(const std::string& path, const MergeInputs& inputs,
     if (!WriteWholeFile(path, text))
         message = kCannotSave;
     return message;
+}
+
+bool RunMerge(const MergeSettings& settings, const SheetQuestions& questions,
+              const std::function<void(std::vector<double>&)>& shuffleOnce)
+{
+    MergeInputs inputs = ReadMergeInputs(settings.ticked, settings.paths);
+    if (!inputs.ok) {
+        questions.Warn(inputs.message);
+        return false;
+    }
+    if (settings.shuffle && shuffleOnce)
+        for (std::size_t k = 0; k < kMergeRows; ++k)
+            if (inputs.used[k])
+                for (int pass = 0; pass < 51; ++pass)
+                    shuffleOnce(inputs.series[k]);
+
+    SheetFileDialog dialog;
+    dialog.save = true;
+    const auto path = questions.ChooseFile(dialog);
+    if (!path)
+        return false;
+    struct stat info;
+    if (stat(path->c_str(), &info) == 0 && !questions.AskYesNo("Overwriting existing file?"))
+        return false;
+    const ConfirmOverwrite confirm = [&questions](const std::string&) {
+        return questions.AskYesNo("Overwriting existing file?");
+    };
+    const std::string message =
+        settings.model ? WriteMergedModel(*path, inputs, confirm) : WriteMergedTable(*path, inputs);
+    if (!message.empty()) {
+        questions.Warn(message);
+        return false;
+    }
+    return true;
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "sheet/sheet_questions.h"
+
 inline constexpr std::size_t kMergeRows = 10;
 
 struct MergeInputs {
@@ -40,3 +42,18 @@ std::string WriteMergedModel(const std::string& path, const MergeInputs& inputs,
 // The text file is built completely, then moved over the target, so an
 // old file is never lost to a failed write. Returns false when it failed.
 bool WriteWholeFile(const std::string& path, const std::string& text);
+
+struct MergeSettings {
+    std::array<bool, kMergeRows> ticked{};
+    std::array<std::string, kMergeRows> paths{};
+    bool shuffle = false;  // "Surrogat: Dateien durcheinander würfeln"
+    bool model = false;    // "3-D Objekt"
+};
+
+// One "Starten" run of the merge dialog: reads the ticked files (an
+// unreadable one is reported and ends the run before anything is asked or
+// written), shuffles each series 51 times with shuffleOnce when asked, asks
+// for the output file and before replacing one, and writes. True when the
+// output was written.
+bool RunMerge(const MergeSettings& settings, const SheetQuestions& questions,
+              const std::function<void(std::vector<double>&)>& shuffleOnce);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "scripted_questions.h"
 #include "sheet/FileMerger.h"
 #include "sheet/TableSplitter.h"
 #include "support/test_support.h"
@@ -134,4 +135,39 @@ TEST(FileMerger, ModelAndViewerPage)
     ASSERT_EQ(WriteMergedModel(model, in, [](const std::string&) { return true; }), "");
     EXPECT_EQ(Read(model + ".html"), "<title>MoleculeViewer</title>\r\n<hr>\r\n<applet code=ThreeD.class "
                                      "width=700 height=500>\r\n<param name=model value=model.obj>\r\n</applet>");
+}
+
+TEST(FileMerger, MergeRunAsksAndShuffles)
+{
+    const std::string folder = testsupport::MakeTempFolder("merge");
+    MergeSettings settings;
+    settings.ticked[0] = settings.ticked[1] = true;
+    settings.paths[0] = WriteText(folder + "a.txt", "1 2 3");
+    settings.paths[1] = WriteText(folder + "b.txt", "4 5 6");
+    settings.shuffle = true;
+    int shuffles = 0;
+    // A stand-in for the random-order sort that shows how often it ran.
+    const auto swapFirstTwo = [&](std::vector<double>& s) {
+        ++shuffles;
+        std::swap(s[0], s[1]);
+    };
+
+    ScriptedQuestions script;
+    const std::string out = WriteText(folder + "out.txt", "old");
+    script.files = {out, out};
+    script.answers = {false, true};
+    EXPECT_FALSE(RunMerge(settings, script.questions, swapFirstTwo));
+    EXPECT_EQ(Read(out), "old");
+    EXPECT_TRUE(RunMerge(settings, script.questions, swapFirstTwo));
+    EXPECT_EQ(shuffles, 2 * 2 * 51);
+    // 51 swaps leave the first two values exchanged; the columns keep their values.
+    EXPECT_EQ(Read(out), "2.000000\t5.000000\r\n1.000000\t4.000000\r\n3.000000\t6.000000\r\n");
+    EXPECT_EQ(script.asked, (std::vector<std::string>{"dialog: ", "Warning? Overwriting existing file?", "dialog: ",
+                                                      "Warning? Overwriting existing file?"}));
+    EXPECT_TRUE(script.dialogs[0].save);
+
+    settings.paths[1] = folder + "gone.txt";
+    script.asked.clear();
+    EXPECT_FALSE(RunMerge(settings, script.questions, swapFirstTwo));
+    EXPECT_EQ(script.asked, std::vector<std::string>{"Warning: File could not be read: " + folder + "gone.txt. Sorry."});
 }

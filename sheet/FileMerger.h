@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "sheet/WholeFileWriter.h"
 #include "sheet/sheet_questions.h"
 
 inline constexpr std::size_t kMergeRows = 10;
@@ -25,9 +26,6 @@ struct MergeInputs {
 MergeInputs ReadMergeInputs(const std::array<bool, kMergeRows>& ticked,
                             const std::array<std::string, kMergeRows>& paths);
 
-// Value text as printf's "%f" (or "%.2f" with decimals 2) gives it in the C locale.
-std::string FixedText(double value, int decimals = 6);
-
 // Question asked before a file is replaced; true means go on.
 using ConfirmOverwrite = std::function<bool(const std::string& path)>;
 
@@ -38,10 +36,6 @@ std::string WriteMergedTable(const std::string& path, const MergeInputs& inputs)
 // Writes the model to path and the viewer page to path + ".html" (asking
 // before the page replaces a file). Returns "" or the message of a failed write.
 std::string WriteMergedModel(const std::string& path, const MergeInputs& inputs, const ConfirmOverwrite& confirm);
-
-// The text file is built completely, then moved over the target, so an
-// old file is never lost to a failed write. Returns false when it failed.
-bool WriteWholeFile(const std::string& path, const std::string& text);
 
 struct MergeSettings {
     std::array<bool, kMergeRows> ticked{};

@@ -173,14 +173,18 @@ QltImportResult ReadQltFile(const std::string& path, const std::function<void(in
     std::size_t column = kFirstField;
     std::string field;
     const auto store = [&](std::size_t col, double value) { sheet.SetCell(row, col - 1, value); };
-    const auto endField = [&]() -> bool {
+    // Both messages when both limits are passed, columns first.
+    const auto limitsPassed = [&]() -> bool {
         const bool tooWide = column > kMaxColumn;
         const bool tooLong = row + 1 > kMaxRow;
         if (tooWide)
             result.messages.push_back("Too many columns. Sorry.");
         if (tooLong)
             result.messages.push_back("Too many rows. Sorry.");
-        if (tooWide || tooLong)
+        return tooWide || tooLong;
+    };
+    const auto endField = [&]() -> bool {
+        if (limitsPassed())
             return false;
         if (!field.empty()) {
             double parts[6];
@@ -213,8 +217,8 @@ QltImportResult ReadQltFile(const std::string& path, const std::function<void(in
             field += (c == ',') ? '.' : static_cast<char>(c);
     }
     if (!field.empty()) {
-        if (column > kMaxColumn || row + 1 > kMaxRow)
-            return QltImportResult{false, {column > kMaxColumn ? "Too many columns. Sorry." : "Too many rows. Sorry."}};
+        if (limitsPassed())
+            return QltImportResult{false, result.messages};
         store(column, ValueRule(field));
     }
     CleanUp(sheet);

@@ -120,24 +120,25 @@ int SheetImports::ImportQltSheet(const std::string& path, int clearWithoutAsking
     return 1;
 }
 
-void SheetImports::CmImportSpss()
+std::optional<std::string> SheetImports::ChooseFile(SheetFileDialog& dialog)
 {
     store_.Commit();
-    const auto path = store_.Questions() ? store_.Questions()->ChooseFile(spssDialog_) : std::nullopt;
-    if (!path)
-        return;
-    spssDialog_.initialFile = *path;
-    ImportSpssFile(*path);
+    auto path = store_.Questions() ? store_.Questions()->ChooseFile(dialog) : std::nullopt;
+    if (path)
+        dialog.initialFile = *path;  // offered again next time
+    return path;
+}
+
+void SheetImports::CmImportSpss()
+{
+    if (const auto path = ChooseFile(spssDialog_))
+        ImportSpssFile(*path);
 }
 
 void SheetImports::CmImportQlt()
 {
-    store_.Commit();
-    const auto path = store_.Questions() ? store_.Questions()->ChooseFile(qltDialog_) : std::nullopt;
-    if (!path)
-        return;
-    qltDialog_.initialFile = *path;
-    ImportQltSheet(*path, 0);
+    if (const auto path = ChooseFile(qltDialog_))
+        ImportQltSheet(*path, 0);
 }
 
 bool SheetImports::ConfirmSave(const std::string& path)

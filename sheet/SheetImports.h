@@ -5,6 +5,7 @@
 // Save writes to as they were, and says why.
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "sheet/sheet_progress.h"
@@ -36,6 +37,7 @@ public:
     std::function<void(const std::string& text)> appendReport;
 
 private:
+    std::optional<std::string> ChooseFile(SheetFileDialog& dialog);
     bool MayReplaceSheet(int clearWithoutAsking);
     void ReplaceSheet(ImportedSheet& sheet, const std::string& file, int untitled);
     void Warn(const std::string& text) const;

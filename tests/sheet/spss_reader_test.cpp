@@ -199,6 +199,28 @@ TEST(SpssReader, TruncationInsideTheDictionaryFailsAndInsideTheDataEndsTheRows)
     EXPECT_FALSE(ReadSpssFile(kData + "no such file.sav").ok);
 }
 
+TEST(SpssReader, NoDamagedByteOfTheDictionaryCrashesOrPassesSilently)
+{
+    const std::string good = Bytes(kData + "handmade.sav");
+    const std::size_t dataStart = good.find(std::string("\xe7\x03\0\0\0\0\0\0", 8)) + 8;
+    const std::string path = WriteTemp(good);
+    for (std::size_t at = 0; at < dataStart; ++at) {
+        for (const char value : {'\xff', '\x7f', '\x00'}) {
+            std::string bad = good;
+            bad[at] = value;
+            std::ofstream(path, std::ios::binary | std::ios::trunc).write(bad.data(), static_cast<std::streamsize>(bad.size()));
+            const SpssImportResult r = ReadSpssFile(path);
+            if (r.ok) {
+                EXPECT_LE(r.sheet.columns.size(), 9999u) << at;
+                EXPECT_LE(r.sheet.RowCount(), 1000000u) << at;
+            } else {
+                EXPECT_FALSE(r.message.empty()) << at;
+                EXPECT_TRUE(r.sheet.columns.empty()) << at;
+            }
+        }
+    }
+}
+
 TEST(SpssReader, TooManyColumnsIsRefused)
 {
     const std::string good = Bytes(kData + "handmade.sav");

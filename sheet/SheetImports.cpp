@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <sys/stat.h>
 
+#include "numeric/TOutput.h"
+#include "numeric/text_functions.h"
 #include "sheet/ImportedSheet.h"
 #include "sheet/QltImport.h"
 #include "sheet/SpssReader.h"
@@ -93,8 +95,11 @@ int SheetImports::ImportSpssFile(const std::string& path)
     // Untitled, so that Save asks for a name and never writes over the system file.
     ReplaceSheet(result.sheet, path, 1);
     askBeforeSaving_.clear();
-    if (appendReport)
-        appendReport(result.reportText);
+    if (report_) {
+        // The texts come from the file: they must not act as HTML in the report.
+        SendCtrlEnd(*report_);
+        report_->AppendText(HtmlEscape(result.reportText));
+    }
     return 1;
 }
 

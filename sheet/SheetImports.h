@@ -4,7 +4,6 @@
 // refused or damaged file leaves the sheet, its title and the file that
 // Save writes to as they were, and says why.
 
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -12,6 +11,7 @@
 #include "sheet/sheet_questions.h"
 
 class ColumnStore;
+class TOutput;
 struct ImportedSheet;
 
 class SheetImports {
@@ -33,8 +33,9 @@ public:
     bool ConfirmSave(const std::string& path);
 
     SheetProgress progress;
-    // Appends plain text to the report (the report buffer's AppendText).
-    std::function<void(const std::string& text)> appendReport;
+    // The report that an SPSS import writes the file's product name, date,
+    // time and variable labels to; may be null.
+    void SetReport(TOutput* report) { report_ = report; }
 
 private:
     std::optional<std::string> ChooseFile(SheetFileDialog& dialog);
@@ -46,4 +47,5 @@ private:
     SheetFileDialog spssDialog_;
     SheetFileDialog qltDialog_;
     std::string askBeforeSaving_;
+    TOutput* report_ = nullptr;
 };

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "numeric/TOutput.h"
 #include "scripted_questions.h"
 #include "sheet/SheetImports.h"
 #include "sheet/column_store.h"
@@ -19,7 +20,7 @@ protected:
     SheetImportsTest()
     {
         store.SetQuestions(&script.questions);
-        imports.appendReport = [this](const std::string& text) { report += text; };
+        imports.SetReport(&report);
         store.Subscribe([this](const SheetChange& c) {
             if (c.kind == SheetChangeKind::Loaded)
                 loaded.push_back(c.text);
@@ -43,14 +44,14 @@ protected:
         EXPECT_EQ(store.CurrentFile(), "/somewhere/kept.dat");
         EXPECT_EQ(store.Title(), "Zelvox - [kept] - loaded");
         EXPECT_EQ(store.Untitled(), 0);
-        EXPECT_TRUE(report.empty());
+        EXPECT_TRUE(report.Text().empty());
         EXPECT_TRUE(loaded.empty());
     }
 
     ScriptedQuestions script;
     ColumnStore store;
     SheetImports imports{store};
-    std::string report;
+    TOutput report;
     std::vector<std::string> loaded;
 };
 
@@ -76,7 +77,20 @@ TEST_F(SheetImportsTest, SpssFileReplacesTheSheetOnlyAfterYes)
     EXPECT_EQ(store.Modified(), 0);
     EXPECT_EQ(store.Title(), "Zelvox - [readstat_visits] - loaded");
     EXPECT_EQ(loaded, std::vector<std::string>{" readstat_visits: 5 - 7"});
-    EXPECT_NE(report.find("\r\nRESPIRAT -> Breaths per minute\r\n"), std::string::npos);
+    EXPECT_NE(report.Text().find("RESPIRAT -&gt; Breaths per minute\r\n"), std::string::npos) << report.Text();
+}
+
+TEST_F(SheetImportsTest, LabelsFromTheFileAreTextNotMarkup)
+{
+    std::string bytes = testsupport::ReadFileText(kData + "readstat_visits.sav");
+    const std::size_t at = bytes.find("Participant");
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, 11, "<i>ab&c</i>");
+    const std::string path = testsupport::MakeTempFolder("imports") + "markup.sav";
+    std::ofstream(path, std::ios::binary) << bytes;
+    ASSERT_EQ(imports.ImportSpssFile(path), 1);
+    EXPECT_NE(report.Text().find("ID -&gt; &lt;i&gt;ab&amp;c&lt;/i&gt;"), std::string::npos) << report.Text();
+    EXPECT_EQ(report.Text().find("<i>"), std::string::npos);
 }
 
 TEST_F(SheetImportsTest, DamagedSpssFileSaysWhyAndKeepsTheSheet)

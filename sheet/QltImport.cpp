@@ -1,5 +1,6 @@
 #include "sheet/QltImport.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "numeric/message_pump.h"
@@ -7,6 +8,7 @@
 #include "sheet/SafeFileName.h"
 #include "sheet/sheet_limits.h"
 #include "sheet/text_codec.h"
+#include "sheet/worksheet_number.h"
 
 namespace {
 
@@ -29,11 +31,20 @@ std::string ValueAfter(const std::string& header, const char* key)
     return header.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
+// The leading number of a part of a field (fields keep at most 199 characters).
+double LeadingNumber(const char* text, std::size_t length)
+{
+    char copy[kFieldLimit + 2];
+    length = std::min(length, kFieldLimit);
+    std::memcpy(copy, text, length);
+    return ParseLeadingNumber(copy, length);
+}
+
 double ValueRule(const std::string& field)
 {
     if (field == " ")
         return kMissingValue;
-    return LeadingNumber(field);
+    return LeadingNumber(field.data(), field.size());
 }
 
 bool IsSeparator(char c) { return c == ' ' || c == '.' || c == ':'; }

@@ -5,7 +5,7 @@
 
 #include "numeric/message_pump.h"
 #include "sheet/BufferedFileReader.h"
-#include "sheet/ImportedSheet.h"
+#include "sheet/worksheet_number.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ long ParseIndex(const std::string& text)
 void SeriesNumberReader::EndToken()
 {
     if (hasDigit_)
-        out_.push_back(LeadingNumber(token_));
+        out_.push_back(ParseLeadingNumber(token_.data(), token_.size()));
     token_.clear();
     hasDigit_ = false;
 }

@@ -7,6 +7,12 @@
 #include "sheet/sheet_title.h"
 #include "sheet/text_codec.h"
 
+ColumnStore& SheetColumnStore()
+{
+    static ColumnStore store;
+    return store;
+}
+
 ColumnStore::ColumnStore()
     : columns_(kStoreColumns), records_(kStoreColumns + 1)
 {
@@ -39,9 +45,11 @@ void ColumnStore::Commit()
     static thread_local bool committing = false;
     if (!commitHook_ || committing)
         return;
+    struct Reset {
+        ~Reset() { committing = false; }
+    } reset;
     committing = true;
     commitHook_();
-    committing = false;
 }
 
 ColumnStore::BusyScope::BusyScope(ColumnStore& store) : store_(store)
@@ -194,14 +202,9 @@ void ReadRange(long first, long last, long length, long& from, long& to)
 
 }  // namespace
 
-void ColumnStore::GetColumn(Series& out, long column, int clear, long first, long last, int onlyMissing)
+template <class Take>
+void ColumnStore::CopyRange(Series& out, long column, int clear, long first, long last, Take take)
 {
-    BusyScope busy(*this);
-    Commit();
-    if (selectionActive_) {
-        GetColumnWhere(out, column, caseFilter_, 1.0);
-        return;
-    }
     const long length = column >= 1 ? LastValidRow(column) : 0;
     if (clear)
         out.clear();
@@ -214,12 +217,21 @@ void ColumnStore::GetColumn(Series& out, long column, int clear, long first, lon
         out.reserve(out.size() + (to - from + 1));
     for (long i = from; i <= to; ++i) {
         const double v = StorableValue(col[i]);
-        if (!onlyMissing)
+        if (take(i, v))
             out.push_back(v);
-        else if (IsMissing(v))
-            out.push_back(kMissingValue);
         PumpEvery(i);
     }
+}
+
+void ColumnStore::GetColumn(Series& out, long column, int clear, long first, long last, int onlyMissing)
+{
+    BusyScope busy(*this);
+    Commit();
+    if (selectionActive_) {
+        GetColumnWhere(out, column, caseFilter_, 1.0);
+        return;
+    }
+    CopyRange(out, column, clear, first, last, [onlyMissing](long, double v) { return !onlyMissing || IsMissing(v); });
 }
 
 void ColumnStore::GetColumnWhere(Series& out, long column, const Series& key, double keyValue)
@@ -247,18 +259,9 @@ void ColumnStore::GetColumnByGroup(Series& out, long column, int clear, long fir
     }
     BusyScope busy(*this);
     Commit();
-    const long length = column >= 1 ? LastValidRow(column) : 0;
-    if (clear)
-        out.clear();
-    if (length <= 0)
-        return;
-    long from, to;
-    ReadRange(first, last, length, from, to);
-    for (long i = from; i <= to; ++i) {
-        if (GetCell(i, groupColumn - 1) == groupValue && (!selectionActive_ || RowSelected(i)))
-            out.push_back(StorableValue(columns_[column - 1][i]));
-        PumpEvery(i);
-    }
+    CopyRange(out, column, clear, first, last, [&](long row, double) {
+        return GetCell(row, groupColumn - 1) == groupValue && (!selectionActive_ || RowSelected(row));
+    });
 }
 
 void ColumnStore::GetColumnAtRows(Series& out, const Series& rows, long column)

@@ -133,6 +133,10 @@ public:
     };
 
 private:
+    // Appends the cells of rows first..last (the range rule of GetColumn)
+    // for which take(row, value) holds.
+    template <class Take>
+    void CopyRange(Series& out, long column, int clear, long first, long last, Take take);
     long LastValidRow(long column) const;  // GetColumnLength without side effects
     void Warn(const std::string& text) const;
     void ShiftColumnsRight(long from);
@@ -160,6 +164,10 @@ private:
     int busyDepth_ = 0;
     const SheetQuestions* questions_ = nullptr;
 };
+
+// The program's one column store; the sheet window shows it and every
+// analysis reads and adds columns through it.
+ColumnStore& SheetColumnStore();
 
 // Calls PumpMessages every 4096 steps of a loop over cells; the pump
 // itself runs at most every 50 ms, so reading the clock per cell is waste.

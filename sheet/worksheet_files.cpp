@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <new>
 #include <sys/stat.h>
 
 #include "numeric/missing_value.h"
@@ -77,8 +78,15 @@ bool WorkSheetFiles::ReadInto(const std::string& path, long firstRow, long first
             std::fclose(probe);
     }
     if (status == WorkSheetReadStatus::Ok) {
-        ProgressScope scope(&progress, ProgressText(progressText, path));
-        status = WorkSheetReader(firstRow, firstColumn).Read(path, table, &scope);
+        try {
+            ProgressScope scope(&progress, ProgressText(progressText, path));
+            status = WorkSheetReader(firstRow, firstColumn).Read(path, table, &scope);
+        } catch (const std::bad_alloc&) {
+            // The sheet is untouched until the whole file is in memory.
+            table = WorkSheetTable();
+            Warn("Not enough memory. Sorry.");
+            return false;
+        }
     }
     for (const auto& message : WorkSheetReader::Messages(status))
         Warn(message);

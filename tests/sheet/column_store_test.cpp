@@ -190,6 +190,25 @@ TEST_F(ColumnStoreTest, InsertAndDeleteColumnsMoveValuesAndNames)
     EXPECT_EQ(store.Modified(), 1);
 }
 
+TEST_F(ColumnStoreTest, InsertIntoAnEmptySheetAddsNoCells)
+{
+    store.SetColumnName(1, "kept");
+    store.InsertColumn(0);
+    EXPECT_TRUE(store.ColumnArray(1).empty());
+    EXPECT_STREQ(store.GetColumnName(1), "kept");
+    EXPECT_STREQ(store.GetColumnName(2), "kept");
+    EXPECT_STREQ(store.GetColumnName(3), "Item 2");
+}
+
+TEST_F(ColumnStoreTest, InsertRowIntoAFullColumnIsRefused)
+{
+    store.SetCell(kMaxRows - 1, 0, 4);
+    store.InsertRow(0);
+    EXPECT_EQ(script.asked, (std::vector<std::string>{"Warning: Too many rows."}));
+    EXPECT_EQ(store.GetCell(kMaxRows - 1, 0), 4);
+    EXPECT_EQ(store.ColumnArray(1).size(), static_cast<std::size_t>(kMaxRows));
+}
+
 TEST_F(ColumnStoreTest, DeleteColumnsWhereKeepsNeighbours)
 {
     Fill(1, {1, 9}, "a");

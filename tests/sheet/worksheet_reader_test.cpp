@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "numeric/missing_value.h"
+#include "sheet/worksheet_number.h"
+#include "sheet_file_fixture.h"
+
+namespace {
+
+constexpr double M = kMissingValue;
+using Reader = SheetFileTest;
+
+TEST_F(Reader, NamesRowIsThereUnlessTheFileStartsLikeANumber)
+{
+    struct Case {
+        const char* text;
+        bool names;
+    };
+    const Case cases[] = {{"1\t2\n3", false}, {"-1\t2\n3", false}, {",5\t2\n3", false}, {".5\t2\n3", false},
+                          {"a\tb\n3", true},  {" a\tb\n3", true},  {"\tb\n3", true}};
+    for (const auto& c : cases) {
+        files.ClearSheet();
+        ASSERT_EQ(files.LoadWorkSheet(Write("n.dat", c.text), 1, 0), 1) << c.text;
+        EXPECT_EQ(store.GetValue(1, 1) == 3, c.names) << c.text;
+        if (!c.names)
+            EXPECT_STREQ(store.GetColumnName(1), "Item 1");
+    }
+    EXPECT_STREQ(store.GetColumnName(1), "");
+    EXPECT_STREQ(store.GetColumnName(2), "b");
+}
+
+TEST_F(Reader, NamesEachFollowedByATabStillStartDataInRowOne)
+{
+    ASSERT_EQ(files.LoadWorkSheet(Write("t.dat", "first\tsecond\t\r\n1\t2\r\n3\t4"), 1, 0), 1);
+    EXPECT_STREQ(store.GetColumnName(1), "first");
+    EXPECT_STREQ(store.GetColumnName(2), "second");
+    EXPECT_STREQ(store.GetColumnName(3), "Item 3");
+    EXPECT_EQ(Column(1), (Series{1, 3}));
+    EXPECT_EQ(Column(2), (Series{2, 4}));
+    EXPECT_EQ(store.GetNumColumns(), 2);
+}
+
+TEST_F(Reader, FieldValues)
+{
+    // One column per case; an empty field and a field of one space are missing.
+    const std::string long201 = "1" + std::string(199, '0') + "5";  // the 201st character is dropped
+    const std::string text = "a\tb\tc\td\te\tf\tg\th\ti\tj\tk\r\n"
+                             "1,5\t \t\tabc\t-\t1,5E3\t 7\t+2\t0x10\t" + long201 + "\t9999,99\r\n"
+                             "1.5\t-0,25\t3\t5x\t-,5\tinf\t1e999\t1e-999\t,\t2,5,7\t7";
+    ASSERT_EQ(files.LoadWorkSheet(Write("v.dat", text), 1, 0), 1);
+    const double row1[] = {1.5, M, M, 0, 0, 1500, 7, 2, 16, 1e199, 9999.99};
+    const double row2[] = {1.5, -0.25, 3, 5, -0.5, M, M, 0, 0, 2.5, 7};
+    for (long c = 1; c <= 11; ++c) {
+        EXPECT_EQ(store.GetValue(1, c), row1[c - 1]) << "column " << c;
+        EXPECT_EQ(store.GetValue(2, c), row2[c - 1]) << "column " << c;
+    }
+}
+
+TEST_F(Reader, LineEndsCrLfOrLfGiveTheSameSheet)
+{
+    files.LoadWorkSheet(Write("lf.dat", "x\ty\n1\t2\n\n3\t4\n"), 1, 0);
+    const Series x = Column(1), y = Column(2);
+    files.LoadWorkSheet(Write("crlf.dat", "x\ty\r\n1\t2\r\n\r\n3\t4\r\n"), 1, 0);
+    EXPECT_EQ(Column(1), x);
+    EXPECT_EQ(Column(2), y);
+    EXPECT_EQ(x, (Series{1, M, 3}));
+    EXPECT_EQ(store.GetNumRows(), 3);
+}
+
+TEST_F(Reader, IndependentlyReadFixture)
+{
+    const std::string data = ZELVOX_TEST_DATA;
+    ASSERT_EQ(files.LoadWorkSheet(data + "/mixed.dat", 1, 0), 1);
+    std::ifstream expected(data + "/mixed.expected");
+    std::string line;
+    int cells = 0;
+    while (std::getline(expected, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream fields(line);
+        std::string a, b, value;
+        std::getline(fields, a, '\t');
+        if (a == "names") {
+            for (long c = 1; std::getline(fields, value, '\t'); ++c)
+                EXPECT_EQ(store.GetColumnName(c), value) << "column " << c;
+            continue;
+        }
+        std::getline(fields, b, '\t');
+        std::getline(fields, value, '\t');
+        const long column = std::stol(a), row = std::stol(b);
+        const double want = (value == "empty" || value == "missing") ? M : std::strtod(value.c_str(), nullptr);
+        EXPECT_EQ(store.GetValue(row, column), want) << "row " << row << " column " << column << ": " << value;
+        ++cells;
+    }
+    EXPECT_GT(cells, 200);
+    EXPECT_EQ(store.GetNumColumns(), 6);
+    EXPECT_EQ(store.GetNumRows(), 40);
+}
+
+TEST_F(Reader, AskingModeKeepsTheSheetOnNoAndReplacesItOnYes)
+{
+    ASSERT_EQ(files.LoadWorkSheet(Write("old.dat", "old\n1\n2\n3"), 0, 0), 1);  // empty sheet: no question
+    EXPECT_TRUE(script.asked.empty());
+    const std::string fresh = Write("new.dat", "new\n7");
+    script.answers = {false, true};
+    EXPECT_EQ(files.LoadWorkSheet(fresh, 0, 0), 0);
+    EXPECT_EQ(Column(1), (Series{1, 2, 3}));
+    EXPECT_EQ(store.CurrentFile(), folder + "old.dat");
+    EXPECT_EQ(files.LoadWorkSheet(fresh, 0, 0), 1);
+    EXPECT_EQ(Column(1), (Series{7}));
+    EXPECT_STREQ(store.GetColumnName(1), "new");
+    EXPECT_EQ(script.asked, std::vector<std::string>(2, "Warning? Work-sheet is not empty. Override?"));
+    EXPECT_EQ(store.CurrentFile(), fresh);
+}
+
+TEST_F(Reader, AppendRowsModeFillsBelowTheDataAndLeavesTheSheetUntitled)
+{
+    const std::string first = Write("a.dat", "p\tq\n1\t2\n3\t4");
+    ASSERT_EQ(files.LoadWorkSheet(first, 0, 0), 1);
+    store.SetCell(0, 4, 9);  // column 5 holds one value that an empty field must not touch
+    ASSERT_EQ(files.LoadWorkSheet(Write("b.dat", "r\ts\n5\t\n7\t8"), 0, 1), 1);
+    EXPECT_EQ(Column(1), (Series{1, 3, 5, 7}));
+    EXPECT_EQ(Column(2), (Series{2, 4, M, 8}));
+    EXPECT_STREQ(store.GetColumnName(1), "r");
+    EXPECT_EQ(store.GetValue(1, 5), 9);
+    EXPECT_TRUE(script.asked.empty());
+    EXPECT_EQ(store.Untitled(), 1);
+    EXPECT_EQ(store.Modified(), 1);
+    EXPECT_EQ(store.CurrentFile(), first);
+    EXPECT_EQ(store.Title(), "Zelvox - not saved");
+}
+
+TEST_F(Reader, AppendWorkSheetPlacesColumnsRightOfTheLast)
+{
+    ASSERT_EQ(files.LoadWorkSheet(Write("a.dat", "p\tq\n1\t2\n3\t4"), 0, 0), 1);
+    ASSERT_EQ(files.AppendWorkSheet(Write("b.dat", "r\ts\n5\t6"), 0), 1);
+    EXPECT_EQ(Column(3), (Series{5}));
+    EXPECT_EQ(Column(4), (Series{6}));
+    EXPECT_STREQ(store.GetColumnName(3), "r");
+    EXPECT_STREQ(store.GetColumnName(4), "s");
+    ASSERT_EQ(files.AppendWorkSheet(Write("c.dat", "7\n8"), 1), 1);  // below the existing rows
+    EXPECT_EQ(Column(5), (Series{M, M, 7, 8}));
+    EXPECT_STREQ(store.GetColumnName(5), "Item 5");
+    EXPECT_EQ(store.Title(), "Zelvox - not saved");
+    EXPECT_EQ(store.Untitled(), 1);
+    EXPECT_EQ(store.CurrentFile(), folder + "a.dat");
+}
+
+TEST_F(Reader, FailedReadsSayWhyAndKeepEverything)
+{
+    ASSERT_EQ(files.LoadWorkSheet(Write("keep.dat", "k\n1\n2"), 0, 0), 1);
+    const std::string title = store.Title();
+    std::string wide = "1";
+    for (int i = 1; i < 10001; ++i)
+        wide += "\t1";
+    std::string names = "n";
+    for (int i = 1; i < 10000; ++i)
+        names += "\tn";
+    struct Case {
+        std::string path;
+        std::vector<std::string> messages;
+    };
+    const std::vector<Case> cases = {
+        {folder + "absent.dat", {"Warning: File could not be opened. Sorry."}},
+        {folder, {"Warning: File could not be opened. Sorry."}},
+        {Write("empty.dat", ""), {"Warning: File is empty. Sorry."}},
+        {Write("wide.dat", wide), {"Warning: Too many columns. Sorry."}},
+        {Write("names.dat", names + "\n1"), {"Warning: Too many columns. Sorry."}},
+    };
+    for (const auto& c : cases) {
+        for (int mode = 0; mode < 3; ++mode) {
+            script.asked.clear();
+            script.answers = {true};
+            const int result = mode == 2 ? files.AppendWorkSheet(c.path, 0) : files.LoadWorkSheet(c.path, mode, 0);
+            EXPECT_EQ(result, 0) << c.path;
+            std::erase_if(script.asked, [](const std::string& s) { return s.starts_with("Warning?"); });
+            EXPECT_EQ(script.asked, c.messages) << c.path << " mode " << mode;
+            EXPECT_EQ(Column(1), (Series{1, 2})) << c.path;
+            EXPECT_STREQ(store.GetColumnName(1), "k");
+            EXPECT_EQ(store.GetNumColumns(), 1);
+            EXPECT_EQ(store.CurrentFile(), folder + "keep.dat");
+            EXPECT_EQ(store.Title(), title);
+            EXPECT_EQ(store.Untitled(), 0);
+        }
+    }
+}
+
+TEST_F(Reader, RowsBeyondTheLimitAreRefused)
+{
+    store.SetCell(kMaxRows - 2, 0, 1);  // data end at row 999,999
+    for (const char* text : {"1\n2\n", "1\n2"}) {
+        script.asked.clear();
+        EXPECT_EQ(files.LoadWorkSheet(Write("rows.dat", text), 0, 1), 0) << text;
+        EXPECT_EQ(script.asked, (std::vector<std::string>{"Warning: Too many rows. Sorry."}));
+        EXPECT_EQ(store.GetCell(kMaxRows - 1, 0), M);
+    }
+    EXPECT_EQ(files.LoadWorkSheet(Write("one.dat", "5\n"), 0, 1), 1);  // exactly the last row
+    EXPECT_EQ(store.GetCell(kMaxRows - 1, 0), 5);
+}
+
+TEST_F(Reader, ProgressMovesOnlyWhenItsPercentageChanges)
+{
+    std::string text = "v\n";
+    while (text.size() < (3u << 20))
+        text += "1234,5678\n";
+    std::vector<int> positions;
+    std::vector<std::string> opened;
+    int closed = 0;
+    files.progress.open = [&](const std::string& m) { opened.push_back(m); };
+    files.progress.setPosition = [&](int p) { positions.push_back(p); };
+    files.progress.close = [&] { ++closed; };
+    ASSERT_EQ(files.LoadWorkSheet(Write("long run.1.dat", text), 1, 0), 1);
+    EXPECT_EQ(opened, (std::vector<std::string>{"Loading data from: long run"}));
+    EXPECT_EQ(closed, 1);
+    ASSERT_FALSE(positions.empty());
+    EXPECT_EQ(positions.back(), 100);
+    for (std::size_t i = 1; i < positions.size(); ++i)
+        EXPECT_LT(positions[i - 1], positions[i]);
+    files.LoadWorkSheet(folder + "absent.dat", 1, 0);  // no dialog for a file that cannot be read
+    EXPECT_EQ(opened.size(), 1u);
+}
+
+TEST(WorkSheetNumber, ParsesTheLeadingNumberAsStrtodInTheCLocale)
+{
+    const char* texts[] = {"1.5", "-0.25", "1e5", "1.5e-3x", ".5", "5.", "  3", "+2", "0x1p3", "abc",
+                           "-", "1e999", "1e-999", "123456789012345678901234567890", "4.9e-324", "-0"};
+    for (const char* t : texts) {
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%s", t);
+        const double want = std::strtod(t, nullptr);  // the test program runs in the C locale
+        const double got = ParseLeadingNumber(buffer, std::strlen(t));
+        EXPECT_EQ(std::signbit(got), std::signbit(want)) << t;
+        EXPECT_EQ(got, want) << t;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "numeric/missing_value.h"
+#include "sheet/worksheet_number.h"
+#include "sheet_file_fixture.h"
+
+namespace {
+
+constexpr double M = kMissingValue;
+using Writer = SheetFileTest;
+
+TEST_F(Writer, MissingCellsAreEmptyFieldsAndTheLastRowHasNoLineEnd)
+{
+    store.AddColumn({1.5, M, 2}, nullptr, 0);
+    ASSERT_EQ(files.SaveWorkSheet(folder + "one.dat", 0), 1);
+    EXPECT_EQ(Read("one.dat"), "Item 1\r\n1,5\r\n\r\n2");
+    EXPECT_EQ(store.RowCount(), 3);
+
+    files.ClearSheet();
+    ASSERT_EQ(files.SaveWorkSheet(folder + "none.dat", 0), 1);
+    EXPECT_EQ(Read("none.dat"), "\r\n");
+}
+
+TEST_F(Writer, MarkedColumnsOtherThanTheLastEndEveryFieldWithATab)
+{
+    for (int c = 1; c <= 5; ++c)
+        store.AddColumn({double(c), double(10 * c)}, ("v" + std::to_string(c)).c_str(), 0);
+    store.SetMarked(1, true);
+    store.SetMarked(3, true);
+    ASSERT_EQ(files.SaveWorkSheet(folder + "marked.dat", 1), 1);
+    EXPECT_EQ(Read("marked.dat"), "v1\tv3\t\r\n1\t3\t\r\n10\t30\t");
+    store.SetMarked(5, true);
+    ASSERT_EQ(files.SaveWorkSheet(folder + "last.dat", 1), 1);
+    EXPECT_EQ(Read("last.dat"), "v1\tv3\tv5\r\n1\t3\t5\r\n10\t30\t50");
+}
+
+TEST_F(Writer, NumbersAreNineSignificantDigitsWithADecimalComma)
+{
+    const double values[] = {1.5,    -0.25,   1e-5,    0.1,     123456789, 1234567891, 1.5e-3, 9999.99,
+                             1e21,   -1e-300, 4.9e-324, DBL_MAX, 1.0 / 3,   0,          -0.0,   2.5e15};
+    for (double v : values) {
+        char want[64], got[32];
+        std::snprintf(want, sizeof want, "%.9g", v);  // the test program runs in the C locale
+        for (char* p = want; *p; ++p)
+            if (*p == '.')
+                *p = ',';
+        *FormatWorkSheetNumber(got, v) = '\0';
+        EXPECT_STREQ(got, want) << v;
+    }
+}
+
+TEST_F(Writer, ValuesAndNamesSurviveASaveAndALoad)
+{
+    const Series values = {1.5, M, 2, 9999.99, -0.25, 1e-5, 1.5e-3, 123456789, 1.23456789e20, 42, 0, 1.0 / 3,
+                           -98765.4321};
+    store.AddColumn(values, "Größe € (µs)", 0);
+    store.AddColumn({M, 7}, "tab\tin name", 0);
+    store.SetCell(0, 24, 25);  // right of a run of empty columns
+    ASSERT_EQ(files.SaveWorkSheet(folder + "round.dat", 0), 1);
+    const std::string bytes = Read("round.dat");
+    EXPECT_EQ(bytes.substr(0, 13), "Gr\xF6\xDF" "e \x80 (\xB5s)\t");  // Windows-1252 on disk
+
+    files.ClearSheet();
+    ASSERT_EQ(files.LoadWorkSheet(folder + "round.dat", 1, 0), 1);
+    EXPECT_STREQ(store.GetColumnName(1), "Größe € (µs)");
+    EXPECT_STREQ(store.GetColumnName(2), "tab in name");
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.9g", values[i]);
+        const double want = IsMissing(values[i]) ? M : std::strtod(text, nullptr);
+        EXPECT_EQ(store.GetValue(i + 1, 1), want) << i;
+    }
+    EXPECT_EQ(store.GetValue(1, 2), M);
+    EXPECT_EQ(store.GetValue(2, 2), 7);
+    EXPECT_EQ(store.GetValue(1, 25), 25);
+    EXPECT_EQ(store.GetNumColumns(), 25);
+}
+
+// Files left in the folder other than the ones named.
+std::vector<std::string> OtherFiles(const std::string& folder, std::vector<std::string> known)
+{
+    std::vector<std::string> others;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) {
+        const auto name = e.path().filename().string();
+        if (std::find(known.begin(), known.end(), name) == known.end())
+            others.push_back(name);
+    }
+    return others;
+}
+
+TEST_F(Writer, AFailedSaveLeavesTheOldFileWhole)
+{
+    const std::string old = "old\r\n1";
+    Write("keep.dat", old);
+    store.AddColumn(Series(200000, 12345.678), "big", 0);
+
+    // The file-size limit makes a write fail half-way.
+    struct rlimit saved;
+    getrlimit(RLIMIT_FSIZE, &saved);
+    struct rlimit small = saved;
+    small.rlim_cur = 100000;
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+    const int result = files.SaveWorkSheet(folder + "keep.dat", 0);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(script.asked, (std::vector<std::string>{"Warning: File could not be saved. Sorry."}));
+    EXPECT_EQ(Read("keep.dat"), old);
+    EXPECT_TRUE(OtherFiles(folder, {"keep.dat"}).empty());
+
+    script.asked.clear();
+    EXPECT_EQ(files.SaveWorkSheet(folder + "no/such/folder.dat", 0), 0);
+    EXPECT_EQ(script.asked, (std::vector<std::string>{"Warning: File could not be saved. Sorry."}));
+}
+
+TEST_F(Writer, SavingReplacesTheTargetKeepsItsPermissionsAndFollowsLinks)
+{
+    Write("data.dat", "something longer than the new content\r\n1\r\n2\r\n3");
+    std::filesystem::permissions(folder + "data.dat", std::filesystem::perms::owner_read |
+                                                          std::filesystem::perms::owner_write |
+                                                          std::filesystem::perms::group_read);
+    std::filesystem::create_symlink(folder + "data.dat", folder + "link.dat");
+    store.AddColumn({4}, "n", 0);
+    ASSERT_EQ(files.SaveWorkSheet(folder + "link.dat", 0), 1);
+    EXPECT_TRUE(std::filesystem::is_symlink(folder + "link.dat"));
+    EXPECT_EQ(Read("data.dat"), "n\r\n4");
+    EXPECT_EQ(std::filesystem::status(folder + "data.dat").permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                  std::filesystem::perms::group_read);
+    EXPECT_TRUE(OtherFiles(folder, {"data.dat", "link.dat"}).empty());
+}
+
+}  // namespace

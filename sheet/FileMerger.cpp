@@ -92,7 +92,11 @@ bool RunMerge(const MergeSettings& settings, const SheetQuestions& questions,
         questions.Warn(inputs.message);
         return false;
     }
-    if (settings.shuffle && shuffleOnce)
+    if (settings.shuffle && !shuffleOnce) {
+        questions.Warn("Invalid setting: surrogate. Sorry.");
+        return false;
+    }
+    if (settings.shuffle)
         for (std::size_t k = 0; k < kMergeRows; ++k)
             if (inputs.used[k])
                 for (int pass = 0; pass < 51; ++pass)

@@ -166,6 +166,10 @@ TEST(FileMerger, MergeRunAsksAndShuffles)
                                                       "Warning? Overwriting existing file?"}));
     EXPECT_TRUE(script.dialogs[0].save);
 
+    script.asked.clear();
+    EXPECT_FALSE(RunMerge(settings, script.questions, {}));
+    EXPECT_EQ(script.asked, std::vector<std::string>{"Warning: Invalid setting: surrogate. Sorry."});
+
     settings.paths[1] = folder + "gone.txt";
     script.asked.clear();
     EXPECT_FALSE(RunMerge(settings, script.questions, swapFirstTwo));

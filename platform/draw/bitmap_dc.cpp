@@ -1,0 +1,63 @@
+#include "platform/draw/bitmap_dc.h"
+
+#include <QImage>
+#include <stdexcept>
+
+#include "platform/draw/bmp_writer.h"
+#include "platform/draw/painter_target.h"
+
+namespace platform {
+
+struct BitmapDC::Impl : public PainterTarget {
+    explicit Impl(int width, int height) : image(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32)
+    {
+        if (image.isNull()) throw std::runtime_error("Not enough memory for a bitmap of this size.");
+        image.fill(Qt::white);
+        painter.begin(&image);
+        PreparePainter(painter);
+    }
+    ~Impl() override { painter.end(); }
+    QPainter& Painter() override { return painter; }
+
+    QImage image;
+    QPainter painter;
+};
+
+BitmapDC::BitmapDC(int width, int height) : BitmapDC(std::make_unique<Impl>(width, height)) {}
+
+BitmapDC::BitmapDC(std::unique_ptr<Impl> impl) : DC(std::move(impl)) { impl_ = static_cast<Impl*>(&Target()); }
+
+BitmapDC::~BitmapDC() = default;
+
+int BitmapDC::Width() const { return impl_->image.width(); }
+int BitmapDC::Height() const { return impl_->image.height(); }
+
+Color BitmapDC::GetPixel(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= Width() || y >= Height()) return Color{};
+    QRgb c = impl_->image.pixel(x, y);
+    return Color(std::uint8_t(qRed(c)), std::uint8_t(qGreen(c)), std::uint8_t(qBlue(c)));
+}
+
+const std::uint32_t* BitmapDC::Pixels() const
+{
+    return reinterpret_cast<const std::uint32_t*>(impl_->image.constBits());
+}
+
+std::vector<std::uint8_t> BitmapDC::BmpBytes(int bitsPerPixel, const std::vector<Color>& palette) const
+{
+    return EncodeBmp(Pixels(), Width(), Height(), bitsPerPixel, palette);
+}
+
+bool BitmapDC::SaveBmp(const std::string& path, int bitsPerPixel, std::string* error,
+                       const std::vector<Color>& palette) const
+{
+    std::vector<std::uint8_t> bytes = BmpBytes(bitsPerPixel, palette);
+    if (bytes.empty()) {
+        if (error) *error = "Unsupported bitmap format.";
+        return false;
+    }
+    return WriteFileAtomically(path, bytes, error);
+}
+
+}  // namespace platform

@@ -1,0 +1,267 @@
+#include "platform/draw/painter_target.h"
+
+#include <QFontMetrics>
+#include <QPolygonF>
+#include <cmath>
+#include <cstdlib>
+#include <span>
+
+#include "platform/draw/font_face.h"
+
+namespace platform {
+
+namespace {
+
+QColor ToQColor(Color c) { return QColor(c.Red(), c.Green(), c.Blue()); }
+
+// On and off runs, in pixels, of the one-pixel styled pens.
+std::span<const int> DashPattern(PenStyle style)
+{
+    static constexpr int kDash[] = {18, 6};
+    static constexpr int kDot[] = {3, 3};
+    static constexpr int kDashDot[] = {9, 6, 3, 6};
+    static constexpr int kDashDotDot[] = {9, 3, 3, 3, 3, 3};
+    switch (style) {
+    case PenStyle::Dash: return kDash;
+    case PenStyle::Dot: return kDot;
+    case PenStyle::DashDot: return kDashDot;
+    case PenStyle::DashDotDot: return kDashDotDot;
+    default: return {};
+    }
+}
+
+bool PatternOn(std::span<const int> pattern, int phase)
+{
+    int period = 0;
+    for (int run : pattern) period += run;
+    int pos = phase % period;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (pos < pattern[i]) return i % 2 == 0;
+        pos -= pattern[i];
+    }
+    return true;
+}
+
+QPointF PixelCentre(QPoint p) { return QPointF(p.x() + 0.5, p.y() + 0.5); }
+
+QPen WidePen(const Pen& pen, double scale)
+{
+    double w = std::max(1.0, pen.width * std::abs(scale));
+    return QPen(ToQColor(pen.color), w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
+
+}  // namespace
+
+void PainterTarget::PreparePainter(QPainter& p)
+{
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+}
+
+void PainterTarget::MoveTo(const DrawState&, Point) { patternPhase_ = 0; }
+
+void PainterTarget::LineTo(const DrawState& s, Point from, Point to)
+{
+    if (s.pen.style == PenStyle::Null) return;
+    StrokeSegment(s, QPoint(s.ToDevice(from).x, s.ToDevice(from).y), QPoint(s.ToDevice(to).x, s.ToDevice(to).y));
+    FlushPoints(s);
+}
+
+void PainterTarget::Polyline(const DrawState& s, const Point* points, std::size_t count)
+{
+    if (s.pen.style == PenStyle::Null) return;
+    if (s.pen.IsCosmetic()) {
+        patternPhase_ = 0;
+        for (std::size_t i = 1; i < count; ++i) {
+            Point a = s.ToDevice(points[i - 1]);
+            Point b = s.ToDevice(points[i]);
+            StrokeCosmetic(s, QPoint(a.x, a.y), QPoint(b.x, b.y));
+        }
+        FlushPoints(s);
+        return;
+    }
+    QPolygonF poly;
+    poly.reserve(qsizetype(count));
+    for (std::size_t i = 0; i < count; ++i) {
+        Point d = s.ToDevice(points[i]);
+        poly << PixelCentre(QPoint(d.x, d.y));
+    }
+    QPainter& p = Painter();
+    p.setPen(WidePen(s.pen, s.ScaleX()));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolyline(poly);
+}
+
+void PainterTarget::StrokeSegment(const DrawState& s, QPoint a, QPoint b)
+{
+    if (s.pen.IsCosmetic()) {
+        StrokeCosmetic(s, a, b);
+        return;
+    }
+    QPainter& p = Painter();
+    p.setPen(WidePen(s.pen, s.ScaleX()));
+    p.drawLine(QLineF(PixelCentre(a), PixelCentre(b)));
+}
+
+// Bresenham's line from a to b; b is not drawn, so lines joined end to start
+// set every pixel once. Styled pens switch pixels on and off by their pattern,
+// which runs on along a polyline; with an opaque background the gaps take the
+// background colour.
+void PainterTarget::StrokeCosmetic(const DrawState& s, QPoint a, QPoint b)
+{
+    std::span<const int> pattern = DashPattern(s.pen.style);
+    const bool fillGaps = s.bkMode == BkMode::Opaque;
+    int dx = std::abs(b.x() - a.x()), dy = std::abs(b.y() - a.y());
+    int sx = a.x() < b.x() ? 1 : -1, sy = a.y() < b.y() ? 1 : -1;
+    int steps = std::max(dx, dy);
+    int x = a.x(), y = a.y();
+    int err = (dx > dy ? dx : -dy) / 2;
+    for (int i = 0; i < steps; ++i) {
+        if (pattern.empty() || PatternOn(pattern, patternPhase_)) points_.emplace_back(x, y);
+        else if (fillGaps) gaps_.emplace_back(x, y);
+        ++patternPhase_;
+        int e = err;
+        if (e > -dx) { err -= dy; x += sx; }
+        if (e < dy) { err += dx; y += sy; }
+    }
+}
+
+void PainterTarget::FlushPoints(const DrawState& s)
+{
+    DrawPoints(gaps_, s.bkColor);
+    DrawPoints(points_, s.pen.color);
+}
+
+void PainterTarget::DrawPoints(std::vector<QPoint>& points, Color c)
+{
+    if (points.empty()) return;
+    QPainter& p = Painter();
+    const QColor colour = ToQColor(c);
+    const QPen& current = p.pen();
+    if (current.color() != colour || !current.isCosmetic() || current.width() != 1 || current.style() != Qt::SolidLine) {
+        QPen pen(colour, 1);
+        pen.setCosmetic(true);
+        p.setPen(pen);
+    }
+    p.drawPoints(points.data(), int(points.size()));
+    points.clear();
+}
+
+Rect PainterTarget::DeviceRect(const DrawState& s, const Rect& r) const
+{
+    Point a = s.ToDevice(Point{r.left, r.top});
+    Point b = s.ToDevice(Point{r.right, r.bottom});
+    return Rect{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
+// The outline runs along the pixels left, right - 1, top and bottom - 1; the
+// brush fills what lies inside it. Without a pen the filled area still ends
+// one pixel before right and bottom.
+void PainterTarget::Rectangle(const DrawState& s, const Rect& r)
+{
+    Rect d = DeviceRect(s, r);
+    int l = d.left, t = d.top, rr = d.right, bb = d.bottom;
+    if (rr - l < 1 || bb - t < 1) return;
+    QPainter& p = Painter();
+    bool pen = s.pen.style != PenStyle::Null;
+    if (s.brush.style != BrushStyle::Null) {
+        int inset = pen && s.pen.IsCosmetic() ? 1 : 0;
+        QRect fill(QPoint(l + inset, t + inset), QPoint(rr - 2, bb - 2));  // inclusive corners
+        if (fill.isValid()) p.fillRect(fill, ToQColor(s.brush.color));
+    }
+    if (!pen) return;
+    if (s.pen.IsCosmetic()) {
+        patternPhase_ = 0;
+        QPoint c[5] = {{l, t}, {rr - 1, t}, {rr - 1, bb - 1}, {l, bb - 1}, {l, t}};
+        for (int i = 0; i < 4; ++i) StrokeCosmetic(s, c[i], c[i + 1]);
+        if (rr - l == 1 || bb - t == 1) points_.emplace_back(l, t);
+        FlushPoints(s);
+        return;
+    }
+    p.setPen(WidePen(s.pen, s.ScaleX()));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(l + 0.5, t + 0.5, rr - l - 1, bb - t - 1));
+}
+
+void PainterTarget::Ellipse(const DrawState& s, const Rect& r)
+{
+    Rect d = DeviceRect(s, r);
+    if (d.Width() < 2 || d.Height() < 2) return;
+    QPainter& p = Painter();
+    if (s.pen.style == PenStyle::Null) p.setPen(Qt::NoPen);
+    else if (s.pen.IsCosmetic()) {
+        QPen pen(ToQColor(s.pen.color), 0);
+        switch (s.pen.style) {
+        case PenStyle::Dash: pen.setStyle(Qt::DashLine); break;
+        case PenStyle::Dot: pen.setStyle(Qt::DotLine); break;
+        case PenStyle::DashDot: pen.setStyle(Qt::DashDotLine); break;
+        case PenStyle::DashDotDot: pen.setStyle(Qt::DashDotDotLine); break;
+        default: break;
+        }
+        p.setPen(pen);
+    } else p.setPen(WidePen(s.pen, s.ScaleX()));
+    if (s.brush.style == BrushStyle::Null) p.setBrush(Qt::NoBrush);
+    else p.setBrush(ToQColor(s.brush.color));
+    p.setBackgroundMode(s.bkMode == BkMode::Opaque ? Qt::OpaqueMode : Qt::TransparentMode);
+    p.setBackground(ToQColor(s.bkColor));
+    // The outline runs through pixel centres; without a pen the filled area,
+    // like a rectangle's, ends one pixel before right and bottom.
+    const double shift = s.pen.style == PenStyle::Null ? 0.0 : 0.5;
+    p.drawEllipse(QRectF(d.left + shift, d.top + shift, d.Width() - 1, d.Height() - 1));
+    p.setBackgroundMode(Qt::TransparentMode);
+}
+
+void PainterTarget::SetPixel(const DrawState& s, Point pt, Color c)
+{
+    Point d = s.ToDevice(pt);
+    Painter().fillRect(QRect(d.x, d.y, 1, 1), ToQColor(c));
+}
+
+void PainterTarget::FillRect(const DrawState& s, const Rect& r, const Brush& b)
+{
+    Rect d = DeviceRect(s, r);
+    if (d.Width() > 0 && d.Height() > 0) Painter().fillRect(QRect(d.left, d.top, d.Width(), d.Height()), ToQColor(b.color));
+}
+
+// Text at a reference point: the alignment says which point of the text box
+// it is; the escapement turns the box about it; an opaque background fills the
+// box in the background colour first.
+void PainterTarget::TextOut(const DrawState& s, Point pt, std::string_view utf8, const Rect* clip)
+{
+    const QString text = ToQString(utf8);
+    const QFont font = MakeQFont(s.font, s.ScaleY());
+    QFontMetrics fm(font);
+    const int width = fm.horizontalAdvance(text);
+    const int ascent = fm.ascent(), descent = fm.descent();
+
+    int x = 0;
+    switch (s.textAlign & TextAlign::kHorizontalMask) {
+    case TextAlign::kRight: x = -width; break;
+    case TextAlign::kCenter: x = -width / 2; break;
+    default: break;
+    }
+    int baseline = ascent;
+    switch (s.textAlign & TextAlign::kVerticalMask) {
+    case TextAlign::kBottom: baseline = -descent; break;
+    case TextAlign::kBaseline: baseline = 0; break;
+    default: break;
+    }
+
+    Point d = s.ToDevice(pt);
+    QPainter& p = Painter();
+    p.save();
+    if (clip) {
+        const Rect c = DeviceRect(s, *clip);
+        p.setClipRect(QRect(c.left, c.top, c.Width(), c.Height()), p.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+    }
+    p.translate(d.x, d.y);
+    if (s.font.escapement != 0) p.rotate(-s.font.escapement / 10.0);
+    if (s.bkMode == BkMode::Opaque) p.fillRect(QRect(x, baseline - ascent, width, ascent + descent), ToQColor(s.bkColor));
+    p.setFont(font);
+    p.setPen(ToQColor(s.textColor));
+    p.drawText(QPoint(x, baseline), text);
+    p.restore();
+}
+
+}  // namespace platform

@@ -1,0 +1,43 @@
+#pragma once
+// Draws the primitives of a device context with a Qt painter, pixel for pixel
+// by the platform's rules (internal to platform/draw; shared by the window's
+// paint context and the bitmap context).
+
+#include <QPainter>
+#include <QPoint>
+#include <vector>
+
+#include "platform/draw/device_context.h"
+
+namespace platform {
+
+class PainterTarget : public DrawTarget {
+public:
+    void MoveTo(const DrawState& s, Point to) override;
+    void LineTo(const DrawState& s, Point from, Point to) override;
+    void Polyline(const DrawState& s, const Point* points, std::size_t count) override;
+    void Rectangle(const DrawState& s, const Rect& r) override;
+    void Ellipse(const DrawState& s, const Rect& r) override;
+    void SetPixel(const DrawState& s, Point p, Color c) override;
+    void TextOut(const DrawState& s, Point p, std::string_view utf8, const Rect* clip) override;
+    void FillRect(const DrawState& s, const Rect& r, const Brush& b) override;
+
+protected:
+    virtual QPainter& Painter() = 0;
+    // Aliased drawing in device pixels, as the rules below assume.
+    static void PreparePainter(QPainter& p);
+
+private:
+    // A line in device pixels from a towards b, b itself left out.
+    void StrokeSegment(const DrawState& s, QPoint a, QPoint b);
+    void StrokeCosmetic(const DrawState& s, QPoint a, QPoint b);
+    void FlushPoints(const DrawState& s);
+    void DrawPoints(std::vector<QPoint>& points, Color c);
+    Rect DeviceRect(const DrawState& s, const Rect& r) const;
+
+    std::vector<QPoint> points_;  // pixels of the cosmetic line being drawn
+    std::vector<QPoint> gaps_;    // gaps of a styled line on an opaque background
+    int patternPhase_ = 0;        // position in the dash pattern, kept along a path
+};
+
+}  // namespace platform

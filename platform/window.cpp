@@ -11,6 +11,7 @@
 
 #include "platform/busy_guard.h"
 #include "platform/detail/window_impl.h"
+#include "platform/draw/paint_dc.h"
 #include "platform/questions.h"
 
 namespace platform {
@@ -20,7 +21,6 @@ namespace detail {
 namespace {
 
 constexpr const char* kWindowProperty = "zelvoxWindow";
-PaintHook gPaintHook = nullptr;
 
 // A plain window: paints its background and hands the rest to Paint.
 class PaneWidget : public QWidget {
@@ -34,12 +34,12 @@ protected:
         if (w != owner_)
             return;
         const WindowImpl* impl = owner_->Impl();
-        if (impl->background) {
-            QPainter p(this);
+        QPainter p(this);
+        if (impl->background)
             p.fillRect(e->rect(), ToQColor(*impl->background));
-        }
-        if (gPaintHook)
-            gPaintHook(*owner_, *this, e->rect(), true);
+        PaintDC dc(p);
+        const QRect r = e->rect();
+        RunGuarded(owner_, [&] { owner_->Paint(dc, true, Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}); });
     }
 
 private:
@@ -53,8 +53,6 @@ QEvent::Type CommandEventType()
     static const int type = QEvent::registerEventType();
     return static_cast<QEvent::Type>(type);
 }
-
-void SetPaintHook(PaintHook hook) { gPaintHook = hook; }
 
 Window* WindowFromWidget(const QWidget* w, bool searchAncestors)
 {

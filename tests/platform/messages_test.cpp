@@ -8,6 +8,7 @@
 
 #include "layer_fixture.h"
 #include "numeric/message_pump.h"
+#include "platform/draw/device_context.h"
 #include "platform/edit.h"
 #include "platform/event_pump.h"
 #include "platform/test_harness.h"
@@ -109,6 +110,29 @@ TEST(Messages, MouseAndSizeMessagesReachTheTable)
     harness::Click(w, Point{5, 5}, false, 0, true);
     harness::Click(w, Point{5, 5}, true);
     EXPECT_EQ(log, (Log{"size 320x200", "down 12,34 ctrl", "down 5,5", "double", "right up"}));
+}
+
+// A window that draws a filled square through its paint context.
+class SquareWindow : public Window {
+public:
+    SquareWindow() : Window(nullptr) { SetBkgndColor(Color(212, 208, 200)); }
+    void Paint(DC& dc, bool, const Rect&) override
+    {
+        ++paints;
+        dc.FillRect(Rect{10, 10, 20, 20}, Brush::SolidColor(Color(0, 0, 255)));
+    }
+    int paints = 0;
+};
+
+TEST(Messages, PaintDrawsThroughTheWindowsDeviceContextOverItsBackground)
+{
+    SquareWindow w;
+    ASSERT_TRUE(w.Create());
+    w.MoveWindow(0, 0, 40, 40);
+    EXPECT_EQ(harness::WindowPixel(w, Point{15, 15}), Color(0, 0, 255));
+    EXPECT_EQ(harness::WindowPixel(w, Point{20, 20}), Color(212, 208, 200));  // right and bottom edges excluded
+    EXPECT_EQ(harness::WindowPixel(w, Point{5, 30}), Color(212, 208, 200));
+    EXPECT_GE(w.paints, 1);
 }
 
 class PumpTest : public ::testing::Test {

@@ -1,6 +1,7 @@
 #include "sheet/SpssReader.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
@@ -15,12 +16,11 @@
 
 namespace {
 
-
 struct SpssError {
     std::string message;
 };
 
-std::string FixedText(const char* bytes, std::size_t n)
+std::string TextOfField(const char* bytes, std::size_t n)
 {
     std::size_t len = 0;
     while (len < n && bytes[len] != '\0')
@@ -49,7 +49,9 @@ public:
         if (ReadDictionary())
             ReadData();
         // Texts of the file are UTF-8 when its encoding record says so, else Windows-1252.
-        const bool utf8 = encoding_ == "UTF-8" || encoding_ == "utf-8";
+        std::string name = encoding_;
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
+        const bool utf8 = name == "UTF-8" || name == "UTF8";
         for (auto& column : r_.sheet.columns)
             column.name = Utf8Prefix(utf8 ? column.name : Cp1252ToUtf8(column.name), kMaxColumnNameLength);
         if (!utf8)
@@ -90,6 +92,9 @@ private:
     {
         unsigned char h[176];
         Bytes(h, sizeof h);
+        // "$FL3" files hold zlib-compressed data.
+        if (std::memcmp(h, "$FL3", 4) == 0)
+            throw SpssError{"Only bytecode-compressed SPSS files can be imported. Sorry."};
         if (std::memcmp(h, "$FL2", 4) != 0)
             throw SpssError{"Not an SPSS system file. Sorry."};
         std::int32_t compression = 0;
@@ -99,9 +104,9 @@ private:
         std::memcpy(&caseCount_, h + 80, 4);
         std::memcpy(&bias_, h + 84, 8);
         const char* c = reinterpret_cast<const char*>(h);
-        r_.reportText += FixedText(c + 4, 60) + "\r\n";
-        r_.reportText += FixedText(c + 92, 9) + "\r\n";
-        r_.reportText += FixedText(c + 101, 8) + "\r\n";
+        r_.reportText += TextOfField(c + 4, 60) + "\r\n";
+        r_.reportText += TextOfField(c + 92, 9) + "\r\n";
+        r_.reportText += TextOfField(c + 101, 8) + "\r\n";
     }
 
     // False when the dictionary ends without its filler, so no data follow.
@@ -155,7 +160,7 @@ private:
             missingCount > 3)
             throw SpssError{AtByte("The SPSS file holds an invalid variable record", at)};
 
-        std::string name = FixedText(rawName, 8);
+        std::string name = TextOfField(rawName, 8);
         name = name.substr(0, name.find(' '));
         const int printType = print[2];
 
@@ -175,7 +180,7 @@ private:
             CheckFits(static_cast<std::int64_t>(padded), 1);
             std::string label(padded, '\0');
             in_.Read(label.data(), padded);
-            label = FixedText(label.data(), static_cast<std::size_t>(length));
+            label = TextOfField(label.data(), static_cast<std::size_t>(length));
             r_.reportText += "\r\n" + name + " -> " + label + "\r\n";
         }
         // Declared missing values are read past: values equal to them stay ordinary values.
@@ -211,7 +216,7 @@ private:
         std::string text(bytes, '\0');
         in_.Read(text.data(), bytes);
         if (subtype == 20)
-            encoding_ = FixedText(text.data(), text.size());
+            encoding_ = TextOfField(text.data(), text.size());
         else
             ApplyLongNames(text);
     }
@@ -225,7 +230,7 @@ private:
             std::size_t end = text.find('\t', start);
             if (end == std::string::npos)
                 end = text.size();
-            const std::string pair = FixedText(text.data() + start, end - start);
+            const std::string pair = TextOfField(text.data() + start, end - start);
             const std::size_t eq = pair.find('=');
             if (eq != std::string::npos)
                 longNames.emplace(pair.substr(0, eq), pair.substr(eq + 1));

@@ -157,8 +157,9 @@ TEST(SpssReader, DamagedFilesAreRefusedWithAReason)
         const char* message;
     };
     const Case cases[] = {
-        {"signature", 0, 0x334c4624, "Not an SPSS system file. Sorry."},
+        {"signature", 0, 0x58585858, "Not an SPSS system file. Sorry."},
         {"compression", 72, 0, "Only bytecode-compressed SPSS files can be imported. Sorry."},
+        {"zlib signature", 0, 0x334c4624, "Only bytecode-compressed SPSS files can be imported. Sorry."},
         {"label length", id + 32, 0x7fffffff, "does not fit the file"},
         {"negative label length", id + 32, -8, "does not fit the file"},
         {"missing-value count", id + 12, 7, "invalid variable record"},

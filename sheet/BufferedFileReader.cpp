@@ -42,7 +42,7 @@ bool BufferedFileReader::Refill()
     return got > 0;
 }
 
-bool BufferedFileReader::Read(void* target, std::size_t n)
+bool BufferedFileReader::ReadAcrossBuffers(void* target, std::size_t n)
 {
     auto* out = static_cast<unsigned char*>(target);
     while (n > 0) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -35,13 +36,22 @@ public:
 
     // Copies exactly n bytes; false (with what was there consumed) when
     // the file ends first.
-    bool Read(void* target, std::size_t n);
+    bool Read(void* target, std::size_t n)
+    {
+        if (static_cast<std::size_t>(end_ - next_) < n)
+            return ReadAcrossBuffers(target, n);
+        std::memcpy(target, next_, n);
+        next_ += n;
+        consumed_ += n;
+        return true;
+    }
 
     // Skips n bytes; false when the file ends first.
     bool Skip(std::uint64_t n);
 
 private:
     bool Refill();
+    bool ReadAcrossBuffers(void* target, std::size_t n);
 
     std::FILE* file_ = nullptr;
     std::vector<unsigned char> buffer_;

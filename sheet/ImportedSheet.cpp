@@ -1,9 +1,6 @@
 #include "sheet/ImportedSheet.h"
 
 #include <algorithm>
-#include <cctype>
-#include <charconv>
-#include <cmath>
 
 std::size_t ImportedSheet::RowCount() const
 {
@@ -37,28 +34,4 @@ void ImportedSheet::SetCell(std::size_t row, std::size_t column, double value)
 std::string ImportedSheet::DefaultName(std::size_t columnNumber)
 {
     return "Item " + std::to_string(columnNumber);
-}
-
-double LeadingNumber(const char* text, std::size_t length)
-{
-    const char* p = text;
-    const char* end = text + length;
-    while (p < end && std::isspace(static_cast<unsigned char>(*p)))
-        ++p;
-    bool negative = false;
-    if (p < end && (*p == '+' || *p == '-')) {
-        negative = *p == '-';
-        ++p;
-    }
-    if (p == end || *p == '+' || *p == '-')
-        return 0.0;
-    double value = 0.0;
-    const auto [ptr, ec] = std::from_chars(p, end, value, std::chars_format::general);
-    if (ec == std::errc::result_out_of_range) {
-        // Like strtod: overflow gives a huge value, underflow zero.
-        value = (ptr - p > 0 && std::find(p, ptr, '-') != ptr) ? 0.0 : HUGE_VAL;
-    } else if (ec != std::errc()) {
-        return 0.0;
-    }
-    return negative ? -value : value;
 }

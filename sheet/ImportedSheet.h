@@ -28,8 +28,3 @@ struct ImportedSheet {
     // Default column name "Item %i" for the 1-based column number.
     static std::string DefaultName(std::size_t columnNumber);
 };
-
-// The leading number of a text as the C library reads it in the C locale
-// (leading white space and a sign allowed); 0 when the text starts with none.
-double LeadingNumber(const char* text, std::size_t length);
-inline double LeadingNumber(const std::string& text) { return LeadingNumber(text.data(), text.size()); }

@@ -1,19 +1,22 @@
 #include "sheet/QltImport.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "numeric/message_pump.h"
 #include "sheet/BufferedFileReader.h"
 #include "sheet/SafeFileName.h"
+#include "sheet/sheet_limits.h"
+#include "sheet/text_codec.h"
+#include "sheet/worksheet_number.h"
 
 namespace {
 
 constexpr std::size_t kHeaderLimit = 999;
 constexpr std::size_t kFieldLimit = 199;
-constexpr std::size_t kNameLimit = 59;
-constexpr std::size_t kMaxNamedColumn = 9999;
-constexpr std::size_t kMaxColumn = 10000;
-constexpr std::size_t kMaxRow = 1000000;
+constexpr std::size_t kMaxNamedColumn = kMaxDataColumns;
+constexpr std::size_t kMaxColumn = kStoreColumns;
+constexpr std::size_t kMaxRow = kMaxRows;
 constexpr std::size_t kFirstField = 6;     // 1-based column of a row's first field
 
 const char* const kFixedNames[6] = {"Interp", "Tag", "Monat", "Jahr", "Stunde", "Minute"};
@@ -28,11 +31,20 @@ std::string ValueAfter(const std::string& header, const char* key)
     return header.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
+// The leading number of a part of a field (fields keep at most 199 characters).
+double LeadingNumber(const char* text, std::size_t length)
+{
+    char copy[kFieldLimit + 2];
+    length = std::min(length, kFieldLimit);
+    std::memcpy(copy, text, length);
+    return ParseLeadingNumber(copy, length);
+}
+
 double ValueRule(const std::string& field)
 {
     if (field == " ")
         return kMissingValue;
-    return LeadingNumber(field);
+    return LeadingNumber(field.data(), field.size());
 }
 
 bool IsSeparator(char c) { return c == ' ' || c == '.' || c == ':'; }
@@ -97,13 +109,17 @@ QltImportResult ReadQltFile(const std::string& path, const std::function<void(in
         return result;
     }
     const std::uint64_t size = in.Size();
+    // The percentage is worked out only when the next whole percent is reached.
     int shownPercent = -1;
+    std::uint64_t nextPercentAt = 0;
     const auto step = [&] {
-        if ((in.Position() & 4095) == 0)
+        const std::uint64_t at = in.Position();
+        if ((at & 4095) == 0)
             PumpMessages();
-        if (progress) {
-            const int percent = static_cast<int>(in.Position() * 100 / size);
-            if (percent != shownPercent)
+        if (at >= nextPercentAt) {
+            const int percent = static_cast<int>(at * 100 / size);
+            nextPercentAt = (static_cast<std::uint64_t>(percent + 1) * size + 99) / 100;
+            if (progress && percent != shownPercent)
                 progress(shownPercent = percent);
         }
     };
@@ -119,8 +135,9 @@ QltImportResult ReadQltFile(const std::string& path, const std::function<void(in
         if (header.size() >= 6 && header.compare(header.size() - 6, 6, "DATE:;") == 0)
             break;
     }
-    result.userName = ValueAfter(header, "UserName:;");
-    result.questionnaire = ValueAfter(header, "QUESTIONNAIRE:;");
+    // The export is Windows-1252 text; names inside the program are UTF-8.
+    result.userName = Cp1252ToUtf8(ValueAfter(header, "UserName:;"));
+    result.questionnaire = Cp1252ToUtf8(ValueAfter(header, "QUESTIONNAIRE:;"));
     result.outputPath = FolderOf(path) +
                         SafeFileName(SafeFileName(result.questionnaire, "unknown") + "_-_" +
                                          SafeFileName(result.userName, "unknown"),
@@ -139,7 +156,7 @@ QltImportResult ReadQltFile(const std::string& path, const std::function<void(in
             result.messages.push_back("Too many columns. Sorry.");
             return false;
         }
-        columns.push_back({name.substr(0, kNameLimit), {}});
+        columns.push_back({Utf8Prefix(Cp1252ToUtf8(name), kMaxColumnNameLength), {}});
         name.clear();
         return true;
     };
@@ -167,14 +184,18 @@ QltImportResult ReadQltFile(const std::string& path, const std::function<void(in
     std::size_t column = kFirstField;
     std::string field;
     const auto store = [&](std::size_t col, double value) { sheet.SetCell(row, col - 1, value); };
-    const auto endField = [&]() -> bool {
+    // Both messages when both limits are passed, columns first.
+    const auto limitsPassed = [&]() -> bool {
         const bool tooWide = column > kMaxColumn;
         const bool tooLong = row + 1 > kMaxRow;
         if (tooWide)
             result.messages.push_back("Too many columns. Sorry.");
         if (tooLong)
             result.messages.push_back("Too many rows. Sorry.");
-        if (tooWide || tooLong)
+        return tooWide || tooLong;
+    };
+    const auto endField = [&]() -> bool {
+        if (limitsPassed())
             return false;
         if (!field.empty()) {
             double parts[6];
@@ -207,8 +228,8 @@ QltImportResult ReadQltFile(const std::string& path, const std::function<void(in
             field += (c == ',') ? '.' : static_cast<char>(c);
     }
     if (!field.empty()) {
-        if (column > kMaxColumn || row + 1 > kMaxRow)
-            return QltImportResult{false, {column > kMaxColumn ? "Too many columns. Sorry." : "Too many rows. Sorry."}};
+        if (limitsPassed())
+            return QltImportResult{false, result.messages};
         store(column, ValueRule(field));
     }
     CleanUp(sheet);

@@ -1,6 +1,7 @@
 #include "sheet/SpssReader.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
@@ -10,33 +11,21 @@
 #include "numeric/message_pump.h"
 #include "sheet/BufferedFileReader.h"
 #include "sheet/CalendarDate.h"
+#include "sheet/sheet_limits.h"
+#include "sheet/text_codec.h"
 
 namespace {
-
-constexpr std::size_t kMaxColumns = 9999;
-constexpr std::size_t kMaxRows = 1000000;
-constexpr std::size_t kMaxNameLength = 59;
 
 struct SpssError {
     std::string message;
 };
 
-std::string FixedText(const char* bytes, std::size_t n)
+std::string TextOfField(const char* bytes, std::size_t n)
 {
     std::size_t len = 0;
     while (len < n && bytes[len] != '\0')
         ++len;
     return std::string(bytes, len);
-}
-
-// Cuts a UTF-8 text to at most n bytes without splitting a character.
-std::string CutText(const std::string& text, std::size_t n)
-{
-    if (text.size() <= n)
-        return text;
-    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
-        --n;
-    return text.substr(0, n);
 }
 
 std::string AtByte(const char* what, std::uint64_t offset)
@@ -59,6 +48,14 @@ public:
         ReadHeader();
         if (ReadDictionary())
             ReadData();
+        // Texts of the file are UTF-8 when its encoding record says so, else Windows-1252.
+        std::string name = encoding_;
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
+        const bool utf8 = name == "UTF-8" || name == "UTF8";
+        for (auto& column : r_.sheet.columns)
+            column.name = Utf8Prefix(utf8 ? column.name : Cp1252ToUtf8(column.name), kMaxColumnNameLength);
+        if (!utf8)
+            r_.reportText = Cp1252ToUtf8(r_.reportText);
     }
 
 private:
@@ -95,6 +92,9 @@ private:
     {
         unsigned char h[176];
         Bytes(h, sizeof h);
+        // "$FL3" files hold zlib-compressed data.
+        if (std::memcmp(h, "$FL3", 4) == 0)
+            throw SpssError{"Only bytecode-compressed SPSS files can be imported. Sorry."};
         if (std::memcmp(h, "$FL2", 4) != 0)
             throw SpssError{"Not an SPSS system file. Sorry."};
         std::int32_t compression = 0;
@@ -104,9 +104,9 @@ private:
         std::memcpy(&caseCount_, h + 80, 4);
         std::memcpy(&bias_, h + 84, 8);
         const char* c = reinterpret_cast<const char*>(h);
-        r_.reportText += FixedText(c + 4, 60) + "\r\n";
-        r_.reportText += FixedText(c + 92, 9) + "\r\n";
-        r_.reportText += FixedText(c + 101, 8) + "\r\n";
+        r_.reportText += TextOfField(c + 4, 60) + "\r\n";
+        r_.reportText += TextOfField(c + 92, 9) + "\r\n";
+        r_.reportText += TextOfField(c + 101, 8) + "\r\n";
     }
 
     // False when the dictionary ends without its filler, so no data follow.
@@ -160,13 +160,13 @@ private:
             missingCount > 3)
             throw SpssError{AtByte("The SPSS file holds an invalid variable record", at)};
 
-        std::string name = FixedText(rawName, 8);
+        std::string name = TextOfField(rawName, 8);
         name = name.substr(0, name.find(' '));
         const int printType = print[2];
 
         if (typeCode == 0) {
             const std::size_t width = IsSpssDateFormat(printType) ? 3 : 1;
-            if (r_.sheet.columns.size() + width > kMaxColumns)
+            if (r_.sheet.columns.size() + width > static_cast<std::size_t>(kMaxDataColumns))
                 throw SpssError{"Too many columns. Sorry."};
             for (std::size_t k = 0; k < width; ++k)
                 r_.sheet.columns.push_back({name, {}});
@@ -180,7 +180,7 @@ private:
             CheckFits(static_cast<std::int64_t>(padded), 1);
             std::string label(padded, '\0');
             in_.Read(label.data(), padded);
-            label = FixedText(label.data(), static_cast<std::size_t>(length));
+            label = TextOfField(label.data(), static_cast<std::size_t>(length));
             r_.reportText += "\r\n" + name + " -> " + label + "\r\n";
         }
         // Declared missing values are read past: values equal to them stay ordinary values.
@@ -209,13 +209,16 @@ private:
             CheckFits(-1, 1);
         const std::uint64_t bytes = static_cast<std::uint64_t>(size) * static_cast<std::uint64_t>(count);
         CheckFits(static_cast<std::int64_t>(std::min<std::uint64_t>(bytes, INT64_MAX)), 1);
-        if (subtype != 13) {
+        if (subtype != 13 && subtype != 20) {
             in_.Skip(bytes);
             return;
         }
         std::string text(bytes, '\0');
         in_.Read(text.data(), bytes);
-        ApplyLongNames(text);
+        if (subtype == 20)
+            encoding_ = TextOfField(text.data(), text.size());
+        else
+            ApplyLongNames(text);
     }
 
     // "SHORT=long name" pairs separated by TABs.
@@ -227,10 +230,10 @@ private:
             std::size_t end = text.find('\t', start);
             if (end == std::string::npos)
                 end = text.size();
-            const std::string pair = FixedText(text.data() + start, end - start);
+            const std::string pair = TextOfField(text.data() + start, end - start);
             const std::size_t eq = pair.find('=');
             if (eq != std::string::npos)
-                longNames.emplace(pair.substr(0, eq), CutText(pair.substr(eq + 1), kMaxNameLength));
+                longNames.emplace(pair.substr(0, eq), pair.substr(eq + 1));
             start = end + 1;
         }
         for (auto& column : r_.sheet.columns) {
@@ -248,7 +251,8 @@ private:
             return;
         if (caseCount_ > 0) {
             const std::uint64_t most = std::min<std::uint64_t>(
-                {static_cast<std::uint64_t>(caseCount_), in_.Remaining() / elements.size() + 1, kMaxRows});
+                {static_cast<std::uint64_t>(caseCount_), in_.Remaining() / elements.size() + 1,
+                 static_cast<std::uint64_t>(kMaxRows)});
             for (auto& column : columns)
                 column.values.reserve(most);
         }
@@ -256,22 +260,20 @@ private:
         std::size_t column = 0;
         std::size_t row = 0;
         unsigned char block[8];
-        for (;;) {
-            PumpMessages();
-            std::size_t got = 0;
-            while (got < 8) {
-                const int b = in_.Get();
-                if (b < 0)
-                    break;
-                block[got++] = static_cast<unsigned char>(b);
-            }
+        for (long blocks = 0;; ++blocks) {
+            if ((blocks & 1023) == 0)
+                PumpMessages();
+            const std::uint64_t blockStart = in_.Position();
+            std::size_t got = 8;
+            if (!in_.Read(block, 8))  // the file ended inside this block
+                got = static_cast<std::size_t>(in_.Position() - blockStart);
             for (std::size_t k = 0; k < got; ++k) {
                 const unsigned code = block[k];
                 if (code == 0)
                     continue;
                 if (code == 252)
                     return;
-                if (element == 0 && row == kMaxRows)
+                if (element == 0 && row == static_cast<std::size_t>(kMaxRows))
                     throw SpssError{"Too many rows. Sorry."};
                 double value = kMissingValue;
                 bool stored = false;
@@ -314,6 +316,7 @@ private:
     BufferedFileReader in_;
     std::int32_t caseCount_ = 0;
     double bias_ = 100.0;
+    std::string encoding_;
 };
 
 }  // namespace

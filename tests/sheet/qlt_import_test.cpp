@@ -36,7 +36,7 @@ TEST(QltImport, HandmadeExportGivesStampsItemsAndCleanedRows)
     EXPECT_EQ(percents.back(), 100);
 
     const std::vector<std::string> names = {"Interp", "Tag",   "Monat", "Jahr",  "Stunde", "Minute", "Mood",
-                                            "Energy", "COMMENT", "Stress", "Sleep", "Pain", "Remark COMMENT",
+                                            "Energy", "COMMENT", "Stress", "Schl\u00e4frigkeit", "Pain", "Remark COMMENT",
                                             "Item 14"};
     ASSERT_EQ(r.sheet.columns.size(), names.size());
     for (std::size_t c = 0; c < names.size(); ++c)
@@ -146,6 +146,5 @@ TEST(SafeFileName, PlainUniqueNames)
     EXPECT_EQ(UniqueFileName("a", ".txt", taken), "a.txt");
     EXPECT_EQ(UniqueFileName("A", ".txt", taken), "A_2.txt");
     EXPECT_EQ(UniqueFileName("src", ".txt", taken, "SRC.txt"), "src_2.txt");
-    EXPECT_EQ(FileTitleOf("/d/e.f/name.csv"), "name");
     EXPECT_EQ(FolderOf("/d/e.f/name.csv"), "/d/e.f/");
 }

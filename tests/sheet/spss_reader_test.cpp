@@ -157,8 +157,9 @@ TEST(SpssReader, DamagedFilesAreRefusedWithAReason)
         const char* message;
     };
     const Case cases[] = {
-        {"signature", 0, 0x334c4624, "Not an SPSS system file. Sorry."},
+        {"signature", 0, 0x58585858, "Not an SPSS system file. Sorry."},
         {"compression", 72, 0, "Only bytecode-compressed SPSS files can be imported. Sorry."},
+        {"zlib signature", 0, 0x334c4624, "Only bytecode-compressed SPSS files can be imported. Sorry."},
         {"label length", id + 32, 0x7fffffff, "does not fit the file"},
         {"negative label length", id + 32, -8, "does not fit the file"},
         {"missing-value count", id + 12, 7, "invalid variable record"},
@@ -197,6 +198,28 @@ TEST(SpssReader, TruncationInsideTheDictionaryFailsAndInsideTheDataEndsTheRows)
     }
     EXPECT_EQ(lastRows, 2u);
     EXPECT_FALSE(ReadSpssFile(kData + "no such file.sav").ok);
+}
+
+TEST(SpssReader, NoDamagedByteOfTheDictionaryCrashesOrPassesSilently)
+{
+    const std::string good = Bytes(kData + "handmade.sav");
+    const std::size_t dataStart = good.find(std::string("\xe7\x03\0\0\0\0\0\0", 8)) + 8;
+    const std::string path = WriteTemp(good);
+    for (std::size_t at = 0; at < dataStart; ++at) {
+        for (const char value : {'\xff', '\x7f', '\x00'}) {
+            std::string bad = good;
+            bad[at] = value;
+            std::ofstream(path, std::ios::binary | std::ios::trunc).write(bad.data(), static_cast<std::streamsize>(bad.size()));
+            const SpssImportResult r = ReadSpssFile(path);
+            if (r.ok) {
+                EXPECT_LE(r.sheet.columns.size(), 9999u) << at;
+                EXPECT_LE(r.sheet.RowCount(), 1000000u) << at;
+            } else {
+                EXPECT_FALSE(r.message.empty()) << at;
+                EXPECT_TRUE(r.sheet.columns.empty()) << at;
+            }
+        }
+    }
 }
 
 TEST(SpssReader, TooManyColumnsIsRefused)

@@ -1,0 +1,123 @@
+#include "sheet/FileMerger.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+#include <sys/stat.h>
+
+#include "sheet/SafeFileName.h"
+#include "sheet/SeriesTextFile.h"
+
+namespace {
+const char* const kCannotSave = "File could not be saved. Sorry.";
+}
+
+MergeInputs ReadMergeInputs(const std::array<bool, kMergeRows>& ticked,
+                            const std::array<std::string, kMergeRows>& paths)
+{
+    MergeInputs inputs;
+    inputs.used = ticked;
+    std::size_t shortest = std::numeric_limits<std::size_t>::max();
+    for (std::size_t k = 0; k < kMergeRows; ++k) {
+        if (!ticked[k])
+            continue;
+        if (!ReadSeriesText(paths[k], inputs.series[k])) {
+            inputs.message = "File could not be read: " + paths[k] + ". Sorry.";
+            inputs.series = {};
+            return inputs;
+        }
+        shortest = std::min(shortest, inputs.series[k].size());
+    }
+    inputs.rowCount = shortest == std::numeric_limits<std::size_t>::max() ? 0 : shortest;
+    inputs.ok = true;
+    return inputs;
+}
+
+std::string WriteMergedTable(const std::string& path, const MergeInputs& inputs)
+{
+    std::string text;
+    text.reserve(inputs.rowCount * 16);
+    for (std::size_t i = 0; i < inputs.rowCount; ++i) {
+        if (inputs.used[0])
+            text += FixedText(inputs.series[0][i]);
+        for (std::size_t k = 1; k < kMergeRows; ++k)
+            if (inputs.used[k])
+                text += '\t' + FixedText(inputs.series[k][i]);
+        text += "\r\n";
+    }
+    return WriteWholeFile(path, text) ? std::string() : kCannotSave;
+}
+
+std::string WriteMergedModel(const std::string& path, const MergeInputs& inputs, const ConfirmOverwrite& confirm)
+{
+    std::string message;
+    const std::string page = path + ".html";
+    std::FILE* existing = std::fopen(page.c_str(), "rb");
+    const bool pageExists = existing != nullptr;
+    if (existing)
+        std::fclose(existing);
+    if (!pageExists || !confirm || confirm(page)) {
+        const std::string modelName = path.substr(FolderOf(path).size());
+        const std::string html = "<title>MoleculeViewer</title>\r\n<hr>\r\n<applet code=ThreeD.class width=700 "
+                                 "height=500>\r\n<param name=model value=" +
+                                 modelName + ">\r\n</applet>";
+        if (!WriteWholeFile(page, html))
+            message = kCannotSave;
+    }
+
+    const std::size_t n = inputs.rowCount;
+    std::string text = "o db\r\n\r\n# vertices " + std::to_string(n) + "\r\n# elements " +
+                       std::to_string(static_cast<long long>(n) - 1) + "\r\n\r\n";
+    for (std::size_t i = 0; i < n; ++i) {
+        if (inputs.used[0])
+            text += "v " + FixedText(inputs.series[0][i], 2);
+        for (std::size_t k = 1; k < 3; ++k)
+            if (inputs.used[k])
+                text += ' ' + FixedText(inputs.series[k][i], 2);
+        text += "\r\n";
+    }
+    text += "\r\n\r\n\r\ng d\r\n\r\ns 1\r\n\r\n";
+    for (std::size_t j = 1; j < n; ++j)
+        text += "fo  " + std::to_string(j) + "  " + std::to_string(j + 1) + "\r\n";
+    if (!WriteWholeFile(path, text))
+        message = kCannotSave;
+    return message;
+}
+
+bool RunMerge(const MergeSettings& settings, const SheetQuestions& questions,
+              const std::function<void(std::vector<double>&)>& shuffleOnce)
+{
+    MergeInputs inputs = ReadMergeInputs(settings.ticked, settings.paths);
+    if (!inputs.ok) {
+        questions.Warn(inputs.message);
+        return false;
+    }
+    if (settings.shuffle && !shuffleOnce) {
+        questions.Warn("Invalid setting: surrogate. Sorry.");
+        return false;
+    }
+    if (settings.shuffle)
+        for (std::size_t k = 0; k < kMergeRows; ++k)
+            if (inputs.used[k])
+                for (int pass = 0; pass < 51; ++pass)
+                    shuffleOnce(inputs.series[k]);
+
+    SheetFileDialog dialog;
+    dialog.save = true;
+    const auto path = questions.ChooseFile(dialog);
+    if (!path)
+        return false;
+    struct stat info;
+    if (stat(path->c_str(), &info) == 0 && !questions.AskYesNo("Overwriting existing file?"))
+        return false;
+    const ConfirmOverwrite confirm = [&questions](const std::string&) {
+        return questions.AskYesNo("Overwriting existing file?");
+    };
+    const std::string message =
+        settings.model ? WriteMergedModel(*path, inputs, confirm) : WriteMergedTable(*path, inputs);
+    if (!message.empty()) {
+        questions.Warn(message);
+        return false;
+    }
+    return true;
+}

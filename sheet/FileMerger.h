@@ -1,0 +1,53 @@
+#pragma once
+// Merges up to ten series files into one tab-separated table, or the first
+// three into a 3-D polyline model (a small subset of the Wavefront OBJ text
+// format) with an HTML page that names it for a viewer.
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "sheet/WholeFileWriter.h"
+#include "sheet/sheet_questions.h"
+
+inline constexpr std::size_t kMergeRows = 10;
+
+struct MergeInputs {
+    bool ok = false;
+    std::string message;                                // which file could not be read
+    std::array<bool, kMergeRows> used{};
+    std::array<std::vector<double>, kMergeRows> series;
+    std::size_t rowCount = 0;                           // shortest series among the used rows
+};
+
+// Reads every ticked row's file. A file that cannot be read stops here, so
+// nothing is written.
+MergeInputs ReadMergeInputs(const std::array<bool, kMergeRows>& ticked,
+                            const std::array<std::string, kMergeRows>& paths);
+
+// Question asked before a file is replaced; true means go on.
+using ConfirmOverwrite = std::function<bool(const std::string& path)>;
+
+// Writes the table (one line per row, the used rows' values TAB-separated).
+// Returns "" or the message of a failed write.
+std::string WriteMergedTable(const std::string& path, const MergeInputs& inputs);
+
+// Writes the model to path and the viewer page to path + ".html" (asking
+// before the page replaces a file). Returns "" or the message of a failed write.
+std::string WriteMergedModel(const std::string& path, const MergeInputs& inputs, const ConfirmOverwrite& confirm);
+
+struct MergeSettings {
+    std::array<bool, kMergeRows> ticked{};
+    std::array<std::string, kMergeRows> paths{};
+    bool shuffle = false;  // "Surrogat: Dateien durcheinander würfeln"
+    bool model = false;    // "3-D Objekt"
+};
+
+// One "Starten" run of the merge dialog: reads the ticked files (an
+// unreadable one is reported and ends the run before anything is asked or
+// written), shuffles each series 51 times with shuffleOnce when asked, asks
+// for the output file and before replacing one, and writes. True when the
+// output was written.
+bool RunMerge(const MergeSettings& settings, const SheetQuestions& questions,
+              const std::function<void(std::vector<double>&)>& shuffleOnce);

@@ -1,0 +1,67 @@
+#pragma once
+// Readers of plain series files (every number of a text, in order) and of
+// indexed label files (an index, a TAB and a text on each line).
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+// Turns a stream of characters into numbers. A token is a run of the
+// characters 0-9 . , - E e (and + right after E or e, so that 1e+5 is one
+// number); a comma reads as a decimal point; a token without any digit
+// gives no value.
+class SeriesNumberReader {
+public:
+    explicit SeriesNumberReader(std::vector<double>& out) : out_(out) {}
+
+    void Feed(char c)
+    {
+        if (IsNumberChar(c)) {
+            if (token_.size() < kTokenLimit)
+                token_ += (c == ',') ? '.' : c;
+            hasDigit_ = hasDigit_ || (c >= '0' && c <= '9');
+        } else if (!token_.empty()) {
+            EndToken();
+        }
+    }
+
+    // Ends a token still open at the end of the text.
+    void Finish()
+    {
+        if (!token_.empty())
+            EndToken();
+    }
+
+private:
+    static constexpr std::size_t kTokenLimit = 1000;
+
+    bool IsNumberChar(char c) const
+    {
+        if ((c >= '0' && c <= '9') || c == '.' || c == ',' || c == '-' || c == 'e' || c == 'E')
+            return true;
+        return c == '+' && !token_.empty() && (token_.back() == 'e' || token_.back() == 'E');
+    }
+
+    void EndToken();
+
+    std::vector<double>& out_;
+    std::string token_;
+    bool hasDigit_ = false;
+};
+
+// Appends every number of the file to series; false when the file cannot
+// be opened. progress gets 0 to 100 when the percentage changes.
+bool ReadSeriesText(const std::string& path, std::vector<double>& series,
+                    const std::function<void(int)>& progress = {});
+
+// Label table: record i is the label of data point i.
+using LabelTable = std::vector<std::string>;
+
+inline constexpr long kLargestLabelIndex = 1000000;
+inline constexpr std::size_t kLabelTextLimit = 199;
+
+// Reads "index TAB text" lines into labels (emptied first); gaps hold " ".
+// Indexes below 0 or above kLargestLabelIndex are skipped. False when the
+// file cannot be opened (labels then stay as they were).
+bool ReadIndexedText(const std::string& path, LabelTable& labels, const std::function<void(int)>& progress = {});

@@ -1,0 +1,20 @@
+#pragma once
+// Splits a tab-separated table with a heading line into one text file per
+// column, each field on a line of its own, written beside the table.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+struct SplitResult {
+    bool ok = false;
+    std::string message;             // why nothing was written
+    std::vector<std::string> files;  // the column files, in column order
+};
+
+// File names come from the headings, made safe and unique (and never the
+// table itself). Every data row adds one line to every column file, empty
+// fields and short rows included, so the files stay aligned row by row.
+// The files are complete or untouched: each is written beside its final
+// name and renamed at the end.
+SplitResult SplitTableFile(const std::string& path, const std::function<void(int)>& progress = {});

@@ -1,0 +1,39 @@
+#include "sheet/ZerlegeText.h"
+
+#include "platform/button.h"
+#include "platform/edit.h"
+#include "platform/messages.h"
+#include "resources/file_tool_dialogs.h"
+#include "sheet/TableSplitter.h"
+
+namespace {
+int RegisteredTemplate()
+{
+    resources::RegisterSplitTableDialog();
+    return 50008;
+}
+}  // namespace
+
+ZerlegeText::ZerlegeText(platform::Window* parent) : Dialog(parent, RegisteredTemplate())
+{
+    path_ = new platform::Edit(this, 50031, 501);
+    headings_ = new platform::CheckBox(this, 50043);
+    tabSeparated_ = new platform::CheckBox(this, 50054);
+    auto& table = Responses();
+    table.Command(50047, this, &ZerlegeText::CmBrowse);
+    table.Command(50035, this, &ZerlegeText::CmStart, platform::BusyPolicy::Refused);
+}
+
+void ZerlegeText::CmBrowse()
+{
+    fileData_.fileName.clear();
+    if (platform::GetOpenFileName(this, fileData_))
+        path_->SetText(fileData_.fileName);
+}
+
+void ZerlegeText::CmStart()
+{
+    const SplitResult result = SplitTableFile(path_->GetText());
+    if (!result.ok)
+        platform::MessageBox(this, result.message, "Warning", platform::MB_OK | platform::MB_ICONWARNING);
+}

@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "sheet/SeriesTextFile.h"
+#include "support/test_support.h"
+
+namespace {
+
+std::string WriteText(const std::string& text)
+{
+    const std::string path = testsupport::MakeTempFolder("series") + "s.txt";
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+}  // namespace
+
+TEST(SeriesTextFile, NumbersOfATextInOrder)
+{
+    struct Case {
+        std::string text;
+        std::vector<double> values;
+    };
+    const Case cases[] = {
+        {"1,5 2,5", {1.5, 2.5}},
+        {"1e+5\r\n2,5E-3\r\n-3.5e2x", {1e5, 2.5e-3, -350}},
+        {"Time Series\n1\n2\n", {1, 2}},   // words without digits give nothing
+        {"3\n0", {3, 0}},                  // last token without line end
+        {"5\n-", {5}},
+        {"-- e E , . a-b", {}},
+        {"", {}},
+        {"1,234.5;x+5;7e+", {1.234, 5, 7}},  // a thousands comma cuts at the second point
+        {"12\x1a" "34", {12}},               // Ctrl-Z ends the text
+        {"Test1 0.25", {1, 0.25}},
+    };
+    for (const Case& c : cases) {
+        std::vector<double> series = {42};  // readers append
+        ASSERT_TRUE(ReadSeriesText(WriteText(c.text), series)) << c.text;
+        std::vector<double> expected = {42};
+        expected.insert(expected.end(), c.values.begin(), c.values.end());
+        EXPECT_EQ(series, expected) << c.text;
+    }
+    std::vector<double> untouched = {1};
+    EXPECT_FALSE(ReadSeriesText("/nonexistent/folder/x.txt", untouched));
+    EXPECT_EQ(untouched, std::vector<double>{1});
+}
+
+TEST(SeriesTextFile, IndexedLabels)
+{
+    struct Case {
+        std::string text;
+        LabelTable labels;
+    };
+    const std::string longText(300, 'L');
+    LabelTable lastOnly(1000003, " ");
+    lastOnly[1000000] = "last";
+    const Case cases[] = {
+        {"0\ta\n5\tf\n", {"a", " ", " ", " ", " ", "f", " ", " "}},
+        {"-1\tneg\n2000000\tbig\n1\tb\r\n", {" ", "b", " ", " "}},
+        {"1000000\tlast\n", lastOnly},
+        {"0\t" + longText + "\n", {std::string(199, 'L')}},
+        {"0\ta\n1\tb", {"a"}},  // a last line without line end is not stored
+        {"0\tb\n0\ta\n", {"a", "b"}},
+    };
+    for (const Case& c : cases) {
+        LabelTable labels = {"old"};
+        ASSERT_TRUE(ReadIndexedText(WriteText(c.text), labels)) << c.text.substr(0, 20);
+        EXPECT_EQ(labels, c.labels) << c.text.substr(0, 20);
+    }
+    LabelTable kept = {"old"};
+    EXPECT_FALSE(ReadIndexedText("/nonexistent/folder/x.txt", kept));
+    EXPECT_EQ(kept, LabelTable{"old"});
+}

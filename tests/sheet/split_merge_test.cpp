@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "scripted_questions.h"
+#include "sheet/FileMerger.h"
+#include "sheet/TableSplitter.h"
+#include "support/test_support.h"
+
+namespace {
+
+std::string WriteText(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+std::string Read(const std::string& path) { return testsupport::ReadFileText(path); }
+
+}  // namespace
+
+TEST(TableSplitter, ColumnFilesBesideTheTableStayAligned)
+{
+    const std::string folder = testsupport::MakeTempFolder("split");
+    // Headings: a plain one, a path, a duplicate, an empty one, and the table's own name.
+    const std::string table = WriteText(folder + "table.txt",
+                                        "a\t../up\ta\t\ttable\r\n"
+                                        "1\t2\t3\t4\t5\r\n"
+                                        "6\t\t8\t9\t\r\n"
+                                        "10\t11\r\n"
+                                        "\r\n"
+                                        "12\t13\t14\t15\t16");
+    const SplitResult r = SplitTableFile(table);
+    ASSERT_TRUE(r.ok) << r.message;
+    const std::vector<std::string> names = {"a.txt", "_up.txt", "a_2.txt", "Column 4.txt", "table_2.txt"};
+    const std::vector<std::string> contents = {
+        "1\r\n6\r\n10\r\n12\r\n", "2\r\n\r\n11\r\n13\r\n", "3\r\n8\r\n\r\n14\r\n",
+        "4\r\n9\r\n\r\n15\r\n",   "5\r\n\r\n\r\n16\r\n",
+    };
+    ASSERT_EQ(r.files.size(), names.size());
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        EXPECT_EQ(r.files[k], folder + names[k]);
+        EXPECT_EQ(Read(folder + names[k]), contents[k]) << names[k];
+    }
+    EXPECT_EQ(Read(table).substr(0, 5), "a\t../");  // the table itself is untouched
+
+    // A second run gives the same files, not longer ones.
+    ASSERT_TRUE(SplitTableFile(table).ok);
+    EXPECT_EQ(Read(folder + "a.txt"), contents[0]);
+    std::size_t entries = 0;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        entries += e.is_regular_file();
+    EXPECT_EQ(entries, names.size() + 1);  // no temporary files left
+}
+
+TEST(TableSplitter, RefusesWithoutWritingAnything)
+{
+    const std::string folder = testsupport::MakeTempFolder("split");
+    const std::string old = WriteText(folder + "a.txt", "old\r\n");
+    SplitResult r = SplitTableFile(WriteText(folder + "t.txt", "a\tb\n1\t2\n3\t4\t5\n"));
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, "A row of the table has more fields than the heading line. Sorry.");
+    EXPECT_EQ(Read(old), "old\r\n");
+    EXPECT_FALSE(std::filesystem::exists(folder + "b.txt"));
+
+    r = SplitTableFile(folder + "missing.txt");
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, "File could not be opened. Sorry.");
+}
+
+TEST(FileMerger, TableOfTheShortestLength)
+{
+    const std::string folder = testsupport::MakeTempFolder("merge");
+    std::array<bool, kMergeRows> ticked{};
+    std::array<std::string, kMergeRows> paths{};
+    ticked[0] = ticked[2] = true;
+    paths[0] = WriteText(folder + "one.txt", "1\n2\n3\n4\n5\n");
+    paths[2] = WriteText(folder + "three.txt", "0,5 -1.25 1e+3");
+    MergeInputs in = ReadMergeInputs(ticked, paths);
+    ASSERT_TRUE(in.ok);
+    EXPECT_EQ(in.rowCount, 3u);
+    ASSERT_EQ(WriteMergedTable(folder + "out.txt", in), "");
+    EXPECT_EQ(Read(folder + "out.txt"),
+              "1.000000\t0.500000\r\n2.000000\t-1.250000\r\n3.000000\t1000.000000\r\n");
+
+    ticked[0] = false;
+    ticked[1] = true;
+    paths[1] = paths[0];
+    in = ReadMergeInputs(ticked, paths);
+    ASSERT_EQ(WriteMergedTable(folder + "out.txt", in), "");
+    EXPECT_EQ(Read(folder + "out.txt").substr(0, 19), "\t1.000000\t0.500000\r");
+
+    // Reference texts from Python's "%f" formatting.
+    EXPECT_EQ(FixedText(1e200).size(), 207u);
+    EXPECT_EQ(FixedText(1e200).substr(0, 12), "999999999999");
+    EXPECT_EQ(FixedText(-2.005, 2), "-2.00");
+}
+
+TEST(FileMerger, UnreadableFileStopsBeforeAnythingIsWritten)
+{
+    const std::string folder = testsupport::MakeTempFolder("merge");
+    std::array<bool, kMergeRows> ticked{};
+    std::array<std::string, kMergeRows> paths{};
+    ticked[0] = ticked[1] = true;
+    paths[0] = WriteText(folder + "one.txt", "1\n2\n");
+    paths[1] = folder + "gone.txt";
+    const MergeInputs in = ReadMergeInputs(ticked, paths);
+    EXPECT_FALSE(in.ok);
+    EXPECT_EQ(in.message, "File could not be read: " + folder + "gone.txt. Sorry.");
+}
+
+TEST(FileMerger, ModelAndViewerPage)
+{
+    const std::string folder = testsupport::MakeTempFolder("merge");
+    std::array<bool, kMergeRows> ticked{};
+    std::array<std::string, kMergeRows> paths{};
+    for (int k = 0; k < 3; ++k) {
+        ticked[k] = true;
+        paths[k] = WriteText(folder + "s" + std::to_string(k) + ".txt", "1 2 3 4.125");
+    }
+    const MergeInputs in = ReadMergeInputs(ticked, paths);
+    const std::string model = folder + "model.obj";
+    WriteText(model + ".html", "keep me");
+    std::vector<std::string> asked;
+    ASSERT_EQ(WriteMergedModel(model, in, [&](const std::string& p) { asked.push_back(p); return false; }), "");
+    EXPECT_EQ(asked, std::vector<std::string>{model + ".html"});
+    EXPECT_EQ(Read(model + ".html"), "keep me");
+    EXPECT_EQ(Read(model), "o db\r\n\r\n# vertices 4\r\n# elements 3\r\n\r\n"
+                           "v 1.00 1.00 1.00\r\nv 2.00 2.00 2.00\r\nv 3.00 3.00 3.00\r\nv 4.12 4.12 4.12\r\n"
+                           "\r\n\r\n\r\ng d\r\n\r\ns 1\r\n\r\n"
+                           "fo  1  2\r\nfo  2  3\r\nfo  3  4\r\n");
+    ASSERT_EQ(WriteMergedModel(model, in, [](const std::string&) { return true; }), "");
+    EXPECT_EQ(Read(model + ".html"), "<title>MoleculeViewer</title>\r\n<hr>\r\n<applet code=ThreeD.class "
+                                     "width=700 height=500>\r\n<param name=model value=model.obj>\r\n</applet>");
+}
+
+TEST(FileMerger, MergeRunAsksAndShuffles)
+{
+    const std::string folder = testsupport::MakeTempFolder("merge");
+    MergeSettings settings;
+    settings.ticked[0] = settings.ticked[1] = true;
+    settings.paths[0] = WriteText(folder + "a.txt", "1 2 3");
+    settings.paths[1] = WriteText(folder + "b.txt", "4 5 6");
+    settings.shuffle = true;
+    int shuffles = 0;
+    // A stand-in for the random-order sort that shows how often it ran.
+    const auto swapFirstTwo = [&](std::vector<double>& s) {
+        ++shuffles;
+        std::swap(s[0], s[1]);
+    };
+
+    ScriptedQuestions script;
+    const std::string out = WriteText(folder + "out.txt", "old");
+    script.files = {out, out};
+    script.answers = {false, true};
+    EXPECT_FALSE(RunMerge(settings, script.questions, swapFirstTwo));
+    EXPECT_EQ(Read(out), "old");
+    EXPECT_TRUE(RunMerge(settings, script.questions, swapFirstTwo));
+    EXPECT_EQ(shuffles, 2 * 2 * 51);
+    // 51 swaps leave the first two values exchanged; the columns keep their values.
+    EXPECT_EQ(Read(out), "2.000000\t5.000000\r\n1.000000\t4.000000\r\n3.000000\t6.000000\r\n");
+    EXPECT_EQ(script.asked, (std::vector<std::string>{"dialog: ", "Warning? Overwriting existing file?", "dialog: ",
+                                                      "Warning? Overwriting existing file?"}));
+    EXPECT_TRUE(script.dialogs[0].save);
+
+    script.asked.clear();
+    EXPECT_FALSE(RunMerge(settings, script.questions, {}));
+    EXPECT_EQ(script.asked, std::vector<std::string>{"Warning: Invalid setting: surrogate. Sorry."});
+
+    settings.paths[1] = folder + "gone.txt";
+    script.asked.clear();
+    EXPECT_FALSE(RunMerge(settings, script.questions, swapFirstTwo));
+    EXPECT_EQ(script.asked, std::vector<std::string>{"Warning: File could not be read: " + folder + "gone.txt. Sorry."});
+}

@@ -7,7 +7,8 @@
 #include "sheet/BufferedFileReader.h"
 #include "sheet/SafeFileName.h"
 #include "sheet/sheet_limits.h"
-#include "sheet/text_codec.h"
+#include "numeric/text_encoding.h"
+#include "sheet/utf8_text.h"
 #include "sheet/worksheet_number.h"
 
 namespace {
@@ -136,8 +137,8 @@ QltImportResult ReadQltFile(const std::string& path, const std::function<void(in
             break;
     }
     // The export is Windows-1252 text; names inside the program are UTF-8.
-    result.userName = Cp1252ToUtf8(ValueAfter(header, "UserName:;"));
-    result.questionnaire = Cp1252ToUtf8(ValueAfter(header, "QUESTIONNAIRE:;"));
+    result.userName = Windows1252ToUtf8(ValueAfter(header, "UserName:;"));
+    result.questionnaire = Windows1252ToUtf8(ValueAfter(header, "QUESTIONNAIRE:;"));
     result.outputPath = FolderOf(path) +
                         SafeFileName(SafeFileName(result.questionnaire, "unknown") + "_-_" +
                                          SafeFileName(result.userName, "unknown"),
@@ -156,7 +157,7 @@ QltImportResult ReadQltFile(const std::string& path, const std::function<void(in
             result.messages.push_back("Too many columns. Sorry.");
             return false;
         }
-        columns.push_back({Utf8Prefix(Cp1252ToUtf8(name), kMaxColumnNameLength), {}});
+        columns.push_back({Utf8Prefix(Windows1252ToUtf8(name), kMaxColumnNameLength), {}});
         name.clear();
         return true;
     };

@@ -10,7 +10,8 @@
 #include "sheet/SpssReader.h"
 #include "sheet/column_store.h"
 #include "sheet/sheet_title.h"
-#include "sheet/text_codec.h"
+#include "numeric/text_encoding.h"
+#include "sheet/utf8_text.h"
 
 namespace {
 

@@ -12,7 +12,8 @@
 #include "sheet/BufferedFileReader.h"
 #include "sheet/CalendarDate.h"
 #include "sheet/sheet_limits.h"
-#include "sheet/text_codec.h"
+#include "numeric/text_encoding.h"
+#include "sheet/utf8_text.h"
 
 namespace {
 
@@ -53,9 +54,9 @@ public:
         std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
         const bool utf8 = name == "UTF-8" || name == "UTF8";
         for (auto& column : r_.sheet.columns)
-            column.name = Utf8Prefix(utf8 ? column.name : Cp1252ToUtf8(column.name), kMaxColumnNameLength);
+            column.name = Utf8Prefix(utf8 ? column.name : Windows1252ToUtf8(column.name), kMaxColumnNameLength);
         if (!utf8)
-            r_.reportText = Cp1252ToUtf8(r_.reportText);
+            r_.reportText = Windows1252ToUtf8(r_.reportText);
     }
 
 private:

@@ -10,6 +10,7 @@
 #include "numeric/kernel_progress.h"
 #include "numeric/kernels_roc.h"
 #include "numeric/missing_value.h"
+#include "resources/register_all.h"
 
 
 TEST(Roc, CurveAndAreasOfSmallCases)
@@ -107,6 +108,7 @@ TEST(Roc, MatchesBruteForcePairAndTripleSums)
 {
     Series state, p1, p2;
     int cases = 0;
+    resources::RegisterAll();
     gProgressSeen = ProgressSeen();
     KernelProgress::SetObserver(RecordProgress);
     ForEachFixtureLine("roc_reference.txt", [&](const std::string& key, std::istringstream& in, std::istream&) {

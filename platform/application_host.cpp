@@ -1,5 +1,6 @@
 #include "platform/application_host.h"
 
+#include <clocale>
 #include <cstdlib>
 
 #include "platform/detail/app_state.h"
@@ -13,6 +14,9 @@ void EnsureApplication(int& argc, char** argv, bool headless)
     if (headless && !std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     new detail::ZelvoxApplication(argc, argv);
+    // The application object takes the locale from the environment; numbers
+    // in files and reports are always written with the C locale's point.
+    std::setlocale(LC_NUMERIC, "C");
 }
 
 }  // namespace platform

@@ -55,15 +55,21 @@ TEST_F(ReportViewTest, StartPageFirstThenTheReportAfterQuietTime)
 
     // Appends keep restarting the 200 ms timer: nothing is handed over
     // while the writer is busy.
+    // On a loaded machine a wait can overrun the 200 ms, so the check of
+    // "nothing yet" only counts when both waits stayed short.
     SendCtrlEnd(*out_);
+    const auto start = std::chrono::steady_clock::now();
     out_->Heading("Descriptive statistics");
     ProcessEvents(150);
+    const auto second = std::chrono::steady_clock::now();
     out_->AppendStyled("Mean = 2.5", kReportResult);
     ProcessEvents(150);
-    EXPECT_FALSE(fs::exists(THtmlWindow::ReportFilePath()));
+    const auto end = std::chrono::steady_clock::now();
+    if (second - start < std::chrono::milliseconds(190) && end - second < std::chrono::milliseconds(190))
+        EXPECT_FALSE(fs::exists(THtmlWindow::ReportFilePath()));
 
-    ASSERT_TRUE(WaitFor([&] { return fs::exists(THtmlWindow::ReportFilePath()); }));
-    EXPECT_EQ(FileText(), out_->Text() + kReportFooter);
+    ASSERT_TRUE(WaitFor([&] { return FileText() == out_->Text() + kReportFooter; }));
+    ASSERT_TRUE(WaitFor([&] { return view_->View().PlainText().find("Mean = 2,5") != std::string::npos; }));
     EXPECT_EQ(view_->View().CurrentUrl(), THtmlWindow::ReportUrl());
     const std::string shown = view_->View().PlainText();
     EXPECT_NE(shown.find("Descriptive statistics"), std::string::npos) << shown;

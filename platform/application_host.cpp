@@ -1,7 +1,8 @@
 #include "platform/application_host.h"
 
-#include <QApplication>
 #include <cstdlib>
+
+#include "platform/detail/app_state.h"
 
 namespace platform {
 
@@ -11,7 +12,7 @@ void EnsureApplication(int& argc, char** argv, bool headless)
         return;
     if (headless && !std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    new QApplication(argc, argv);
+    new detail::ZelvoxApplication(argc, argv);
 }
 
 }  // namespace platform

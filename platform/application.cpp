@@ -1,0 +1,82 @@
+#include "platform/application.h"
+
+#include <QApplication>
+
+#include "platform/detail/app_state.h"
+#include "platform/detail/window_impl.h"
+#include "platform/frame.h"
+
+namespace platform {
+
+namespace {
+Application* gCurrent = nullptr;
+}
+
+Application::Application(const std::string& name) : name_(name)
+{
+    gCurrent = this;
+}
+
+Application::~Application()
+{
+    main_.reset();
+    if (gCurrent == this)
+        gCurrent = nullptr;
+}
+
+Application* Application::Current() { return gCurrent; }
+
+void Application::InitMainWindow() {}
+
+void Application::SetMainWindow(Frame* frame) { main_.reset(frame); }
+
+bool Application::InitInstance()
+{
+    InitMainWindow();
+    if (!main_ || !main_->Create())
+        return false;
+    main_->ShowWindow(cmdShow_);
+    return true;
+}
+
+int Application::Run()
+{
+    if (!InitInstance())
+        return 1;
+    return QApplication::exec();
+}
+
+void Application::Quit(int exitCode) { QCoreApplication::exit(exitCode); }
+
+bool Application::CanClose() { return !main_ || main_->CanClose(); }
+
+bool Application::ProcessAppMsg(AppMessage&) { return false; }
+
+namespace detail {
+
+bool PreProcessKey(QWidget* target, unsigned key, unsigned modifiers)
+{
+    Window* window = WindowFromWidget(target);
+    if (Application* app = Application::Current()) {
+        AppMessage m;
+        m.kind = AppMessage::Kind::KeyDown;
+        m.key = key;
+        m.modifiers = modifiers;
+        m.target = window;
+        if (app->ProcessAppMsg(m))
+            return true;
+    }
+    // The frame's accelerators act for the windows inside the frame.
+    auto* frame = dynamic_cast<Frame*>(WindowFromWidget(target->window(), false));
+    if (!frame || !key)
+        return false;
+    const int command = frame->FindAccelerator(key, modifiers);
+    if (!command)
+        return false;
+    frame->RunUserCommand(command, kAcceleratorCode);
+    return true;
+}
+
+}  // namespace detail
+
+}  // namespace platform

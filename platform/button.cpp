@@ -1,0 +1,31 @@
+#include "platform/button.h"
+
+#include <QAbstractButton>
+
+#include "platform/detail/window_impl.h"
+
+namespace platform {
+
+namespace {
+QAbstractButton* NativeButton(const Window* w) { return qobject_cast<QAbstractButton*>(w->Impl()->widget.data()); }
+}  // namespace
+
+void Button::Click()
+{
+    if (QAbstractButton* b = NativeButton(this); b && b->isEnabled())
+        b->click();
+}
+
+int CheckBox::GetCheck() const
+{
+    QAbstractButton* b = NativeButton(this);
+    return b && b->isChecked() ? BF_CHECKED : BF_UNCHECKED;
+}
+
+void CheckBox::SetCheck(int state)
+{
+    if (QAbstractButton* b = NativeButton(this))
+        b->setChecked(state == BF_CHECKED);
+}
+
+}  // namespace platform

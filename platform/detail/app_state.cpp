@@ -1,0 +1,138 @@
+#include "platform/detail/app_state.h"
+
+#include <QAbstractEventDispatcher>
+#include <QDialog>
+#include <QInputEvent>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QTimerEvent>
+
+#include "platform/detail/window_impl.h"
+#include "platform/messages.h"
+
+namespace platform::detail {
+
+AppState& State()
+{
+    static AppState state;
+    return state;
+}
+
+LoopScope::LoopScope(LoopKind kind)
+{
+    AppState& s = State();
+    savedKind_ = s.loopKind;
+    savedBase_ = s.loopBaseDepth;
+    s.loopKind = kind;
+    s.loopBaseDepth = s.notifyDepth;
+    if (kind == LoopKind::Modal)
+        ++s.modalDepth;
+}
+
+LoopScope::~LoopScope()
+{
+    AppState& s = State();
+    if (s.loopKind == LoopKind::Modal)
+        --s.modalDepth;
+    s.loopKind = savedKind_;
+    s.loopBaseDepth = savedBase_;
+}
+
+namespace {
+
+// Events that can wait for the next pump: copied and queued again.
+bool CanDefer(QEvent* e)
+{
+    if (dynamic_cast<QInputEvent*>(e) || dynamic_cast<CommandEvent*>(e) || dynamic_cast<QTimerEvent*>(e))
+        return true;
+    return e->type() == QEvent::UpdateRequest || e->type() == QEvent::UpdateLater;
+}
+
+void TrackKeyboard(QEvent* e)
+{
+    AppState& s = State();
+    if (auto* in = dynamic_cast<QInputEvent*>(e))
+        s.modifiers = ModifiersFromQt(in->modifiers());
+    if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        const unsigned vk = VirtualKeyFromQt(k->key());
+        if (vk) {
+            if (e->type() == QEvent::KeyPress)
+                s.keysDown.insert(vk);
+            else if (!k->isAutoRepeat())
+                s.keysDown.erase(vk);
+        }
+    }
+}
+
+// Keys through which a dialog moves the focus or closes; the pump does not
+// let them act, as dialog navigation is part of the skipped pre-processing.
+bool IsDialogNavigationKey(QObject* receiver, QKeyEvent* k)
+{
+    auto* w = qobject_cast<QWidget*>(receiver);
+    if (!w || !qobject_cast<QDialog*>(w->window()))
+        return false;
+    switch (k->key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Escape:
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return !qobject_cast<QPlainTextEdit*>(w);
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+bool ZelvoxApplication::notify(QObject* receiver, QEvent* event)
+{
+    AppState& s = State();
+    const bool queued = s.notifyDepth == s.loopBaseDepth;
+    if (queued) {
+        s.outerKind = s.loopKind;
+        s.outerPreprocessed = false;
+        if (s.loopKind == LoopKind::Pump && event->type() != QEvent::DeferredDelete) {
+            if (s.pumpDispatched >= s.pumpBudget && CanDefer(event)) {
+                // Beyond the pump's budget: the event waits in the queue.
+                s.pumpDeferred.emplace_back(receiver, event->clone());
+                if (auto* d = QAbstractEventDispatcher::instance())
+                    d->interrupt();
+                return true;
+            }
+            ++s.pumpDispatched;
+        }
+    }
+    TrackKeyboard(event);
+
+    if (s.outerKind == LoopKind::Pump) {
+        // No shortcuts and no dialog navigation while a computation pumps.
+        if (event->type() == QEvent::Shortcut)
+            return true;
+        if (event->type() == QEvent::KeyPress && IsDialogNavigationKey(receiver, static_cast<QKeyEvent*>(event)))
+            return true;
+    } else if (s.outerKind == LoopKind::Main && s.modalDepth == 0 && !s.outerPreprocessed &&
+               event->type() == QEvent::KeyPress && s.notifyDepth <= s.loopBaseDepth + 1) {
+        if (auto* w = qobject_cast<QWidget*>(receiver)) {
+            s.outerPreprocessed = true;
+            auto* k = static_cast<QKeyEvent*>(event);
+            if (PreProcessKey(w, VirtualKeyFromQt(k->key()), ModifiersFromQt(k->modifiers())))
+                return true;
+        }
+    }
+
+    ++s.notifyDepth;
+    bool result = false;
+    try {
+        result = QApplication::notify(receiver, event);
+    } catch (...) {
+        --s.notifyDepth;
+        throw;
+    }
+    --s.notifyDepth;
+    return result;
+}
+
+}  // namespace platform::detail

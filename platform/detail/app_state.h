@@ -1,0 +1,64 @@
+#pragma once
+// State of the application object shared by the layer's parts (internal).
+
+#include <QApplication>
+#include <QPointer>
+#include <functional>
+#include <set>
+#include <vector>
+
+namespace platform::detail {
+
+// The kinds of loops that take events from the queue.
+enum class LoopKind { Main, Modal, Pump };
+
+struct AppState {
+    int notifyDepth = 0;
+    // The innermost loop and the notify depth at which it dispatches queued events.
+    LoopKind loopKind = LoopKind::Main;
+    int loopBaseDepth = 0;
+    // Kind of the loop that delivered the outermost event now being handled.
+    LoopKind outerKind = LoopKind::Main;
+    bool outerPreprocessed = false;
+
+    // Message pump budget.
+    int pumpBudget = 0;
+    int pumpDispatched = 0;
+    std::vector<std::pair<QPointer<QObject>, QEvent*>> pumpDeferred;
+
+    int modalDepth = 0;
+    int busyDepth = 0;
+    std::vector<std::function<void()>> whenIdle;  // closes waiting for the computation
+
+    unsigned modifiers = 0;
+    std::set<unsigned> keysDown;
+};
+
+AppState& State();
+
+// Enters a nested loop of the given kind for the lifetime of the object.
+class LoopScope {
+public:
+    explicit LoopScope(LoopKind kind);
+    ~LoopScope();
+    LoopScope(const LoopScope&) = delete;
+    LoopScope& operator=(const LoopScope&) = delete;
+
+private:
+    LoopKind savedKind_;
+    int savedBase_;
+};
+
+// The application object: watches every event to count the pump's messages,
+// keep the keyboard state and run the main loop's pre-processing
+// (accelerators and the application's own key handling).
+class ZelvoxApplication : public QApplication {
+public:
+    ZelvoxApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+// Runs the main loop's key pre-processing; true when the key was consumed.
+bool PreProcessKey(QWidget* target, unsigned key, unsigned modifiers);
+
+}  // namespace platform::detail

@@ -1,0 +1,74 @@
+#include "platform/detail/command_chain.h"
+
+#include "platform/application.h"
+#include "platform/busy_guard.h"
+#include "platform/detail/window_impl.h"
+#include "platform/window.h"
+
+namespace platform::detail {
+
+std::vector<Window*> ChainFrom(Window* start)
+{
+    std::vector<Window*> chain;
+    for (Window* w = start; w; w = w->Parent())
+        chain.push_back(w);
+    return chain;
+}
+
+bool RouteCommand(const std::vector<Window*>& chain, int id, int code, bool withApplication)
+{
+    for (Window* w : chain)
+        if (w->DispatchOwnCommand(id, code))
+            return true;
+    Application* app = Application::Current();
+    if (!withApplication || !app)
+        return false;
+    const ResponseTable::CommandEntry* entry = app->Responses().FindCommand(id, code);
+    if (!entry)
+        return false;
+    if (entry->policy == BusyPolicy::Refused && BusyGuard::Active())
+        return true;
+    const ResponseTable::CommandFn fn = entry->fn;
+    RunGuarded(nullptr, fn);
+    return true;
+}
+
+namespace {
+
+// One table's answer; true when it decided.
+bool Decide(const ResponseTable& table, int id, CommandEnabler& ce)
+{
+    if (const ResponseTable::EnablerFn* e = table.FindEnabler(id)) {
+        (*e)(ce);
+        if (ce.WasHandled())
+            return true;
+    }
+    if (const ResponseTable::CommandEntry* entry = table.FindCommand(id, 0)) {
+        const bool refused = entry->policy == BusyPolicy::Refused && BusyGuard::Active();
+        const int checked = ce.Checked();
+        ce.Enable(!refused);
+        ce.SetCheck(checked);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+CommandEnabler EvaluateEnabler(const std::vector<Window*>& chain, int id, bool withApplication, bool* found)
+{
+    CommandEnabler ce(id);
+    bool decided = false;
+    for (Window* w : chain)
+        if ((decided = Decide(w->Responses(), id, ce)))
+            break;
+    if (!decided && withApplication && Application::Current())
+        decided = Decide(Application::Current()->Responses(), id, ce);
+    if (!decided)
+        ce.Enable(false);
+    if (found)
+        *found = decided;
+    return ce;
+}
+
+}  // namespace platform::detail

@@ -1,0 +1,27 @@
+#pragma once
+// The windows a command passes on its way to a handler (internal).
+
+#include <vector>
+
+#include "platform/response_table.h"
+
+namespace platform {
+class Window;
+}
+
+namespace platform::detail {
+
+// start, its parent, that window's parent, and so on to the top.
+std::vector<Window*> ChainFrom(Window* start);
+
+// Runs the first handler of the chain (then the application's table when
+// withApplication); true when one ran or refused because of the busy guard.
+bool RouteCommand(const std::vector<Window*>& chain, int id, int code, bool withApplication);
+
+// Whether a command is enabled and checked along the chain: an enabler
+// decides where there is one, otherwise the command is enabled when a
+// handler exists that may run now. found reports whether anything on the
+// chain knew the command.
+CommandEnabler EvaluateEnabler(const std::vector<Window*>& chain, int id, bool withApplication, bool* found = nullptr);
+
+}  // namespace platform::detail

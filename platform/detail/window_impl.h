@@ -1,0 +1,103 @@
+#pragma once
+// Native side of a layer window (internal to platform/: holds Qt types).
+
+#include <QEvent>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+#include <map>
+#include <optional>
+#include <functional>
+#include <string>
+
+#include "platform/window.h"
+
+namespace platform::detail {
+
+// Event type of commands queued with PostCommand.
+QEvent::Type CommandEventType();
+
+class CommandEvent : public QEvent {
+public:
+    CommandEvent(int id, int code) : QEvent(CommandEventType()), id(id), code(code) {}
+    QEvent* clone() const override { return new CommandEvent(*this); }
+    int id;
+    int code;
+};
+
+// Routes the native window's events into the layer window's table.
+class WindowEventFilter : public QObject {
+public:
+    explicit WindowEventFilter(Window* owner) : owner_(owner) {}
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    Window* owner_;
+};
+
+struct WindowImpl {
+    explicit WindowImpl(Window* owner) : owner(owner) {}
+
+    Window* owner;
+    QPointer<QWidget> widget;
+    WindowEventFilter* filter = nullptr;  // a child of widget
+
+    // Attributes kept while no native window exists, applied on attach.
+    std::optional<QRect> geometry;
+    bool hidden = false;
+    bool disabled = false;
+    std::optional<Color> background;
+    std::optional<QFont> font;
+
+    std::map<int, unsigned> timerIds;   // native id -> layer id
+    std::map<unsigned, int> nativeTimers;
+
+    QEvent* currentEvent = nullptr;     // the message a handler is handling
+    QPointer<QObject> currentTarget;    // the native object it was sent to
+    bool bypassFilter = false;          // while the native object handles it
+    bool defaultDone = false;
+    // Native controls a dialog built from its template, by id.
+    std::map<int, QPointer<QWidget>> templateControls;
+
+    // Connects a native widget to the window and applies the stored attributes.
+    void Attach(QWidget* w);
+    // Forgets the native widget (after it was scheduled for deletion).
+    void Detach();
+    // Handles one event of the native widget; true when it was consumed.
+    bool HandleEvent(QObject* target, QEvent* e);
+    // Lets the native object handle e as if no filter were installed.
+    void SendToNative(QObject* target, QEvent* e);
+    // Runs a table handler for event e: the handler may call DefaultProcessing.
+    template <class F>
+    bool RunHandler(QEvent* e, F&& f);
+};
+
+// Property that carries the resource id of a native control.
+inline constexpr const char* kControlIdProperty = "zelvoxControlId";
+
+// Draws a window's client area through a device context; set by the
+// drawing layer. Without one, windows draw only their background.
+using PaintHook = void (*)(Window& window, QWidget& target, const QRect& area, bool erase);
+void SetPaintHook(PaintHook hook);
+
+// Whether a layer window object still exists.
+bool IsLive(const Window* w);
+
+// The layer window a native widget belongs to (or its nearest ancestor's).
+Window* WindowFromWidget(const QWidget* w, bool searchAncestors = true);
+
+// Translations between native and layer key codes and modifiers.
+unsigned VirtualKeyFromQt(int qtKey);
+int QtKeyFromVirtualKey(unsigned vk);
+unsigned ModifiersFromQt(Qt::KeyboardModifiers m);
+Qt::KeyboardModifiers QtModifiersFrom(unsigned modifiers);
+
+QColor ToQColor(Color c);
+QString ToQString(const std::string& s);
+std::string FromQString(const QString& s);
+
+// Runs a handler so that no exception escapes an event handler: the user
+// is told what went wrong in a message box.
+void RunGuarded(Window* owner, const std::function<void()>& fn);
+
+}  // namespace platform::detail

@@ -1,0 +1,269 @@
+#include "platform/frame.h"
+
+#include <QCloseEvent>
+#include <QIcon>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QToolBar>
+#include <map>
+
+#include "platform/application.h"
+#include "platform/busy_guard.h"
+#include "platform/control_bar.h"
+#include "platform/detail/app_state.h"
+#include "platform/detail/command_chain.h"
+#include "platform/detail/window_impl.h"
+#include "platform/resource_registry.h"
+
+namespace platform {
+
+namespace {
+
+using detail::ToQString;
+
+class FrameWidget : public QMainWindow {
+public:
+    explicit FrameWidget(Frame* owner) : owner_(owner) {}
+
+protected:
+    void closeEvent(QCloseEvent* e) override
+    {
+        e->ignore();
+        Frame* f = owner_;
+        if (!detail::IsLive(f) || detail::WindowFromWidget(this, false) != f)
+            return;
+        if (BusyGuard::Active()) {
+            // Closing waits until the running computation has returned.
+            BusyGuard::WhenIdle([f] {
+                if (detail::IsLive(f) && f->Impl()->widget)
+                    f->Impl()->widget->close();
+            });
+            return;
+        }
+        Application* app = Application::Current();
+        const bool isMain = app && app->GetMainWindow() == f;
+        if (!(isMain ? app->CanClose() : f->CanClose()))
+            return;
+        f->Destroy(0);
+        if (isMain)
+            app->Quit(0);
+    }
+
+private:
+    Frame* owner_;
+};
+
+}  // namespace
+
+struct Frame::MenuData {
+    std::map<int, std::pair<QAction*, QMenu*>> items;  // command -> action and its menu
+};
+
+Frame::Frame(Window* parent, const std::string& title, Window* client)
+    : Window(parent, title), client_(client)
+{
+    if (client_)
+        client_->SetParent(this);
+}
+
+Frame::~Frame() { delete menu_; }
+
+void Frame::CreateNative(Window*)
+{
+    auto* w = new FrameWidget(this);
+    w->setWindowTitle(ToQString(Window::GetWindowText()));
+    Impl()->Attach(w);
+    w->resize(1024, 768);
+    if (menuId_)
+        AssignMenu(menuId_);
+    if (iconId_)
+        SetIcon(iconId_);
+}
+
+void Frame::SetupWindow()
+{
+    Window::SetupWindow();
+    auto* main = static_cast<QMainWindow*>(Impl()->widget.data());
+    if (client_ && client_->IsCreated())
+        main->setCentralWidget(client_->Impl()->widget);
+    for (ControlBar* bar : bars_)
+        if (bar->IsCreated())
+            if (auto* tb = qobject_cast<QToolBar*>(bar->Impl()->widget.data()))
+                main->addToolBar(Qt::TopToolBarArea, tb);
+}
+
+void Frame::Insert(ControlBar& bar)
+{
+    bar.SetParent(this);
+    bars_.push_back(&bar);
+    if (IsCreated() && !bar.IsCreated() && bar.Create())
+        if (auto* tb = qobject_cast<QToolBar*>(bar.Impl()->widget.data()))
+            static_cast<QMainWindow*>(Impl()->widget.data())->addToolBar(Qt::TopToolBarArea, tb);
+}
+
+namespace {
+
+void BuildMenu(Frame* frame, QMenu* menu, const std::vector<MenuItemTemplate>& items,
+               std::map<int, std::pair<QAction*, QMenu*>>& index)
+{
+    for (const MenuItemTemplate& item : items) {
+        if (item.flags & kMenuSeparator) {
+            menu->addSeparator();
+            continue;
+        }
+        if (!item.popup.empty()) {
+            QMenu* sub = menu->addMenu(ToQString(item.text));
+            BuildMenu(frame, sub, item.popup, index);
+            continue;
+        }
+        QAction* a = menu->addAction(ToQString(item.text));
+        const int id = item.command;
+        a->setData(id);
+        a->setEnabled(!(item.flags & kMenuGrayed));
+        QObject::connect(a, &QAction::triggered, a, [frame, id] {
+            if (detail::IsLive(frame))
+                frame->RunUserCommand(id, kMenuCode);
+        });
+        index[id] = {a, menu};
+    }
+    // The enablers decide the items' states each time the menu opens.
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [frame, menu] {
+        if (!detail::IsLive(frame))
+            return;
+        for (QAction* a : menu->actions()) {
+            if (a->isSeparator() || a->menu() || !a->data().isValid())
+                continue;
+            const CommandEnabler ce = frame->EnableCommand(a->data().toInt());
+            a->setEnabled(ce.Enabled());
+            a->setCheckable(ce.Checked() != 0);
+            a->setChecked(ce.Checked() != 0);
+        }
+    });
+}
+
+}  // namespace
+
+bool Frame::AssignMenu(int menuId)
+{
+    menuId_ = menuId;
+    const MenuTemplate* t = resources_registry::FindMenu(menuId);
+    if (!t)
+        return false;
+    if (!IsCreated())
+        return true;
+    auto* main = static_cast<QMainWindow*>(Impl()->widget.data());
+    auto* bar = new QMenuBar(main);
+    delete menu_;
+    menu_ = new MenuData;
+    for (const MenuItemTemplate& item : t->items) {
+        if (!item.popup.empty()) {
+            QMenu* m = bar->addMenu(ToQString(item.text));
+            BuildMenu(this, m, item.popup, menu_->items);
+        } else if (!(item.flags & kMenuSeparator)) {
+            QAction* a = bar->addAction(ToQString(item.text));
+            const int id = item.command;
+            a->setData(id);
+            QObject::connect(a, &QAction::triggered, a, [this, id] { RunUserCommand(id, kMenuCode); });
+            menu_->items[id] = {a, nullptr};
+        }
+    }
+    main->setMenuBar(bar);
+    return true;
+}
+
+bool Frame::SetIcon(int iconId)
+{
+    iconId_ = iconId;
+    const ImageResource* img = resources_registry::FindIcon(iconId);
+    if (!img || !IsCreated())
+        return img != nullptr;
+    QPixmap pm;
+    pm.loadFromData(img->bytes.data(), uint(img->bytes.size()));
+    Impl()->widget->setWindowIcon(QIcon(pm));
+    return true;
+}
+
+bool Frame::SetAccelerators(int tableId)
+{
+    acceleratorId_ = tableId;
+    return resources_registry::FindAccelerators(tableId) != nullptr;
+}
+
+int Frame::FindAccelerator(unsigned key, unsigned modifiers) const
+{
+    const AcceleratorTable* t = acceleratorId_ ? resources_registry::FindAccelerators(acceleratorId_) : nullptr;
+    if (!t)
+        return 0;
+    for (const Accelerator& a : t->keys)
+        if (a.key == key && a.modifiers == modifiers)
+            return a.command;
+    return 0;
+}
+
+std::vector<Window*> Frame::CommandChain() const
+{
+    Window* focus = Window::GetFocusWindow();
+    Window* start = client_ && focus && focus->IsInside(client_) ? focus : client_;
+    std::vector<Window*> chain;
+    for (Window* w = start; w && w != this; w = w->Parent())
+        chain.push_back(w);
+    chain.push_back(const_cast<Frame*>(this));
+    return chain;
+}
+
+bool Frame::SendCommand(int id, int code)
+{
+    return detail::RouteCommand(CommandChain(), id, code, true);
+}
+
+void Frame::RunUserCommand(int id, int code)
+{
+    if (Application* app = Application::Current()) {
+        AppMessage m;
+        m.kind = AppMessage::Kind::Command;
+        m.id = id;
+        m.code = code;
+        m.target = this;
+        if (app->ProcessAppMsg(m))
+            return;
+    }
+    SendCommand(id, code);
+}
+
+CommandEnabler Frame::EnableCommand(int id) const
+{
+    return detail::EvaluateEnabler(CommandChain(), id, true);
+}
+
+MenuItemState Frame::QueryMenuItem(int id)
+{
+    MenuItemState s;
+    if (!menu_)
+        return s;
+    auto it = menu_->items.find(id);
+    if (it == menu_->items.end())
+        return s;
+    auto [action, menu] = it->second;
+    if (menu)
+        emit menu->aboutToShow();
+    s.exists = true;
+    s.enabled = action->isEnabled();
+    s.checked = action->isChecked();
+    s.text = detail::FromQString(action->text());
+    return s;
+}
+
+bool Frame::ChooseMenuItem(int id)
+{
+    const MenuItemState s = QueryMenuItem(id);
+    if (!s.exists || !s.enabled)
+        return false;
+    menu_->items[id].first->trigger();
+    return true;
+}
+
+bool Frame::CanClose() { return Window::CanClose(); }
+
+}  // namespace platform

@@ -1,0 +1,296 @@
+#include "platform/test_harness.h"
+
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QTabBar>
+#include <QThread>
+
+#include "platform/dialog.h"
+#include "platform/detail/native_controls.h"
+#include "platform/detail/window_impl.h"
+#include "platform/messages.h"
+#include "platform/window.h"
+
+namespace platform::harness {
+
+namespace {
+
+QWidget* NativeOf(Window& w) { return w.Impl()->widget; }
+
+QWidget* ControlOf(Window& window, int id)
+{
+    if (Window* child = window.ChildWithId(id); child && child->IsCreated())
+        return child->Impl()->widget;
+    return detail::FindNativeControl(NativeOf(window), id);
+}
+
+void SendKey(QWidget* target, QEvent::Type type, int qtKey, Qt::KeyboardModifiers mods, const QString& text)
+{
+    QKeyEvent e(type, qtKey, mods, text);
+    QApplication::sendEvent(target, &e);
+}
+
+QString TextOfKey(unsigned vk, unsigned modifiers)
+{
+    if (modifiers & (kControl | kAlt))
+        return QString();
+    if (vk >= 'A' && vk <= 'Z')
+        return QString(QChar(modifiers & kShift ? char(vk) : char(vk - 'A' + 'a')));
+    if ((vk >= '0' && vk <= '9') || vk == VK_SPACE)
+        return QString(QChar(char(vk)));
+    if (vk == VK_RETURN)
+        return QStringLiteral("\r");
+    return QString();
+}
+
+void SendMouse(QWidget* target, QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::KeyboardModifiers mods)
+{
+    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+    QMouseEvent e(type, QPointF(p), QPointF(target->mapToGlobal(p)), button, buttons, mods);
+    QApplication::sendEvent(target, &e);
+}
+
+void ClickAt(QWidget* target, QPoint p, Qt::MouseButton button, Qt::KeyboardModifiers mods, bool doubleClick)
+{
+    SendMouse(target, QEvent::MouseButtonPress, p, button, mods);
+    SendMouse(target, QEvent::MouseButtonRelease, p, button, mods);
+    if (doubleClick) {
+        SendMouse(target, QEvent::MouseButtonDblClick, p, button, mods);
+        SendMouse(target, QEvent::MouseButtonRelease, p, button, mods);
+    }
+}
+
+}  // namespace
+
+ScriptedAsker::ScriptedAsker() : previous_(SetQuestionAsker(this)) {}
+
+ScriptedAsker::~ScriptedAsker() { SetQuestionAsker(previous_); }
+
+void ScriptedAsker::AnswerButton(int button)
+{
+    Answer a;
+    a.button = button;
+    answers_.push_back(a);
+}
+
+void ScriptedAsker::AnswerFile(const std::string& path)
+{
+    Answer a;
+    a.accepted = true;
+    a.path = path;
+    answers_.push_back(a);
+}
+
+void ScriptedAsker::CancelFile() { answers_.push_back(Answer{}); }
+
+void ScriptedAsker::ChooseCommand(int command)
+{
+    Answer a;
+    a.command = command;
+    answers_.push_back(a);
+}
+
+Answer ScriptedAsker::Ask(Window*, const Question& question)
+{
+    asked_.push_back(question);
+    if (answers_.empty()) {
+        ++unanswered_;
+        Answer a;
+        a.button = (question.flags & MB_BUTTONMASK) == MB_OK ? IDOK
+                   : (question.flags & MB_BUTTONMASK) == MB_YESNO ? IDNO : IDCANCEL;
+        return a;
+    }
+    Answer a = answers_.front();
+    answers_.pop_front();
+    return a;
+}
+
+DialogScript::DialogScript(std::function<void(Dialog&)> action)
+    : previous_(Dialog::SetShownObserver(std::move(action)))
+{
+}
+
+DialogScript::~DialogScript() { Dialog::SetShownObserver(std::move(previous_)); }
+
+void CloseWindow(Window& topLevel)
+{
+    if (QWidget* w = NativeOf(topLevel))
+        w->window()->close();
+    QCoreApplication::processEvents();
+}
+
+void ProcessEvents(int ms)
+{
+    QCoreApplication::processEvents();
+    if (ms <= 0)
+        return;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+}
+
+bool WaitFor(const std::function<bool()>& condition, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition() && clock.elapsed() < timeoutMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+    return condition();
+}
+
+void Activate(Window& topLevel)
+{
+    QWidget* w = NativeOf(topLevel);
+    if (!w)
+        return;
+    w = w->window();
+    w->show();
+    w->activateWindow();
+    QApplication::setActiveWindow(w);
+    QCoreApplication::processEvents();
+}
+
+bool ClickControl(Window& window, int id)
+{
+    auto* b = qobject_cast<QAbstractButton*>(ControlOf(window, id));
+    if (!b || !b->isEnabled() || !b->isVisibleTo(b->window()))
+        return false;
+    b->click();
+    return true;
+}
+
+bool TypeText(Window& window, int id, const std::string& text)
+{
+    QWidget* c = ControlOf(window, id);
+    if (auto* combo = qobject_cast<QComboBox*>(c); combo && combo->lineEdit())
+        c = combo->lineEdit();
+    if (!c || !c->isEnabled())
+        return false;
+    c->setFocus();
+    for (const QChar ch : QString::fromStdString(text)) {
+        int key = 0;
+        if (ch == '\n')
+            key = Qt::Key_Return;
+        else if (ch.unicode() < 128)
+            key = ch.toUpper().unicode();
+        const QString t = ch == '\n' ? QStringLiteral("\r") : QString(ch);
+        SendKey(c, QEvent::KeyPress, key, Qt::NoModifier, t);
+        SendKey(c, QEvent::KeyRelease, key, Qt::NoModifier, t);
+    }
+    return true;
+}
+
+bool PickListItem(Window& window, int id, int index, unsigned modifiers, bool doubleClick)
+{
+    auto* l = qobject_cast<QListWidget*>(ControlOf(window, id));
+    if (!l || !l->isEnabled() || index < 0 || index >= l->count())
+        return false;
+    l->scrollToItem(l->item(index));
+    const QPoint p = l->visualItemRect(l->item(index)).center();
+    ClickAt(l->viewport(), p, Qt::LeftButton, detail::QtModifiersFrom(modifiers), doubleClick);
+    return true;
+}
+
+bool ScrollControl(Window& window, int id, int scrollCode, int position)
+{
+    auto* s = qobject_cast<QAbstractSlider*>(ControlOf(window, id));
+    if (!s || !s->isEnabled())
+        return false;
+    switch (scrollCode) {
+    case SB_LINEUP: s->triggerAction(QAbstractSlider::SliderSingleStepSub); break;
+    case SB_LINEDOWN: s->triggerAction(QAbstractSlider::SliderSingleStepAdd); break;
+    case SB_PAGEUP: s->triggerAction(QAbstractSlider::SliderPageStepSub); break;
+    case SB_PAGEDOWN: s->triggerAction(QAbstractSlider::SliderPageStepAdd); break;
+    case SB_TOP: s->triggerAction(QAbstractSlider::SliderToMinimum); break;
+    case SB_BOTTOM: s->triggerAction(QAbstractSlider::SliderToMaximum); break;
+    case SB_THUMBTRACK:
+        s->setSliderDown(true);
+        s->setSliderPosition(position);
+        s->setSliderDown(false);
+        break;
+    default: return false;
+    }
+    return true;
+}
+
+bool PickTab(Window& window, int id, int index)
+{
+    auto* t = qobject_cast<QTabBar*>(ControlOf(window, id));
+    if (!t || !t->isEnabled() || index < 0 || index >= t->count())
+        return false;
+    t->setCurrentIndex(index);
+    return true;
+}
+
+std::string ControlText(Window& window, int id)
+{
+    QWidget* c = ControlOf(window, id);
+    return c ? detail::GetNativeText(c) : std::string();
+}
+
+bool FocusControl(Window& window, int id)
+{
+    QWidget* c = ControlOf(window, id);
+    if (!c)
+        return false;
+    c->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::processEvents();
+    return c->hasFocus();
+}
+
+bool IsControlEnabled(Window& window, int id)
+{
+    QWidget* c = ControlOf(window, id);
+    return c && c->isEnabled();
+}
+
+void PressKey(unsigned vk, unsigned modifiers, Window* target)
+{
+    QWidget* w = target ? NativeOf(*target) : QApplication::focusWidget();
+    if (!w)
+        w = QApplication::activeWindow();
+    if (!w)
+        return;
+    const int key = detail::QtKeyFromVirtualKey(vk);
+    const QString text = TextOfKey(vk, modifiers);
+    const Qt::KeyboardModifiers mods = detail::QtModifiersFrom(modifiers);
+    QPointer<QWidget> guard(w);
+    SendKey(w, QEvent::KeyPress, key, mods, text);
+    if (guard)
+        SendKey(w, QEvent::KeyRelease, key, mods, text);
+}
+
+void PostKey(Window& target, unsigned vk, unsigned modifiers)
+{
+    QWidget* w = NativeOf(target);
+    if (!w)
+        return;
+    const int key = detail::QtKeyFromVirtualKey(vk);
+    const QString text = TextOfKey(vk, modifiers);
+    const Qt::KeyboardModifiers mods = detail::QtModifiersFrom(modifiers);
+    QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyPress, key, mods, text));
+    QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyRelease, key, mods, text));
+}
+
+void Click(Window& window, Point point, bool rightButton, unsigned modifiers, bool doubleClick)
+{
+    QWidget* w = NativeOf(window);
+    if (!w)
+        return;
+    ClickAt(w, QPoint(point.x, point.y), rightButton ? Qt::RightButton : Qt::LeftButton,
+            detail::QtModifiersFrom(modifiers), doubleClick);
+}
+
+}  // namespace platform::harness

@@ -1,0 +1,94 @@
+#pragma once
+// Drives windows the way a user would, under the offscreen platform, for
+// tests: commands, clicks on controls by id, typing, list picks, keys with
+// modifiers, scripted answers to questions and to modal dialogs, and reading
+// texts back.
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/geometry.h"
+#include "platform/questions.h"
+
+namespace platform {
+class Dialog;
+class Window;
+}
+
+namespace platform::harness {
+
+// Answers questions from a queue and records every question asked. It is
+// installed for its lifetime. A question with no queued answer is
+// answered "Cancel" (or no file, or no command) and counted as unanswered.
+class ScriptedAsker : public QuestionAsker {
+public:
+    ScriptedAsker();
+    ~ScriptedAsker() override;
+
+    void AnswerButton(int button);
+    void AnswerFile(const std::string& path);
+    void CancelFile();
+    void ChooseCommand(int command);
+
+    const std::vector<Question>& Asked() const { return asked_; }
+    int Unanswered() const { return unanswered_; }
+    Answer Ask(Window* owner, const Question& question) override;
+
+private:
+    QuestionAsker* previous_;
+    std::deque<Answer> answers_;
+    std::vector<Question> asked_;
+    int unanswered_ = 0;
+};
+
+// Runs action on each dialog that opens while the script lives (from the
+// dialog's own loop, so modal dialogs can be answered).
+class DialogScript {
+public:
+    explicit DialogScript(std::function<void(Dialog&)> action);
+    ~DialogScript();
+
+private:
+    std::function<void(Dialog&)> previous_;
+};
+
+// Closes a top-level window as its close box would.
+void CloseWindow(Window& topLevel);
+// Runs the event loop for about ms milliseconds (0: what is queued now).
+void ProcessEvents(int ms = 0);
+// Runs the loop until condition holds or timeoutMs passed; returns condition().
+bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 2000);
+// Shows a top-level window and makes it the active one, so it takes the focus.
+void Activate(Window& topLevel);
+
+// Clicks the control with this id below window (button, check box, radio
+// button); false when it is missing or disabled.
+bool ClickControl(Window& window, int id);
+// Types text into the edit or combo box with this id, key by key.
+bool TypeText(Window& window, int id, const std::string& text);
+// Clicks (or double-clicks) item index of the list box with this id, with
+// modifiers kShift / kControl held.
+bool PickListItem(Window& window, int id, int index, unsigned modifiers = 0, bool doubleClick = false);
+// Sends a scroll action (SB_LINEDOWN, SB_PAGEUP, ...) to the scroll bar or
+// slider with this id; for SB_THUMBTRACK the thumb is dragged to position.
+bool ScrollControl(Window& window, int id, int scrollCode, int position = 0);
+// Picks tab index of the note tab with this id as the user would.
+bool PickTab(Window& window, int id, int index);
+// Text of the control with this id below window.
+std::string ControlText(Window& window, int id);
+// Gives the keyboard focus to the control with this id below window.
+bool FocusControl(Window& window, int id);
+bool IsControlEnabled(Window& window, int id);
+
+// Presses and releases a key with modifiers at the window that holds the
+// focus (or at target when given), as the main loop would deliver it.
+void PressKey(unsigned virtualKey, unsigned modifiers = 0, Window* target = nullptr);
+// Queues a key press and release for target's native window without
+// delivering it (for tests of the message pump).
+void PostKey(Window& target, unsigned virtualKey, unsigned modifiers = 0);
+// A mouse click at a point of the window's client area.
+void Click(Window& window, Point point, bool rightButton = false, unsigned modifiers = 0, bool doubleClick = false);
+
+}  // namespace platform::harness

@@ -1,0 +1,711 @@
+#include "platform/window.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimerEvent>
+#include <algorithm>
+#include <set>
+
+#include "platform/busy_guard.h"
+#include "platform/detail/window_impl.h"
+#include "platform/questions.h"
+
+namespace platform {
+
+namespace detail {
+
+namespace {
+
+constexpr const char* kWindowProperty = "zelvoxWindow";
+PaintHook gPaintHook = nullptr;
+
+// A plain window: paints its background and hands the rest to Paint.
+class PaneWidget : public QWidget {
+public:
+    PaneWidget(Window* owner, QWidget* parent) : QWidget(parent), owner_(owner) { setFocusPolicy(Qt::ClickFocus); }
+
+protected:
+    void paintEvent(QPaintEvent* e) override
+    {
+        Window* w = WindowFromWidget(this, false);
+        if (w != owner_)
+            return;
+        const WindowImpl* impl = owner_->Impl();
+        if (impl->background) {
+            QPainter p(this);
+            p.fillRect(e->rect(), ToQColor(*impl->background));
+        }
+        if (gPaintHook)
+            gPaintHook(*owner_, *this, e->rect(), true);
+    }
+
+private:
+    Window* owner_;
+};
+
+}  // namespace
+
+QEvent::Type CommandEventType()
+{
+    static const int type = QEvent::registerEventType();
+    return static_cast<QEvent::Type>(type);
+}
+
+void SetPaintHook(PaintHook hook) { gPaintHook = hook; }
+
+Window* WindowFromWidget(const QWidget* w, bool searchAncestors)
+{
+    for (; w; w = w->parentWidget()) {
+        const QVariant v = w->property(kWindowProperty);
+        if (v.isValid())
+            return reinterpret_cast<Window*>(v.value<quintptr>());
+        if (!searchAncestors)
+            break;
+    }
+    return nullptr;
+}
+
+QColor ToQColor(Color c) { return QColor(c.Red(), c.Green(), c.Blue()); }
+QString ToQString(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+std::string FromQString(const QString& s) { return s.toStdString(); }
+
+unsigned VirtualKeyFromQt(int k)
+{
+    if ((k >= Qt::Key_0 && k <= Qt::Key_9) || (k >= Qt::Key_A && k <= Qt::Key_Z))
+        return unsigned(k);
+    if (k >= Qt::Key_F1 && k <= Qt::Key_F12)
+        return VK_F1 + unsigned(k - Qt::Key_F1);
+    switch (k) {
+    case Qt::Key_Backspace: return VK_BACK;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return VK_TAB;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Shift: return VK_SHIFT;
+    case Qt::Key_Control: return VK_CONTROL;
+    case Qt::Key_Alt: return VK_MENU;
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Space: return VK_SPACE;
+    case Qt::Key_PageUp: return VK_PRIOR;
+    case Qt::Key_PageDown: return VK_NEXT;
+    case Qt::Key_End: return VK_END;
+    case Qt::Key_Home: return VK_HOME;
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Right: return VK_RIGHT;
+    case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_Insert: return VK_INSERT;
+    case Qt::Key_Delete: return VK_DELETE;
+    default: return 0;
+    }
+}
+
+int QtKeyFromVirtualKey(unsigned vk)
+{
+    if ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z'))
+        return int(vk);
+    if (vk >= VK_F1 && vk <= VK_F12)
+        return Qt::Key_F1 + int(vk - VK_F1);
+    switch (vk) {
+    case VK_BACK: return Qt::Key_Backspace;
+    case VK_TAB: return Qt::Key_Tab;
+    case VK_RETURN: return Qt::Key_Return;
+    case VK_SHIFT: return Qt::Key_Shift;
+    case VK_CONTROL: return Qt::Key_Control;
+    case VK_MENU: return Qt::Key_Alt;
+    case VK_ESCAPE: return Qt::Key_Escape;
+    case VK_SPACE: return Qt::Key_Space;
+    case VK_PRIOR: return Qt::Key_PageUp;
+    case VK_NEXT: return Qt::Key_PageDown;
+    case VK_END: return Qt::Key_End;
+    case VK_HOME: return Qt::Key_Home;
+    case VK_LEFT: return Qt::Key_Left;
+    case VK_UP: return Qt::Key_Up;
+    case VK_RIGHT: return Qt::Key_Right;
+    case VK_DOWN: return Qt::Key_Down;
+    case VK_INSERT: return Qt::Key_Insert;
+    case VK_DELETE: return Qt::Key_Delete;
+    default: return 0;
+    }
+}
+
+unsigned ModifiersFromQt(Qt::KeyboardModifiers m)
+{
+    return (m & Qt::ShiftModifier ? kShift : 0u) | (m & Qt::ControlModifier ? kControl : 0u) |
+           (m & Qt::AltModifier ? kAlt : 0u);
+}
+
+Qt::KeyboardModifiers QtModifiersFrom(unsigned modifiers)
+{
+    Qt::KeyboardModifiers m;
+    if (modifiers & kShift) m |= Qt::ShiftModifier;
+    if (modifiers & kControl) m |= Qt::ControlModifier;
+    if (modifiers & kAlt) m |= Qt::AltModifier;
+    return m;
+}
+
+void RunGuarded(Window* owner, const std::function<void()>& fn)
+{
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        MessageBox(owner, e.what(), "Warning", MB_OK | MB_ICONWARNING);
+    } catch (...) {
+        MessageBox(owner, "An unexpected error stopped this command. Sorry.", "Warning", MB_OK | MB_ICONWARNING);
+    }
+}
+
+bool WindowEventFilter::eventFilter(QObject* watched, QEvent* event)
+{
+    WindowImpl* impl = owner_->Impl();
+    if (!impl->widget || impl->bypassFilter)
+        return false;
+    return impl->HandleEvent(watched, event);
+}
+
+void WindowImpl::Attach(QWidget* w)
+{
+    widget = w;
+    w->setProperty(kWindowProperty, QVariant::fromValue<quintptr>(reinterpret_cast<quintptr>(owner)));
+    if (owner->GetId())
+        w->setProperty(kControlIdProperty, owner->GetId());
+    filter = new WindowEventFilter(owner);
+    filter->setParent(w);
+    w->installEventFilter(filter);
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(w))
+        area->viewport()->installEventFilter(filter);
+    if (geometry)
+        w->setGeometry(*geometry);
+    if (disabled)
+        w->setEnabled(false);
+    if (background) {
+        QPalette pal = w->palette();
+        pal.setColor(QPalette::Window, ToQColor(*background));
+        w->setPalette(pal);
+        w->setAutoFillBackground(!dynamic_cast<PaneWidget*>(w));
+    }
+    if (font)
+        w->setFont(*font);
+    if (hidden)
+        w->hide();
+}
+
+void WindowImpl::Detach()
+{
+    if (!widget)
+        return;
+    widget->removeEventFilter(filter);
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(widget.data()))
+        area->viewport()->removeEventFilter(filter);
+    widget->setProperty(kWindowProperty, QVariant());
+    delete filter;
+    filter = nullptr;
+    widget = nullptr;
+    timerIds.clear();
+    nativeTimers.clear();
+}
+
+void WindowImpl::SendToNative(QObject* target, QEvent* e)
+{
+    if (!target)
+        return;
+    const bool saved = bypassFilter;
+    bypassFilter = true;
+    QCoreApplication::sendEvent(target, e);
+    bypassFilter = saved;
+}
+
+template <class F>
+bool WindowImpl::RunHandler(QEvent* e, F&& f)
+{
+    QEvent* savedEvent = currentEvent;
+    const QPointer<QObject> savedTarget = currentTarget;
+    const bool savedDone = defaultDone;
+    currentEvent = e;
+    defaultDone = false;
+    RunGuarded(owner, f);
+    currentEvent = savedEvent;
+    currentTarget = savedTarget;
+    defaultDone = savedDone;
+    return true;
+}
+
+namespace {
+
+unsigned MouseKeys(const QMouseEvent* m)
+{
+    unsigned k = 0;
+    if (m->buttons() & Qt::LeftButton) k |= MK_LBUTTON;
+    if (m->buttons() & Qt::RightButton) k |= MK_RBUTTON;
+    if (m->buttons() & Qt::MiddleButton) k |= MK_MBUTTON;
+    if (m->modifiers() & Qt::ShiftModifier) k |= MK_SHIFT;
+    if (m->modifiers() & Qt::ControlModifier) k |= MK_CONTROL;
+    return k;
+}
+
+bool MouseMessageOf(const QMouseEvent* m, MouseMessage& out)
+{
+    const bool right = m->button() == Qt::RightButton;
+    switch (m->type()) {
+    case QEvent::MouseButtonPress: out = right ? MouseMessage::RButtonDown : MouseMessage::LButtonDown; return m->button() != Qt::MiddleButton;
+    case QEvent::MouseButtonRelease: out = right ? MouseMessage::RButtonUp : MouseMessage::LButtonUp; return m->button() != Qt::MiddleButton;
+    case QEvent::MouseButtonDblClick: out = right ? MouseMessage::RButtonDblClk : MouseMessage::LButtonDblClk; return m->button() != Qt::MiddleButton;
+    case QEvent::MouseMove: out = MouseMessage::MouseMove; return true;
+    default: return false;
+    }
+}
+
+// Asks the parent's table for the colours of a control and applies them.
+void ApplyControlColors(Window* control, QWidget* w)
+{
+    const int type = control->ControlColorType();
+    Window* parent = control->Parent();
+    if (type < 0 || !parent || !parent->Responses().CtlColorHandler())
+        return;
+    ControlColors colors;
+    bool set = false;
+    RunGuarded(parent, [&] { set = parent->Responses().CtlColorHandler()(colors, control, type); });
+    if (!set)
+        return;
+    QPalette pal = w->palette();
+    if (colors.setText) {
+        const QColor c = ToQColor(colors.text);
+        for (auto role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+            pal.setColor(role, c);
+    }
+    if (colors.setBrush) {
+        const QColor c = ToQColor(colors.brush);
+        for (auto role : {QPalette::Base, QPalette::Window, QPalette::Button})
+            pal.setColor(role, c);
+    }
+    if (pal != w->palette()) {
+        w->setPalette(pal);
+        if (colors.setBrush)
+            w->setAutoFillBackground(true);
+    }
+}
+
+}  // namespace
+
+bool WindowImpl::HandleEvent(QObject* target, QEvent* e)
+{
+    currentTarget = target;
+    const ResponseTable& table = owner->Responses();
+    const QEvent::Type type = e->type();
+    if (type == CommandEventType()) {
+        auto* c = static_cast<CommandEvent*>(e);
+        owner->SendCommand(c->id, c->code);
+        return true;
+    }
+    switch (type) {
+    case QEvent::Timer: {
+        auto* t = static_cast<QTimerEvent*>(e);
+        auto it = timerIds.find(t->timerId());
+        if (it == timerIds.end())
+            return false;
+        const unsigned id = it->second;
+        if (table.TimerHandler())
+            RunHandler(e, [&] { table.TimerHandler()(id); });
+        return true;
+    }
+    case QEvent::Resize: {
+        if (!table.SizeHandler())
+            return false;
+        // The native size handling first, as the handlers expect.
+        SendToNative(target, e);
+        int sizeType = SIZE_RESTORED;
+        if (widget->isWindow() && widget->isMinimized())
+            sizeType = SIZE_MINIMIZED;
+        else if (widget->isWindow() && widget->isMaximized())
+            sizeType = SIZE_MAXIMIZED;
+        const Size size{widget->width(), widget->height()};
+        RunHandler(e, [&] { table.SizeHandler()(sizeType, size); });
+        return true;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove: {
+        auto* m = static_cast<QMouseEvent*>(e);
+        MouseMessage msg;
+        if (!MouseMessageOf(m, msg))
+            return false;
+        const ResponseTable::MouseFn* fn = table.MouseHandler(msg);
+        if (!fn)
+            return false;
+        const unsigned keys = MouseKeys(m);
+        const QPoint p = m->position().toPoint();
+        return RunHandler(e, [&] { (*fn)(keys, Point{p.x(), p.y()}); });
+    }
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        auto* k = static_cast<QKeyEvent*>(e);
+        const bool down = type == QEvent::KeyPress;
+        const ResponseTable::KeyFn& fn = down ? table.KeyDownHandler() : table.KeyUpHandler();
+        if (!fn)
+            return false;
+        const unsigned vk = VirtualKeyFromQt(k->key());
+        const unsigned mods = ModifiersFromQt(k->modifiers());
+        const unsigned repeat = unsigned(std::max(1, k->count()));
+        RunHandler(e, [&] { fn(vk, repeat, mods); });
+        // A printable character still reaches the window, as a translated
+        // character message would after the key-down.
+        if (down && widget && !k->text().isEmpty() && k->text().at(0).isPrint() &&
+            !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && !defaultDone) {
+            if (table.CharHandler())
+                RunHandler(e, [&] { table.CharHandler()(unsigned(k->text().at(0).unicode()), repeat, mods); });
+            else
+                SendToNative(target, e);
+        }
+        return true;
+    }
+    case QEvent::Close:
+        if (table.CloseHandler()) {
+            e->ignore();
+            RunHandler(e, [&] { table.CloseHandler()(); });
+            return true;
+        }
+        return false;
+    case QEvent::Paint:
+        ApplyControlColors(owner, widget);
+        return false;
+    default:
+        return false;
+    }
+}
+
+std::set<const Window*>& LiveWindows()
+{
+    static std::set<const Window*> live;
+    return live;
+}
+
+bool IsLive(const Window* w) { return w && LiveWindows().count(w) > 0; }
+
+}  // namespace detail
+
+using detail::ToQString;
+
+Window::Window(Window* parent, const std::string& title, int id)
+    : parent_(nullptr), title_(title), id_(id), impl_(std::make_unique<detail::WindowImpl>(this))
+{
+    detail::LiveWindows().insert(this);
+    SetParent(parent);
+}
+
+Window::~Window()
+{
+    detail::LiveWindows().erase(this);
+    while (!children_.empty())
+        delete children_.back();
+    Window::Destroy();
+    if (parent_)
+        parent_->RemoveChild(this);
+}
+
+void Window::AddChild(Window* child) { children_.push_back(child); }
+
+void Window::RemoveChild(Window* child)
+{
+    children_.erase(std::remove(children_.begin(), children_.end(), child), children_.end());
+}
+
+void Window::SetParent(Window* newParent)
+{
+    if (parent_ == newParent)
+        return;
+    if (parent_)
+        parent_->RemoveChild(this);
+    parent_ = newParent;
+    if (parent_)
+        parent_->AddChild(this);
+}
+
+Window* Window::ChildWithId(int id) const
+{
+    for (Window* c : children_)
+        if (c->id_ == id)
+            return c;
+    return nullptr;
+}
+
+bool Window::IsInside(const Window* w) const
+{
+    for (const Window* p = this; p; p = p->parent_)
+        if (p == w)
+            return true;
+    return false;
+}
+
+bool Window::IsCreated() const { return impl_->widget != nullptr; }
+
+void Window::CreateNative(Window* nativeParent)
+{
+    QWidget* parentWidget = nativeParent ? nativeParent->Impl()->widget.data() : nullptr;
+    auto* w = new detail::PaneWidget(this, parentWidget);
+    impl_->Attach(w);
+    if (!parentWidget)
+        w->setWindowTitle(ToQString(title_));
+}
+
+bool Window::Create()
+{
+    if (IsCreated())
+        return true;
+    if (parent_ && !parent_->IsCreated())
+        return false;
+    CreateNative(parent_);
+    if (!IsCreated())
+        return false;
+    SetupWindow();
+    if (IsCreated() && impl_->widget->parentWidget() && !impl_->widget->isWindow() && !impl_->hidden)
+        impl_->widget->show();
+    return IsCreated();
+}
+
+void Window::SetupWindow()
+{
+    const std::vector<Window*> children = children_;
+    for (Window* c : children)
+        if (c->AutoCreate() && !c->IsCreated())
+            c->Create();
+}
+
+bool Window::CanClose()
+{
+    for (Window* c : children_)
+        if (c->IsCreated() && !c->CanClose())
+            return false;
+    return true;
+}
+
+void Window::CloseWindow(int result)
+{
+    if (CanClose())
+        Destroy(result);
+}
+
+void Window::Destroy(int)
+{
+    if (!IsCreated())
+        return;
+    for (Window* c : children_)
+        c->Destroy();
+    QWidget* w = impl_->widget;
+    for (auto [nativeId, id] : impl_->timerIds)
+        w->killTimer(nativeId);
+    impl_->Detach();
+    w->hide();
+    w->deleteLater();
+}
+
+void Window::Paint(DC&, bool, const Rect&) {}
+
+void Window::SetWindowText(const std::string& text)
+{
+    title_ = text;
+    if (IsCreated() && impl_->widget->isWindow())
+        impl_->widget->setWindowTitle(ToQString(text));
+}
+
+std::string Window::GetWindowText() const
+{
+    if (IsCreated() && impl_->widget->isWindow())
+        return detail::FromQString(impl_->widget->windowTitle());
+    return title_;
+}
+
+void Window::ShowWindow(int cmd)
+{
+    impl_->hidden = cmd == SW_HIDE;
+    QWidget* w = impl_->widget;
+    if (!w)
+        return;
+    switch (cmd) {
+    case SW_HIDE: w->hide(); break;
+    case SW_SHOWMAXIMIZED: w->showMaximized(); break;
+    case SW_SHOWMINIMIZED:
+    case SW_MINIMIZE:
+    case SW_SHOWMINNOACTIVE: w->showMinimized(); break;
+    case SW_RESTORE:
+    case SW_SHOWNORMAL: w->showNormal(); break;
+    default: w->show(); break;
+    }
+    if (w->isWindow() && cmd != SW_HIDE && cmd != SW_SHOWNOACTIVATE && cmd != SW_SHOWNA &&
+        cmd != SW_SHOWMINNOACTIVE) {
+        if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+            w->raise();
+        w->activateWindow();
+    }
+}
+
+bool Window::IsWindowVisible() const { return impl_->widget && impl_->widget->isVisible(); }
+
+void Window::EnableWindow(bool enable)
+{
+    impl_->disabled = !enable;
+    if (impl_->widget)
+        impl_->widget->setEnabled(enable);
+}
+
+bool Window::IsWindowEnabled() const
+{
+    return impl_->widget ? impl_->widget->isEnabled() : !impl_->disabled;
+}
+
+void Window::MoveWindow(int x, int y, int width, int height, bool repaint)
+{
+    const QRect r(x, y, std::max(0, width), std::max(0, height));
+    impl_->geometry = r;
+    if (QWidget* w = impl_->widget) {
+        w->setGeometry(r);
+        if (repaint)
+            w->update();
+    }
+}
+
+Rect Window::GetWindowRect() const
+{
+    QRect r = impl_->widget ? impl_->widget->geometry() : impl_->geometry.value_or(QRect());
+    return Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+Rect Window::GetClientRect() const
+{
+    const QRect r = impl_->widget ? impl_->widget->rect() : QRect(QPoint(0, 0), impl_->geometry.value_or(QRect()).size());
+    return Rect{0, 0, r.width(), r.height()};
+}
+
+void Window::SetBkgndColor(Color color)
+{
+    impl_->background = color;
+    if (QWidget* w = impl_->widget) {
+        QPalette pal = w->palette();
+        pal.setColor(QPalette::Window, detail::ToQColor(color));
+        w->setPalette(pal);
+        w->update();
+    }
+}
+
+void Window::SetFont(const std::string& face, int heightPixels, int weight, bool italic)
+{
+    QFont f(ToQString(face));
+    f.setPixelSize(std::max(1, heightPixels));
+    f.setWeight(static_cast<QFont::Weight>(std::clamp(weight, 100, 900)));
+    f.setItalic(italic);
+    impl_->font = f;
+    if (impl_->widget)
+        impl_->widget->setFont(f);
+}
+
+void Window::Invalidate(bool)
+{
+    if (impl_->widget)
+        impl_->widget->update();
+}
+
+void Window::UpdateWindow()
+{
+    if (impl_->widget)
+        impl_->widget->repaint();
+}
+
+void Window::EnableChildren(bool enable, int exceptId)
+{
+    if (!impl_->widget)
+        return;
+    for (QWidget* c : impl_->widget->findChildren<QWidget*>()) {
+        const QVariant id = c->property(detail::kControlIdProperty);
+        if (id.isValid() && id.toInt() != exceptId && detail::WindowFromWidget(c->parentWidget()) == this)
+            c->setEnabled(enable);
+    }
+    for (Window* c : children_)
+        if (c->id_ != exceptId)
+            c->impl_->disabled = !enable;
+}
+
+void Window::SetFocus()
+{
+    if (QWidget* w = impl_->widget) {
+        if (w->window() && !w->window()->isActiveWindow() && w->window()->isVisible())
+            w->window()->activateWindow();
+        w->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+bool Window::HasFocus() const
+{
+    QWidget* f = QApplication::focusWidget();
+    return f && impl_->widget && (f == impl_->widget || f->focusProxy() == impl_->widget ||
+                                  impl_->widget->focusProxy() == f);
+}
+
+Window* Window::GetFocusWindow()
+{
+    return detail::WindowFromWidget(QApplication::focusWidget());
+}
+
+bool Window::SetTimer(unsigned id, unsigned periodMs)
+{
+    QWidget* w = impl_->widget;
+    if (!w)
+        return false;
+    KillTimer(id);
+    const int nativeId = w->startTimer(int(periodMs));
+    if (!nativeId)
+        return false;
+    impl_->timerIds[nativeId] = id;
+    impl_->nativeTimers[id] = nativeId;
+    return true;
+}
+
+bool Window::KillTimer(unsigned id)
+{
+    auto it = impl_->nativeTimers.find(id);
+    if (it == impl_->nativeTimers.end())
+        return false;
+    if (impl_->widget)
+        impl_->widget->killTimer(it->second);
+    impl_->timerIds.erase(it->second);
+    impl_->nativeTimers.erase(it);
+    return true;
+}
+
+bool Window::DispatchOwnCommand(int id, int code)
+{
+    const ResponseTable::CommandEntry* entry = table_.FindCommand(id, code);
+    if (!entry)
+        return false;
+    if (entry->policy == BusyPolicy::Refused && BusyGuard::Active())
+        return true;  // reached its handler, which may not run now
+    const ResponseTable::CommandFn fn = entry->fn;  // the handler may change the table
+    detail::RunGuarded(this, fn);
+    return true;
+}
+
+bool Window::SendCommand(int id, int code)
+{
+    for (Window* w = this; w; w = w->parent_)
+        if (w->DispatchOwnCommand(id, code))
+            return true;
+    return false;
+}
+
+void Window::PostCommand(int id, int code)
+{
+    if (impl_->widget)
+        QCoreApplication::postEvent(impl_->widget, new detail::CommandEvent(id, code));
+}
+
+void Window::DefaultProcessing()
+{
+    if (!impl_->currentEvent || impl_->defaultDone || !impl_->widget)
+        return;
+    impl_->defaultDone = true;
+    impl_->SendToNative(impl_->currentTarget ? impl_->currentTarget.data() : impl_->widget.data(), impl_->currentEvent);
+}
+
+}  // namespace platform

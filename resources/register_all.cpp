@@ -1,0 +1,14 @@
+#include "resources/register_all.h"
+
+namespace resources {
+
+void RegisterAll()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    RegisterProgressDialog();
+}
+
+}  // namespace resources

@@ -1,0 +1,13 @@
+#pragma once
+// Registers every menu, dialog template, accelerator table, string and
+// image of the program with the platform's resource registry. Called once
+// at start-up, before the first window is made.
+
+namespace resources {
+
+void RegisterAll();
+
+// One function per resource file; RegisterAll calls each.
+void RegisterProgressDialog();
+
+}  // namespace resources

@@ -1,0 +1,183 @@
+// Routing of commands from the focus up to the application, enablers of
+// menu items and tool-bar buttons, accelerators and the busy guard.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "layer_fixture.h"
+#include "platform/busy_guard.h"
+#include "platform/control_bar.h"
+#include "platform/dialog.h"
+#include "platform/edit.h"
+#include "platform/test_harness.h"
+
+using namespace platform;
+using namespace layertest;
+
+namespace {
+
+class RoutingTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RegisterTestResources();
+        app = std::make_unique<LoggingApp>(log, std::vector<int>{503, 520});
+        client = new LoggingWindow(nullptr, "client", log, {502, 504, 510});
+        pane = new LoggingWindow(client, "pane", log, {501, 504, 511});
+        edit = new Edit(pane, 700, "", 5, 5, 100, 20);
+        edit->Responses().Command(500, [this] { log.push_back("edit:500"); });
+        frame = new Frame(nullptr, "Frame", client);
+        frame->AssignMenu(kTestMenu);
+        frame->SetAccelerators(kTestAccelerators);
+        bar = new ControlBar(frame);
+        bar->Insert(new ButtonGadget(1, 501));
+        bar->Insert(new SeparatorGadget());
+        bar->Insert(new ButtonGadget(2, 502));
+        bar->Insert(new ButtonGadget(3, 598));
+        frame->Insert(*bar);
+        app->SetMainWindow(frame);
+        ASSERT_TRUE(frame->Create());
+        pane->MoveWindow(0, 0, 300, 200);
+        harness::Activate(*frame);
+    }
+
+    void FocusEdit()
+    {
+        edit->SetFocus();
+        harness::ProcessEvents();
+        ASSERT_TRUE(edit->HasFocus());
+    }
+
+    Log log;
+    std::unique_ptr<LoggingApp> app;
+    LoggingWindow* client = nullptr;
+    LoggingWindow* pane = nullptr;
+    Edit* edit = nullptr;
+    Frame* frame = nullptr;
+    ControlBar* bar = nullptr;
+};
+
+TEST_F(RoutingTest, CommandTravelsFromTheFocusedWindowUpToTheApplication)
+{
+    FocusEdit();
+    const struct { int id; const char* handler; } cases[] = {
+        {500, "edit:500"},    // the focused control itself
+        {501, "pane:501"},    // its parent
+        {502, "client:502"},  // the main window
+        {503, "app:503"},     // the application, last
+        {504, "pane:504"},    // the nearest of two handlers
+    };
+    for (const auto& c : cases) {
+        log.clear();
+        EXPECT_TRUE(frame->SendCommand(c.id)) << c.id;
+        EXPECT_EQ(log, Log{c.handler}) << c.id;
+    }
+    log.clear();
+    EXPECT_FALSE(frame->SendCommand(999));
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(RoutingTest, WithTheFocusOutsideTheMainWindowCommandsStartThere)
+{
+    auto* dialog = new Dialog(client, kSettingsDialog);
+    ASSERT_TRUE(dialog->Create());
+    dialog->ShowWindow(SW_SHOW);
+    harness::Activate(*dialog);
+    ASSERT_TRUE(harness::FocusControl(*dialog, kNameEdit));
+    ASSERT_FALSE(Window::GetFocusWindow() && Window::GetFocusWindow()->IsInside(client) &&
+                 Window::GetFocusWindow() != dialog);
+
+    EXPECT_FALSE(frame->SendCommand(500));  // the edit's and the pane's handlers are off the chain
+    EXPECT_FALSE(frame->SendCommand(501));
+    EXPECT_TRUE(frame->SendCommand(502));
+    EXPECT_TRUE(frame->SendCommand(503));
+    EXPECT_EQ(log, (Log{"client:502", "app:503"}));
+    dialog->Destroy(IDCANCEL);
+}
+
+TEST_F(RoutingTest, EnablersGrayAndCheckMenuItemsAlongTheChain)
+{
+    bool optionOn = true;
+    client->Responses().Enabler(510, [&](CommandEnabler& ce) { ce.SetCheck(optionOn ? BF_CHECKED : BF_UNCHECKED); });
+    FocusEdit();
+
+    MenuItemState one = frame->QueryMenuItem(510);
+    ASSERT_TRUE(one.exists);
+    EXPECT_TRUE(one.enabled);
+    EXPECT_TRUE(one.checked);
+    optionOn = false;
+    one = frame->QueryMenuItem(510);
+    EXPECT_TRUE(one.enabled);
+    EXPECT_FALSE(one.checked);
+
+    // Marked grayed in the menu, but the pane on the focus chain handles it.
+    EXPECT_TRUE(frame->QueryMenuItem(511).enabled);
+    EXPECT_FALSE(frame->QueryMenuItem(599).enabled);  // nobody handles it
+    EXPECT_TRUE(frame->QueryMenuItem(520).enabled);   // the application does
+
+    // With the focus on the main window itself the pane's items gray out.
+    client->SetFocus();
+    harness::ProcessEvents();
+    EXPECT_FALSE(frame->QueryMenuItem(511).enabled);
+    EXPECT_FALSE(frame->QueryMenuItem(500).enabled);
+    EXPECT_FALSE(frame->ChooseMenuItem(500));
+    EXPECT_TRUE(frame->ChooseMenuItem(510));
+    EXPECT_EQ(log, Log{"client:510"});
+}
+
+TEST_F(RoutingTest, ToolBarButtonsFollowTheEnablersWhileIdle)
+{
+    FocusEdit();
+    bar->IdleAction();
+    EXPECT_TRUE(bar->IsButtonEnabled(501));
+    EXPECT_TRUE(bar->IsButtonEnabled(502));
+    EXPECT_FALSE(bar->IsButtonEnabled(598));
+
+    client->SetFocus();
+    harness::ProcessEvents();
+    bar->IdleAction();
+    EXPECT_FALSE(bar->IsButtonEnabled(501));
+    EXPECT_FALSE(bar->PressButton(501));
+    EXPECT_TRUE(bar->PressButton(502));
+    EXPECT_EQ(log, Log{"client:502"});
+}
+
+TEST_F(RoutingTest, AcceleratorsAndTheApplicationSeeKeysOfTheMainLoop)
+{
+    FocusEdit();
+    harness::PressKey('N', kControl);
+    harness::PressKey(VK_F5);
+    EXPECT_EQ(log, (Log{"edit:500", "pane:501"}));
+    EXPECT_EQ(edit->GetText(), "");  // the accelerator's key did not reach the edit
+
+    log.clear();
+    app->swallowKey = VK_F3;
+    harness::PressKey(VK_F3);
+    harness::PressKey('X');
+    EXPECT_EQ(log, Log{"app-key:" + std::to_string(VK_F3)});
+    EXPECT_EQ(edit->GetText(), "x");
+}
+
+TEST_F(RoutingTest, BusyGuardRefusesWorkCommandsAndDefersClosing)
+{
+    int runs = 0;
+    client->Responses().Command(505, [&] { ++runs; }, BusyPolicy::Refused);
+    {
+        BusyGuard busy;
+        EXPECT_TRUE(frame->SendCommand(505));
+        EXPECT_EQ(runs, 0);
+        EXPECT_FALSE(frame->EnableCommand(505).Enabled());
+        EXPECT_TRUE(frame->SendCommand(502));  // other commands still run
+        EXPECT_TRUE(frame->EnableCommand(502).Enabled());
+
+        harness::CloseWindow(*frame);
+        EXPECT_TRUE(frame->IsCreated()) << "closing must wait for the computation";
+    }
+    harness::WaitFor([&] { return !frame->IsCreated(); }, 1000);
+    EXPECT_FALSE(frame->IsCreated());
+    frame->SendCommand(505);
+    EXPECT_EQ(runs, 1);
+}
+
+}  // namespace

@@ -98,6 +98,9 @@ std::vector<std::uint8_t> EncodeBmp(const std::uint32_t* pixels, int width, int 
     } else if (bitsPerPixel == 8) {
         palette = !givenPalette.empty() ? givenPalette : ChoosePalette8(pixels, std::size_t(width) * std::size_t(height));
         if (palette.size() > 256) palette.resize(256);
+        // A full table of 256 entries, as readers of 8-bit files expect; the
+        // unused entries repeat the first colour and are never chosen.
+        if (givenPalette.empty()) palette.resize(256, palette.front());
     }
 
     const std::size_t rowBytes = ((std::size_t(width) * std::size_t(bitsPerPixel) + 31) / 32) * 4;

@@ -129,7 +129,7 @@ void DC::SetPixel(int x, int y, Color c) { target_->SetPixel(state_, Point{x, y}
 void DC::TextOut(int x, int y, std::string_view utf8)
 {
     if (utf8.empty()) return;
-    target_->TextOut(state_, Point{x, y}, utf8);
+    target_->TextOut(state_, Point{x, y}, utf8, nullptr);
 }
 
 Size DC::GetTextExtent(std::string_view utf8) { return target_->TextExtent(state_, utf8); }
@@ -152,7 +152,7 @@ void DC::DrawText(std::string_view utf8, const Rect& r, unsigned format)
     else if (format & TextFormat::kBottom) y = r.bottom - ext.cy;
     DrawState placed = state_;
     placed.textAlign = TextAlign::kLeft | TextAlign::kTop;
-    target_->TextOut(placed, Point{x, y}, utf8);
+    target_->TextOut(placed, Point{x, y}, utf8, &r);
 }
 
 }  // namespace platform

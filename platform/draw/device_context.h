@@ -28,7 +28,8 @@ public:
     virtual void Rectangle(const DrawState& s, const Rect& r) = 0;
     virtual void Ellipse(const DrawState& s, const Rect& r) = 0;
     virtual void SetPixel(const DrawState& s, Point p, Color c) = 0;
-    virtual void TextOut(const DrawState& s, Point p, std::string_view utf8) = 0;
+    // clip: when given, nothing of the text shows outside this logical rectangle.
+    virtual void TextOut(const DrawState& s, Point p, std::string_view utf8, const Rect* clip) = 0;
     virtual void FillRect(const DrawState& s, const Rect& r, const Brush& b) = 0;
     // Width and height of a single-line text in logical units.
     virtual Size TextExtent(const DrawState& s, std::string_view utf8);
@@ -96,7 +97,7 @@ public:
     // Fills [left, right) x [top, bottom) with the brush; no outline.
     void FillRect(const Rect& r, const Brush& brush);
     // One line of text placed in the rectangle by TextFormat flags, with the
-    // current font, colours and background mode.
+    // current font, colours and background mode, cut off at the rectangle.
     void DrawText(std::string_view utf8, const Rect& r, unsigned format);
 
     const DrawState& State() const { return state_; }

@@ -100,7 +100,8 @@ struct MetafileDC::Impl : public DrawTarget {
             return ok = false;
         }
         PatchHeader();
-        if (!path.empty()) ok = WriteFileAtomically(path, bytes, error);
+        PatchTextClipping();
+        ok = path.empty() || WriteFileAtomically(path, bytes, error);
         return ok;
     }
 
@@ -123,6 +124,26 @@ struct MetafileDC::Impl : public DrawTarget {
         if (Get32At(bytes, 4) >= 108) {
             Put32At(bytes, 100, dev.millimeters.cx * 1000);
             Put32At(bytes, 104, dev.millimeters.cy * 1000);
+        }
+    }
+
+    // The library marks clipped text but leaves its rectangle empty; the
+    // rectangles go in afterwards, in the order the texts were drawn.
+    void PatchTextClipping()
+    {
+        constexpr std::uint32_t kExtTextOutW = 84, kEof = 14, kClipped = 4;
+        std::size_t next = 0;
+        for (std::size_t at = 0; at + 8 <= bytes.size() && next < clipRects.size();) {
+            const std::uint32_t type = Get32At(bytes, at), size = Get32At(bytes, at + 4);
+            if (size < 8 || at + size > bytes.size() || type == kEof) break;
+            if (type == kExtTextOutW && size >= 76 && (Get32At(bytes, at + 52) & kClipped)) {
+                const Rect& r = clipRects[next++];
+                Put32At(bytes, at + 56, r.left);
+                Put32At(bytes, at + 60, r.top);
+                Put32At(bytes, at + 64, r.right);
+                Put32At(bytes, at + 68, r.bottom);
+            }
+            at += size;
         }
     }
 
@@ -262,7 +283,7 @@ struct MetafileDC::Impl : public DrawTarget {
         Include(s, p, 0);
     }
 
-    void TextOut(const DrawState& s, Point p, std::string_view utf8) override
+    void TextOut(const DrawState& s, Point p, std::string_view utf8, const Rect* clip) override
     {
         if (!hdc) return;
         Sync(s, true);
@@ -272,7 +293,16 @@ struct MetafileDC::Impl : public DrawTarget {
         // have the metrics of the named faces, so their advances go along.
         std::vector<int> advances = CharAdvances(s.font, text);
         std::vector<INT> dx(advances.begin(), advances.end());
-        ::ExtTextOutW(hdc, p.x, p.y, 0, nullptr, wide.data(), UINT(wide.size()), dx.data());
+        RECT box{};
+        if (clip) {
+            clipRects.push_back(*clip);
+            box.left = clip->left;
+            box.top = clip->top;
+            box.right = clip->right;
+            box.bottom = clip->bottom;
+        }
+        ::ExtTextOutW(hdc, p.x, p.y, clip ? ETO_CLIPPED : 0, clip ? &box : nullptr, wide.data(), UINT(wide.size()),
+                      dx.data());
         IncludeText(s, p, utf8);
     }
 
@@ -324,6 +354,7 @@ struct MetafileDC::Impl : public DrawTarget {
     bool fontSynced = false;
     HGDIOBJ currentPen = 0, currentBrush = 0;
     HGDIOBJ ownPen = 0, ownBrush = 0, ownFont = 0;
+    std::vector<Rect> clipRects;  // of clipped texts, in drawing order
     bool hasBounds = false;
     int minX = 0, minY = 0, maxX = 0, maxY = 0;
 };

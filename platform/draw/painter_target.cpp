@@ -65,7 +65,7 @@ void PainterTarget::LineTo(const DrawState& s, Point from, Point to)
 {
     if (s.pen.style == PenStyle::Null) return;
     StrokeSegment(s, QPoint(s.ToDevice(from).x, s.ToDevice(from).y), QPoint(s.ToDevice(to).x, s.ToDevice(to).y));
-    FlushPoints(s.pen.color);
+    FlushPoints(s);
 }
 
 void PainterTarget::Polyline(const DrawState& s, const Point* points, std::size_t count)
@@ -76,9 +76,9 @@ void PainterTarget::Polyline(const DrawState& s, const Point* points, std::size_
         for (std::size_t i = 1; i < count; ++i) {
             Point a = s.ToDevice(points[i - 1]);
             Point b = s.ToDevice(points[i]);
-            StrokeCosmetic(s.pen, QPoint(a.x, a.y), QPoint(b.x, b.y));
+            StrokeCosmetic(s, QPoint(a.x, a.y), QPoint(b.x, b.y));
         }
-        FlushPoints(s.pen.color);
+        FlushPoints(s);
         return;
     }
     QPolygonF poly;
@@ -96,7 +96,7 @@ void PainterTarget::Polyline(const DrawState& s, const Point* points, std::size_
 void PainterTarget::StrokeSegment(const DrawState& s, QPoint a, QPoint b)
 {
     if (s.pen.IsCosmetic()) {
-        StrokeCosmetic(s.pen, a, b);
+        StrokeCosmetic(s, a, b);
         return;
     }
     QPainter& p = Painter();
@@ -106,10 +106,12 @@ void PainterTarget::StrokeSegment(const DrawState& s, QPoint a, QPoint b)
 
 // Bresenham's line from a to b; b is not drawn, so lines joined end to start
 // set every pixel once. Styled pens switch pixels on and off by their pattern,
-// which runs on along a polyline.
-void PainterTarget::StrokeCosmetic(const Pen& pen, QPoint a, QPoint b)
+// which runs on along a polyline; with an opaque background the gaps take the
+// background colour.
+void PainterTarget::StrokeCosmetic(const DrawState& s, QPoint a, QPoint b)
 {
-    std::span<const int> pattern = DashPattern(pen.style);
+    std::span<const int> pattern = DashPattern(s.pen.style);
+    const bool fillGaps = s.bkMode == BkMode::Opaque;
     int dx = std::abs(b.x() - a.x()), dy = std::abs(b.y() - a.y());
     int sx = a.x() < b.x() ? 1 : -1, sy = a.y() < b.y() ? 1 : -1;
     int steps = std::max(dx, dy);
@@ -117,6 +119,7 @@ void PainterTarget::StrokeCosmetic(const Pen& pen, QPoint a, QPoint b)
     int err = (dx > dy ? dx : -dy) / 2;
     for (int i = 0; i < steps; ++i) {
         if (pattern.empty() || PatternOn(pattern, patternPhase_)) points_.emplace_back(x, y);
+        else if (fillGaps) gaps_.emplace_back(x, y);
         ++patternPhase_;
         int e = err;
         if (e > -dx) { err -= dy; x += sx; }
@@ -124,15 +127,25 @@ void PainterTarget::StrokeCosmetic(const Pen& pen, QPoint a, QPoint b)
     }
 }
 
-void PainterTarget::FlushPoints(Color c)
+void PainterTarget::FlushPoints(const DrawState& s)
 {
-    if (points_.empty()) return;
+    DrawPoints(gaps_, s.bkColor);
+    DrawPoints(points_, s.pen.color);
+}
+
+void PainterTarget::DrawPoints(std::vector<QPoint>& points, Color c)
+{
+    if (points.empty()) return;
     QPainter& p = Painter();
-    QPen pen(ToQColor(c), 1);
-    pen.setCosmetic(true);
-    p.setPen(pen);
-    p.drawPoints(points_.data(), int(points_.size()));
-    points_.clear();
+    const QColor colour = ToQColor(c);
+    const QPen& current = p.pen();
+    if (current.color() != colour || !current.isCosmetic() || current.width() != 1 || current.style() != Qt::SolidLine) {
+        QPen pen(colour, 1);
+        pen.setCosmetic(true);
+        p.setPen(pen);
+    }
+    p.drawPoints(points.data(), int(points.size()));
+    points.clear();
 }
 
 Rect PainterTarget::DeviceRect(const DrawState& s, const Rect& r) const
@@ -161,9 +174,9 @@ void PainterTarget::Rectangle(const DrawState& s, const Rect& r)
     if (s.pen.IsCosmetic()) {
         patternPhase_ = 0;
         QPoint c[5] = {{l, t}, {rr - 1, t}, {rr - 1, bb - 1}, {l, bb - 1}, {l, t}};
-        for (int i = 0; i < 4; ++i) StrokeCosmetic(s.pen, c[i], c[i + 1]);
+        for (int i = 0; i < 4; ++i) StrokeCosmetic(s, c[i], c[i + 1]);
         if (rr - l == 1 || bb - t == 1) points_.emplace_back(l, t);
-        FlushPoints(s.pen.color);
+        FlushPoints(s);
         return;
     }
     p.setPen(WidePen(s.pen, s.ScaleX()));
@@ -190,7 +203,13 @@ void PainterTarget::Ellipse(const DrawState& s, const Rect& r)
     } else p.setPen(WidePen(s.pen, s.ScaleX()));
     if (s.brush.style == BrushStyle::Null) p.setBrush(Qt::NoBrush);
     else p.setBrush(ToQColor(s.brush.color));
-    p.drawEllipse(QRectF(d.left + 0.5, d.top + 0.5, d.Width() - 1, d.Height() - 1));
+    p.setBackgroundMode(s.bkMode == BkMode::Opaque ? Qt::OpaqueMode : Qt::TransparentMode);
+    p.setBackground(ToQColor(s.bkColor));
+    // The outline runs through pixel centres; without a pen the filled area,
+    // like a rectangle's, ends one pixel before right and bottom.
+    const double shift = s.pen.style == PenStyle::Null ? 0.0 : 0.5;
+    p.drawEllipse(QRectF(d.left + shift, d.top + shift, d.Width() - 1, d.Height() - 1));
+    p.setBackgroundMode(Qt::TransparentMode);
 }
 
 void PainterTarget::SetPixel(const DrawState& s, Point pt, Color c)
@@ -208,7 +227,7 @@ void PainterTarget::FillRect(const DrawState& s, const Rect& r, const Brush& b)
 // Text at a reference point: the alignment says which point of the text box
 // it is; the escapement turns the box about it; an opaque background fills the
 // box in the background colour first.
-void PainterTarget::TextOut(const DrawState& s, Point pt, std::string_view utf8)
+void PainterTarget::TextOut(const DrawState& s, Point pt, std::string_view utf8, const Rect* clip)
 {
     const QString text = ToQString(utf8);
     const QFont font = MakeQFont(s.font, s.ScaleY());
@@ -232,6 +251,10 @@ void PainterTarget::TextOut(const DrawState& s, Point pt, std::string_view utf8)
     Point d = s.ToDevice(pt);
     QPainter& p = Painter();
     p.save();
+    if (clip) {
+        const Rect c = DeviceRect(s, *clip);
+        p.setClipRect(QRect(c.left, c.top, c.Width(), c.Height()), p.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+    }
     p.translate(d.x, d.y);
     if (s.font.escapement != 0) p.rotate(-s.font.escapement / 10.0);
     if (s.bkMode == BkMode::Opaque) p.fillRect(QRect(x, baseline - ascent, width, ascent + descent), ToQColor(s.bkColor));

@@ -19,7 +19,7 @@ public:
     void Rectangle(const DrawState& s, const Rect& r) override;
     void Ellipse(const DrawState& s, const Rect& r) override;
     void SetPixel(const DrawState& s, Point p, Color c) override;
-    void TextOut(const DrawState& s, Point p, std::string_view utf8) override;
+    void TextOut(const DrawState& s, Point p, std::string_view utf8, const Rect* clip) override;
     void FillRect(const DrawState& s, const Rect& r, const Brush& b) override;
 
 protected:
@@ -30,11 +30,13 @@ protected:
 private:
     // A line in device pixels from a towards b, b itself left out.
     void StrokeSegment(const DrawState& s, QPoint a, QPoint b);
-    void StrokeCosmetic(const Pen& pen, QPoint a, QPoint b);
-    void FlushPoints(Color c);
+    void StrokeCosmetic(const DrawState& s, QPoint a, QPoint b);
+    void FlushPoints(const DrawState& s);
+    void DrawPoints(std::vector<QPoint>& points, Color c);
     Rect DeviceRect(const DrawState& s, const Rect& r) const;
 
     std::vector<QPoint> points_;  // pixels of the cosmetic line being drawn
+    std::vector<QPoint> gaps_;    // gaps of a styled line on an opaque background
     int patternPhase_ = 0;        // position in the dash pattern, kept along a path
 };
 

@@ -22,11 +22,13 @@ public:
         r.points = {p};
         r.color = c;
     }
-    void TextOut(const DrawState& s, Point p, std::string_view utf8) override
+    void TextOut(const DrawState& s, Point p, std::string_view utf8, const Rect* clip) override
     {
         RecordedPrimitive& r = Add(Kind::Text, s);
         r.points = {p};
         r.text.assign(utf8);
+        r.clipped = clip != nullptr;
+        if (clip) r.rect = *clip;
     }
     void FillRect(const DrawState& s, const Rect& rect, const Brush& b) override
     {

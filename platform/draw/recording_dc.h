@@ -13,7 +13,8 @@ struct RecordedPrimitive {
     enum class Kind { MoveTo, LineTo, Polyline, Rectangle, Ellipse, Pixel, Text, FillRect };
     Kind kind = Kind::MoveTo;
     std::vector<Point> points;  // MoveTo: target; LineTo: from, to; Polyline: all
-    Rect rect;                  // Rectangle, Ellipse, FillRect
+    Rect rect;                  // Rectangle, Ellipse, FillRect; Text: its clip rectangle
+    bool clipped = false;       // Text: cut off at rect
     Color color;                // Pixel
     Brush fill;                 // FillRect
     std::string text;           // Text, with its point in points[0]

@@ -69,12 +69,25 @@ EmfFile ReadEmf(const std::vector<std::uint8_t>& bytes)
     f.frame = {h.I32(24), h.I32(28), h.I32(32), h.I32(36)};
     f.declaredBytes = h.U32(48);
     f.declaredRecords = h.U32(52);
+    f.handles = h.U32(56) & 0xFFFF;
     f.devicePixels = {h.I32(72), h.I32(76)};
     f.deviceMillimeters = {h.I32(80), h.I32(84)};
     f.description = h.Utf16(h.U32(64), h.U32(60));
     if (f.records.back().type != kEmrEof) f.error = "no end-of-file record";
     else if (f.declaredBytes != bytes.size()) f.error = "header size differs from the file size";
     else if (f.declaredRecords != f.records.size()) f.error = "header record count differs from the records";
+    else {
+        // Objects live in the table the header declares; a selected object is
+        // either such an entry or a stock object (high bit set).
+        for (const EmfRecord& r : f.records) {
+            const bool creates = r.type == kEmrCreatePen || r.type == kEmrCreateBrushIndirect ||
+                                 r.type == kEmrExtCreateFontIndirectW;
+            const std::uint32_t index = r.U32(8);
+            if ((creates && (index == 0 || index >= f.handles)) ||
+                (r.type == kEmrSelectObject && !(index & 0x80000000u) && (index == 0 || index >= f.handles)))
+                f.error = "object index " + std::to_string(index) + " outside the handle table";
+        }
+    }
     return f;
 }
 

@@ -44,6 +44,7 @@ struct EmfFile {
     platform::Size deviceMillimeters;
     std::uint32_t declaredBytes = 0;
     std::uint32_t declaredRecords = 0;
+    std::uint32_t handles = 0;  // size of the object table, entry 0 reserved
     std::string description;  // application part, before the first NUL
     std::vector<EmfRecord> records;
 

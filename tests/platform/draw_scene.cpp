@@ -1,5 +1,9 @@
 #include "draw_scene.h"
 
+#include <algorithm>
+
+#include "platform/draw/bitmap_dc.h"
+
 namespace drawtest {
 
 using namespace platform;
@@ -53,6 +57,25 @@ void DrawScene(DC& dc)
     dc.SelectFont(Font{"Times New Roman", -16});
     dc.DrawText("Mid", Rect{120, 170, 200, 230}, TextFormat::kCenter | TextFormat::kVCenter);
     dc.SelectFont(oldFont);
+}
+
+Rect InkBox(const BitmapDC& bmp, const Rect& area, Color background)
+{
+    Rect box{area.right, area.bottom, area.left - 1, area.top - 1};
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x)
+            if (bmp.GetPixel(x, y) != background) {
+                box.left = std::min(box.left, x);
+                box.top = std::min(box.top, y);
+                box.right = std::max(box.right, x + 1);
+                box.bottom = std::max(box.bottom, y + 1);
+            }
+    return box;
+}
+
+Rect InkBox(const BitmapDC& bmp, Color background)
+{
+    return InkBox(bmp, Rect{0, 0, bmp.Width(), bmp.Height()}, background);
 }
 
 }  // namespace drawtest

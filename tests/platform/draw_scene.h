@@ -28,3 +28,17 @@ inline const platform::Color kGreen{0, 160, 0};
 void DrawScene(platform::DC& dc);
 
 }  // namespace drawtest
+
+namespace platform {
+class BitmapDC;
+}
+
+namespace drawtest {
+
+// The box of the pixels in `area` whose colour differs from `background`
+// (empty, right < left, when there is none).
+platform::Rect InkBox(const platform::BitmapDC& bmp, const platform::Rect& area, platform::Color background);
+// The same over the whole bitmap.
+platform::Rect InkBox(const platform::BitmapDC& bmp, platform::Color background);
+
+}  // namespace drawtest

@@ -23,21 +23,6 @@ using Kind = RecordedPrimitive::Kind;
 const Color kWhite{255, 255, 255};
 const Color kBlack{0, 0, 0};
 
-// The box of pixels in r that differ from the colour `except`.
-Rect InkBox(const BitmapDC& bmp, const Rect& r, Color except)
-{
-    Rect box{r.right, r.bottom, r.left - 1, r.top - 1};
-    for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x)
-            if (bmp.GetPixel(x, y) != except) {
-                box.left = std::min(box.left, x);
-                box.top = std::min(box.top, y);
-                box.right = std::max(box.right, x + 1);
-                box.bottom = std::max(box.bottom, y + 1);
-            }
-    return box;
-}
-
 TEST(DrawScene, RecordingKeepsPrimitivesWithTheirState)
 {
     RecordingDC dc;
@@ -66,6 +51,8 @@ TEST(DrawScene, RecordingKeepsPrimitivesWithTheirState)
     EXPECT_EQ(p[14].state.ToDevice(Point{200, 200}), (Point{310, 100}));
     EXPECT_EQ(p[15].state.mapMode, MapMode::Text) << "RestoreDC brings the mapping back";
     EXPECT_EQ(p[15].text, "Mid");
+    EXPECT_TRUE(p[15].clipped);
+    EXPECT_EQ(p[15].rect, (Rect{120, 170, 200, 230}));
     EXPECT_EQ(dc.GetFont(), Font{}) << "the scene puts the first font back";
 }
 

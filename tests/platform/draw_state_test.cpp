@@ -5,29 +5,18 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 
+#include "draw_scene.h"
 #include "platform/draw/bitmap_dc.h"
 #include "platform/draw/font_face.h"
+#include "platform/draw/info_dc.h"
 #include "platform/draw/recording_dc.h"
 
 namespace {
 
 using namespace platform;
+using drawtest::InkBox;
 
 const Color kWhite{255, 255, 255};
-
-Rect InkBox(const BitmapDC& bmp, Color background)
-{
-    Rect box{bmp.Width(), bmp.Height(), -1, -1};
-    for (int y = 0; y < bmp.Height(); ++y)
-        for (int x = 0; x < bmp.Width(); ++x)
-            if (bmp.GetPixel(x, y) != background) {
-                box.left = std::min(box.left, x);
-                box.top = std::min(box.top, y);
-                box.right = std::max(box.right, x + 1);
-                box.bottom = std::max(box.bottom, y + 1);
-            }
-    return box;
-}
 
 TEST(DrawState, NewContextHasThePlatformDefaults)
 {
@@ -146,6 +135,25 @@ TEST(DrawState, StyledOnePixelPensFollowTheirPatternAlongAPolyline)
     EXPECT_EQ(bmp.GetPixel(60, 2), kWhite);
 }
 
+TEST(DrawState, GapsOfStyledLinesTakeTheBackgroundWhenOpaque)
+{
+    const Color grey(170, 170, 170), yellow(250, 250, 100);
+    BitmapDC bmp(40, 10);
+    bmp.FillRect(Rect{0, 0, 40, 10}, Brush::SolidColor(grey));
+    bmp.SelectPen(Pen{PenStyle::Dot, 1, Color(0, 0, 0)});
+    bmp.SetBkColor(yellow);
+    bmp.MoveTo(0, 2);
+    bmp.LineTo(30, 2);
+    bmp.SetBkMode(BkMode::Transparent);
+    bmp.MoveTo(0, 6);
+    bmp.LineTo(30, 6);
+    EXPECT_EQ(bmp.GetPixel(0, 2), Color(0, 0, 0));
+    EXPECT_EQ(bmp.GetPixel(4, 2), yellow) << "opaque: the gap is filled";
+    EXPECT_EQ(bmp.GetPixel(30, 2), grey) << "the end pixel stays out, gap or not";
+    EXPECT_EQ(bmp.GetPixel(0, 6), Color(0, 0, 0));
+    EXPECT_EQ(bmp.GetPixel(4, 6), grey) << "transparent: the gap shows what lies below";
+}
+
 TEST(DrawState, DiagonalAndBackwardLinesLeaveOutTheirLastPixel)
 {
     BitmapDC bmp(20, 20);
@@ -157,13 +165,23 @@ TEST(DrawState, DiagonalAndBackwardLinesLeaveOutTheirLastPixel)
     EXPECT_EQ(bmp.GetCurrentPosition(), (Point{5, 5}));
 }
 
-TEST(DrawState, NullPenRectangleFillsUpToOneBeforeRightAndBottom)
+TEST(DrawState, NullPenFiguresFillUpToOneBeforeRightAndBottom)
 {
     BitmapDC bmp(20, 20);
     bmp.FillRect(Rect{0, 0, 20, 20}, Brush::SolidColor(Color(0, 0, 0)));
     bmp.SelectPen(Pen{PenStyle::Null, 1, {}});
     bmp.Rectangle(2, 2, 10, 10);
     EXPECT_EQ(InkBox(bmp, Color(0, 0, 0)), (Rect{2, 2, 9, 9}));
+
+    // Ellipses keep to the same box: with a pen up to right - 1, without up to right - 2.
+    BitmapDC withPen(60, 40), withoutPen(60, 40);
+    withoutPen.SelectPen(Pen{PenStyle::Null, 1, {}});
+    for (BitmapDC* dc : {&withPen, &withoutPen}) {
+        dc->SelectBrush(Brush::SolidColor(Color(255, 0, 0)));
+        dc->Ellipse(10, 10, 30, 20);
+    }
+    EXPECT_EQ(InkBox(withPen, kWhite), (Rect{10, 10, 30, 20}));
+    EXPECT_EQ(InkBox(withoutPen, kWhite), (Rect{10, 10, 29, 19}));
 }
 
 TEST(DrawFonts, FacesMapToMetricCompatibleSubstitutes)
@@ -233,6 +251,44 @@ TEST(DrawText, AlignmentPicksTheReferencePointOfTheTextBox)
     EXPECT_NEAR((ink.left + ink.right) / 2.0, 100.0, 2.0);
     EXPECT_LE(ink.bottom, 51) << "capital letters stand on the base line";
     EXPECT_GE(ink.bottom, 49);
+}
+
+TEST(DrawText, TextInARectangleIsCutOffAtItsEdges)
+{
+    BitmapDC bmp(200, 60);
+    bmp.SetBkColor(Color(250, 250, 100));
+    bmp.SelectFont(Font{"Arial", -20});
+    const Rect box{40, 10, 90, 40};
+    bmp.DrawText("A much longer caption", box, TextFormat::kCenter | TextFormat::kVCenter);
+    const Rect ink = InkBox(bmp, kWhite);
+    EXPECT_EQ(ink.left, box.left) << "opaque background reaches the edges and stops there";
+    EXPECT_EQ(ink.right, box.right);
+    EXPECT_GE(ink.top, box.top);
+    EXPECT_LE(ink.bottom, box.bottom);
+
+    RecordingDC rec;
+    rec.DrawText("Short", box, TextFormat::kRight);
+    ASSERT_EQ(rec.Primitives().size(), 1u);
+    const RecordedPrimitive& text = rec.Primitives()[0];
+    EXPECT_TRUE(text.clipped);
+    EXPECT_EQ(text.rect, box);
+    EXPECT_EQ(text.points[0], (Point{box.right - rec.GetTextExtent("Short").cx, box.top}));
+    EXPECT_EQ(text.state.textAlign, TextAlign::kLeft | TextAlign::kTop);
+}
+
+TEST(DrawText, EveryContextMeasuresTextAlike)
+{
+    const Font font{"Times New Roman", -28, kFontWeightBold};
+    InfoDC info;
+    RecordingDC rec;
+    BitmapDC bmp(10, 10);
+    for (DC* dc : std::initializer_list<DC*>{&info, &rec, &bmp}) dc->SelectFont(font);
+    const Size size = info.GetTextExtent("Label 0.5");
+    EXPECT_EQ(size, MeasureText(font, "Label 0.5"));
+    EXPECT_EQ(rec.GetTextExtent("Label 0.5"), size);
+    EXPECT_EQ(bmp.GetTextExtent("Label 0.5"), size);
+    EXPECT_GT(size.cx, size.cy);
+    EXPECT_NEAR(size.cy, 28 * 1.15, 3) << "cell height of a 28-pixel font";
 }
 
 TEST(DrawText, MappedFontsScaleWithTheViewport)

@@ -151,7 +151,12 @@ TEST_F(RoutingTest, AcceleratorsAndTheApplicationSeeKeysOfTheMainLoop)
     EXPECT_EQ(log, (Log{"edit:500", "pane:501"}));
     EXPECT_EQ(edit->GetText(), "");  // the accelerator's key did not reach the edit
 
+    // Keys the program sends itself are not translated.
     log.clear();
+    edit->SendKeyPress('N', kControl);
+    edit->SendKeyPress(VK_HOME);
+    EXPECT_TRUE(log.empty());
+
     app->swallowKey = VK_F3;
     harness::PressKey(VK_F3);
     harness::PressKey('X');

@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "platform/application_host.h"
+#include "support/test_support.h"
 
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    // No test may write into the user's own documents or application data.
+    const std::string home = testsupport::MakeTempFolder("home");
+    setenv("ZELVOX_DOCUMENTS_DIR", (home + "Documents").c_str(), 0);
+    setenv("ZELVOX_APPDATA_DIR", (home + "AppData").c_str(), 0);
     platform::EnsureApplication(argc, argv, true);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,242 @@
+#include "numeric/TOutput.h"
+
+#include "numeric/THtmlWindow.h"
+#include "numeric/data_folders.h"
+#include "numeric/problem_notice.h"
+#include "numeric/text_encoding.h"
+#include "numeric/text_functions.h"
+
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+const char* const kReportSectionEnd = "<a href=\"https://zelvox.example/\">Zelvox </a> </div>";
+const char* const kReportFooter = "<a href=\"https://zelvox.example/\">Zelvox </a> </div></body></html>";
+
+namespace {
+
+constexpr unsigned kFlushTimer = 1;
+constexpr std::string_view kTableEnd = "</tbody></table>  <br>  <br>";
+
+// Row text of a table row: cell breaks after each TAB, the row end after
+// each CR LF. Header rows keep TAB, CR and LF; data rows drop them and
+// put a line end after each inserted tag.
+std::string BuildRow(std::string_view text, bool header)
+{
+    const std::string_view cellBreak = header ? "<br></th><th>" : "<br></td><td>\r\n";
+    const std::string_view rowEnd = header ? "<br></th></tr>" : "<br></td></tr>\r\n";
+    std::string row;
+    row.reserve(text.size() * 2 + 32);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const bool lineBreak = c == '\n' && i > 0 && text[i - 1] == '\r';
+        if (header || (c != '\t' && c != '\r' && c != '\n'))
+            row += c;
+        if (c == '\t')
+            row += cellBreak;
+        else if (lineBreak)
+            row += rowEnd;
+    }
+    return row;
+}
+
+std::string TextBlockPath(int block)
+{
+    return GetOutputFolder() + "out" + std::to_string(ReportNumber()) + std::to_string(block) + ".txt";
+}
+
+}  // namespace
+
+TOutput::TOutput(THtmlWindow* view, platform::Window* parent, int id)
+    : platform::Window(parent, std::string(), id), view_(view)
+{
+    Responses().OnTimer([this](unsigned timerId) {
+        if (timerId == kFlushTimer)
+            EvTimer();
+    });
+}
+
+TOutput::~TOutput()
+{
+    StopFlushTimer();
+}
+
+void TOutput::Append(std::string_view text)
+{
+    RestartFlushTimer();
+    document_.Insert(text);
+}
+
+void TOutput::CloseOpenTable()
+{
+    if (!tableOpen_)
+        return;
+    Append(kTableEnd);
+    tableOpen_ = false;
+}
+
+void TOutput::SetupWindow()
+{
+    LoadTemplate();
+    platform::Window::SetupWindow();
+    ShowWindow(platform::SW_HIDE);
+}
+
+void TOutput::LoadTemplate()
+{
+    GetDataFolder();
+    PrepareOutputFolder();
+    std::ifstream in(GetDataFolder() + "Output/templates/template.htm", std::ios::binary);
+    if (!in)
+        return;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    // The template is a Windows-1252 file whose lines may end in LF only.
+    Append(ToCrLfLineEnds(Windows1252ToUtf8(bytes.str())));
+}
+
+void TOutput::AppendText(std::string_view text)
+{
+    if (text.size() < 2 || text.find("\r\n") == std::string_view::npos) {
+        Append(text);
+        return;
+    }
+    std::string converted;
+    converted.reserve(text.size() + 64);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        converted += text[i];
+        if (text[i] == '\n' && i > 0 && text[i - 1] == '\r')
+            converted += "<br>";
+    }
+    Append(converted);
+}
+
+void TOutput::AppendStyled(std::string_view text, int style)
+{
+    CloseOpenTable();
+    std::string body(text);
+    std::string line;
+    if (style == kReportSubheading) {
+        line = "<h2>" + body + "<br></h2>";
+    } else if (style >= kReportWarning && style <= kReportResult) {
+        if (decimalComma_)
+            ToDecimalComma(body);
+        const char* cls = style == kReportWarning ? "warn" : style == kReportResult ? "result" : "inf";
+        line = std::string("<div class=\"") + cls + "\">" + body + "<br></div>";
+    }
+    Append(line);
+}
+
+void TOutput::Heading(std::string_view title)
+{
+    CloseOpenTable();
+    Append(kReportSectionEnd);
+    Append("<div class=\"box\"><h1>");
+    Append(title);
+    Append("</h1><br><p>\r\n");
+}
+
+void TOutput::TableRow(std::string_view text, int kind)
+{
+    switch (kind) {
+    case kTableOpen:
+        CloseOpenTable();
+        Append("<table class=\"Rstyle\"><tbody>");
+        tableOpen_ = true;
+        return;
+    case kTableClose:
+        Append(kTableEnd);
+        tableOpen_ = false;
+        return;
+    case kTableHeader:
+    case kTableHeaderDecimal:
+    case kTableData:
+        break;
+    default:
+        return;
+    }
+    const bool header = kind != kTableData;
+    Append(header ? "<tr><th style=\"text-align: left;\">" : "<tr><td style=\"text-align: left;\">");
+    std::string cells = HtmlEscape(text);
+    if (decimalComma_ && kind != kTableHeader)
+        ToDecimalComma(cells);
+    if (cells.size() < 2)
+        return;
+    if (cells.find('\t') == std::string::npos)
+        Append(cells);
+    else
+        Append(BuildRow(cells, header));
+}
+
+int TOutput::TextFile(std::string_view text, int block, int mode, int handle)
+{
+    StopFlushTimer();
+    if (mode != kTextFileOpen && mode != kTextFileWrite && mode != kTextFileClose)
+        return -1;
+    bool opened = false;
+    if (mode == kTextFileOpen || handle == -1) {
+        const std::string path = TextBlockPath(block);
+        handle = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (handle < 0)
+            SayProblemOnce("textblock:" + path, "File could not be saved. Sorry.\n" + path, "Out-Problem");
+        if (mode == kTextFileOpen || handle < 0)
+            return handle < 0 ? -1 : handle;
+        opened = true;
+    }
+    if (mode == kTextFileWrite || opened) {
+        if (handle <= 0)
+            return handle;
+        const std::string bytes = Utf8ToWindows1252(ToCrLfLineEnds(text), UnmappedCharacter::kQuestionMark);
+        const ssize_t written = ::write(handle, bytes.data(), bytes.size());
+        if (written < 0 || static_cast<std::size_t>(written) != bytes.size()) {
+            SayProblem("File could not be saved. Sorry.", "Out-Problem");
+            ::close(handle);
+            return -1;
+        }
+        if (mode == kTextFileWrite)
+            return handle;
+    }
+    if (handle > 0)
+        ::close(handle);
+    AppendStyled("Text-File-Output", kReportSubheading);
+    const std::string n = std::to_string(ReportNumber());
+    const std::string b = std::to_string(block);
+    Append("<a href=\"out" + n + b + ".txt\">TEXT-OUTPUT(" + b + ")</a><br><br>");
+    return -1;
+}
+
+void TOutput::NewReport()
+{
+    StopFlushTimer();
+    document_.Clear();
+    tableOpen_ = false;
+    LoadTemplate();
+    Append("");
+}
+
+void TOutput::EvTimer()
+{
+    document_.Insert("\r\n");
+    if (view_)
+        view_->UpdateFromOutput(*this);
+    StopFlushTimer();
+}
+
+void TOutput::RestartFlushTimer()
+{
+    // Only a buffer that feeds a view flushes; SetTimer restarts the period.
+    if (view_)
+        SetTimer(kFlushTimer, kFlushDelayMs);
+}
+
+void TOutput::StopFlushTimer()
+{
+    KillTimer(kFlushTimer);
+}
+
+int SendCtrlEnd(TOutput& output)
+{
+    output.MoveCaretToEnd();
+    return 1;
+}

@@ -1,0 +1,184 @@
+// The report file of a run and the text blocks linked from it, byte for byte.
+
+#include "numeric/THtmlWindow.h"
+#include "numeric/TOutput.h"
+#include "numeric/data_folders.h"
+#include "report_fixture.h"
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ReportFileTest : public ReportFolderTest {
+protected:
+    std::string ReportFile() const { return DataFolder() + "Output/out" + std::to_string(getpid()) + ".htm"; }
+    std::string Block(int n) const
+    {
+        return DataFolder() + "Output/out" + std::to_string(getpid()) + std::to_string(n) + ".txt";
+    }
+
+    // One small analysis: heading, settings table, warning, result.
+    static void WriteAnalysis(TOutput& out)
+    {
+        SendCtrlEnd(out);
+        out.Heading("D2");
+        out.TableRow("", kTableOpen);
+        out.TableRow("Variable\tDelay\r\n", kTableHeader);
+        out.TableRow("M\xC3\xBC<1>\t0.25\r\n", kTableData);  // "Mü<1>", a name from the data
+        out.TableRow("", kTableClose);
+        out.AppendStyled("Missing data: 1.5 %", kReportWarning);
+        out.AppendText("\xE2\x82\xAC \xCE\xA9\r\nend");  // € Ω
+    }
+};
+
+TEST_F(ReportFileTest, FlushWritesTemplateLinesAndFooterInWindows1252)
+{
+    for (bool comma : {true, false}) {
+        THtmlWindow view;
+        TOutput out(&view);
+        out.SetDecimalComma(comma);
+        out.SetupWindow();
+        WriteAnalysis(out);
+        out.EvTimer();
+        const std::string number = comma ? "0,25" : "0.25";
+        const std::string percent = comma ? "1,5" : "1.5";
+        const std::string expected =
+            Template() +
+            "<a href=\"https://zelvox.example/\">Zelvox </a> </div><div class=\"box\"><h1>D2</h1><br><p>\r\n"
+            "<table class=\"Rstyle\"><tbody><tr><th style=\"text-align: left;\">Variable\t<br></th><th>Delay\r\n"
+            "<br></th></tr><tr><td style=\"text-align: left;\">M\xFC&lt;1&gt;<br></td><td>\r\n" +
+            number + "<br></td></tr>\r\n"
+                     "</tbody></table>  <br>  <br><div class=\"warn\">Missing data: " +
+            percent + " %<br></div>\x80 &#937;\r\n<br>end\r\n"
+                      "<a href=\"https://zelvox.example/\">Zelvox </a> </div></body></html>";
+        EXPECT_EQ(testsupport::ReadFileText(ReportFile()), expected) << "decimal comma " << comma;
+    }
+}
+
+TEST_F(ReportFileTest, LaterFlushesAppendAndNewReportStartsAfresh)
+{
+    THtmlWindow view;
+    TOutput out(&view);
+    out.SetupWindow();
+    out.Heading("First");
+    out.EvTimer();
+    const std::string afterFirst = testsupport::ReadFileText(ReportFile());
+
+    const std::string footer = kReportFooter;
+    EXPECT_EQ(afterFirst, out.Text() + footer);
+
+    // A flush with nothing new only adds its own line end before the footer.
+    out.EvTimer();
+    EXPECT_EQ(testsupport::ReadFileText(ReportFile()),
+              afterFirst.substr(0, afterFirst.size() - footer.size()) + "\r\n" + footer);
+
+    SendCtrlEnd(out);
+    out.AppendStyled("x", kReportResult);
+    out.EvTimer();
+    EXPECT_EQ(testsupport::ReadFileText(ReportFile()), out.Text() + footer);
+
+    out.NewReport();
+    out.EvTimer();
+    EXPECT_EQ(testsupport::ReadFileText(ReportFile()), Template() + "\r\n" + footer);
+}
+
+TEST_F(ReportFileTest, LongLinesReachTheFileWhole)
+{
+    THtmlWindow view;
+    TOutput out(&view);
+    const std::string longLine(5000, 'a');
+    out.AppendText(longLine);
+    out.EvTimer();
+    EXPECT_EQ(testsupport::ReadFileText(ReportFile()), longLine + "\r\n" + kReportFooter);
+}
+
+TEST_F(ReportFileTest, LargeReportGrowsAcrossFlushes)
+{
+    THtmlWindow view;
+    TOutput out(&view);
+    out.SetupWindow();
+    for (int flush = 0; flush < 3; ++flush) {
+        out.TableRow("", kTableOpen);
+        for (int row = 0; row < 2000; ++row)
+            out.TableRow("case " + std::to_string(row) + "\t" + std::to_string(row * 0.5) + "\r\n", kTableData);
+        out.TableRow("", kTableClose);
+        out.EvTimer();
+        const std::string file = testsupport::ReadFileText(ReportFile());
+        ASSERT_GT(file.size(), 65536u * (flush + 1));
+        EXPECT_TRUE(file == out.Text() + kReportFooter) << "after flush " << flush;
+    }
+}
+
+TEST_F(ReportFileTest, ReportFileThatCannotBeWrittenIsSaidOnce)
+{
+    GetDataFolder();
+    PrepareOutputFolder();
+    fs::create_directory(ReportFile());  // a folder in the way of the file
+    THtmlWindow view;
+    TOutput out(&view);
+    out.AppendText("a");
+    out.EvTimer();
+    out.AppendText("b");
+    out.EvTimer();
+    const auto problems = Problems();
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].first, "Out-Problem");
+    EXPECT_NE(problems[0].second.find("File could not be saved. Sorry."), std::string::npos);
+}
+
+TEST_F(ReportFileTest, TextBlockIsWrittenAndLinked)
+{
+    TOutput out;
+    const int handle = out.TextFile("", 3, kTextFileOpen, -1);
+    ASSERT_GT(handle, 0);
+    EXPECT_EQ(out.TextFile("line 1.5\nZ\xC3\xA4hler\n", 3, kTextFileWrite, handle), handle);
+    EXPECT_EQ(out.TextFile("", 3, kTextFileClose, handle), -1);
+    EXPECT_EQ(testsupport::ReadFileText(Block(3)), "line 1.5\r\nZ\xE4hler\r\n");
+    const std::string n = std::to_string(getpid());
+    EXPECT_EQ(out.Text(), "<h2>Text-File-Output<br></h2><a href=\"out" + n + "3.txt\">TEXT-OUTPUT(3)</a><br><br>");
+
+    // Writing with handle -1 creates the file and writes in one call.
+    const int second = out.TextFile("once", 4, kTextFileWrite, -1);
+    EXPECT_GT(second, 0);
+    EXPECT_EQ(out.TextFile("", 4, kTextFileClose, second), -1);
+    EXPECT_EQ(testsupport::ReadFileText(Block(4)), "once");
+    EXPECT_TRUE(Problems().empty());
+}
+
+TEST_F(ReportFileTest, TextBlockThatCannotBeCreatedIsSaid)
+{
+    GetDataFolder();
+    PrepareOutputFolder();
+    fs::create_directory(Block(5));
+    TOutput out;
+    EXPECT_EQ(out.TextFile("", 5, kTextFileOpen, -1), -1);
+    EXPECT_EQ(out.TextFile("text", 5, kTextFileWrite, -1), -1);
+    const auto problems = Problems();
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].first, "Out-Problem");
+    EXPECT_EQ(out.Text(), "");
+}
+
+TEST_F(ReportFileTest, TemplateIsLoadedWholeAndMissingTemplateStartsEmpty)
+{
+    GetDataFolder();
+    PrepareOutputFolder();
+    const std::string big = "<html><body><div class=\"box\">" + std::string(20000, 'k') + "\r\n\xE4\n";
+    std::ofstream(DataFolder() + "Output/templates/template.htm", std::ios::binary) << big;
+    TOutput out;
+    out.SetupWindow();
+    EXPECT_EQ(out.Text(), "<html><body><div class=\"box\">" + std::string(20000, 'k') + "\r\n\xC3\xA4\r\n");
+
+    fs::remove(DataFolder() + "Output/templates/template.htm");
+    setenv("ZELVOX_PROGRAM_DIR", documents_.c_str(), 1);  // nothing to copy from
+    TOutput empty;
+    empty.SetupWindow();
+    EXPECT_EQ(empty.Text(), "");
+    EXPECT_TRUE(Problems().empty());
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 // report and folder tests never see each other's files.
 
 #include "numeric/problem_notice.h"
+#include "platform/test_harness.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -16,19 +17,32 @@ class ReportFolderTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        for (const char* name : kMovedFolders)
+            saved_.emplace_back(name, std::getenv(name) ? std::getenv(name) : "");
         documents_ = testsupport::MakeTempFolder("docs");
         setenv("ZELVOX_DOCUMENTS_DIR", documents_.c_str(), 1);
         setenv("ZELVOX_PROGRAM_DIR", ZELVOX_SOURCE_DIR "/resources/files", 1);
         ResetProblemNotices();
-        SetProblemReceiver([this](const std::string& text, const std::string& caption) {
-            problems_.emplace_back(caption, text);
-        });
     }
 
     void TearDown() override
     {
-        SetProblemReceiver({});
         ResetProblemNotices();
+        for (const auto& [name, value] : saved_) {
+            if (value.empty())
+                unsetenv(name.c_str());
+            else
+                setenv(name.c_str(), value.c_str(), 1);
+        }
+    }
+
+    // The warnings shown so far: caption and text.
+    std::vector<std::pair<std::string, std::string>> Problems() const
+    {
+        std::vector<std::pair<std::string, std::string>> shown;
+        for (const platform::Question& q : asker_.Asked())
+            shown.emplace_back(q.caption, q.text);
+        return shown;
     }
 
     std::string DataFolder() const { return documents_ + "ZelvoxData/"; }
@@ -37,6 +51,9 @@ protected:
         return testsupport::ReadFileText(ZELVOX_SOURCE_DIR "/resources/files/template.htm");
     }
 
+    static constexpr const char* kMovedFolders[] = {"ZELVOX_DOCUMENTS_DIR", "ZELVOX_APPDATA_DIR",
+                                                    "ZELVOX_PROGRAM_DIR"};
+    std::vector<std::pair<std::string, std::string>> saved_;  // the folders outside this test
     std::string documents_;
-    std::vector<std::pair<std::string, std::string>> problems_;  // caption, text
+    platform::harness::ScriptedAsker asker_;
 };

@@ -57,8 +57,14 @@ int ListBox::DeleteString(int index)
     QListWidget* l = Native(this);
     if (!ValidIndex(l, index))
         return -1;
+    // The other items keep their selection; the list picks no new item.
+    const std::vector<int> selected = GetSelIndexes();
     QSignalBlocker block(l);
     delete l->takeItem(index);
+    l->clearSelection();
+    for (int s : selected)
+        if (s != index)
+            l->item(s < index ? s : s - 1)->setSelected(true);
     return l->count();
 }
 

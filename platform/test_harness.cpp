@@ -225,6 +225,16 @@ bool ScrollControl(Window& window, int id, int scrollCode, int position)
     return true;
 }
 
+bool PickComboItem(Window& window, int id, int index)
+{
+    auto* c = qobject_cast<QComboBox*>(ControlOf(window, id));
+    if (!c || !c->isEnabled() || index < 0 || index >= c->count())
+        return false;
+    c->setCurrentIndex(index);
+    emit c->activated(index);
+    return true;
+}
+
 bool PickTab(Window& window, int id, int index)
 {
     auto* t = qobject_cast<QTabBar*>(ControlOf(window, id));
@@ -249,6 +259,32 @@ bool FocusControl(Window& window, int id)
     QCoreApplication::processEvents();
     return c->hasFocus();
 }
+
+Rect ControlRect(Window& window, int id)
+{
+    QWidget* c = ControlOf(window, id);
+    if (!c)
+        return Rect{};
+    const QRect r = c->geometry();
+    return Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+namespace {
+Color PaletteColor(Window& window, int id, QPalette::ColorRole role)
+{
+    QWidget* c = ControlOf(window, id);
+    if (!c)
+        return Color{};
+    c->grab();  // paints it, which asks the parent for the colours
+    const QColor q = c->palette().color(role);
+    return Color(std::uint8_t(q.red()), std::uint8_t(q.green()), std::uint8_t(q.blue()));
+}
+}  // namespace
+
+Color ControlTextColor(Window& window, int id) { return PaletteColor(window, id, QPalette::Text); }
+Color ControlBackgroundColor(Window& window, int id) { return PaletteColor(window, id, QPalette::Base); }
+
+bool ModalDialogActive() { return QApplication::activeModalWidget() != nullptr; }
 
 bool IsControlEnabled(Window& window, int id)
 {

@@ -74,6 +74,8 @@ bool PickListItem(Window& window, int id, int index, unsigned modifiers = 0, boo
 // Sends a scroll action (SB_LINEDOWN, SB_PAGEUP, ...) to the scroll bar or
 // slider with this id; for SB_THUMBTRACK the thumb is dragged to position.
 bool ScrollControl(Window& window, int id, int scrollCode, int position = 0);
+// Chooses item index of the combo box with this id as the user would.
+bool PickComboItem(Window& window, int id, int index);
 // Picks tab index of the note tab with this id as the user would.
 bool PickTab(Window& window, int id, int index);
 // Text of the control with this id below window.
@@ -81,6 +83,13 @@ std::string ControlText(Window& window, int id);
 // Gives the keyboard focus to the control with this id below window.
 bool FocusControl(Window& window, int id);
 bool IsControlEnabled(Window& window, int id);
+// Position of the control with this id in its parent's client area.
+Rect ControlRect(Window& window, int id);
+// Whether a modal dialog blocks the input of the other windows now.
+bool ModalDialogActive();
+// Paints the control with this id and returns its text and background colours.
+Color ControlTextColor(Window& window, int id);
+Color ControlBackgroundColor(Window& window, int id);
 
 // Presses and releases a key with modifiers at the window that holds the
 // focus (or at target when given), as the main loop would deliver it.

@@ -1,0 +1,171 @@
+// Dialogs from templates: modal, modeless and modal without owner, the
+// close query on OK, and the conversion of dialog units.
+
+#include <gtest/gtest.h>
+
+#include "layer_fixture.h"
+#include "platform/button.h"
+#include "platform/dialog.h"
+#include "platform/dialog_units.h"
+#include "platform/edit.h"
+#include "platform/test_harness.h"
+
+using namespace platform;
+using namespace layertest;
+
+namespace {
+
+class SettingsDialog : public Dialog {
+public:
+    SettingsDialog(Window* parent, std::string& result, Log& log, bool* destroyed = nullptr)
+        : Dialog(parent, kSettingsDialog), result(result), log(log), destroyed(destroyed)
+    {
+        name = new Edit(this, kNameEdit, 11);
+        flag = new CheckBox(this, kFlagBox);
+        Responses().Command(kApplyButton, [this] { this->log.push_back("apply:" + name->GetText()); });
+    }
+    ~SettingsDialog() override
+    {
+        if (destroyed)
+            *destroyed = true;
+    }
+    void SetupWindow() override
+    {
+        Dialog::SetupWindow();
+        name->SetText("start");
+        flag->Check();
+    }
+    bool CanClose() override
+    {
+        if (name->GetText().empty())
+            return false;
+        result = name->GetText() + (flag->GetCheck() == BF_CHECKED ? "+flag" : "");
+        return true;
+    }
+    Edit* name;
+    CheckBox* flag;
+    std::string& result;
+    Log& log;
+    bool* destroyed;
+};
+
+class DialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RegisterTestResources();
+        owner = std::make_unique<Window>(nullptr, "Owner");
+        ASSERT_TRUE(owner->Create());
+        harness::Activate(*owner);
+    }
+    std::unique_ptr<Window> owner;
+    std::string result;
+    Log log;
+};
+
+TEST_F(DialogTest, ModalDialogRunsFromItsTemplateAndClosesThroughCanClose)
+{
+    SettingsDialog dialog(owner.get(), result, log);
+    bool sawModal = false;
+    harness::DialogScript script([&](Dialog& d) {
+        sawModal = harness::ModalDialogActive();
+        EXPECT_EQ(harness::ControlText(d, kNameEdit), "start");
+        EXPECT_EQ(harness::ControlText(d, 100), "Name:");
+        ASSERT_TRUE(harness::TypeText(d, kNameEdit, "ABcdefgh"));  // the limit keeps 10 characters
+        ASSERT_TRUE(harness::ClickControl(d, kFlagBox));           // unchecks
+        ASSERT_TRUE(harness::ClickControl(d, IDOK));
+    });
+    EXPECT_EQ(dialog.Execute(), IDOK);
+    EXPECT_TRUE(sawModal);
+    EXPECT_EQ(result, "startABcde");
+    EXPECT_FALSE(dialog.IsCreated());
+}
+
+TEST_F(DialogTest, OkStaysOpenWhileCanCloseRefusesAndEscapeCancels)
+{
+    SettingsDialog dialog(owner.get(), result, log);
+    int shown = 0;
+    harness::DialogScript script([&](Dialog& d) {
+        ++shown;
+        auto& s = static_cast<SettingsDialog&>(d);
+        s.name->Clear();
+        ASSERT_TRUE(harness::ClickControl(d, IDOK));
+        EXPECT_TRUE(d.IsCreated()) << "an empty name must keep the dialog open";
+        harness::PressKey(VK_ESCAPE, 0, &d);
+    });
+    EXPECT_EQ(dialog.Execute(), IDCANCEL);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(result, "");
+}
+
+TEST_F(DialogTest, ModelessDialogLivesBesideItsOwnerAndDeletesItselfWhenClosed)
+{
+    bool destroyed = false;
+    auto* dialog = new SettingsDialog(owner.get(), result, log, &destroyed);
+    ASSERT_TRUE(dialog->Create());
+    dialog->ShowWindow(SW_SHOW);
+    harness::ProcessEvents();
+    EXPECT_FALSE(harness::ModalDialogActive());
+    ASSERT_TRUE(harness::ClickControl(*dialog, kApplyButton));
+    EXPECT_EQ(log, Log{"apply:start"});
+
+    ASSERT_TRUE(harness::ClickControl(*dialog, IDOK));
+    EXPECT_EQ(result, "start+flag");
+    EXPECT_TRUE(harness::WaitFor([&] { return destroyed; }, 1000));
+}
+
+TEST_F(DialogTest, DialogWithoutOwnerLeavesTheOtherWindowsUsable)
+{
+    SettingsDialog dialog(nullptr, result, log);
+    bool blocked = true;
+    harness::DialogScript script([&](Dialog& d) {
+        blocked = harness::ModalDialogActive();
+        harness::ClickControl(d, IDCANCEL);
+    });
+    EXPECT_EQ(dialog.Execute(), IDCANCEL);
+    EXPECT_FALSE(blocked);
+}
+
+TEST_F(DialogTest, MissingTemplateGivesMinusOne)
+{
+    Dialog dialog(owner.get(), 4242);
+    EXPECT_EQ(dialog.Execute(), -1);
+}
+
+TEST(DialogUnits, MulDivRoundsHalvesAwayFromZero)
+{
+    const struct { int a, b, c, expected; } cases[] = {
+        {10, 6, 4, 15}, {1, 6, 4, 2}, {3, 13, 8, 5}, {5, 13, 8, 8}, {-1, 6, 4, -2}, {7, 1, 2, 4}, {0, 5, 3, 0}, {5, 5, 0, -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.expected) << c.a << "*" << c.b << "/" << c.c;
+}
+
+TEST(DialogUnits, RectanglesScaleByBaseUnits)
+{
+    // With base units 6 x 13: x and width by 6/4, y and height by 13/8.
+    const Rect r = MapDialogRect(DialogRect{7, 21, 226, 12}, Size{6, 13});
+    EXPECT_EQ(r, (Rect{11, 34, 11 + 339, 34 + 20}));
+}
+
+TEST_F(DialogTest, TemplateControlsArePlacedByTheDialogFontsBaseUnits)
+{
+    const Size base = DialogBaseUnits("MS Shell Dlg", 8);
+    EXPECT_GE(base.cx, 4);
+    EXPECT_LE(base.cx, 9);
+    EXPECT_GE(base.cy, 10);
+    EXPECT_LE(base.cy, 18);
+    const Size larger = DialogBaseUnits("MS Shell Dlg", 16);
+    EXPECT_GT(larger.cx, base.cx);
+    EXPECT_GT(larger.cy, base.cy);
+
+    SettingsDialog dialog(owner.get(), result, log);
+    ASSERT_TRUE(dialog.Create());
+    EXPECT_EQ(dialog.GetBaseUnits(), base);
+    EXPECT_EQ(harness::ControlRect(dialog, kNameEdit), MapDialogRect(DialogRect{50, 5, 140, 12}, base));
+    EXPECT_EQ(harness::ControlRect(dialog, IDCANCEL), MapDialogRect(DialogRect{145, 60, 50, 14}, base));
+    EXPECT_EQ(dialog.GetClientRect(), MapDialogRect(DialogRect{0, 0, 200, 80}, base));
+    dialog.Destroy(IDCANCEL);
+}
+
+}  // namespace

@@ -9,5 +9,9 @@ void RegisterAll();
 
 // One function per resource file; RegisterAll calls each.
 void RegisterProgressDialog();
+void RegisterMainMenu();
+void RegisterShellImages();
+void RegisterShellDialogs();
+void RegisterShellStrings();
 
 }  // namespace resources

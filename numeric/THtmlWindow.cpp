@@ -3,10 +3,34 @@
 #include "numeric/TOutput.h"
 #include "numeric/data_folders.h"
 #include "numeric/problem_notice.h"
+#include "numeric/send_ctrl_end.h"
+#include "platform/html_view.h"
 
-THtmlWindow::THtmlWindow() = default;
+namespace {
+constexpr unsigned kScrollTimer = 1;
+}
 
-THtmlWindow::~THtmlWindow() = default;
+THtmlWindow::THtmlWindow(platform::Window* parent, const std::string& title)
+    : platform::Window(parent, title), html_(new platform::HtmlView(this, kViewId, std::string()))
+{
+    Responses().Command(kViewId, [this] { ScrollToEnd(); });
+    Responses().OnTimer([this](unsigned timerId) { EvTimer(timerId); });
+    Responses().OnSize([this](int, platform::Size size) { html_->MoveWindow(0, 0, size.cx, size.cy, true); });
+}
+
+THtmlWindow::~THtmlWindow()
+{
+    KillTimer(kScrollTimer);
+    writer_.Close();
+}
+
+void THtmlWindow::SetupWindow()
+{
+    html_->Navigate(StartPageUrl());
+    platform::Window::SetupWindow();
+    const platform::Rect r = GetClientRect();
+    html_->MoveWindow(0, 0, r.Width(), r.Height(), false);
+}
 
 std::string THtmlWindow::ReportFilePath()
 {
@@ -28,8 +52,9 @@ void THtmlWindow::UpdateFromOutput(const TOutput& output)
     const std::string path = ReportFilePath();
     switch (writer_.Update(output, path)) {
     case ReportFileWriter::Result::kWritten:
-    case ReportFileWriter::Result::kDeferred:
         break;
+    case ReportFileWriter::Result::kDeferred:
+        return;  // the running update writes these lines too and shows the file
     case ReportFileWriter::Result::kNotCreated:
     case ReportFileWriter::Result::kLineFailed:
         SayProblemOnce("report:" + path, "File could not be saved. Sorry.\n" + path, "Out-Problem");
@@ -38,4 +63,25 @@ void THtmlWindow::UpdateFromOutput(const TOutput& output)
         SayProblemOnce("report:" + path, "File could not be saved. Sorry.\n" + path, "Mist");
         break;
     }
+    html_->Navigate(ReportUrl());
+    SetTimer(kScrollTimer, kScrollDelayMs);
+}
+
+void THtmlWindow::MoveWindow(int x, int y, int width, int height, bool repaint)
+{
+    platform::Window::MoveWindow(x + 2, y, width - 4, height, repaint);
+    html_->MoveWindow(0, 0, width - 4, height, repaint);
+}
+
+void THtmlWindow::ScrollToEnd()
+{
+    SendCtrlEnd(*html_);
+}
+
+void THtmlWindow::EvTimer(unsigned timerId)
+{
+    if (timerId != kScrollTimer)
+        return;
+    ScrollToEnd();
+    KillTimer(kScrollTimer);
 }

@@ -1,23 +1,39 @@
 #pragma once
 // The report view: writes the report buffer into the report file of this
-// run ("Output/out<N>.htm" in the data folder) and shows that file.
+// run ("Output/out<N>.htm" in the data folder) and shows that file in an
+// HTML view, which starts on the data folder's "Output/start.htm".
 
 #include "numeric/report_file_writer.h"
+#include "platform/window.h"
 
 #include <string>
 
 class TOutput;
+namespace platform { class HtmlView; }
 
-class THtmlWindow {
+class THtmlWindow : public platform::Window {
 public:
-    THtmlWindow();
-    ~THtmlWindow();
-    THtmlWindow(const THtmlWindow&) = delete;
-    THtmlWindow& operator=(const THtmlWindow&) = delete;
+    // Id of the HTML view inside the window, and the command that scrolls
+    // it to the end of the page.
+    static constexpr int kViewId = 100;
+    // Time after an update until the view scrolls to the end of the report.
+    static constexpr int kScrollDelayMs = 1000;
+
+    explicit THtmlWindow(platform::Window* parent = nullptr, const std::string& title = std::string());
+    ~THtmlWindow() override;
+
+    // Loads the start page into the HTML view.
+    void SetupWindow() override;
 
     // Appends the buffer's new lines and the footer to the report file and
     // shows it; called by the buffer's flush.
     void UpdateFromOutput(const TOutput& output);
+
+    // Places the view (the HTML view fills it, 2 pixels in at the sides).
+    void MoveWindow(int x, int y, int width, int height, bool repaint = true);
+
+    // Scrolls the HTML view to the end of the page (command 100).
+    void ScrollToEnd();
 
     // "Output/out<N>.htm" of the data folder.
     static std::string ReportFilePath();
@@ -25,8 +41,12 @@ public:
     static std::string ReportUrl();
     static std::string StartPageUrl();
 
+    platform::HtmlView& View() { return *html_; }
     const ReportFileWriter& Writer() const { return writer_; }
 
 private:
+    void EvTimer(unsigned timerId);
+
+    platform::HtmlView* html_;  // a child window, deleted with this one
     ReportFileWriter writer_;
 };

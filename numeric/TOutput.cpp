@@ -16,6 +16,7 @@ const char* const kReportFooter = "<a href=\"https://zelvox.example/\">Zelvox </
 
 namespace {
 
+constexpr unsigned kFlushTimer = 1;
 constexpr std::string_view kTableEnd = "</tbody></table>  <br>  <br>";
 
 // Row text of a table row: cell breaks after each TAB, the row end after
@@ -47,7 +48,14 @@ std::string TextBlockPath(int block)
 
 }  // namespace
 
-TOutput::TOutput(THtmlWindow* view) : view_(view) {}
+TOutput::TOutput(THtmlWindow* view, platform::Window* parent, int id)
+    : platform::Window(parent, std::string(), id), view_(view)
+{
+    Responses().OnTimer([this](unsigned timerId) {
+        if (timerId == kFlushTimer)
+            EvTimer();
+    });
+}
 
 TOutput::~TOutput()
 {
@@ -69,6 +77,13 @@ void TOutput::CloseOpenTable()
 }
 
 void TOutput::SetupWindow()
+{
+    LoadTemplate();
+    platform::Window::SetupWindow();
+    ShowWindow(platform::SW_HIDE);
+}
+
+void TOutput::LoadTemplate()
 {
     GetDataFolder();
     PrepareOutputFolder();
@@ -196,7 +211,7 @@ void TOutput::NewReport()
     StopFlushTimer();
     document_.Clear();
     tableOpen_ = false;
-    SetupWindow();
+    LoadTemplate();
     Append("");
 }
 
@@ -210,10 +225,15 @@ void TOutput::EvTimer()
 
 void TOutput::RestartFlushTimer()
 {
-    // Bound to the toolkit's timer once the buffer has a window.
+    // Only a buffer that feeds a view flushes; SetTimer restarts the period.
+    if (view_)
+        SetTimer(kFlushTimer, kFlushDelayMs);
 }
 
-void TOutput::StopFlushTimer() {}
+void TOutput::StopFlushTimer()
+{
+    KillTimer(kFlushTimer);
+}
 
 int SendCtrlEnd(TOutput& output)
 {

@@ -10,6 +10,10 @@
 // HTML: it starts empty, runs no timer and never touches the data folder,
 // so tests of the kernels can compare out.Text() with the HTML they expect.
 //
+// In the program the buffer is an invisible child of the main window; its
+// window carries the flush timer. The report text is held here, line by
+// line, not in a native edit control.
+//
 // Texts passed to AppendText, AppendStyled and Heading are HTML and go into
 // the report as they are; a caller that places text from data in them
 // (column names, file contents) passes it through HtmlEscape
@@ -17,6 +21,7 @@
 // them itself.
 
 #include "numeric/report_document.h"
+#include "platform/window.h"
 
 #include <memory>
 #include <string>
@@ -49,7 +54,7 @@ enum ReportTextFileMode : int {
     kTextFileClose = 3,
 };
 
-class TOutput {
+class TOutput : public platform::Window {
 public:
     // Control id of the buffer inside the main window.
     static constexpr int kControlId = 5009;
@@ -57,14 +62,15 @@ public:
     static constexpr int kFlushDelayMs = 200;
 
     // view may be null: then the buffer only collects text (see above).
-    explicit TOutput(THtmlWindow* view = nullptr);
-    ~TOutput();
+    explicit TOutput(THtmlWindow* view = nullptr, platform::Window* parent = nullptr, int id = kControlId);
+    ~TOutput() override;
     TOutput(const TOutput&) = delete;
     TOutput& operator=(const TOutput&) = delete;
 
     // Prepares the data folder's report tree and appends the template
-    // "Output/templates/template.htm" of the data folder (none: empty start).
-    void SetupWindow();
+    // "Output/templates/template.htm" of the data folder (none: empty start);
+    // the window stays hidden.
+    void SetupWindow() override;
 
     // Plain report text; every CR LF is followed by "<br>".
     void AppendText(std::string_view text);
@@ -97,6 +103,8 @@ public:
     const std::string& Text() const { return document_.Text(); }
     int GetNumLines() const { return document_.LineCount(); }
     std::string_view GetLine(int index) const { return document_.Line(index); }
+    // Changes with every new report.
+    int ReportGeneration() const { return document_.Generation(); }
 
     // The flush that the timer runs: a line end, then the view's update.
     void EvTimer();
@@ -104,6 +112,7 @@ public:
     THtmlWindow* ReportView() const { return view_; }
 
 private:
+    void LoadTemplate();
     void Append(std::string_view text);
     void CloseOpenTable();
     void RestartFlushTimer();

@@ -1,15 +1,11 @@
 #include "numeric/problem_notice.h"
 
-#include <cstdio>
+#include "platform/messages.h"
+#include "platform/questions.h"
+
 #include <set>
 
 namespace {
-
-ProblemReceiver& Receiver()
-{
-    static ProblemReceiver receiver;
-    return receiver;
-}
 
 std::set<std::string>& ShownKeys()
 {
@@ -17,19 +13,11 @@ std::set<std::string>& ShownKeys()
     return keys;
 }
 
-void ShowDefault(const std::string& text, const std::string& caption)
-{
-    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
-}
-
 }  // namespace
 
 void SayProblem(const std::string& text, const std::string& caption)
 {
-    if (Receiver())
-        Receiver()(text, caption);
-    else
-        ShowDefault(text, caption);
+    platform::MessageBox(nullptr, text, caption, platform::MB_OK | platform::MB_ICONWARNING);
 }
 
 bool SayProblemOnce(const std::string& key, const std::string& text, const std::string& caption)
@@ -38,11 +26,6 @@ bool SayProblemOnce(const std::string& key, const std::string& text, const std::
         return false;
     SayProblem(text, caption);
     return true;
-}
-
-void SetProblemReceiver(ProblemReceiver receiver)
-{
-    Receiver() = std::move(receiver);
 }
 
 void ResetProblemNotices()

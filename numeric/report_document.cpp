@@ -33,6 +33,7 @@ void ReportDocument::Clear()
     text_.clear();
     lineStarts_.assign(1, 0);
     caret_ = 0;
+    ++generation_;
 }
 
 std::string_view ReportDocument::Line(int i) const

@@ -16,6 +16,9 @@ public:
     void Clear();
 
     const std::string& Text() const { return text_; }
+    // Counts the clears, so a reader notices a new text that happens to be
+    // as long as the old one.
+    int Generation() const { return generation_; }
     std::size_t Caret() const { return caret_; }
 
     // Lines are separated by CR LF; an empty text has one empty line.
@@ -29,4 +32,5 @@ private:
     std::string text_;
     std::vector<std::size_t> lineStarts_{0};
     std::size_t caret_ = 0;
+    int generation_ = 0;
 };

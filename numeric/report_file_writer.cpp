@@ -54,11 +54,12 @@ ReportFileWriter::Result ReportFileWriter::Update(const TOutput& output, const s
 
 ReportFileWriter::Result ReportFileWriter::WriteOnce(const TOutput& output, const std::string& path)
 {
-    if (file_ < 0 || output.GetNumLines() < linesWritten_) {
+    if (file_ < 0 || output.ReportGeneration() != generation_ || output.GetNumLines() < linesWritten_) {
         Close();
         file_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         linesWritten_ = 0;
         lineOffset_ = 0;
+        generation_ = output.ReportGeneration();
         if (file_ < 0)
             return Result::kNotCreated;
     }
@@ -70,8 +71,8 @@ ReportFileWriter::Result ReportFileWriter::WriteOnce(const TOutput& output, cons
     const int count = output.GetNumLines();
     for (int i = linesWritten_; i < count; ++i) {
         PumpMessages();
-        if (i >= output.GetNumLines())
-            break;  // the buffer was cleared meanwhile; the next update starts afresh
+        if (output.ReportGeneration() != generation_ || i >= output.GetNumLines())
+            break;  // a new report began meanwhile; the next update starts afresh
         std::string bytes = Utf8ToWindows1252(output.GetLine(i), UnmappedCharacter::kHtmlReference);
         const bool last = i + 1 == count;
         if (!last)

@@ -20,8 +20,7 @@ public:
     ReportFileWriter& operator=(const ReportFileWriter&) = delete;
 
     // Brings the file at path up to date with output. The file is created
-    // (truncated) when none is open or when output holds fewer lines than
-    // were written (a new report). A failure closes the file, so the next
+    // (truncated) when none is open or when output holds a new report. A failure closes the file, so the next
     // update writes everything afresh. Pumps messages between lines; an
     // update asked for while one runs is done right after it (kDeferred).
     Result Update(const TOutput& output, const std::string& path);
@@ -36,6 +35,7 @@ private:
     int file_ = -1;
     int linesWritten_ = 0;          // index of the last line written
     std::int64_t lineOffset_ = 0;   // where that line starts in the file
+    int generation_ = 0;            // of the report written
     bool updating_ = false;
     bool updatePending_ = false;
 };

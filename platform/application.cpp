@@ -43,10 +43,18 @@ int Application::Run()
 {
     if (!InitInstance())
         return 1;
-    return QApplication::exec();
+    running_ = true;
+    const int code = QApplication::exec();
+    running_ = false;
+    return code;
 }
 
-void Application::Quit(int exitCode) { QCoreApplication::exit(exitCode); }
+void Application::Quit(int exitCode)
+{
+    // Without a running main loop, a quit would end every later local loop at once.
+    if (running_)
+        QCoreApplication::exit(exitCode);
+}
 
 bool Application::CanClose() { return !main_ || main_->CanClose(); }
 

@@ -65,6 +65,7 @@ private:
     std::unique_ptr<Frame> main_;
     ResponseTable table_;
     int cmdShow_ = SW_SHOWNORMAL;
+    bool running_ = false;
 };
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QTabBar>
 #include <QThread>
 
@@ -280,6 +281,15 @@ Color PaletteColor(Window& window, int id, QPalette::ColorRole role)
     return Color(std::uint8_t(q.red()), std::uint8_t(q.green()), std::uint8_t(q.blue()));
 }
 }  // namespace
+
+Color WindowPixel(Window& window, Point point)
+{
+    QWidget* w = NativeOf(window);
+    if (!w)
+        return Color{};
+    const QColor q = w->grab().toImage().pixelColor(point.x, point.y);
+    return Color(std::uint8_t(q.red()), std::uint8_t(q.green()), std::uint8_t(q.blue()));
+}
 
 Color ControlTextColor(Window& window, int id) { return PaletteColor(window, id, QPalette::Text); }
 Color ControlBackgroundColor(Window& window, int id) { return PaletteColor(window, id, QPalette::Base); }

@@ -87,6 +87,8 @@ bool IsControlEnabled(Window& window, int id);
 Rect ControlRect(Window& window, int id);
 // Whether a modal dialog blocks the input of the other windows now.
 bool ModalDialogActive();
+// Paints the window and returns the colour of one pixel of its client area.
+Color WindowPixel(Window& window, Point point);
 // Paints the control with this id and returns its text and background colours.
 Color ControlTextColor(Window& window, int id);
 Color ControlBackgroundColor(Window& window, int id);

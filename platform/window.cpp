@@ -11,6 +11,7 @@
 
 #include "platform/busy_guard.h"
 #include "platform/detail/window_impl.h"
+#include "platform/draw/paint_dc.h"
 #include "platform/questions.h"
 
 namespace platform {
@@ -20,7 +21,6 @@ namespace detail {
 namespace {
 
 constexpr const char* kWindowProperty = "zelvoxWindow";
-PaintHook gPaintHook = nullptr;
 
 // A plain window: paints its background and hands the rest to Paint.
 class PaneWidget : public QWidget {
@@ -34,12 +34,12 @@ protected:
         if (w != owner_)
             return;
         const WindowImpl* impl = owner_->Impl();
-        if (impl->background) {
-            QPainter p(this);
+        QPainter p(this);
+        if (impl->background)
             p.fillRect(e->rect(), ToQColor(*impl->background));
-        }
-        if (gPaintHook)
-            gPaintHook(*owner_, *this, e->rect(), true);
+        PaintDC dc(p);
+        const QRect r = e->rect();
+        RunGuarded(owner_, [&] { owner_->Paint(dc, true, Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}); });
     }
 
 private:
@@ -53,8 +53,6 @@ QEvent::Type CommandEventType()
     static const int type = QEvent::registerEventType();
     return static_cast<QEvent::Type>(type);
 }
-
-void SetPaintHook(PaintHook hook) { gPaintHook = hook; }
 
 Window* WindowFromWidget(const QWidget* w, bool searchAncestors)
 {
@@ -227,10 +225,11 @@ bool WindowImpl::RunHandler(QEvent* e, F&& f)
     currentEvent = e;
     defaultDone = false;
     RunGuarded(owner, f);
+    const bool done = defaultDone;
     currentEvent = savedEvent;
     currentTarget = savedTarget;
     defaultDone = savedDone;
-    return true;
+    return done;
 }
 
 namespace {
@@ -338,7 +337,8 @@ bool WindowImpl::HandleEvent(QObject* target, QEvent* e)
             return false;
         const unsigned keys = MouseKeys(m);
         const QPoint p = m->position().toPoint();
-        return RunHandler(e, [&] { (*fn)(keys, Point{p.x(), p.y()}); });
+        RunHandler(e, [&] { (*fn)(keys, Point{p.x(), p.y()}); });
+        return true;
     }
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
@@ -350,11 +350,11 @@ bool WindowImpl::HandleEvent(QObject* target, QEvent* e)
         const unsigned vk = VirtualKeyFromQt(k->key());
         const unsigned mods = ModifiersFromQt(k->modifiers());
         const unsigned repeat = unsigned(std::max(1, k->count()));
-        RunHandler(e, [&] { fn(vk, repeat, mods); });
+        const bool handledByNative = RunHandler(e, [&] { fn(vk, repeat, mods); });
         // A printable character still reaches the window, as a translated
         // character message would after the key-down.
-        if (down && widget && !k->text().isEmpty() && k->text().at(0).isPrint() &&
-            !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && !defaultDone) {
+        if (down && widget && !handledByNative && !k->text().isEmpty() && k->text().at(0).isPrint() &&
+            !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
             if (table.CharHandler())
                 RunHandler(e, [&] { table.CharHandler()(unsigned(k->text().at(0).unicode()), repeat, mods); });
             else
@@ -498,7 +498,12 @@ void Window::Destroy(int)
     for (auto [nativeId, id] : impl_->timerIds)
         w->killTimer(nativeId);
     impl_->Detach();
+    // The native window may outlive this call until the loop deletes it;
+    // it must not call back into the layer meanwhile.
     w->hide();
+    w->blockSignals(true);
+    for (QObject* o : w->findChildren<QObject*>())
+        o->blockSignals(true);
     w->deleteLater();
 }
 

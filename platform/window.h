@@ -46,7 +46,9 @@ public:
     virtual void CloseWindow(int result = 0);
     // Destroys the native window (and the children's); the object remains.
     virtual void Destroy(int result = 0);
-    // Draws the client area; the base draws nothing beyond the background.
+    // Draws the client area of a plain window (after its background) into
+    // the window's paint context (platform/draw/device_context.h); rect is
+    // the part to draw. The base draws nothing.
     virtual void Paint(DC& dc, bool erase, const Rect& rect);
 
     // --- text and attributes

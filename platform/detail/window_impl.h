@@ -75,11 +75,6 @@ struct WindowImpl {
 // Property that carries the resource id of a native control.
 inline constexpr const char* kControlIdProperty = "zelvoxControlId";
 
-// Draws a window's client area through a device context; set by the
-// drawing layer. Without one, windows draw only their background.
-using PaintHook = void (*)(Window& window, QWidget& target, const QRect& area, bool erase);
-void SetPaintHook(PaintHook hook);
-
 // Whether a layer window object still exists.
 bool IsLive(const Window* w);
 

@@ -25,7 +25,7 @@ TEST_F(FolderTest, DataFolderAndReportTreeAreCreated)
     EXPECT_EQ(testsupport::ReadFileText(DataFolder() + "Output/templates/template.htm"), Template());
     EXPECT_EQ(testsupport::ReadFileText(DataFolder() + "Output/style/common.css"),
               testsupport::ReadFileText(ZELVOX_SOURCE_DIR "/resources/files/common.css"));
-    EXPECT_TRUE(problems_.empty());
+    EXPECT_TRUE(Problems().empty());
 }
 
 TEST_F(FolderTest, EditedTemplateIsNeverOverwritten)
@@ -47,10 +47,11 @@ TEST_F(FolderTest, FolderThatCannotBeCreatedIsSaidOnce)
     GetDataFolder();
     GetDataFolder();
     PrepareOutputFolder();
-    ASSERT_EQ(problems_.size(), 2u);  // the data folder and its Output tree, each once
-    EXPECT_EQ(problems_[0].first, "Warning");
-    EXPECT_NE(problems_[0].second.find(blocked + "/ZelvoxData/"), std::string::npos);
-    EXPECT_NE(problems_[1].second.find("Output/"), std::string::npos);
+    const auto problems = Problems();
+    ASSERT_EQ(problems.size(), 2u);  // the data folder and its Output tree, each once
+    EXPECT_EQ(problems[0].first, "Warning");
+    EXPECT_NE(problems[0].second.find(blocked + "/ZelvoxData/"), std::string::npos);
+    EXPECT_NE(problems[1].second.find("Output/"), std::string::npos);
 }
 
 TEST_F(FolderTest, AppDataAndProgramFolders)

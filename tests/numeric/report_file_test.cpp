@@ -107,9 +107,10 @@ TEST_F(ReportFileTest, ReportFileThatCannotBeWrittenIsSaidOnce)
     out.EvTimer();
     out.AppendText("b");
     out.EvTimer();
-    ASSERT_EQ(problems_.size(), 1u);
-    EXPECT_EQ(problems_[0].first, "Out-Problem");
-    EXPECT_NE(problems_[0].second.find("File could not be saved. Sorry."), std::string::npos);
+    const auto problems = Problems();
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].first, "Out-Problem");
+    EXPECT_NE(problems[0].second.find("File could not be saved. Sorry."), std::string::npos);
 }
 
 TEST_F(ReportFileTest, TextBlockIsWrittenAndLinked)
@@ -128,7 +129,7 @@ TEST_F(ReportFileTest, TextBlockIsWrittenAndLinked)
     EXPECT_GT(second, 0);
     EXPECT_EQ(out.TextFile("", 4, kTextFileClose, second), -1);
     EXPECT_EQ(testsupport::ReadFileText(Block(4)), "once");
-    EXPECT_TRUE(problems_.empty());
+    EXPECT_TRUE(Problems().empty());
 }
 
 TEST_F(ReportFileTest, TextBlockThatCannotBeCreatedIsSaid)
@@ -139,8 +140,9 @@ TEST_F(ReportFileTest, TextBlockThatCannotBeCreatedIsSaid)
     TOutput out;
     EXPECT_EQ(out.TextFile("", 5, kTextFileOpen, -1), -1);
     EXPECT_EQ(out.TextFile("text", 5, kTextFileWrite, -1), -1);
-    ASSERT_EQ(problems_.size(), 1u);
-    EXPECT_EQ(problems_[0].first, "Out-Problem");
+    const auto problems = Problems();
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].first, "Out-Problem");
     EXPECT_EQ(out.Text(), "");
 }
 
@@ -159,7 +161,7 @@ TEST_F(ReportFileTest, TemplateIsLoadedWholeAndMissingTemplateStartsEmpty)
     TOutput empty;
     empty.SetupWindow();
     EXPECT_EQ(empty.Text(), "");
-    EXPECT_TRUE(problems_.empty());
+    EXPECT_TRUE(Problems().empty());
 }
 
 }  // namespace

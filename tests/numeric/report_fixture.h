@@ -3,6 +3,7 @@
 // report and folder tests never see each other's files.
 
 #include "numeric/problem_notice.h"
+#include "platform/test_harness.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -20,15 +21,17 @@ protected:
         setenv("ZELVOX_DOCUMENTS_DIR", documents_.c_str(), 1);
         setenv("ZELVOX_PROGRAM_DIR", ZELVOX_SOURCE_DIR "/resources/files", 1);
         ResetProblemNotices();
-        SetProblemReceiver([this](const std::string& text, const std::string& caption) {
-            problems_.emplace_back(caption, text);
-        });
     }
 
-    void TearDown() override
+    void TearDown() override { ResetProblemNotices(); }
+
+    // The warnings shown so far: caption and text.
+    std::vector<std::pair<std::string, std::string>> Problems() const
     {
-        SetProblemReceiver({});
-        ResetProblemNotices();
+        std::vector<std::pair<std::string, std::string>> shown;
+        for (const platform::Question& q : asker_.Asked())
+            shown.emplace_back(q.caption, q.text);
+        return shown;
     }
 
     std::string DataFolder() const { return documents_ + "ZelvoxData/"; }
@@ -38,5 +41,5 @@ protected:
     }
 
     std::string documents_;
-    std::vector<std::pair<std::string, std::string>> problems_;  // caption, text
+    platform::harness::ScriptedAsker asker_;
 };

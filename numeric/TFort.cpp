@@ -1,0 +1,51 @@
+#include "numeric/TFort.h"
+
+#include "numeric/message_pump.h"
+#include "platform/progress_bar.h"
+#include "platform/static_control.h"
+
+#include <algorithm>
+
+TFort::TFort(const std::string& message, platform::Window* parent, int resourceId)
+    : platform::Dialog(parent, resourceId),
+      bar_(new platform::ProgressBar(this, kBarId)),
+      messageLine_(new platform::Static(this, kMessageId)),
+      message_(message.empty() ? "Open Data ..." : message)
+{
+    bar_->SetStep(8);
+    // The caller owns the dialog and deletes it after its loop, even when
+    // the user closed it meanwhile.
+    SetDeleteOnClose(false);
+}
+
+TFort::~TFort()
+{
+    Destroy(platform::IDCANCEL);
+}
+
+void TFort::SetupWindow()
+{
+    platform::Dialog::SetupWindow();
+    bar_->SetRange(0, 100);
+    messageLine_->SetText(message_);
+}
+
+void TFort::SetText(const std::string& text)
+{
+    if (!text.empty())
+        message_ = text;
+    messageLine_->SetText(message_);
+}
+
+void TFort::SetPosition(int position)
+{
+    PumpMessages();
+    const int clamped = std::clamp(position, 0, 100);
+    if (clamped != bar_->GetValue())
+        bar_->SetValue(clamped);
+}
+
+int TFort::Position() const
+{
+    return bar_->GetValue();
+}

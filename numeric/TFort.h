@@ -1,0 +1,44 @@
+#pragma once
+// The progress dialog "Progress" of long loops: a message line and a bar
+// from 0 to 100. Setting the position also pumps messages, so a loop that
+// shows progress keeps the program responsive.
+//
+// Use: fort = new TFort(message, parent); fort->Create(); fort->ShowWindow(SW_SHOW);
+// in the loop fort->SetPosition(k * 100 / n); afterwards delete fort.
+// The dialog has no Stop button; stopping is the caller's Stop button and
+// the stop flag (numeric/message_pump.h).
+
+#include "platform/dialog.h"
+
+#include <string>
+
+namespace platform {
+class ProgressBar;
+class Static;
+}
+
+class TFort : public platform::Dialog {
+public:
+    static constexpr int kResourceId = 50387;
+    static constexpr int kBarId = 50388;
+    static constexpr int kMessageId = 50389;
+
+    // An empty message shows "Open Data ...".
+    TFort(const std::string& message, platform::Window* parent, int resourceId = kResourceId);
+    ~TFort() override;
+
+    void SetupWindow() override;
+
+    // A non-empty text replaces the message; an empty one shows it again.
+    void SetText(const std::string& text);
+    // Pumps messages, then moves the bar to position clamped to 0..100.
+    void SetPosition(int position);
+
+    const std::string& Message() const { return message_; }
+    int Position() const;
+
+private:
+    platform::ProgressBar* bar_;      // child windows, deleted with the dialog
+    platform::Static* messageLine_;
+    std::string message_;
+};

@@ -1,0 +1,136 @@
+// The report buffer and view inside a window, on the layer's timers.
+
+#include "numeric/THtmlWindow.h"
+#include "numeric/TOutput.h"
+#include "numeric/message_pump.h"
+#include "numeric/report_file_writer.h"
+#include "numeric/send_ctrl_end.h"
+#include "platform/edit.h"
+#include "platform/event_pump.h"
+#include "platform/html_view.h"
+#include "report_fixture.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+using platform::harness::ProcessEvents;
+using platform::harness::WaitFor;
+
+namespace {
+
+class ReportViewTest : public ReportFolderTest {
+protected:
+    void SetUp() override
+    {
+        ReportFolderTest::SetUp();
+        host_ = std::make_unique<platform::Window>(nullptr, "host");
+        view_ = new THtmlWindow(host_.get());
+        out_ = new TOutput(view_, host_.get());
+    }
+
+    void Open()
+    {
+        ASSERT_TRUE(host_->Create());
+        host_->MoveWindow(0, 0, 500, 300);
+        view_->MoveWindow(0, 0, 500, 300);
+        host_->ShowWindow(platform::SW_SHOW);
+    }
+
+    std::string FileText() const { return testsupport::ReadFileText(THtmlWindow::ReportFilePath()); }
+
+    std::unique_ptr<platform::Window> host_;  // deletes the view and the buffer
+    THtmlWindow* view_ = nullptr;
+    TOutput* out_ = nullptr;
+};
+
+TEST_F(ReportViewTest, StartPageFirstThenTheReportAfterQuietTime)
+{
+    fs::create_directories(DataFolder() + "Output");
+    std::ofstream(DataFolder() + "Output/start.htm", std::ios::binary) << "<html><body>Welcome \xE4</body></html>";
+    Open();
+    EXPECT_EQ(view_->View().CurrentUrl(), "file://" + DataFolder() + "Output/start.htm");
+    EXPECT_EQ(view_->View().PlainText(), "Welcome \xC3\xA4");
+    EXPECT_EQ(out_->Text(), Template());  // the template loaded when the window was made
+
+    // Appends keep restarting the 200 ms timer: nothing is handed over
+    // while the writer is busy.
+    SendCtrlEnd(*out_);
+    out_->Heading("Descriptive statistics");
+    ProcessEvents(150);
+    out_->AppendStyled("Mean = 2.5", kReportResult);
+    ProcessEvents(150);
+    EXPECT_FALSE(fs::exists(THtmlWindow::ReportFilePath()));
+
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(THtmlWindow::ReportFilePath()); }));
+    EXPECT_EQ(FileText(), out_->Text() + kReportFooter);
+    EXPECT_EQ(view_->View().CurrentUrl(), THtmlWindow::ReportUrl());
+    const std::string shown = view_->View().PlainText();
+    EXPECT_NE(shown.find("Descriptive statistics"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Mean = 2,5"), std::string::npos) << shown;
+
+    // The next append after a flush lands in the file at the next flush.
+    out_->AppendStyled("Median = 3", kReportInformation);
+    ASSERT_TRUE(WaitFor([&] { return view_->View().PlainText().find("Median = 3") != std::string::npos; }));
+    EXPECT_EQ(FileText(), out_->Text() + kReportFooter);
+}
+
+TEST_F(ReportViewTest, ViewScrollsToTheEndAfterAnUpdate)
+{
+    Open();
+    for (int i = 0; i < 200; ++i)
+        out_->AppendStyled("line " + std::to_string(i), kReportInformation);
+    ASSERT_TRUE(WaitFor([&] { return view_->View().CurrentUrl() == THtmlWindow::ReportUrl(); }));
+    EXPECT_FALSE(view_->View().AtEnd());
+    EXPECT_TRUE(WaitFor([&] { return view_->View().AtEnd(); }, 3000));
+}
+
+TEST_F(ReportViewTest, NewReportRewritesTheFileOfThisRun)
+{
+    Open();
+    out_->Heading("Old");
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(THtmlWindow::ReportFilePath()); }));
+    out_->NewReport();
+    ASSERT_TRUE(WaitFor([&] { return FileText() == Template() + "\r\n" + kReportFooter; }));
+    EXPECT_EQ(view_->View().PlainText().find("Old"), std::string::npos);
+}
+
+TEST_F(ReportViewTest, UpdateAskedForWhileOneWritesFollowsIt)
+{
+    Open();
+    TOutput buffer;
+    ReportFileWriter writer;
+    const std::string path = documents_ + "nested.htm";
+    for (int i = 0; i < 5; ++i)
+        buffer.AppendText("row\r\n");
+    // Another writer appends and flushes while the update pumps messages.
+    constexpr int kLateWriter = 4720;
+    ReportFileWriter::Result nested = ReportFileWriter::Result::kWritten;
+    host_->Responses().Command(kLateWriter, [&] {
+        buffer.AppendText("late\r\n");
+        nested = writer.Update(buffer, path);
+    });
+    host_->PostCommand(kLateWriter);
+    gLastPumpTick = platform::TickCountMs() - 1000;
+    EXPECT_EQ(writer.Update(buffer, path), ReportFileWriter::Result::kWritten);
+    EXPECT_EQ(nested, ReportFileWriter::Result::kDeferred);
+    EXPECT_EQ(testsupport::ReadFileText(path), buffer.Text() + kReportFooter);
+}
+
+TEST(SendCtrlEnd, MovesAnEditCaretToTheEnd)
+{
+    platform::Window host(nullptr, "host");
+    auto* edit = new platform::Edit(&host, 7, "first\r\nsecond", 0, 0, 200, 100, 0, true);
+    ASSERT_TRUE(host.Create());
+    edit->SetSelection(0, 0);
+    EXPECT_EQ(SendCtrlEnd(*edit), 1);
+    int start = -1, end = -1;
+    edit->GetSelection(start, end);
+    EXPECT_EQ(start, edit->GetTextLength());
+    EXPECT_EQ(end, edit->GetTextLength());
+
+    platform::Window unmade(nullptr, "not created");
+    EXPECT_EQ(SendCtrlEnd(unmade), 0);
+}
+
+}  // namespace

@@ -10,6 +10,10 @@ void RegisterAll()
     done = true;
     RegisterProgressDialog();
     RegisterSheetResources();
+    RegisterMainMenu();
+    RegisterShellImages();
+    RegisterShellDialogs();
+    RegisterShellStrings();
 }
 
 }  // namespace resources

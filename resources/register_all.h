@@ -10,5 +10,9 @@ void RegisterAll();
 // One function per resource file; RegisterAll calls each.
 void RegisterProgressDialog();
 void RegisterSheetResources();
+void RegisterMainMenu();
+void RegisterShellImages();
+void RegisterShellDialogs();
+void RegisterShellStrings();
 
 }  // namespace resources

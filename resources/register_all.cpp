@@ -1,5 +1,7 @@
 #include "resources/register_all.h"
 
+#include "resources/file_tool_dialogs.h"
+
 namespace resources {
 
 void RegisterAll()
@@ -10,6 +12,9 @@ void RegisterAll()
     done = true;
     RegisterProgressDialog();
     RegisterSheetResources();
+    RegisterSearchReplaceDialog();
+    RegisterSplitTableDialog();
+    RegisterMergeFilesDialog();
     RegisterMainMenu();
     RegisterShellImages();
     RegisterShellDialogs();

@@ -10,6 +10,7 @@ void RegisterAll();
 // One function per resource file; RegisterAll calls each.
 void RegisterProgressDialog();
 void RegisterSheetResources();
+void RegisterSearchReplaceDialog();
 void RegisterMainMenu();
 void RegisterShellImages();
 void RegisterShellDialogs();

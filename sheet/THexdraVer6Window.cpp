@@ -42,7 +42,7 @@ int CellX(long c) { return Round(129.0 * double(c) - 50.6); }
 }  // namespace
 
 THexdraVer6Window::THexdraVer6Window(platform::Window* parent, SheetHost* host, ColumnStore& store)
-    : platform::Window(parent), store_(store), files_(store), host_(host)
+    : platform::Window(parent), store_(store), files_(store), imports_(store), clipboard_(store, files_), host_(host)
 {
     SetBkgndColor(kSheetBackground);
 
@@ -76,6 +76,7 @@ THexdraVer6Window::THexdraVer6Window(platform::Window* parent, SheetHost* host, 
 
     BindStore();
     BuildResponseTable();
+    BindExchange();
 }
 
 THexdraVer6Window::~THexdraVer6Window()
@@ -128,8 +129,8 @@ void THexdraVer6Window::BuildResponseTable()
     t.Command(401, [this] { files_.CmOpenSheet(); }, refused);
     t.Command(403, [this] { files_.Reload(); }, refused);
     t.Command(11279, [this] { files_.CmAddSheet(); }, refused);
-    t.Command(402, [this] { files_.CmSave(); }, refused);
-    t.Command(11241, [this] { files_.CmSave(); }, refused);
+    t.Command(402, this, &THexdraVer6Window::CmSave, refused);
+    t.Command(11241, this, &THexdraVer6Window::CmSave, refused);
     t.Command(11278, [this] { files_.CmSaveAs(); }, refused);
     t.Command(400, [this] { files_.CmNewSheet(); }, refused);
     t.Command(108, [this] { files_.CmNewSheet(); }, refused);

@@ -12,6 +12,8 @@
 #include <string>
 
 #include "platform/window.h"
+#include "sheet/SheetClipboard.h"
+#include "sheet/SheetImports.h"
 #include "sheet/column_store.h"
 #include "sheet/sheet_questions.h"
 #include "sheet/worksheet_files.h"
@@ -38,6 +40,8 @@ public:
         CmLastColumnId = 106, CmLastCellId = 109, CmFirstCellId = 110, CmColumnButtonId = 111,
         CmPageDownId = 112, CmPageUpId = 113, CmLastRowId = 114, CmFirstRowId = 115,
         CmClearWorkVectorsId = 23510,
+        CmPasteId = 107, CmSearchId = 404, CmReplaceId = 405, CmSearchNextId = 7657,
+        CmCopySheetId = 11360, CmCopyMarkedColumnsId = 11361, CmImportSpssId = 40000, CmImportQltId = 11435,
     };
     // Control ids.
     enum : int {
@@ -104,6 +108,20 @@ public:
     void AddPredictionColumn(const double* regression, long conditionColumn, double conditionValue);
     void AddDifferenceColumn(long columnA, long columnB);
 
+    // --- exchange: clipboard, search and replace, imports
+    void CmSave();
+    void CmCopySheet();
+    void CmCopyMarkedColumns();
+    void CmPaste();
+    void CmSearch();
+    void CmSearchNext();
+    void CmReplace();
+    void CmImportSpss();
+    void CmImportQlt();
+    SheetImports& Imports() { return imports_; }
+    int SearchActive() const { return searchActive_; }
+    double LastSearchValue() const { return lastSearchValue_; }
+
     // --- state, for the main window and tests
     long CursorRow() const { return cursorRow_; }
     long CursorColumn() const { return cursorColumn_; }
@@ -125,6 +143,12 @@ private:
     void BindStore();
     void OnStoreChange(const SheetChange& change);
     void BuildResponseTable();
+    // Handlers of the exchange commands; the imports and the clipboard show
+    // the file commands' progress dialog.
+    void BindExchange();
+    // Runs the search dialog in mode; false when it was cancelled.
+    bool AskSearch(int mode, std::string& searchText, std::string& replaceText);
+    void ShowNothingFound();
     // Grid columns the redraws cover: the partly visible one too.
     int ShownColumns() const;
     void RedrawCells(int columns);
@@ -144,6 +168,8 @@ private:
 
     ColumnStore& store_;
     WorkSheetFiles files_;
+    SheetImports imports_;
+    SheetClipboard clipboard_;
     SheetHost* host_;
     SheetQuestions questions_;
     int storeToken_ = 0;
@@ -155,6 +181,10 @@ private:
     long columnOffset_ = 0;
     long rowOffset_ = 0;
     long lastMarkedColumn_ = 0;
+
+    // The last search: F3 goes on from the cursor while it is active.
+    int searchActive_ = 0;
+    double lastSearchValue_ = 0;
 
     TPlanEdit* editor_ = nullptr;
     std::array<TItemButton*, kGridRows> rowButtons_{};

@@ -1,0 +1,149 @@
+#include "sheet/SheetClipboard.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "numeric/data_folders.h"
+#include "numeric/missing_value.h"
+#include "numeric/text_encoding.h"
+#include "platform/clipboard_text.h"
+#include "sheet/column_store.h"
+#include "sheet/sheet_questions.h"
+#include "sheet/worksheet_files.h"
+#include "sheet/worksheet_number.h"
+
+namespace {
+
+// The progress moves (and messages are pumped) once per this many characters.
+constexpr std::size_t kProgressStep = 4096;
+
+bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// The copy file as the clipboard wants it: CR LF read as LF, UTF-8.
+bool ReadCopyFile(const std::string& path, std::string& text)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        return false;
+    std::string lf;
+    lf.reserve(bytes.size());
+    for (std::size_t k = 0; k < bytes.size(); ++k)
+        if (!(bytes[k] == '\r' && k + 1 < bytes.size() && bytes[k + 1] == '\n'))
+            lf += bytes[k];
+    text = Windows1252ToUtf8(lf);
+    return true;
+}
+
+}  // namespace
+
+double PastedCellValue(std::string_view text)
+{
+    if (text == "-" || text.empty())
+        return kMissingValue;
+    std::string buffer(text);
+    const double value = ParseLeadingNumber(buffer.data(), buffer.size());
+    if (value == 0.0 && text.find('0') == std::string_view::npos)
+        return kMissingValue;
+    return StorableValue(value);
+}
+
+PastedTable ReadPastedTable(std::string_view text, ProgressScope* progress)
+{
+    PastedTable table;
+    std::string cell;
+    std::size_t chars = 0;  // characters of the cell, counted on past the stored prefix
+    long column = 1, row = 1;
+
+    auto store = [&] {
+        if (chars < kPasteCellChars && column <= kPasteColumns && row <= kPasteRows) {
+            const double value = PastedCellValue(cell);
+            if (static_cast<long>(table.columns.size()) < column)
+                table.columns.resize(column);
+            Series& values = table.columns[column - 1];
+            // A missing cell past the column's end needs no room.
+            if (!IsMissing(value) || static_cast<long>(values.size()) >= row) {
+                if (static_cast<long>(values.size()) < row)
+                    values.resize(row, kMissingValue);
+                values[row - 1] = value;
+            }
+        }
+        cell.clear();
+        chars = 0;
+    };
+
+    const std::size_t n = text.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        if (progress && k % kProgressStep == 0)
+            progress->Update(k, n);
+        const char c = text[k];
+        switch (c) {
+        case '\t':
+            store();
+            ++column;
+            break;
+        case '\n':
+            store();
+            column = 1;
+            ++row;
+            break;
+        case '\r':
+            break;
+        default:
+            if (!IsContinuationByte(c))
+                ++chars;
+            if (chars < kPasteCellChars)
+                cell += c == ',' ? '.' : c;
+            break;
+        }
+    }
+    // The last line needs no line end; an empty rest after a line end is no cell.
+    if (chars > 0)
+        store();
+    if (progress)
+        progress->Update(n, n);
+    return table;
+}
+
+SheetClipboard::SheetClipboard(ColumnStore& store, WorkSheetFiles& files) : store_(store), files_(files) {}
+
+int SheetClipboard::Copy(int onlyMarked)
+{
+    const std::string path = GetAppDataFolder() + "copy.txt";
+    std::string text;
+    const bool read = files_.SaveWorkSheet(path, onlyMarked) && ReadCopyFile(path, text);
+    std::remove(path.c_str());
+    return read && platform::SetClipboardText(text) ? 1 : 0;
+}
+
+int SheetClipboard::Paste()
+{
+    if (store_.IsBusy())
+        return 0;
+    store_.Commit();
+    const auto text = platform::GetClipboardText();
+    if (!text)
+        return 0;
+    if (store_.GetNumColumns() > 0 &&
+        !(store_.Questions() && store_.Questions()->AskYesNo("Work-sheet is not empty. Override?")))
+        return 0;
+
+    ColumnStore::BusyScope busy(store_);
+    PastedTable table;
+    {
+        ProgressScope scope(&progress, "Loading from clipboard...");
+        table = ReadPastedTable(*text, &scope);
+    }
+    store_.Clear();
+    for (std::size_t k = 0; k < table.columns.size(); ++k)
+        store_.ColumnArray(static_cast<long>(k) + 1).swap(table.columns[k]);
+    store_.SetRowCount(store_.GetNumRows());
+    store_.SetModified();
+    store_.Notify(SheetChange{SheetChangeKind::Loaded, 0, {}});
+    store_.SyncModifiedMark();
+    return 1;
+}

@@ -1,0 +1,206 @@
+// Copy and paste through the clipboard's text: the table reader on its own,
+// then the sheet driven as a user would (Ctrl+V in the cell editor, the
+// copy commands of the menu and the column header).
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "numeric/data_folders.h"
+#include "platform/clipboard_text.h"
+#include "platform/draw/bitmap_dc.h"
+#include "platform/draw/clipboard_picture.h"
+#include "sheet/SheetClipboard.h"
+#include "sheet/WordProcessorPaste.h"
+#include "sheet_window_fixture.h"
+#include "support/test_support.h"
+
+using platform::harness::PressKey;
+using platform::harness::ScriptedAsker;
+
+namespace {
+
+const double M = kMissingValue;
+
+Series Cells(const PastedTable& table, std::size_t column)
+{
+    return column < table.columns.size() ? table.columns[column] : Series{};
+}
+
+}  // namespace
+
+TEST(ClipboardTable, CellsFollowTheNumberAndMissingRules)
+{
+    const struct {
+        const char* text;
+        double value;
+    } cells[] = {
+        {"1,5", 1.5}, {"-", M},      {"", M},       {"abc", M}, {"0", 0.0},    {"-0", 0.0},  {".", M},
+        {"x0", 0.0},  {"0x", 0.0},   {" 7", 7.0},   {"5kg", 5}, {"1e400", M},  {"nan", M},   {"-2.5e-3", -2.5e-3},
+    };
+    for (const auto& c : cells) {
+        const PastedTable t = ReadPastedTable(std::string(c.text) + "\tend\n", nullptr);
+        ASSERT_EQ(t.columns.size(), 2u) << c.text;
+        ASSERT_EQ(t.columns[0].size(), IsMissing(c.value) ? 0u : 1u) << c.text;
+        if (!IsMissing(c.value))
+            EXPECT_EQ(t.columns[0][0], c.value) << c.text;
+    }
+}
+
+TEST(ClipboardTable, LinesBecomeRowsAndShortLinesLeaveGaps)
+{
+    PastedTable t = ReadPastedTable("1\t2\r\n3\t4\r\n", nullptr);
+    EXPECT_EQ(Cells(t, 0), (Series{1, 3}));
+    EXPECT_EQ(Cells(t, 1), (Series{2, 4}));
+    EXPECT_EQ(t.columns.size(), 2u);
+
+    // A last line without a line end is read; empty fields keep the columns aligned.
+    t = ReadPastedTable("1\t\t3\n\t5\n7\t8\t9", nullptr);
+    EXPECT_EQ(Cells(t, 0), (Series{1, M, 7}));
+    EXPECT_EQ(Cells(t, 1), (Series{M, 5, 8}));
+    EXPECT_EQ(Cells(t, 2), (Series{3, M, 9}));
+
+    // 134 characters are a cell, 135 are not; characters, not bytes, count.
+    const std::string digits134 = "1" + std::string(133, '0');
+    t = ReadPastedTable(digits134 + "\t" + digits134 + "0\t1" + std::string(66, 'x') + std::string(34, '\xC3') + "\n",
+                        nullptr);
+    EXPECT_EQ(Cells(t, 0), (Series{1e133}));
+    EXPECT_TRUE(Cells(t, 1).empty());
+    std::string umlauts = "2";
+    for (int k = 0; k < 133; ++k)
+        umlauts += "\xC3\xA4";  // "ä": two bytes, one character
+    t = ReadPastedTable(umlauts + "\t2" + umlauts + "\n", nullptr);
+    EXPECT_EQ(Cells(t, 0), (Series{2}));
+    EXPECT_TRUE(Cells(t, 1).empty());
+}
+
+TEST(ClipboardTable, CellsBeyondTheLimitsAreDropped)
+{
+    std::string wide;
+    for (long c = 1; c <= kPasteColumns + 2; ++c)
+        wide += std::to_string(c) + "\t";
+    PastedTable t = ReadPastedTable(wide + "\n", nullptr);
+    ASSERT_EQ(t.columns.size(), static_cast<std::size_t>(kPasteColumns));
+    EXPECT_EQ(t.columns.back(), (Series{double(kPasteColumns)}));
+
+    std::string tall;
+    tall.reserve(2 * (kPasteRows + 3));
+    for (long r = 0; r < kPasteRows + 2; ++r)
+        tall += "1\n";
+    t = ReadPastedTable(tall, nullptr);
+    ASSERT_EQ(t.columns.size(), 1u);
+    EXPECT_EQ(t.columns[0].size(), static_cast<std::size_t>(kPasteRows));
+}
+
+class ClipboardSheetTest : public SheetWindowTest {
+protected:
+    void Paste() { PressKey('V', platform::kControl); }
+    std::string Clipboard() { return platform::GetClipboardText().value_or("<no text>"); }
+};
+
+TEST_F(ClipboardSheetTest, CtrlVReplacesAnEmptySheetWithoutAsking)
+{
+    ASSERT_TRUE(platform::SetClipboardText("1\t2\n3,5\tx\n"));
+    ScriptedAsker asker;
+    Paste();
+    EXPECT_TRUE(asker.Asked().empty());
+    EXPECT_EQ(Column(1), (Series{1, 3.5}));
+    EXPECT_EQ(Column(2), (Series{2}));
+    EXPECT_EQ(store.GetNumColumns(), 2);
+    EXPECT_EQ(store.RowCount(), 2);
+    EXPECT_STREQ(store.GetColumnName(2), "Item 2");
+    EXPECT_EQ(CellText(2, 1), "3.5000000 ");
+    EXPECT_EQ(CellText(2, 2), "- ");
+    EXPECT_EQ(sheet->AbsoluteRow(), 1);
+    EXPECT_EQ(sheet->AbsoluteColumn(), 1);
+    // The pasted sheet is in no file: modified, and Save asks for a name.
+    EXPECT_EQ(store.Modified(), 1);
+    EXPECT_EQ(store.Untitled(), 1);
+    EXPECT_EQ(Title(), "Zelvox - cleared (modified)");
+}
+
+TEST_F(ClipboardSheetTest, NonEmptySheetIsReplacedOnlyAfterYes)
+{
+    Fill(1, {9, 8});
+    store.SetColumnName(1, "Kept");
+    ASSERT_TRUE(platform::SetClipboardText("5\t6\n"));
+    ScriptedAsker asker;
+    asker.AnswerButton(platform::IDNO);
+    Paste();
+    ASSERT_EQ(asker.Asked().size(), 1u);
+    EXPECT_EQ(asker.Asked()[0].text, "Work-sheet is not empty. Override?");
+    EXPECT_EQ(Column(1), (Series{9, 8}));
+    EXPECT_STREQ(store.GetColumnName(1), "Kept");
+
+    asker.AnswerButton(platform::IDYES);
+    Paste();
+    EXPECT_EQ(Column(1), (Series{5}));
+    EXPECT_EQ(Column(2), (Series{6}));
+    EXPECT_STREQ(store.GetColumnName(1), "Item 1");
+}
+
+TEST_F(ClipboardSheetTest, ClipboardWithoutTextLeavesTheSheetAlone)
+{
+    Fill(1, {9, 8});
+    const platform::BitmapDC picture(4, 4);
+    for (const bool emptyClipboard : {true, false}) {
+        if (emptyClipboard)
+            ASSERT_TRUE(platform::SetClipboardText(""));
+        else
+            ASSERT_TRUE(platform::CopyPictureToClipboard(picture, {}));
+        ScriptedAsker asker;
+        Paste();
+        EXPECT_TRUE(asker.Asked().empty());
+        EXPECT_EQ(Column(1), (Series{9, 8}));
+        EXPECT_EQ(store.Modified(), 0);
+    }
+}
+
+TEST_F(ClipboardSheetTest, CopyPutsTheSheetOrTheMarkedColumnsAsWorkSheetText)
+{
+    Fill(1, {1.5, 2});
+    Fill(2, {-3, M, 4});
+    Fill(3, {7});
+    store.SetColumnName(2, "Größe");
+    const std::string copyFile = GetAppDataFolder() + "copy.txt";
+
+    sheet->SendCommand(THexdraVer6Window::CmCopySheetId, platform::kMenuCode);
+    EXPECT_EQ(Clipboard(), "Item 1\tGröße\tItem 3\n1,5\t-3\t7\n2\t\t\n\t4\t");
+    EXPECT_FALSE(std::filesystem::exists(copyFile));
+
+    // Only column 2 marked, chosen from the header's menu: each line ends in a TAB.
+    ClickHeader(2);
+    ASSERT_EQ(store.CountMarkedColumns(), 1);
+    HeaderMenu(2, THexdraVer6Window::CmCopyMarkedColumnsId);
+    EXPECT_EQ(Clipboard(), "Größe\t\n-3\t\n\t\n4\t");
+    EXPECT_FALSE(std::filesystem::exists(copyFile));
+}
+
+TEST_F(ClipboardSheetTest, FailedCopyFileSaysSoAndLeavesTheClipboard)
+{
+    Fill(1, {1});
+    ASSERT_TRUE(platform::SetClipboardText("before"));
+    // The application-data folder cannot be made: a file stands where it would go.
+    const std::string blocked = testsupport::MakeTempFolder("clipboard") + "file";
+    std::ofstream(blocked) << "x";
+    const std::string saved = std::getenv("ZELVOX_APPDATA_DIR");
+    setenv("ZELVOX_APPDATA_DIR", blocked.c_str(), 1);
+    ScriptedAsker asker;
+    sheet->SendCommand(THexdraVer6Window::CmCopySheetId, platform::kMenuCode);
+    setenv("ZELVOX_APPDATA_DIR", saved.c_str(), 1);
+    ASSERT_FALSE(asker.Asked().empty());
+    EXPECT_EQ(asker.Asked().back().text, "File could not be saved. Sorry.");
+    EXPECT_EQ(Clipboard(), "before");
+}
+
+TEST_F(ClipboardSheetTest, WordProcessorPasteLeavesTheTextOnTheClipboard)
+{
+    ScriptedAsker asker;
+    PasteIntoWord(sheet, "Mean\t4,5\r\n");
+    ASSERT_EQ(asker.Asked().size(), 1u);
+    EXPECT_EQ(asker.Asked()[0].text, "Cannot find Word Application. Sorry.");
+    EXPECT_EQ(asker.Asked()[0].caption, "Warning");
+    EXPECT_EQ(asker.Asked()[0].flags, platform::MB_OK | platform::MB_ICONWARNING);
+    EXPECT_EQ(Clipboard(), "Mean\t4,5\r\n");
+}

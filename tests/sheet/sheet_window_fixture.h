@@ -34,10 +34,11 @@ public:
     }
     platform::ScrollBar* SheetVerticalScrollBar() override { return vbar; }
     void SetFrameTitle(const std::string& title) override { titles.push_back(title); }
-    TOutput* SheetReport() override { return nullptr; }
+    TOutput* SheetReport() override { return report; }
 
     THexdraVer6Window* sheet = nullptr;
     platform::ScrollBar* vbar;
+    TOutput* report = nullptr;
     std::vector<std::string> titles;
     int workVectorClears = 0;
 };

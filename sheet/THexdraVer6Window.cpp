@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "numeric/TFort.h"
 #include "numeric/message_pump.h"
 #include "numeric/missing_value.h"
 #include "numeric/text_functions.h"
@@ -80,6 +81,7 @@ THexdraVer6Window::THexdraVer6Window(platform::Window* parent, SheetHost* host, 
 
 THexdraVer6Window::~THexdraVer6Window()
 {
+    progressDialog_.reset();
     store_.Unsubscribe(storeToken_);
     store_.SetCommitHook(nullptr);
     store_.SetBusyHook(nullptr);
@@ -115,6 +117,16 @@ void THexdraVer6Window::BindStore()
         else
             waitCursor_.reset();
     });
+    files_.progress.open = [this](const std::string& message) {
+        progressDialog_ = std::make_unique<TFort>(message, this);
+        progressDialog_->Create();
+        progressDialog_->ShowWindow(platform::SW_SHOW);
+    };
+    files_.progress.setPosition = [this](int percent) {
+        if (progressDialog_)
+            progressDialog_->SetPosition(percent);
+    };
+    files_.progress.close = [this] { progressDialog_.reset(); };
     storeToken_ = store_.Subscribe([this](const SheetChange& change) { OnStoreChange(change); });
 }
 

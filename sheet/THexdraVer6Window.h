@@ -22,6 +22,7 @@ class ScrollBar;
 class WaitCursor;
 }
 class SheetHost;
+class TFort;
 class TItemButton;
 class TPlanEdit;
 class TTalmoStatic;
@@ -148,6 +149,7 @@ private:
     SheetQuestions questions_;
     int storeToken_ = 0;
     std::unique_ptr<platform::WaitCursor> waitCursor_;
+    std::unique_ptr<TFort> progressDialog_;  // open while a file loads or saves
 
     long visibleColumns_ = kGridColumns;
     long cursorColumn_ = 1;

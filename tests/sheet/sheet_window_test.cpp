@@ -207,3 +207,34 @@ TEST_F(SheetWindowTest, ScreenshotOfTheSampleSheet)
     if (const char* keep = std::getenv("ZELVOX_KEEP_SCREENSHOT"))
         EXPECT_TRUE(platform::GrabWindowToPng(*sheet, keep));
 }
+
+TEST_F(SheetWindowTest, SheetButtonsRunTheFileCommandsThroughTheQuestions)
+{
+    const std::string folder = testsupport::MakeTempFolder("sheetbuttons");
+    platform::harness::ScriptedAsker asker;
+    asker.AnswerFile(ZELVOX_SOURCE_DIR "/examples/sample.dat");
+    ASSERT_TRUE(platform::harness::ClickControl(*sheet, 401));  // "Open"
+    ASSERT_EQ(asker.Asked().size(), 1u);
+    EXPECT_EQ(asker.Asked()[0].kind, platform::Question::Kind::OpenFile);
+    EXPECT_EQ(asker.Asked()[0].caption, "Open Work Sheet");
+    EXPECT_EQ(store.GetNumColumns(), 3);
+    EXPECT_EQ(sheet->TopLabel().GetText(), "  1. row / Item 1 (1. column): 1.5000000");
+    EXPECT_EQ(Title(), "Zelvox - [sample] - loaded");
+
+    // Save on a loaded sheet writes to its file; "Save As" asks for a name.
+    asker.AnswerFile(folder + "copy.dat");
+    sheet->SendCommand(11278, platform::kMenuCode);
+    EXPECT_EQ(asker.Asked().back().kind, platform::Question::Kind::SaveFile);
+    EXPECT_EQ(testsupport::ReadFileText(folder + "copy.dat").substr(0, 22), "Item 1\tItem 2\tItem 3\r\n");
+    EXPECT_EQ(Title(), "Zelvox - [copy] - saved");
+
+    asker.AnswerButton(platform::IDNO);
+    ASSERT_TRUE(platform::harness::ClickControl(*sheet, 400));  // "Clear", answered No
+    EXPECT_EQ(asker.Asked().back().text, "Work sheet is not empty. Clearing?");
+    EXPECT_EQ(store.GetNumColumns(), 3);
+    asker.AnswerButton(platform::IDYES);
+    ASSERT_TRUE(platform::harness::ClickControl(*sheet, 400));
+    EXPECT_EQ(store.GetNumColumns(), 0);
+    EXPECT_EQ(CellText(1, 1), "- ");
+    EXPECT_EQ(Title(), "Zelvox - cleared");
+}

@@ -34,6 +34,19 @@ constexpr long kMaxGridRow = kMaxRows;           // the cursor stops at row 1,00
 constexpr long kMaxGridColumn = kStoreColumns;   // and at column 10,000
 constexpr int kMaxEditChars = 14;
 
+// Shows absolute place `target` (1-based; 0 counts as 1): within the
+// first gridSize places directly, further out at the grid's last place.
+void PlaceInGrid(long target, long gridSize, long& cursor, long& offset)
+{
+    if (target <= gridSize) {
+        cursor = std::max(1L, target);
+        offset = 0;
+    } else {
+        cursor = gridSize;
+        offset = target - gridSize;
+    }
+}
+
 int Round(double x) { return static_cast<int>(std::lround(x)); }
 
 // x of grid column c's header button and editor; x of its cell.
@@ -404,20 +417,8 @@ void THexdraVer6Window::MoveCursorTo(long row, long column)
     CommitEdit();
     column = std::clamp(column, 1L, kMaxGridColumn);
     row = std::clamp(row, 1L, kMaxGridRow);
-    if (column > visibleColumns_) {
-        cursorColumn_ = visibleColumns_;
-        columnOffset_ = column - visibleColumns_;
-    } else {
-        columnOffset_ = 0;
-        cursorColumn_ = column;
-    }
-    if (row > kGridRows) {
-        cursorRow_ = kGridRows;
-        rowOffset_ = row - kGridRows;
-    } else {
-        rowOffset_ = 0;
-        cursorRow_ = row;
-    }
+    PlaceInGrid(column, visibleColumns_, cursorColumn_, columnOffset_);
+    PlaceInGrid(row, kGridRows, cursorRow_, rowOffset_);
     RedrawColumnButtons(ShownColumns());
     RedrawRowButtons();
     UpdateStatusLine();
@@ -463,40 +464,47 @@ void StepBack(long& cursor, long& offset)
 
 }  // namespace
 
+// Redraws what a cursor command's scrolling changed and the status line.
+void THexdraVer6Window::ShowColumnMove()
+{
+    RedrawCells(ShownColumns());
+    RedrawColumnButtons(ShownColumns());
+    UpdateStatusLine();
+}
+
+void THexdraVer6Window::ShowRowMove()
+{
+    RedrawCells(ShownColumns());
+    RedrawRowButtons();
+    UpdateStatusLine();
+}
+
 void THexdraVer6Window::CmMoveRight()
 {
     CommitEdit();
     StepForward(cursorColumn_, columnOffset_, visibleColumns_, kMaxGridColumn);
-    RedrawCells(ShownColumns());
-    RedrawColumnButtons(ShownColumns());
-    UpdateStatusLine();
+    ShowColumnMove();
 }
 
 void THexdraVer6Window::CmMoveLeft()
 {
     CommitEdit();
     StepBack(cursorColumn_, columnOffset_);
-    RedrawCells(ShownColumns());
-    RedrawColumnButtons(ShownColumns());
-    UpdateStatusLine();
+    ShowColumnMove();
 }
 
 void THexdraVer6Window::CmMoveUp()
 {
     CommitEdit();
     StepBack(cursorRow_, rowOffset_);
-    RedrawCells(ShownColumns());
-    RedrawRowButtons();
-    UpdateStatusLine();
+    ShowRowMove();
 }
 
 void THexdraVer6Window::CmMoveDown()
 {
     CommitEdit();
     StepForward(cursorRow_, rowOffset_, kGridRows, kMaxGridRow);
-    RedrawCells(ShownColumns());
-    RedrawRowButtons();
-    UpdateStatusLine();
+    ShowRowMove();
 }
 
 void THexdraVer6Window::CmPageDown()
@@ -504,9 +512,7 @@ void THexdraVer6Window::CmPageDown()
     CommitEdit();
     for (int i = 0; i < kGridRows; ++i)
         StepForward(cursorRow_, rowOffset_, kGridRows, kMaxGridRow);
-    RedrawCells(ShownColumns());
-    RedrawRowButtons();
-    UpdateStatusLine();
+    ShowRowMove();
 }
 
 void THexdraVer6Window::CmPageUp()
@@ -514,9 +520,7 @@ void THexdraVer6Window::CmPageUp()
     CommitEdit();
     for (int i = 0; i < kGridRows; ++i)
         StepBack(cursorRow_, rowOffset_);
-    RedrawCells(ShownColumns());
-    RedrawRowButtons();
-    UpdateStatusLine();
+    ShowRowMove();
 }
 
 void THexdraVer6Window::CmFirstColumn()
@@ -524,46 +528,26 @@ void THexdraVer6Window::CmFirstColumn()
     CommitEdit();
     cursorColumn_ = 1;
     columnOffset_ = 0;
-    RedrawCells(ShownColumns());
-    RedrawColumnButtons(ShownColumns());
-    UpdateStatusLine();
+    ShowColumnMove();
 }
 
 void THexdraVer6Window::CmLastColumn()
 {
     CommitEdit();
-    const long n = store_.GetNumColumns();
-    if (n > visibleColumns_) {
-        cursorColumn_ = visibleColumns_;
-        columnOffset_ = n - visibleColumns_;
-    } else {
-        columnOffset_ = 0;
-        cursorColumn_ = std::max(1L, n);
-    }
-    RedrawCells(ShownColumns());
-    RedrawColumnButtons(ShownColumns());
-    UpdateStatusLine();
+    PlaceInGrid(store_.GetNumColumns(), visibleColumns_, cursorColumn_, columnOffset_);
+    ShowColumnMove();
 }
 
 void THexdraVer6Window::ApplyLastRowRule(long column)
 {
-    const long length = store_.GetColumnLength(column);
-    if (length <= kGridRows) {
-        cursorRow_ = std::max(1L, length);
-        rowOffset_ = 0;
-    } else {
-        cursorRow_ = kGridRows;
-        rowOffset_ = length - kGridRows;
-    }
+    PlaceInGrid(store_.GetColumnLength(column), kGridRows, cursorRow_, rowOffset_);
 }
 
 void THexdraVer6Window::CmLastCell()
 {
     CmLastColumn();
     ApplyLastRowRule(std::max(1L, store_.NumColumns()));
-    RedrawCells(ShownColumns());
-    RedrawRowButtons();
-    UpdateStatusLine();
+    ShowRowMove();
 }
 
 void THexdraVer6Window::CmFirstCell()
@@ -571,18 +555,14 @@ void THexdraVer6Window::CmFirstCell()
     CmFirstColumn();
     cursorRow_ = 1;
     rowOffset_ = 0;
-    RedrawCells(ShownColumns());
-    RedrawRowButtons();
-    UpdateStatusLine();
+    ShowRowMove();
 }
 
 void THexdraVer6Window::CmLastRow()
 {
     CommitEdit();
     ApplyLastRowRule(AbsoluteColumn());
-    RedrawCells(ShownColumns());
-    RedrawRowButtons();
-    UpdateStatusLine();
+    ShowRowMove();
 }
 
 void THexdraVer6Window::CmFirstRow()
@@ -590,9 +570,7 @@ void THexdraVer6Window::CmFirstRow()
     CommitEdit();
     cursorRow_ = 1;
     rowOffset_ = 0;
-    RedrawCells(ShownColumns());
-    RedrawRowButtons();
-    UpdateStatusLine();
+    ShowRowMove();
 }
 
 // --- messages ------------------------------------------------------------------------

@@ -135,6 +135,8 @@ private:
     void ShowColumnAdded(long column);
     void ResetView();
     void ApplyLastRowRule(long column);
+    void ShowColumnMove();
+    void ShowRowMove();
     // One column deleted by the header commands, names and buttons following.
     void DeleteOneColumn(long column);
     void FinishDeletes(int position);

@@ -155,8 +155,8 @@ TEST_F(SheetWindowTest, DraggingTheHorizontalThumbMovesToThatColumn)
 TEST_F(SheetWindowTest, ClickingACellMovesTheCursorThere)
 {
     Fill(3, {0, 0, 0, 0, 9.75});
-    // Grid row 5, grid column 3: inside the cell's band.
-    platform::harness::Click(*sheet, platform::Point{129 * 3 - 40, 26 * 5 + 40});
+    // A click on the cell of grid row 5 and grid column 3 reaches the sheet.
+    platform::harness::Click(sheet->Cell(5, 3), platform::Point{10, 10});
     EXPECT_EQ(sheet->CursorRow(), 5);
     EXPECT_EQ(sheet->CursorColumn(), 3);
     EXPECT_EQ(sheet->Editor().GetText(), "9.7500000");

@@ -11,6 +11,7 @@
 #include "platform/control_bar.h"
 #include "platform/dialog.h"
 #include "platform/edit.h"
+#include "platform/key_press.h"
 #include "platform/test_harness.h"
 
 using namespace platform;
@@ -176,8 +177,8 @@ TEST_F(RoutingTest, AcceleratorsAndTheApplicationSeeKeysOfTheMainLoop)
 
     // Keys the program sends itself are not translated.
     log.clear();
-    edit->SendKeyPress('N', kControl);
-    edit->SendKeyPress(VK_HOME);
+    SendKeyPress(*edit, 'N', kControl);
+    SendKeyPress(*edit, VK_HOME, 0);
     EXPECT_TRUE(log.empty());
 
     app->swallowKey = VK_F3;

@@ -330,6 +330,18 @@ void PostKey(Window& target, unsigned vk, unsigned modifiers)
     QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyRelease, key, mods, text));
 }
 
+bool PostClick(Window& window, int id)
+{
+    QWidget* c = ControlOf(window, id);
+    if (!c)
+        return false;
+    const QPointF p = QPointF(c->rect().center());
+    const QPointF g = QPointF(c->mapToGlobal(c->rect().center()));
+    QCoreApplication::postEvent(c, new QMouseEvent(QEvent::MouseButtonPress, p, g, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(c, new QMouseEvent(QEvent::MouseButtonRelease, p, g, Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+    return true;
+}
+
 void Click(Window& window, Point point, bool rightButton, unsigned modifiers, bool doubleClick)
 {
     QWidget* w = NativeOf(window);

@@ -9,6 +9,7 @@
 #include "layer_fixture.h"
 #include "numeric/message_pump.h"
 #include "platform/draw/device_context.h"
+#include "platform/dialog.h"
 #include "platform/edit.h"
 #include "platform/event_pump.h"
 #include "platform/test_harness.h"
@@ -167,6 +168,28 @@ TEST_F(PumpTest, PumpDispatchesQueuedInputButNoShortcut)
     harness::PostKey(*edit, 'N', kControl);
     harness::ProcessEvents();
     EXPECT_EQ(log, Log{"client:500"});
+}
+
+TEST_F(PumpTest, StopButtonWorksWhileAComputationPumps)
+{
+    RegisterTestResources();
+    Dialog dialog(client, kSettingsDialog);
+    dialog.Responses().Command(kApplyButton, [] { gStopRequested = 1; });  // plays Stop
+    ASSERT_TRUE(dialog.Create());
+    dialog.ShowWindow(SW_SHOW);
+    harness::ProcessEvents(20);
+
+    gStopRequested = 0;
+    int steps = 0;
+    ASSERT_TRUE(harness::PostClick(dialog, kApplyButton));
+    while (!StopRequested() && steps < 1000000) {
+        ++steps;
+        gLastPumpTick = TickCountMs() - 100;  // let every call pump
+        PumpMessages();
+    }
+    EXPECT_TRUE(StopRequested());
+    EXPECT_LT(steps, 10);
+    gStopRequested = 0;
 }
 
 TEST_F(PumpTest, PumpLeavesWhatExceedsItsBudgetQueued)

@@ -130,6 +130,8 @@ void CloseWindow(Window& topLevel)
 void ProcessEvents(int ms)
 {
     QCoreApplication::processEvents();
+    // Native windows of destroyed layer windows go now, as the main loop would delete them.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (ms <= 0)
         return;
     QElapsedTimer clock;

@@ -238,3 +238,27 @@ TEST_F(SheetWindowTest, SheetButtonsRunTheFileCommandsThroughTheQuestions)
     EXPECT_EQ(CellText(1, 1), "- ");
     EXPECT_EQ(Title(), "Zelvox - cleared");
 }
+
+TEST_F(SheetWindowTest, LongColumnsSetTheMainWindowsScrollRange)
+{
+    Series values(600, 1.25);
+    ASSERT_EQ(store.AddColumn(values, "long", 0), 1);
+    int low = 0, high = 0;
+    host->vbar->GetRange(low, high);
+    EXPECT_EQ(low, 1);
+    EXPECT_EQ(high, 600);
+    ASSERT_TRUE(platform::harness::ScrollControl(*host, 1, platform::SB_THUMBTRACK, 550));
+    EXPECT_EQ(sheet->AbsoluteRow(), 550);
+    EXPECT_EQ(host->vbar->GetPosition(), 550);
+    EXPECT_EQ(sheet->RowButton(15).GetName(), "550");
+    ASSERT_TRUE(platform::harness::ScrollControl(*host, 1, platform::SB_LINEDOWN));
+    EXPECT_EQ(sheet->AbsoluteRow(), 551);
+    EXPECT_EQ(host->vbar->GetPosition(), 551);
+
+    // More than 100 columns widen the horizontal range.
+    for (int c = 0; c < 120; ++c)
+        store.AddColumn(Series{double(c)}, nullptr, 0);
+    sheet->HorizontalBar().GetRange(low, high);
+    EXPECT_EQ(high, 121);
+    EXPECT_EQ(sheet->AbsoluteColumn(), 121);  // the view follows the new column
+}

@@ -243,13 +243,11 @@ void THexdraVer6Window::OnStoreChange(const SheetChange& change)
         ResetView();
         break;
     case SheetChangeKind::Loaded:
-        cursorRow_ = cursorColumn_ = 1;
-        rowOffset_ = columnOffset_ = 0;
-        UpdateStatusLine();
+        // The first cell, then the file's summary in the top label.
         CmFirstCell();
-        topLabel_->SetText(change.text);
         SetScrollRanges();
-        UpdateStatusLine();
+        SetScrollPositions();
+        topLabel_->SetText(change.text);
         break;
     case SheetChangeKind::Selection:
         break;
@@ -337,6 +335,13 @@ void THexdraVer6Window::SetScrollRanges()
         vbar->SetRange(1, int(store_.RowCount()));
 }
 
+void THexdraVer6Window::SetScrollPositions()
+{
+    if (platform::ScrollBar* vbar = host_ ? host_->SheetVerticalScrollBar() : nullptr)
+        vbar->SetPosition(int(AbsoluteRow()));
+    hscroll_->SetPosition(int(AbsoluteColumn()));
+}
+
 void THexdraVer6Window::RefreshGrid()
 {
     CommitEdit();
@@ -375,9 +380,7 @@ void THexdraVer6Window::CommitEdit()
 void THexdraVer6Window::UpdateStatusLine()
 {
     editor_->Clear();
-    if (platform::ScrollBar* vbar = host_ ? host_->SheetVerticalScrollBar() : nullptr)
-        vbar->SetPosition(int(AbsoluteRow()));
-    hscroll_->SetPosition(int(AbsoluteColumn()));
+    SetScrollPositions();
 
     const double v = store_.GetCell(AbsoluteRow() - 1, AbsoluteColumn() - 1);
     const bool missing = IsMissing(v);

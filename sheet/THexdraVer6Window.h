@@ -132,6 +132,8 @@ private:
     void RedrawColumnButtons(int columns);
     void RedrawRowButtons();
     void SetScrollRanges();
+    // Both bars follow the absolute cursor cell.
+    void SetScrollPositions();
     void ShowColumnAdded(long column);
     void ResetView();
     void ApplyLastRowRule(long column);

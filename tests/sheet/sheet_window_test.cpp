@@ -218,7 +218,8 @@ TEST_F(SheetWindowTest, SheetButtonsRunTheFileCommandsThroughTheQuestions)
     EXPECT_EQ(asker.Asked()[0].kind, platform::Question::Kind::OpenFile);
     EXPECT_EQ(asker.Asked()[0].caption, "Open Work Sheet");
     EXPECT_EQ(store.GetNumColumns(), 3);
-    EXPECT_EQ(sheet->TopLabel().GetText(), "  1. row / Item 1 (1. column): 1.5000000");
+    EXPECT_EQ(sheet->TopLabel().GetText(), " sample: 3 - 3");
+    EXPECT_EQ(sheet->Editor().GetText(), "1.5000000");
     EXPECT_EQ(Title(), "Zelvox - [sample] - loaded");
 
     // Save on a loaded sheet writes to its file; "Save As" asks for a name.

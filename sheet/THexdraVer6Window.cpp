@@ -262,14 +262,11 @@ void THexdraVer6Window::ShowColumnAdded(long)
 {
     cursorRow_ = 1;
     rowOffset_ = 0;
+    // A sheet wider than the view shows its last column; a narrower one
+    // moves the cursor there only when the main window asks for it.
     const long n = store_.NumColumns();
-    if (n > visibleColumns_) {
-        columnOffset_ = n - visibleColumns_;
-        cursorColumn_ = visibleColumns_;
-    } else if (store_.MoveCursorToNewColumn()) {
-        columnOffset_ = 0;
-        cursorColumn_ = std::max(1L, n);
-    }
+    if (n > visibleColumns_ || store_.MoveCursorToNewColumn())
+        PlaceInGrid(n, visibleColumns_, cursorColumn_, columnOffset_);
     RefreshGrid();
 }
 

@@ -244,6 +244,12 @@ TEST_F(SheetWindowTest, LongColumnsSetTheMainWindowsScrollRange)
 {
     Series values(600, 1.25);
     ASSERT_EQ(store.AddColumn(values, "long", 0), 1);
+    EXPECT_EQ(sheet->AbsoluteColumn(), 1);
+    sheet->SetNewColumnMode(1, 1);  // the main window's scroll-to-new-column option
+    ASSERT_EQ(store.AddColumn(Series{1, 2}, "short", 0), 2);
+    EXPECT_EQ(sheet->AbsoluteColumn(), 2);
+    EXPECT_EQ(sheet->AbsoluteRow(), 1);
+    sheet->SetNewColumnMode(0, 1);
     int low = 0, high = 0;
     host->vbar->GetRange(low, high);
     EXPECT_EQ(low, 1);
@@ -260,6 +266,6 @@ TEST_F(SheetWindowTest, LongColumnsSetTheMainWindowsScrollRange)
     for (int c = 0; c < 120; ++c)
         store.AddColumn(Series{double(c)}, nullptr, 0);
     sheet->HorizontalBar().GetRange(low, high);
-    EXPECT_EQ(high, 121);
-    EXPECT_EQ(sheet->AbsoluteColumn(), 121);  // the view follows the new column
+    EXPECT_EQ(high, 122);
+    EXPECT_EQ(sheet->AbsoluteColumn(), 122);  // the view follows the new column
 }

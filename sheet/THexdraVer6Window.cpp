@@ -7,6 +7,7 @@
 #include "numeric/message_pump.h"
 #include "numeric/missing_value.h"
 #include "numeric/text_functions.h"
+#include "platform/busy_guard.h"
 #include "platform/button.h"
 #include "platform/draw/device_context.h"
 #include "platform/keyboard.h"
@@ -125,10 +126,13 @@ void THexdraVer6Window::BindStore()
     store_.SetQuestions(&questions_);
     store_.SetCommitHook([this] { CommitEdit(); });
     store_.SetBusyHook([this](bool busy) {
-        if (busy)
+        if (busy) {
             waitCursor_ = std::make_unique<platform::WaitCursor>();
-        else
+            busyGuard_ = std::make_unique<platform::BusyGuard>();
+        } else {
+            busyGuard_.reset();
             waitCursor_.reset();
+        }
     });
     files_.progress.open = [this](const std::string& message) {
         progressDialog_ = std::make_unique<TFort>(message, this);

@@ -17,6 +17,7 @@
 #include "sheet/worksheet_files.h"
 
 namespace platform {
+class BusyGuard;
 class Button;
 class ScrollBar;
 class WaitCursor;
@@ -152,7 +153,10 @@ private:
     SheetHost* host_;
     SheetQuestions questions_;
     int storeToken_ = 0;
+    // While a store operation pumps: the wait cursor, and commands that
+    // change the store stay refused.
     std::unique_ptr<platform::WaitCursor> waitCursor_;
+    std::unique_ptr<platform::BusyGuard> busyGuard_;
     std::unique_ptr<TFort> progressDialog_;  // open while a file loads or saves
 
     long visibleColumns_ = kGridColumns;

@@ -10,6 +10,9 @@ class Static;
 // and keeps it on one line.
 void CentreTextVertically(Static& label);
 
+// A bordered static's one-pixel border in black, whatever its text colour.
+void DrawBorderBlack(Static& label);
+
 // A single-line edit without its frame.
 void RemoveFrame(Edit& edit);
 

@@ -52,23 +52,18 @@ void TItemButton::SetCaption(const std::string& text)
     Invalidate();
 }
 
-void TItemButton::SetMarked(int flag)
+void TItemButton::SetFlag(int& field, int flag)
 {
     flag = flag ? 1 : 0;
-    if (flag == current_)
+    if (flag == field)
         return;
-    current_ = flag;
+    field = flag;
     Invalidate();
 }
 
-void TItemButton::SetSelected(int flag)
-{
-    flag = flag ? 1 : 0;
-    if (flag == pressed_)
-        return;
-    pressed_ = flag;
-    Invalidate();
-}
+void TItemButton::SetMarked(int flag) { SetFlag(current_, flag); }
+
+void TItemButton::SetSelected(int flag) { SetFlag(pressed_, flag); }
 
 int TItemButton::SetState(int state)
 {

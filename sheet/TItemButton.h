@@ -45,6 +45,8 @@ private:
     void EvLButtonUp(unsigned modKeys, platform::Point point);
     void EvRButtonDown(unsigned modKeys, platform::Point point);
     void ForwardCommand(int id);
+    // Sets a drawing flag; redraws only on a change.
+    void SetFlag(int& field, int flag);
 
     int renameRequested_ = 0;
     int deleteRequested_ = 0;

@@ -67,24 +67,35 @@ ReportFileWriter::Result ReportFileWriter::WriteOnce(const TOutput& output, cons
         Close();
         return Result::kLineFailed;
     }
-    std::int64_t offset = lineOffset_;
+    // Lines are collected and written in large pieces; a failed write closes
+    // the file, so the next update writes everything again.
+    constexpr std::size_t kPiece = 1 << 16;
+    std::string pending;
+    std::int64_t offset = lineOffset_;  // where pending starts in the file
     const int count = output.GetNumLines();
     for (int i = linesWritten_; i < count; ++i) {
         PumpMessages();
         if (output.ReportGeneration() != generation_ || i >= output.GetNumLines())
             break;  // a new report began meanwhile; the next update starts afresh
-        std::string bytes = Utf8ToWindows1252(output.GetLine(i), UnmappedCharacter::kHtmlReference);
-        const bool last = i + 1 == count;
-        if (!last)
-            bytes += "\r\n";
-        if (!WriteAll(file_, bytes)) {
-            Close();
-            return Result::kLineFailed;
-        }
         linesWritten_ = i;
-        lineOffset_ = offset;
-        offset += static_cast<std::int64_t>(bytes.size());
+        lineOffset_ = offset + static_cast<std::int64_t>(pending.size());
+        pending += Utf8ToWindows1252(output.GetLine(i), UnmappedCharacter::kHtmlReference);
+        if (i + 1 < count)
+            pending += "\r\n";
+        if (pending.size() >= kPiece) {
+            if (!WriteAll(file_, pending)) {
+                Close();
+                return Result::kLineFailed;
+            }
+            offset += static_cast<std::int64_t>(pending.size());
+            pending.clear();
+        }
     }
+    if (!WriteAll(file_, pending)) {
+        Close();
+        return Result::kLineFailed;
+    }
+    offset += static_cast<std::int64_t>(pending.size());
     if (!WriteAll(file_, kReportFooter) || ::ftruncate(file_, offset + std::strlen(kReportFooter)) != 0) {
         Close();
         return Result::kFooterFailed;

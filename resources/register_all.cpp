@@ -13,6 +13,7 @@ void RegisterAll()
     RegisterShellImages();
     RegisterShellDialogs();
     RegisterShellStrings();
+    RegisterSheetResources();
 }
 
 }  // namespace resources

@@ -13,5 +13,6 @@ void RegisterMainMenu();
 void RegisterShellImages();
 void RegisterShellDialogs();
 void RegisterShellStrings();
+void RegisterSheetResources();
 
 }  // namespace resources

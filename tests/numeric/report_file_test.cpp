@@ -96,6 +96,23 @@ TEST_F(ReportFileTest, LongLinesReachTheFileWhole)
     EXPECT_EQ(testsupport::ReadFileText(ReportFile()), longLine + "\r\n" + kReportFooter);
 }
 
+TEST_F(ReportFileTest, LargeReportGrowsAcrossFlushes)
+{
+    THtmlWindow view;
+    TOutput out(&view);
+    out.SetupWindow();
+    for (int flush = 0; flush < 3; ++flush) {
+        out.TableRow("", kTableOpen);
+        for (int row = 0; row < 2000; ++row)
+            out.TableRow("case " + std::to_string(row) + "\t" + std::to_string(row * 0.5) + "\r\n", kTableData);
+        out.TableRow("", kTableClose);
+        out.EvTimer();
+        const std::string file = testsupport::ReadFileText(ReportFile());
+        ASSERT_GT(file.size(), 65536u * (flush + 1));
+        EXPECT_TRUE(file == out.Text() + kReportFooter) << "after flush " << flush;
+    }
+}
+
 TEST_F(ReportFileTest, ReportFileThatCannotBeWrittenIsSaidOnce)
 {
     GetDataFolder();

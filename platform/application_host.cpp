@@ -13,6 +13,9 @@ void EnsureApplication(int& argc, char** argv, bool headless)
     if (headless && !std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     new detail::ZelvoxApplication(argc, argv);
+    // The program ends when its main window closes, not when some last
+    // window (a splash, a dialog) happens to close.
+    QApplication::setQuitOnLastWindowClosed(false);
 }
 
 }  // namespace platform

@@ -1,6 +1,5 @@
 #include "numeric/send_ctrl_end.h"
 
-#include "platform/key_press.h"
 #include "platform/messages.h"
 #include "platform/window.h"
 
@@ -8,6 +7,6 @@ int SendCtrlEnd(platform::Window& window)
 {
     if (!window.IsCreated())
         return 0;
-    platform::SendKeyPress(window, platform::VK_END, platform::kControl);
+    window.SendKeyPress(platform::VK_END, platform::kControl);
     return 1;
 }

@@ -57,9 +57,12 @@ TEST_F(ReportViewTest, StartPageFirstThenTheReportAfterQuietTime)
     // while the writer is busy.
     SendCtrlEnd(*out_);
     out_->Heading("Descriptive statistics");
-    ProcessEvents(150);
+    ProcessEvents(100);
     out_->AppendStyled("Mean = 2.5", kReportResult);
-    ProcessEvents(150);
+    ProcessEvents(100);
+    out_->AppendStyled("N = 12", kReportInformation);
+    ProcessEvents(100);
+    // 300 ms after the first append, 100 ms after the last one.
     EXPECT_FALSE(fs::exists(THtmlWindow::ReportFilePath()));
 
     ASSERT_TRUE(WaitFor([&] { return fs::exists(THtmlWindow::ReportFilePath()); }));

@@ -1,6 +1,6 @@
 #include "app/TKq7AboutDlg.h"
 
-#include "platform/screen_metrics.h"
+#include "platform/screen.h"
 
 TKq7AboutDlg::TKq7AboutDlg(platform::Window* parent, int resourceId) : platform::Dialog(parent, resourceId) {}
 

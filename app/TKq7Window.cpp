@@ -10,7 +10,6 @@
 #include "numeric/TOutput.h"
 #include "numeric/message_pump.h"
 #include "platform/busy_guard.h"
-#include "platform/dialog.h"
 #include "platform/messages.h"
 #include "platform/questions.h"
 #include "platform/scroll_bar.h"
@@ -132,14 +131,6 @@ void TKq7Window::SetupWindow()
     CmNeverInsertIntoSame();
     CmEchoAsScript();
     CmGermanDecimal();
-}
-
-bool TKq7Window::CanClose()
-{
-    for (platform::Window* child : Children())
-        if (!dynamic_cast<platform::Dialog*>(child) && child->IsCreated() && !child->CanClose())
-            return false;
-    return true;
 }
 
 void TKq7Window::Paint(platform::DC&, bool, const platform::Rect&) {}

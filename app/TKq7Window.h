@@ -37,9 +37,6 @@ public:
     ~TKq7Window() override;
 
     void SetupWindow() override;
-    // Asks the sheet, editor and report windows; open analysis dialogs are
-    // not asked, so closing the program never starts an analysis.
-    bool CanClose() override;
     void Paint(platform::DC& dc, bool erase, const platform::Rect& rect) override;
 
     void EvSize(int sizeType, platform::Size size);

@@ -1,5 +1,6 @@
 #include "numeric/send_ctrl_end.h"
 
+#include "platform/key_press.h"
 #include "platform/messages.h"
 #include "platform/window.h"
 
@@ -7,6 +8,6 @@ int SendCtrlEnd(platform::Window& window)
 {
     if (!window.IsCreated())
         return 0;
-    window.SendKeyPress(platform::VK_END, platform::kControl);
+    platform::SendKeyPress(window, platform::VK_END, platform::kControl);
     return 1;
 }

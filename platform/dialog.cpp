@@ -93,7 +93,7 @@ void Dialog::CreateNative(Window*)
         Impl()->templateControls[c.id] = w;
     }
     const Rect client = MapDialogRect(DialogRect{0, 0, t->rect.cx, t->rect.cy});
-    d->setFixedSize(client.Width(), client.Height());
+    d->resize(client.Width(), client.Height());
     const std::string caption = Window::GetWindowText();
     d->setWindowTitle(detail::ToQString(caption.empty() ? t->caption : caption));
     // Centred on the owner, or on the screen without one.

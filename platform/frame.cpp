@@ -204,8 +204,12 @@ int Frame::FindAccelerator(unsigned key, unsigned modifiers) const
 
 std::vector<Window*> Frame::CommandChain() const
 {
+    // A window inside the client, and on the frame itself: the windows of a
+    // dialog (a separate top-level window) do not count.
     Window* focus = Window::GetFocusWindow();
-    Window* start = client_ && focus && focus->IsInside(client_) ? focus : client_;
+    const bool inClient = client_ && focus && focus->IsInside(client_) && focus->IsCreated() &&
+                          focus->Impl()->widget->window() == Impl()->widget;
+    Window* start = inClient ? focus : client_;
     std::vector<Window*> chain;
     for (Window* w = start; w && w != this; w = w->Parent())
         chain.push_back(w);

@@ -6,7 +6,7 @@
 #include "app/main_command_table.h"
 #include "numeric/TOutput.h"
 #include "platform/dialog.h"
-#include "platform/screen_metrics.h"
+#include "platform/screen.h"
 #include "shell_fixture.h"
 
 namespace shelltest {

@@ -1,4 +1,4 @@
-#include "platform/screen_metrics.h"
+#include "platform/screen.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -9,7 +9,7 @@ Size FullScreenClientSize()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
-        return Size{0, 0};
+        return Size{1024, 768};
     const QRect r = screen->availableGeometry();
     return Size{r.width(), r.height()};
 }

@@ -11,14 +11,14 @@ void RegisterAll()
         return;
     done = true;
     RegisterProgressDialog();
-    RegisterSheetResources();
-    RegisterSearchReplaceDialog();
-    RegisterSplitTableDialog();
-    RegisterMergeFilesDialog();
     RegisterMainMenu();
     RegisterShellImages();
     RegisterShellDialogs();
     RegisterShellStrings();
+    RegisterSheetResources();
+    RegisterSearchReplaceDialog();
+    RegisterSplitTableDialog();
+    RegisterMergeFilesDialog();
 }
 
 }  // namespace resources

@@ -9,11 +9,11 @@ void RegisterAll();
 
 // One function per resource file; RegisterAll calls each.
 void RegisterProgressDialog();
-void RegisterSheetResources();
-void RegisterSearchReplaceDialog();
 void RegisterMainMenu();
 void RegisterShellImages();
 void RegisterShellDialogs();
 void RegisterShellStrings();
+void RegisterSheetResources();
+void RegisterSearchReplaceDialog();
 
 }  // namespace resources

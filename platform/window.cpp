@@ -476,8 +476,10 @@ void Window::SetupWindow()
 
 bool Window::CanClose()
 {
+    // Dialogs are windows of their own: their close query (which may run an
+    // analysis on OK) is not part of the parent's.
     for (Window* c : children_)
-        if (c->IsCreated() && !c->CanClose())
+        if (c->AutoCreate() && c->IsCreated() && !c->CanClose())
             return false;
     return true;
 }

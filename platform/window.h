@@ -40,7 +40,7 @@ public:
     bool IsCreated() const;
     // Creates the children's windows; the base set-up does only this.
     virtual void SetupWindow();
-    // The close query; the base asks every child.
+    // The close query; the base asks every child window (not the dialogs).
     virtual bool CanClose();
     // Asks CanClose and destroys the window when it agrees.
     virtual void CloseWindow(int result = 0);

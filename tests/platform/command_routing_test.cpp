@@ -7,9 +7,11 @@
 
 #include "layer_fixture.h"
 #include "platform/busy_guard.h"
+#include "platform/combo_box.h"
 #include "platform/control_bar.h"
 #include "platform/dialog.h"
 #include "platform/edit.h"
+#include "platform/key_press.h"
 #include "platform/test_harness.h"
 
 using namespace platform;
@@ -80,7 +82,8 @@ TEST_F(RoutingTest, CommandTravelsFromTheFocusedWindowUpToTheApplication)
 
 TEST_F(RoutingTest, WithTheFocusOutsideTheMainWindowCommandsStartThere)
 {
-    auto* dialog = new Dialog(client, kSettingsDialog);
+    auto* dialog = new Dialog(client, kSettingsDialog);  // a child of the main window
+    dialog->Responses().Command(502, [&] { log.push_back("dialog:502"); });
     ASSERT_TRUE(dialog->Create());
     dialog->ShowWindow(SW_SHOW);
     harness::Activate(*dialog);
@@ -94,6 +97,32 @@ TEST_F(RoutingTest, WithTheFocusOutsideTheMainWindowCommandsStartThere)
     EXPECT_TRUE(frame->SendCommand(503));
     EXPECT_EQ(log, (Log{"client:502", "app:503"}));
     dialog->Destroy(IDCANCEL);
+}
+
+TEST_F(RoutingTest, ClosingTheMainFrameAsksTheApplicationButNoDialog)
+{
+    class GuardedDialog : public Dialog {
+    public:
+        GuardedDialog(Window* parent, Log& log) : Dialog(parent, kSettingsDialog), log(log) {}
+        bool CanClose() override
+        {
+            log.push_back("dialog-canclose");
+            return true;
+        }
+        Log& log;
+    };
+    auto* dialog = new GuardedDialog(client, log);
+    dialog->SetDeleteOnClose(false);  // the client deletes it
+    ASSERT_TRUE(dialog->Create());
+    dialog->ShowWindow(SW_SHOW);
+    app->allowClose = false;
+    harness::CloseWindow(*frame);
+    EXPECT_TRUE(frame->IsCreated());
+    app->allowClose = true;
+    harness::CloseWindow(*frame);
+    EXPECT_FALSE(frame->IsCreated());
+    EXPECT_FALSE(dialog->IsCreated());
+    EXPECT_EQ(log, (Log{"app-canclose", "app-canclose"}));
 }
 
 TEST_F(RoutingTest, EnablersGrayAndCheckMenuItemsAlongTheChain)
@@ -143,6 +172,28 @@ TEST_F(RoutingTest, ToolBarButtonsFollowTheEnablersWhileIdle)
     EXPECT_EQ(log, Log{"client:502"});
 }
 
+TEST(ControlBarGadgets, TextAndComboBoxGadgetsTalkToTheFrame)
+{
+    Log log;
+    auto* client = new LoggingWindow(nullptr, "client", log, {});
+    Frame frame(nullptr, "Series", client);
+    auto* bar = new ControlBar(&frame);
+    auto* combo = new ComboBox(nullptr, 77, 0, 0, 120, 200, true);
+    bar->Insert(new TextGadget(5, "Series 1", 12));
+    bar->Insert(new ControlGadget(*combo));
+    frame.Insert(*bar);
+    frame.Responses().Notify(77, CBN_SELCHANGE, [&] { log.push_back("frame:" + combo->GetText()); });
+    ASSERT_TRUE(frame.Create());
+    ASSERT_TRUE(combo->IsCreated());
+    combo->AddString("Lines");
+    combo->AddString("Points");
+    EXPECT_EQ(bar->GetGadgetText(5), "Series 1");
+    bar->SetGadgetText(5, "Series 2");
+    EXPECT_EQ(bar->GetGadgetText(5), "Series 2");
+    ASSERT_TRUE(harness::PickComboItem(*bar, 77, 1));
+    EXPECT_EQ(log, Log{"frame:Points"});
+}
+
 TEST_F(RoutingTest, AcceleratorsAndTheApplicationSeeKeysOfTheMainLoop)
 {
     FocusEdit();
@@ -151,12 +202,30 @@ TEST_F(RoutingTest, AcceleratorsAndTheApplicationSeeKeysOfTheMainLoop)
     EXPECT_EQ(log, (Log{"edit:500", "pane:501"}));
     EXPECT_EQ(edit->GetText(), "");  // the accelerator's key did not reach the edit
 
+    // Keys the program sends itself are not translated.
     log.clear();
+    SendKeyPress(*edit, 'N', kControl);
+    SendKeyPress(*edit, VK_HOME, 0);
+    EXPECT_TRUE(log.empty());
+
     app->swallowKey = VK_F3;
     harness::PressKey(VK_F3);
     harness::PressKey('X');
     EXPECT_EQ(log, Log{"app-key:" + std::to_string(VK_F3)});
     EXPECT_EQ(edit->GetText(), "x");
+
+    // A modal dialog runs its own loop: neither the application nor the
+    // accelerators see its keys.
+    log.clear();
+    Dialog dialog(client, kSettingsDialog);
+    harness::DialogScript script([&](Dialog& d) {
+        harness::FocusControl(d, kNameEdit);
+        harness::PressKey(VK_F3);
+        harness::PressKey('N', kControl);
+        harness::PressKey(VK_ESCAPE);
+    });
+    EXPECT_EQ(dialog.Execute(), IDCANCEL);
+    EXPECT_TRUE(log.empty());
 }
 
 TEST_F(RoutingTest, BusyGuardRefusesWorkCommandsAndDefersClosing)

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "layer_fixture.h"
+#include "platform/busy_guard.h"
 #include "platform/button.h"
 #include "platform/dialog.h"
 #include "platform/dialog_units.h"
 #include "platform/edit.h"
+#include "platform/screen.h"
 #include "platform/test_harness.h"
 
 using namespace platform;
@@ -124,6 +126,51 @@ TEST_F(DialogTest, DialogWithoutOwnerLeavesTheOtherWindowsUsable)
     });
     EXPECT_EQ(dialog.Execute(), IDCANCEL);
     EXPECT_FALSE(blocked);
+}
+
+TEST_F(DialogTest, RunningDialogKeepsOnlyStopEnabledAndClosesAfterTheComputation)
+{
+    bool destroyed = false;
+    auto* dialog = new SettingsDialog(owner.get(), result, log, &destroyed);
+    ASSERT_TRUE(dialog->Create());
+    dialog->ShowWindow(SW_SHOW);
+    {
+        BusyGuard busy;
+        dialog->EnableChildren(false, kApplyButton);  // Apply plays the Stop button
+        EXPECT_FALSE(harness::IsControlEnabled(*dialog, kNameEdit));
+        EXPECT_FALSE(harness::IsControlEnabled(*dialog, IDOK));
+        EXPECT_TRUE(harness::IsControlEnabled(*dialog, kApplyButton));
+        harness::CloseWindow(*dialog);
+        harness::ProcessEvents(20);
+        EXPECT_TRUE(dialog->IsCreated()) << "closing must wait for the computation";
+        dialog->EnableChildren(true);
+        EXPECT_TRUE(harness::IsControlEnabled(*dialog, IDOK));
+    }
+    EXPECT_TRUE(harness::WaitFor([&] { return destroyed; }, 1000));
+}
+
+TEST_F(DialogTest, SetupMayPlaceTheDialogInPixels)
+{
+    class AboutBox : public Dialog {
+    public:
+        explicit AboutBox(Window* parent) : Dialog(parent, kSettingsDialog) {}
+        void SetupWindow() override
+        {
+            SetBkgndColor(Color(255, 255, 255));
+            const Size screen = FullScreenClientSize();
+            MoveWindow(screen.cx / 2 - 375, screen.cy / 2 - 157, 750, 315, false);
+            Dialog::SetupWindow();
+        }
+    };
+    AboutBox about(owner.get());
+    Rect placed;
+    harness::DialogScript script([&](Dialog& d) {
+        placed = d.GetWindowRect();
+        harness::PressKey(VK_ESCAPE, 0, &d);
+    });
+    EXPECT_EQ(about.Execute(), IDCANCEL);
+    EXPECT_EQ(placed.Width(), 750);
+    EXPECT_EQ(placed.Height(), 315);
 }
 
 TEST_F(DialogTest, MissingTemplateGivesMinusOne)

@@ -1,7 +1,7 @@
 #include "numeric/send_ctrl_end.h"
 
-#include "platform/key_press.h"
 #include "platform/messages.h"
+#include "platform/key_press.h"
 #include "platform/window.h"
 
 int SendCtrlEnd(platform::Window& window)

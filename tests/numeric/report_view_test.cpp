@@ -60,12 +60,17 @@ TEST_F(ReportViewTest, StartPageFirstThenTheReportAfterQuietTime)
     SendCtrlEnd(*out_);
     const auto start = std::chrono::steady_clock::now();
     out_->Heading("Descriptive statistics");
-    ProcessEvents(150);
+    ProcessEvents(100);
     const auto second = std::chrono::steady_clock::now();
     out_->AppendStyled("Mean = 2.5", kReportResult);
-    ProcessEvents(150);
+    ProcessEvents(100);
+    const auto third = std::chrono::steady_clock::now();
+    out_->AppendStyled("N = 12", kReportInformation);
+    ProcessEvents(100);
     const auto end = std::chrono::steady_clock::now();
-    if (second - start < std::chrono::milliseconds(190) && end - second < std::chrono::milliseconds(190))
+    // 300 ms after the first append, 100 ms after the last one.
+    const auto quick = std::chrono::milliseconds(190);
+    if (second - start < quick && third - second < quick && end - third < quick)
         EXPECT_FALSE(fs::exists(THtmlWindow::ReportFilePath()));
 
     ASSERT_TRUE(WaitFor([&] { return FileText() == out_->Text() + kReportFooter; }));

@@ -2,6 +2,7 @@
 
 #include "platform/key_press.h"
 #include "platform/messages.h"
+#include "platform/key_press.h"
 #include "platform/window.h"
 
 int SendCtrlEnd(platform::Window& window)

@@ -2,11 +2,14 @@
 // then the sheet driven as a user would (Ctrl+V in the cell editor, the
 // copy commands of the menu and the column header).
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "sheet/worksheet_files.h"
 #include "numeric/data_folders.h"
 #include "platform/clipboard_text.h"
 #include "platform/draw/bitmap_dc.h"
@@ -91,6 +94,30 @@ TEST(ClipboardTable, CellsBeyondTheLimitsAreDropped)
     t = ReadPastedTable(tall, nullptr);
     ASSERT_EQ(t.columns.size(), 1u);
     EXPECT_EQ(t.columns[0].size(), static_cast<std::size_t>(kPasteRows));
+}
+
+TEST(ClipboardPaste, ShowsItsProgressAndEndsAtTheFullBar)
+{
+    ColumnStore store;
+    WorkSheetFiles files(store);
+    SheetClipboard clipboard(store, files);
+    std::vector<std::string> opened;
+    std::vector<int> positions;
+    int closed = 0;
+    clipboard.progress.open = [&](const std::string& message) { opened.push_back(message); };
+    clipboard.progress.setPosition = [&](int percent) { positions.push_back(percent); };
+    clipboard.progress.close = [&] { ++closed; };
+    std::string text;
+    for (int r = 0; r < 20000; ++r)
+        text += "1\t2\n";
+    ASSERT_TRUE(platform::SetClipboardText(text));
+    ASSERT_EQ(clipboard.Paste(), 1);
+    EXPECT_EQ(opened, std::vector<std::string>{"Loading from clipboard..."});
+    EXPECT_EQ(closed, 1);
+    ASSERT_GT(positions.size(), 2u);
+    EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
+    EXPECT_EQ(positions.back(), 100);
+    EXPECT_EQ(store.GetNumRows(), 20000);
 }
 
 class ClipboardSheetTest : public SheetWindowTest {

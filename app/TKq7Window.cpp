@@ -14,8 +14,8 @@
 #include "platform/questions.h"
 #include "platform/scroll_bar.h"
 #include "script/Syntax.h"
+#include "sheet/THexdraVer6Window.h"
 #include "sheet/column_store.h"
-#include "sheet/worksheet_files.h"
 
 Series gMainInput;
 Series gMainResult;
@@ -30,36 +30,6 @@ constexpr int kCmNeverInsertIntoSame = 11364;
 constexpr int kCmEchoAsScript = 11366;
 constexpr int kCmGermanDecimal = 40003;
 
-// Binds the store's questions to the toolkit's message boxes and file
-// dialogs.
-SheetQuestions& StoreQuestions()
-{
-    static SheetQuestions questions = [] {
-        SheetQuestions q;
-        q.warn = [](const std::string& text, const std::string& caption) {
-            platform::MessageBox(nullptr, text, caption, platform::MB_OK | platform::MB_ICONWARNING);
-        };
-        q.askYesNo = [](const std::string& text, const std::string& caption) {
-            return platform::MessageBox(nullptr, text, caption, platform::MB_YESNO | platform::MB_ICONQUESTION) ==
-                   platform::IDYES;
-        };
-        q.chooseFile = [](const SheetFileDialog& d) -> std::optional<std::string> {
-            platform::FileDialogData data;
-            data.title = d.title;
-            data.filter = d.filter;
-            data.defaultExtension = d.defaultExtension;
-            data.fileName = d.initialFile;
-            const bool chosen =
-                d.save ? platform::GetSaveFileName(nullptr, data) : platform::GetOpenFileName(nullptr, data);
-            if (!chosen)
-                return std::nullopt;
-            return data.fileName;
-        };
-        return q;
-    }();
-    return questions;
-}
-
 }  // namespace
 
 TKq7Window::TKq7Window(platform::Window* parent, const std::string& argument, const std::string& title)
@@ -70,11 +40,11 @@ TKq7Window::TKq7Window(platform::Window* parent, const std::string& argument, co
 {
     SetBkgndColor(platform::Color(212, 208, 200));
 
-    sheet_ = new platform::Window(this, "PLAN");
+    sheet_ = new THexdraVer6Window(this, this);
     reportView_ = new THtmlWindow(this);
     report_ = new TOutput(reportView_, this, TOutput::kControlId);
     report_->MoveWindow(505, 517, 504, 20, false);
-    scriptEditor_ = new Syntax(report_, nullptr, this, Syntax::kControlId, "", 5, 517, 505, 175, 0, true);
+    scriptEditor_ = new Syntax(report_, sheet_, this, Syntax::kControlId, "", 5, 517, 505, 175, 0, true);
     scrollBar_ = new platform::ScrollBar(this, kScrollBarId, 2657, 51, kScrollBarWidth, 390, false);
 
     auto& t = Responses();
@@ -99,22 +69,19 @@ TKq7Window::TKq7Window(platform::Window* parent, const std::string& argument, co
     for (const WaitingCommand& c : WaitingMainCommands())
         t.Enabler(c.id, this, &TKq7Window::CeWaiting);
 
-    ColumnStore& store = SheetColumnStore();
-    if (!store.Questions())
-        store.SetQuestions(&StoreQuestions());
-    // The frame's title carries the sheet's state.
-    storeToken_ = store.Subscribe([this](const SheetChange& change) {
-        if (change.kind == SheetChangeKind::Title && Parent())
-            Parent()->SetWindowText(change.text);
-    });
 }
 
 TKq7Window::~TKq7Window()
 {
-    SheetColumnStore().Unsubscribe(storeToken_);
-    if (SheetColumnStore().Questions() == &StoreQuestions())
-        SheetColumnStore().SetQuestions(nullptr);
+    // The children go while this window (the sheet's host, the report's
+    // parent) is still whole: the buffer before its view, the sheet before
+    // the scroll bar it drives.
     Destroy();
+    delete report_;
+    delete scriptEditor_;
+    delete sheet_;
+    delete reportView_;
+    delete scrollBar_;
 }
 
 void TKq7Window::SetupWindow()
@@ -126,7 +93,9 @@ void TKq7Window::SetupWindow()
     sheet_->MoveWindow(5, 0, client.right, 517, false);
     FocusSheet();
     scriptEditor_->SetFont("Arial", 13, 400, true);
-    LoadArgument();
+    // "-" stands for no argument; two characters are never a file.
+    if (argument_.size() >= 3)
+        sheet_->LoadWorkSheet(argument_, 0, 0);
     CmScrollToNewColumn();
     CmNeverInsertIntoSame();
     CmEchoAsScript();
@@ -135,16 +104,17 @@ void TKq7Window::SetupWindow()
 
 void TKq7Window::Paint(platform::DC&, bool, const platform::Rect&) {}
 
-void TKq7Window::LoadArgument()
+void TKq7Window::FocusSheet() { sheet_->FocusEditor(); }
+
+platform::ScrollBar* TKq7Window::SheetVerticalScrollBar() { return scrollBar_; }
+
+void TKq7Window::SetFrameTitle(const std::string& title)
 {
-    // "-" stands for no argument; two characters are never a file.
-    if (argument_.size() < 3)
-        return;
-    WorkSheetFiles files(SheetColumnStore());
-    files.LoadWorkSheet(argument_, 0, 0);
+    if (Parent())
+        Parent()->SetWindowText(title);
 }
 
-void TKq7Window::FocusSheet() { sheet_->SetFocus(); }
+TOutput* TKq7Window::SheetReport() { return report_; }
 
 void TKq7Window::EvSize(int sizeType, platform::Size)
 {
@@ -168,9 +138,13 @@ void TKq7Window::EvSize(int sizeType, platform::Size)
     }
 }
 
-void TKq7Window::EvVScroll(int, int, platform::Window*) { scrollBar_->Invalidate(true); }
+void TKq7Window::EvVScroll(int scrollCode, int thumbPos, platform::Window*)
+{
+    sheet_->EvVScroll(scrollCode, thumbPos);
+    scrollBar_->Invalidate(true);
+}
 
-void TKq7Window::PassSheetFlags() { SheetColumnStore().SetNewColumnMode(scrollToNewColumn_, neverInsertIntoSame_); }
+void TKq7Window::PassSheetFlags() { sheet_->SetNewColumnMode(scrollToNewColumn_, neverInsertIntoSame_); }
 
 void TKq7Window::CmScrollToNewColumn()
 {
@@ -226,7 +200,7 @@ void TKq7Window::CmClearWorkVectors()
 
 void TKq7Window::CmClearSelection()
 {
-    SheetColumnStore().SetSelectionActive(0);
+    sheet_->SetSelectionActive(0);
     SendCtrlEnd(*report_);
     report_->Heading("All data in use. Selection is cancelled now!");
 }

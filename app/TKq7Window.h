@@ -11,6 +11,7 @@
 #include "numeric/TDataVerwaltenNew.h"
 #include "numeric/series.h"
 #include "platform/window.h"
+#include "sheet/sheet_host.h"
 
 namespace platform {
 class ScrollBar;
@@ -19,6 +20,7 @@ class CommandEnabler;
 class THtmlWindow;
 class TOutput;
 class Syntax;
+class THexdraVer6Window;
 
 // Work vectors shared by the main window's handlers for the whole run.
 extern Series gMainInput;
@@ -27,7 +29,7 @@ extern Series gMainListA;
 extern Series gMainListB;
 extern Series gMainCriterion;
 
-class TKq7Window : public platform::Window {
+class TKq7Window : public platform::Window, public SheetHost {
 public:
     static constexpr int kSheetBandHeight = 490;
     static constexpr int kScrollBarId = 112;
@@ -37,6 +39,11 @@ public:
     ~TKq7Window() override;
 
     void SetupWindow() override;
+
+    // What the sheet asks of the window that holds it.
+    platform::ScrollBar* SheetVerticalScrollBar() override;
+    void SetFrameTitle(const std::string& title) override;
+    TOutput* SheetReport() override;
     void Paint(platform::DC& dc, bool erase, const platform::Rect& rect) override;
 
     void EvSize(int sizeType, platform::Size size);
@@ -66,7 +73,7 @@ public:
     Syntax* ScriptEditor() const { return scriptEditor_; }
     TOutput* Report() const { return report_; }
     THtmlWindow* ReportView() const { return reportView_; }
-    platform::Window* SheetWindow() const { return sheet_; }
+    THexdraVer6Window* Sheet() const { return sheet_; }
     platform::ScrollBar* ScrollBar() const { return scrollBar_; }
     TDataVerwaltenNew& Workspace() { return *workspace_; }
     const std::string& Argument() const { return argument_; }
@@ -79,12 +86,11 @@ public:
 private:
     void PassSheetFlags();
     void FocusSheet();
-    void LoadArgument();
 
     std::unique_ptr<TDataVerwaltenNew> workspace_;
     std::unique_ptr<TDataVerwaltenNew> selectionWorkspace_;
     // Child windows; the window tree deletes them with this window.
-    platform::Window* sheet_;
+    THexdraVer6Window* sheet_;
     THtmlWindow* reportView_;
     TOutput* report_;
     Syntax* scriptEditor_;
@@ -97,5 +103,4 @@ private:
     int neverInsertIntoSame_ = 0;
     int echoAsScript_ = 1;
     int germanDecimal_ = 0;
-    int storeToken_ = 0;
 };

@@ -23,7 +23,7 @@ TEST_F(ShellTest, EditorCommandsActOnlyWithTheFocusInTheEditor)
     EXPECT_EQ(text.substr(0, 5), "MDS\r\n");
     EXPECT_NE(text.find("0.005 stmin MINIMUN S-STRESS\r\n\r\n"), std::string::npos);
 
-    main->SheetWindow()->SetFocus();
+    main->Sheet()->FocusEditor();
     platform::harness::ProcessEvents();
     EXPECT_FALSE(Item(11350).enabled);
     EXPECT_FALSE(frame->ChooseMenuItem(11350));
@@ -34,7 +34,7 @@ TEST_F(ShellTest, EditorCommandsActOnlyWithTheFocusInTheEditor)
 TEST_F(ShellTest, MainWindowAndApplicationAnswerWhereverTheFocusIs)
 {
     Start("-");
-    for (platform::Window* focus : {static_cast<platform::Window*>(main->ScriptEditor()), main->SheetWindow()}) {
+    for (platform::Window* focus : {static_cast<platform::Window*>(main->ScriptEditor()), static_cast<platform::Window*>(main->Sheet())}) {
         focus->SetFocus();
         platform::harness::ProcessEvents();
         const int before = main->GermanDecimal();

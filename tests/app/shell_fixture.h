@@ -14,6 +14,7 @@
 #include "platform/test_harness.h"
 #include "resources/register_all.h"
 #include "script/Syntax.h"
+#include "sheet/THexdraVer6Window.h"
 #include "sheet/column_store.h"
 
 namespace shelltest {
@@ -28,7 +29,9 @@ protected:
 
     void TearDown() override
     {
+        platform::harness::ProcessEvents();
         app.reset();
+        platform::harness::ProcessEvents();
         SheetColumnStore().Clear();
     }
 

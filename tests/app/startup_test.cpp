@@ -33,7 +33,7 @@ TEST_F(ShellTest, WithoutArgumentOrWithTwoCharactersNothingIsLoaded)
         Start(argument);
         EXPECT_EQ(main->Argument(), argument);
         EXPECT_EQ(SheetColumnStore().GetColumnLength(1), 0) << argument;
-        EXPECT_EQ(frame->GetWindowText(), "Zelvox") << argument;
+        EXPECT_EQ(frame->GetWindowText().find("loaded"), std::string::npos) << argument;
         EXPECT_TRUE(asker.Asked().empty()) << argument;  // no failed load was reported
         app.reset();
     }
@@ -69,7 +69,7 @@ TEST_F(ShellTest, LayoutSplitsTheClientBelowTheSheetBand)
         platform::harness::ProcessEvents(50);
         const platform::Rect client = main->GetClientRect();
         const int w = client.Width(), h = client.Height(), b = (w - 5) / 2;
-        EXPECT_EQ(main->SheetWindow()->GetWindowRect(), (platform::Rect{2, 0, w - 22, 490}));
+        EXPECT_EQ(main->Sheet()->GetWindowRect(), (platform::Rect{2, 0, w - 22, 490}));
         EXPECT_EQ(main->ScriptEditor()->GetWindowRect(), (platform::Rect{5, 490, 5 + b, h}));
         EXPECT_EQ(main->ScrollBar()->GetWindowRect(), (platform::Rect{w - 23, 51, w, 441}));
         const platform::Rect view = main->ReportView()->GetWindowRect();

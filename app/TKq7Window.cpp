@@ -14,7 +14,9 @@
 #include "platform/questions.h"
 #include "platform/scroll_bar.h"
 #include "script/Syntax.h"
+#include "sheet/DateienZusammen.h"
 #include "sheet/THexdraVer6Window.h"
+#include "sheet/ZerlegeText.h"
 #include "sheet/column_store.h"
 
 Series gMainInput;
@@ -65,6 +67,12 @@ TKq7Window::TKq7Window(platform::Window* parent, const std::string& argument, co
     t.Command(11249, this, &TKq7Window::CmStartVornix);
     t.Command(11411, this, &TKq7Window::CmOrdinalPatternCount, BusyPolicy::Refused);
     t.Command(40020, this, &TKq7Window::CmIgnore);
+    // F3 with the focus outside the sheet: the sheet goes on with its last search.
+    t.Command(THexdraVer6Window::CmSearchNextId, [this] { sheet_->CmSearchNext(); }, BusyPolicy::Refused);
+    t.Command(11205, [this] { ZerlegeText(this).Execute(); }, BusyPolicy::Refused);
+    t.Command(11396, [this] {
+        DateienZusammen(this, [](Series& s) { SortingKernels::Sort(s, 3); }).Execute();
+    }, BusyPolicy::Refused);
 
     for (const WaitingCommand& c : WaitingMainCommands())
         t.Enabler(c.id, this, &TKq7Window::CeWaiting);

@@ -5,9 +5,7 @@
 
 namespace {
 
-constexpr const char* kSheetWindow = "sheet window";
 constexpr const char* kSeriesFiles = "series files";
-constexpr const char* kFileTools = "split and merge dialogs";
 constexpr const char* kGraphs = "graph windows";
 constexpr const char* kDimension = "dimension and Lyapunov dialogs";
 constexpr const char* kComplexity = "information and complexity dialogs";
@@ -20,7 +18,6 @@ constexpr const char* kTransforms = "column transforms";
 
 constexpr WaitingCommand kWaitingMainCommands[] = {
     // The main window's own actions that need other windows.
-    {7657, kSheetWindow},   // find next
     {11163, kSeriesFiles},  // open time series
     {11401, kSeriesFiles},  // save time series
     {11268, kSeriesFiles},  // save column
@@ -34,7 +31,6 @@ constexpr WaitingCommand kWaitingMainCommands[] = {
     {11354, kStatsDialogs}, {11345, kStatsDialogs}, {11302, kStatsDialogs}, {40002, kStatsDialogs},
     {11257, kStatsDialogs}, {11315, kStatsDialogs}, {11313, kStatsDialogs}, {11265, kStatsDialogs},
     {11275, kStatsDialogs},
-    {11205, kFileTools}, {11396, kFileTools},
     // Inference tests and case selection.
     {11288, kStatsDialogs}, {11291, kStatsDialogs}, {11293, kStatsDialogs}, {11290, kStatsDialogs},
     {11351, kStatsDialogs}, {11352, kStatsDialogs}, {11353, kStatsDialogs}, {11357, kStatsDialogs},

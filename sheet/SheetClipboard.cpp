@@ -143,7 +143,7 @@ int SheetClipboard::Paste()
         store_.ColumnArray(static_cast<long>(k) + 1).swap(table.columns[k]);
     store_.SetRowCount(store_.GetNumRows());
     store_.SetModified();
-    store_.Notify(SheetChange{SheetChangeKind::Loaded, 0, {}});
+    store_.Notify(SheetChangeKind::Data);  // the cursor stands on the first cell since the clearing
     store_.SyncModifiedMark();
     return 1;
 }

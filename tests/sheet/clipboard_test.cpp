@@ -141,10 +141,30 @@ TEST_F(ClipboardSheetTest, CtrlVReplacesAnEmptySheetWithoutAsking)
     EXPECT_EQ(CellText(2, 2), "- ");
     EXPECT_EQ(sheet->AbsoluteRow(), 1);
     EXPECT_EQ(sheet->AbsoluteColumn(), 1);
+    EXPECT_EQ(sheet->TopLabel().GetText(), "  1. row / Item 1 (1. column): 1");
     // The pasted sheet is in no file: modified, and Save asks for a name.
     EXPECT_EQ(store.Modified(), 1);
     EXPECT_EQ(store.Untitled(), 1);
     EXPECT_EQ(Title(), "Zelvox - cleared (modified)");
+}
+
+TEST_F(ClipboardSheetTest, LongPasteSetsTheRowRangeFromTheFirstCell)
+{
+    Fill(1, {1, 2});
+    sheet->MoveCursorTo(2, 1);
+    std::string text;
+    for (int r = 1; r <= 600; ++r)
+        text += std::to_string(r) + "\n";
+    ASSERT_TRUE(platform::SetClipboardText(text));
+    ScriptedAsker asker;
+    asker.AnswerButton(platform::IDYES);
+    Paste();
+    int low = 0, high = 0;
+    host->vbar->GetRange(low, high);
+    EXPECT_EQ(high, 600);
+    EXPECT_EQ(host->vbar->GetPosition(), 1);
+    EXPECT_EQ(sheet->AbsoluteRow(), 1);
+    EXPECT_EQ(CellText(15, 1), "15 ");
 }
 
 TEST_F(ClipboardSheetTest, NonEmptySheetIsReplacedOnlyAfterYes)

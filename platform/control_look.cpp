@@ -25,6 +25,12 @@ void DrawBorderBlack(Static& label)
     }
 }
 
+void TakeNoFocus(Window& window)
+{
+    if (QWidget* w = window.Impl()->widget.data())
+        w->setFocusPolicy(Qt::NoFocus);
+}
+
 void RemoveFrame(Edit& edit)
 {
     if (auto* e = qobject_cast<QLineEdit*>(edit.Impl()->widget.data()))

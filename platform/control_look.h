@@ -4,6 +4,7 @@
 namespace platform {
 
 class Edit;
+class Window;
 class Static;
 
 // Centres a static's text vertically (keeping its horizontal alignment)
@@ -12,6 +13,9 @@ void CentreTextVertically(Static& label);
 
 // A bordered static's one-pixel border in black, whatever its text colour.
 void DrawBorderBlack(Static& label);
+
+// A window that never takes the keyboard focus, also not by a click.
+void TakeNoFocus(Window& window);
 
 // A single-line edit without its frame.
 void RemoveFrame(Edit& edit);

@@ -1,5 +1,6 @@
 #include "sheet/TItemButton.h"
 
+#include "platform/control_look.h"
 #include "platform/draw/device_context.h"
 #include "platform/menu.h"
 #include "sheet/sheet_limits.h"
@@ -42,6 +43,13 @@ TItemButton::TItemButton(platform::Window* parent, int id, const std::string& na
         });
     for (int id : kForwardedCommands)
         t.Command(id, [this, id] { ForwardCommand(id); });
+}
+
+void TItemButton::CreateNative(platform::Window* nativeParent)
+{
+    platform::Window::CreateNative(nativeParent);
+    // Clicks leave the keyboard focus where it was (the sheet's editor).
+    platform::TakeNoFocus(*this);
 }
 
 void TItemButton::SetCaption(const std::string& text)

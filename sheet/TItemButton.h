@@ -39,6 +39,9 @@ public:
 
     void Paint(platform::DC& dc, bool erase, const platform::Rect& rect) override;
 
+protected:
+    void CreateNative(platform::Window* nativeParent) override;
+
 private:
     bool IsRowButton() const { return GetId() >= 200; }
     void EvLButtonDown(unsigned modKeys, platform::Point point);

@@ -19,7 +19,9 @@ DialogTemplate Splash()
     d.fontFace = "Ms Shell Dlg";
     d.controls = {
         {ControlKind::BitmapStatic, 50040, "50001", {0, 0, 241, 37}},
-        {ControlKind::Static, 50039, "Zelvox 31.2 (03.08.2024-OWL6.42)", {59, 42, 113, 8}, kAlignCenter},
+        // Wider than 113 units around the same centre: the line must not wrap
+        // in the fonts this system substitutes.
+        {ControlKind::Static, 50039, "Zelvox 31.2 (03.08.2024-OWL6.42)", {35, 42, 161, 8}, kAlignCenter},
         {ControlKind::Static, 50046,
          "Copyright (c) the Zelvox authors. The program comes without any warranty; "
          "check every result before you rely on it.",

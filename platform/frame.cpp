@@ -224,15 +224,9 @@ bool Frame::SendCommand(int id, int code)
 
 void Frame::RunUserCommand(int id, int code)
 {
-    if (Application* app = Application::Current()) {
-        AppMessage m;
-        m.kind = AppMessage::Kind::Command;
-        m.id = id;
-        m.code = code;
-        m.target = this;
-        if (app->ProcessAppMsg(m))
-            return;
-    }
+    AppMessage m{AppMessage::Kind::Command, 0, 0, id, code, this};
+    if (Application* app = Application::Current(); app && app->ProcessAppMsg(m))
+        return;
     SendCommand(id, code);
 }
 

@@ -213,6 +213,19 @@ TEST_F(RoutingTest, AcceleratorsAndTheApplicationSeeKeysOfTheMainLoop)
     harness::PressKey('X');
     EXPECT_EQ(log, Log{"app-key:" + std::to_string(VK_F3)});
     EXPECT_EQ(edit->GetText(), "x");
+
+    // A modal dialog runs its own loop: neither the application nor the
+    // accelerators see its keys.
+    log.clear();
+    Dialog dialog(client, kSettingsDialog);
+    harness::DialogScript script([&](Dialog& d) {
+        harness::FocusControl(d, kNameEdit);
+        harness::PressKey(VK_F3);
+        harness::PressKey('N', kControl);
+        harness::PressKey(VK_ESCAPE);
+    });
+    EXPECT_EQ(dialog.Execute(), IDCANCEL);
+    EXPECT_TRUE(log.empty());
 }
 
 TEST_F(RoutingTest, BusyGuardRefusesWorkCommandsAndDefersClosing)

@@ -195,6 +195,24 @@ TEST_F(PumpTest, StopButtonWorksWhileAComputationPumps)
     gStopRequested = 0;
 }
 
+TEST_F(PumpTest, DialogKeysDoNotNavigateWhilePumping)
+{
+    RegisterTestResources();
+    Dialog dialog(client, kSettingsDialog);
+    dialog.SetDeleteOnClose(false);
+    ASSERT_TRUE(dialog.Create());
+    dialog.ShowWindow(SW_SHOW);
+    harness::Activate(dialog);
+    ASSERT_TRUE(harness::FocusControl(dialog, kNameEdit));
+
+    harness::PostKey(dialog, VK_ESCAPE);
+    DispatchPendingMessages(100);
+    EXPECT_TRUE(dialog.IsCreated()) << "Esc must not cancel the dialog while a computation pumps";
+    harness::PostKey(dialog, VK_ESCAPE);
+    harness::ProcessEvents();
+    EXPECT_FALSE(dialog.IsCreated());
+}
+
 TEST_F(PumpTest, PumpLeavesWhatExceedsItsBudgetQueued)
 {
     int handled = 0;

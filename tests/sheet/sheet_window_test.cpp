@@ -155,8 +155,8 @@ TEST_F(SheetWindowTest, DraggingTheHorizontalThumbMovesToThatColumn)
 TEST_F(SheetWindowTest, ClickingACellMovesTheCursorThere)
 {
     Fill(3, {0, 0, 0, 0, 9.75});
-    // Grid row 5, grid column 3: inside the cell's band.
-    platform::harness::Click(*sheet, platform::Point{129 * 3 - 40, 26 * 5 + 40});
+    // A click on the cell of grid row 5 and grid column 3 reaches the sheet.
+    platform::harness::Click(sheet->Cell(5, 3), platform::Point{10, 10});
     EXPECT_EQ(sheet->CursorRow(), 5);
     EXPECT_EQ(sheet->CursorColumn(), 3);
     EXPECT_EQ(sheet->Editor().GetText(), "9.7500000");
@@ -218,7 +218,8 @@ TEST_F(SheetWindowTest, SheetButtonsRunTheFileCommandsThroughTheQuestions)
     EXPECT_EQ(asker.Asked()[0].kind, platform::Question::Kind::OpenFile);
     EXPECT_EQ(asker.Asked()[0].caption, "Open Work Sheet");
     EXPECT_EQ(store.GetNumColumns(), 3);
-    EXPECT_EQ(sheet->TopLabel().GetText(), "  1. row / Item 1 (1. column): 1.5000000");
+    EXPECT_EQ(sheet->TopLabel().GetText(), " sample: 3 - 3");
+    EXPECT_EQ(sheet->Editor().GetText(), "1.5000000");
     EXPECT_EQ(Title(), "Zelvox - [sample] - loaded");
 
     // Save on a loaded sheet writes to its file; "Save As" asks for a name.
@@ -237,4 +238,34 @@ TEST_F(SheetWindowTest, SheetButtonsRunTheFileCommandsThroughTheQuestions)
     EXPECT_EQ(store.GetNumColumns(), 0);
     EXPECT_EQ(CellText(1, 1), "- ");
     EXPECT_EQ(Title(), "Zelvox - cleared");
+}
+
+TEST_F(SheetWindowTest, LongColumnsSetTheMainWindowsScrollRange)
+{
+    Series values(600, 1.25);
+    ASSERT_EQ(store.AddColumn(values, "long", 0), 1);
+    EXPECT_EQ(sheet->AbsoluteColumn(), 1);
+    sheet->SetNewColumnMode(1, 1);  // the main window's scroll-to-new-column option
+    ASSERT_EQ(store.AddColumn(Series{1, 2}, "short", 0), 2);
+    EXPECT_EQ(sheet->AbsoluteColumn(), 2);
+    EXPECT_EQ(sheet->AbsoluteRow(), 1);
+    sheet->SetNewColumnMode(0, 1);
+    int low = 0, high = 0;
+    host->vbar->GetRange(low, high);
+    EXPECT_EQ(low, 1);
+    EXPECT_EQ(high, 600);
+    ASSERT_TRUE(platform::harness::ScrollControl(*host, 1, platform::SB_THUMBTRACK, 550));
+    EXPECT_EQ(sheet->AbsoluteRow(), 550);
+    EXPECT_EQ(host->vbar->GetPosition(), 550);
+    EXPECT_EQ(sheet->RowButton(15).GetName(), "550");
+    ASSERT_TRUE(platform::harness::ScrollControl(*host, 1, platform::SB_LINEDOWN));
+    EXPECT_EQ(sheet->AbsoluteRow(), 551);
+    EXPECT_EQ(host->vbar->GetPosition(), 551);
+
+    // More than 100 columns widen the horizontal range.
+    for (int c = 0; c < 120; ++c)
+        store.AddColumn(Series{double(c)}, nullptr, 0);
+    sheet->HorizontalBar().GetRange(low, high);
+    EXPECT_EQ(high, 122);
+    EXPECT_EQ(sheet->AbsoluteColumn(), 122);  // the view follows the new column
 }

@@ -1,5 +1,6 @@
 #include "app/TKq7Window.h"
 
+#include <cstdio>
 #include <string>
 
 #include "app/OrdinalCountDialog.h"
@@ -76,7 +77,6 @@ TKq7Window::TKq7Window(platform::Window* parent, const std::string& argument, co
 
     for (const WaitingCommand& c : WaitingMainCommands())
         t.Enabler(c.id, this, &TKq7Window::CeWaiting);
-
 }
 
 TKq7Window::~TKq7Window()

@@ -19,7 +19,9 @@ DialogTemplate Splash()
     d.fontFace = "Ms Shell Dlg";
     d.controls = {
         {ControlKind::BitmapStatic, 50040, "50001", {0, 0, 241, 37}},
-        {ControlKind::Static, 50039, "Zelvox 31.2 (03.08.2024-OWL6.42)", {59, 42, 113, 8}, kAlignCenter},
+        // Wider than 113 units around the same centre: the line must not wrap
+        // in the fonts this system substitutes.
+        {ControlKind::Static, 50039, "Zelvox 31.2 (03.08.2024-OWL6.42)", {35, 42, 161, 8}, kAlignCenter},
         {ControlKind::Static, 50046,
          "Copyright (c) the Zelvox authors. The program comes without any warranty; "
          "check every result before you rely on it.",
@@ -39,11 +41,10 @@ DialogTemplate About()
     d.controls = {
         {ControlKind::BitmapStatic, 50419, "50000", {1, 2, 85, 85}},
         {ControlKind::Static, 50418,
-         "Zelvox - analysis of measured series with nonlinear dynamics and statistics\r\n"
+         "Zelvox - nonlinear dynamics and statistics of measured series\r\n"
          "Version 31.2 (03.08.2024)\r\n\r\n"
-         "Algorithms follow: Grassberger and Procaccia (correlation dimension), "
-         "Wolf, Swift, Swinney and Vastano and Rosenstein, Collins and De Luca "
-         "(Lyapunov exponents), Fraser and Swinney (mutual information).",
+         "Algorithms after Grassberger and Procaccia, Wolf et al., "
+         "Rosenstein et al. and Fraser and Swinney.",
          {140, 5, 223, 56}},
         {ControlKind::Static, 50375,
          "Further thanks: Bandt and Pompe (permutation entropy), Brock, Dechert and "

@@ -7,17 +7,19 @@
 namespace shelltest {
 namespace {
 
-void MarkSheetModified()
+// Types a value into the sheet's cell editor and stores it, as a move to
+// the next cell does.
+void EditCellByHand(THexdraVer6Window& sheet)
 {
-    ColumnStore& store = SheetColumnStore();
-    store.SetModified();
-    store.SyncModifiedMark();
+    sheet.FocusEditor();
+    ASSERT_TRUE(platform::harness::TypeText(sheet, THexdraVer6Window::kEditorId, "7"));
+    sheet.CommitEdit();
 }
 
 TEST_F(ShellTest, ModifiedSheetAsksAndNoKeepsTheProgramOpen)
 {
     Start(std::string(ZELVOX_SOURCE_DIR) + "/examples/sample.dat");
-    MarkSheetModified();
+    EditCellByHand(*main->Sheet());
     ASSERT_EQ(frame->GetWindowText(), "Zelvox - [sample] - loaded (modified)");
 
     platform::harness::ScriptedAsker asker;
@@ -29,6 +31,7 @@ TEST_F(ShellTest, ModifiedSheetAsksAndNoKeepsTheProgramOpen)
     EXPECT_EQ(asker.Asked()[0].flags, platform::MB_YESNO | platform::MB_ICONQUESTION);
     EXPECT_TRUE(frame->IsCreated());
     EXPECT_EQ(SheetColumnStore().GetColumnLength(1), 3);
+    EXPECT_DOUBLE_EQ(SheetColumnStore().GetValue(1, 1), 7.0);  // the edit is kept
 
     asker.AnswerButton(platform::IDYES);
     platform::harness::CloseWindow(*frame);

@@ -31,6 +31,33 @@ TEST_F(ShellTest, EditorCommandsActOnlyWithTheFocusInTheEditor)
     EXPECT_EQ(main->ScriptEditor()->GetText(), text);
 }
 
+TEST_F(ShellTest, SheetCommandsActOnlyWithTheFocusInTheSheet)
+{
+    Start(std::string(ZELVOX_SOURCE_DIR) + "/examples/sample.dat");
+    TMyControlBar& bar = *app->ToolBar();
+    main->ScriptEditor()->SetFocus();
+    platform::harness::ProcessEvents();
+    EXPECT_FALSE(Item(400).enabled);
+    bar.IdleAction();
+    for (int id : {400, 11238, 403, 11241})
+        EXPECT_FALSE(bar.IsButtonEnabled(id)) << id;
+    EXPECT_FALSE(frame->SendCommand(400));
+
+    main->Sheet()->FocusEditor();
+    platform::harness::ProcessEvents();
+    EXPECT_TRUE(Item(400).enabled);
+    bar.IdleAction();
+    for (int id : {400, 11238, 403, 11241})
+        EXPECT_TRUE(bar.IsButtonEnabled(id)) << id;
+    platform::harness::ScriptedAsker asker;
+    asker.AnswerButton(platform::IDYES);
+    ASSERT_TRUE(frame->ChooseMenuItem(400));  // "&New Sheet"
+    ASSERT_EQ(asker.Asked().size(), 1u);
+    EXPECT_EQ(asker.Asked()[0].text, "Work sheet is not empty. Clearing?");
+    EXPECT_EQ(SheetColumnStore().GetColumnLength(1), 0);
+    EXPECT_EQ(frame->GetWindowText(), "Zelvox - cleared");
+}
+
 TEST_F(ShellTest, MainWindowAndApplicationAnswerWhereverTheFocusIs)
 {
     Start("-");

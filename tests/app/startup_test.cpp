@@ -84,6 +84,29 @@ TEST_F(ShellTest, LayoutSplitsTheClientBelowTheSheetBand)
     }
 }
 
+TEST_F(ShellTest, ScrollBarMovesTheSheetAndOnlyAWidthChangePlacesItAgain)
+{
+    Start(kSample);
+    frame->ShowWindow(platform::SW_SHOWNORMAL);
+    frame->MoveWindow(0, 0, 1100, 800);
+    platform::harness::ProcessEvents(50);
+    THexdraVer6Window& sheet = *main->Sheet();
+    ASSERT_EQ(sheet.AbsoluteRow(), 1);
+    ASSERT_TRUE(platform::harness::ScrollControl(*main, TKq7Window::kScrollBarId, platform::SB_PAGEDOWN));
+    const long scrolled = sheet.AbsoluteRow();
+    EXPECT_GT(scrolled, 1);
+
+    frame->MoveWindow(0, 0, 1100, 700);  // only lower: the sheet keeps its place
+    platform::harness::ProcessEvents(50);
+    EXPECT_EQ(sheet.AbsoluteRow(), scrolled);
+    EXPECT_EQ(main->ScriptEditor()->GetWindowRect().bottom, main->GetClientRect().bottom);
+
+    frame->MoveWindow(0, 0, 1000, 700);  // narrower: first cell again, editor focused
+    platform::harness::ProcessEvents(50);
+    EXPECT_EQ(sheet.AbsoluteRow(), 1);
+    EXPECT_EQ(main->Sheet()->GetWindowRect().Width(), main->GetClientRect().Width() - 24);
+}
+
 TEST_F(ShellTest, OptionsAfterStartAndTheirToggles)
 {
     Start("-");

@@ -45,7 +45,9 @@ bool CanDefer(QEvent* e)
 {
     if (dynamic_cast<QInputEvent*>(e) || dynamic_cast<CommandEvent*>(e) || dynamic_cast<QTimerEvent*>(e))
         return true;
-    return e->type() == QEvent::UpdateRequest || e->type() == QEvent::UpdateLater;
+    // Deferred events are copied; an update-later event's copy loses its
+    // region, so only the plain update request waits for the next pump.
+    return e->type() == QEvent::UpdateRequest;
 }
 
 void TrackKeyboard(QEvent* e)

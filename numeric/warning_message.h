@@ -1,7 +1,7 @@
 #pragma once
-// Warning message boxes raised by numeric code. The numeric library has no
-// windows of its own: the application installs the function that shows the
-// box (caption "Warning", warning icon); without one nothing is shown.
+// Warning message boxes raised by numeric code: a box with the caption
+// "Warning" and the warning icon, unless a handler was installed (tests
+// collect the texts that way).
 
 #include <functional>
 #include <string>

@@ -1,5 +1,6 @@
 #include "numeric/send_ctrl_end.h"
 
+#include "platform/key_press.h"
 #include "platform/messages.h"
 #include "platform/key_press.h"
 #include "platform/window.h"

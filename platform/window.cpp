@@ -568,6 +568,9 @@ void Window::MoveWindow(int x, int y, int width, int height, bool repaint)
     const QRect r(x, y, std::max(0, width), std::max(0, height));
     impl_->geometry = r;
     if (QWidget* w = impl_->widget) {
+        // A dialog's template fixes its size; an explicit move sets a new one.
+        if (w->isWindow() && w->minimumSize() == w->maximumSize())
+            w->setFixedSize(r.size());
         w->setGeometry(r);
         if (repaint)
             w->update();

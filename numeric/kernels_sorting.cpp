@@ -1,6 +1,7 @@
 #include "numeric/kernels_sorting.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -16,6 +17,8 @@ bool HasNaN(const double* a, int n)
             return true;
     return false;
 }
+
+bool SameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
 
 struct KeyedRow {
     double key;
@@ -86,7 +89,7 @@ int SortingKernels::SortWithCompanions(Series& key, Series& first, Series& secon
         return 0;
     if (order != 1 && order != 2)
         return 1;
-    if (HasNaN(key.data(), static_cast<int>(n)) || HasNaN(first.data(), static_cast<int>(n))) {
+    auto sortByShellsMethod = [&] {
         // Work on copies so that aliased arguments move once.
         std::vector<double> k(n), f(n), s(n);
         std::copy_n(key.begin(), n, k.begin());
@@ -97,12 +100,14 @@ int SortingKernels::SortWithCompanions(Series& key, Series& first, Series& secon
         std::copy(f.begin(), f.end(), first.begin());
         std::copy(s.begin(), s.end(), second.begin());
         return 1;
-    }
+    };
+    if (HasNaN(key.data(), static_cast<int>(n)) || HasNaN(first.data(), static_cast<int>(n)))
+        return sortByShellsMethod();
     std::vector<KeyedRow> rows(n);
     for (size_t i = 0; i < n; ++i)
         rows[i] = {key[i], first[i], static_cast<std::uint32_t>(i)};
-    // The row number as last key keeps rows with equal key and first
-    // companion in their order, so a plain (faster) sort is enough.
+    // The row number as last key makes the order total; where it decides
+    // between rows that differ, Shell's method takes over (below).
     if (order == 1)
         std::sort(rows.begin(), rows.end(), [](const KeyedRow& a, const KeyedRow& b) {
             if (a.key != b.key)
@@ -115,6 +120,16 @@ int SortingKernels::SortWithCompanions(Series& key, Series& first, Series& secon
                 return a.key > b.key;
             return a.first < b.first || (a.first == b.first && a.row < b.row);
         });
+    // Rows that tie on key and first companion but can still be told apart
+    // (another second companion, or +0 against -0) come out in the order
+    // Shell's method leaves them in, which no plain sort reproduces.
+    for (size_t i = 1; i < n; ++i) {
+        const KeyedRow& a = rows[i - 1];
+        const KeyedRow& b = rows[i];
+        if (a.key == b.key && a.first == b.first &&
+            (!SameBits(a.key, b.key) || !SameBits(a.first, b.first) || !SameBits(second[a.row], second[b.row])))
+            return sortByShellsMethod();
+    }
     // The second companion is read before anything is written, since it may be
     // the key or the first companion itself.
     std::vector<double> secondBefore(second.begin(), second.begin() + n);

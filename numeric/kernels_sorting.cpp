@@ -18,6 +18,16 @@ bool HasNaN(const double* a, int n)
     return false;
 }
 
+// True when both +0 and -0 occur: equal numbers that still print differently.
+bool HasBothZeros(const double* a, int n)
+{
+    bool positive = false, negative = false;
+    for (int i = 0; i < n; ++i)
+        if (a[i] == 0)
+            (std::signbit(a[i]) ? negative : positive) = true;
+    return positive && negative;
+}
+
 bool SameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
 
 struct KeyedRow {
@@ -66,15 +76,15 @@ int SortingKernels::Sort(Series& series, int mode)
     }
     if (mode != 1 && mode != 2)
         return 1;
-    if (HasNaN(a, n)) {
+    if (HasNaN(a, n) || HasBothZeros(a, n)) {
         if (mode == 1)
             ShellSort(a, n, [](double lower, double taken) { return !(lower <= taken); });
         else
             ShellSort(a, n, [](double lower, double taken) { return !(lower >= taken); });
         return 1;
     }
-    // Without NaN only the order of equal values could differ from Shell's
-    // method, and equal doubles cannot be told apart.
+    // Without NaN and mixed zeros only the order of equal values could differ
+    // from Shell's method, and such equal doubles cannot be told apart.
     if (mode == 1)
         std::sort(series.begin(), series.end());
     else

@@ -45,6 +45,20 @@ TEST(Sort, LargeSeriesAndNaNFallBackToShellsMethod)
         EXPECT_TRUE(withNaN[i] == expected[i] || (std::isnan(withNaN[i]) && std::isnan(expected[i])));
 }
 
+TEST(Sort, ZerosOfBothSignsKeepTheOrderOfShellsMethod)
+{
+    // The gap-2 pass moves -0 in front of +0; both print differently.
+    Series up{1, 0.0, -0.0, 5};
+    W::Sort(up, 1);
+    EXPECT_EQ(up, (Series{0, 0, 1, 5}));
+    EXPECT_TRUE(std::signbit(up[0]));
+    EXPECT_FALSE(std::signbit(up[1]));
+    Series down{-1, 0.0, -0.0, -5};
+    W::Sort(down, 2);
+    EXPECT_TRUE(std::signbit(down[0]));
+    EXPECT_FALSE(std::signbit(down[1]));
+}
+
 TEST(Sort, ShellsMethodAgreesWithTheFastSortOnTiedData)
 {
     std::mt19937 gen(11);

@@ -7,6 +7,8 @@
 
 #include "numeric/distributions.h"
 #include "numeric/warning_message.h"
+#include "platform/messages.h"
+#include "platform/test_harness.h"
 
 namespace {
 
@@ -123,6 +125,19 @@ TEST(CorrelationTests, PValuesFisherZAndComparisons)
     EXPECT_EQ(CompareCorrelations(1.5, 20, 0.1, 20), -1);
     EXPECT_EQ(CompareCorrelations(0.5, 0, 0.1, 20), -1);
     EXPECT_EQ(boxes.texts.size(), 2u);
+
+    // Without a handler the program shows the box itself.
+    {
+        platform::harness::ScriptedAsker asker;
+        SetWarningMessageHandler(nullptr);
+        EXPECT_EQ(CompareCorrelations(0.5, 2, 0.1, 2), -1);
+        SetWarningMessageHandler([&](const std::string& text) { boxes.texts.push_back(text); });
+        ASSERT_EQ(asker.Asked().size(), 1u);
+        EXPECT_EQ(asker.Asked()[0].kind, platform::Question::Kind::MessageBox);
+        EXPECT_EQ(asker.Asked()[0].text, "N is to small!");
+        EXPECT_EQ(asker.Asked()[0].caption, "Warning");
+        EXPECT_EQ(asker.Asked()[0].flags, platform::MB_OK | platform::MB_ICONWARNING);
+    }
 
     EXPECT_EQ(CompareDependentCorrelations(0.3, 0.5, 0.2, 0), -1);
     const double williams = CompareDependentCorrelations(0.3, 0.5, 0.2, 100);

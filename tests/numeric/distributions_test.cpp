@@ -64,8 +64,12 @@ TEST(TDistribution, QuantileStepsAndRangesOutsideTheSearch)
     EXPECT_EQ(TQuantile(0, 10), -1);
     EXPECT_EQ(TQuantile(-0.1, 10), -1);
     EXPECT_EQ(TQuantile(std::nan(""), 10), -1);
-    // Far in the tail: bracketed and bisected, t = 1/tan(π·p) for one degree of
-    // freedom (to the 1e-5 relative accuracy that π to nine decimals leaves there).
+    // Far in the tail the steps still run as they are: for one degree of
+    // freedom A = 2·atan(t)/3.141592654, and the step search written out in
+    // Python with that closed form gives these values (t = 1/tan(π·p) only to
+    // the 1e-5 relative accuracy that π to nine decimals leaves there).
+    EXPECT_DOUBLE_EQ(TQuantile(2.5e-4, 1), 1273.2396152900003);
+    EXPECT_DOUBLE_EQ(TQuantile(1e-5, 1), 31831.196418470023);
     EXPECT_NEAR(TQuantile(1e-5, 1), 1 / std::tan(3.141592653589793 * 1e-5), 0.5);
     // Beyond what the tail function can resolve the search still ends.
     const double tiny = TQuantile(1e-300, 5);

@@ -64,6 +64,8 @@ void SortingKernels::ShellSortWithCompanions(double* key, double* first, double*
     }
 }
 
+bool SortingKernels::PlainSortStandsIn(const double* a, int n) { return !HasNaN(a, n) && !HasBothZeros(a, n); }
+
 int SortingKernels::Sort(Series& series, int mode)
 {
     SeedRandomWhenPending();
@@ -76,7 +78,7 @@ int SortingKernels::Sort(Series& series, int mode)
     }
     if (mode != 1 && mode != 2)
         return 1;
-    if (HasNaN(a, n) || HasBothZeros(a, n)) {
+    if (!PlainSortStandsIn(a, n)) {
         if (mode == 1)
             ShellSort(a, n, [](double lower, double taken) { return !(lower <= taken); });
         else

@@ -1,7 +1,7 @@
 #pragma once
-// Warning message boxes raised by numeric code: a box with the caption
-// "Warning" and the warning icon, unless a handler was installed (tests
-// collect the texts that way).
+// Warning message boxes raised by numeric code: a box without owner, caption
+// "Warning", warning icon and an OK button. An installed handler receives
+// the text in place of the box.
 
 #include <functional>
 #include <string>

@@ -16,9 +16,11 @@
 #include "platform/scroll_bar.h"
 #include "script/Syntax.h"
 #include "sheet/DateienZusammen.h"
+#include "sheet/SeriesTextWriter.h"
 #include "sheet/THexdraVer6Window.h"
 #include "sheet/ZerlegeText.h"
 #include "sheet/column_store.h"
+#include "sheet/sheet_toolkit_binding.h"
 
 Series gMainInput;
 Series gMainResult;
@@ -32,6 +34,10 @@ constexpr int kCmScrollToNewColumn = 11365;
 constexpr int kCmNeverInsertIntoSame = 11364;
 constexpr int kCmEchoAsScript = 11366;
 constexpr int kCmGermanDecimal = 40003;
+constexpr int kCmOpenTimeSeries = 11163;
+constexpr int kCmSaveTimeSeries = 11401;
+constexpr int kCmSaveColumn = 11268;
+constexpr long kSaveColumnValuesPerRow = 3;
 
 }  // namespace
 
@@ -39,7 +45,10 @@ TKq7Window::TKq7Window(platform::Window* parent, const std::string& argument, co
     : platform::Window(parent, title),
       workspace_(std::make_unique<TDataVerwaltenNew>(nullptr, nullptr)),
       selectionWorkspace_(std::make_unique<TDataVerwaltenNew>(nullptr, nullptr)),
-      argument_(argument)
+      argument_(argument),
+      seriesQuestions_(ToolkitSheetQuestions(nullptr)),
+      seriesProgress_(ProgressDialogFor(nullptr)),
+      seriesFiles_(std::make_unique<SeriesFileHelper>(&seriesQuestions_, &seriesProgress_))
 {
     SetBkgndColor(platform::Color(212, 208, 200));
 
@@ -68,6 +77,9 @@ TKq7Window::TKq7Window(platform::Window* parent, const std::string& argument, co
     t.Command(11249, this, &TKq7Window::CmStartVornix);
     t.Command(11411, this, &TKq7Window::CmOrdinalPatternCount, BusyPolicy::Refused);
     t.Command(40020, this, &TKq7Window::CmIgnore);
+    t.Command(kCmOpenTimeSeries, this, &TKq7Window::CmOpenTimeSeries, BusyPolicy::Refused);
+    t.Command(kCmSaveTimeSeries, this, &TKq7Window::CmSaveTimeSeries, BusyPolicy::Refused);
+    t.Command(kCmSaveColumn, this, &TKq7Window::CmSaveColumn, BusyPolicy::Refused);
     // F3 with the focus outside the sheet: the sheet goes on with its last search.
     t.Command(THexdraVer6Window::CmSearchNextId, [this] { sheet_->CmSearchNext(); }, BusyPolicy::Refused);
     t.Command(11205, [this] { ZerlegeText(this).Execute(); }, BusyPolicy::Refused);
@@ -247,6 +259,47 @@ void TKq7Window::CmOrdinalPatternCount()
     char text[128];
     std::snprintf(text, sizeof text, "\r\nResult: %.15g\r\n%i\r\n", result.distinctCodes, result.endedEarly);
     report_->AppendText(text);
+}
+
+void TKq7Window::CmOpenTimeSeries()
+{
+    gMainInput.clear();
+    seriesFiles_->OpenTimeSeriesFile(gMainInput);
+    if (!gMainInput.empty())
+        sheet_->Store().AddColumn(gMainInput, nullptr, 0);
+}
+
+bool TKq7Window::LoadSingleMarkedColumn()
+{
+    ColumnStore& store = sheet_->Store();
+    if (store.CountMarkedColumns() >= 2) {
+        platform::MessageBox(this, "Too many columns selected!", "Warning", platform::MB_OK | platform::MB_ICONWARNING);
+        return false;
+    }
+    store.GetMarkedColumns(gMainInput);
+    return true;
+}
+
+void TKq7Window::CmSaveTimeSeries()
+{
+    if (!LoadSingleMarkedColumn())
+        return;
+    if (echoAsScript_)
+        scriptEditor_->AppendAtEnd("Saving\r\n"
+                                   "??  Dataset Number (saving)\r\n"
+                                   "??  File Name (-1 = Dialog)\r\n"
+                                   "-1  first data point\r\n"
+                                   "-1  last data point\r\n");
+    if (!gMainInput.empty())
+        SaveSeriesAsText(gMainInput, -1, -1, seriesQuestions_);
+}
+
+void TKq7Window::CmSaveColumn()
+{
+    if (!LoadSingleMarkedColumn())
+        return;
+    if (!gMainInput.empty())
+        SaveColumnText(gMainInput, kSaveColumnValuesPerRow, seriesQuestions_);
 }
 
 long TKq7Window::GetMarkedColumnByNumber(long n) const

@@ -11,6 +11,7 @@
 #include "numeric/TDataVerwaltenNew.h"
 #include "numeric/series.h"
 #include "platform/window.h"
+#include "sheet/SeriesFileHelper.h"
 #include "sheet/sheet_host.h"
 
 namespace platform {
@@ -64,6 +65,9 @@ public:
     void CmClearSelection();
     void CmStartVornix();
     void CmOrdinalPatternCount();
+    void CmOpenTimeSeries();
+    void CmSaveTimeSeries();
+    void CmSaveColumn();
     void CmIgnore() {}
 
     // The n-th marked column (1-based) in column order, or 0 when fewer
@@ -86,6 +90,9 @@ public:
 private:
     void PassSheetFlags();
     void FocusSheet();
+    // The single marked column into gMainInput; false (after a warning)
+    // when two or more columns are marked.
+    bool LoadSingleMarkedColumn();
 
     std::unique_ptr<TDataVerwaltenNew> workspace_;
     std::unique_ptr<TDataVerwaltenNew> selectionWorkspace_;
@@ -103,4 +110,9 @@ private:
     int neverInsertIntoSame_ = 0;
     int echoAsScript_ = 1;
     int germanDecimal_ = 0;
+
+    // Series files have no owner window: their boxes and dialogs stand alone.
+    SheetQuestions seriesQuestions_;
+    SheetProgress seriesProgress_;
+    std::unique_ptr<SeriesFileHelper> seriesFiles_;
 };

@@ -5,7 +5,6 @@
 
 namespace {
 
-constexpr const char* kSeriesFiles = "series files";
 constexpr const char* kGraphs = "graph windows";
 constexpr const char* kDimension = "dimension and Lyapunov dialogs";
 constexpr const char* kComplexity = "information and complexity dialogs";
@@ -18,9 +17,6 @@ constexpr const char* kTransforms = "column transforms";
 
 constexpr WaitingCommand kWaitingMainCommands[] = {
     // The main window's own actions that need other windows.
-    {11163, kSeriesFiles},  // open time series
-    {11401, kSeriesFiles},  // save time series
-    {11268, kSeriesFiles},  // save column
     {11166, kGraphs},       // show time series
     {11217, kGraphs},       // phase-space embedding
     // Dialog openers.

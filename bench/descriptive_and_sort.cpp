@@ -64,10 +64,15 @@ BENCHMARK(BM_Sort)->ArgName("mode")->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMi
 
 static void BM_SortWithCompanions(benchmark::State& state)
 {
+    // Arg 0: the first companion passed again as the second, as the ranks and
+    // the ROC curve do; a plain sort stands in. Arg 1: row numbers as the
+    // second companion, so rows tied on key and first companion can be told
+    // apart and Shell's method itself has to run.
+    const bool rowNumbers = state.range(0) == 1;
     Series firstCompanion(Data().size()), secondCompanion(Data().size());
     for (size_t i = 0; i < firstCompanion.size(); ++i) {
         firstCompanion[i] = static_cast<double>(i % 1000);
-        secondCompanion[i] = static_cast<double>(i);
+        secondCompanion[i] = rowNumbers ? static_cast<double>(i) : firstCompanion[i];
     }
     for (auto _ : state) {
         state.PauseTiming();
@@ -80,4 +85,4 @@ static void BM_SortWithCompanions(benchmark::State& state)
         benchmark::DoNotOptimize(key.data());
     }
 }
-BENCHMARK(BM_SortWithCompanions)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortWithCompanions)->ArgName("rowNumbers")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -417,10 +417,13 @@ Matrix Matrix::Sweep(int k1, int k2)
         throw MatrixException("sweep: matrix a not square");
     const int first = std::min(k1, k2);
     const int last = std::max(k1, k2);
-    if (first < 1 || last > rows_)
-        throw MatrixException(kIndexError);
-    for (int p = first; p <= last; ++p)
+    // Pivots are tested as they are reached, like any element access: the
+    // pivots before one outside the matrix stay swept.
+    for (int p = first; p <= last; ++p) {
+        if (p < 1 || p > rows_)
+            throw MatrixException(kIndexError);
         SweepPivot(p);
+    }
     return *this;
 }
 

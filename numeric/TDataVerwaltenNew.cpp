@@ -1,6 +1,6 @@
 #include "numeric/TDataVerwaltenNew.h"
 
-TDataVerwaltenNew::TDataVerwaltenNew(TWindow* parent, const char* name)
+TDataVerwaltenNew::TDataVerwaltenNew(platform::Window* parent, const char* name)
     : name_(name ? std::string(name).substr(0, kNameLength) : std::string("Time Series")), parent_(parent)
 {
 }

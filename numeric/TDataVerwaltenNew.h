@@ -25,7 +25,9 @@
 #include "numeric/stat_record.h"
 
 // Windows of the graph and toolkit layers; the workspace only keeps pointers.
-class TWindow;
+namespace platform {
+class Window;
+}
 class TFrameWindow;
 class Grafik;
 class Grafik2;
@@ -59,7 +61,7 @@ public:
     static constexpr size_t kNameLength = 90;
 
     // A null name gives "Time Series"; longer names keep their first 90 characters.
-    TDataVerwaltenNew(TWindow* parent, const char* name);
+    TDataVerwaltenNew(platform::Window* parent, const char* name);
     virtual ~TDataVerwaltenNew();
 
     TDataVerwaltenNew(const TDataVerwaltenNew&) = delete;
@@ -67,7 +69,7 @@ public:
 
     const std::string& Name() const { return name_; }
     void SetName(const std::string& name) { name_ = name.substr(0, kNameLength); }
-    TWindow* Parent() const { return parent_; }
+    platform::Window* Parent() const { return parent_; }
 
     Grafik* timeSeriesGraph = nullptr;
     Grafik2* xyPlot = nullptr;
@@ -80,5 +82,5 @@ public:
 
 private:
     std::string name_;
-    TWindow* parent_ = nullptr;
+    platform::Window* parent_ = nullptr;
 };

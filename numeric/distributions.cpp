@@ -89,8 +89,9 @@ double StepSearchQuantile(double p, double df)
     while (u > p) {
         u = tail(t);
         t += 1;
-        // Far out in the tail unit steps would take too long: bracket instead.
-        if (++steps > 1000 && u > p)
+        // Beyond a million unit steps (one or two degrees of freedom and a
+        // tiny p, or a tail the series cannot resolve) bracket instead.
+        if (++steps > 1000000 && u > p)
             return BracketAndBisect(tail, p, t);
     }
     const double fineSteps[] = {0.1, 0.01, 1e-3, 1e-4, 1e-5, 1e-6, 1e-7};

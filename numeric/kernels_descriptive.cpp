@@ -29,17 +29,23 @@ Series SortedTakenValues(const Series& series, int skipFlag, double skipValue)
     return taken;
 }
 
-// The element at 0-based position k of the ascending order, found in place.
-double NthSmallest(Series& values, size_t k)
+// The element at 0-based position k of the ascending order. A selection
+// finds it in place where it cannot differ from Sort; otherwise (NaN, or
+// zeros of both signs) the values are sorted with Sort and `sorted` is set.
+double NthSmallest(Series& values, size_t k, bool& sorted)
 {
-    std::nth_element(values.begin(), values.begin() + k, values.end());
+    sorted = !SortingKernels::PlainSortStandsIn(values.data(), static_cast<int>(values.size()));
+    if (sorted)
+        SortingKernels::Sort(values, 1);
+    else
+        std::nth_element(values.begin(), values.begin() + k, values.end());
     return values[k];
 }
 
-// Smallest element of values[k + 1 ..] after NthSmallest(values, k).
-double NextSmallest(const Series& values, size_t k)
+// The element at position k + 1 after NthSmallest(values, k, sorted).
+double NextSmallest(const Series& values, size_t k, bool sorted)
 {
-    return *std::min_element(values.begin() + k + 1, values.end());
+    return sorted ? values[k + 1] : *std::min_element(values.begin() + k + 1, values.end());
 }
 
 void WriteClass(Series& values, Series& counts, double lower, double upper, double count)
@@ -153,10 +159,11 @@ double DescriptiveStatisticsKernels::Median(const Series& series, int skipFlag, 
     const size_t n = taken.size();
     if (n == 0)
         return kMissingValue;
-    const double lowerMiddle = NthSmallest(taken, (n - 1) / 2);
+    bool sorted = false;
+    const double lowerMiddle = NthSmallest(taken, (n - 1) / 2, sorted);
     if (n % 2 == 1)
         return lowerMiddle;
-    return (lowerMiddle + NextSmallest(taken, (n - 1) / 2)) / 2.0;
+    return (lowerMiddle + NextSmallest(taken, (n - 1) / 2, sorted)) / 2.0;
 }
 
 double DescriptiveStatisticsKernels::OrderStatisticRule(const Series& s, double b)
@@ -179,13 +186,15 @@ double DescriptiveStatisticsKernels::Percentile(const Series& series, double p, 
         return kMissingValue;
     if (b != std::floor(b)) {
         const double k = std::ceil(b);
-        return k < n ? NthSmallest(taken, static_cast<size_t>(k)) : kMissingValue;
+        bool sorted = false;
+        return k < n ? NthSmallest(taken, static_cast<size_t>(k), sorted) : kMissingValue;
     }
     if (b + 1 >= n)
         return kMissingValue;
     const size_t k = static_cast<size_t>(b);
-    const double low = NthSmallest(taken, k);
-    return (low + NextSmallest(taken, k)) / 2.0;
+    bool sorted = false;
+    const double low = NthSmallest(taken, k, sorted);
+    return (low + NextSmallest(taken, k, sorted)) / 2.0;
 }
 
 namespace {

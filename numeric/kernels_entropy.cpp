@@ -182,6 +182,25 @@ void EntropyKernels::MovingPermutationEntropy(const Series& series, Series& resu
     MovingWindows(series, result, width, [order](const Series& w) { return PermutationEntropy(w, order); });
 }
 
+void EntropyKernels::SteppedPermutationEntropy(const Series& series, Series& result, int order, int width,
+                                               int stepFlag, int step, int skipFlag, double skipValue)
+{
+    result.clear();
+    const int stride = stepFlag ? step : width;
+    if (width < 1 || stride < 1)
+        return;
+    const int length = static_cast<int>(series.size());
+    Series kept;
+    kept.reserve(static_cast<size_t>(width));
+    for (int start = 0; start <= length - width; start += stride) {
+        kept.clear();
+        for (int k = start; k < start + width; ++k)
+            if (IsTaken(series[static_cast<size_t>(k)], skipFlag, skipValue))
+                kept.push_back(series[static_cast<size_t>(k)]);
+        result.push_back(kept.empty() ? kMissingValue : PermutationEntropy(kept, order));
+    }
+}
+
 double EntropyKernels::SymbolPatternEntropy(const Series& series, int order, int type)
 {
     return PatternEntropy<float>(series, order, [order, type](const float* v, int(&slots)[kSlots]) {

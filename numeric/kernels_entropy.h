@@ -20,6 +20,12 @@ public:
     static double PermutationNumber(const Series& series, int order);
     // One permutation entropy per window of width w (starts 0 .. length - w).
     static void MovingPermutationEntropy(const Series& series, Series& result, int order, int width);
+    // Windows of width w starting at 0, step, 2 step, ... (step = w without the
+    // step flag); missing values and, with the skip flag, the skip value are
+    // left out; kMissingValue for a window with nothing left. A width or step
+    // below 1 gives an empty result.
+    static void SteppedPermutationEntropy(const Series& series, Series& result, int order, int width, int stepFlag,
+                                          int step, int skipFlag, double skipValue);
 
     // Entropy of the patterns of n - 1 or n three-valued symbols per window:
     // type 0 neighbours, 1 against the first value, 2 against the window mean.

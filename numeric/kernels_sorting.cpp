@@ -1,6 +1,7 @@
 #include "numeric/kernels_sorting.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -16,6 +17,18 @@ bool HasNaN(const double* a, int n)
             return true;
     return false;
 }
+
+// True when both +0 and -0 occur: equal numbers that still print differently.
+bool HasBothZeros(const double* a, int n)
+{
+    bool positive = false, negative = false;
+    for (int i = 0; i < n; ++i)
+        if (a[i] == 0)
+            (std::signbit(a[i]) ? negative : positive) = true;
+    return positive && negative;
+}
+
+bool SameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
 
 struct KeyedRow {
     double key;
@@ -51,6 +64,8 @@ void SortingKernels::ShellSortWithCompanions(double* key, double* first, double*
     }
 }
 
+bool SortingKernels::PlainSortStandsIn(const double* a, int n) { return !HasNaN(a, n) && !HasBothZeros(a, n); }
+
 int SortingKernels::Sort(Series& series, int mode)
 {
     SeedRandomWhenPending();
@@ -63,15 +78,15 @@ int SortingKernels::Sort(Series& series, int mode)
     }
     if (mode != 1 && mode != 2)
         return 1;
-    if (HasNaN(a, n)) {
+    if (!PlainSortStandsIn(a, n)) {
         if (mode == 1)
             ShellSort(a, n, [](double lower, double taken) { return !(lower <= taken); });
         else
             ShellSort(a, n, [](double lower, double taken) { return !(lower >= taken); });
         return 1;
     }
-    // Without NaN only the order of equal values could differ from Shell's
-    // method, and equal doubles cannot be told apart.
+    // Without NaN and mixed zeros only the order of equal values could differ
+    // from Shell's method, and such equal doubles cannot be told apart.
     if (mode == 1)
         std::sort(series.begin(), series.end());
     else
@@ -86,7 +101,7 @@ int SortingKernels::SortWithCompanions(Series& key, Series& first, Series& secon
         return 0;
     if (order != 1 && order != 2)
         return 1;
-    if (HasNaN(key.data(), static_cast<int>(n)) || HasNaN(first.data(), static_cast<int>(n))) {
+    auto sortByShellsMethod = [&] {
         // Work on copies so that aliased arguments move once.
         std::vector<double> k(n), f(n), s(n);
         std::copy_n(key.begin(), n, k.begin());
@@ -97,12 +112,14 @@ int SortingKernels::SortWithCompanions(Series& key, Series& first, Series& secon
         std::copy(f.begin(), f.end(), first.begin());
         std::copy(s.begin(), s.end(), second.begin());
         return 1;
-    }
+    };
+    if (HasNaN(key.data(), static_cast<int>(n)) || HasNaN(first.data(), static_cast<int>(n)))
+        return sortByShellsMethod();
     std::vector<KeyedRow> rows(n);
     for (size_t i = 0; i < n; ++i)
         rows[i] = {key[i], first[i], static_cast<std::uint32_t>(i)};
-    // The row number as last key keeps rows with equal key and first
-    // companion in their order, so a plain (faster) sort is enough.
+    // The row number as last key makes the order total; where it decides
+    // between rows that differ, Shell's method takes over (below).
     if (order == 1)
         std::sort(rows.begin(), rows.end(), [](const KeyedRow& a, const KeyedRow& b) {
             if (a.key != b.key)
@@ -115,6 +132,16 @@ int SortingKernels::SortWithCompanions(Series& key, Series& first, Series& secon
                 return a.key > b.key;
             return a.first < b.first || (a.first == b.first && a.row < b.row);
         });
+    // Rows that tie on key and first companion but can still be told apart
+    // (another second companion, or +0 against -0) come out in the order
+    // Shell's method leaves them in, which no plain sort reproduces.
+    for (size_t i = 1; i < n; ++i) {
+        const KeyedRow& a = rows[i - 1];
+        const KeyedRow& b = rows[i];
+        if (a.key == b.key && a.first == b.first &&
+            (!SameBits(a.key, b.key) || !SameBits(a.first, b.first) || !SameBits(second[a.row], second[b.row])))
+            return sortByShellsMethod();
+    }
     // The second companion is read before anything is written, since it may be
     // the key or the first companion itself.
     std::vector<double> secondBefore(second.begin(), second.begin() + n);

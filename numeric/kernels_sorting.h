@@ -10,6 +10,9 @@ public:
     // leave the series as it is. The missing code sorts as the number it is.
     // Seeds the random source at the first call in any mode. Returns 1.
     static int Sort(Series& series, int mode);
+    // True when an ascending or descending Sort cannot be told apart from any
+    // correct sort: no NaN, and not both +0 and -0.
+    static bool PlainSortStandsIn(const double* a, int n);
 
     // Sorts key (order 1 ascending, 2 descending) and moves the first key.size()
     // elements of both companions along; equal keys come out in ascending order

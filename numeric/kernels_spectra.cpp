@@ -93,7 +93,7 @@ void SpectrumKernels::AutoCorrelation(const Series& x, const Series& y, Series& 
     for (std::size_t k = 0; k <= largestLag; ++k) {
         StatRecord rec = DescriptiveStatisticsKernels::Accumulate(StatRecord(), 1, 0, 0);
         for (std::size_t j = 0; j + k < n; ++j) {
-            const double a = x[j], b = y[j + k];
+            const double a = StorableValue(x[j]), b = StorableValue(y[j + k]);  // read rule
             if (!IsMissing(a) && !IsMissing(b))
                 rec = DescriptiveStatisticsKernels::Accumulate(rec, 0, a, b);
         }

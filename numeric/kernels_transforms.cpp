@@ -223,7 +223,7 @@ int ColumnTransformKernels::ZTransform(Series& series, int from, int to, int ski
 {
     const IndexRange r = TransformRange(from, to, static_cast<int>(series.size()));
     if (r.Empty())
-        return 0;
+        return mode == 1 ? 1 : 0;  // the SD of no value is 0; centring divides by 1
     const StatRecord rec = DescriptiveStatisticsKernels::Describe(series, r.begin, r.end, skipFlag, skipValue);
     const double divisor = mode == 1 ? 1.0 : rec.sdX;
     for (int i = r.begin; i < r.end; ++i) {

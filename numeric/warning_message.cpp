@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "platform/messages.h"
+#include "platform/questions.h"
+
 namespace {
 WarningMessageHandler& Handler()
 {
@@ -21,4 +24,6 @@ void ShowWarningMessage(const std::string& text)
 {
     if (Handler())
         Handler()(text);
+    else
+        platform::MessageBox(nullptr, text, "Warning", platform::MB_OK | platform::MB_ICONWARNING);
 }

@@ -1,7 +1,7 @@
 #pragma once
-// Warning message boxes raised by numeric code. The numeric library has no
-// windows of its own: the application installs the function that shows the
-// box (caption "Warning", warning icon); without one nothing is shown.
+// Warning message boxes raised by numeric code: a box without owner, caption
+// "Warning", warning icon and an OK button. An installed handler receives
+// the text in place of the box.
 
 #include <functional>
 #include <string>

@@ -12,24 +12,12 @@
 #include "numeric/kernels_descriptive.h"
 #include "numeric/kernels_interpolation.h"
 #include "numeric/message_pump.h"
+#include "numeric/kernels_transforms.h"
 #include "numeric/missing_value.h"
 #include "sheet/TItemButton.h"
 #include "sheet/THexdraVer6Window.h"
 
 namespace {
-
-// (x - mean) / SD over the valid values, missing values kept; every valid
-// value becomes 0 when the SD is 0. Stands in for the workspace's column
-// transform until that kernel exists.
-void ZTransformInPlace(Series& values)
-{
-    const StatRecord d = DescriptiveStatisticsKernels::Describe(values, -1, -1, 0, 0.0);
-    for (double& x : values) {
-        if (IsMissing(x))
-            continue;
-        x = d.sdX != 0 ? (x - d.meanX) / d.sdX : 0.0;
-    }
-}
 
 double Element(int code, double x)
 {
@@ -90,7 +78,7 @@ void THexdraVer6Window::ApplyTransform(int code)
             continue;
         GatherColumn(work_, c);
         if (code == 7) {
-            ZTransformInPlace(work_);
+            ColumnTransformKernels::ZTransform(work_, -1, -1, 0, 0.0, 0);
         } else if (code == 9) {
             std::reverse(work_.begin(), work_.end());
         } else if (code != 8) {

@@ -45,8 +45,8 @@ bool CanDefer(QEvent* e)
 {
     if (dynamic_cast<QInputEvent*>(e) || dynamic_cast<CommandEvent*>(e) || dynamic_cast<QTimerEvent*>(e))
         return true;
-    // Not UpdateLater: its event class carries a region that clone() does
-    // not copy, so a deferred copy would be read as garbage.
+    // Deferred events are copied; an update-later event's copy loses its
+    // region, so only the plain update request waits for the next pump.
     return e->type() == QEvent::UpdateRequest;
 }
 

@@ -102,6 +102,14 @@ TEST(MedianAndPercentiles, OrderStatisticConventions)
     EXPECT_EQ(W::PercentileInterpolated({7}, 0.25, 0, 0), M);
     EXPECT_EQ(W::PercentileInterpolated(four, 0.8, 0, 0), 4);  // h = N
     EXPECT_DOUBLE_EQ(W::PercentileInterpolatedAtNp(four, 0.25, 0, 0), 1);
+
+    // Zeros of both signs: the sorted order (0, -0, -0, 1) decides which zero
+    // comes out, and it prints as "-0".
+    const Series zeros{0.0, 1, -0.0, -0.0};
+    EXPECT_TRUE(std::signbit(W::Median(zeros, 0, 0, -1, -1)));
+    EXPECT_TRUE(std::signbit(W::Percentile(zeros, 0.3, 0, 0)));   // s[2]
+    EXPECT_TRUE(std::signbit(W::Percentile(zeros, 0.25, 0, 0)));  // (s[1] + s[2]) / 2
+    EXPECT_FALSE(std::signbit(W::Percentile(zeros, 0, 0, 0)));    // (s[0] + s[1]) / 2
 }
 
 TEST(MedianAndPercentiles, PercentileIntervalAndBiasCorrection)

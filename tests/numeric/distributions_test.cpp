@@ -7,6 +7,8 @@
 
 #include "numeric/distributions.h"
 #include "numeric/warning_message.h"
+#include "platform/messages.h"
+#include "platform/test_harness.h"
 
 namespace {
 
@@ -62,8 +64,12 @@ TEST(TDistribution, QuantileStepsAndRangesOutsideTheSearch)
     EXPECT_EQ(TQuantile(0, 10), -1);
     EXPECT_EQ(TQuantile(-0.1, 10), -1);
     EXPECT_EQ(TQuantile(std::nan(""), 10), -1);
-    // Far in the tail: bracketed and bisected, t = 1/tan(π·p) for one degree of
-    // freedom (to the 1e-5 relative accuracy that π to nine decimals leaves there).
+    // Far in the tail the steps still run as they are: for one degree of
+    // freedom A = 2·atan(t)/3.141592654, and the step search written out in
+    // Python with that closed form gives these values (t = 1/tan(π·p) only to
+    // the 1e-5 relative accuracy that π to nine decimals leaves there).
+    EXPECT_DOUBLE_EQ(TQuantile(2.5e-4, 1), 1273.2396152900003);
+    EXPECT_DOUBLE_EQ(TQuantile(1e-5, 1), 31831.196418470023);
     EXPECT_NEAR(TQuantile(1e-5, 1), 1 / std::tan(3.141592653589793 * 1e-5), 0.5);
     // Beyond what the tail function can resolve the search still ends.
     const double tiny = TQuantile(1e-300, 5);
@@ -123,6 +129,19 @@ TEST(CorrelationTests, PValuesFisherZAndComparisons)
     EXPECT_EQ(CompareCorrelations(1.5, 20, 0.1, 20), -1);
     EXPECT_EQ(CompareCorrelations(0.5, 0, 0.1, 20), -1);
     EXPECT_EQ(boxes.texts.size(), 2u);
+
+    // Without a handler the program shows the box itself.
+    {
+        platform::harness::ScriptedAsker asker;
+        SetWarningMessageHandler(nullptr);
+        EXPECT_EQ(CompareCorrelations(0.5, 2, 0.1, 2), -1);
+        SetWarningMessageHandler([&](const std::string& text) { boxes.texts.push_back(text); });
+        ASSERT_EQ(asker.Asked().size(), 1u);
+        EXPECT_EQ(asker.Asked()[0].kind, platform::Question::Kind::MessageBox);
+        EXPECT_EQ(asker.Asked()[0].text, "N is to small!");
+        EXPECT_EQ(asker.Asked()[0].caption, "Warning");
+        EXPECT_EQ(asker.Asked()[0].flags, platform::MB_OK | platform::MB_ICONWARNING);
+    }
 
     EXPECT_EQ(CompareDependentCorrelations(0.3, 0.5, 0.2, 0), -1);
     const double williams = CompareDependentCorrelations(0.3, 0.5, 0.2, 100);

@@ -123,6 +123,24 @@ TEST(Entropy, MovingWindowsGiveOneValuePerStart)
     EXPECT_DOUBLE_EQ(out[2], W::PermutationEntropy({2, 4, 3, 5}, 2));
     W::MovingPermutationEntropy({1, 2}, out, 2, 4);
     EXPECT_TRUE(out.empty());
+
+    // Windows that step on by their width (or by the given step) and leave
+    // out missing and skipped values.
+    constexpr double M = kMissingValue;
+    const Series gappy{1, 3, 2, 4, M, 3, 5, 0, M, M, 7};
+    W::SteppedPermutationEntropy(gappy, out, 2, 4, 0, 9, 0, 0);
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_DOUBLE_EQ(out[0], W::PermutationEntropy({1, 3, 2, 4}, 2));
+    EXPECT_DOUBLE_EQ(out[1], W::PermutationEntropy({3, 5, 0}, 2));
+    W::SteppedPermutationEntropy(gappy, out, 2, 4, 1, 3, 1, 3);
+    ASSERT_EQ(out.size(), 3u);  // starts 0, 3, 6
+    EXPECT_DOUBLE_EQ(out[0], W::PermutationEntropy({1, 2, 4}, 2));
+    EXPECT_DOUBLE_EQ(out[1], W::PermutationEntropy({4, 5}, 2));
+    EXPECT_DOUBLE_EQ(out[2], W::PermutationEntropy({5, 0}, 2));
+    W::SteppedPermutationEntropy({M, M, 1, 2}, out, 2, 2, 0, 0, 0, 0);
+    EXPECT_EQ(out, (Series{M, 0}));
+    W::SteppedPermutationEntropy(gappy, out, 2, 4, 1, 0, 0, 0);  // a step of 0 would never move on
+    EXPECT_TRUE(out.empty());
     W::MovingPermutationEntropy({1, 2, 3, 4}, out, 2, 0);  // a width of 0 is refused
     EXPECT_TRUE(out.empty());
     W::MovingSymbolPatternEntropy({1, 3, 2, 4, 3}, out, 5, 3, 0);

@@ -220,6 +220,15 @@ TEST(Matrix, SweepInverseKeepsItsPivotRule)
     EXPECT_DOUBLE_EQ(s(2, 2), 2.0);
     EXPECT_EQ(copy(2, 2), s(2, 2));
 
+    // A pivot beyond the matrix throws when it is reached, after the pivots before it.
+    Matrix past = FromRows({{2, 1}, {7, 3}});
+    EXPECT_EQ(ThrownText([&past] { past.Sweep(1, 3); }), "Index out of range or null matrix");
+    EXPECT_NEAR(past(1, 1), -3.0, 1e-12);
+    EXPECT_NEAR(past(2, 2), -2.0, 1e-12);
+    Matrix before = FromRows({{2, 1}, {7, 3}});
+    EXPECT_EQ(ThrownText([&before] { before.Sweep(0, 2); }), "Index out of range or null matrix");
+    EXPECT_EQ(before(1, 1), 2.0);
+
     EXPECT_EQ(ThrownText([] { Matrix(2, 3, 1.0).Inverse(); }), "INVERSE: matrix a not square");
     EXPECT_EQ(ThrownText([] { Matrix(2, 3, 1.0).Sweep(1, 2); }), "sweep: matrix a not square");
 }

@@ -45,6 +45,20 @@ TEST(Sort, LargeSeriesAndNaNFallBackToShellsMethod)
         EXPECT_TRUE(withNaN[i] == expected[i] || (std::isnan(withNaN[i]) && std::isnan(expected[i])));
 }
 
+TEST(Sort, ZerosOfBothSignsKeepTheOrderOfShellsMethod)
+{
+    // The gap-2 pass moves -0 in front of +0; both print differently.
+    Series up{1, 0.0, -0.0, 5};
+    W::Sort(up, 1);
+    EXPECT_EQ(up, (Series{0, 0, 1, 5}));
+    EXPECT_TRUE(std::signbit(up[0]));
+    EXPECT_FALSE(std::signbit(up[1]));
+    Series down{-1, 0.0, -0.0, -5};
+    W::Sort(down, 2);
+    EXPECT_TRUE(std::signbit(down[0]));
+    EXPECT_FALSE(std::signbit(down[1]));
+}
+
 TEST(Sort, ShellsMethodAgreesWithTheFastSortOnTiedData)
 {
     std::mt19937 gen(11);
@@ -95,21 +109,23 @@ TEST(SortWithCompanions, FastSortAgreesWithShellsMethodOnTiedKeys)
     std::mt19937 gen(3);
     std::uniform_int_distribution<int> pick(0, 30);
     const int n = 4000;
-    Series key(n), first(n), second(n);
+    Series key(n), first(n), tiedFirst(n), second(n);
     for (int i = 0; i < n; ++i) {
         key[i] = pick(gen) == 0 ? M : pick(gen);
         first[i] = (i * 7919) % n;  // distinct, so every tie is broken
+        tiedFirst[i] = pick(gen) % 3;  // ties on key and first: the second companion shows the order
         second[i] = i;
     }
-    for (int order : {1, 2}) {
-        Series k1 = key, f1 = first, s1 = second;
-        Series k2 = key, f2 = first, s2 = second;
-        W::SortWithCompanions(k1, f1, s1, order);
-        SortingKernels::ShellSortWithCompanions(k2.data(), f2.data(), s2.data(), n, order);
-        EXPECT_EQ(k1, k2) << "order " << order;
-        EXPECT_EQ(f1, f2) << "order " << order;
-        EXPECT_EQ(s1, s2) << "order " << order;
-    }
+    for (const Series* companion : {&first, &tiedFirst})
+        for (int order : {1, 2}) {
+            Series k1 = key, f1 = *companion, s1 = second;
+            Series k2 = key, f2 = *companion, s2 = second;
+            W::SortWithCompanions(k1, f1, s1, order);
+            SortingKernels::ShellSortWithCompanions(k2.data(), f2.data(), s2.data(), n, order);
+            EXPECT_EQ(k1, k2) << "order " << order;
+            EXPECT_EQ(f1, f2) << "order " << order;
+            EXPECT_EQ(s1, s2) << "order " << order;
+        }
 }
 
 TEST(SortWithCompanions, TieBreakOnFirstCompanionAndAliasing)
@@ -125,6 +141,16 @@ TEST(SortWithCompanions, TieBreakOnFirstCompanionAndAliasing)
     EXPECT_EQ(k2, (Series{3, 2, 2, 1}));
     EXPECT_EQ(f2, (Series{0, 4, 5, 7}));
     EXPECT_EQ(s2, (Series{3, 2, 0, 1}));
+
+    // Key and first companion tied, row numbers as second companion: the rows
+    // keep the places Shell's gap passes give them, not their input order.
+    Series k5{0, 2, 2, 0}, f5{0, 0, 0, 0}, s5{0, 1, 2, 3};
+    W::SortWithCompanions(k5, f5, s5, 1);
+    EXPECT_EQ(s5, (Series{0, 3, 2, 1}));
+    Series k6{1, 3, 3, 1}, f6{0, 0, 0, 0}, s6{0, 1, 2, 3};
+    W::SortWithCompanions(k6, f6, s6, 2);
+    EXPECT_EQ(k6, (Series{3, 3, 1, 1}));
+    EXPECT_EQ(s6, (Series{2, 1, 0, 3}));
 
     // The key passed as its own companion, the second companion longer than the key.
     Series k3{3, 1, 2};

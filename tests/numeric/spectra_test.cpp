@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <string>
@@ -55,6 +56,12 @@ TEST(AutoCorrelation, MatchesDirectSumsPerLagLeavingOutMissingPairs)
     ExpectNear(result, f.at("correlation_xy"), 1e-10);
     T::AutoCorrelation(f.at("x"), f.at("y"), result, 0);
     EXPECT_TRUE(result.empty());
+    // A stored NaN or infinity reads as missing: its pairs are left out too.
+    Series x = f.at("x"), y = f.at("y");
+    x[5] = std::numeric_limits<double>::quiet_NaN();
+    y[31] = std::numeric_limits<double>::infinity();
+    T::AutoCorrelation(x, y, result, 42);
+    ExpectNear(result, f.at("correlation_xy"), 1e-10);
 }
 
 TEST(FourierSpectrum, RescaledAmplitudesOfTheFilledSeries)

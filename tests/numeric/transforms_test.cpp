@@ -130,6 +130,13 @@ TEST(ZTransform, StandardisesCentresAndFlagsZeroSpread)
     Series centred = {2, 4, 9};
     T::ZTransform(centred, 0, 2, 0, 0, 1);  // first two only
     EXPECT_EQ(centred, (Series{-1, 1, 9}));
+    // An empty range changes nothing; centring divides by 1, which is never 0.
+    Series none = {1, 2};
+    EXPECT_EQ(T::ZTransform(none, 1, 1, 0, 0, 1), 1);
+    EXPECT_EQ(T::ZTransform(none, 1, 1, 0, 0, 0), 0);
+    EXPECT_EQ(none, (Series{1, 2}));
+    Series empty;
+    EXPECT_EQ(T::ZTransform(empty, -1, -1, 0, 0, 1), 1);
 }
 
 TEST(ColumnTransforms, RescalingRoundingAndClasses)

@@ -71,6 +71,11 @@ public:
     void SetName(const std::string& name) { name_ = name.substr(0, kNameLength); }
     platform::Window* Parent() const { return parent_; }
 
+    // Puts text on the clipboard for the word processor. No word-processor
+    // window can be reached on this system: the text stays on the clipboard
+    // and the user is told "Cannot find Word Application. Sorry.".
+    void PasteIntoWord(const std::string& text);
+
     Grafik* timeSeriesGraph = nullptr;
     Grafik2* xyPlot = nullptr;
     SeriesFileDialogData fileDialogData;

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "sheet/worksheet_files.h"
+#include "numeric/TDataVerwaltenNew.h"
 #include "numeric/data_folders.h"
 #include "platform/clipboard_text.h"
 #include "platform/draw/bitmap_dc.h"
 #include "platform/draw/clipboard_picture.h"
 #include "sheet/SheetClipboard.h"
-#include "sheet/WordProcessorPaste.h"
 #include "sheet_window_fixture.h"
 #include "support/test_support.h"
 
@@ -244,7 +244,8 @@ TEST_F(ClipboardSheetTest, FailedCopyFileSaysSoAndLeavesTheClipboard)
 TEST_F(ClipboardSheetTest, WordProcessorPasteLeavesTheTextOnTheClipboard)
 {
     ScriptedAsker asker;
-    PasteIntoWord(sheet, "Mean\t4,5\r\n");
+    TDataVerwaltenNew workspace(sheet, "Graph");
+    workspace.PasteIntoWord("Mean\t4,5\r\n");
     ASSERT_EQ(asker.Asked().size(), 1u);
     EXPECT_EQ(asker.Asked()[0].text, "Cannot find Word Application. Sorry.");
     EXPECT_EQ(asker.Asked()[0].caption, "Warning");

@@ -1,6 +1,7 @@
 #include "sheet/SheetClipboard.h"
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -41,38 +42,43 @@ bool ReadCopyFile(const std::string& path, std::string& text)
 
 }  // namespace
 
-double PastedCellValue(std::string_view text)
+namespace {
+
+// text[length] must be writable: the number is read in place.
+double CellValue(char* text, std::size_t length)
 {
-    if (text == "-" || text.empty())
+    if (length == 0 || (length == 1 && text[0] == '-'))
         return kMissingValue;
-    std::string buffer(text);
-    const double value = ParseLeadingNumber(buffer.data(), buffer.size());
-    if (value == 0.0 && text.find('0') == std::string_view::npos)
+    const double value = ParseLeadingNumber(text, length);
+    if (value == 0.0 && std::memchr(text, '0', length) == nullptr)
         return kMissingValue;
     return StorableValue(value);
 }
 
+}  // namespace
+
 PastedTable ReadPastedTable(std::string_view text, ProgressScope* progress)
 {
     PastedTable table;
-    std::string cell;
-    std::size_t chars = 0;  // characters of the cell, counted on past the stored prefix
+    // The cell's bytes; a cell too long to be stored is only counted on.
+    char cell[kPasteCellChars * 4 + 1];
+    std::size_t length = 0;
+    std::size_t chars = 0;
     long column = 1, row = 1;
 
     auto store = [&] {
         if (chars < kPasteCellChars && column <= kPasteColumns && row <= kPasteRows) {
-            const double value = PastedCellValue(cell);
+            const double value = CellValue(cell, length);
             if (static_cast<long>(table.columns.size()) < column)
                 table.columns.resize(column);
             Series& values = table.columns[column - 1];
-            // A missing cell past the column's end needs no room.
-            if (!IsMissing(value) || static_cast<long>(values.size()) >= row) {
-                if (static_cast<long>(values.size()) < row)
-                    values.resize(row, kMissingValue);
-                values[row - 1] = value;
+            // Rows only grow; a missing cell past the column's end needs no room.
+            if (!IsMissing(value)) {
+                values.resize(row - 1, kMissingValue);
+                values.push_back(value);
             }
         }
-        cell.clear();
+        length = 0;
         chars = 0;
     };
 
@@ -96,8 +102,10 @@ PastedTable ReadPastedTable(std::string_view text, ProgressScope* progress)
         default:
             if (!IsContinuationByte(c))
                 ++chars;
-            if (chars < kPasteCellChars)
-                cell += c == ',' ? '.' : c;
+            if (length + 1 == sizeof cell)
+                chars = kPasteCellChars;  // stray continuation bytes: too long all the same
+            else if (chars < kPasteCellChars)
+                cell[length++] = c == ',' ? '.' : c;
             break;
         }
     }

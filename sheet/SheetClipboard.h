@@ -20,18 +20,15 @@ inline constexpr std::size_t kPasteCellChars = 135;
 inline constexpr long kPasteColumns = 9999;
 inline constexpr long kPasteRows = 999999;
 
-// A cell text as a number: "-", an empty text and a text without a
-// number (unless it holds the digit 0) are missing; a comma must already
-// be a point. Infinite and NaN values are missing too.
-double PastedCellValue(std::string_view text);
-
 // Column k holds the cells of column k + 1, missing where a row had none.
 struct PastedTable {
     std::vector<Series> columns;
 };
 
 // Reads clipboard text into a table; CR is ignored, a comma reads as a
-// decimal point. The progress moves with the characters read.
+// decimal point. A cell is its leading number; "-", an empty cell and a
+// cell without a number (unless it holds the digit 0) are missing, and so
+// are infinite and NaN values. The progress moves with the characters read.
 PastedTable ReadPastedTable(std::string_view text, ProgressScope* progress);
 
 class SheetClipboard {

@@ -76,6 +76,11 @@ TEST(ClipboardTable, LinesBecomeRowsAndShortLinesLeaveGaps)
     t = ReadPastedTable(umlauts + "\t2" + umlauts + "\n", nullptr);
     EXPECT_EQ(Cells(t, 0), (Series{2}));
     EXPECT_TRUE(Cells(t, 1).empty());
+    // Bytes that start no character still make a cell too long at some point.
+    t = ReadPastedTable("3\t4" + std::string(1000, '\x80') + "\t5\n", nullptr);
+    EXPECT_EQ(Cells(t, 0), (Series{3}));
+    EXPECT_TRUE(Cells(t, 1).empty());
+    EXPECT_EQ(Cells(t, 2), (Series{5}));
 }
 
 TEST(ClipboardTable, CellsBeyondTheLimitsAreDropped)

@@ -17,6 +17,9 @@ void EnsureApplication(int& argc, char** argv, bool headless)
     // The application object takes the locale from the environment; numbers
     // in files and reports are always written with the C locale's point.
     std::setlocale(LC_NUMERIC, "C");
+    // The program ends when its main window closes, not when some last
+    // window (a splash, a dialog) happens to close.
+    QApplication::setQuitOnLastWindowClosed(false);
 }
 
 }  // namespace platform

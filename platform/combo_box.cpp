@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QSignalBlocker>
 
+#include "platform/detail/native_controls.h"
 #include "platform/detail/window_impl.h"
 
 namespace platform {
@@ -69,16 +70,10 @@ std::string ComboBox::GetString(int index) const
 int ComboBox::FindString(const std::string& prefix, int startAfter) const
 {
     QComboBox* c = Native(this);
-    if (!c)
-        return -1;
     const QString p = detail::ToQString(prefix);
-    const int n = c->count();
-    for (int k = 1; k <= n; ++k) {
-        const int i = (startAfter + k) % n;
-        if (c->itemText(i).startsWith(p, Qt::CaseInsensitive))
-            return i;
-    }
-    return -1;
+    return c ? detail::FindItemCyclic(c->count(), startAfter,
+                                      [&](int i) { return c->itemText(i).startsWith(p, Qt::CaseInsensitive); })
+             : -1;
 }
 
 int ComboBox::GetSelIndex() const

@@ -264,6 +264,4 @@ bool Frame::ChooseMenuItem(int id)
     return true;
 }
 
-bool Frame::CanClose() { return Window::CanClose(); }
-
 }  // namespace platform

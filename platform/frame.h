@@ -54,8 +54,6 @@ public:
     // The accelerator's command for a key, or 0.
     int FindAccelerator(unsigned key, unsigned modifiers) const;
 
-    bool CanClose() override;
-
 protected:
     void CreateNative(Window* nativeParent) override;
     void SetupWindow() override;

@@ -5,6 +5,7 @@
 #include <QSignalBlocker>
 
 #include "platform/detail/app_state.h"
+#include "platform/detail/native_controls.h"
 #include "platform/detail/window_impl.h"
 
 namespace platform {
@@ -98,31 +99,19 @@ int ListBox::GetStringLen(int index) const
 int ListBox::FindString(const std::string& prefix, int startAfter) const
 {
     QListWidget* l = Native(this);
-    if (!l)
-        return -1;
     const QString p = detail::ToQString(prefix);
-    const int n = l->count();
-    for (int k = 1; k <= n; ++k) {
-        const int i = (startAfter + k) % n;
-        if (l->item(i)->text().startsWith(p, Qt::CaseInsensitive))
-            return i;
-    }
-    return -1;
+    return l ? detail::FindItemCyclic(l->count(), startAfter,
+                                      [&](int i) { return l->item(i)->text().startsWith(p, Qt::CaseInsensitive); })
+             : -1;
 }
 
 int ListBox::FindExactString(const std::string& text, int startAfter) const
 {
     QListWidget* l = Native(this);
-    if (!l)
-        return -1;
     const QString t = detail::ToQString(text);
-    const int n = l->count();
-    for (int k = 1; k <= n; ++k) {
-        const int i = (startAfter + k) % n;
-        if (l->item(i)->text().compare(t, Qt::CaseInsensitive) == 0)
-            return i;
-    }
-    return -1;
+    return l ? detail::FindItemCyclic(l->count(), startAfter,
+                                      [&](int i) { return l->item(i)->text().compare(t, Qt::CaseInsensitive) == 0; })
+             : -1;
 }
 
 bool ListBox::IsMultipleSelection() const

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "platform/busy_guard.h"
+#include "platform/detail/app_state.h"
 #include "platform/detail/window_impl.h"
 #include "platform/draw/paint_dc.h"
 #include "platform/questions.h"
@@ -703,6 +704,26 @@ void Window::PostCommand(int id, int code)
 {
     if (impl_->widget)
         QCoreApplication::postEvent(impl_->widget, new detail::CommandEvent(id, code));
+}
+
+void Window::SendKeyPress(unsigned vk, unsigned modifiers)
+{
+    QWidget* w = impl_->widget;
+    if (!w)
+        return;
+    const int key = detail::QtKeyFromVirtualKey(vk);
+    const Qt::KeyboardModifiers mods = detail::QtModifiersFrom(modifiers);
+    detail::AppState& s = detail::State();
+    // Sent straight to the window: not a key of the queue, so no pre-processing.
+    ++s.sendingKeys;
+    const QPointer<QWidget> guard(w);
+    QKeyEvent press(QEvent::KeyPress, key, mods);
+    QCoreApplication::sendEvent(w, &press);
+    if (guard) {
+        QKeyEvent release(QEvent::KeyRelease, key, mods);
+        QCoreApplication::sendEvent(w, &release);
+    }
+    --s.sendingKeys;
 }
 
 void Window::DefaultProcessing()

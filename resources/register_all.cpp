@@ -9,6 +9,7 @@ void RegisterAll()
         return;
     done = true;
     RegisterProgressDialog();
+    RegisterSheetResources();
 }
 
 }  // namespace resources

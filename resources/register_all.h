@@ -9,5 +9,6 @@ void RegisterAll();
 
 // One function per resource file; RegisterAll calls each.
 void RegisterProgressDialog();
+void RegisterSheetResources();
 
 }  // namespace resources

@@ -94,6 +94,8 @@ bool ZelvoxApplication::notify(QObject* receiver, QEvent* event)
     if (queued) {
         s.outerKind = s.loopKind;
         s.outerPreprocessed = false;
+        s.outerType = event->type();
+        s.outerToWidget = receiver->isWidgetType();
         if (s.loopKind == LoopKind::Pump && event->type() != QEvent::DeferredDelete) {
             if (s.pumpDispatched >= s.pumpBudget && CanDefer(event)) {
                 // Beyond the pump's budget: the event waits in the queue.
@@ -113,8 +115,11 @@ bool ZelvoxApplication::notify(QObject* receiver, QEvent* event)
             return true;
         if (event->type() == QEvent::KeyPress && IsDialogNavigationKey(receiver, static_cast<QKeyEvent*>(event)))
             return true;
-    } else if (s.outerKind == LoopKind::Main && s.modalDepth == 0 && !s.outerPreprocessed &&
-               event->type() == QEvent::KeyPress && s.notifyDepth <= s.loopBaseDepth + 1) {
+    } else if (s.outerKind == LoopKind::Main && s.modalDepth == 0 && !s.outerPreprocessed && s.sendingKeys == 0 &&
+               event->type() == QEvent::KeyPress &&
+               (queued || (s.notifyDepth == s.loopBaseDepth + 1 && s.outerType == QEvent::KeyPress && !s.outerToWidget))) {
+        // A key the main loop took from the queue: sent to the widget, or
+        // passed on to it by its native window.
         if (auto* w = qobject_cast<QWidget*>(receiver)) {
             s.outerPreprocessed = true;
             auto* k = static_cast<QKeyEvent*>(event);

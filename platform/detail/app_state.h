@@ -20,6 +20,9 @@ struct AppState {
     // Kind of the loop that delivered the outermost event now being handled.
     LoopKind outerKind = LoopKind::Main;
     bool outerPreprocessed = false;
+    QEvent::Type outerType = QEvent::None;
+    int sendingKeys = 0;  // keys the program sends itself skip the pre-processing
+    bool outerToWidget = false;
 
     // Message pump budget.
     int pumpBudget = 0;

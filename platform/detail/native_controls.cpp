@@ -305,6 +305,19 @@ std::string GetNativeText(const QWidget* c)
     return FromQString(c->windowTitle());
 }
 
+int FindItemCyclic(int count, int startAfter, const std::function<bool(int)>& matches)
+{
+    if (count <= 0)
+        return -1;
+    const int from = startAfter < 0 || startAfter >= count ? count - 1 : startAfter;
+    for (int k = 1; k <= count; ++k) {
+        const int i = (from + k) % count;
+        if (matches(i))
+            return i;
+    }
+    return -1;
+}
+
 QWidget* FindNativeControl(QWidget* w, int id)
 {
     if (!w)

@@ -3,6 +3,7 @@
 
 #include <QFont>
 #include <QWidget>
+#include <functional>
 #include <string>
 
 #include "platform/resource_registry.h"
@@ -26,6 +27,9 @@ void WireNotifications(QWidget* control, ControlKind kind, int id, Window* targe
 // The text of any native control, with CR LF line ends in multi-line edits.
 void SetNativeText(QWidget* control, const std::string& text);
 std::string GetNativeText(const QWidget* control);
+
+// The first index after startAfter, going round, whose item matches; -1 for none.
+int FindItemCyclic(int count, int startAfter, const std::function<bool(int)>& matches);
 
 // The native control with this id below window w, or null.
 QWidget* FindNativeControl(QWidget* w, int id);

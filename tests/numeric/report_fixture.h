@@ -17,13 +17,24 @@ class ReportFolderTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        for (const char* name : kMovedFolders)
+            saved_.emplace_back(name, std::getenv(name) ? std::getenv(name) : "");
         documents_ = testsupport::MakeTempFolder("docs");
         setenv("ZELVOX_DOCUMENTS_DIR", documents_.c_str(), 1);
         setenv("ZELVOX_PROGRAM_DIR", ZELVOX_SOURCE_DIR "/resources/files", 1);
         ResetProblemNotices();
     }
 
-    void TearDown() override { ResetProblemNotices(); }
+    void TearDown() override
+    {
+        ResetProblemNotices();
+        for (const auto& [name, value] : saved_) {
+            if (value.empty())
+                unsetenv(name.c_str());
+            else
+                setenv(name.c_str(), value.c_str(), 1);
+        }
+    }
 
     // The warnings shown so far: caption and text.
     std::vector<std::pair<std::string, std::string>> Problems() const
@@ -40,6 +51,9 @@ protected:
         return testsupport::ReadFileText(ZELVOX_SOURCE_DIR "/resources/files/template.htm");
     }
 
+    static constexpr const char* kMovedFolders[] = {"ZELVOX_DOCUMENTS_DIR", "ZELVOX_APPDATA_DIR",
+                                                    "ZELVOX_PROGRAM_DIR"};
+    std::vector<std::pair<std::string, std::string>> saved_;  // the folders outside this test
     std::string documents_;
     platform::harness::ScriptedAsker asker_;
 };

@@ -7,6 +7,7 @@
 
 #include "layer_fixture.h"
 #include "platform/busy_guard.h"
+#include "platform/combo_box.h"
 #include "platform/control_bar.h"
 #include "platform/dialog.h"
 #include "platform/edit.h"
@@ -143,6 +144,28 @@ TEST_F(RoutingTest, ToolBarButtonsFollowTheEnablersWhileIdle)
     EXPECT_EQ(log, Log{"client:502"});
 }
 
+TEST(ControlBarGadgets, TextAndComboBoxGadgetsTalkToTheFrame)
+{
+    Log log;
+    auto* client = new LoggingWindow(nullptr, "client", log, {});
+    Frame frame(nullptr, "Series", client);
+    auto* bar = new ControlBar(&frame);
+    auto* combo = new ComboBox(nullptr, 77, 0, 0, 120, 200, true);
+    bar->Insert(new TextGadget(5, "Series 1", 12));
+    bar->Insert(new ControlGadget(*combo));
+    frame.Insert(*bar);
+    frame.Responses().Notify(77, CBN_SELCHANGE, [&] { log.push_back("frame:" + combo->GetText()); });
+    ASSERT_TRUE(frame.Create());
+    ASSERT_TRUE(combo->IsCreated());
+    combo->AddString("Lines");
+    combo->AddString("Points");
+    EXPECT_EQ(bar->GetGadgetText(5), "Series 1");
+    bar->SetGadgetText(5, "Series 2");
+    EXPECT_EQ(bar->GetGadgetText(5), "Series 2");
+    ASSERT_TRUE(harness::PickComboItem(*bar, 77, 1));
+    EXPECT_EQ(log, Log{"frame:Points"});
+}
+
 TEST_F(RoutingTest, AcceleratorsAndTheApplicationSeeKeysOfTheMainLoop)
 {
     FocusEdit();
@@ -151,7 +174,12 @@ TEST_F(RoutingTest, AcceleratorsAndTheApplicationSeeKeysOfTheMainLoop)
     EXPECT_EQ(log, (Log{"edit:500", "pane:501"}));
     EXPECT_EQ(edit->GetText(), "");  // the accelerator's key did not reach the edit
 
+    // Keys the program sends itself are not translated.
     log.clear();
+    edit->SendKeyPress('N', kControl);
+    edit->SendKeyPress(VK_HOME);
+    EXPECT_TRUE(log.empty());
+
     app->swallowKey = VK_F3;
     harness::PressKey(VK_F3);
     harness::PressKey('X');

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "layer_fixture.h"
+#include "platform/busy_guard.h"
 #include "platform/button.h"
 #include "platform/dialog.h"
 #include "platform/dialog_units.h"
@@ -124,6 +125,27 @@ TEST_F(DialogTest, DialogWithoutOwnerLeavesTheOtherWindowsUsable)
     });
     EXPECT_EQ(dialog.Execute(), IDCANCEL);
     EXPECT_FALSE(blocked);
+}
+
+TEST_F(DialogTest, RunningDialogKeepsOnlyStopEnabledAndClosesAfterTheComputation)
+{
+    bool destroyed = false;
+    auto* dialog = new SettingsDialog(owner.get(), result, log, &destroyed);
+    ASSERT_TRUE(dialog->Create());
+    dialog->ShowWindow(SW_SHOW);
+    {
+        BusyGuard busy;
+        dialog->EnableChildren(false, kApplyButton);  // Apply plays the Stop button
+        EXPECT_FALSE(harness::IsControlEnabled(*dialog, kNameEdit));
+        EXPECT_FALSE(harness::IsControlEnabled(*dialog, IDOK));
+        EXPECT_TRUE(harness::IsControlEnabled(*dialog, kApplyButton));
+        harness::CloseWindow(*dialog);
+        harness::ProcessEvents(20);
+        EXPECT_TRUE(dialog->IsCreated()) << "closing must wait for the computation";
+        dialog->EnableChildren(true);
+        EXPECT_TRUE(harness::IsControlEnabled(*dialog, IDOK));
+    }
+    EXPECT_TRUE(harness::WaitFor([&] { return destroyed; }, 1000));
 }
 
 TEST_F(DialogTest, MissingTemplateGivesMinusOne)

@@ -1,0 +1,16 @@
+#include "platform/window_grab.h"
+
+#include <QPixmap>
+#include <QWidget>
+
+#include "platform/detail/window_impl.h"
+
+namespace platform {
+
+bool GrabWindowToPng(Window& window, const std::string& path)
+{
+    QWidget* w = window.Impl() ? window.Impl()->widget.data() : nullptr;
+    return w && w->grab().save(detail::ToQString(path), "PNG");
+}
+
+}  // namespace platform

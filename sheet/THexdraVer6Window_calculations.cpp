@@ -1,0 +1,223 @@
+// The calculations of the column-header menu: element-wise transforms, a
+// copy, the reversal, segment counting and spline interpolation of the
+// marked columns, and the prediction and residual columns of the script's
+// regression.
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "numeric/distributions.h"
+#include "numeric/kernels_descriptive.h"
+#include "numeric/kernels_interpolation.h"
+#include "numeric/message_pump.h"
+#include "numeric/missing_value.h"
+#include "sheet/TItemButton.h"
+#include "sheet/THexdraVer6Window.h"
+
+namespace {
+
+// (x - mean) / SD over the valid values, missing values kept; every valid
+// value becomes 0 when the SD is 0. Stands in for the workspace's column
+// transform until that kernel exists.
+void ZTransformInPlace(Series& values)
+{
+    const StatRecord d = DescriptiveStatisticsKernels::Describe(values, -1, -1, 0, 0.0);
+    for (double& x : values) {
+        if (IsMissing(x))
+            continue;
+        x = d.sdX != 0 ? (x - d.meanX) / d.sdX : 0.0;
+    }
+}
+
+double Element(int code, double x)
+{
+    const bool missing = IsMissing(x);
+    switch (code) {
+    case 1: return x > 0 && !missing ? std::log(x) : kMissingValue;
+    case 2: return x > 0 && !missing ? std::log10(x) : kMissingValue;
+    case 3: return missing ? kMissingValue : std::exp(x);
+    case 4: return missing ? kMissingValue : x * x;
+    case 5: return missing ? kMissingValue : std::pow(10.0, x);
+    case 6: return x < 0 || missing ? kMissingValue : std::sqrt(x);
+    case 10: return missing ? x : RoundHalfUp(x);
+    case 11: return x < 0 && !missing ? -x : x;
+    case 12: return x > 0 && !missing ? -x : x;
+    default: return x;
+    }
+}
+
+std::string ResultName(int code, const std::string& name)
+{
+    static const char* const prefix[13] = {"", "ln(", "lg(", "EXP(", "(", "10^(", "sqrt(", "z(", "", "k(", "I(", "P(", "N("};
+    if (code == 8)
+        return name;
+    if (code == 4)
+        return "(" + name + ")^2";
+    return prefix[code] + name + ")";
+}
+
+}  // namespace
+
+void THexdraVer6Window::GatherColumn(Series& out, long column)
+{
+    // Rows 1 to the column's length, or its selected rows under a case selection.
+    store_.GetColumn(out, column, 1, 1, -1, 0);
+}
+
+long THexdraVer6Window::StoreResult(const Series& values, const std::string& name, long sourceColumn)
+{
+    return store_.AddColumn(values, name.c_str(), store_.ResultsToNewColumn() ? 0 : sourceColumn);
+}
+
+void THexdraVer6Window::AfterCalculations()
+{
+    store_.ClearColumnMarks();
+    UpdateStatusLine();
+    RefreshGrid();
+}
+
+void THexdraVer6Window::ApplyTransform(int code)
+{
+    if (code < 1 || code > 12)
+        return;
+    CommitEdit();
+    store_.SetModified();
+    const ColumnRecord* records = store_.ColumnTable();
+    for (long c = 1; c <= kStoreColumns; ++c) {
+        if (!records[c - 1].Marked)
+            continue;
+        GatherColumn(work_, c);
+        if (code == 7) {
+            ZTransformInPlace(work_);
+        } else if (code == 9) {
+            std::reverse(work_.begin(), work_.end());
+        } else if (code != 8) {
+            for (double& x : work_)
+                x = Element(code, x);
+        }
+        StoreResult(work_, ResultName(code, records[c - 1].Name), c);
+    }
+    AfterCalculations();
+}
+
+namespace {
+
+// The columns of the pressed visible header buttons, in position order;
+// taken before the loop, as a stored result may scroll the view.
+std::vector<long> PressedColumns(const std::array<TItemButton*, THexdraVer6Window::kGridColumns>& buttons,
+                                 long visible, long offset)
+{
+    std::vector<long> columns;
+    for (long k = 1; k <= visible; ++k)
+        if (buttons[k - 1]->GetSelected())
+            columns.push_back(offset + k);
+    return columns;
+}
+
+}  // namespace
+
+void THexdraVer6Window::CmCounting()
+{
+    CommitEdit();
+    store_.SetModified();
+    const bool inPlace = !store_.ResultsToNewColumn();
+    Series positions;
+    for (long c : PressedColumns(columnButtons_, visibleColumns_, columnOffset_)) {
+        const long length = store_.GetColumnLength(c);
+        if (length == 0)
+            continue;
+        work_.clear();
+        positions.clear();
+        long segment = 1, position = 0;
+        for (long i = 0; i < length; ++i) {
+            if (i != length - 1) {
+                const double v = store_.GetCell(i, c - 1);
+                if (!IsMissing(v) && v >= 2) {
+                    ++segment;
+                    position = 0;
+                }
+            }
+            work_.push_back(double(segment));
+            positions.push_back(double(position + 1));
+            ++position;
+            PumpEvery(i);
+        }
+        // The positions replace the source only when results may go into it.
+        if (inPlace) {
+            for (long i = 0; i < length; ++i)
+                store_.SetCell(i, c - 1, positions[i]);
+            store_.Notify(SheetChangeKind::Data);
+        } else {
+            store_.AddColumn(positions, nullptr, 0);
+        }
+        if (segment > 1)
+            store_.AddColumn(work_, nullptr, 0);
+    }
+    AfterCalculations();
+}
+
+void THexdraVer6Window::CmInterpolation()
+{
+    CommitEdit();
+    store_.SetModified();
+    for (long c : PressedColumns(columnButtons_, visibleColumns_, columnOffset_)) {
+        // A column without a result stores nothing, never the last column's.
+        interpolated_.clear();
+        const long length = store_.GetColumnLength(c);
+        abscissas_.clear();
+        for (long i = 0; i < length; ++i) {
+            // Under a case selection the selected rows are the abscissas of
+            // the values gathered from them.
+            if (!store_.SelectionActive() || store_.RowSelected(i))
+                abscissas_.push_back(double(i));
+            PumpEvery(i);
+        }
+        GatherColumn(work_, c);
+        InterpolationKernels::SplineInterpolate(abscissas_, work_, interpolated_, 0.1, 0.0, 0.0, 0, 0.0);
+        if (interpolated_.empty())
+            continue;
+        StoreResult(interpolated_, "ipol(" + std::string(store_.GetColumnName(c)) + ")", c);
+    }
+    AfterCalculations();
+}
+
+void THexdraVer6Window::AddPredictionColumn(const double* p, long conditionColumn, double conditionValue)
+{
+    const long rows = store_.GetNumRows();
+    work_.clear();
+    for (long i = 0; i < rows; ++i) {
+        double value;
+        if (conditionColumn > 0 && !(store_.GetCell(i, conditionColumn - 1) == conditionValue)) {
+            value = kMissingValue;
+        } else {
+            value = p[99];
+            for (int j = 0; j < 20; ++j) {
+                if (!(p[j] > 0))
+                    continue;
+                const double x = p[j] <= kStoreColumns ? store_.GetCell(i, static_cast<long>(p[j]) - 1) : kMissingValue;
+                if (IsMissing(x)) {
+                    value = kMissingValue;
+                    break;
+                }
+                value += x * p[62 + j];
+            }
+        }
+        work_.push_back(value);
+    }
+    store_.AddColumn(work_, "MREG", 0);
+}
+
+void THexdraVer6Window::AddDifferenceColumn(long columnA, long columnB)
+{
+    store_.SetModified();
+    const long rows = store_.GetNumRows();
+    work_.clear();
+    for (long i = 0; i < rows; ++i) {
+        const double a = store_.GetCell(i, columnA - 1);
+        const double b = store_.GetCell(i, columnB - 1);
+        work_.push_back(IsMissing(a) || IsMissing(b) ? kMissingValue : a - b);
+    }
+    store_.AddColumn(work_, "RESI", 0);
+}

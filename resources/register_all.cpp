@@ -10,6 +10,7 @@ void RegisterAll()
     done = true;
     RegisterProgressDialog();
     RegisterSheetResources();
+    RegisterSelectionDialog();
 }
 
 }  // namespace resources

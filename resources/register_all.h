@@ -10,5 +10,6 @@ void RegisterAll();
 // One function per resource file; RegisterAll calls each.
 void RegisterProgressDialog();
 void RegisterSheetResources();
+void RegisterSelectionDialog();
 
 }  // namespace resources

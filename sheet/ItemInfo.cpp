@@ -2,7 +2,7 @@
 
 #include "platform/edit.h"
 #include "sheet/sheet_limits.h"
-#include "sheet/text_codec.h"
+#include "sheet/utf8_text.h"
 
 ItemInfo::ItemInfo(platform::Window* parent, std::string& name, int resourceId)
     : platform::Dialog(parent, resourceId), edit_(new platform::Edit(this, kNameEditId, 60)), name_(name)

@@ -18,7 +18,7 @@
 #include "sheet/TTalmoStatic.h"
 #include "sheet/sheet_host.h"
 #include "sheet/sheet_number_text.h"
-#include "sheet/text_codec.h"
+#include "sheet/utf8_text.h"
 #include "sheet/worksheet_number.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "platform/draw/device_context.h"
 #include "platform/menu.h"
 #include "sheet/sheet_limits.h"
-#include "sheet/text_codec.h"
+#include "sheet/utf8_text.h"
 
 namespace {
 

@@ -7,8 +7,9 @@
 // report file of this run into the data folder and shows it.
 //
 // A buffer made without a report view (TOutput out;) only collects the
-// HTML: it starts empty, runs no timer and never touches the data folder,
-// so tests of the kernels can compare out.Text() with the HTML they expect.
+// HTML: it starts empty and runs no timer, and only SetupWindow and
+// TextFile touch the data folder, so tests of the kernels can compare
+// out.Text() with the HTML they expect.
 //
 // In the program the buffer is an invisible child of the main window; its
 // window carries the flush timer. The report text is held here, line by
@@ -23,7 +24,6 @@
 #include "numeric/report_document.h"
 #include "platform/window.h"
 
-#include <memory>
 #include <string>
 #include <string_view>
 

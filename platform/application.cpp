@@ -65,15 +65,9 @@ namespace detail {
 bool PreProcessKey(QWidget* target, unsigned key, unsigned modifiers)
 {
     Window* window = WindowFromWidget(target);
-    if (Application* app = Application::Current()) {
-        AppMessage m;
-        m.kind = AppMessage::Kind::KeyDown;
-        m.key = key;
-        m.modifiers = modifiers;
-        m.target = window;
-        if (app->ProcessAppMsg(m))
-            return true;
-    }
+    AppMessage m{AppMessage::Kind::KeyDown, key, modifiers, 0, 0, window};
+    if (Application* app = Application::Current(); app && app->ProcessAppMsg(m))
+        return true;
     // The frame's accelerators act for the windows inside the frame.
     auto* frame = dynamic_cast<Frame*>(WindowFromWidget(target->window(), false));
     if (!frame || !key)

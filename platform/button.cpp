@@ -16,6 +16,18 @@ void Button::Click()
         b->click();
 }
 
+void Button::SetState(bool pressed)
+{
+    if (QAbstractButton* b = NativeButton(this))
+        b->setDown(pressed);
+}
+
+bool Button::GetState() const
+{
+    QAbstractButton* b = NativeButton(this);
+    return b && b->isDown();
+}
+
 int CheckBox::GetCheck() const
 {
     QAbstractButton* b = NativeButton(this);

@@ -14,6 +14,9 @@ public:
         : Control(parent, id, ControlKind::PushButton, text, x, y, width, height, isDefault ? std::uint32_t(kDefault) : 0u) {}
     // Clicks the button as the user would (nothing happens when disabled).
     void Click();
+    // Shows the button pressed in (or released) without clicking it.
+    void SetState(bool pressed);
+    bool GetState() const;
 };
 
 class CheckBox : public Control {

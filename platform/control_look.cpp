@@ -17,6 +17,20 @@ void CentreTextVertically(Static& label)
     }
 }
 
+void DrawBorderBlack(Static& label)
+{
+    if (auto* l = qobject_cast<QLabel*>(label.Impl()->widget.data())) {
+        l->setFrameStyle(QFrame::NoFrame);
+        l->setStyleSheet(QStringLiteral("QLabel { border: 1px solid black; }"));
+    }
+}
+
+void TakeNoFocus(Window& window)
+{
+    if (QWidget* w = window.Impl()->widget.data())
+        w->setFocusPolicy(Qt::NoFocus);
+}
+
 void RemoveFrame(Edit& edit)
 {
     if (auto* e = qobject_cast<QLineEdit*>(edit.Impl()->widget.data()))

@@ -93,14 +93,20 @@ void Dialog::CreateNative(Window*)
         Impl()->templateControls[c.id] = w;
     }
     const Rect client = MapDialogRect(DialogRect{0, 0, t->rect.cx, t->rect.cy});
-    d->setFixedSize(client.Width(), client.Height());
+    d->resize(client.Width(), client.Height());
     const std::string caption = Window::GetWindowText();
     d->setWindowTitle(detail::ToQString(caption.empty() ? t->caption : caption));
-    // Centred on the owner, or on the screen without one.
-    const QRect area = ownerWidget ? ownerWidget->frameGeometry()
-                                   : (QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
-                                                                       : QRect(0, 0, 1024, 768));
-    d->move(area.center() - QPoint(client.Width() / 2, client.Height() / 2));
+    if (ownerWidget && !(t->style & kCenter) && (t->rect.x || t->rect.y)) {
+        // The template's place, relative to the owner's client area.
+        const Rect at = MapDialogRect(DialogRect{t->rect.x, t->rect.y, 0, 0});
+        d->move(ownerWidget->mapToGlobal(QPoint(at.left, at.top)));
+    } else {
+        // Centred on the owner, or on the screen without one.
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const QRect area = ownerWidget ? ownerWidget->frameGeometry()
+                                       : (screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768));
+        d->move(area.center() - QPoint(client.Width() / 2, client.Height() / 2));
+    }
     Impl()->Attach(d);
 }
 

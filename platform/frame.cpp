@@ -204,8 +204,12 @@ int Frame::FindAccelerator(unsigned key, unsigned modifiers) const
 
 std::vector<Window*> Frame::CommandChain() const
 {
+    // A window inside the client, and on the frame itself: the windows of a
+    // dialog (a separate top-level window) do not count.
     Window* focus = Window::GetFocusWindow();
-    Window* start = client_ && focus && focus->IsInside(client_) ? focus : client_;
+    const bool inClient = client_ && focus && focus->IsInside(client_) && focus->IsCreated() &&
+                          focus->Impl()->widget->window() == Impl()->widget;
+    Window* start = inClient ? focus : client_;
     std::vector<Window*> chain;
     for (Window* w = start; w && w != this; w = w->Parent())
         chain.push_back(w);
@@ -220,15 +224,9 @@ bool Frame::SendCommand(int id, int code)
 
 void Frame::RunUserCommand(int id, int code)
 {
-    if (Application* app = Application::Current()) {
-        AppMessage m;
-        m.kind = AppMessage::Kind::Command;
-        m.id = id;
-        m.code = code;
-        m.target = this;
-        if (app->ProcessAppMsg(m))
-            return;
-    }
+    AppMessage m{AppMessage::Kind::Command, 0, 0, id, code, this};
+    if (Application* app = Application::Current(); app && app->ProcessAppMsg(m))
+        return;
     SendCommand(id, code);
 }
 

@@ -20,7 +20,7 @@ class ReportBrowser : public QTextBrowser {
 public:
     explicit ReportBrowser(QWidget* parent) : QTextBrowser(parent)
     {
-        setOpenExternalLinks(false);
+        setOpenExternalLinks(true);  // web links go to the desktop browser
         setOpenLinks(true);
     }
 

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QPointer>
 
+#include "platform/detail/app_state.h"
 #include "platform/detail/window_impl.h"
 
 namespace platform {
@@ -15,12 +16,15 @@ void SendKeyPress(Window& target, unsigned virtualKey, unsigned modifiers)
         return;
     const int key = detail::QtKeyFromVirtualKey(virtualKey);
     const Qt::KeyboardModifiers mods = detail::QtModifiersFrom(modifiers);
+    // Not a key of the queue: the main loop's accelerators do not act on it.
+    ++detail::State().sendingKeys;
     QKeyEvent press(QEvent::KeyPress, key, mods);
     QCoreApplication::sendEvent(w, &press);
-    if (!w)
-        return;
-    QKeyEvent release(QEvent::KeyRelease, key, mods);
-    QCoreApplication::sendEvent(w, &release);
+    if (w) {
+        QKeyEvent release(QEvent::KeyRelease, key, mods);
+        QCoreApplication::sendEvent(w, &release);
+    }
+    --detail::State().sendingKeys;
 }
 
 }  // namespace platform

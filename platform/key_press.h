@@ -1,6 +1,7 @@
 #pragma once
 // Makes a window act as if the user pressed a key (with modifiers held):
-// the key-down and key-up messages go straight to the window.
+// the key-down and key-up messages go straight to the window
+// (the free-function form of Window::SendKeyPress).
 
 namespace platform {
 

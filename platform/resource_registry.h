@@ -53,7 +53,7 @@ enum : std::uint32_t {
     kCaption = 1u << 24,
     kSysMenu = 1u << 25,
     kPopupNoCaption = 1u << 26,
-    kCenter = 1u << 27,
+    kCenter = 1u << 27,  // centred on the owner; also without a position of its own
 };
 
 // Position and size in dialog units.

@@ -130,6 +130,8 @@ void CloseWindow(Window& topLevel)
 void ProcessEvents(int ms)
 {
     QCoreApplication::processEvents();
+    // Native windows of destroyed layer windows go now, as the main loop would delete them.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (ms <= 0)
         return;
     QElapsedTimer clock;
@@ -328,6 +330,18 @@ void PostKey(Window& target, unsigned vk, unsigned modifiers)
     const Qt::KeyboardModifiers mods = detail::QtModifiersFrom(modifiers);
     QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyPress, key, mods, text));
     QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyRelease, key, mods, text));
+}
+
+bool PostClick(Window& window, int id)
+{
+    QWidget* c = ControlOf(window, id);
+    if (!c)
+        return false;
+    const QPointF p = QPointF(c->rect().center());
+    const QPointF g = QPointF(c->mapToGlobal(c->rect().center()));
+    QCoreApplication::postEvent(c, new QMouseEvent(QEvent::MouseButtonPress, p, g, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(c, new QMouseEvent(QEvent::MouseButtonRelease, p, g, Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+    return true;
 }
 
 void Click(Window& window, Point point, bool rightButton, unsigned modifiers, bool doubleClick)

@@ -99,6 +99,9 @@ void PressKey(unsigned virtualKey, unsigned modifiers = 0, Window* target = null
 // Queues a key press and release for target's native window without
 // delivering it (for tests of the message pump).
 void PostKey(Window& target, unsigned virtualKey, unsigned modifiers = 0);
+// Queues a left click on the centre of the control with this id without
+// delivering it (for tests of the message pump).
+bool PostClick(Window& window, int id);
 // A mouse click at a point of the window's client area.
 void Click(Window& window, Point point, bool rightButton = false, unsigned modifiers = 0, bool doubleClick = false);
 

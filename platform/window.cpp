@@ -10,7 +10,6 @@
 #include <set>
 
 #include "platform/busy_guard.h"
-#include "platform/detail/app_state.h"
 #include "platform/detail/window_impl.h"
 #include "platform/draw/paint_dc.h"
 #include "platform/questions.h"
@@ -477,8 +476,10 @@ void Window::SetupWindow()
 
 bool Window::CanClose()
 {
+    // Dialogs are windows of their own: their close query (which may run an
+    // analysis on OK) is not part of the parent's.
     for (Window* c : children_)
-        if (c->IsCreated() && !c->CanClose())
+        if (c->AutoCreate() && c->IsCreated() && !c->CanClose())
             return false;
     return true;
 }
@@ -567,6 +568,9 @@ void Window::MoveWindow(int x, int y, int width, int height, bool repaint)
     const QRect r(x, y, std::max(0, width), std::max(0, height));
     impl_->geometry = r;
     if (QWidget* w = impl_->widget) {
+        // A dialog's template fixes its size; an explicit move sets a new one.
+        if (w->isWindow() && w->minimumSize() == w->maximumSize())
+            w->setFixedSize(r.size());
         w->setGeometry(r);
         if (repaint)
             w->update();
@@ -704,26 +708,6 @@ void Window::PostCommand(int id, int code)
 {
     if (impl_->widget)
         QCoreApplication::postEvent(impl_->widget, new detail::CommandEvent(id, code));
-}
-
-void Window::SendKeyPress(unsigned vk, unsigned modifiers)
-{
-    QWidget* w = impl_->widget;
-    if (!w)
-        return;
-    const int key = detail::QtKeyFromVirtualKey(vk);
-    const Qt::KeyboardModifiers mods = detail::QtModifiersFrom(modifiers);
-    detail::AppState& s = detail::State();
-    // Sent straight to the window: not a key of the queue, so no pre-processing.
-    ++s.sendingKeys;
-    const QPointer<QWidget> guard(w);
-    QKeyEvent press(QEvent::KeyPress, key, mods);
-    QCoreApplication::sendEvent(w, &press);
-    if (guard) {
-        QKeyEvent release(QEvent::KeyRelease, key, mods);
-        QCoreApplication::sendEvent(w, &release);
-    }
-    --s.sendingKeys;
 }
 
 void Window::DefaultProcessing()

@@ -40,7 +40,7 @@ public:
     bool IsCreated() const;
     // Creates the children's windows; the base set-up does only this.
     virtual void SetupWindow();
-    // The close query; the base asks every child.
+    // The close query; the base asks every child window (not the dialogs).
     virtual bool CanClose();
     // Asks CanClose and destroys the window when it agrees.
     virtual void CloseWindow(int result = 0);
@@ -89,9 +89,6 @@ public:
     // Hands a command to this window's table and, when it holds no entry,
     // to the parent's, and so on up. Returns whether a handler ran.
     virtual bool SendCommand(int id, int code = 0);
-    // Makes the window act as if a key were pressed and released with
-    // modifiers held (no accelerators act), e.g. Ctrl+End to move to the end.
-    void SendKeyPress(unsigned virtualKey, unsigned modifiers = 0);
     // Queues the command; it runs when the event loop or the pump reaches it.
     void PostCommand(int id, int code = 0);
     // Runs the command entry of this window's own table only.

@@ -9,6 +9,10 @@ void RegisterAll()
         return;
     done = true;
     RegisterProgressDialog();
+    RegisterMainMenu();
+    RegisterShellImages();
+    RegisterShellDialogs();
+    RegisterShellStrings();
     RegisterSheetResources();
     RegisterSelectionDialog();
 }

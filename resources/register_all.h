@@ -9,6 +9,10 @@ void RegisterAll();
 
 // One function per resource file; RegisterAll calls each.
 void RegisterProgressDialog();
+void RegisterMainMenu();
+void RegisterShellImages();
+void RegisterShellDialogs();
+void RegisterShellStrings();
 void RegisterSheetResources();
 void RegisterSelectionDialog();
 

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "numeric/TFort.h"
 #include "numeric/message_pump.h"
 #include "numeric/missing_value.h"
 #include "numeric/text_functions.h"
+#include "platform/busy_guard.h"
 #include "platform/button.h"
 #include "platform/draw/device_context.h"
 #include "platform/keyboard.h"
@@ -32,6 +34,19 @@ const Color kWhite{255, 255, 255};
 constexpr long kMaxGridRow = kMaxRows;           // the cursor stops at row 1,000,000
 constexpr long kMaxGridColumn = kStoreColumns;   // and at column 10,000
 constexpr int kMaxEditChars = 14;
+
+// Shows absolute place `target` (1-based; 0 counts as 1): within the
+// first gridSize places directly, further out at the grid's last place.
+void PlaceInGrid(long target, long gridSize, long& cursor, long& offset)
+{
+    if (target <= gridSize) {
+        cursor = std::max(1L, target);
+        offset = 0;
+    } else {
+        cursor = gridSize;
+        offset = target - gridSize;
+    }
+}
 
 int Round(double x) { return static_cast<int>(std::lround(x)); }
 
@@ -80,6 +95,7 @@ THexdraVer6Window::THexdraVer6Window(platform::Window* parent, SheetHost* host, 
 
 THexdraVer6Window::~THexdraVer6Window()
 {
+    progressDialog_.reset();
     store_.Unsubscribe(storeToken_);
     store_.SetCommitHook(nullptr);
     store_.SetBusyHook(nullptr);
@@ -110,11 +126,24 @@ void THexdraVer6Window::BindStore()
     store_.SetQuestions(&questions_);
     store_.SetCommitHook([this] { CommitEdit(); });
     store_.SetBusyHook([this](bool busy) {
-        if (busy)
+        if (busy) {
             waitCursor_ = std::make_unique<platform::WaitCursor>();
-        else
+            busyGuard_ = std::make_unique<platform::BusyGuard>();
+        } else {
+            busyGuard_.reset();
             waitCursor_.reset();
+        }
     });
+    files_.progress.open = [this](const std::string& message) {
+        progressDialog_ = std::make_unique<TFort>(message, this);
+        progressDialog_->Create();
+        progressDialog_->ShowWindow(platform::SW_SHOW);
+    };
+    files_.progress.setPosition = [this](int percent) {
+        if (progressDialog_)
+            progressDialog_->SetPosition(percent);
+    };
+    files_.progress.close = [this] { progressDialog_.reset(); };
     storeToken_ = store_.Subscribe([this](const SheetChange& change) { OnStoreChange(change); });
 }
 
@@ -218,13 +247,11 @@ void THexdraVer6Window::OnStoreChange(const SheetChange& change)
         ResetView();
         break;
     case SheetChangeKind::Loaded:
-        cursorRow_ = cursorColumn_ = 1;
-        rowOffset_ = columnOffset_ = 0;
-        UpdateStatusLine();
+        // The first cell, then the file's summary in the top label.
         CmFirstCell();
-        topLabel_->SetText(change.text);
         SetScrollRanges();
-        UpdateStatusLine();
+        SetScrollPositions();
+        topLabel_->SetText(change.text);
         break;
     case SheetChangeKind::Selection:
         break;
@@ -239,14 +266,11 @@ void THexdraVer6Window::ShowColumnAdded(long)
 {
     cursorRow_ = 1;
     rowOffset_ = 0;
+    // A sheet wider than the view shows its last column; a narrower one
+    // moves the cursor there only when the main window asks for it.
     const long n = store_.NumColumns();
-    if (n > visibleColumns_) {
-        columnOffset_ = n - visibleColumns_;
-        cursorColumn_ = visibleColumns_;
-    } else if (store_.MoveCursorToNewColumn()) {
-        columnOffset_ = 0;
-        cursorColumn_ = std::max(1L, n);
-    }
+    if (n > visibleColumns_ || store_.MoveCursorToNewColumn())
+        PlaceInGrid(n, visibleColumns_, cursorColumn_, columnOffset_);
     RefreshGrid();
 }
 
@@ -312,6 +336,13 @@ void THexdraVer6Window::SetScrollRanges()
         vbar->SetRange(1, int(store_.RowCount()));
 }
 
+void THexdraVer6Window::SetScrollPositions()
+{
+    if (platform::ScrollBar* vbar = host_ ? host_->SheetVerticalScrollBar() : nullptr)
+        vbar->SetPosition(int(AbsoluteRow()));
+    hscroll_->SetPosition(int(AbsoluteColumn()));
+}
+
 void THexdraVer6Window::RefreshGrid()
 {
     CommitEdit();
@@ -350,9 +381,7 @@ void THexdraVer6Window::CommitEdit()
 void THexdraVer6Window::UpdateStatusLine()
 {
     editor_->Clear();
-    if (platform::ScrollBar* vbar = host_ ? host_->SheetVerticalScrollBar() : nullptr)
-        vbar->SetPosition(int(AbsoluteRow()));
-    hscroll_->SetPosition(int(AbsoluteColumn()));
+    SetScrollPositions();
 
     const double v = store_.GetCell(AbsoluteRow() - 1, AbsoluteColumn() - 1);
     const bool missing = IsMissing(v);
@@ -392,20 +421,8 @@ void THexdraVer6Window::MoveCursorTo(long row, long column)
     CommitEdit();
     column = std::clamp(column, 1L, kMaxGridColumn);
     row = std::clamp(row, 1L, kMaxGridRow);
-    if (column > visibleColumns_) {
-        cursorColumn_ = visibleColumns_;
-        columnOffset_ = column - visibleColumns_;
-    } else {
-        columnOffset_ = 0;
-        cursorColumn_ = column;
-    }
-    if (row > kGridRows) {
-        cursorRow_ = kGridRows;
-        rowOffset_ = row - kGridRows;
-    } else {
-        rowOffset_ = 0;
-        cursorRow_ = row;
-    }
+    PlaceInGrid(column, visibleColumns_, cursorColumn_, columnOffset_);
+    PlaceInGrid(row, kGridRows, cursorRow_, rowOffset_);
     RedrawColumnButtons(ShownColumns());
     RedrawRowButtons();
     UpdateStatusLine();
@@ -451,40 +468,47 @@ void StepBack(long& cursor, long& offset)
 
 }  // namespace
 
+// Redraws what a cursor command's scrolling changed and the status line.
+void THexdraVer6Window::ShowColumnMove()
+{
+    RedrawCells(ShownColumns());
+    RedrawColumnButtons(ShownColumns());
+    UpdateStatusLine();
+}
+
+void THexdraVer6Window::ShowRowMove()
+{
+    RedrawCells(ShownColumns());
+    RedrawRowButtons();
+    UpdateStatusLine();
+}
+
 void THexdraVer6Window::CmMoveRight()
 {
     CommitEdit();
     StepForward(cursorColumn_, columnOffset_, visibleColumns_, kMaxGridColumn);
-    RedrawCells(ShownColumns());
-    RedrawColumnButtons(ShownColumns());
-    UpdateStatusLine();
+    ShowColumnMove();
 }
 
 void THexdraVer6Window::CmMoveLeft()
 {
     CommitEdit();
     StepBack(cursorColumn_, columnOffset_);
-    RedrawCells(ShownColumns());
-    RedrawColumnButtons(ShownColumns());
-    UpdateStatusLine();
+    ShowColumnMove();
 }
 
 void THexdraVer6Window::CmMoveUp()
 {
     CommitEdit();
     StepBack(cursorRow_, rowOffset_);
-    RedrawCells(ShownColumns());
-    RedrawRowButtons();
-    UpdateStatusLine();
+    ShowRowMove();
 }
 
 void THexdraVer6Window::CmMoveDown()
 {
     CommitEdit();
     StepForward(cursorRow_, rowOffset_, kGridRows, kMaxGridRow);
-    RedrawCells(ShownColumns());
-    RedrawRowButtons();
-    UpdateStatusLine();
+    ShowRowMove();
 }
 
 void THexdraVer6Window::CmPageDown()
@@ -492,9 +516,7 @@ void THexdraVer6Window::CmPageDown()
     CommitEdit();
     for (int i = 0; i < kGridRows; ++i)
         StepForward(cursorRow_, rowOffset_, kGridRows, kMaxGridRow);
-    RedrawCells(ShownColumns());
-    RedrawRowButtons();
-    UpdateStatusLine();
+    ShowRowMove();
 }
 
 void THexdraVer6Window::CmPageUp()
@@ -502,9 +524,7 @@ void THexdraVer6Window::CmPageUp()
     CommitEdit();
     for (int i = 0; i < kGridRows; ++i)
         StepBack(cursorRow_, rowOffset_);
-    RedrawCells(ShownColumns());
-    RedrawRowButtons();
-    UpdateStatusLine();
+    ShowRowMove();
 }
 
 void THexdraVer6Window::CmFirstColumn()
@@ -512,46 +532,26 @@ void THexdraVer6Window::CmFirstColumn()
     CommitEdit();
     cursorColumn_ = 1;
     columnOffset_ = 0;
-    RedrawCells(ShownColumns());
-    RedrawColumnButtons(ShownColumns());
-    UpdateStatusLine();
+    ShowColumnMove();
 }
 
 void THexdraVer6Window::CmLastColumn()
 {
     CommitEdit();
-    const long n = store_.GetNumColumns();
-    if (n > visibleColumns_) {
-        cursorColumn_ = visibleColumns_;
-        columnOffset_ = n - visibleColumns_;
-    } else {
-        columnOffset_ = 0;
-        cursorColumn_ = std::max(1L, n);
-    }
-    RedrawCells(ShownColumns());
-    RedrawColumnButtons(ShownColumns());
-    UpdateStatusLine();
+    PlaceInGrid(store_.GetNumColumns(), visibleColumns_, cursorColumn_, columnOffset_);
+    ShowColumnMove();
 }
 
 void THexdraVer6Window::ApplyLastRowRule(long column)
 {
-    const long length = store_.GetColumnLength(column);
-    if (length <= kGridRows) {
-        cursorRow_ = std::max(1L, length);
-        rowOffset_ = 0;
-    } else {
-        cursorRow_ = kGridRows;
-        rowOffset_ = length - kGridRows;
-    }
+    PlaceInGrid(store_.GetColumnLength(column), kGridRows, cursorRow_, rowOffset_);
 }
 
 void THexdraVer6Window::CmLastCell()
 {
     CmLastColumn();
     ApplyLastRowRule(std::max(1L, store_.NumColumns()));
-    RedrawCells(ShownColumns());
-    RedrawRowButtons();
-    UpdateStatusLine();
+    ShowRowMove();
 }
 
 void THexdraVer6Window::CmFirstCell()
@@ -559,18 +559,14 @@ void THexdraVer6Window::CmFirstCell()
     CmFirstColumn();
     cursorRow_ = 1;
     rowOffset_ = 0;
-    RedrawCells(ShownColumns());
-    RedrawRowButtons();
-    UpdateStatusLine();
+    ShowRowMove();
 }
 
 void THexdraVer6Window::CmLastRow()
 {
     CommitEdit();
     ApplyLastRowRule(AbsoluteColumn());
-    RedrawCells(ShownColumns());
-    RedrawRowButtons();
-    UpdateStatusLine();
+    ShowRowMove();
 }
 
 void THexdraVer6Window::CmFirstRow()
@@ -578,9 +574,7 @@ void THexdraVer6Window::CmFirstRow()
     CommitEdit();
     cursorRow_ = 1;
     rowOffset_ = 0;
-    RedrawCells(ShownColumns());
-    RedrawRowButtons();
-    UpdateStatusLine();
+    ShowRowMove();
 }
 
 // --- messages ------------------------------------------------------------------------

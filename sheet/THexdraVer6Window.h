@@ -17,11 +17,13 @@
 #include "sheet/worksheet_files.h"
 
 namespace platform {
+class BusyGuard;
 class Button;
 class ScrollBar;
 class WaitCursor;
 }
 class SheetHost;
+class TFort;
 class TItemButton;
 class TPlanEdit;
 class TTalmoStatic;
@@ -131,9 +133,13 @@ private:
     void RedrawColumnButtons(int columns);
     void RedrawRowButtons();
     void SetScrollRanges();
+    // Both bars follow the absolute cursor cell.
+    void SetScrollPositions();
     void ShowColumnAdded(long column);
     void ResetView();
     void ApplyLastRowRule(long column);
+    void ShowColumnMove();
+    void ShowRowMove();
     // One column deleted by the header commands, names and buttons following.
     void DeleteOneColumn(long column);
     void FinishDeletes(int position);
@@ -147,7 +153,11 @@ private:
     SheetHost* host_;
     SheetQuestions questions_;
     int storeToken_ = 0;
+    // While a store operation pumps: the wait cursor, and commands that
+    // change the store stay refused.
     std::unique_ptr<platform::WaitCursor> waitCursor_;
+    std::unique_ptr<platform::BusyGuard> busyGuard_;
+    std::unique_ptr<TFort> progressDialog_;  // open while a file loads or saves
 
     long visibleColumns_ = kGridColumns;
     long cursorColumn_ = 1;

@@ -1,5 +1,6 @@
 #include "sheet/TItemButton.h"
 
+#include "platform/control_look.h"
 #include "platform/draw/device_context.h"
 #include "platform/menu.h"
 #include "sheet/sheet_limits.h"
@@ -44,6 +45,13 @@ TItemButton::TItemButton(platform::Window* parent, int id, const std::string& na
         t.Command(id, [this, id] { ForwardCommand(id); });
 }
 
+void TItemButton::CreateNative(platform::Window* nativeParent)
+{
+    platform::Window::CreateNative(nativeParent);
+    // Clicks leave the keyboard focus where it was (the sheet's editor).
+    platform::TakeNoFocus(*this);
+}
+
 void TItemButton::SetCaption(const std::string& text)
 {
     if (text == name_)
@@ -52,23 +60,18 @@ void TItemButton::SetCaption(const std::string& text)
     Invalidate();
 }
 
-void TItemButton::SetMarked(int flag)
+void TItemButton::SetFlag(int& field, int flag)
 {
     flag = flag ? 1 : 0;
-    if (flag == current_)
+    if (flag == field)
         return;
-    current_ = flag;
+    field = flag;
     Invalidate();
 }
 
-void TItemButton::SetSelected(int flag)
-{
-    flag = flag ? 1 : 0;
-    if (flag == pressed_)
-        return;
-    pressed_ = flag;
-    Invalidate();
-}
+void TItemButton::SetMarked(int flag) { SetFlag(current_, flag); }
+
+void TItemButton::SetSelected(int flag) { SetFlag(pressed_, flag); }
 
 int TItemButton::SetState(int state)
 {

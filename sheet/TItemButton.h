@@ -39,12 +39,17 @@ public:
 
     void Paint(platform::DC& dc, bool erase, const platform::Rect& rect) override;
 
+protected:
+    void CreateNative(platform::Window* nativeParent) override;
+
 private:
     bool IsRowButton() const { return GetId() >= 200; }
     void EvLButtonDown(unsigned modKeys, platform::Point point);
     void EvLButtonUp(unsigned modKeys, platform::Point point);
     void EvRButtonDown(unsigned modKeys, platform::Point point);
     void ForwardCommand(int id);
+    // Sets a drawing flag; redraws only on a change.
+    void SetFlag(int& field, int flag);
 
     int renameRequested_ = 0;
     int deleteRequested_ = 0;

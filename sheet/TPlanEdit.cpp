@@ -41,6 +41,7 @@ void TPlanEdit::EvKeyDown(unsigned key, unsigned, unsigned modifiers)
 {
     using namespace platform;
     const bool ctrl = modifiers & kControl;
+    ctrlAtKeyDown_ = ctrl;
     swallowRightUp_ = false;
     if ((key == VK_INSERT && (modifiers & kShift)) || (key == 'V' && ctrl)) {
         ToSheet(kPaste);
@@ -81,10 +82,10 @@ void TPlanEdit::EvKeyDown(unsigned key, unsigned, unsigned modifiers)
     }
 }
 
-void TPlanEdit::EvKeyUp(unsigned key, unsigned, unsigned modifiers)
+void TPlanEdit::EvKeyUp(unsigned key, unsigned, unsigned)
 {
     using namespace platform;
-    const bool ctrl = modifiers & kControl;
+    const bool ctrl = ctrlAtKeyDown_;
     switch (key) {
     case VK_END: ToSheet(ctrl ? kLastCell : kLastColumn); return;
     case VK_HOME: ToSheet(ctrl ? kFirstCell : kFirstColumn); return;

@@ -20,4 +20,5 @@ private:
     void ToSheet(int command);
 
     bool swallowRightUp_ = false;  // a Right whose key-down did not move the caret
+    bool ctrlAtKeyDown_ = false;   // Ctrl held when the last key went down
 };

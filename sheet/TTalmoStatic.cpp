@@ -18,6 +18,7 @@ void TTalmoStatic::CreateNative(platform::Window* nativeParent)
 {
     platform::Static::CreateNative(nativeParent);
     platform::CentreTextVertically(*this);
+    platform::DrawBorderBlack(*this);
 }
 
 TTalmoStaticL::TTalmoStaticL(platform::Window* parent, int id, const std::string& text, int x, int y, int width,

@@ -45,7 +45,9 @@ bool CanDefer(QEvent* e)
 {
     if (dynamic_cast<QInputEvent*>(e) || dynamic_cast<CommandEvent*>(e) || dynamic_cast<QTimerEvent*>(e))
         return true;
-    return e->type() == QEvent::UpdateRequest || e->type() == QEvent::UpdateLater;
+    // Not UpdateLater: its event class carries a region that clone() does
+    // not copy, so a deferred copy would be read as garbage.
+    return e->type() == QEvent::UpdateRequest;
 }
 
 void TrackKeyboard(QEvent* e)

@@ -11,6 +11,7 @@
 #include "platform/control_bar.h"
 #include "platform/dialog.h"
 #include "platform/edit.h"
+#include "platform/key_press.h"
 #include "platform/test_harness.h"
 
 using namespace platform;
@@ -81,7 +82,8 @@ TEST_F(RoutingTest, CommandTravelsFromTheFocusedWindowUpToTheApplication)
 
 TEST_F(RoutingTest, WithTheFocusOutsideTheMainWindowCommandsStartThere)
 {
-    auto* dialog = new Dialog(client, kSettingsDialog);
+    auto* dialog = new Dialog(client, kSettingsDialog);  // a child of the main window
+    dialog->Responses().Command(502, [&] { log.push_back("dialog:502"); });
     ASSERT_TRUE(dialog->Create());
     dialog->ShowWindow(SW_SHOW);
     harness::Activate(*dialog);
@@ -95,6 +97,32 @@ TEST_F(RoutingTest, WithTheFocusOutsideTheMainWindowCommandsStartThere)
     EXPECT_TRUE(frame->SendCommand(503));
     EXPECT_EQ(log, (Log{"client:502", "app:503"}));
     dialog->Destroy(IDCANCEL);
+}
+
+TEST_F(RoutingTest, ClosingTheMainFrameAsksTheApplicationButNoDialog)
+{
+    class GuardedDialog : public Dialog {
+    public:
+        GuardedDialog(Window* parent, Log& log) : Dialog(parent, kSettingsDialog), log(log) {}
+        bool CanClose() override
+        {
+            log.push_back("dialog-canclose");
+            return true;
+        }
+        Log& log;
+    };
+    auto* dialog = new GuardedDialog(client, log);
+    dialog->SetDeleteOnClose(false);  // the client deletes it
+    ASSERT_TRUE(dialog->Create());
+    dialog->ShowWindow(SW_SHOW);
+    app->allowClose = false;
+    harness::CloseWindow(*frame);
+    EXPECT_TRUE(frame->IsCreated());
+    app->allowClose = true;
+    harness::CloseWindow(*frame);
+    EXPECT_FALSE(frame->IsCreated());
+    EXPECT_FALSE(dialog->IsCreated());
+    EXPECT_EQ(log, (Log{"app-canclose", "app-canclose"}));
 }
 
 TEST_F(RoutingTest, EnablersGrayAndCheckMenuItemsAlongTheChain)
@@ -176,8 +204,8 @@ TEST_F(RoutingTest, AcceleratorsAndTheApplicationSeeKeysOfTheMainLoop)
 
     // Keys the program sends itself are not translated.
     log.clear();
-    edit->SendKeyPress('N', kControl);
-    edit->SendKeyPress(VK_HOME);
+    SendKeyPress(*edit, 'N', kControl);
+    SendKeyPress(*edit, VK_HOME, 0);
     EXPECT_TRUE(log.empty());
 
     app->swallowKey = VK_F3;
@@ -185,6 +213,19 @@ TEST_F(RoutingTest, AcceleratorsAndTheApplicationSeeKeysOfTheMainLoop)
     harness::PressKey('X');
     EXPECT_EQ(log, Log{"app-key:" + std::to_string(VK_F3)});
     EXPECT_EQ(edit->GetText(), "x");
+
+    // A modal dialog runs its own loop: neither the application nor the
+    // accelerators see its keys.
+    log.clear();
+    Dialog dialog(client, kSettingsDialog);
+    harness::DialogScript script([&](Dialog& d) {
+        harness::FocusControl(d, kNameEdit);
+        harness::PressKey(VK_F3);
+        harness::PressKey('N', kControl);
+        harness::PressKey(VK_ESCAPE);
+    });
+    EXPECT_EQ(dialog.Execute(), IDCANCEL);
+    EXPECT_TRUE(log.empty());
 }
 
 TEST_F(RoutingTest, BusyGuardRefusesWorkCommandsAndDefersClosing)

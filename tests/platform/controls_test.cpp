@@ -268,6 +268,14 @@ TEST_F(ControlsTest, TabsProgressStaticAndControlColours)
     label.SetText("abcdefgh");
     EXPECT_EQ(label.GetText(), "abcde");
 
+    // A header button shows its column's mark as its pressed state.
+    Button header(&d, 301, "Item 1", 0, 20, 60, 20);
+    ASSERT_TRUE(header.Create());
+    header.SetState(true);
+    EXPECT_TRUE(header.GetState());
+    header.SetState(false);
+    EXPECT_FALSE(header.GetState());
+
     EXPECT_EQ(harness::ControlTextColor(d, kNotes), Color(255, 0, 0));
     EXPECT_EQ(harness::ControlBackgroundColor(d, kNotes), Color(250, 250, 100));
 }

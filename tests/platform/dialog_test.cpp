@@ -9,6 +9,7 @@
 #include "platform/dialog.h"
 #include "platform/dialog_units.h"
 #include "platform/edit.h"
+#include "platform/screen.h"
 #include "platform/test_harness.h"
 
 using namespace platform;
@@ -146,6 +147,30 @@ TEST_F(DialogTest, RunningDialogKeepsOnlyStopEnabledAndClosesAfterTheComputation
         EXPECT_TRUE(harness::IsControlEnabled(*dialog, IDOK));
     }
     EXPECT_TRUE(harness::WaitFor([&] { return destroyed; }, 1000));
+}
+
+TEST_F(DialogTest, SetupMayPlaceTheDialogInPixels)
+{
+    class AboutBox : public Dialog {
+    public:
+        explicit AboutBox(Window* parent) : Dialog(parent, kSettingsDialog) {}
+        void SetupWindow() override
+        {
+            SetBkgndColor(Color(255, 255, 255));
+            const Size screen = FullScreenClientSize();
+            MoveWindow(screen.cx / 2 - 375, screen.cy / 2 - 157, 750, 315, false);
+            Dialog::SetupWindow();
+        }
+    };
+    AboutBox about(owner.get());
+    Rect placed;
+    harness::DialogScript script([&](Dialog& d) {
+        placed = d.GetWindowRect();
+        harness::PressKey(VK_ESCAPE, 0, &d);
+    });
+    EXPECT_EQ(about.Execute(), IDCANCEL);
+    EXPECT_EQ(placed.Width(), 750);
+    EXPECT_EQ(placed.Height(), 315);
 }
 
 TEST_F(DialogTest, MissingTemplateGivesMinusOne)

@@ -66,6 +66,12 @@ LoggingApp::LoggingApp(Log& log, std::vector<int> commands) : Application("Test"
         Responses().Command(id, [this, id] { this->log.push_back("app:" + std::to_string(id)); });
 }
 
+bool LoggingApp::CanClose()
+{
+    log.push_back("app-canclose");
+    return allowClose && Application::CanClose();
+}
+
 bool LoggingApp::ProcessAppMsg(AppMessage& m)
 {
     if (m.kind == AppMessage::Kind::KeyDown && swallowKey && m.key == unsigned(swallowKey)) {

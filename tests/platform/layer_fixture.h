@@ -44,7 +44,9 @@ class LoggingApp : public platform::Application {
 public:
     LoggingApp(Log& log, std::vector<int> commands);
     bool ProcessAppMsg(platform::AppMessage& m) override;
+    bool CanClose() override;
     Log& log;
+    bool allowClose = true;
     int swallowKey = 0;  // a key ProcessAppMsg consumes
 };
 

@@ -144,3 +144,18 @@ TEST_F(HeaderCommandsTest, DeleteAllColumnsAtTheLeftOrRight)
     HeaderMenu(1, 11173);
     EXPECT_EQ(store.GetNumColumns(), 3);
 }
+
+TEST_F(HeaderCommandsTest, StoreChangesWaitWhileAStoreOperationPumps)
+{
+    FillNumbered(3);
+    ClickHeader(2);
+    {
+        // As while a load or a long column read pumps messages.
+        ColumnStore::BusyScope busy(store);
+        EXPECT_TRUE(sheet->SendCommand(11395, platform::kAcceleratorCode));
+        EXPECT_TRUE(sheet->SendCommand(11376, platform::kAcceleratorCode));
+        EXPECT_EQ(store.GetNumColumns(), 3);
+    }
+    EXPECT_TRUE(sheet->SendCommand(11395, platform::kAcceleratorCode));
+    EXPECT_EQ(Names(2), (std::vector<std::string>{"C1", "C3"}));
+}

@@ -155,8 +155,8 @@ TEST_F(SheetWindowTest, DraggingTheHorizontalThumbMovesToThatColumn)
 TEST_F(SheetWindowTest, ClickingACellMovesTheCursorThere)
 {
     Fill(3, {0, 0, 0, 0, 9.75});
-    // Grid row 5, grid column 3: inside the cell's band.
-    platform::harness::Click(*sheet, platform::Point{129 * 3 - 40, 26 * 5 + 40});
+    // A click on the cell of grid row 5 and grid column 3 reaches the sheet.
+    platform::harness::Click(sheet->Cell(5, 3), platform::Point{10, 10});
     EXPECT_EQ(sheet->CursorRow(), 5);
     EXPECT_EQ(sheet->CursorColumn(), 3);
     EXPECT_EQ(sheet->Editor().GetText(), "9.7500000");
@@ -206,4 +206,66 @@ TEST_F(SheetWindowTest, ScreenshotOfTheSampleSheet)
     EXPECT_TRUE(platform::GrabWindowToPng(*sheet, path));
     if (const char* keep = std::getenv("ZELVOX_KEEP_SCREENSHOT"))
         EXPECT_TRUE(platform::GrabWindowToPng(*sheet, keep));
+}
+
+TEST_F(SheetWindowTest, SheetButtonsRunTheFileCommandsThroughTheQuestions)
+{
+    const std::string folder = testsupport::MakeTempFolder("sheetbuttons");
+    platform::harness::ScriptedAsker asker;
+    asker.AnswerFile(ZELVOX_SOURCE_DIR "/examples/sample.dat");
+    ASSERT_TRUE(platform::harness::ClickControl(*sheet, 401));  // "Open"
+    ASSERT_EQ(asker.Asked().size(), 1u);
+    EXPECT_EQ(asker.Asked()[0].kind, platform::Question::Kind::OpenFile);
+    EXPECT_EQ(asker.Asked()[0].caption, "Open Work Sheet");
+    EXPECT_EQ(store.GetNumColumns(), 3);
+    EXPECT_EQ(sheet->TopLabel().GetText(), " sample: 3 - 3");
+    EXPECT_EQ(sheet->Editor().GetText(), "1.5000000");
+    EXPECT_EQ(Title(), "Zelvox - [sample] - loaded");
+
+    // Save on a loaded sheet writes to its file; "Save As" asks for a name.
+    asker.AnswerFile(folder + "copy.dat");
+    sheet->SendCommand(11278, platform::kMenuCode);
+    EXPECT_EQ(asker.Asked().back().kind, platform::Question::Kind::SaveFile);
+    EXPECT_EQ(testsupport::ReadFileText(folder + "copy.dat").substr(0, 22), "Item 1\tItem 2\tItem 3\r\n");
+    EXPECT_EQ(Title(), "Zelvox - [copy] - saved");
+
+    asker.AnswerButton(platform::IDNO);
+    ASSERT_TRUE(platform::harness::ClickControl(*sheet, 400));  // "Clear", answered No
+    EXPECT_EQ(asker.Asked().back().text, "Work sheet is not empty. Clearing?");
+    EXPECT_EQ(store.GetNumColumns(), 3);
+    asker.AnswerButton(platform::IDYES);
+    ASSERT_TRUE(platform::harness::ClickControl(*sheet, 400));
+    EXPECT_EQ(store.GetNumColumns(), 0);
+    EXPECT_EQ(CellText(1, 1), "- ");
+    EXPECT_EQ(Title(), "Zelvox - cleared");
+}
+
+TEST_F(SheetWindowTest, LongColumnsSetTheMainWindowsScrollRange)
+{
+    Series values(600, 1.25);
+    ASSERT_EQ(store.AddColumn(values, "long", 0), 1);
+    EXPECT_EQ(sheet->AbsoluteColumn(), 1);
+    sheet->SetNewColumnMode(1, 1);  // the main window's scroll-to-new-column option
+    ASSERT_EQ(store.AddColumn(Series{1, 2}, "short", 0), 2);
+    EXPECT_EQ(sheet->AbsoluteColumn(), 2);
+    EXPECT_EQ(sheet->AbsoluteRow(), 1);
+    sheet->SetNewColumnMode(0, 1);
+    int low = 0, high = 0;
+    host->vbar->GetRange(low, high);
+    EXPECT_EQ(low, 1);
+    EXPECT_EQ(high, 600);
+    ASSERT_TRUE(platform::harness::ScrollControl(*host, 1, platform::SB_THUMBTRACK, 550));
+    EXPECT_EQ(sheet->AbsoluteRow(), 550);
+    EXPECT_EQ(host->vbar->GetPosition(), 550);
+    EXPECT_EQ(sheet->RowButton(15).GetName(), "550");
+    ASSERT_TRUE(platform::harness::ScrollControl(*host, 1, platform::SB_LINEDOWN));
+    EXPECT_EQ(sheet->AbsoluteRow(), 551);
+    EXPECT_EQ(host->vbar->GetPosition(), 551);
+
+    // More than 100 columns widen the horizontal range.
+    for (int c = 0; c < 120; ++c)
+        store.AddColumn(Series{double(c)}, nullptr, 0);
+    sheet->HorizontalBar().GetRange(low, high);
+    EXPECT_EQ(high, 122);
+    EXPECT_EQ(sheet->AbsoluteColumn(), 122);  // the view follows the new column
 }

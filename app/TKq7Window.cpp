@@ -1,0 +1,254 @@
+#include "app/TKq7Window.h"
+
+#include <string>
+
+#include "app/OrdinalCountDialog.h"
+#include "app/companion_program.h"
+#include "app/main_command_table.h"
+#include "app/ordinal_pattern_count.h"
+#include "numeric/THtmlWindow.h"
+#include "numeric/TOutput.h"
+#include "numeric/message_pump.h"
+#include "platform/busy_guard.h"
+#include "platform/messages.h"
+#include "platform/questions.h"
+#include "platform/scroll_bar.h"
+#include "script/Syntax.h"
+#include "sheet/THexdraVer6Window.h"
+#include "sheet/column_store.h"
+
+Series gMainInput;
+Series gMainResult;
+Series gMainListA;
+Series gMainListB;
+Series gMainCriterion;
+
+namespace {
+
+constexpr int kCmScrollToNewColumn = 11365;
+constexpr int kCmNeverInsertIntoSame = 11364;
+constexpr int kCmEchoAsScript = 11366;
+constexpr int kCmGermanDecimal = 40003;
+
+}  // namespace
+
+TKq7Window::TKq7Window(platform::Window* parent, const std::string& argument, const std::string& title)
+    : platform::Window(parent, title),
+      workspace_(std::make_unique<TDataVerwaltenNew>(nullptr, nullptr)),
+      selectionWorkspace_(std::make_unique<TDataVerwaltenNew>(nullptr, nullptr)),
+      argument_(argument)
+{
+    SetBkgndColor(platform::Color(212, 208, 200));
+
+    sheet_ = new THexdraVer6Window(this, this);
+    reportView_ = new THtmlWindow(this);
+    report_ = new TOutput(reportView_, this, TOutput::kControlId);
+    report_->MoveWindow(505, 517, 504, 20, false);
+    scriptEditor_ = new Syntax(report_, sheet_, this, Syntax::kControlId, "", 5, 517, 505, 175, 0, true);
+    scrollBar_ = new platform::ScrollBar(this, kScrollBarId, 2657, 51, kScrollBarWidth, 390, false);
+
+    auto& t = Responses();
+    t.OnSize([this](int type, platform::Size size) { EvSize(type, size); });
+    t.OnVScroll([this](int code, int pos, platform::Window* bar) { EvVScroll(code, pos, bar); });
+
+    using platform::BusyPolicy;
+    t.Command(kCmScrollToNewColumn, this, &TKq7Window::CmScrollToNewColumn);
+    t.Command(kCmNeverInsertIntoSame, this, &TKq7Window::CmNeverInsertIntoSame);
+    t.Command(kCmEchoAsScript, this, &TKq7Window::CmEchoAsScript);
+    t.Command(kCmGermanDecimal, this, &TKq7Window::CmGermanDecimal);
+    for (int id : {kCmScrollToNewColumn, kCmNeverInsertIntoSame, kCmEchoAsScript, kCmGermanDecimal})
+        t.Enabler(id, this, &TKq7Window::CeOptions);
+
+    t.Command(40001, this, &TKq7Window::CmNewReport, BusyPolicy::Refused);
+    t.Command(23510, this, &TKq7Window::CmClearWorkVectors);
+    t.Command(11473, this, &TKq7Window::CmClearSelection, BusyPolicy::Refused);
+    t.Command(11249, this, &TKq7Window::CmStartVornix);
+    t.Command(11411, this, &TKq7Window::CmOrdinalPatternCount, BusyPolicy::Refused);
+    t.Command(40020, this, &TKq7Window::CmIgnore);
+
+    for (const WaitingCommand& c : WaitingMainCommands())
+        t.Enabler(c.id, this, &TKq7Window::CeWaiting);
+
+}
+
+TKq7Window::~TKq7Window()
+{
+    // The children go while this window (the sheet's host, the report's
+    // parent) is still whole: the buffer before its view, the sheet before
+    // the scroll bar it drives.
+    Destroy();
+    delete report_;
+    delete scriptEditor_;
+    delete sheet_;
+    delete reportView_;
+    delete scrollBar_;
+}
+
+void TKq7Window::SetupWindow()
+{
+    platform::Window::SetupWindow();
+    scrollBar_->SetRange(1, 100, true);
+    const platform::Rect client = GetClientRect();
+    sheet_->ShowWindow(platform::SW_SHOWDEFAULT);
+    sheet_->MoveWindow(5, 0, client.right, 517, false);
+    FocusSheet();
+    scriptEditor_->SetFont("Arial", 13, 400, true);
+    // "-" stands for no argument; two characters are never a file.
+    if (argument_.size() >= 3)
+        sheet_->LoadWorkSheet(argument_, 0, 0);
+    CmScrollToNewColumn();
+    CmNeverInsertIntoSame();
+    CmEchoAsScript();
+    CmGermanDecimal();
+}
+
+void TKq7Window::Paint(platform::DC&, bool, const platform::Rect&) {}
+
+void TKq7Window::FocusSheet() { sheet_->FocusEditor(); }
+
+platform::ScrollBar* TKq7Window::SheetVerticalScrollBar() { return scrollBar_; }
+
+void TKq7Window::SetFrameTitle(const std::string& title)
+{
+    if (Parent())
+        Parent()->SetWindowText(title);
+}
+
+TOutput* TKq7Window::SheetReport() { return report_; }
+
+void TKq7Window::EvSize(int sizeType, platform::Size)
+{
+    if (sizeType != platform::SIZE_RESTORED)
+        return;
+    const platform::Rect client = GetClientRect();
+    const int w = client.Width();
+    const int h = client.Height();
+    scrollBar_->MoveWindow(w - kScrollBarWidth, 51, kScrollBarWidth, 390);
+    scrollBar_->Invalidate(true);
+    const int half = (w - 5) / 2;
+    const int lower = h - kSheetBandHeight;
+    scriptEditor_->MoveWindow(5, kSheetBandHeight, half, lower);
+    report_->MoveWindow(half + 5, kSheetBandHeight, half, 0, false);
+    reportView_->MoveWindow(half + 5, kSheetBandHeight, half, lower, true);
+    if (lastSheetWidth_ != w || lastSheetHeight_ != kSheetBandHeight) {
+        sheet_->MoveWindow(2, 0, w - 24, kSheetBandHeight);
+        FocusSheet();
+        lastSheetWidth_ = w;
+        lastSheetHeight_ = kSheetBandHeight;
+    }
+}
+
+void TKq7Window::EvVScroll(int scrollCode, int thumbPos, platform::Window*)
+{
+    sheet_->EvVScroll(scrollCode, thumbPos);
+    scrollBar_->Invalidate(true);
+}
+
+void TKq7Window::PassSheetFlags() { sheet_->SetNewColumnMode(scrollToNewColumn_, neverInsertIntoSame_); }
+
+void TKq7Window::CmScrollToNewColumn()
+{
+    scrollToNewColumn_ = !scrollToNewColumn_;
+    PassSheetFlags();
+}
+
+void TKq7Window::CmNeverInsertIntoSame()
+{
+    neverInsertIntoSame_ = !neverInsertIntoSame_;
+    PassSheetFlags();
+}
+
+void TKq7Window::CmEchoAsScript()
+{
+    echoAsScript_ = !echoAsScript_;
+    PassSheetFlags();
+}
+
+void TKq7Window::CmGermanDecimal()
+{
+    germanDecimal_ = !germanDecimal_;
+    report_->SetDecimalComma(germanDecimal_ != 0);
+}
+
+void TKq7Window::CeOptions(platform::CommandEnabler& ce)
+{
+    int value = 0;
+    switch (ce.GetId()) {
+    case kCmScrollToNewColumn: value = scrollToNewColumn_; break;
+    case kCmNeverInsertIntoSame: value = neverInsertIntoSame_; break;
+    case kCmEchoAsScript: value = echoAsScript_; break;
+    case kCmGermanDecimal: value = germanDecimal_; break;
+    default: return;
+    }
+    ce.Enable(true);
+    ce.SetCheck(value ? platform::BF_CHECKED : platform::BF_UNCHECKED);
+}
+
+void TKq7Window::CeWaiting(platform::CommandEnabler& ce) { ce.Enable(false); }
+
+void TKq7Window::CmNewReport()
+{
+    report_->NewReport();
+}
+
+void TKq7Window::CmClearWorkVectors()
+{
+    gMainInput.clear();
+    gMainResult.clear();
+    gMainListA.clear();
+}
+
+void TKq7Window::CmClearSelection()
+{
+    sheet_->SetSelectionActive(0);
+    SendCtrlEnd(*report_);
+    report_->Heading("All data in use. Selection is cancelled now!");
+}
+
+void TKq7Window::CmStartVornix()
+{
+    const std::string message = CompanionStartMessage(StartCompanionProgram("Vornix"));
+    if (!message.empty())
+        platform::MessageBox(this, message, "OWLCMD", platform::MB_OK);
+}
+
+void TKq7Window::CmOrdinalPatternCount()
+{
+    platform::BusyGuard busy;
+    gStopRequested = 0;
+    auto* progress = new OrdinalCountDialog(this);
+    progress->SetDeleteOnClose(false);
+    progress->Create();
+    progress->ShowWindow(platform::SW_SHOW);
+
+    SendCtrlEnd(*report_);
+    const OrdinalCountResult result = OrdinalPatternCounter().Run(
+        [this](int) { report_->AppendText("Starten ...\r\n"); },
+        [progress](double share) {
+            progress->SetPosition(static_cast<int>(share * 100));
+            PumpMessages();
+            return StopRequested();
+        });
+    progress->Destroy();
+    delete progress;
+
+    if (result.stopped) {
+        report_->AppendText("\r\nCount stopped before its end; no result.\r\n");
+        return;
+    }
+    char text[128];
+    std::snprintf(text, sizeof text, "\r\nResult: %.15g\r\n%i\r\n", result.distinctCodes, result.endedEarly);
+    report_->AppendText(text);
+}
+
+long TKq7Window::GetMarkedColumnByNumber(long n) const
+{
+    ColumnStore& store = SheetColumnStore();
+    const long columns = store.GetNumColumns();
+    const ColumnRecord* records = store.ColumnTable();
+    long found = 0;
+    for (long c = 1; c <= columns; ++c)
+        if (records[c - 1].Marked && ++found == n)
+            return c;
+    return 0;
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The script editor: the multi-line edit below the sheet band in which the
+// user writes a script. Its command table holds the run command and one
+// command per script template; the templates are appended at the end of
+// the text, the macro skeleton goes to the caret. Commands reach it while
+// the keyboard focus lies in it.
+
+#include <memory>
+#include <string>
+
+#include "numeric/TDataVerwaltenNew.h"
+#include "platform/edit.h"
+#include "platform/questions.h"
+
+class TOutput;
+class THexdraVer6Window;
+
+class Syntax : public platform::Edit {
+public:
+    static constexpr int kControlId = 5010;
+    static constexpr int kRunCommand = 11154;
+
+    Syntax(TOutput* report, THexdraVer6Window* sheet, platform::Window* parent, int id, const std::string& text,
+           int x, int y, int width, int height, int textLimit, bool multiLine);
+    ~Syntax() override;
+
+    // Moves the caret to the end of the text and inserts text there.
+    void AppendAtEnd(const std::string& text);
+
+    // The file-dialog data of the editor's open dialogs; the last chosen
+    // path stays in it.
+    const platform::FileDialogData& FileDialog() const { return fileDialog_; }
+
+    TOutput* Report() const { return report_; }
+    THexdraVer6Window* Sheet() const { return sheet_; }
+    TDataVerwaltenNew& Workspace() { return *workspace_; }
+
+    void CmInsertTemplate(int command);
+    void CmOpenTemplate();
+    void CmChooseFile();
+    void CmMacroSkeleton();
+
+private:
+    std::unique_ptr<TDataVerwaltenNew> workspace_;
+    TOutput* report_;
+    THexdraVer6Window* sheet_;
+    platform::FileDialogData fileDialog_;
+};

@@ -1,0 +1,57 @@
+#pragma once
+// The whole program as it starts, without its main loop: the application
+// object with an argument, its frame, tool bar and main window, headless.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/TKq7App.h"
+#include "app/TKq7Window.h"
+#include "app/TMyControlBar.h"
+#include "app/TSDIDecFrame.h"
+#include "platform/test_harness.h"
+#include "resources/register_all.h"
+#include "script/Syntax.h"
+#include "sheet/THexdraVer6Window.h"
+#include "sheet/column_store.h"
+
+namespace shelltest {
+
+class ShellTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resources::RegisterAll();
+        SheetColumnStore().Clear();
+    }
+
+    void TearDown() override
+    {
+        platform::harness::ProcessEvents();
+        app.reset();
+        platform::harness::ProcessEvents();
+        SheetColumnStore().Clear();
+    }
+
+    // Builds and shows the program's windows for the argument.
+    void Start(const std::string& argument)
+    {
+        app = std::make_unique<TKq7App>(argument);
+        ASSERT_TRUE(app->InitInstance());
+        frame = app->Frame();
+        main = dynamic_cast<TKq7Window*>(frame->GetClientWindow());
+        ASSERT_NE(main, nullptr);
+        platform::harness::Activate(*frame);
+        platform::harness::ProcessEvents();
+    }
+
+    platform::MenuItemState Item(int id) { return frame->QueryMenuItem(id); }
+
+    std::unique_ptr<TKq7App> app;
+    TSDIDecFrame* frame = nullptr;
+    TKq7Window* main = nullptr;
+};
+
+}  // namespace shelltest

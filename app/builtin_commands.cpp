@@ -41,6 +41,17 @@ BuiltinCommands::BuiltinCommands(const BuiltinContext& context, THexdraVer6Windo
 {
 }
 
+std::vector<int> BuiltinCommands::CommandIds()
+{
+    std::vector<int> ids = {kDescriptiveStatistics, kFrequencies, kAutocorrelation, kTimeLag,
+                            kInterpolation1,        kInterpolation10, kPeakSeries};
+    for (const SelectionCommand& s : kSelectionCommands)
+        ids.push_back(s.command);
+    for (int id : ColumnTransforms::CommandIds())
+        ids.push_back(id);
+    return ids;
+}
+
 bool BuiltinCommands::Handles(int command) const
 {
     switch (command) {

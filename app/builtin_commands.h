@@ -15,6 +15,8 @@ class BuiltinCommands : public SelectionOwner {
 public:
     BuiltinCommands(const BuiltinContext& context, THexdraVer6Window* sheet);
 
+    // Every command id of the family, for the main window's table.
+    static std::vector<int> CommandIds();
     bool Handles(int command) const;
     // Runs the command; false for an id that is not one of this family.
     bool Run(int command);

@@ -48,10 +48,10 @@ enum SelectionOption : int {
 
 // The main window's work vectors that the commands leave behind.
 struct MainWorkVectors {
-    Series gMainInput;
-    Series gMainResult;
-    Series gMainListA;
-    Series gMainListB;
+    Series& gMainInput;
+    Series& gMainResult;
+    Series& gMainListA;
+    Series& gMainListB;
 };
 
 struct BuiltinContext {
@@ -62,13 +62,14 @@ struct BuiltinContext {
     MainWorkVectors& work;
     // Owner of message boxes and dialogs; may be null.
     platform::Window* owner = nullptr;
-    // "Echo as Script": appends a template at the end of the script editor.
-    bool echoAsScript = false;
+    // "Echo as Script" (read when a command runs) and the append at the end
+    // of the script editor.
+    std::function<bool()> echoAsScript;
     std::function<void(const std::string&)> appendToScript;
 
     void Echo(std::initializer_list<const char*> lines) const
     {
-        if (!echoAsScript || !appendToScript)
+        if (lines.size() == 0 || !echoAsScript || !echoAsScript() || !appendToScript)
             return;
         std::string text;
         for (const char* line : lines)

@@ -205,6 +205,14 @@ constexpr int kTrendAdjustment = 11284;
 
 }  // namespace
 
+std::vector<int> ColumnTransforms::CommandIds()
+{
+    std::vector<int> ids = {kTrendAdjustment};
+    for (const Transform& t : Transforms())
+        ids.push_back(t.command);
+    return ids;
+}
+
 bool ColumnTransforms::Handles(int command)
 {
     return command == kTrendAdjustment || FindTransform(command) != nullptr;
@@ -228,8 +236,7 @@ bool ColumnTransforms::Run(BuiltinContext& ctx, int command)
     const Transform* t = FindTransform(command);
     if (!t)
         return false;
-    if (ctx.echoAsScript && t->echo.size() > 0)
-        ctx.Echo(t->echo);
+    ctx.Echo(t->echo);
     if (!RoomFor(ctx, ctx.store.CountMarkedColumns()))
         return true;
     platform::WaitCursor wait;

@@ -19,6 +19,8 @@ public:
 
     // True when the id belongs to Run.
     static bool Handles(int command);
+    // The ids that Run accepts.
+    static std::vector<int> CommandIds();
 
     static constexpr const char* kTooManyColumns = "Too many columns. Sorry.";
 

@@ -138,7 +138,8 @@ protected:
     TOutput report;
     TDataVerwaltenNew workspace{nullptr, "Workspace"};
     AnalysisSelection selection;
-    MainWorkVectors work;
+    Series input, result, listA, listB;
+    MainWorkVectors work{input, result, listA, listB};
     std::unique_ptr<BuiltinCommands> commands;
     Auswahl* dialog = nullptr;
     std::map<std::string, Series> ref;

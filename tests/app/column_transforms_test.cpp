@@ -162,7 +162,7 @@ TEST_F(TransformTest, WalkVisitsMarkedColumnsInOrderAndMarksNothingNew)
 
     // Echo of the sort template, then the result stays in the input vector.
     std::string script;
-    commands->Context().echoAsScript = true;
+    commands->Context().echoAsScript = [] { return true; };
     commands->Context().appendToScript = [&script](const std::string& t) { script += t; };
     Mark({3});
     commands->Run(11162);

@@ -3,7 +3,10 @@
 #include "app/column_transforms.h"
 #include "app/correlation_family.h"
 #include "app/descriptive_statistics.h"
+#include "platform/questions.h"
 #include "sheet/THexdraVer6Window.h"
+
+#include <exception>
 
 namespace {
 
@@ -70,6 +73,17 @@ bool BuiltinCommands::Handles(int command) const
 
 bool BuiltinCommands::Run(int command)
 {
+    // Nothing thrown by a kernel may leave the command handler.
+    try {
+        return Dispatch(command);
+    } catch (const std::exception& e) {
+        platform::MessageBox(ctx_.owner, e.what(), "Error", platform::MB_OK | platform::MB_ICONSTOP);
+        return true;
+    }
+}
+
+bool BuiltinCommands::Dispatch(int command)
+{
     if (const int code = SelectionCode(command)) {
         OpenSelectionDialog(code);
         return true;
@@ -132,6 +146,18 @@ void BuiltinCommands::SelectionDone(int code, int missingDefined, double missing
         for (++at; at < capacity && lists[at] != -1; ++at)
             w.gMainListB.push_back(lists[at] + 1.0);
     }
+    try {
+        RunAnalysis(code);
+    } catch (const std::exception& e) {
+        platform::MessageBox(ctx_.owner, e.what(), "Error", platform::MB_OK | platform::MB_ICONSTOP);
+    }
+    ctx_.store.ClearColumnMarks();
+    if (sheet_)
+        sheet_->RefreshGrid();
+}
+
+void BuiltinCommands::RunAnalysis(int code)
+{
     switch (code) {
     case 1:
         DescriptiveStatistics::RunDescriptiveStatistics(ctx_);
@@ -169,7 +195,4 @@ void BuiltinCommands::SelectionDone(int code, int missingDefined, double missing
     default:
         break;
     }
-    ctx_.store.ClearColumnMarks();
-    if (sheet_)
-        sheet_->RefreshGrid();
 }

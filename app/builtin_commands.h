@@ -34,6 +34,9 @@ public:
     BuiltinContext& Context() { return ctx_; }
 
 private:
+    bool Dispatch(int command);
+    void RunAnalysis(int code);
+
     BuiltinContext ctx_;
     THexdraVer6Window* sheet_;
 };

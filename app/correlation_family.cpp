@@ -66,42 +66,51 @@ Extremes FindExtremes(const BuiltinContext& ctx, const Series& r)
     return e;
 }
 
+// Calls f(first column, second column, x, y) for every pair of marked
+// columns in pair order whose vectors both hold values.
+template <class F>
+void ForEachMarkedPair(BuiltinContext& ctx, F f)
+{
+    const std::vector<long> marked = ctx.MarkedColumns();
+    Series x, y;
+    for (std::size_t i = 0; i < marked.size(); ++i) {
+        for (std::size_t k = i + 1; k < marked.size(); ++k) {
+            ctx.ReadColumn(x, marked[i]);
+            ctx.ReadColumn(y, marked[k]);
+            if (!x.empty() && !y.empty())
+                f(marked[i], marked[k], x, y);
+        }
+    }
+}
+
 }  // namespace
 
 void CorrelationFamily::RunCorrelationMatrix(BuiltinContext& ctx, bool ranks)
 {
     platform::WaitCursor wait;
-    const std::vector<long> marked = ctx.MarkedColumns();
-    Series x, y;
     bool opened = false;
-    for (std::size_t i = 0; i < marked.size(); ++i) {
-        for (std::size_t k = i + 1; k < marked.size(); ++k) {
-            ctx.ReadColumn(x, marked[i]);
-            ctx.ReadColumn(y, marked[k]);
-            if (x.empty() || y.empty())
-                continue;
-            if (ranks) {
-                ToRanks(ctx, x);
-                ToRanks(ctx, y);
-            }
-            const StatRecord s = Pair(ctx, x, y);
-            if (!opened) {
-                SendCtrlEnd(ctx.report);
-                ctx.report.Heading(ranks ? "Bivariate Rank-Correlation" : "Bivariate Correlation");
-                ctx.report.TableRow("", kTableOpen);
-                ctx.report.TableRow("Correlations\tr\tN\tp-1-tailed\tp-2-tailed\r\n", kTableHeader);
-                opened = true;
-            }
-            const std::string a = ctx.ColumnName(marked[i]), b = ctx.ColumnName(marked[k]);
-            if (Computed(s.r)) {
-                const double p = CorrelationPValue(s.r, s.n);
-                ctx.report.TableRow(Printf("%s - %s\t%lf\t%.0f\t%f\t%f\r\n", a.c_str(), b.c_str(), s.r, s.n, p, 2 * p),
-                                    kTableData);
-            } else {
-                ctx.report.TableRow(Printf("%s - %s\t \t%.0f\t\t\r\n", a.c_str(), b.c_str(), s.n), kTableData);
-            }
+    ForEachMarkedPair(ctx, [&](long first, long second, Series& x, Series& y) {
+        if (ranks) {
+            ToRanks(ctx, x);
+            ToRanks(ctx, y);
         }
-    }
+        const StatRecord s = Pair(ctx, x, y);
+        if (!opened) {
+            SendCtrlEnd(ctx.report);
+            ctx.report.Heading(ranks ? "Bivariate Rank-Correlation" : "Bivariate Correlation");
+            ctx.report.TableRow("", kTableOpen);
+            ctx.report.TableRow("Correlations\tr\tN\tp-1-tailed\tp-2-tailed\r\n", kTableHeader);
+            opened = true;
+        }
+        const std::string a = ctx.ColumnName(first), b = ctx.ColumnName(second);
+        if (Computed(s.r)) {
+            const double p = CorrelationPValue(s.r, s.n);
+            ctx.report.TableRow(Printf("%s - %s\t%lf\t%.0f\t%f\t%f\r\n", a.c_str(), b.c_str(), s.r, s.n, p, 2 * p),
+                                kTableData);
+        } else {
+            ctx.report.TableRow(Printf("%s - %s\t \t%.0f\t\t\r\n", a.c_str(), b.c_str(), s.n), kTableData);
+        }
+    });
     if (opened)
         ctx.report.TableRow("", kTableClose);
 }
@@ -239,44 +248,36 @@ void CorrelationFamily::RunCongruenceCoefficient(BuiltinContext& ctx)
 void CorrelationFamily::RunMutualInformation(BuiltinContext& ctx)
 {
     platform::WaitCursor wait;
-    const std::vector<long> marked = ctx.MarkedColumns();
-    Series x, y;
     bool opened = false;
-    for (std::size_t i = 0; i < marked.size(); ++i) {
-        for (std::size_t k = i + 1; k < marked.size(); ++k) {
-            ctx.ReadColumn(x, marked[i]);
-            ctx.ReadColumn(y, marked[k]);
-            if (x.empty() || y.empty())
-                continue;
-            const StatRecord s = ctx.workspace.MutualInformation(x, y, -1, -1, ctx.selection.MissingDefined,
-                                                                 ctx.selection.MissingCode);
-            if (IsMissing(s.r))
-                continue;
-            if (!opened) {
-                SendCtrlEnd(ctx.report);
-                ctx.report.Heading("Mutual Information Bivariat");
-                ctx.report.TableRow("", kTableOpen);
-                ctx.report.TableRow("Variable, Calculations\tResults\r\n", kTableHeader);
-                opened = true;
-            }
-            const std::string a = ctx.ColumnName(marked[i]), b = ctx.ColumnName(marked[k]);
-            const double mi = s.r, hx = s.meanX, hy = s.meanY;
-            TOutput& out = ctx.report;
-            out.TableRow(Printf(" X(%s) - Y(%s)\t \r\n", a.c_str(), b.c_str()), kTableData);
-            out.TableRow(Printf("N\t%.0f\r\n", s.n), kTableData);
-            out.TableRow(Printf("Shannon (%s)\t%lf\r\n", a.c_str(), hx), kTableData);
-            out.TableRow(Printf("Shannon (%s)\t%lf\r\n", b.c_str(), hy), kTableData);
-            out.TableRow(Printf("Mutual Information\t%lf\r\n", mi), kTableData);
-            out.TableRow(Printf("H(Y|X)\t%lf\r\n", hy - mi), kTableData);
-            out.TableRow(Printf("H(X|Y)\t%lf\r\n", hx - mi), kTableData);
-            if (hy != 0)
-                out.TableRow(Printf("Information of %s explained by %s\t%.3lf%%\r\n", a.c_str(), b.c_str(), mi / hy * 100),
-                             kTableData);
-            if (hx != 0)
-                out.TableRow(Printf("Information of %s explained by %s\t%.3lf%%\r\n", b.c_str(), a.c_str(), mi / hx * 100),
-                             kTableData);
+    ForEachMarkedPair(ctx, [&](long first, long second, Series& x, Series& y) {
+        const StatRecord s =
+            ctx.workspace.MutualInformation(x, y, -1, -1, ctx.selection.MissingDefined, ctx.selection.MissingCode);
+        if (IsMissing(s.r))
+            return;
+        TOutput& out = ctx.report;
+        if (!opened) {
+            SendCtrlEnd(out);
+            out.Heading("Mutual Information Bivariat");
+            out.TableRow("", kTableOpen);
+            out.TableRow("Variable, Calculations\tResults\r\n", kTableHeader);
+            opened = true;
         }
-    }
+        const std::string a = ctx.ColumnName(first), b = ctx.ColumnName(second);
+        const double mi = s.r, hx = s.meanX, hy = s.meanY;
+        out.TableRow(Printf(" X(%s) - Y(%s)\t \r\n", a.c_str(), b.c_str()), kTableData);
+        out.TableRow(Printf("N\t%.0f\r\n", s.n), kTableData);
+        out.TableRow(Printf("Shannon (%s)\t%lf\r\n", a.c_str(), hx), kTableData);
+        out.TableRow(Printf("Shannon (%s)\t%lf\r\n", b.c_str(), hy), kTableData);
+        out.TableRow(Printf("Mutual Information\t%lf\r\n", mi), kTableData);
+        out.TableRow(Printf("H(Y|X)\t%lf\r\n", hy - mi), kTableData);
+        out.TableRow(Printf("H(X|Y)\t%lf\r\n", hx - mi), kTableData);
+        if (hy != 0)
+            out.TableRow(Printf("Information of %s explained by %s\t%.3lf%%\r\n", a.c_str(), b.c_str(), mi / hy * 100),
+                         kTableData);
+        if (hx != 0)
+            out.TableRow(Printf("Information of %s explained by %s\t%.3lf%%\r\n", b.c_str(), a.c_str(), mi / hx * 100),
+                         kTableData);
+    });
     if (opened) {
         ctx.report.TableRow("", kTableClose);
         ctx.report.AppendText("\r\n");

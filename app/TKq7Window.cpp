@@ -1,5 +1,6 @@
 #include "app/TKq7Window.h"
 
+#include <cstdio>
 #include <string>
 
 #include "app/OrdinalCountDialog.h"
@@ -73,9 +74,9 @@ TKq7Window::TKq7Window(platform::Window* parent, const std::string& argument, co
     // Built-in statistics and column transforms.
     selection_ = std::make_unique<AnalysisSelection>();
     workVectors_ = std::make_unique<MainWorkVectors>(MainWorkVectors{gMainInput, gMainResult, gMainListA, gMainListB});
-    BuiltinContext context{sheet_->Store(), *report_, *workspace_, *selection_, *workVectors_, this};
-    context.echoAsScript = [this] { return echoAsScript_ != 0; };
-    context.appendToScript = [this](const std::string& text) { scriptEditor_->AppendAtEnd(text); };
+    BuiltinContext context{sheet_->Store(), *report_, *workspace_, *selection_, *workVectors_, this,
+                           [this] { return echoAsScript_ != 0; },
+                           [this](const std::string& text) { scriptEditor_->AppendAtEnd(text); }};
     builtin_ = std::make_unique<BuiltinCommands>(context, sheet_);
     for (int id : BuiltinCommands::CommandIds())
         t.Command(id, [this, id] { builtin_->Run(id); }, BusyPolicy::Refused);

@@ -41,11 +41,10 @@ DialogTemplate About()
     d.controls = {
         {ControlKind::BitmapStatic, 50419, "50000", {1, 2, 85, 85}},
         {ControlKind::Static, 50418,
-         "Zelvox - analysis of measured series with nonlinear dynamics and statistics\r\n"
+         "Zelvox - nonlinear dynamics and statistics of measured series\r\n"
          "Version 31.2 (03.08.2024)\r\n\r\n"
-         "Algorithms follow: Grassberger and Procaccia (correlation dimension), "
-         "Wolf, Swift, Swinney and Vastano and Rosenstein, Collins and De Luca "
-         "(Lyapunov exponents), Fraser and Swinney (mutual information).",
+         "Algorithms after Grassberger and Procaccia, Wolf et al., "
+         "Rosenstein et al. and Fraser and Swinney.",
          {140, 5, 223, 56}},
         {ControlKind::Static, 50375,
          "Further thanks: Bandt and Pompe (permutation entropy), Brock, Dechert and "

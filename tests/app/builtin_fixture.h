@@ -25,7 +25,7 @@ protected:
         SheetWindowTest::SetUp();
         report.SetDecimalComma(false);
         commands = std::make_unique<BuiltinCommands>(
-            BuiltinContext{store, report, workspace, selection, work, host.get()}, sheet);
+            BuiltinContext{store, report, workspace, selection, work, host.get(), {}, {}}, sheet);
         commands->selectionDialogShown = [this](Auswahl& d) { dialog = &d; };
         ForEachFixtureLine("statistics_reference.txt",
                            [this](const std::string& key, std::istream& in, std::istream&) { ref[key] = ReadNumbers(in); });

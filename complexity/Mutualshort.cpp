@@ -1,5 +1,6 @@
 #include "complexity/Mutualshort.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <utility>
@@ -31,22 +32,42 @@ std::int32_t HoareSplit(double* values, std::int32_t* index, std::int32_t lo, st
     }
 }
 
+// Hoare's quicksort; the two parts of a split are disjoint, so sorting
+// them in either order gives the same arrays.
+void SortRange(double* values, std::int32_t* index, std::int32_t lo, std::int32_t hi)
+{
+    while (lo < hi) {
+        const std::int32_t j = HoareSplit(values, index, lo, hi);
+        if (j - lo < hi - j) {
+            SortRange(values, index, lo, j);
+            lo = j + 1;
+        } else {
+            SortRange(values, index, j + 1, hi);
+            hi = j;
+        }
+    }
+}
+
 }  // namespace
 
 void Mutualshort::QuickSort(double* values, std::int32_t* index, std::int32_t lo, std::int32_t hi)
 {
-    // The two parts of a split are disjoint, so sorting them in either order
-    // gives the same arrays.
-    while (lo < hi) {
-        const std::int32_t j = HoareSplit(values, index, lo, hi);
-        if (j - lo < hi - j) {
-            QuickSort(values, index, lo, j);
-            lo = j + 1;
-        } else {
-            QuickSort(values, index, j + 1, hi);
-            hi = j;
-        }
+    // A strictly monotone range is the split's quadratic case; its values
+    // are distinct, so the one descending order (with its indexes) that any
+    // sort must reach is known without sorting.
+    bool falling = true, rising = true;
+    for (std::int32_t k = lo; k < hi && (falling || rising); ++k) {
+        falling = falling && values[k] > values[k + 1];
+        rising = rising && values[k] < values[k + 1];
     }
+    if (lo < hi && falling)
+        return;
+    if (lo < hi && rising) {
+        std::reverse(values + lo, values + hi + 1);
+        std::reverse(index + lo, index + hi + 1);
+        return;
+    }
+    SortRange(values, index, lo, hi);
 }
 
 double Mutualshort::Partition(int depth, std::int32_t xlo, std::int32_t xhi, std::int32_t ylo,

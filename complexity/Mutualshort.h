@@ -30,8 +30,9 @@ public:
 
     // Sorts values[lo..hi] descending by Hoare's split with the first value
     // as pivot, carrying index along. The larger part is looped over and
-    // only the smaller one recursed into, so the depth stays logarithmic
-    // even on monotone series; the order is the same as recursing left first.
+    // only the smaller one recursed into, so the depth stays logarithmic;
+    // the order is the same as recursing left first. Strictly monotone
+    // ranges are ordered directly.
     static void QuickSort(double* values, std::int32_t* index, std::int32_t lo, std::int32_t hi);
 
 private:

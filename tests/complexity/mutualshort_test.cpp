@@ -7,6 +7,7 @@
 #include <pthread.h>
 
 #include <cmath>
+#include <algorithm>
 #include <map>
 #include <numeric>
 
@@ -70,32 +71,44 @@ TEST(MutualshortTest, PartitionSizesAndShortSeries)
     EXPECT_NE(report.Text().find("0 5.000000"), std::string::npos) << report.Text();
 }
 
-TEST(MutualshortTest, IncreasingSeriesHasNoMinimum)
+TEST(MutualshortTest, MonotoneSeriesHaveNoMinimum)
 {
     Series x(1000);
     std::iota(x.begin(), x.end(), 1.0);
-    Series curve;
-    EXPECT_EQ(Mutualshort().Estimate(x, 10, &curve, nullptr, 0), 0);
-    ASSERT_EQ(curve.size(), 11u);
-    for (double v : curve)
-        EXPECT_DOUBLE_EQ(v, 9.0);
+    for (int direction : {1, -1}) {
+        if (direction < 0)
+            std::reverse(x.begin(), x.end());
+        Series curve;
+        EXPECT_EQ(Mutualshort().Estimate(x, 10, &curve, nullptr, 0), 0);
+        ASSERT_EQ(curve.size(), 11u);
+        for (double v : curve)
+            EXPECT_DOUBLE_EQ(v, 9.0);
+    }
+    // A strictly rising range comes out exactly as the split would order it.
+    Series values{1, 2, 3, 4, 5};
+    std::vector<std::int32_t> index{0, 1, 2, 3, 4};
+    Mutualshort::QuickSort(values.data(), index.data(), 0, 4);
+    EXPECT_EQ(values, (Series{5, 4, 3, 2, 1}));
+    EXPECT_EQ(index, (std::vector<std::int32_t>{4, 3, 2, 1, 0}));
 }
 
-// A rising series drives the split to one element per step; sorted on a
-// 256 KiB stack the sort must not recurse once per element.
+// A rising series (here with its first value moved to the end, so that
+// it is not strictly monotone) drives the split to one element per step;
+// sorted on a 256 KiB stack the sort must not recurse once per element.
 void* SortRising(void* arg)
 {
     auto* n = static_cast<int*>(arg);
     std::vector<double> values(*n);
     std::vector<std::int32_t> index(*n);
     for (int i = 0; i < *n; ++i) {
-        values[i] = i;
+        values[i] = i + 1;
         index[i] = i;
     }
+    values[*n - 1] = 0;
     Mutualshort::QuickSort(values.data(), index.data(), 0, *n - 1);
-    bool ok = true;
-    for (int i = 0; i < *n; ++i)
-        ok = ok && values[i] == *n - 1 - i && index[i] == *n - 1 - i;
+    bool ok = values[*n - 1] == 0 && index[*n - 1] == *n - 1;
+    for (int i = 0; i + 1 < *n; ++i)
+        ok = ok && values[i] == *n - 1 - i && index[i] == *n - 2 - i;
     *n = ok ? 1 : 0;
     return nullptr;
 }

@@ -16,7 +16,7 @@ out <- function(key, v) {
   cat(key, s, "\n")
 }
 
-cat("# Computed once with R", R.version$major, ".", R.version$minor, " by make_reference.R (Rscript make_reference.R):\n", sep = "")
+cat("# Computed once with R ", R.version$major, ".", R.version$minor, " by make_reference.R (Rscript make_reference.R):\n", sep = "")
 cat("# mean, sd, median, quantile type 6, qt, table, cor (Pearson, Spearman), rank, pt, atanh, lm.\n")
 out("columnA", A); out("columnB", B); out("columnC", C); out("columnD", D); out("columnE", E)
 

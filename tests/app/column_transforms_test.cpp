@@ -170,6 +170,24 @@ TEST_F(TransformTest, WalkVisitsMarkedColumnsInOrderAndMarksNothingNew)
     EXPECT_EQ(work.gMainInput, (Series{1, 4, 4, 5}));
 }
 
+TEST_F(TransformTest, CaseSelectionTakesAndFillsTheSelectedRows)
+{
+    Put(1, "x", {1, 100, 3, 100, 5});
+    store.SetCaseSelection({1, 0, 1, 0, 1});
+    store.SetSelectionActive(1);
+    Mark({1});
+    ASSERT_TRUE(commands->Run(11162));  // ascending sort of 1, 3, 5
+    store.SetSelectionActive(0);
+    const long result = store.GetNumColumns();
+    EXPECT_EQ(Name(result), "SU(x)");
+    const Series v = Values(result);
+    ASSERT_GE(v.size(), 5u);
+    EXPECT_EQ(v[0], 1);
+    EXPECT_EQ(v[2], 3);
+    EXPECT_EQ(v[4], 5);
+    EXPECT_TRUE(IsMissing(v[1]) && IsMissing(v[3]));
+}
+
 TEST_F(TransformTest, TooManyColumnsIsRefusedBeforeStarting)
 {
     for (long c = 1; c <= kMaxDataColumns - 1; ++c)

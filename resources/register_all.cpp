@@ -14,6 +14,7 @@ void RegisterAll()
     RegisterShellDialogs();
     RegisterShellStrings();
     RegisterSheetResources();
+    RegisterSelectionDialog();
 }
 
 }  // namespace resources

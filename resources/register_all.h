@@ -14,5 +14,6 @@ void RegisterShellImages();
 void RegisterShellDialogs();
 void RegisterShellStrings();
 void RegisterSheetResources();
+void RegisterSelectionDialog();
 
 }  // namespace resources

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/OrdinalCountDialog.h"
+#include "app/builtin_commands.h"
 #include "app/companion_program.h"
 #include "app/main_command_table.h"
 #include "app/ordinal_pattern_count.h"
@@ -89,6 +90,17 @@ TKq7Window::TKq7Window(platform::Window* parent, const std::string& argument, co
 
     for (const WaitingCommand& c : WaitingMainCommands())
         t.Enabler(c.id, this, &TKq7Window::CeWaiting);
+
+    // Built-in statistics and column transforms.
+    selection_ = std::make_unique<AnalysisSelection>();
+    workVectors_ = std::make_unique<MainWorkVectors>(MainWorkVectors{gMainInput, gMainResult, gMainListA, gMainListB});
+    BuiltinContext context{sheet_->Store(), *report_, *workspace_, *selection_, *workVectors_, this,
+                           [this] { return echoAsScript_ != 0; },
+                           [this](const std::string& text) { scriptEditor_->AppendAtEnd(text); }};
+    builtin_ = std::make_unique<BuiltinCommands>(context, sheet_);
+    for (int id : BuiltinCommands::CommandIds())
+        t.Command(id, [this, id] { builtin_->Run(id); }, BusyPolicy::Refused);
+
 }
 
 TKq7Window::~TKq7Window()

@@ -22,6 +22,9 @@ class THtmlWindow;
 class TOutput;
 class Syntax;
 class THexdraVer6Window;
+class BuiltinCommands;
+struct AnalysisSelection;
+struct MainWorkVectors;
 
 // Work vectors shared by the main window's handlers for the whole run.
 extern Series gMainInput;
@@ -80,6 +83,9 @@ public:
     THexdraVer6Window* Sheet() const { return sheet_; }
     platform::ScrollBar* ScrollBar() const { return scrollBar_; }
     TDataVerwaltenNew& Workspace() { return *workspace_; }
+    // The built-in statistics and column transforms and their selection block.
+    BuiltinCommands& Builtin() { return *builtin_; }
+    AnalysisSelection& Selection() { return *selection_; }
     const std::string& Argument() const { return argument_; }
 
     int ScrollToNewColumn() const { return scrollToNewColumn_; }
@@ -96,6 +102,9 @@ private:
 
     std::unique_ptr<TDataVerwaltenNew> workspace_;
     std::unique_ptr<TDataVerwaltenNew> selectionWorkspace_;
+    std::unique_ptr<AnalysisSelection> selection_;
+    std::unique_ptr<MainWorkVectors> workVectors_;
+    std::unique_ptr<BuiltinCommands> builtin_;
     // Child windows; the window tree deletes them with this window.
     THexdraVer6Window* sheet_;
     THtmlWindow* reportView_;

@@ -11,9 +11,7 @@ constexpr const char* kComplexity = "information and complexity dialogs";
 constexpr const char* kGenerator = "model series generator";
 constexpr const char* kStatsDialogs = "statistical test and model dialogs";
 constexpr const char* kReliability = "reliability dialog";
-constexpr const char* kSelection = "selection dialog and built-in statistics";
 constexpr const char* kBuiltIn = "built-in analyses";
-constexpr const char* kTransforms = "column transforms";
 
 constexpr WaitingCommand kWaitingMainCommands[] = {
     // The main window's own actions that need other windows.
@@ -31,29 +29,12 @@ constexpr WaitingCommand kWaitingMainCommands[] = {
     {11288, kStatsDialogs}, {11291, kStatsDialogs}, {11293, kStatsDialogs}, {11290, kStatsDialogs},
     {11351, kStatsDialogs}, {11352, kStatsDialogs}, {11353, kStatsDialogs}, {11357, kStatsDialogs},
     {11423, kStatsDialogs}, {11426, kStatsDialogs}, {11474, kStatsDialogs},
-    // Built-in statistics.
-    {11167, kSelection}, {11168, kSelection}, {11402, kSelection}, {11271, kSelection}, {11427, kSelection},
-    {11431, kSelection}, {11362, kSelection}, {11344, kSelection}, {11164, kSelection}, {11273, kSelection},
-    {11310, kSelection}, {11312, kSelection}, {11191, kSelection},
+    // Built-in analyses of the main window.
     {11282, kBuiltIn}, {11243, kBuiltIn}, {11255, kBuiltIn}, {11363, kBuiltIn}, {11388, kBuiltIn},
     {11253, kBuiltIn}, {11343, kBuiltIn}, {11325, kBuiltIn}, {11331, kBuiltIn}, {11332, kBuiltIn},
     {11335, kBuiltIn}, {11337, kBuiltIn}, {11339, kBuiltIn}, {11340, kBuiltIn}, {11342, kBuiltIn},
     {11370, kBuiltIn}, {40004, kBuiltIn}, {11347, kBuiltIn}, {11349, kBuiltIn}, {11307, kBuiltIn},
     {11158, kBuiltIn}, {11346, kBuiltIn}, {40019, kBuiltIn}, {11165, kBuiltIn},
-    // Column transforms.
-    {11161, kTransforms}, {11162, kTransforms}, {11392, kTransforms}, {11160, kTransforms}, {11414, kTransforms},
-    {11157, kTransforms}, {11159, kTransforms}, {11156, kTransforms},
-    {11438, kTransforms}, {11440, kTransforms}, {11436, kTransforms}, {11442, kTransforms}, {11444, kTransforms},
-    {11446, kTransforms}, {11448, kTransforms}, {11450, kTransforms}, {11452, kTransforms}, {11454, kTransforms},
-    {11469, kTransforms}, {11470, kTransforms}, {11471, kTransforms},
-    {11456, kTransforms}, {11457, kTransforms}, {11455, kTransforms}, {11458, kTransforms}, {11459, kTransforms},
-    {11460, kTransforms}, {11461, kTransforms}, {11462, kTransforms}, {11463, kTransforms}, {11464, kTransforms},
-    {11466, kTransforms}, {11467, kTransforms}, {11468, kTransforms},
-    {11433, kTransforms}, {11348, kTransforms}, {11193, kTransforms}, {11226, kTransforms}, {11247, kTransforms},
-    {11286, kTransforms}, {11356, kTransforms}, {11355, kTransforms}, {11371, kTransforms}, {11284, kTransforms},
-    {11373, kTransforms}, {11374, kTransforms}, {11384, kTransforms}, {11385, kTransforms}, {11386, kTransforms},
-    {11387, kTransforms}, {11472, kTransforms}, {11475, kTransforms}, {11476, kTransforms}, {11155, kTransforms},
-    {11368, kTransforms},
 };
 
 }  // namespace

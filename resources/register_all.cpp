@@ -19,6 +19,7 @@ void RegisterAll()
     RegisterSearchReplaceDialog();
     RegisterSplitTableDialog();
     RegisterMergeFilesDialog();
+    RegisterSelectionDialog();
 }
 
 }  // namespace resources

@@ -15,5 +15,6 @@ void RegisterShellDialogs();
 void RegisterShellStrings();
 void RegisterSheetResources();
 void RegisterSearchReplaceDialog();
+void RegisterSelectionDialog();
 
 }  // namespace resources

@@ -2,7 +2,6 @@
 
 #include "platform/edit.h"
 #include "sheet/sheet_limits.h"
-#include "numeric/text_encoding.h"
 #include "sheet/utf8_text.h"
 
 ItemInfo::ItemInfo(platform::Window* parent, std::string& name, int resourceId)

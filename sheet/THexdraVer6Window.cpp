@@ -20,7 +20,6 @@
 #include "sheet/TTalmoStatic.h"
 #include "sheet/sheet_host.h"
 #include "sheet/sheet_number_text.h"
-#include "numeric/text_encoding.h"
 #include "sheet/utf8_text.h"
 #include "sheet/worksheet_number.h"
 

@@ -4,7 +4,6 @@
 #include "platform/draw/device_context.h"
 #include "platform/menu.h"
 #include "sheet/sheet_limits.h"
-#include "numeric/text_encoding.h"
 #include "sheet/utf8_text.h"
 
 namespace {

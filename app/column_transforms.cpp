@@ -1,0 +1,375 @@
+#include "app/column_transforms.h"
+
+#include <functional>
+
+#include "numeric/distributions.h"
+#include "numeric/text_functions.h"
+#include "platform/questions.h"
+#include "platform/wait_cursor.h"
+
+namespace {
+
+enum class Left { Source, Result, Empty };
+
+// One command of the per-column walk: the operation rewrites `in` (in
+// place) or fills `out`; the returned vector is appended.
+struct Transform {
+    int command;
+    const char* name;
+    std::function<Series*(BuiltinContext&, Series& in, Series& out)> apply;
+    Left left;
+    std::initializer_list<const char*> echo;
+};
+
+constexpr std::initializer_list<const char*> kNoEcho = {};
+const std::initializer_list<const char*> kSortEcho = {"Sort", "??  Dataset Number (input)",
+                                                      "??  Option 1: up; Option 2: down; Option 3: random"};
+
+Series* InPlace(Series& in)
+{
+    return &in;
+}
+
+struct SplitEntry {
+    int groups, leCommand, ltCommand;
+    const char *leName, *ltName;
+};
+
+constexpr SplitEntry kSplits[] = {
+    {2, 11438, 11456, "Split2(%s)", "Split2(%s)"},    {3, 11440, 11457, "Split3(%s)", "Split3(%s)"},
+    {4, 11436, 11455, "Split4(%s)", "Split4(%s)"},    {5, 11442, 11458, "Split5(%s)", "Split5(%s)"},
+    {6, 11444, 11459, "Split6(%s)", "Split6(%s)"},    {7, 11446, 11460, "Split7(%s)", "Split7(%s)"},
+    {8, 11448, 11461, "Split8(%s)", "Split8(%s)"},    {9, 11450, 11462, "Split9(%s)", "Split9(%s)"},
+    {10, 11452, 11463, "Split10(%s)", "Split10(%s)"}, {11, 11454, 11464, "I11(%s)", "Split11(%s)"},
+    {20, 11469, 11466, "Split20(%s)", "Split20(%s)"}, {30, 11470, 11467, "Split30(%s)", "Split30(%s)"},
+    {40, 11471, 11468, "Split40(%s)", "Split40(%s)"},
+};
+
+struct SmoothEntry {
+    int command, passes;
+    const char* name;
+};
+
+constexpr SmoothEntry kSmoothing[] = {{11373, 1, "%s_1g2"}, {11374, 2, "%s_2g2"}, {11384, 4, "%s_4g2"},
+                                      {11385, 6, "%s_6g2"}, {11386, 8, "%s_8g2"}, {11387, 10, "%s_10g2"}};
+
+const std::vector<Transform>& Transforms()
+{
+    static const std::vector<Transform> table = [] {
+        std::vector<Transform> t = {
+            {11161, "SD(%s)", [](BuiltinContext& c, Series& in, Series&) { c.workspace.Sort(in, 2); return InPlace(in); },
+             Left::Result, kSortEcho},
+            {11162, "SU(%s)", [](BuiltinContext& c, Series& in, Series&) { c.workspace.Sort(in, 1); return InPlace(in); },
+             Left::Result, kSortEcho},
+            {11160, "MIX(%s)",
+             [](BuiltinContext& c, Series& in, Series&) {
+                 for (int i = 0; i < 11; ++i)
+                     c.workspace.Sort(in, 3);
+                 return InPlace(in);
+             },
+             Left::Result, kSortEcho},
+            {11392, "SUR(%s)",
+             [](BuiltinContext& c, Series& in, Series& out) {
+                 out.clear();
+                 c.workspace.DftSurrogate(in, out);
+                 // The surrogate fills gaps as every time-series analysis does; say so.
+                 bool gaps = false;
+                 for (double x : in)
+                     gaps = gaps || IsMissing(x);
+                 if (gaps && !out.empty()) {
+                     SendCtrlEnd(c.report);
+                     c.report.AppendStyled("Warning: Missing data within a time series may cause serious problems. The "
+                                           "series you have selected contains missing data. Missing data was recoded "
+                                           "with last valid data point.<br>",
+                                           kReportWarning);
+                 }
+                 return &out;
+             },
+             Left::Source, kNoEcho},
+            {11414, "B(%s)",
+             [](BuiltinContext& c, Series& in, Series& out) {
+                 out.clear();
+                 c.workspace.BootstrapSample(in, out);
+                 return &out;
+             },
+             Left::Source, kNoEcho},
+            {11157, "DI(%s)",
+             [](BuiltinContext& c, Series& in, Series&) { c.workspace.Dichotomize(in, 0, 0, 0); return InPlace(in); },
+             Left::Result,
+             {"Dichotomize", "??  Dataset Number (input)",
+              "??  threshold (values > threshold are recoded to 1 else to 0)"}},
+            {11159, "I7(%s)",
+             [](BuiltinContext& c, Series& in, Series&) { c.workspace.CategorizeEqualWidth(in, 7); return InPlace(in); },
+             Left::Result,
+             {"Interval", "??  Dataset Number (input)", "??  number of intervalls or cases", "0  Intervals: 0 or cases 1"}},
+            {11156, "I100(%s)",
+             [](BuiltinContext& c, Series& in, Series&) { c.workspace.CategorizeEqualWidth(in, 100); return InPlace(in); },
+             Left::Result, kNoEcho},
+            {11472, "Centil_K5(%s)",
+             [](BuiltinContext& c, Series& in, Series& out) {
+                 c.workspace.CentileClasses(in, out, 0, 0, 0);
+                 return &out;
+             },
+             Left::Source, kNoEcho},
+            {11433, "Rank(%s)", [](BuiltinContext& c, Series& in, Series&) { c.workspace.RankOrder(in); return InPlace(in); },
+             Left::Result, kNoEcho},
+            {11226, "FZ(%s)",
+             [](BuiltinContext& c, Series& in, Series&) { c.workspace.FisherZTransform(in, -1, -1, 0, 0); return InPlace(in); },
+             Left::Empty, kNoEcho},
+            {11247, "IFZ(%s)",
+             [](BuiltinContext& c, Series& in, Series&) {
+                 c.workspace.InverseFisherZTransform(in, -1, -1, 0, 0);
+                 return InPlace(in);
+             },
+             Left::Empty, kNoEcho},
+            {11286, "Z(%s)",
+             [](BuiltinContext& c, Series& in, Series&) { c.workspace.ZTransform(in, -1, -1, 0, 0, 0); return InPlace(in); },
+             Left::Empty, kNoEcho},
+            {11356, "A(%s)",
+             [](BuiltinContext& c, Series& in, Series&) { c.workspace.Returns(in, -1, -1, 0, 0, 2); return InPlace(in); },
+             Left::Empty, kNoEcho},
+            {11355, "A(%s)",
+             [](BuiltinContext& c, Series& in, Series&) { c.workspace.Returns(in, -1, -1, 0, 0, 1); return InPlace(in); },
+             Left::Empty, kNoEcho},
+            {11371, "A(%s)",
+             [](BuiltinContext& c, Series& in, Series&) { c.workspace.Returns(in, -1, -1, 0, 0, 0); return InPlace(in); },
+             Left::Empty, kNoEcho},
+            {11475, "(%s)+1",
+             [](BuiltinContext& c, Series& in, Series& out) {
+                 out.assign(1, kMissingValue);
+                 c.workspace.CopyRange(out, in, -1, -1, 0, 0, 0, 1);
+                 return &out;
+             },
+             Left::Source, kNoEcho},
+            {11476, "(%s)+1",
+             [](BuiltinContext& c, Series& in, Series& out) {
+                 out.clear();
+                 if (in.size() >= 2)
+                     c.workspace.CopyRange(out, in, 2, -1, 0, 0, 0, 0);
+                 return &out;
+             },
+             Left::Source, kNoEcho},
+            {11155, "D(%s)",
+             [](BuiltinContext& c, Series& in, Series& out) {
+                 out.clear();
+                 c.workspace.DistributionD(in, out, 7, 6);
+                 return &out;
+             },
+             Left::Source,
+             {"Distribution D", "??  Dataset Number (input)", "??  Dataset Number (output)", "??  width of window",
+              "??  width of sclae (-1: automatic)"}},
+        };
+        for (const SplitEntry& s : kSplits) {
+            const int k = s.groups;
+            t.push_back({s.leCommand, s.leName,
+                         [k](BuiltinContext& c, Series& in, Series& out) {
+                             c.workspace.SplitByProportionLe(in, out, k, 0, 0, 0);
+                             return &out;
+                         },
+                         Left::Source, kNoEcho});
+            t.push_back({s.ltCommand, s.ltName,
+                         [k](BuiltinContext& c, Series& in, Series& out) {
+                             c.workspace.SplitByProportionLt(in, out, k, 0, 0, 0);
+                             return &out;
+                         },
+                         Left::Source, kNoEcho});
+        }
+        for (const SmoothEntry& s : kSmoothing) {
+            const int passes = s.passes;
+            t.push_back({s.command, s.name,
+                         [passes](BuiltinContext& c, Series& in, Series& out) {
+                             Series* from = &in;
+                             Series* to = &out;
+                             for (int pass = 0; pass < passes; ++pass) {
+                                 c.workspace.SectionStatistic(*from, *to, 2, 1, 1, 0, 0, 0, 0, 1);
+                                 std::swap(from, to);
+                             }
+                             return from;
+                         },
+                         Left::Empty, kNoEcho});
+        }
+        return t;
+    }();
+    return table;
+}
+
+const Transform* FindTransform(int command)
+{
+    for (const Transform& t : Transforms())
+        if (t.command == command)
+            return &t;
+    return nullptr;
+}
+
+constexpr int kTrendAdjustment = 11284;
+
+}  // namespace
+
+std::vector<int> ColumnTransforms::CommandIds()
+{
+    std::vector<int> ids = {kTrendAdjustment};
+    for (const Transform& t : Transforms())
+        ids.push_back(t.command);
+    return ids;
+}
+
+bool ColumnTransforms::Handles(int command)
+{
+    return command == kTrendAdjustment || FindTransform(command) != nullptr;
+}
+
+bool ColumnTransforms::RoomFor(BuiltinContext& ctx, long added)
+{
+    if (ctx.store.GetNumColumns() + added <= kMaxDataColumns)
+        return true;
+    platform::MessageBox(ctx.owner, kTooManyColumns, "Warning", platform::MB_OK | platform::MB_ICONWARNING);
+    return false;
+}
+
+bool ColumnTransforms::Run(BuiltinContext& ctx, int command)
+{
+    if (command == kTrendAdjustment) {
+        if (RoomFor(ctx, ctx.store.CountMarkedColumns()))
+            TrendAdjustment(ctx);
+        return true;
+    }
+    const Transform* t = FindTransform(command);
+    if (!t)
+        return false;
+    ctx.Echo(t->echo);
+    if (!RoomFor(ctx, ctx.store.CountMarkedColumns()))
+        return true;
+    platform::WaitCursor wait;
+    Series& in = ctx.work.gMainInput;
+    Series& out = ctx.work.gMainResult;
+    // The new columns are not marked, so the walk visits the columns marked
+    // when the command started, in column order.
+    for (long column : ctx.MarkedColumns()) {
+        ctx.ReadColumn(in, column);
+        if (in.empty())
+            continue;
+        const std::string name = ctx.ColumnName(column);
+        Series* result = t->apply(ctx, in, out);
+        if (!result->empty())
+            ctx.store.AddColumn(*result, ResultName(t->name, name).c_str(), 0);
+        if (t->left == Left::Result && result != &in)
+            in = *result;
+        if (t->left == Left::Empty) {
+            in.clear();
+            out.clear();
+        }
+    }
+    return true;
+}
+
+void ColumnTransforms::TrendAdjustment(BuiltinContext& ctx)
+{
+    platform::WaitCursor wait;
+    Series& y = ctx.work.gMainInput;
+    Series& x = ctx.work.gMainResult;
+    bool opened = false;
+    for (long column : ctx.MarkedColumns()) {
+        ctx.ReadColumn(y, column);
+        if (y.empty())
+            continue;
+        x.resize(y.size());
+        for (std::size_t i = 0; i < y.size(); ++i)
+            x[i] = static_cast<double>(i + 1);
+        const StatRecord s = ctx.workspace.Regress(x, y, -1, -1, 0, -9999.0, 0, 0);
+        if (!opened) {
+            SendCtrlEnd(ctx.report);
+            ctx.report.Heading("Trend Adjustment");
+            ctx.report.AppendText("The following table shows trends before the adjustment is executed.\r\n\r\n");
+            ctx.report.TableRow("", kTableOpen);
+            ctx.report.TableRow("Variable\ta\tb\tr\tN\tp-1-tailed\r\n", kTableHeader);
+            opened = true;
+        }
+        const std::string name = ctx.ColumnName(column);
+        ctx.report.TableRow(Printf("%s\t%f\t%f\t%lf\t%.0f\t%f\r\n", name.c_str(), s.slope, s.intercept, s.r, s.n,
+                                   CorrelationPValue(s.r, s.n)),
+                            kTableData);
+        for (std::size_t i = 0; i < y.size(); ++i)
+            if (!IsMissing(y[i]))
+                y[i] -= static_cast<double>(i) * s.slope;
+        ctx.store.AddColumn(y, ResultName("TA(%s)", name).c_str(), 0);
+        y.clear();
+        x.clear();
+    }
+    if (opened)
+        ctx.report.TableRow("", kTableClose);
+}
+
+void ColumnTransforms::CmInterpolate(BuiltinContext& ctx, int command)
+{
+    const double step = command == 11348 ? 1.0 : 0.1;
+    const char* name = command == 11348 ? "I(1:1)" : "I(10/0)";
+    const long marked = ctx.store.CountMarkedColumns();
+    if (marked >= 3) {
+        platform::MessageBox(ctx.owner, "Too many columns selected!", "Warning",
+                             platform::MB_OK | platform::MB_ICONWARNING);
+        return;
+    }
+    if (marked == 0 || !RoomFor(ctx, 1))
+        return;
+    MainWorkVectors& w = ctx.work;
+    ctx.store.GetMarkedColumns(w.gMainInput);
+    if (marked == 1) {
+        const std::size_t n = w.gMainInput.size();
+        if (n == 0)
+            return;
+        w.gMainResult.resize(n);
+        for (std::size_t i = 0; i < n; ++i)
+            w.gMainResult[i] = static_cast<double>(i);
+        w.gMainListA.clear();
+        ctx.workspace.SplineInterpolate(w.gMainResult, w.gMainInput, w.gMainListA, step, 0, 0, 0, 0);
+        if (!w.gMainListA.empty())
+            ctx.store.AddColumn(w.gMainListA, name, 0);
+        return;
+    }
+    w.gMainResult.clear();
+    w.gMainListA.clear();
+    bool second = false;
+    for (double v : w.gMainInput) {
+        if (v == kSeriesSeparator) {
+            second = true;
+            continue;
+        }
+        (second ? w.gMainListA : w.gMainResult).push_back(v);
+    }
+    if (w.gMainInput.size() < 2)
+        return;
+    const int answer = platform::MessageBox(ctx.owner, "Left variable is asumed to be the x-Variable.", "Question",
+                                            platform::MB_YESNO | platform::MB_ICONQUESTION);
+    const bool leftIsX = answer == platform::IDYES;
+    w.gMainListB.clear();
+    ctx.workspace.SplineInterpolate(leftIsX ? w.gMainResult : w.gMainListA, leftIsX ? w.gMainListA : w.gMainResult,
+                                    w.gMainListB, step, 0, 0, 0, 0);
+    if (!w.gMainListB.empty())
+        ctx.store.AddColumn(w.gMainListB, name, 0);
+}
+
+void ColumnTransforms::CmPeakSeries(BuiltinContext& ctx)
+{
+    platform::WaitCursor wait;
+    MainWorkVectors& w = ctx.work;
+    for (long column : ctx.MarkedColumns()) {
+        SendCtrlEnd(ctx.report);
+        ctx.report.AppendText(HtmlEscape(ctx.ColumnName(column)) + "\r\n");
+        ctx.ReadColumn(w.gMainInput, column);
+        if (w.gMainInput.empty())
+            continue;
+        if (!RoomFor(ctx, 3))
+            return;
+        ctx.workspace.CopyRange(w.gMainListA, w.gMainInput, -1, -1, 0, 0, 0, 0);
+        w.gMainResult.clear();
+        ctx.workspace.PeakEventSeries(w.gMainListA, w.gMainResult, 1);
+        ctx.store.AddColumn(w.gMainResult, "R(1,0)", 0);
+        ctx.workspace.CopyRange(w.gMainListA, w.gMainInput, -1, -1, 0, 0, 0, 0);
+        w.gMainResult.clear();
+        ctx.workspace.PeakEventSeries(w.gMainListA, w.gMainResult, 9);
+        ctx.store.AddColumn(w.gMainResult, "HR-Time", 0);
+        w.gMainListA.clear();
+        ctx.workspace.SectionStatistic(w.gMainResult, w.gMainListA, 64, 1, 0, 0, 0, 0, 0, 64);
+        ctx.store.AddColumn(w.gMainListA, "HR-Time_64_64", 0);
+    }
+}

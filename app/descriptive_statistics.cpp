@@ -1,0 +1,221 @@
+#include "app/descriptive_statistics.h"
+
+#include <cmath>
+
+#include "numeric/distributions.h"
+#include "platform/wait_cursor.h"
+
+bool DescriptiveStatistics::CmDescriptiveStatistics(BuiltinContext& ctx)
+{
+    ctx.Echo({"Statistic", "??  Dataset Number (input)", "-1  first data point", "-1  last data point"});
+    const std::vector<long> marked = ctx.MarkedColumns();
+    if (marked.empty())
+        return false;
+    platform::WaitCursor wait;
+    Series& v = ctx.work.gMainInput;
+    if (marked.size() == 1) {
+        ctx.ReadColumn(v, marked[0]);
+        if (!v.empty()) {
+            const StatRecord s = ctx.workspace.Describe(v, -1, -1, 0, 0);
+            const double median = ctx.workspace.Median(v, 0, 0, -1, -1);
+            const double n = static_cast<double>(v.size());
+            SendCtrlEnd(ctx.report);
+            ctx.report.Heading("Descriptiv Statistics");
+            ctx.report.TableRow("", kTableOpen);
+            ctx.report.TableRow("Variable\tN\tvalide N\tvalide %\tAM\tSD\tMD\tmin\tmax\r\n", kTableHeader);
+            std::string row = Printf("%s\t%i\t%.0lf\t%.3lf\t", ctx.ColumnName(marked[0]).c_str(),
+                                     static_cast<int>(v.size()), s.n, s.n / n * 100.0);
+            for (double x : {s.meanX, s.sdX, median, s.minX, s.maxX})
+                row += Printf("%lf\t", x);
+            ctx.report.TableRow(row + "\r\n", kTableData);
+            ctx.report.TableRow("", kTableClose);
+        }
+    } else {
+        AnalysisSelection& sel = ctx.selection;
+        sel.Options.fill(0);
+        sel.Options[kOptionMean] = sel.Options[kOptionSd] = sel.Options[kOptionMedian] = 1;
+        sel.Options[kOptionMinimum] = sel.Options[kOptionMaximum] = 1;
+        sel.MissingDefined = 0;
+        sel.MissingCode = 0;
+        WriteTable(ctx);
+    }
+    v.clear();
+    return true;
+}
+
+void DescriptiveStatistics::RunDescriptiveStatistics(BuiltinContext& ctx)
+{
+    platform::WaitCursor wait;
+    WriteTable(ctx);
+    if (ctx.selection.Options[kOptionCi95])
+        WriteCi95Table(ctx);
+    ctx.store.ClearColumnMarks();
+    ctx.work.gMainInput.clear();
+}
+
+void DescriptiveStatistics::WriteTable(BuiltinContext& ctx)
+{
+    const AnalysisSelection& sel = ctx.selection;
+    const auto on = [&sel](int option) { return sel.Options[option] != 0; };
+    const int skip = sel.MissingDefined;
+    const double code = sel.MissingCode;
+    Series& v = ctx.work.gMainInput;
+    bool opened = false;
+    for (long column : ctx.MarkedColumns()) {
+        ctx.ReadColumn(v, column);
+        if (v.empty())
+            continue;
+        const StatRecord s = ctx.workspace.Describe(v, -1, -1, skip, code);
+        if (!opened) {
+            SendCtrlEnd(ctx.report);
+            ctx.report.Heading("Descriptiv Statistics");
+            ctx.report.TableRow("", kTableOpen);
+            std::string header = "Variable\tN\tvalide N\tvalide %";
+            const std::pair<int, const char*> headers[] = {
+                {kOptionMean, "\tAM"},       {kOptionSd, "\tSD"},
+                {kOptionVariance, "\tVAR"},  {kOptionMedian, "\tMD"},
+                {kOptionQuartiles, "\tQ25\tQ50\tQ75"}, {kOptionMode, "\tModus"},
+                {kOptionRange, "\tRange"},   {kOptionQuartileDifference, "\tQ25-Q75"},
+                {kOptionMinimum, "\tmin"},   {kOptionMaximum, "\tmax"}};
+            for (const auto& [option, text] : headers)
+                if (on(option))
+                    header += text;
+            ctx.report.TableRow(header + "\r\n", kTableHeader);
+            opened = true;
+        }
+        const double n = static_cast<double>(v.size());
+        std::string row = Printf("%s\t%i\t%.0lf\t%.3lf", ctx.ColumnName(column).c_str(), static_cast<int>(v.size()),
+                                 s.n, s.n / n * 100.0);
+        const auto cell = [&row](double x) { row += Printf("\t%lf", x); };
+        const auto percentile = [&](double p) { return ctx.workspace.PercentileInterpolated(v, p, skip, code); };
+        if (on(kOptionMean))
+            cell(s.meanX);
+        if (on(kOptionSd))
+            cell(s.sdX);
+        if (on(kOptionVariance))
+            cell(s.sdX * s.sdX);
+        if (on(kOptionMedian))
+            cell(ctx.workspace.Median(v, skip, code, -1, -1));
+        if (on(kOptionQuartiles))
+            for (double p : {25.0, 50.0, 75.0})
+                cell(percentile(p));
+        if (on(kOptionMode))
+            row += "\tni";
+        if (on(kOptionRange))
+            cell(s.maxX - s.minX);
+        if (on(kOptionQuartileDifference)) {
+            const double q25 = percentile(25), q75 = percentile(75);
+            row += Printf("\t%lf-%lf (%lf)", q25, q75, std::fabs(q75 - q25));
+        }
+        if (on(kOptionMinimum))
+            cell(s.minX);
+        if (on(kOptionMaximum))
+            cell(s.maxX);
+        ctx.report.TableRow(row + "\r\n", kTableData);
+    }
+    if (opened)
+        ctx.report.TableRow("", kTableClose);
+}
+
+void DescriptiveStatistics::WriteCi95Table(BuiltinContext& ctx)
+{
+    const AnalysisSelection& sel = ctx.selection;
+    Series& v = ctx.work.gMainInput;
+    bool opened = false;
+    for (long column : ctx.MarkedColumns()) {
+        ctx.ReadColumn(v, column);
+        if (v.empty())
+            continue;
+        const StatRecord s = ctx.workspace.Describe(v, -1, -1, sel.MissingDefined, sel.MissingCode);
+        if (!opened) {
+            SendCtrlEnd(ctx.report);
+            ctx.report.Heading("Descriptiv Statistics CI95 from Data");
+            ctx.report.TableRow("", kTableOpen);
+            ctx.report.TableRow("Variable\tCI95-low\tCI95-high\tP-Kolmogorov\r\n", kTableHeader);
+            opened = true;
+        }
+        ctx.report.TableRow(Printf("%s\t \t \t \r\n", ctx.ColumnName(column).c_str()), kTableHeader);
+        const double ks = ctx.workspace.KsNormalityTest(v);
+        for (double p : {0.025, 0.05}) {
+            // The interval of a sample of N values has N - 1 degrees of freedom.
+            const double t = TQuantile(p, s.n - 1);
+            const char* label = p == 0.025 ? "T-Distribution intervall (2-tailed)" : "T-Distribution intervall (1-tailed)";
+            ctx.report.TableRow(Printf("%s\t%f\t%f\t%f\r\n", label, s.meanX - t * s.sdX, s.meanX + t * s.sdX, ks),
+                                kTableData);
+            double lower = kMissingValue, correctedLower = kMissingValue, upper = kMissingValue,
+                   correctedUpper = kMissingValue;
+            ctx.workspace.PercentileInterval(v, lower, correctedLower, upper, correctedUpper, p, 0, 0);
+            ctx.report.TableRow(Printf("Percentil intervall\t%f\t%f\t \r\n", lower, upper), kTableData);
+            ctx.report.TableRow(Printf("Bias corrected percentile interval\t%f\t%f\t \r\n", correctedLower, correctedUpper),
+                                kTableData);
+        }
+    }
+    if (opened)
+        ctx.report.TableRow("", kTableClose);
+}
+
+bool DescriptiveStatistics::CmFrequencies(BuiltinContext& ctx)
+{
+    if (ctx.MarkedColumns().empty()) {
+        ctx.selection.NumericOption = -1;
+        return false;
+    }
+    platform::WaitCursor wait;
+    WriteFrequencies(ctx, 0, 0, -1);
+    return true;
+}
+
+void DescriptiveStatistics::RunFrequencies(BuiltinContext& ctx)
+{
+    platform::WaitCursor wait;
+    const AnalysisSelection& sel = ctx.selection;
+    WriteFrequencies(ctx, sel.MissingDefined, sel.MissingCode, sel.NumericOption == 0 ? -1 : sel.NumericOption);
+    ctx.store.ClearColumnMarks();
+    ctx.work.gMainInput.clear();
+    ctx.work.gMainResult.clear();
+}
+
+void DescriptiveStatistics::WriteFrequencies(BuiltinContext& ctx, int skipFlag, double skipValue, int classMode)
+{
+    Series& v = ctx.work.gMainInput;
+    Series values, counts;
+    for (long column : ctx.MarkedColumns()) {
+        ctx.ReadColumn(v, column);
+        if (v.empty())
+            continue;
+        values.clear();
+        counts.clear();
+        const int taken = ctx.workspace.FrequencyTable(v, values, counts, skipFlag, skipValue, classMode);
+        const double valid = taken;
+        if (values.empty() || taken <= 0)
+            continue;
+        SendCtrlEnd(ctx.report);
+        ctx.report.Heading("Frequency Table");
+        ctx.report.TableRow("", kTableOpen);
+        ctx.report.TableRow(Printf("%s\tFrequency\tPercent\tCumulative Percent\r\n", ctx.ColumnName(column).c_str()),
+                            kTableHeader);
+        double cumulative = 0;
+        if (classMode == -1) {
+            for (std::size_t i = 0; i < values.size(); ++i) {
+                const double percent = counts[i] / valid * 100.0;
+                cumulative += percent;
+                ctx.report.TableRow(Printf("%.3lf\t%.0lf\t%.3lf\t%.3lf\r\n", values[i], counts[i], percent, cumulative),
+                                    kTableData);
+            }
+        } else {
+            for (std::size_t i = 0; i + 1 < values.size(); i += 2) {
+                const double percent = counts[i] / valid * 100.0;
+                cumulative += percent;
+                const char* format = i + 2 >= values.size() ? "%lg>= x <=%lg\t%.0lf\t%.3lf\t%.3lf\r\n"
+                                                            : "%lg>= x <%lg\t%.0lf\t%.3lf\t%.3lf\r\n";
+                ctx.report.TableRow(Printf(format, values[i], values[i + 1], counts[i], percent, cumulative), kTableData);
+            }
+        }
+        const double n = static_cast<double>(v.size());
+        ctx.report.TableRow(Printf("Sum\t%.0lf\t100.000\t \r\n", valid), kTableData);
+        ctx.report.TableRow(Printf("Missing\t%.0lf\t%.3lf\t \r\n", n - valid, (n - valid) / n * 100.0), kTableData);
+        if (n != valid)
+            ctx.report.TableRow(Printf("Total\t%.0lf\t \t \r\n", n), kTableData);
+        ctx.report.TableRow("", kTableClose);
+    }
+}

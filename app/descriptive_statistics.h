@@ -1,0 +1,24 @@
+#pragma once
+// Descriptive statistics and frequency tables of the marked columns, from
+// the menu (fixed columns, no user missing value) or from the selection
+// dialog (the options and the user missing value of AnalysisSelection).
+
+#include "app/builtin_context.h"
+
+class DescriptiveStatistics {
+public:
+    // Command 11167: returns false when no column is marked, so the caller
+    // opens the selection dialog with code 1 instead.
+    static bool CmDescriptiveStatistics(BuiltinContext& ctx);
+    // Code 1 of the selection dialog.
+    static void RunDescriptiveStatistics(BuiltinContext& ctx);
+    // Command 11168: false when no column is marked (the dialog with code 3).
+    static bool CmFrequencies(BuiltinContext& ctx);
+    // Code 3 of the selection dialog.
+    static void RunFrequencies(BuiltinContext& ctx);
+
+private:
+    static void WriteTable(BuiltinContext& ctx);
+    static void WriteCi95Table(BuiltinContext& ctx);
+    static void WriteFrequencies(BuiltinContext& ctx, int skipFlag, double skipValue, int classMode);
+};

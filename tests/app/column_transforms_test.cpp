@@ -1,0 +1,244 @@
+// Each transform family from its menu command to its new column: names,
+// values (R for z, Fisher z, ranks and the trend line), missing values,
+// the walk over marked columns, capacity and the interpolation dialog.
+
+#include "builtin_fixture.h"
+
+namespace {
+
+constexpr double M = kMissingValue;
+
+class TransformTest : public BuiltinTest {
+protected:
+    std::string Name(long c) { return store.GetColumnName(c) ? store.GetColumnName(c) : ""; }
+    Series Values(long c)
+    {
+        Series v;
+        store.GetColumn(v, c, 1, 1, -1, 0);
+        return v;
+    }
+    // Runs command on one column x and returns the single new column.
+    Series RunOn(int command, const Series& x, const std::string& expectedName)
+    {
+        store.Clear();
+        Put(1, "x", x);
+        Mark({1});
+        EXPECT_TRUE(commands->Run(command));
+        EXPECT_EQ(store.GetNumColumns(), 2) << command;
+        EXPECT_EQ(Name(2), expectedName) << command;
+        return Values(2);
+    }
+};
+
+TEST_F(TransformTest, ResultsMatchRAndTheDefinitions)
+{
+    struct Case {
+        int command;
+        Series input;
+        const char* name;
+        Series expected;
+    };
+    const Case cases[] = {
+        {11286, ref["columnB"], "Z(x)", ref["zB"]},
+        {11286, ref["columnC"], "Z(x)", ref["zC"]},
+        {11226, ref["columnE"], "FZ(x)", ref["fisherE"]},
+        {11433, ref["columnA"], "Rank(x)", ref["rankA"]},
+        {11247, {0, 0.5, M, -1.2}, "IFZ(x)", {0, std::tanh(0.5), M, std::tanh(-1.2)}},
+        // The last element of a return is missing, so the column reads back one shorter.
+        {11371, {1, 4, 9}, "A(x)", {3, 5}},
+        {11355, {2, 3, M, 4, 6}, "A(x)", {0.5, M, M, 0.5}},
+        {11356, {1, std::exp(1.0), std::exp(3.0)}, "A(x)", {1, 2}},
+        {11159, {0, 7, 14}, "I7(x)", {1, 5, 7}},
+        {11157, {-1, M, 0, 2}, "DI(x)", {0, M, 0, 1}},
+        {11162, {3, M, 1, 2}, "SU(x)", {1, 2, 3}},  // the missing code sorts last
+        {11161, {3, M, 1, 2}, "SD(x)", {M, 3, 2, 1}},
+        {11373, {2, 4, 8}, "x_1g2", {3, 6}},
+        {11374, {2, 4, 8, 16}, "x_2g2", {4.5, 9}},
+        {11475, {1, 2}, "(x)+1", {M, 1, 2}},
+        {11476, {1, 2, 3}, "(x)+1", {2, 3}},
+        // The workspace's 50th percentile of 1..5 is 4: a boundary value goes
+        // to the lower group in the "<=" family, to the upper one in the "<" family.
+        {11438, {1, 2, 3, 4, 5}, "Split2(x)", {0, 0, 0, 0, 1}},
+        {11456, {1, 2, 3, 4, 5}, "Split2(x)", {0, 0, 0, 1, 1}},
+        {11454, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, "I11(x)", {}},
+        {11472, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, "Centil_K5(x)", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        const Series out = RunOn(c.command, c.input, c.name);
+        if (!c.expected.empty())
+            ExpectSeries(out, c.expected, 1e-9);
+        else
+            EXPECT_EQ(out.size(), c.input.size());
+    }
+}
+
+TEST_F(TransformTest, WindowPeakAndClassFamiliesAddTheirColumns)
+{
+    Series wave(300);
+    for (std::size_t i = 0; i < wave.size(); ++i)
+        wave[i] = std::sin(0.3 * i) + 3 * (i % 37 == 0);
+    EXPECT_EQ(RunOn(11155, wave, "D(x)").size(), wave.size() - 6);
+    EXPECT_EQ(RunOn(11156, {0, 50, 100}, "I100(x)"), (Series{1, 51, 100}));
+    EXPECT_EQ(RunOn(11464, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, "Split11(x)").size(), 12u);
+    EXPECT_EQ(RunOn(11387, Series(12, 1.0), "x_10g2"), Series(2, 1.0));
+
+    store.Clear();
+    Put(1, "x", wave);
+    Mark({1});
+    ASSERT_TRUE(commands->Run(11368));
+    EXPECT_EQ(Name(2), "R(1,0)");
+    EXPECT_EQ(Name(3), "HR-Time");
+    EXPECT_EQ(Name(4), "HR-Time_64_64");
+    EXPECT_NE(report.Text().find("x\r\n<br>"), std::string::npos);
+}
+
+TEST_F(TransformTest, RandomFamiliesKeepTheValues)
+{
+    const Series x = ref["columnB"];
+    for (int command : {11160, 11414, 11392}) {
+        SCOPED_TRACE(command);
+        const char* name = command == 11160 ? "MIX(x)" : command == 11414 ? "B(x)" : "SUR(x)";
+        Series out = RunOn(command, x, name);
+        ASSERT_EQ(out.size(), x.size());
+        if (command == 11160) {
+            Series a = out, b = x;
+            std::sort(a.begin(), a.end());
+            std::sort(b.begin(), b.end());
+            EXPECT_EQ(a, b);
+        }
+        if (command == 11414)
+            for (double v : out)
+                EXPECT_NE(std::find(x.begin(), x.end(), v), x.end());
+    }
+    // The surrogate fills a gap with the last valid value and says so.
+    Series gappy = x;
+    gappy[5] = M;
+    RunOn(11392, gappy, "SUR(x)");
+    EXPECT_NE(report.Text().find("Missing data was recoded with last valid data point."), std::string::npos);
+    // Fewer than 11 values give no column.
+    store.Clear();
+    Put(1, "x", {1, 2, 3});
+    Mark({1});
+    commands->Run(11392);
+    EXPECT_EQ(store.GetNumColumns(), 1);
+}
+
+TEST_F(TransformTest, TrendAdjustmentMatchesR)
+{
+    Put(1, "B", ref["columnB"]);
+    Put(2, "S", {2, 4, 6, 8});
+    Mark({1, 2});
+    ASSERT_TRUE(commands->Run(11284));
+    EXPECT_EQ(Name(3), "TA(B)");
+    EXPECT_EQ(Name(4), "TA(S)");
+    ExpectSeries(Values(3), ref["trendAdjustedB"], 1e-9);
+    ExpectSeries(Values(4), {2, 2, 2, 2});
+    const Rows rows = TableRows();
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"Variable", "a", "b", "r", "N", "p-1-tailed"}));
+    const auto b = Row(rows, "B");
+    ExpectCell(b[1], ref["trendLineB"][0]);
+    ExpectCell(b[2], ref["trendLineB"][1]);
+    ExpectCell(b[3], ref["trendB"][0]);
+    EXPECT_EQ(b[4], "24");
+    EXPECT_NEAR(Number(b[5]), ref["trendB"][2], 1e-6);
+    EXPECT_EQ(Row(rows, "S"), (std::vector<std::string>{"S", "2.000000", "0.000000", "1.000000", "4", "0.000000"}));
+}
+
+TEST_F(TransformTest, WalkVisitsMarkedColumnsInOrderAndMarksNothingNew)
+{
+    Put(1, "a", {1, 2, 3});
+    Put(2, "b", {M, 5, 9});
+    Put(3, "c", {4, 4, 5, 1});
+    Mark({3, 1, 2});
+    ASSERT_TRUE(commands->Run(11286));
+    EXPECT_EQ(Name(4), "Z(a)");
+    EXPECT_EQ(Name(5), "Z(b)");
+    EXPECT_EQ(Name(6), "Z(c)");
+    EXPECT_TRUE(IsMissing(Values(5)[0]));
+    EXPECT_EQ(Values(5)[1], -1);  // the SD of two values divides by N
+    EXPECT_EQ(store.CountMarkedColumns(), 3);
+    EXPECT_TRUE(work.gMainInput.empty());
+
+    // Echo of the sort template, then the result stays in the input vector.
+    std::string script;
+    commands->Context().echoAsScript = [] { return true; };
+    commands->Context().appendToScript = [&script](const std::string& t) { script += t; };
+    Mark({3});
+    commands->Run(11162);
+    EXPECT_EQ(script, "Sort\r\n??  Dataset Number (input)\r\n??  Option 1: up; Option 2: down; Option 3: random\r\n");
+    EXPECT_EQ(work.gMainInput, (Series{1, 4, 4, 5}));
+}
+
+TEST_F(TransformTest, CaseSelectionTakesAndFillsTheSelectedRows)
+{
+    Put(1, "x", {1, 100, 3, 100, 5});
+    store.SetCaseSelection({1, 0, 1, 0, 1});
+    store.SetSelectionActive(1);
+    Mark({1});
+    ASSERT_TRUE(commands->Run(11162));  // ascending sort of 1, 3, 5
+    store.SetSelectionActive(0);
+    const long result = store.GetNumColumns();
+    EXPECT_EQ(Name(result), "SU(x)");
+    const Series v = Values(result);
+    ASSERT_GE(v.size(), 5u);
+    EXPECT_EQ(v[0], 1);
+    EXPECT_EQ(v[2], 3);
+    EXPECT_EQ(v[4], 5);
+    EXPECT_TRUE(IsMissing(v[1]) && IsMissing(v[3]));
+}
+
+TEST_F(TransformTest, TooManyColumnsIsRefusedBeforeStarting)
+{
+    for (long c = 1; c <= kMaxDataColumns - 1; ++c)
+        store.SetCell(0, c - 1, static_cast<double>(c));
+    Mark({1, 2});
+    platform::harness::ScriptedAsker asker;
+    asker.AnswerButton(platform::IDOK);
+    ASSERT_TRUE(commands->Run(11286));
+    ASSERT_EQ(asker.Asked().size(), 1u);
+    EXPECT_EQ(asker.Asked()[0].text, "Too many columns. Sorry.");
+    EXPECT_EQ(store.GetNumColumns(), kMaxDataColumns - 1);
+    Mark({1});
+    ASSERT_TRUE(commands->Run(11286));
+    EXPECT_EQ(store.GetNumColumns(), kMaxDataColumns);
+}
+
+TEST_F(TransformTest, Interpolation)
+{
+    Series x{1, 2, 3, 4, M, 6, 7, 8, 9, 10};
+    Put(1, "x", x);
+    Put(2, "y", {0, 1, 4, 9, 16, 25, 36});
+    Put(3, "short", {1, 2, 3, 4, 5});
+    Mark({1});
+    ASSERT_TRUE(commands->Run(11348));
+    EXPECT_EQ(Name(4), "I(1:1)");
+    const Series filled = Values(4);
+    ASSERT_EQ(filled.size(), 10u);
+    EXPECT_NEAR(filled[4], 5, 0.02);
+    EXPECT_EQ(filled[9], 10);
+
+    Mark({3});
+    commands->Run(11348);
+    EXPECT_EQ(store.GetNumColumns(), 4);
+
+    {
+        platform::harness::ScriptedAsker asker;
+        asker.AnswerButton(platform::IDOK);
+        Mark({1, 2, 3});
+        commands->Run(11193);
+        ASSERT_EQ(asker.Asked().size(), 1u);
+        EXPECT_EQ(asker.Asked()[0].text, "Too many columns selected!");
+    }
+    platform::harness::ScriptedAsker asker;
+    asker.AnswerButton(platform::IDNO);  // the right column (y) is x
+    Mark({1, 2});
+    ASSERT_TRUE(commands->Run(11193));
+    ASSERT_EQ(asker.Asked().size(), 1u);
+    EXPECT_EQ(asker.Asked()[0].caption, "Question");
+    EXPECT_EQ(Name(5), "I(10/0)");
+    // x runs over 0..36 in steps of 0.1 through the pairs (y, x).
+    EXPECT_NEAR(static_cast<double>(Values(5).size()), 361, 1);
+}
+
+}  // namespace

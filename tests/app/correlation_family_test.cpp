@@ -1,0 +1,253 @@
+// The correlation family from its menu commands through the selection
+// dialog: pair order, r, N and p against R (cor, pt, rank), the two-list
+// tables, lagged correlations, congruence, mutual information, NMSE,
+// autocorrelation and the time lag.
+
+#include "builtin_fixture.h"
+#include "complexity/Mutualshort.h"
+
+namespace {
+
+class CorrelationTest : public BuiltinTest {
+protected:
+    void SetUp() override
+    {
+        BuiltinTest::SetUp();
+        Put(1, "A", ref["columnA"]);
+        Put(2, "B", ref["columnB"]);
+        Put(3, "C", ref["columnC"]);
+        Put(4, "D", ref["columnD"]);
+        Put(5, "F", ref["columnF"]);
+    }
+
+    void ExpectPair(const std::vector<std::string>& row, const Series& r)
+    {
+        ASSERT_EQ(row.size(), 5u);
+        ExpectCell(row[1], r[0]);
+        EXPECT_EQ(row[2], Printf("%.0f", r[1]));
+        EXPECT_NEAR(Number(row[3]), r[2], 1e-6);
+        EXPECT_NEAR(Number(row[4]), 2 * r[2], 1e-6);
+    }
+
+    std::string ColumnName(long c) { return store.GetColumnName(c) ? store.GetColumnName(c) : ""; }
+    long FindColumn(const std::string& name)
+    {
+        for (long c = 1; c <= store.GetNumColumns(); ++c)
+            if (ColumnName(c) == name)
+                return c;
+        return 0;
+    }
+};
+
+TEST_F(CorrelationTest, AllPairsInColumnOrderMatchR)
+{
+    struct Case {
+        int command;
+        const char* caption;
+        const char* heading;
+        const char* prefix;
+    };
+    for (const Case& c : {Case{11271, "Correlation", "Bivariate Correlation", "pearson"},
+                          Case{11431, "Rank Correlation", "Bivariate Rank-Correlation", "rank"}}) {
+        const std::size_t before = report.Text().size();
+        Open(c.command);
+        EXPECT_EQ(dialog->GetWindowText(), c.caption);
+        EXPECT_FALSE(platform::harness::IsControlEnabled(*dialog, Auswahl::kLeftList));
+        Pick(Auswahl::kRightList, {3, 1, 2});
+        Start();
+        EXPECT_NE(report.Text().find(c.heading, before), std::string::npos);
+        const Rows rows = TableRows(before);
+        ASSERT_EQ(rows.size(), 4u) << c.caption;
+        EXPECT_EQ(rows[0], (std::vector<std::string>{"Correlations", "r", "N", "p-1-tailed", "p-2-tailed"}));
+        EXPECT_EQ(rows[1][0], "A - B");
+        EXPECT_EQ(rows[2][0], "A - C");
+        EXPECT_EQ(rows[3][0], "B - C");
+        ExpectPair(rows[1], ref[std::string(c.prefix) + "AB"]);
+        ExpectPair(rows[2], ref[std::string(c.prefix) + "AC"]);
+        ExpectPair(rows[3], ref[std::string(c.prefix) + "BC"]);
+        EXPECT_EQ(store.CountMarkedColumns(), 0);
+    }
+}
+
+TEST_F(CorrelationTest, IdenticalAndConstantColumns)
+{
+    Put(6, "B2", ref["columnB"]);
+    Put(7, "K", Series(24, 3.0));
+    Open(11271);
+    Pick(Auswahl::kRightList, {2, 6, 7});
+    Start();
+    const Rows rows = TableRows();
+    EXPECT_EQ(Row(rows, "B - B2"), (std::vector<std::string>{"B - B2", "1.000000", "24", "0.000000", "0.000000"}));
+    // A zero SD: the r and p cells stay empty, N is written.
+    EXPECT_EQ(Row(rows, "B - K"), (std::vector<std::string>{"B - K", " ", "24", "", ""}));
+}
+
+TEST_F(CorrelationTest, CorrelationWithTwoListsAndRanks)
+{
+    Open(11402);
+    EXPECT_EQ(dialog->GetWindowText(), "Correlation ... with ...");
+    EXPECT_TRUE(platform::harness::IsControlEnabled(*dialog, Auswahl::kLeftList));
+    Pick(Auswahl::kRightList, {3, 4});
+    Pick(Auswahl::kLeftList, {2});
+    Start();
+    EXPECT_EQ(selection.Lists[0], 2);
+    EXPECT_EQ(selection.Lists[1], 3);
+    EXPECT_EQ(selection.Lists[2], -1);
+    EXPECT_EQ(selection.Lists[3], 1);
+    EXPECT_EQ(selection.Lists[4], -1);
+    EXPECT_EQ(work.gMainListA, (Series{3, 4}));
+    EXPECT_EQ(work.gMainListB, (Series{2}));
+    Rows rows = TableRows();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0][0], "B with");
+    ExpectPair(Row(rows, "C"), ref["pearsonBC"]);
+    ExpectPair(Row(rows, "D"), ref["pearsonBD"]);
+
+    const std::size_t before = report.Text().size();
+    Open(11427);
+    Pick(Auswahl::kRightList, {4});
+    Pick(Auswahl::kLeftList, {2});
+    Start();
+    rows = TableRows(before);
+    ExpectCell(Row(rows, "D")[1], ref["spearmanBD"][0]);
+}
+
+TEST_F(CorrelationTest, CrossLinkedCorrelation)
+{
+    Open(11273);
+    EXPECT_EQ(dialog->GetWindowText(), "Cross Linked Correlation");
+    EXPECT_EQ(platform::harness::ControlText(*dialog, Auswahl::kCategorizeBox), "Set max time-lag");
+    EXPECT_EQ(platform::harness::ControlText(*dialog, Auswahl::kOptionIds[0]), "x(t+)y");
+    EXPECT_FALSE(platform::harness::IsControlEnabled(*dialog, Auswahl::kStandard));
+    EXPECT_FALSE(platform::harness::IsControlEnabled(*dialog, Auswahl::kOptionIds[2]));
+    Pick(Auswahl::kRightList, {4});
+    Pick(Auswahl::kLeftList, {2});
+    Start();
+    const long xy = FindColumn("B(t+)-D"), yx = FindColumn("B-D(t+)");
+    ASSERT_GT(xy, 0);
+    ASSERT_GT(yx, 0);
+    Series lags;
+    store.GetColumn(lags, xy, 1, 1, -1, 0);
+    ASSERT_EQ(lags.size(), 7u);
+    ExpectCell(Printf("%lf", lags[0]), ref["pearsonBD"][0]);
+    const std::string& text = report.Text();
+    EXPECT_NE(text.find("B vs. D (X vs. Y): " + Printf("%lf ", ref["pearsonBD"][0]) + "(N = 24 - p-1-tailed = "),
+              std::string::npos);
+    EXPECT_NE(text.find("[B(t+TAU="), std::string::npos);
+    EXPECT_EQ(text.find("TAU=0"), std::string::npos);
+
+    // Without "x-y(t+)": no second column and no lines of that direction.
+    const long columns = store.GetNumColumns();
+    const std::size_t before = text.size();
+    ASSERT_TRUE(platform::harness::ClickControl(*dialog, Auswahl::kOptionIds[1]));
+    Start();
+    EXPECT_EQ(store.GetNumColumns(), columns + 1);
+    EXPECT_EQ(report.Text().find("vs. D(t+TAU=", before), std::string::npos);
+    EXPECT_NE(report.Text().find("(X vs. Y)", before), std::string::npos);
+}
+
+TEST_F(CorrelationTest, CongruenceMutualInformationAndNmse)
+{
+    Open(11362);
+    Pick(Auswahl::kRightList, {2, 4});
+    Start();
+    ExpectCell(Row(TableRows(), "B - D")[1], ref["congruenceBD"][0]);
+
+    std::size_t before = report.Text().size();
+    Open(11344);
+    Pick(Auswahl::kRightList, {1, 5});
+    Start();
+    Rows rows = TableRows(before);
+    const Series& mi = ref["mutualAF"];  // N, H(A), H(F), MI
+    EXPECT_EQ(Row(rows, "N")[1], "23");
+    ExpectCell(Row(rows, "Shannon (A)")[1], mi[1]);
+    ExpectCell(Row(rows, "Shannon (F)")[1], mi[2]);
+    ExpectCell(Row(rows, "Mutual Information")[1], mi[3]);
+    ExpectCell(Row(rows, "H(Y|X)")[1], mi[2] - mi[3]);
+    EXPECT_EQ(Row(rows, "Information of A explained by F")[1], Printf("%.3lf%%", mi[3] / mi[2] * 100));
+
+    // Reference on the right: column 4 is the reference, column 2 the prediction.
+    before = report.Text().size();
+    Put(7, "K", Series(24, 2.0));
+    Open(11312);
+    Pick(Auswahl::kRightList, {2, 4});
+    Start();
+    rows = TableRows(before);
+    ExpectCell(Row(rows, "D (original) - B")[1], [&] {
+        const Series &b = ref["columnB"], &d = ref["columnD"];
+        double mean = 0, num = 0, den = 0;
+        for (double v : d)
+            mean += v / d.size();
+        for (std::size_t i = 0; i < d.size(); ++i) {
+            num += (d[i] - b[i]) * (d[i] - b[i]);
+            den += (d[i] - mean) * (d[i] - mean);
+        }
+        return num / den;
+    }());
+    before = report.Text().size();
+    Open(11310);
+    Pick(Auswahl::kRightList, {2, 4, 7});
+    Start();
+    rows = TableRows(before);
+    ExpectCell(Row(rows, "B (original) - D")[1], ref["nmseBD"][0]);
+    EXPECT_EQ(Row(rows, "B (original) - K")[1], Printf("%lf", [&] {
+                  double n = 0, d = 0, mean = 18.716666666666667;
+                  for (double v : ref["columnB"]) {
+                      n += (v - 2) * (v - 2);
+                      d += (v - mean) * (v - mean);
+                  }
+                  return n / d;
+              }()));
+    int nmseColumns = 0;
+    for (long c = 1; c <= store.GetNumColumns(); ++c)
+        nmseColumns += ColumnName(c) == "NMSE";
+    EXPECT_EQ(nmseColumns, 3);
+
+    // A reference without spread is not computable.
+    before = report.Text().size();
+    Open(11312);
+    Pick(Auswahl::kRightList, {2, 7});
+    Start();
+    EXPECT_EQ(Row(TableRows(before), "K (original) - B")[1], "not computable");
+}
+
+TEST_F(CorrelationTest, AutocorrelationAndTimeLag)
+{
+    Put(6, "S7", {1, 2, 3, 4, 5, 6, 7});
+    Mark({2, 6});
+    ASSERT_TRUE(commands->Run(11164));
+    const long ac = FindColumn("AC(B)");
+    ASSERT_GT(ac, 0);
+    EXPECT_EQ(FindColumn("AC(S7)"), 0);  // L = 3 is too short
+    Series values;
+    store.GetColumn(values, ac, 1, 1, -1, 0);
+    ExpectSeries(values, ref["autocorrelationB"], 1e-9);
+
+    Series wave(300);
+    for (std::size_t i = 0; i < wave.size(); ++i)
+        wave[i] = std::sin(2 * M_PI * i / 40.0) + 0.3 * std::sin(2 * M_PI * i / 7.3);
+    Series gappy = wave;
+    gappy[17] = kMissingValue;
+    Put(8, "W", wave);
+    Put(9, "G", gappy);
+    Mark({8, 9});
+    ASSERT_TRUE(commands->Run(11191));
+    Series filled = gappy;
+    filled[17] = filled[16];
+    const int tauW = Mutualshort().Estimate(wave, 100, nullptr, nullptr, 0);
+    const int tauG = Mutualshort().Estimate(filled, 100, nullptr, nullptr, 0);
+    const std::string& text = report.Text();
+    EXPECT_NE(text.find(Printf("Tau(W) = %i<br>", tauW)), std::string::npos) << text;
+    EXPECT_NE(text.find(Printf("Tau(G) = %i<br>", tauG)), std::string::npos);
+    const std::size_t warning = text.find("Missing data was recoded with last valid data point.");
+    EXPECT_GT(warning, text.find("Tau(W)"));
+    EXPECT_LT(warning, text.find("Tau(G)"));
+
+    bool dialogAsked = false;
+    commands->openTimeLagDialog = [&dialogAsked] { dialogAsked = true; };
+    Mark({});
+    ASSERT_TRUE(commands->Run(11191));
+    EXPECT_TRUE(dialogAsked);
+}
+
+}  // namespace

@@ -120,6 +120,9 @@ public:
     void CmReplace();
     void CmImportSpss();
     void CmImportQlt();
+    // 1 when the file replaced the sheet (see SheetImports).
+    int ImportSpssFile(const std::string& path);
+    int ImportQltSheet(const std::string& path, int clearWithoutAsking);
     SheetImports& Imports() { return imports_; }
     int SearchActive() const { return searchActive_; }
     double LastSearchValue() const { return lastSearchValue_; }

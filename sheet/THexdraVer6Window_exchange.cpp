@@ -162,3 +162,14 @@ void THexdraVer6Window::CmImportSpss()
 }
 
 void THexdraVer6Window::CmImportQlt() { imports_.CmImportQlt(); }
+
+int THexdraVer6Window::ImportSpssFile(const std::string& path)
+{
+    imports_.SetReport(host_ ? host_->SheetReport() : nullptr);
+    return imports_.ImportSpssFile(path);
+}
+
+int THexdraVer6Window::ImportQltSheet(const std::string& path, int clearWithoutAsking)
+{
+    return imports_.ImportQltSheet(path, clearWithoutAsking);
+}

@@ -5,7 +5,8 @@
 // scroll bar, a top label and a status label. It binds the store's hooks
 // (commit, wait cursor, questions, changes), answers the file commands,
 // the cursor commands, the header clicks and the header menu's rename,
-// delete and calculation commands while the focus lies in it.
+// delete and calculation commands, and the exchange commands (clipboard,
+// search and replace, SPSS and QLT imports) while the focus lies in it.
 
 #include <array>
 #include <memory>

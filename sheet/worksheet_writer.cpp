@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -122,7 +123,14 @@ bool WorkSheetWriter::Write(ColumnStore& store, const std::string& path, bool on
     out.reserve(kFlushAt + (1 << 16));
     long rows = 0;
     for (long c : written) {
-        out += NameField(store.GetColumnName(c));
+        std::string name = NameField(store.GetColumnName(c));
+        // A file that starts like a number is read without a names row;
+        // a leading space keeps the names row (and every row) in place.
+        const bool looksLikeNumber =
+            !name.empty() && std::string_view("0123456789,-.").find(name[0]) != std::string_view::npos;
+        if (c == written.front() && looksLikeNumber)
+            name.insert(0, 1, ' ');
+        out += name;
         if (c != last)
             out += '\t';
         rows = std::max(rows, store.GetColumnLength(c));

@@ -84,6 +84,25 @@ TEST_F(Writer, ValuesAndNamesSurviveASaveAndALoad)
     EXPECT_EQ(store.GetNumColumns(), 25);
 }
 
+TEST_F(Writer, AFirstNameThatLooksLikeANumberStillReadsBackAsNames)
+{
+    // A file that starts like a number has no names row, so such a name
+    // is written after a space; the data must come back unchanged.
+    for (const char* name : {"1990", "-dt", ".5 s", ",x"}) {
+        files.ClearSheet();
+        store.AddColumn({1.5, 2}, name, 0);
+        store.AddColumn({3}, "b", 0);
+        ASSERT_EQ(files.SaveWorkSheet(folder + "first.dat", 0), 1) << name;
+        EXPECT_EQ(Read("first.dat"), std::string(" ") + name + "\tb\r\n1,5\t3\r\n2\t") << name;
+        files.ClearSheet();
+        ASSERT_EQ(files.LoadWorkSheet(folder + "first.dat", 1, 0), 1) << name;
+        EXPECT_EQ(store.GetColumnName(1), std::string(" ") + name);
+        EXPECT_STREQ(store.GetColumnName(2), "b");
+        EXPECT_EQ(Column(1), (Series{1.5, 2})) << name;
+        EXPECT_EQ(Column(2), (Series{3})) << name;
+    }
+}
+
 // Files left in the folder other than the ones named.
 std::vector<std::string> OtherFiles(const std::string& folder, std::vector<std::string> known)
 {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "numeric/missing_value.h"
@@ -140,6 +141,34 @@ TEST_F(Writer, AFailedSaveLeavesTheOldFileWhole)
     script.asked.clear();
     EXPECT_EQ(files.SaveWorkSheet(folder + "no/such/folder.dat", 0), 0);
     EXPECT_EQ(script.asked, (std::vector<std::string>{"Warning: File could not be saved. Sorry."}));
+}
+
+TEST_F(Writer, AFileThatCannotBeWrittenIsNotReplaced)
+{
+    // Another user may not write the file but may write its folder: the
+    // file stays as it is and the save fails.
+    const std::string old = "protected\r\n1";
+    Write("locked.dat", old);
+    std::filesystem::permissions(folder, std::filesystem::perms::all);
+    std::filesystem::permissions(folder + "locked.dat", std::filesystem::perms::owner_read |
+                                                            std::filesystem::perms::group_read |
+                                                            std::filesystem::perms::others_read);
+    store.AddColumn({4}, "n", 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(77);
+        _exit(files.SaveWorkSheet(folder + "locked.dat", 0));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << "cannot change to another user here";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(Read("locked.dat"), old);
+    EXPECT_TRUE(OtherFiles(folder, {"locked.dat"}).empty());
 }
 
 TEST_F(Writer, SavingReplacesTheTargetKeepsItsPermissionsAndFollowsLinks)

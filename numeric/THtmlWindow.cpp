@@ -56,12 +56,15 @@ void THtmlWindow::UpdateFromOutput(const TOutput& output)
     case ReportFileWriter::Result::kDeferred:
         return;  // the running update writes these lines too and shows the file
     case ReportFileWriter::Result::kNotCreated:
-    case ReportFileWriter::Result::kLineFailed:
         SayProblemOnce("report:" + path, "File could not be saved. Sorry.\n" + path, "Out-Problem");
         break;
+    // A file cut short by a failed write is not shown; the view keeps its page.
+    case ReportFileWriter::Result::kLineFailed:
+        SayProblemOnce("report:" + path, "File could not be saved. Sorry.\n" + path, "Out-Problem");
+        return;
     case ReportFileWriter::Result::kFooterFailed:
         SayProblemOnce("report:" + path, "File could not be saved. Sorry.\n" + path, "Mist");
-        break;
+        return;
     }
     html_->Navigate(ReportUrl());
     SetTimer(kScrollTimer, kScrollDelayMs);

@@ -218,9 +218,11 @@ void TOutput::NewReport()
 void TOutput::EvTimer()
 {
     document_.Insert("\r\n");
+    // Stopped before the update, which pumps: an append made meanwhile
+    // restarts the timer, so a further update follows.
+    StopFlushTimer();
     if (view_)
         view_->UpdateFromOutput(*this);
-    StopFlushTimer();
 }
 
 void TOutput::RestartFlushTimer()

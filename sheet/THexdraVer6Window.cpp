@@ -20,6 +20,7 @@
 #include "sheet/TTalmoStatic.h"
 #include "sheet/sheet_host.h"
 #include "sheet/sheet_number_text.h"
+#include "sheet/sheet_toolkit_binding.h"
 #include "sheet/utf8_text.h"
 #include "sheet/worksheet_number.h"
 
@@ -106,24 +107,7 @@ THexdraVer6Window::~THexdraVer6Window()
 
 void THexdraVer6Window::BindStore()
 {
-    questions_.warn = [this](const std::string& text, const std::string& caption) {
-        platform::MessageBox(this, text, caption, platform::MB_OK | platform::MB_ICONWARNING);
-    };
-    questions_.askYesNo = [this](const std::string& text, const std::string& caption) {
-        return platform::MessageBox(this, text, caption, platform::MB_YESNO | platform::MB_ICONQUESTION) ==
-               platform::IDYES;
-    };
-    questions_.chooseFile = [this](const SheetFileDialog& d) -> std::optional<std::string> {
-        platform::FileDialogData data;
-        data.filter = d.filter;
-        data.fileName = d.initialFile;
-        data.defaultExtension = d.defaultExtension;
-        data.title = d.title;
-        const bool chosen = d.save ? platform::GetSaveFileName(this, data) : platform::GetOpenFileName(this, data);
-        if (!chosen)
-            return std::nullopt;
-        return data.fileName;
-    };
+    questions_ = ToolkitSheetQuestions(this);
     store_.SetQuestions(&questions_);
     store_.SetCommitHook([this] { CommitEdit(); });
     store_.SetBusyHook([this](bool busy) {

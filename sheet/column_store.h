@@ -102,7 +102,14 @@ public:
     void SetFileFlags(int untitled, int modified);
     void SetModified() { modified_ = 1; }
     const std::string& CurrentFile() const { return currentFile_; }
-    void SetCurrentFile(const std::string& path) { currentFile_ = path; }
+    // workSheet: the file was read or written as a work sheet, so Reload
+    // may read it; an imported file (SPSS, QLT) is not one.
+    void SetCurrentFile(const std::string& path, bool workSheet = false)
+    {
+        currentFile_ = path;
+        currentFileIsWorkSheet_ = workSheet;
+    }
+    bool CurrentFileIsWorkSheet() const { return currentFileIsWorkSheet_; }
     const std::string& Title() const { return title_; }
     void SetTitle(const std::string& title);
     // Brings the title's " (modified)" mark in line with the modified flag.
@@ -157,6 +164,7 @@ private:
     int moveCursorToNewColumn_ = 0;
     int resultsToNewColumn_ = 1;
     std::string currentFile_;
+    bool currentFileIsWorkSheet_ = false;
     std::string title_;
 
     std::function<void()> commitHook_;

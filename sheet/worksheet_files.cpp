@@ -155,7 +155,7 @@ int WorkSheetFiles::LoadWorkSheet(const std::string& path, int clearWithoutAskin
         store_.SetTitle(SheetTitleText(SheetTitleState::NotSaved));
         store_.SetFileFlags(1, 1);
     } else {
-        store_.SetCurrentFile(path);
+        store_.SetCurrentFile(path, true);
         store_.SetTitle(SheetTitleText(SheetTitleState::Loaded, path));
         store_.SetFileFlags(0, 0);
     }
@@ -231,6 +231,12 @@ void WorkSheetFiles::Reload()
     const std::string path = store_.CurrentFile();
     if (path.size() < 5)
         return;
+    if (!store_.CurrentFileIsWorkSheet()) {
+        // Read as a work sheet, an imported system file would replace the
+        // data with nonsense and become the file that Save writes over.
+        Warn("Only a work-sheet file can be reloaded. Sorry.");
+        return;
+    }
     if (!IsRegularFile(path)) {
         Warn("File could not be opened. Sorry.");
         return;
@@ -253,6 +259,7 @@ void WorkSheetFiles::CmSave()
     const std::string path = store_.CurrentFile();
     if (!SaveWorkSheet(path, 0))
         return;
+    store_.SetCurrentFile(path, true);
     store_.SetTitle(SheetTitleText(SheetTitleState::Saved, path));
     store_.SetFileFlags(0, 0);
 }
@@ -269,7 +276,7 @@ void WorkSheetFiles::CmSaveAs()
         return;
     if (!SaveWorkSheet(*path, 0))
         return;
-    store_.SetCurrentFile(*path);
+    store_.SetCurrentFile(*path, true);
     store_.SetTitle(SheetTitleText(SheetTitleState::Saved, *path));
     store_.SetFileFlags(0, 0);
 }

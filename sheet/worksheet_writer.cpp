@@ -1,10 +1,13 @@
 #include "sheet/worksheet_writer.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -102,12 +105,25 @@ std::string ResolvedTarget(const std::string& path)
     return path;
 }
 
+// Replacing a file by rename needs only the folder's permission; a file
+// that could not be opened for writing must not be replaced either.
+bool MayReplace(const std::string& target)
+{
+    const int fd = open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT;
+    close(fd);
+    return true;
+}
+
 }  // namespace
 
 bool WorkSheetWriter::Write(ColumnStore& store, const std::string& path, bool onlyMarked, ProgressScope* progress)
 {
     store.Commit();
     const std::string target = ResolvedTarget(path);
+    if (!MayReplace(target))
+        return false;
     TemporaryFile file(target);
     if (!file.IsOpen())
         return false;
@@ -122,7 +138,14 @@ bool WorkSheetWriter::Write(ColumnStore& store, const std::string& path, bool on
     out.reserve(kFlushAt + (1 << 16));
     long rows = 0;
     for (long c : written) {
-        out += NameField(store.GetColumnName(c));
+        std::string name = NameField(store.GetColumnName(c));
+        // A file that starts like a number is read without a names row;
+        // a leading space keeps the names row (and every row) in place.
+        const bool looksLikeNumber =
+            !name.empty() && std::string_view("0123456789,-.").find(name[0]) != std::string_view::npos;
+        if (c == written.front() && looksLikeNumber)
+            name.insert(0, 1, ' ');
+        out += name;
         if (c != last)
             out += '\t';
         rows = std::max(rows, store.GetColumnLength(c));

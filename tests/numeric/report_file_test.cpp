@@ -3,6 +3,7 @@
 #include "numeric/THtmlWindow.h"
 #include "numeric/TOutput.h"
 #include "numeric/data_folders.h"
+#include "platform/html_view.h"
 #include "report_fixture.h"
 
 #include <filesystem>
@@ -128,6 +129,22 @@ TEST_F(ReportFileTest, ReportFileThatCannotBeWrittenIsSaidOnce)
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_EQ(problems[0].first, "Out-Problem");
     EXPECT_NE(problems[0].second.find("File could not be saved. Sorry."), std::string::npos);
+}
+
+TEST_F(ReportFileTest, FailedWriteIsSaidAndTheViewKeepsItsPage)
+{
+    GetDataFolder();
+    PrepareOutputFolder();
+    fs::create_symlink("/dev/full", ReportFile());  // opens, but every write fails
+    THtmlWindow view;
+    TOutput out(&view);
+    out.AppendText("a");
+    out.EvTimer();
+    const auto problems = Problems();
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].first, "Out-Problem");
+    EXPECT_FALSE(view.Writer().IsOpen());
+    EXPECT_EQ(view.View().CurrentUrl(), "");  // the half-written file is not shown
 }
 
 TEST_F(ReportFileTest, TextBlockIsWrittenAndLinked)

@@ -128,6 +128,20 @@ TEST_F(ReportViewTest, UpdateAskedForWhileOneWritesFollowsIt)
     EXPECT_EQ(testsupport::ReadFileText(path), buffer.Text() + kReportFooter);
 }
 
+TEST_F(ReportViewTest, AppendMadeWhileTheViewWritesIsFlushedAfterwards)
+{
+    Open();
+    ASSERT_TRUE(WaitFor([&] { return FileText() == out_->Text() + kReportFooter; }));
+    // A writer appends while the flush pumps between the lines it writes.
+    constexpr int kLateWriter = 4721;
+    host_->Responses().Command(kLateWriter, [&] { out_->AppendText("late\r\nline"); });
+    host_->PostCommand(kLateWriter);
+    gLastPumpTick = platform::TickCountMs() - 1000;
+    out_->EvTimer();
+    ASSERT_NE(out_->Text().find("late\r\n<br>line"), std::string::npos);
+    EXPECT_TRUE(WaitFor([&] { return FileText() == out_->Text() + kReportFooter; }));
+}
+
 TEST(SendCtrlEnd, MovesAnEditCaretToTheEnd)
 {
     platform::Window host(nullptr, "host");

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "numeric/missing_value.h"
+#include "sheet/SheetImports.h"
 #include "sheet_file_fixture.h"
 
 namespace {
@@ -142,6 +143,36 @@ TEST_F(Commands, ReloadOnlyReadsAnExistingFileAndAsksBeforeDroppingChanges)
     files.Reload();
     EXPECT_EQ(Column(1), (Series{5}));
     EXPECT_EQ(store.Modified(), 0);
+}
+
+TEST_F(Commands, ReloadAndSaveLeaveAnImportedSystemFileAlone)
+{
+    const std::string sav = folder + "visits.sav";
+    std::filesystem::copy_file(ZELVOX_TEST_DATA "/handmade.sav", sav);
+    const std::string bytes = Read("visits.sav");
+    SheetImports imports(store);
+    ASSERT_EQ(imports.ImportSpssFile(sav), 1);
+    const Series first = Column(1);
+    const std::string title = store.Title();
+    ASSERT_FALSE(first.empty());
+
+    files.Reload();  // not a work-sheet file: the imported data stay
+    EXPECT_EQ(script.asked, (std::vector<std::string>{"Warning: Only a work-sheet file can be reloaded. Sorry."}));
+    EXPECT_EQ(Column(1), first);
+    EXPECT_EQ(store.Title(), title);
+    EXPECT_EQ(store.Untitled(), 1);
+    script.files = {std::nullopt};
+    files.CmSave();  // asks where; cancelled
+    EXPECT_EQ(script.asked.back(), "dialog: Save Work Sheet");
+    EXPECT_EQ(Read("visits.sav"), bytes);
+
+    // Once saved as a work sheet, the sheet's file reloads again.
+    script.files = {folder + "visits.dat"};
+    files.CmSaveAs();
+    store.SetCell(0, 0, 12345);
+    files.Reload();
+    EXPECT_EQ(Column(1), first);
+    EXPECT_EQ(store.Title(), "Zelvox - [visits] - reload");
 }
 
 TEST_F(Commands, NewSheetAsksWhenTheSheetHoldsData)

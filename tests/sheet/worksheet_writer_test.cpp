@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "numeric/missing_value.h"
@@ -84,6 +85,25 @@ TEST_F(Writer, ValuesAndNamesSurviveASaveAndALoad)
     EXPECT_EQ(store.GetNumColumns(), 25);
 }
 
+TEST_F(Writer, AFirstNameThatLooksLikeANumberStillReadsBackAsNames)
+{
+    // A file that starts like a number has no names row, so such a name
+    // is written after a space; the data must come back unchanged.
+    for (const char* name : {"1990", "-dt", ".5 s", ",x"}) {
+        files.ClearSheet();
+        store.AddColumn({1.5, 2}, name, 0);
+        store.AddColumn({3}, "b", 0);
+        ASSERT_EQ(files.SaveWorkSheet(folder + "first.dat", 0), 1) << name;
+        EXPECT_EQ(Read("first.dat"), std::string(" ") + name + "\tb\r\n1,5\t3\r\n2\t") << name;
+        files.ClearSheet();
+        ASSERT_EQ(files.LoadWorkSheet(folder + "first.dat", 1, 0), 1) << name;
+        EXPECT_EQ(store.GetColumnName(1), std::string(" ") + name);
+        EXPECT_STREQ(store.GetColumnName(2), "b");
+        EXPECT_EQ(Column(1), (Series{1.5, 2})) << name;
+        EXPECT_EQ(Column(2), (Series{3})) << name;
+    }
+}
+
 // Files left in the folder other than the ones named.
 std::vector<std::string> OtherFiles(const std::string& folder, std::vector<std::string> known)
 {
@@ -121,6 +141,34 @@ TEST_F(Writer, AFailedSaveLeavesTheOldFileWhole)
     script.asked.clear();
     EXPECT_EQ(files.SaveWorkSheet(folder + "no/such/folder.dat", 0), 0);
     EXPECT_EQ(script.asked, (std::vector<std::string>{"Warning: File could not be saved. Sorry."}));
+}
+
+TEST_F(Writer, AFileThatCannotBeWrittenIsNotReplaced)
+{
+    // Another user may not write the file but may write its folder: the
+    // file stays as it is and the save fails.
+    const std::string old = "protected\r\n1";
+    Write("locked.dat", old);
+    std::filesystem::permissions(folder, std::filesystem::perms::all);
+    std::filesystem::permissions(folder + "locked.dat", std::filesystem::perms::owner_read |
+                                                            std::filesystem::perms::group_read |
+                                                            std::filesystem::perms::others_read);
+    store.AddColumn({4}, "n", 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(77);
+        _exit(files.SaveWorkSheet(folder + "locked.dat", 0));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << "cannot change to another user here";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(Read("locked.dat"), old);
+    EXPECT_TRUE(OtherFiles(folder, {"locked.dat"}).empty());
 }
 
 TEST_F(Writer, SavingReplacesTheTargetKeepsItsPermissionsAndFollowsLinks)

@@ -41,8 +41,8 @@ def empirical(state, pred):
         fp = sum(1 for s, p in zip(state, pred) if s == 0 and p > t)
         tn = sum(1 for s, p in zip(state, pred) if s == 0 and p <= t)
         sens = tp / (tp + fn) if tp else 0.0
-        spec = tn / (tn + fp) if tn else 0.0
-        pts.append((1 - spec, sens))
+        specificity = tn / (tn + fp) if tn else 0.0
+        pts.append((1 - specificity, sens))
     pts.sort()
     return sum((pts[k][0] - pts[k - 1][0]) * (pts[k - 1][1] + pts[k][1]) / 2 for k in range(1, len(pts)))
 

@@ -9,6 +9,24 @@
 #include "sheet/TTalmoStatic.h"
 #include "sheet/THexdraVer6Window.h"
 
+namespace {
+
+// The visible button whose menu asked for a delete (0: none). Every
+// button's request is consumed, so one left over by a delete that found
+// nothing to do (on an empty column) cannot redirect a later one.
+long TakeDeleteRequest(const std::array<TItemButton*, THexdraVer6Window::kGridColumns>& buttons, long visible)
+{
+    long position = 0;
+    for (long k = 1; k <= THexdraVer6Window::kGridColumns; ++k) {
+        if (buttons[k - 1]->DeleteRequested() && k <= visible && !position)
+            position = k;
+        buttons[k - 1]->ClearDeleteRequested();
+    }
+    return position;
+}
+
+}  // namespace
+
 void THexdraVer6Window::ClearColumnMarks() { store_.ClearColumnMarks(); }
 
 void THexdraVer6Window::CmColumnButton()
@@ -94,12 +112,12 @@ void THexdraVer6Window::CmDeleteColumns()
 {
     CommitEdit();
     store_.SetModified();
+    TakeDeleteRequest(columnButtons_, visibleColumns_);
     int position = 0;
     for (long k = visibleColumns_; k >= 1; --k) {
         TItemButton& button = *columnButtons_[k - 1];
         if (!button.GetSelected())
             continue;
-        button.ClearDeleteRequested();
         DeleteOneColumn(columnOffset_ + k);
         position = int(k);
     }
@@ -110,12 +128,7 @@ void THexdraVer6Window::CmDeleteColumnsLeft()
 {
     CommitEdit();
     store_.UpdateNumColumns();
-    long position = 0;
-    for (long k = 1; k <= visibleColumns_ && !position; ++k)
-        if (columnButtons_[k - 1]->DeleteRequested()) {
-            columnButtons_[k - 1]->ClearDeleteRequested();
-            position = k;
-        }
+    const long position = TakeDeleteRequest(columnButtons_, visibleColumns_);
     if (!position)
         return;
     const long n = columnOffset_ + position - 1;
@@ -135,12 +148,7 @@ void THexdraVer6Window::CmDeleteColumnsRight()
     CommitEdit();
     store_.SetModified();
     const long columns = store_.GetNumColumns();
-    long position = 0;
-    for (long k = 1; k <= visibleColumns_ && !position; ++k)
-        if (columnButtons_[k - 1]->DeleteRequested()) {
-            columnButtons_[k - 1]->ClearDeleteRequested();
-            position = k;
-        }
+    const long position = TakeDeleteRequest(columnButtons_, visibleColumns_);
     const long column = columnOffset_ + position;
     if (!position || column == 1 || column > columns + 1)
         return;

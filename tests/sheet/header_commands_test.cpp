@@ -145,6 +145,31 @@ TEST_F(HeaderCommandsTest, DeleteAllColumnsAtTheLeftOrRight)
     EXPECT_EQ(store.GetNumColumns(), 3);
 }
 
+TEST_F(HeaderCommandsTest, AnUnusedDeleteRequestDoesNotRedirectALaterDelete)
+{
+    // "&Delete" on an empty column deletes nothing; a later delete at the
+    // left or right must still act on the column whose menu was used.
+    const struct {
+        int command;
+        std::vector<std::string> left;
+    } cases[] = {
+        {11173, {"C1", "C2", "C3", "C4", "C5", "C6", "C7"}},
+        {11175, {"C8", "C9", "C10"}},
+    };
+    for (const auto& c : cases) {
+        sheet->Files().ClearSheet();
+        FillNumbered(10);
+        Fill(2, {kMissingValue, kMissingValue, kMissingValue});
+        ASSERT_EQ(store.GetColumnLength(2), 0);
+        HeaderMenu(2, 11395);
+        EXPECT_EQ(store.GetNumColumns(), 10) << c.command;
+        FillNumbered(10);
+        HeaderMenu(8, c.command);
+        EXPECT_EQ(Names(int(c.left.size())), c.left) << c.command;
+        EXPECT_EQ(store.GetNumColumns(), long(c.left.size())) << c.command;
+    }
+}
+
 TEST_F(HeaderCommandsTest, StoreChangesWaitWhileAStoreOperationPumps)
 {
     FillNumbered(3);

@@ -17,5 +17,6 @@ void RegisterSheetResources();
 void RegisterSearchReplaceDialog();
 void RegisterSelectionDialog();
 void RegisterGraphResources();
+void RegisterComplexityDialogs();
 
 }  // namespace resources

@@ -151,7 +151,7 @@ bool PointwiseRun::Dimension(int m, const double* x, std::size_t n, DimensionGro
 
         const std::size_t fp = static_cast<std::size_t>(s_.focusPoints);
         const std::size_t needed = groups + fp - 1;
-        const std::size_t stride = static_cast<std::size_t>(classes);
+        const std::size_t stride = static_cast<std::size_t>(classes + DistanceClasses::kSpareSlots);
         std::vector<std::uint32_t> rows((fp + kPointBlock) * stride);
         std::vector<std::uint64_t> sum(stride, 0), cumulative(stride, 0);
         std::vector<std::uint64_t> pairs(fp + kPointBlock, 0);
@@ -178,12 +178,12 @@ bool PointwiseRun::Dimension(int m, const double* x, std::size_t n, DimensionGro
                 const std::size_t at = fp + p - start;
                 pairs[at] = ComparedVectorCount(g, p * spacing);
                 const std::uint32_t* row = rows.data() + at * stride;
-                for (std::size_t c = 0; c < stride; ++c)
+                for (int c = 0; c < classes; ++c)
                     sum[c] += row[c];
                 pairSum += pairs[at];
                 if (p >= fp) {
                     const std::uint32_t* old = rows.data() + (at - fp) * stride;
-                    for (std::size_t c = 0; c < stride; ++c)
+                    for (int c = 0; c < classes; ++c)
                         sum[c] -= old[c];
                     pairSum -= pairs[at - fp];
                 }

@@ -47,12 +47,12 @@ TEST(PointwiseCounts, MatchDirectCountOnEveryThreadCount)
     };
     const DistanceClasses table(rule, classes, 4.9406564584124654e-324, 1.7976931348623157e308);
     const std::size_t points = (g.vectorCount + 1) / 2;
-    std::vector<std::uint32_t> one(points * classes), many(points * classes);
+    const int stride = classes + DistanceClasses::kSpareSlots;
+    std::vector<std::uint32_t> one(points * stride), many(points * stride);
     PairPassControl serial;
     serial.parallel = false;
-    ASSERT_TRUE(CountPointDistances(x.data(), x.size(), g, table, 0, points, one.data(), classes, serial));
-    ASSERT_TRUE(CountPointDistances(x.data(), x.size(), g, table, 0, points, many.data(), classes, {}));
-    EXPECT_EQ(one, many);
+    ASSERT_TRUE(CountPointDistances(x.data(), x.size(), g, table, 0, points, one.data(), stride, serial));
+    ASSERT_TRUE(CountPointDistances(x.data(), x.size(), g, table, 0, points, many.data(), stride, {}));
     for (std::size_t p = 0; p < points; ++p) {
         std::vector<std::uint32_t> direct(classes, 0);
         const std::size_t h = p * 2;
@@ -66,7 +66,9 @@ TEST(PointwiseCounts, MatchDirectCountOnEveryThreadCount)
             }
             ++direct[rule(q)];
         }
-        ASSERT_EQ(std::vector<std::uint32_t>(one.begin() + p * classes, one.begin() + (p + 1) * classes), direct)
+        ASSERT_EQ(std::vector<std::uint32_t>(one.begin() + p * stride, one.begin() + p * stride + classes), direct)
+            << p;
+        ASSERT_EQ(std::vector<std::uint32_t>(many.begin() + p * stride, many.begin() + p * stride + classes), direct)
             << p;
         std::uint64_t sum = 0;
         for (auto c : direct)

@@ -155,10 +155,11 @@ SplitResult SplitTableFile(const std::string& path, const std::function<void(int
     const std::string folder = FolderOf(path);
     const std::string ownName = path.substr(folder.size());
     std::set<std::string> taken;
+    std::map<std::string, int> nextSuffix;
     std::vector<ColumnFile> columns(headings.size());
     for (std::size_t k = 0; k < headings.size(); ++k) {
         const std::string base = SafeFileName(headings[k], "Column " + std::to_string(k + 1), kHeadingNameLimit);
-        const std::string name = folder + UniqueFileName(base, ".txt", taken, ownName);
+        const std::string name = folder + UniqueFileName(base, ".txt", taken, ownName, &nextSuffix);
         columns[k].file = std::make_unique<SafeFileReplacement>(name);
         if (!columns[k].file->IsOpen()) {
             result.message = kCannotSave;

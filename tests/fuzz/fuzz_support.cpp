@@ -11,8 +11,9 @@
 namespace {
 
 // The readers refuse a file whose cells pass the memory budget; a small
-// budget keeps every input within the fuzzer's own memory limit.
-const bool kSmallBudget = (SetMemoryBudgetBytesForTesting(std::uint64_t(256) << 20), true);
+// budget (2 M cells) keeps every input within the fuzzer's own memory limit
+// and fast enough to fuzz.
+const bool kSmallBudget = (SetMemoryBudgetBytesForTesting(std::uint64_t(32) << 20), true);
 
 }  // namespace
 
@@ -20,16 +21,21 @@ namespace fuzz {
 
 const std::string& ScratchFolder()
 {
-    static const std::string folder = [] {
+    // Never destroyed, so the exit handler that removes the folder can still read it.
+    static const std::string* folder = [] {
         std::error_code ec;
         const std::filesystem::path base =
             std::filesystem::is_directory("/dev/shm", ec) ? "/dev/shm" : std::filesystem::temp_directory_path();
         const auto path = base / ("zelvox-fuzz-" + std::to_string(getpid()));
         std::filesystem::create_directories(path);
-        std::atexit([] { std::filesystem::remove_all(ScratchFolder()); });
-        return path.string() + "/";
+        auto* name = new std::string(path.string() + "/");
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(*folder, ignored);
+        });
+        return name;
     }();
-    return folder;
+    return *folder;
 }
 
 std::string WriteScratchFile(const std::string& name, const std::uint8_t* data, std::size_t size)

@@ -23,7 +23,7 @@ def copy(reader, fixture):
 
 
 # One full row far below the others: every column as long as that row
-# (20,001 rows by 1,000 columns passes the harnesses' budget of 16 M cells).
+# (20,001 rows by 1,000 columns passes the harnesses' budget of 2 M cells).
 far_row = b"0\n" + b"\n" * 20000 + b"\t".join([b"1"] * 1000) + b"\n"
 nul_bytes = b"\0" * 4096
 

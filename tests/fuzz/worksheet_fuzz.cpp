@@ -25,6 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::string saved = fuzz::ScratchFolder() + "saved.dat";
     fuzz::Require(files.SaveWorkSheet(saved, 0) == 1, "a loaded sheet saves");
+    // Cleared first: a sheet and a file that each fit the memory budget may not fit it together.
+    files.ClearSheet();
     fuzz::Require(files.LoadWorkSheet(saved, 1, 0) == 1, "a saved sheet loads");
     fuzz::Require(store.GetNumColumns() == columns && store.GetNumRows() == rows, "reloading keeps the shape");
 

@@ -4,7 +4,6 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
-#include <mutex>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -45,8 +44,8 @@ bool MayReplace(const std::string& target)
 
 void IgnoreFileSizeSignal()
 {
-    static std::once_flag once;
-    std::call_once(once, [] { std::signal(SIGXFSZ, SIG_IGN); });
+    // Set before every save: whatever set it back meanwhile, a save never ends the program.
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 SafeFileReplacement::SafeFileReplacement(const std::string& path) : target_(ResolvedTarget(path))

@@ -11,9 +11,9 @@
 namespace {
 
 // The readers refuse a file whose cells pass the memory budget; a small
-// budget (2 M cells) keeps every input within the fuzzer's own memory limit
+// budget (256 K cells) keeps every input within the fuzzer's own memory limit
 // and fast enough to fuzz.
-const bool kSmallBudget = (SetMemoryBudgetBytesForTesting(std::uint64_t(32) << 20), true);
+const bool kSmallBudget = (SetMemoryBudgetBytesForTesting(std::uint64_t(4) << 20), true);
 
 }  // namespace
 

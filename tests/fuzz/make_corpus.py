@@ -23,7 +23,7 @@ def copy(reader, fixture):
 
 
 # One full row far below the others: every column as long as that row
-# (20,001 rows by 1,000 columns passes the harnesses' budget of 2 M cells).
+# (20,001 rows by 1,000 columns passes the harnesses' budget of 256 K cells).
 far_row = b"0\n" + b"\n" * 20000 + b"\t".join([b"1"] * 1000) + b"\n"
 nul_bytes = b"\0" * 4096
 
@@ -42,8 +42,8 @@ copy("qlt", "qlt_mood_anna.csv")
 put("qlt", "stamp_1e999.csv", "DATE:;\n\n1e999 1.1.2024\n")
 put("qlt", "stamp_nan.csv", "DATE:;\n\nnan.1.2024 10:30:00\n")
 put("qlt", "stamp_1e19.csv", "DATE:;\n\n1.1.1e19 10:30:00;4\n")
-put("qlt", "far_row.csv", "DATE:;\nA\n1.1.2024 10:30:00\n" + "\n" * 20000 + "1.1.2024 10:30:00;" + ";".join(["1"] * 1000) + "\n")
-put("qlt", "long_name.csv", "DATE:;\n" + "N" * 5000 + ";B\n1.1.2024 10:30:00;1;2\n")
+put("qlt", "far_row.csv", "DATE:;A\n1.1.2024 10:30:00\n" + "\n" * 20000 + "1.1.2024 10:30:00;" + ";".join(["1"] * 1000) + "\n")
+put("qlt", "long_name.csv", "DATE:;" + "N" * 5000 + ";B\n1.1.2024 10:30:00;1;2\n")
 put("qlt", "nul_bytes.csv", nul_bytes)
 
 put("series", "non_finite.txt", "1 1e999 2\n-1e999\n3")

@@ -19,6 +19,10 @@
 using Rows = std::vector<std::vector<std::string>>;
 
 class StatsDialogTest : public shelltest::ShellTest {
+public:
+    // How a printed number is held to its reference.
+    enum class Printed { kFixed, kThreeDecimals, kSignificant, kNormalByT };
+
 protected:
     void SetUp() override
     {
@@ -37,8 +41,10 @@ protected:
 
     ColumnStore& Store() { return main->Sheet()->Store(); }
 
+    // Column c holds exactly these values (it is emptied first).
     void Put(long column, const Series& values, const std::string& name)
     {
+        Store().ColumnArray(column).clear();
         for (std::size_t i = 0; i < values.size(); ++i)
             Store().SetCell(static_cast<long>(i), column - 1, values[i]);
         Store().SetColumnName(column, name);
@@ -110,7 +116,7 @@ protected:
                         cell.clear();
                     }
                     i = close;
-                } else if (html[i] != '\r' && html[i] != '\n') {
+                } else if (html[i] != '\r' && html[i] != '\n' && html[i] != '\t') {
                     cell += html[i];
                 }
             }
@@ -140,8 +146,6 @@ protected:
         return std::vector<std::string>(16);
     }
 
-    // How a printed number is held to its reference.
-    enum class Printed { kFixed, kSignificant, kNormalByT };
 
     // One expected cell: the row's key, which occurrence, the cell and the value.
     struct Expected {
@@ -160,7 +164,8 @@ protected:
             const double printed = std::stod(row[e.cell]);
             // %lf keeps six decimals, %g six digits; p values through the
             // t with 90000 or 99999 df hold to 2e-5.
-            const double tolerance = e.printed == Printed::kFixed       ? 5.01e-7
+            const double tolerance = e.printed == Printed::kFixed           ? 5.01e-7
+                                     : e.printed == Printed::kThreeDecimals ? 5.01e-4
                                      : e.printed == Printed::kSignificant ? 5.01e-6 * std::fabs(e.value)
                                                                           : 2e-5;
             EXPECT_NEAR(printed, e.value, tolerance) << e.key << " cell " << e.cell << ": " << row[e.cell];

@@ -68,7 +68,11 @@ Series Compute::Evaluate(const Formula& formula, ColumnStore& store)
     std::vector<Series> columns(referenced.size());
     std::vector<const Series*> pointers;
     for (std::size_t i = 0; i < referenced.size(); ++i) {
-        store.GetColumn(columns[i], referenced[i] + 1, 1, 1, -1, 0);
+        const long column = referenced[i] + 1;
+        // The getter appends row by row; room for the whole column saves
+        // the copies of a growing vector.
+        columns[i].reserve(store.ColumnArray(column).size());
+        store.GetColumn(columns[i], column, 1, 1, -1, 0);
         pointers.push_back(&columns[i]);
     }
     return formula.Evaluate(pointers);

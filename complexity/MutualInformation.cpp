@@ -60,6 +60,8 @@ MutualInformation::~MutualInformation() = default;
 
 void MutualInformation::SetFixedDistanceRun(FixedDistanceRun run) { FixedDistanceRunner() = std::move(run); }
 
+FixedDistanceRun MutualInformation::GetFixedDistanceRun() { return FixedDistanceRunner(); }
+
 void MutualInformation::SetupWindow()
 {
     platform::Dialog::SetupWindow();
@@ -229,13 +231,16 @@ void MutualInformation::RunCorrelationIntegral(int largestDelay)
     const std::string lText = logL_->GetText();
     const FixedDistanceRun& run = FixedDistanceRunner();
     double logL = ReadTypedNumber(lText);
+    double regionMin = 0, regionMax = 0;
     if (IsBlankText(lText)) {
         Mutualshort estimator;
         int delay = estimator.Estimate(series_, static_cast<int>(series_.size() / 2), nullptr, nullptr, 0);
         if (delay < 1)
             delay = 1;
-        const FixedDistanceOutcome region = run(series_, {dimension, delay, false, 0});
-        logL = region.logLMin + (region.logLMax - region.logLMin) / 2;
+        const FixedDistanceOutcome region = run(series_, {dimension, delay, false, 0, 0, 0});
+        regionMin = region.logLMin;
+        regionMax = region.logLMax;
+        logL = regionMin + (regionMax - regionMin) / 2;
         char text[64];
         std::snprintf(text, sizeof text, "%f", logL);
         logL_->SetText(text);
@@ -246,7 +251,7 @@ void MutualInformation::RunCorrelationIntegral(int largestDelay)
     double window[3];
     int held = 0;
     for (int j = 1; j <= largestDelay; ++j) {
-        const FixedDistanceOutcome r = run(series_, {dimension, j, true, logL});
+        const FixedDistanceOutcome r = run(series_, {dimension, j, true, logL, regionMin, regionMax});
         if (!r.finished)
             continue;
         const double v = r.logCorrelation;

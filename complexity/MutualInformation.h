@@ -32,6 +32,9 @@ struct FixedDistanceRequest {
     // run at the fixed distance logL (natural log) with the mean region.
     bool atFixedDistance = false;
     double logL = 0;
+    // The scaling region the runs share: the first run's, or 0 and 0.
+    double logLMin = 0;
+    double logLMax = 0;
 };
 struct FixedDistanceOutcome {
     bool finished = false;  // false when the run stopped early
@@ -67,6 +70,7 @@ public:
     // The correlation-dimension run behind the third page; without one that
     // page says it cannot run.
     static void SetFixedDistanceRun(FixedDistanceRun run);
+    static FixedDistanceRun GetFixedDistanceRun();
 
     // The curve of the last run.
     const Series& ResultCurve() const { return result_; }

@@ -38,7 +38,8 @@ std::string Number(double v)
     if (IsMissing(v))
         return "not computable";
     char text[64];
-    std::snprintf(text, sizeof text, "%f", v);
+    // + 0.0 prints an entropy of -0 (one symbol) as 0.
+    std::snprintf(text, sizeof text, "%f", v + 0.0);
     return text;
 }
 

@@ -97,6 +97,10 @@ ScriptRun::~ScriptRun() { delete questionsOverride_; }
 
 ColumnStore& ScriptRun::Store() { return services_.sheet ? services_.sheet->Store() : SheetColumnStore(); }
 
+WorkSheetFiles* ScriptRun::Files() const { return services_.sheet ? &services_.sheet->Files() : services_.files; }
+
+SheetImports* ScriptRun::Imports() const { return services_.sheet ? &services_.sheet->Imports() : services_.imports; }
+
 TDataVerwaltenNew& ScriptRun::Workspace()
 {
     if (!services_.workspace) {
@@ -249,14 +253,14 @@ bool ScriptRun::StartFileSearch()
 
 bool ScriptRun::LoadCurrentFile()
 {
-    THexdraVer6Window* sheet = services_.sheet;
-    if (!sheet)
+    WorkSheetFiles* files = Files();
+    if (!files)
         return false;
     const std::string& path = state_.currentFile;
     if (state_.loadAll) {
         if (state_.codeColumn != 0)
             AddCodeColumns();
-        if (!sheet->LoadWorkSheet(path, 0, 1))
+        if (!files->LoadWorkSheet(path, 0, 1))
             return false;
         if (state_.codeColumn != 0) {
             AddCodeColumns();
@@ -274,8 +278,8 @@ bool ScriptRun::LoadCurrentFile()
         return true;
     }
     if (state_.qltImport)
-        return sheet->ImportQltSheet(path, 1) != 0;
-    return sheet->LoadWorkSheet(path, 1, 0) != 0;
+        return Imports() && Imports()->ImportQltSheet(path, 1) != 0;
+    return files->LoadWorkSheet(path, 1, 0) != 0;
 }
 
 void ScriptRun::AddCodeColumns()
@@ -339,13 +343,17 @@ std::string& ScriptRun::NextLine(ScriptBuffer into)
     return buffer;
 }
 
-void ScriptRun::NoteRefused(const std::string& value, const std::string& range)
+void ScriptRun::NoteRefused(const std::string& value, const std::string& range, int line)
 {
     parametersValid_ = false;
-    Writef("Line %i: %s: %s is out of range (%s)\r\n", LineNumber(), keyword_, value.c_str(), range.c_str());
+    Writef("Line %i: %s: %s is out of range (%s)\r\n", line > 0 ? line : LineNumber(), keyword_, value.c_str(),
+           range.c_str());
 }
 
-void ScriptRun::NoteOutOfRange(const std::string& value, const std::string& range) { NoteRefused(value, range); }
+void ScriptRun::NoteOutOfRange(const std::string& value, const std::string& range, int line)
+{
+    NoteRefused(value, range, line);
+}
 
 long ScriptRun::Integer(ScriptBuffer into, const IntRange& range)
 {
@@ -355,10 +363,8 @@ long ScriptRun::Integer(ScriptBuffer into, const IntRange& range)
         NoteRefused(n.token, range.text);
         return 0;
     }
-    if (!range.Accepts(n.integer)) {
+    if (!range.Accepts(n.integer))
         NoteRefused(std::to_string(n.integer), range.text);
-        return 0;
-    }
     return n.integer;
 }
 

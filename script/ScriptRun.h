@@ -19,7 +19,9 @@ namespace platform { class Window; }
 class ColumnStore;
 class ScriptKeywordTable;
 class SeriesFileHelper;
+class SheetImports;
 class SheetQuestions;
+class WorkSheetFiles;
 class TDataVerwaltenNew;
 class THexdraVer6Window;
 class TOutput;
@@ -34,6 +36,9 @@ inline constexpr std::size_t kScriptLineLimit = 499;
 struct ScriptServices {
     TOutput* report = nullptr;            // report and run text file; none: no run text file
     THexdraVer6Window* sheet = nullptr;   // none: the program's column store without a window
+    // Without a sheet window: its file commands and imports (may be null).
+    WorkSheetFiles* files = nullptr;
+    SheetImports* imports = nullptr;
     TDataVerwaltenNew* workspace = nullptr;
     SeriesFileHelper* seriesFiles = nullptr;
     platform::Window* owner = nullptr;    // owner of the run's message boxes
@@ -53,6 +58,9 @@ public:
     ScriptRunState& State() { return state_; }
     ColumnStore& Store();
     THexdraVer6Window* Sheet() const { return services_.sheet; }
+    // The sheet's file commands and imports; null when the run has none.
+    WorkSheetFiles* Files() const;
+    SheetImports* Imports() const;
     TOutput* Report() const { return services_.report; }
     TDataVerwaltenNew& Workspace();
     SeriesFileHelper& SeriesFiles();
@@ -67,7 +75,8 @@ public:
     // and leaves the line index on it. A line beyond the script is empty.
     std::string& NextLine(ScriptBuffer into = ScriptBuffer::kLine);
     // An integer line; a value outside range is noted and makes the
-    // parameters invalid (the command then skips its work).
+    // parameters invalid (the command then skips its work). A refused value
+    // is still returned, for the command's own texts.
     long Integer(ScriptBuffer into, const IntRange& range);
     // A real line; with missingWord a line holding "MISSING" gives the
     // missing value. Values outside range (and infinite ones) are noted.
@@ -80,8 +89,9 @@ public:
     Series RealList();
     // False once a parameter of the current command was refused.
     bool ParametersValid() const { return parametersValid_; }
-    // Notes a value the command itself found outside its accepted range.
-    void NoteOutOfRange(const std::string& value, const std::string& range);
+    // Notes a value the command itself found outside its accepted range
+    // (on line, counted from 1; 0: the line last read).
+    void NoteOutOfRange(const std::string& value, const std::string& range, int line = 0);
 
     // --- the run text file
     void Write(std::string_view text);
@@ -125,7 +135,7 @@ private:
     void OpenTextFile(int hour, int minute, int second);
     std::string LineAt(int index) const;
     std::string& Buffer(ScriptBuffer into) { return into == ScriptBuffer::kLine ? state_.line : state_.parameter; }
-    void NoteRefused(const std::string& value, const std::string& range);
+    void NoteRefused(const std::string& value, const std::string& range, int line = 0);
 
     const ScriptKeywordTable& table_;
     ScriptServices services_;

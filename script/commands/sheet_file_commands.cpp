@@ -48,16 +48,16 @@ void AppendSheet(ScriptRun& run)
 {
     const long placement = run.Integer(kLine, AnyInteger());
     const std::string path = run.Text(kLine);
-    if (!run.ParametersValid() || !run.Sheet())
+    if (!run.ParametersValid() || !run.Files())
         return;
-    if (!run.Sheet()->Files().AppendWorkSheet(path, placement))
+    if (!run.Files()->AppendWorkSheet(path, placement))
         run.Write("\r\nError, file not found!");
 }
 
 void ClearSheet(ScriptRun& run)
 {
-    if (run.Sheet())
-        run.Sheet()->Files().ClearSheet();
+    if (run.Files())
+        run.Files()->ClearSheet();
     else
         run.Store().Clear();
 }
@@ -119,14 +119,16 @@ void SaveSheet(ScriptRun& run)
 {
     if (run.Sheet())
         run.Sheet()->CmSave();
+    else if (run.Files())
+        run.Files()->CmSave();
 }
 
 void SaveSheetAs(ScriptRun& run)
 {
     const std::string path = run.Text(kParameter);
-    if (!run.ParametersValid() || !run.Sheet())
+    if (!run.ParametersValid() || !run.Files())
         return;
-    run.Sheet()->Files().SaveWorkSheet(path, 0);
+    run.Files()->SaveWorkSheet(path, 0);
 }
 
 void CenterSheet(ScriptRun& run)
@@ -169,11 +171,12 @@ void Open(ScriptRun& run)
 {
     const long kind = run.Integer(kLine, IntBetween(1, 2));
     const long target = run.Integer(kLine, AnyInteger());
+    const int targetLine = run.LineNumber();
     std::string path = run.Text(kLine);
     if (!run.ParametersValid())
         return;
     if (kind == 2 && target != -1) {
-        run.NoteOutOfRange(std::to_string(target), "-1 for a work-sheet file");
+        run.NoteOutOfRange(std::to_string(target), "-1 for a work-sheet file", targetLine);
         return;
     }
     if (kind == 1 && target == -1) {
@@ -194,7 +197,7 @@ void Open(ScriptRun& run)
         }
         run.Writef("Öffnen %s in Datensatz %i\r\n\r\n", path.c_str(), 1);
     } else {
-        const int loaded = run.Sheet() ? run.Sheet()->LoadWorkSheet(path, 0, 0) : 0;
+        const int loaded = run.Files() ? run.Files()->LoadWorkSheet(path, 0, 0) : 0;
         if (!loaded) {
             run.Write("Error Open\r\n");
             return;
@@ -235,8 +238,8 @@ void DeleteRowCommand(ScriptRun& run)
 
 void Reload(ScriptRun& run)
 {
-    if (run.Sheet())
-        run.Sheet()->Files().Reload();
+    if (run.Files())
+        run.Files()->Reload();
 }
 
 void DeleteColumnCommand(ScriptRun& run)

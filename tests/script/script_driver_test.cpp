@@ -16,7 +16,12 @@
 #include "numeric/text_encoding.h"
 #include "script/ScriptRun.h"
 #include "script/script_keyword_table.h"
+#include "platform/test_harness.h"
+#include "sheet/column_store.h"
+#include "sheet/sheet_limits.h"
 #include "support/test_support.h"
+
+#include <fcntl.h>
 
 namespace {
 
@@ -244,6 +249,56 @@ TEST_F(ScriptDriverTest, LongPathLinesAreRefusedAndBraceListsEndWithTheScript)
     EXPECT_EQ(Run({"Insert Data", "{", "7", ""}),
               kStart + "Line 4: Insert Data: the list has no \"}\"; it ends with the script\r\n" + kEnd);
     EXPECT_EQ(values, (Series{7, 0}));
+}
+
+TEST_F(ScriptDriverTest, HeaderOptionLinesSetTheirFlags)
+{
+    struct Case {
+        std::vector<std::string> lines;
+        bool quiet, qlt, loadAll;
+        int codeColumn;
+    };
+    const Case cases[] = {
+        {{"DoForAll", "/nicht/da/*.dat", "Quite ImportQLT"}, true, true, false, 0},
+        {{"DoForAll", "/nicht/da/*.dat", "LoadAllIntoOne", "/nicht/da/*.dat", "", "7"}, false, false, true, 7},
+        {{"LoadAllIntoOne", "/nicht/da/*.dat", "Quite", "12  Codespalte"}, true, false, true, 12},
+    };
+    for (const Case& c : cases) {
+        ScriptServices services;
+        ScriptRun run(table, c.lines, services);
+        run.Run();
+        EXPECT_TRUE(run.State().fileLoop) << c.lines[0];
+        EXPECT_EQ(run.State().quiet, c.quiet) << c.lines[0];
+        EXPECT_EQ(run.State().qltImport, c.qlt) << c.lines[0];
+        EXPECT_EQ(run.State().loadAll, c.loadAll) << c.lines[0];
+        EXPECT_EQ(run.State().codeColumn, c.codeColumn) << c.lines[0];
+    }
+}
+
+TEST_F(ScriptDriverTest, AFailedWriteIsSaidOnceAndTheFileIsNeverCreatedAgain)
+{
+    platform::harness::ScriptedAsker asker;
+    table.Set("Mean", [](ScriptRun& run) {
+        // The disk is full from here on.
+        run.State().textFileHandle = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+        run.Write("first\r\n");
+        run.Write("second\r\n");
+    });
+    EXPECT_EQ(Run({"Mean", "SD"}), kStart);  // what was written before stays
+    ASSERT_EQ(asker.Asked().size(), 1u);
+    EXPECT_EQ(asker.Asked()[0].text, "File could not be saved. Sorry.");
+    EXPECT_NE(report.Text().find("TEXT-OUTPUT(" + std::to_string(runId) + ")"), std::string::npos);
+}
+
+TEST_F(ScriptDriverTest, TooManyRowsGoToTheRunTextFileAndNothingIsStored)
+{
+    ColumnStore& store = SheetColumnStore();
+    store.Clear();
+    long stored = -1;
+    table.Set("Mean", [&stored](ScriptRun& run) { stored = run.StoreColumn(Series(kMaxRows + 1, 1.0), "x", 0); });
+    EXPECT_EQ(Run({"Mean"}), kStart + "Too many rows.\r\n" + kEnd);
+    EXPECT_EQ(stored, 0);
+    EXPECT_EQ(store.GetNumColumns(), 0);
 }
 
 }  // namespace

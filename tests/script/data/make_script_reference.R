@@ -50,10 +50,12 @@ sizes <- c(10, 5, 7)
 out("code1", unlist(lapply(sizes, seq_len)))
 out("code2", rep(seq_along(sizes), sizes))
 
-# --- Word-processor statistics lines.
+# --- Word-processor statistics lines. The program's SD divides by N for
+# two values or fewer and by N - 1 above that.
+sdn <- function(v) { n <- length(v); sqrt(sum((v - mean(v))^2) / ifelse(n <= 2, n, n - 1)) }
 x <- 1:5
-cat(sprintf("wordgrafik AM = %.3f\tSD = %.3f\tN = %.0f\n", mean(x), sd(x), length(x)))
+cat(sprintf("wordgrafik AM = %.3f\tSD = %.3f\tN = %.0f\n", mean(x), sdn(x), length(x)))
 y <- c(0, 2, 4)
 v <- y[y != 0]
 cat(sprintf("erweitert AM = %.3f\tSD = %.3f\tN(valide) = %.0f (%.2f%%)\tN = %.0f\n",
-            mean(v), sd(v), length(v), length(v) / length(y) * 100, length(y)))
+            mean(v), sdn(v), length(v), length(v) / length(y) * 100, length(y)))

@@ -77,7 +77,7 @@ TEST_F(ShellTest, ExitAndWaitingCommandsStayGray)
     main->ScriptEditor()->SetFocus();
     platform::harness::ProcessEvents();
     EXPECT_FALSE(Item(11400).enabled);  // "&Exit\tAlt+F4": nobody handles it
-    for (int id : {10842, 11282, 11166, 11474}) {
+    for (int id : {10842, 11282, 11166, 11354}) {
         ASSERT_NE(FindWaitingMainCommand(id), nullptr) << id;
         const platform::MenuItemState s = Item(id);
         EXPECT_TRUE(s.exists) << id;
@@ -95,9 +95,13 @@ TEST_F(ShellTest, ToolBarButtonsFollowTheChain)
     platform::harness::ProcessEvents();
     bar.IdleAction();
     EXPECT_TRUE(bar.IsButtonEnabled(40001));   // new report: main window
-    EXPECT_FALSE(bar.IsButtonEnabled(11154));  // run: waits for the run driver
+    EXPECT_TRUE(bar.IsButtonEnabled(11154));   // run: the editor's
     EXPECT_FALSE(bar.IsButtonEnabled(11166));  // show time series: waits for the graphs
     EXPECT_FALSE(bar.IsButtonEnabled(400));    // the sheet's: focus not in the sheet
+    main->Sheet()->FocusEditor();
+    platform::harness::ProcessEvents();
+    bar.IdleAction();
+    EXPECT_FALSE(bar.IsButtonEnabled(11154));  // run: only with the focus in the editor
     EXPECT_FALSE(bar.PressButton(11154));
 }
 

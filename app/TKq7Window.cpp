@@ -7,6 +7,7 @@
 #include "app/builtin_commands.h"
 #include "app/companion_program.h"
 #include "app/complexity_dialog_commands.h"
+#include "app/dimension_dialog_commands.h"
 #include "app/main_command_table.h"
 #include "app/ordinal_pattern_count.h"
 #include "numeric/THtmlWindow.h"
@@ -102,6 +103,7 @@ TKq7Window::TKq7Window(platform::Window* parent, const std::string& argument, co
     for (int id : BuiltinCommands::CommandIds())
         t.Command(id, [this, id] { builtin_->Run(id); }, BusyPolicy::Refused);
     RegisterComplexityDialogCommands(*this);
+    RegisterDimensionDialogCommands(*this);
 
 }
 

@@ -18,7 +18,7 @@ constexpr WaitingCommand kWaitingMainCommands[] = {
     {11166, kGraphs},       // show time series
     {11217, kGraphs},       // phase-space embedding
     // Dialog openers.
-    {10842, kDimension}, {11189, kDimension}, {11417, kDimension}, {11237, kDimension}, {11144, kDimension},
+    {11189, kDimension}, {11417, kDimension}, {11237, kDimension}, {11144, kDimension},
     {11259, kGenerator},
     {11403, kComplexity}, {11169, kComplexity}, {11225, kComplexity},
     {11197, kReliability},

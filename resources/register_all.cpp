@@ -21,6 +21,7 @@ void RegisterAll()
     RegisterMergeFilesDialog();
     RegisterSelectionDialog();
     RegisterComplexityDialogs();
+    RegisterD2Dialog();
 }
 
 }  // namespace resources

@@ -9,9 +9,9 @@
 
 #include "complexity/Mutualshort.h"
 #include "dimension/correlation_dimension.h"
-#include "dimension/d2_plot.h"
 #include "dimension/d2_text.h"
 #include "dimension/pointwise_dimension.h"
+#include "numeric/TDataVerwaltenNew.h"
 #include "numeric/TOutput.h"
 #include "numeric/data_folders.h"
 #include "numeric/kernels_descriptive.h"
@@ -76,6 +76,7 @@ D2Komplett::D2Komplett(platform::Window* parent, THexdraVer6Window* sheet, TOutp
 {
     gStopRequested = 0;
     dataFolder_ = GetDataFolder();
+    workspace_ = std::make_unique<TDataVerwaltenNew>(this, nullptr);
     for (const EditLimit& e : kEdits)
         edits_.push_back(new platform::Edit(this, e.id, e.limit));
     for (int id : kChecks)
@@ -808,6 +809,13 @@ void D2Komplett::RunAutomatic(int column, int method, int embeddingStart, int em
     EnableControls(1);
 }
 
+// The curve over ln l as dots, without grid lines or missing-value rule.
+// The plot keeps reading the dialog's vectors, which live as long as it.
+void D2Komplett::ShowPlot(const Series& vertical, const int* marks)
+{
+    workspace_->ShowXYPlot(vertical, curve_.logL, marks, 1, 0, 0, 0.0);
+}
+
 void D2Komplett::ShowGraph(int which)
 {
     static_cast<platform::CheckBox*>(ChildWithId(50077))->Check();
@@ -834,7 +842,7 @@ void D2Komplett::ShowGraph(int which)
     }
     int marks[10] = {from, to, -1, -1, -1, -1, -1, -1, -1, -1};
     if (which == 0)
-        ShowD2Plot(this, c, l, marks);
+        ShowPlot(c, marks);
     if (from >= 0 && to >= from)
         for (int i = from; i <= to; ++i) {
             slopeCurve_.push_back(l[i]);
@@ -849,7 +857,7 @@ void D2Komplett::ShowGraph(int which)
         for (int h = 0; h <= n - 2; ++h)
             slopeCurve_.push_back((c[h + 1] - c[h]) / (l[h + 1] - l[h]));
     if (which == 1) {
-        ShowD2Plot(this, slopeCurve_, l, marks);
+        ShowPlot(slopeCurve_, marks);
         return;
     }
     secondSlopeCurve_.clear();
@@ -859,7 +867,7 @@ void D2Komplett::ShowGraph(int which)
             local = DescriptiveStatisticsKernels::Accumulate(local, 0, l[k], slopeCurve_[k]);
         secondSlopeCurve_.push_back(local.slope);
     }
-    ShowD2Plot(this, secondSlopeCurve_, l, marks);
+    ShowPlot(secondSlopeCurve_, marks);
 }
 
 void D2Komplett::CmLogCorrelationGraph() { ShowGraph(0); }

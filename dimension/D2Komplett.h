@@ -9,6 +9,7 @@
 // graph scratch vectors belong to each dialog, so two open dialogs never
 // work on each other's data.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "numeric/series.h"
 #include "platform/dialog.h"
 
+class TDataVerwaltenNew;
 class TOutput;
 class THexdraVer6Window;
 class TVariableListBox;
@@ -72,6 +74,8 @@ public:
     const Series& SeriesUnderAnalysis() const { return series_; }
     bool Idle() const { return idle_ != 0; }
     std::string LogPath() const { return dataFolder_ + "kq7_log.txt"; }
+    // Missing-value fill, x-y plot of the graph buttons.
+    TDataVerwaltenNew& Workspace() { return *workspace_; }
 
 private:
     enum class TestKind { TimeLag, Accuracy };
@@ -86,6 +90,7 @@ private:
     double ReadDouble(int id) const;
     void PutText(int id, const std::string& text);
     void ShowGraph(int which);
+    void ShowPlot(const Series& vertical, const int* marks);
     void Warn(const std::string& text) const;
 
     THexdraVer6Window* sheet_;
@@ -113,4 +118,6 @@ private:
     // in place of the column read again from the sheet.
     std::optional<Series> pinnedSeries_;
     std::string pinnedNames_;
+    // Last, so that it goes first: its plot reads the vectors above.
+    std::unique_ptr<TDataVerwaltenNew> workspace_;
 };

@@ -8,7 +8,8 @@
 #include "app/shell_fixture.h"
 #include "complexity/report_rows.h"
 #include "dimension/D2Komplett.h"
-#include "dimension/d2_plot.h"
+#include "graphs/Grafik2.h"
+#include "numeric/TDataVerwaltenNew.h"
 #include "dimension/dimension_wrappers.h"
 #include "dimension_series.h"
 #include "numeric/TFort.h"
@@ -373,35 +374,33 @@ TEST_F(D2DialogTest, GraphButtonsPlotTheLastCurve)
     Type(50049, "-4.5");
     Type(50060, "-1.5");
     Press(50378);
-    struct Shown {
-        Series vertical, horizontal;
-        int marks[10];
-    };
-    static std::vector<Shown> shown;
-    shown.clear();
-    const D2PlotOpener previous = SetD2PlotOpener([](platform::Window*, const Series& v, const Series& x, const int* m) {
-        Shown s{v, x, {}};
-        std::copy(m, m + 10, s.marks);
-        shown.push_back(s);
-    });
-    Press(50035);
-    Press(50042);
-    Press(50089);
-    SetD2PlotOpener(previous);
-    ASSERT_EQ(shown.size(), 3u);
     const D2Curve& c = dialog->Curve();
     const std::size_t n = c.logL.size();
-    EXPECT_EQ(shown[0].vertical, c.logC);
-    EXPECT_EQ(shown[0].horizontal, c.logL);
-    EXPECT_EQ(shown[1].vertical.size(), n - 1);
-    EXPECT_NEAR(shown[1].vertical[5], (c.logC[6] - c.logC[5]) / (c.logL[6] - c.logL[5]), 1e-12);
-    EXPECT_EQ(shown[2].vertical.size(), n - 3);
+    Press(50035);
+    ASSERT_NE(dialog->Workspace().xyPlot, nullptr);
+    const Grafik2& plot = *dialog->Workspace().xyPlot;
+    EXPECT_EQ(plot.Settings().pointStyle, 1);
+    EXPECT_EQ(plot.Settings().gridLines, 0);
+    EXPECT_EQ(plot.Settings().yDataMin, c.logC.front());
+    EXPECT_EQ(plot.Settings().yDataMax, 0.0);  // ln C of the largest distance
     // The marks are the first and last point inside the region.
-    EXPECT_GE(c.logL[shown[0].marks[0]], -4.5);
-    EXPECT_LT(c.logL[shown[0].marks[0] - 1], -4.5);
-    EXPECT_LE(c.logL[shown[0].marks[1]], -1.5);
-    EXPECT_EQ(shown[0].marks[2], -1);
+    const int first = plot.Settings().marks[0], last = plot.Settings().marks[1];
+    EXPECT_GE(c.logL[first], -4.5);
+    EXPECT_LT(c.logL[first - 1], -4.5);
+    EXPECT_LE(c.logL[last], -1.5);
+    EXPECT_GT(c.logL[last + 1], -1.5);
+    EXPECT_EQ(plot.Settings().marks[2], -1);
     EXPECT_EQ(Text(50075).substr(0, 13), "D2 = 1.197133");
+
+    // Local slopes, then their slopes over three points.
+    Press(50042);
+    double sum = 0;
+    for (std::size_t i = 0; i + 1 < n; ++i)
+        sum += (c.logC[i + 1] - c.logC[i]) / (c.logL[i + 1] - c.logL[i]);
+    EXPECT_NEAR(dialog->Workspace().xyPlot->Settings().yMean, sum / (n - 1), 1e-12);
+    Press(50089);
+    EXPECT_NE(dialog->Workspace().xyPlot->Settings().yMean, sum / (n - 1));
+
 }
 
 // The script's entry: method 1 searches the region and then fixes it;

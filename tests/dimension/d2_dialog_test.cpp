@@ -119,6 +119,7 @@ TEST_F(D2DialogTest, D2RunReportsLogsAndWritesBack)
 {
     h::ScriptedAsker asker;
     Put(1, "Henon", Fixture());
+    EXPECT_TRUE(Item(10842).enabled);  // "D2-KQ7"
     Open();
     Pick(0);
     Press(50378);

@@ -8,4 +8,6 @@ void RegisterCommandFamilies(ScriptKeywordTable& table)
     RegisterSheetFileCommands(table);
     RegisterDataSetCommands(table);
     RegisterWordProcessorCommands(table);
+    RegisterDataSetTransforms(table);
+    RegisterColumnTransforms(table);
 }

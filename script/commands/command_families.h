@@ -13,3 +13,5 @@ void RegisterCommandFamilies(ScriptKeywordTable& table);
 void RegisterSheetFileCommands(ScriptKeywordTable& table);
 void RegisterDataSetCommands(ScriptKeywordTable& table);
 void RegisterWordProcessorCommands(ScriptKeywordTable& table);
+void RegisterDataSetTransforms(ScriptKeywordTable& table);
+void RegisterColumnTransforms(ScriptKeywordTable& table);

@@ -10,4 +10,5 @@ void RegisterCommandFamilies(ScriptKeywordTable& table)
     RegisterWordProcessorCommands(table);
     RegisterDataSetTransforms(table);
     RegisterColumnTransforms(table);
+    RegisterBdsCommands(table);
 }

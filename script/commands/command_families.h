@@ -15,3 +15,4 @@ void RegisterDataSetCommands(ScriptKeywordTable& table);
 void RegisterWordProcessorCommands(ScriptKeywordTable& table);
 void RegisterDataSetTransforms(ScriptKeywordTable& table);
 void RegisterColumnTransforms(ScriptKeywordTable& table);
+void RegisterBdsCommands(ScriptKeywordTable& table);

@@ -22,7 +22,7 @@ constexpr WaitingCommand kWaitingMainCommands[] = {
     {11259, kGenerator},
     {11403, kComplexity}, {11169, kComplexity}, {11225, kComplexity},
     {11197, kReliability},
-    {11354, kStatsDialogs}, {11345, kStatsDialogs}, {11302, kStatsDialogs}, {40002, kStatsDialogs},
+    {11354, kStatsDialogs}, {11345, kStatsDialogs}, {40002, kStatsDialogs},
     {11257, kStatsDialogs}, {11315, kStatsDialogs}, {11313, kStatsDialogs},
     {11275, kStatsDialogs},
     // Built-in analyses of the main window.

@@ -11,4 +11,5 @@ void RegisterCommandFamilies(ScriptKeywordTable& table)
     RegisterDataSetTransforms(table);
     RegisterColumnTransforms(table);
     RegisterBdsCommands(table);
+    RegisterGrammarCommands(table);
 }

@@ -16,3 +16,4 @@ void RegisterWordProcessorCommands(ScriptKeywordTable& table);
 void RegisterDataSetTransforms(ScriptKeywordTable& table);
 void RegisterColumnTransforms(ScriptKeywordTable& table);
 void RegisterBdsCommands(ScriptKeywordTable& table);
+void RegisterGrammarCommands(ScriptKeywordTable& table);

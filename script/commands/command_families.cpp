@@ -12,4 +12,8 @@ void RegisterCommandFamilies(ScriptKeywordTable& table)
     RegisterColumnTransforms(table);
     RegisterBdsCommands(table);
     RegisterGrammarCommands(table);
+    RegisterEntropyCommands(table);
+    RegisterDynamicComplexityCommands(table);
+    RegisterSpectralCommands(table);
+    RegisterRecurrenceMutualCommands(table);
 }

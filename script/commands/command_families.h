@@ -17,3 +17,7 @@ void RegisterDataSetTransforms(ScriptKeywordTable& table);
 void RegisterColumnTransforms(ScriptKeywordTable& table);
 void RegisterBdsCommands(ScriptKeywordTable& table);
 void RegisterGrammarCommands(ScriptKeywordTable& table);
+void RegisterEntropyCommands(ScriptKeywordTable& table);
+void RegisterDynamicComplexityCommands(ScriptKeywordTable& table);
+void RegisterSpectralCommands(ScriptKeywordTable& table);
+void RegisterRecurrenceMutualCommands(ScriptKeywordTable& table);

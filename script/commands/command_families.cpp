@@ -16,4 +16,5 @@ void RegisterCommandFamilies(ScriptKeywordTable& table)
     RegisterDynamicComplexityCommands(table);
     RegisterSpectralCommands(table);
     RegisterRecurrenceMutualCommands(table);
+    RegisterDimensionCommands(table);
 }

@@ -21,3 +21,5 @@ void RegisterEntropyCommands(ScriptKeywordTable& table);
 void RegisterDynamicComplexityCommands(ScriptKeywordTable& table);
 void RegisterSpectralCommands(ScriptKeywordTable& table);
 void RegisterRecurrenceMutualCommands(ScriptKeywordTable& table);
+void RegisterDimensionCommands(ScriptKeywordTable& table);
+void RegisterAllModelsCommand(ScriptKeywordTable& table);

@@ -67,4 +67,19 @@ cand <- integer(0)
 for (p in 2:(M - 4)) if (amp[p + 1] > amp[p] && amp[p + 1] > amp[p + 2]) cand <- c(cand, p)
 top <- cand[order(-amp[cand + 1], cand)][1:5]
 put("five_periods", 2 * M / top)
+
+# The batch command on a shuffle of the distinct integers 0..999: its
+# statistics, its five periods, and the permutation entropies of orders 2
+# to 10 (quantising the z-scores to three digits gives the integers back).
+set.seed(7)
+u <- sample(0:999)
+put("batch", u)
+put("batch_statistics", c(mean(u), sd(u), min(u), max(u)))
+amp <- Mod(fft(u))[1:(length(u) / 2)] / length(u)
+M <- length(amp)
+cand <- integer(0)
+for (p in 2:(M - 4)) if (amp[p + 1] > amp[p] && amp[p + 1] > amp[p + 2]) cand <- c(cand, p)
+top <- cand[order(-amp[cand + 1], cand)][1:5]
+put("batch_periods", 2 * M / top)
+put("batch_permutation", sapply(2:10, function(n) pe(u, n)))
 close(out)

@@ -20,6 +20,7 @@ void RegisterAll()
     RegisterSplitTableDialog();
     RegisterMergeFilesDialog();
     RegisterSelectionDialog();
+    RegisterGeneratorDialog();
 }
 
 }  // namespace resources

@@ -16,5 +16,6 @@ void RegisterShellStrings();
 void RegisterSheetResources();
 void RegisterSearchReplaceDialog();
 void RegisterSelectionDialog();
+void RegisterGeneratorDialog();
 
 }  // namespace resources

@@ -21,6 +21,7 @@ void RegisterAll()
     RegisterMergeFilesDialog();
     RegisterSelectionDialog();
     RegisterGeneratorDialog();
+    RegisterComplexityDialogs();
 }
 
 }  // namespace resources

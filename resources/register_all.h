@@ -17,5 +17,6 @@ void RegisterSheetResources();
 void RegisterSearchReplaceDialog();
 void RegisterSelectionDialog();
 void RegisterGeneratorDialog();
+void RegisterComplexityDialogs();
 
 }  // namespace resources

@@ -370,7 +370,7 @@ DistanceClasses::DistanceClasses(Rule rule, int classCount, double low, double h
     cells_.resize(cellCount);
     cellCount_ = cellCount;
     std::size_t e = 0;
-    const std::size_t edges = edgeAt_.size();
+    const std::size_t edges = edgeAt_.size() - 1;  // the last step: see Lookup
     for (std::uint64_t c = 0; c < cellCount; ++c) {
         const std::uint64_t start = (baseCell_ + c) << shift_;
         const std::uint64_t end = start + (std::uint64_t{1} << shift_);
@@ -394,6 +394,8 @@ DistanceClasses::DistanceClasses(Rule rule, int classCount, double low, double h
 
 int DistanceClasses::SlowClassify(double q) const
 {
+    if (q >= last_)
+        return topClass_;
     const std::size_t at = static_cast<std::size_t>(std::upper_bound(edgeAt_.begin(), edgeAt_.end(), q) -
                                                     edgeAt_.begin());
     return at == 0 ? lowClass_ : classFrom_[at - 1];
@@ -412,7 +414,7 @@ DistanceCounts CountPairDistances(const double* x, std::size_t n, const PairGeom
     const std::size_t rows = RowCount(g);
     std::vector<Acc> accs(Workers(control, rows));
     for (Acc& a : accs) {
-        a.counts.assign(static_cast<std::size_t>(classes.ClassCount()), 0);
+        a.counts.assign(static_cast<std::size_t>(classes.ClassCount() + DistanceClasses::kSpareSlots), 0);
         a.buffer.resize(kBlock);
     }
     const bool completed = RunRows(

@@ -79,37 +79,45 @@ public:
 
     int Classify(double q) const
     {
-        const std::uint64_t cell = (Bits(q) >> shift_) - baseCell_;
-        if (cell < cellCount_) {
-            const Cell& c = cells_[cell];
-            if (c.before >= 0)
-                return c.before + static_cast<int>(q >= c.edge) * c.step;
-            return SlowClassify(q);
-        }
-        if (q == 0)
+        const std::uint64_t bits = Bits(q);
+        if (bits == 0)
             return zeroClass_;
-        if (q < first_)
-            return lowClass_;
-        if (q >= last_)
-            return topClass_;
-        return SlowClassify(q);
+        if (cellCount_ == 0)
+            return SlowClassify(q);
+        return Lookup(q, bits);
     }
 
-    // Adds the classes of q[0 .. n - 1] into counts; zero squared sums are
-    // left out when skipZero is set.
+    // Counters a CountBlock target holds beyond ClassCount(): the top class
+    // (often most pairs) is summed in a register, and its per-pair stores go
+    // to rotating spare slots so they do not wait on each other.
+    static constexpr int kSpareSlots = 8;
+
+    // Adds the classes of q[0 .. n - 1] into counts (ClassCount() +
+    // kSpareSlots counters; the spare ones end with no meaning); zero squared
+    // sums are left out when skipZero is set.
     template <class Counter>
     void CountBlock(const double* q, std::size_t n, Counter* counts, bool skipZero) const
     {
+        if (cellCount_ == 0) {
+            for (std::size_t t = 0; t < n; ++t)
+                if (q[t] != 0 || !skipZero)
+                    ++counts[Classify(q[t])];
+            return;
+        }
+        Counter top = 0;
         for (std::size_t t = 0; t < n; ++t) {
             const double v = q[t];
-            const std::uint64_t cell = (Bits(v) >> shift_) - baseCell_;
-            if (cell < cellCount_ && cells_[cell].before >= 0) {
-                const Cell& c = cells_[cell];
-                ++counts[c.before + static_cast<int>(v >= c.edge) * c.step];
-            } else if (v != 0 || !skipZero) {
-                ++counts[Classify(v)];
+            const std::uint64_t bits = Bits(v);
+            if (bits == 0) {
+                if (!skipZero)
+                    ++counts[zeroClass_];
+                continue;
             }
+            const bool atTop = v >= last_;
+            top += atTop;
+            ++counts[atTop ? classCount_ + static_cast<int>(t & (kSpareSlots - 1)) : CellClass(v, bits)];
         }
+        counts[topClass_] += top;
     }
 
     // The rule itself, for comparison.
@@ -128,6 +136,25 @@ private:
         return bits;
     }
     int SlowClassify(double q) const;
+
+    // Squared sums beyond either end of the table take its end cells: the
+    // first cell starts at or below the first class step (or the smallest
+    // squared sum); the last step is left to the final comparison, so the
+    // last cell needs no more than the step before it.
+    int Lookup(double q, std::uint64_t bits) const
+    {
+        const int cls = CellClass(q, bits);
+        return q >= last_ ? topClass_ : cls;
+    }
+    int CellClass(double q, std::uint64_t bits) const
+    {
+        std::int64_t cell = static_cast<std::int64_t>(bits >> shift_) - static_cast<std::int64_t>(baseCell_);
+        cell = cell < 0 ? 0 : cell;
+        const std::int64_t lastCell = static_cast<std::int64_t>(cellCount_) - 1;
+        cell = cell > lastCell ? lastCell : cell;
+        const Cell& c = cells_[cell];
+        return c.before >= 0 ? c.before + static_cast<int>(q >= c.edge) * c.step : SlowClassify(q);
+    }
 
     Rule rule_;
     int classCount_ = 0;
@@ -158,7 +185,8 @@ DistanceCounts CountPairDistances(const double* x, std::size_t n, const PairGeom
 
 // Pointwise counts: for the reference points p = firstPoint ..
 // firstPoint + pointCount - 1 (vector start p·s), row p - firstPoint of
-// `rows` (rowStride counters each, classes 0 .. ClassCount() - 1) receives
+// `rows` (rowStride counters each, at least ClassCount() +
+// DistanceClasses::kSpareSlots; classes 0 .. ClassCount() - 1) receives
 // the classes of the point's distances to every vector it is compared with,
 // zero distances included. Returns false when stopped.
 bool CountPointDistances(const double* x, std::size_t n, const PairGeometry& g, const DistanceClasses& classes,

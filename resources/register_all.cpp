@@ -20,6 +20,7 @@ void RegisterAll()
     RegisterSplitTableDialog();
     RegisterMergeFilesDialog();
     RegisterSelectionDialog();
+    RegisterGraphResources();
     RegisterGeneratorDialog();
     RegisterComplexityDialogs();
 }

@@ -8,4 +8,5 @@ void RegisterCommandFamilies(ScriptKeywordTable& table)
     RegisterSheetFileCommands(table);
     RegisterDataSetCommands(table);
     RegisterWordProcessorCommands(table);
+    RegisterBdsCommands(table);
 }

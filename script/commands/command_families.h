@@ -13,3 +13,4 @@ void RegisterCommandFamilies(ScriptKeywordTable& table);
 void RegisterSheetFileCommands(ScriptKeywordTable& table);
 void RegisterDataSetCommands(ScriptKeywordTable& table);
 void RegisterWordProcessorCommands(ScriptKeywordTable& table);
+void RegisterBdsCommands(ScriptKeywordTable& table);

@@ -23,6 +23,7 @@ void RegisterAll()
     RegisterGraphResources();
     RegisterGeneratorDialog();
     RegisterComplexityDialogs();
+    RegisterD2Dialog();
 }
 
 }  // namespace resources

@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <unistd.h>
 
@@ -44,6 +45,18 @@ std::string BuildRow(std::string_view text, bool header)
 std::string TextBlockPath(int block)
 {
     return GetOutputFolder() + "out" + std::to_string(ReportNumber()) + std::to_string(block) + ".txt";
+}
+
+// Opens a text block for writing. A block this run wrote before is written
+// afresh; a file of that name that another run left is never replaced.
+int CreateTextBlock(const std::string& path)
+{
+    static std::set<std::string> written;
+    const bool own = written.count(path) != 0;
+    const int handle = ::open(path.c_str(), O_RDWR | O_CREAT | (own ? O_TRUNC : O_EXCL) | O_CLOEXEC, 0644);
+    if (handle >= 0)
+        written.insert(path);
+    return handle;
 }
 
 }  // namespace
@@ -177,7 +190,7 @@ int TOutput::TextFile(std::string_view text, int block, int mode, int handle)
     bool opened = false;
     if (mode == kTextFileOpen || handle == -1) {
         const std::string path = TextBlockPath(block);
-        handle = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        handle = CreateTextBlock(path);
         if (handle < 0)
             SayProblemOnce("textblock:" + path, "File could not be saved. Sorry.\n" + path, "Out-Problem");
         if (mode == kTextFileOpen || handle < 0)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "numeric/message_pump.h"
 #include "sheet/BufferedFileReader.h"
@@ -101,6 +102,18 @@ bool ParseQltTimeStamp(const std::string& field, double parts[6])
     return separators >= 3;
 }
 
+namespace {
+
+// A refused import: only the messages that say why.
+QltImportResult Refused(std::vector<std::string> messages)
+{
+    QltImportResult refused;
+    refused.messages = std::move(messages);
+    return refused;
+}
+
+}  // namespace
+
 QltImportResult ReadQltFile(const std::string& path, const std::function<void(int)>& progress)
 {
     QltImportResult result;
@@ -169,13 +182,13 @@ QltImportResult ReadQltFile(const std::string& path, const std::function<void(in
             break;
         if (c == ';') {
             if (!addName())
-                return QltImportResult{false, result.messages};
+                return Refused(std::move(result.messages));
         } else {
             name += static_cast<char>(c);
         }
     }
     if (!name.empty() && !addName())
-        return QltImportResult{false, result.messages};
+        return Refused(std::move(result.messages));
     std::vector<char> isComment(columns.size(), 0);
     for (std::size_t k = 0; k < columns.size(); ++k)
         isComment[k] = columns[k].name.find("OMMENT") != std::string::npos;
@@ -216,7 +229,7 @@ QltImportResult ReadQltFile(const std::string& path, const std::function<void(in
             continue;
         if (c == ';' || c == '\n') {
             if (!endField())
-                return QltImportResult{false, result.messages};
+                return Refused(std::move(result.messages));
             if (c == ';') {
                 ++column;
             } else {
@@ -230,7 +243,7 @@ QltImportResult ReadQltFile(const std::string& path, const std::function<void(in
     }
     if (!field.empty()) {
         if (limitsPassed())
-            return QltImportResult{false, result.messages};
+            return Refused(std::move(result.messages));
         store(column, ValueRule(field));
     }
     CleanUp(sheet);

@@ -4,7 +4,9 @@
 #include <climits>
 
 #include "numeric/message_pump.h"
+#include "numeric/text_encoding.h"
 #include "sheet/BufferedFileReader.h"
+#include "sheet/utf8_text.h"
 #include "sheet/worksheet_number.h"
 
 namespace {
@@ -84,19 +86,27 @@ bool ReadSeriesText(const std::string& path, std::vector<double>& series, const 
 bool ReadIndexedText(const std::string& path, LabelTable& labels, const std::function<void(int)>& progress)
 {
     constexpr std::size_t kIndexTextLimit = 64;
+    // A label is cut to its first characters once the file's encoding is
+    // known; UTF-8 takes up to four bytes a character.
+    constexpr std::size_t kLabelByteLimit = 4 * kLabelTextLimit;
     BufferedFileReader in;
     if (!in.Open(path))
         return false;
     ReadProgress shown(in, progress);
     labels.clear();
+    TextFileEncoding encoding;
     std::string buffer;
     bool inText = false;
     long index = 0;
     int c;
     while ((c = in.Get()) >= 0 && c != kEndOfText) {
+        const auto byte = static_cast<unsigned char>(c);
+        encoding.Feed(&byte, 1);
         shown.Step();
         if (!inText) {
             if (c == '\t') {
+                if (buffer.compare(0, kUtf8ByteOrderMark.size(), kUtf8ByteOrderMark) == 0)
+                    buffer.erase(0, kUtf8ByteOrderMark.size());
                 index = ParseIndex(buffer);
                 buffer.clear();
                 inText = true;
@@ -106,7 +116,7 @@ bool ReadIndexedText(const std::string& path, LabelTable& labels, const std::fun
             continue;
         }
         if (c != '\n' && c != '\r') {
-            if (buffer.size() < kLabelTextLimit)
+            if (buffer.size() < kLabelByteLimit)
                 buffer += static_cast<char>(c);
             continue;
         }
@@ -114,10 +124,12 @@ bool ReadIndexedText(const std::string& path, LabelTable& labels, const std::fun
             const auto at = static_cast<std::size_t>(index);
             if (labels.size() < at)
                 labels.resize(at + 2, " ");
-            labels.insert(labels.begin() + static_cast<std::ptrdiff_t>(at), buffer);
+            labels.insert(labels.begin() + static_cast<std::ptrdiff_t>(at), buffer);  // still in the file's encoding
         }
         buffer.clear();
         inText = false;
     }
+    for (std::string& label : labels)
+        label = Utf8Prefix(encoding.ToUtf8(label), kLabelTextLimit);
     return true;
 }

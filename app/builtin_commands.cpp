@@ -3,7 +3,10 @@
 #include "app/column_transforms.h"
 #include "app/correlation_family.h"
 #include "app/descriptive_statistics.h"
+#include "complexity/bds_test.h"
+#include "platform/busy_guard.h"
 #include "platform/questions.h"
+#include "platform/wait_cursor.h"
 #include "sheet/THexdraVer6Window.h"
 
 #include <exception>
@@ -27,6 +30,7 @@ enum : int {
     kInterpolation1 = 11348,
     kInterpolation10 = 11193,
     kPeakSeries = 11368,
+    kBds = 11388,
 };
 
 int SelectionCode(int command)
@@ -47,7 +51,7 @@ BuiltinCommands::BuiltinCommands(const BuiltinContext& context, THexdraVer6Windo
 std::vector<int> BuiltinCommands::CommandIds()
 {
     std::vector<int> ids = {kDescriptiveStatistics, kFrequencies, kAutocorrelation, kTimeLag,
-                            kInterpolation1,        kInterpolation10, kPeakSeries};
+                            kInterpolation1,        kInterpolation10, kPeakSeries, kBds};
     for (const SelectionCommand& s : kSelectionCommands)
         ids.push_back(s.command);
     for (int id : ColumnTransforms::CommandIds())
@@ -65,6 +69,7 @@ bool BuiltinCommands::Handles(int command) const
     case kInterpolation1:
     case kInterpolation10:
     case kPeakSeries:
+    case kBds:
         return true;
     default:
         return SelectionCode(command) != 0 || ColumnTransforms::Handles(command);
@@ -111,8 +116,22 @@ bool BuiltinCommands::Dispatch(int command)
     case kPeakSeries:
         ColumnTransforms::CmPeakSeries(ctx_);
         return true;
+    case kBds:
+        CmBds();
+        return true;
     default:
         return ColumnTransforms::Run(ctx_, command);
+    }
+}
+
+void BuiltinCommands::CmBds()
+{
+    // The pair counts pump messages: no second computation meanwhile.
+    platform::BusyGuard busy;
+    platform::WaitCursor wait;
+    for (long column : ctx_.MarkedColumns()) {
+        ctx_.ReadColumn(ctx_.work.gMainInput, column);
+        BDSTestReport(ctx_.work.gMainInput, ctx_.report);
     }
 }
 

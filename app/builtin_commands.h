@@ -35,6 +35,8 @@ public:
 
 private:
     bool Dispatch(int command);
+    // Command 11388: the BDS table of every marked column.
+    void CmBds();
     void RunAnalysis(int code);
 
     BuiltinContext ctx_;

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "numeric/distributions.h"
+#include "numeric/missing_data_warning.h"
 #include "numeric/text_functions.h"
 #include "platform/questions.h"
 #include "platform/wait_cursor.h"
@@ -78,10 +79,7 @@ const std::vector<Transform>& Transforms()
                      gaps = gaps || IsMissing(x);
                  if (gaps && !out.empty()) {
                      SendCtrlEnd(c.report);
-                     c.report.AppendStyled("Warning: Missing data within a time series may cause serious problems. The "
-                                           "series you have selected contains missing data. Missing data was recoded "
-                                           "with last valid data point.<br>",
-                                           kReportWarning);
+                     c.report.AppendStyled(kMissingDataWarning, kReportWarning);
                  }
                  return &out;
              },

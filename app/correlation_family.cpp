@@ -5,6 +5,7 @@
 
 #include "complexity/Mutualshort.h"
 #include "numeric/distributions.h"
+#include "numeric/missing_data_warning.h"
 #include "numeric/text_functions.h"
 #include "platform/wait_cursor.h"
 
@@ -368,10 +369,7 @@ bool CorrelationFamily::CmTimeLag(BuiltinContext& ctx)
         const int tau = estimator.Estimate(x, maxLag, nullptr, nullptr, 0);
         ctx.report.Heading("Tau from Mutual Information");
         if (hadMissing)
-            ctx.report.AppendStyled("Warning: Missing data within a time series may cause serious problems. The series "
-                                    "you have selected contains missing data. Missing data was recoded with last valid "
-                                    "data point.<br>",
-                                    kReportWarning);
+            ctx.report.AppendStyled(kMissingDataWarning, kReportWarning);
         ctx.report.AppendStyled(Printf("Tau(%s) = %i<br>", HtmlEscape(ctx.ColumnName(column)).c_str(), tau),
                                 kReportResult);
     }

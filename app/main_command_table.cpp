@@ -20,7 +20,7 @@ constexpr WaitingCommand kWaitingMainCommands[] = {
     // Dialog openers.
     {10842, kDimension}, {11189, kDimension}, {11417, kDimension}, {11237, kDimension}, {11144, kDimension},
     {11259, kGenerator},
-    {11418, kComplexity}, {11403, kComplexity}, {11367, kComplexity}, {11169, kComplexity}, {11225, kComplexity},
+    {11403, kComplexity}, {11169, kComplexity}, {11225, kComplexity},
     {11197, kReliability},
     {11354, kStatsDialogs}, {11345, kStatsDialogs}, {11302, kStatsDialogs}, {40002, kStatsDialogs},
     {11257, kStatsDialogs}, {11315, kStatsDialogs}, {11313, kStatsDialogs}, {11265, kStatsDialogs},
@@ -30,7 +30,7 @@ constexpr WaitingCommand kWaitingMainCommands[] = {
     {11351, kStatsDialogs}, {11352, kStatsDialogs}, {11353, kStatsDialogs}, {11357, kStatsDialogs},
     {11423, kStatsDialogs}, {11426, kStatsDialogs}, {11474, kStatsDialogs},
     // Built-in analyses of the main window.
-    {11282, kBuiltIn}, {11243, kBuiltIn}, {11255, kBuiltIn}, {11363, kBuiltIn}, {11388, kBuiltIn},
+    {11282, kBuiltIn}, {11243, kBuiltIn}, {11255, kBuiltIn}, {11363, kBuiltIn},
     {11253, kBuiltIn}, {11343, kBuiltIn}, {11325, kBuiltIn}, {11331, kBuiltIn}, {11332, kBuiltIn},
     {11335, kBuiltIn}, {11337, kBuiltIn}, {11339, kBuiltIn}, {11340, kBuiltIn}, {11342, kBuiltIn},
     {11370, kBuiltIn}, {40004, kBuiltIn}, {11347, kBuiltIn}, {11349, kBuiltIn}, {11307, kBuiltIn},

@@ -27,13 +27,12 @@
 // Windows of the graph and toolkit layers; the workspace only keeps pointers.
 namespace platform {
 class Window;
+class Frame;
+class ComboBox;
 }
-class TFrameWindow;
 class Grafik;
 class Grafik2;
 class TMyControlBar2;
-class TComboBoxGadget;
-class TTextGadget;
 
 // Open/save dialog data of the series-file operations.
 struct SeriesFileDialogData {
@@ -76,14 +75,47 @@ public:
     // and the user is told "Cannot find Word Application. Sorry.".
     void PasteIntoWord(const std::string& text);
 
+    // --- graph openers. They belong to the graph windows' library
+    // (graphs/series_openers.cpp): a caller links zelvox_graphs.
+
+    // Shows the series in the workspace's time-series graph; limits 0 and 0
+    // take the y axis from the data. A series without spread is refused
+    // with a warning box and nothing changes.
+    void ShowSeries(const Series& series, double yAxisMin, double yAxisMax);
+    // Shows positions from .. to - 1 (0 and 0: the whole series) with the
+    // view options given; highlights: ten series positions or null.
+    void ShowSeriesRange(const Series& series, const int* highlights, double yAxisMin, double yAxisMax,
+                         int connectMode, int from, int to, int showSummary, int yOriginOverride, int gridLines,
+                         int showMeanLine, int showSdBand, int skipFlag, double skipValue);
+    // Shows the pairs (horizontal[i], vertical[i]) in the workspace's x-y
+    // plot; marks: ten 1-based point numbers or null. The plot reads both
+    // vectors at every paint: they must stay alive while the plot is open,
+    // so their owner calls CloseGraphs() (or destroys the workspace) first.
+    void ShowXYPlot(const Series& vertical, const Series& horizontal, const int* marks, int pointStyle,
+                    int gridLines, int skipActive, double skipValue);
+    // Frames around the workspace's graph windows.
+    void BuildSeriesFrame();
+    void BuildPlainSeriesFrame();
+    // Called by the script before and while it pastes a graph into the word
+    // processor; no graph is pasted into it, so they do nothing.
+    void BeginWordGraphic();
+    void AddWordGraphicSeries(const Series& series);
+
+    // Closes and deletes the workspace's graph frames with their windows.
+    // The destructor does the same.
+    void CloseGraphs();
+
+    // The workspace's graph windows and frames; null when none is open.
+    // A frame that was closed stays here (without its windows) until the
+    // next show or CloseGraphs deletes it.
     Grafik* timeSeriesGraph = nullptr;
     Grafik2* xyPlot = nullptr;
-    SeriesFileDialogData fileDialogData;
-    TFrameWindow* seriesFrame = nullptr;
+    platform::Frame* seriesFrame = nullptr;
+    platform::Frame* xyFrame = nullptr;
     TMyControlBar2* controlBar = nullptr;
-    TComboBoxGadget* firstComboGadget = nullptr;
-    TComboBoxGadget* secondComboGadget = nullptr;
-    TTextGadget* textGadget = nullptr;
+    platform::ComboBox* dotSizeBox = nullptr;
+    platform::ComboBox* overallSizeBox = nullptr;
+    SeriesFileDialogData fileDialogData;
 
 private:
     std::string name_;

@@ -42,11 +42,6 @@ std::string BuildRow(std::string_view text, bool header)
     return row;
 }
 
-std::string TextBlockPath(int block)
-{
-    return GetOutputFolder() + "out" + std::to_string(ReportNumber()) + std::to_string(block) + ".txt";
-}
-
 // Opens a text block for writing. A block this run wrote before is written
 // afresh; a file of that name that another run left is never replaced.
 int CreateTextBlock(const std::string& path)
@@ -189,7 +184,7 @@ int TOutput::TextFile(std::string_view text, int block, int mode, int handle)
         return -1;
     bool opened = false;
     if (mode == kTextFileOpen || handle == -1) {
-        const std::string path = TextBlockPath(block);
+        const std::string path = TextFilePath(block);
         handle = CreateTextBlock(path);
         if (handle < 0)
             SayProblemOnce("textblock:" + path, "File could not be saved. Sorry.\n" + path, "Out-Problem");
@@ -212,11 +207,21 @@ int TOutput::TextFile(std::string_view text, int block, int mode, int handle)
     }
     if (handle > 0)
         ::close(handle);
+    LinkTextFile(block);
+    return -1;
+}
+
+std::string TOutput::TextFilePath(int block)
+{
+    return GetOutputFolder() + "out" + std::to_string(ReportNumber()) + std::to_string(block) + ".txt";
+}
+
+void TOutput::LinkTextFile(int block)
+{
     AppendStyled("Text-File-Output", kReportSubheading);
     const std::string n = std::to_string(ReportNumber());
     const std::string b = std::to_string(block);
     Append("<a href=\"out" + n + b + ".txt\">TEXT-OUTPUT(" + b + ")</a><br><br>");
-    return -1;
 }
 
 void TOutput::NewReport()

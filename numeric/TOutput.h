@@ -85,6 +85,11 @@ public:
     // (creating the file when handle is -1) and returns the handle, 3 closes
     // it and appends the link; -1 on failure or after closing.
     int TextFile(std::string_view text, int block, int mode, int handle);
+    // The path of text block "Output/out<N><block>.txt".
+    static std::string TextFilePath(int block);
+    // Appends the heading and link of text block block (as mode 3 does)
+    // without touching the file, e.g. after a failed write.
+    void LinkTextFile(int block);
 
     // The toolkit's new-report command: clears the text, loads the
     // template again and starts the flush, so the view rewrites the file.

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTimerEvent>
 #include <algorithm>
 #include <set>
@@ -37,9 +38,41 @@ protected:
         QPainter p(this);
         if (impl->background)
             p.fillRect(e->rect(), ToQColor(*impl->background));
+        // A scrolled window draws its whole area shifted by the scroll offset.
+        const QPoint offset = ScrollOffset();
+        p.translate(-offset);
         PaintDC dc(p);
-        const QRect r = e->rect();
+        const QRect r = e->rect().translated(offset);
         RunGuarded(owner_, [&] { owner_->Paint(dc, true, Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}); });
+    }
+
+    void resizeEvent(QResizeEvent* e) override
+    {
+        QWidget::resizeEvent(e);
+        PlaceScrollBars();
+    }
+
+public:
+    QPoint ScrollOffset() const
+    {
+        const WindowImpl* impl = owner_->Impl();
+        if (!impl->scroller)
+            return {};
+        return QPoint(impl->hbar ? impl->hbar->value() * impl->scroller->xUnit : 0,
+                      impl->vbar ? impl->vbar->value() * impl->scroller->yUnit : 0);
+    }
+
+    void PlaceScrollBars()
+    {
+        WindowImpl* impl = owner_->Impl();
+        if (!impl->scroller || !impl->hbar || !impl->vbar)
+            return;
+        const int h = impl->hbar->sizeHint().height();
+        const int w = impl->vbar->sizeHint().width();
+        impl->hbar->setGeometry(0, height() - h, std::max(0, width() - w), h);
+        impl->vbar->setGeometry(width() - w, 0, w, std::max(0, height() - h));
+        impl->hbar->raise();
+        impl->vbar->raise();
     }
 
 private:
@@ -189,6 +222,29 @@ void WindowImpl::Attach(QWidget* w)
         w->setFont(*font);
     if (hidden)
         w->hide();
+    if (scroller)
+        AttachScrollBars();
+}
+
+void WindowImpl::AttachScrollBars()
+{
+    auto* pane = dynamic_cast<PaneWidget*>(widget.data());
+    if (!pane || !scroller)
+        return;
+    if (!hbar)
+        hbar = new QScrollBar(Qt::Horizontal, pane);
+    if (!vbar)
+        vbar = new QScrollBar(Qt::Vertical, pane);
+    for (QScrollBar* bar : {hbar.data(), vbar.data()}) {
+        const bool horizontal = bar == hbar.data();
+        bar->setRange(0, horizontal ? scroller->xRange : scroller->yRange);
+        bar->setSingleStep(1);
+        bar->setPageStep(10);
+        bar->setFocusPolicy(Qt::NoFocus);
+        QObject::connect(bar, &QScrollBar::valueChanged, pane, [pane] { pane->update(); });
+        bar->show();
+    }
+    pane->PlaceScrollBars();
 }
 
 void WindowImpl::Detach()
@@ -586,7 +642,34 @@ Rect Window::GetWindowRect() const
 Rect Window::GetClientRect() const
 {
     const QRect r = impl_->widget ? impl_->widget->rect() : QRect(QPoint(0, 0), impl_->geometry.value_or(QRect()).size());
-    return Rect{0, 0, r.width(), r.height()};
+    int width = r.width(), height = r.height();
+    if (impl_->scroller && impl_->vbar && impl_->hbar) {
+        width = std::max(0, width - impl_->vbar->sizeHint().width());
+        height = std::max(0, height - impl_->hbar->sizeHint().height());
+    }
+    return Rect{0, 0, width, height};
+}
+
+void Window::SetScroller(int xUnit, int yUnit, int xRange, int yRange)
+{
+    impl_->scroller = detail::ScrollerData{std::max(1, xUnit), std::max(1, yUnit), std::max(0, xRange), std::max(0, yRange)};
+    if (IsCreated())
+        impl_->AttachScrollBars();
+}
+
+Point Window::GetScrollPosition() const
+{
+    if (!impl_->hbar || !impl_->vbar)
+        return {};
+    return Point{impl_->hbar->value(), impl_->vbar->value()};
+}
+
+void Window::ScrollTo(int x, int y)
+{
+    if (!impl_->hbar || !impl_->vbar)
+        return;
+    impl_->hbar->setValue(x);
+    impl_->vbar->setValue(y);
 }
 
 void Window::SetBkgndColor(Color color)

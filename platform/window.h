@@ -73,6 +73,14 @@ public:
     // Enables or disables every child control except the one with exceptId.
     void EnableChildren(bool enable, int exceptId = 0);
 
+    // --- scroller: scroll bars at the right and bottom edges; the window's
+    // drawing area scrolls in steps of unit pixels over range steps, and
+    // Paint draws the whole area in its own coordinates. Client rectangle
+    // and scroll bars: the visible part without the bars.
+    void SetScroller(int xUnit, int yUnit, int xRange, int yRange);
+    Point GetScrollPosition() const;  // in steps
+    void ScrollTo(int xStep, int yStep);
+
     // --- focus
     void SetFocus();
     bool HasFocus() const;

@@ -20,6 +20,8 @@ void RegisterAll()
     RegisterSplitTableDialog();
     RegisterMergeFilesDialog();
     RegisterSelectionDialog();
+    RegisterGraphResources();
+    RegisterComplexityDialogs();
 }
 
 }  // namespace resources

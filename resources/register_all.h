@@ -16,5 +16,7 @@ void RegisterShellStrings();
 void RegisterSheetResources();
 void RegisterSearchReplaceDialog();
 void RegisterSelectionDialog();
+void RegisterGraphResources();
+void RegisterComplexityDialogs();
 
 }  // namespace resources

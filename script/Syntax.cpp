@@ -1,18 +1,24 @@
 #include "script/Syntax.h"
 
+#include "platform/busy_guard.h"
+#include "script/ScriptRun.h"
+#include "script/script_keyword_table.h"
+#include "script/script_run_log.h"
 #include "script/script_templates.h"
+#include "sheet/SeriesFileHelper.h"
+#include "sheet/THexdraVer6Window.h"
 
 Syntax::Syntax(TOutput* report, THexdraVer6Window* sheet, platform::Window* parent, int id,
                const std::string& text, int x, int y, int width, int height, int textLimit, bool multiLine)
     : platform::Edit(parent, id, text, x, y, width, height, textLimit, multiLine),
-      workspace_(std::make_unique<TDataVerwaltenNew>(nullptr, nullptr)),
+      seriesFiles_(std::make_unique<SeriesFileHelper>(nullptr, sheet ? &sheet->Files().progress : nullptr)),
+      workspace_(std::make_unique<TDataVerwaltenNew>(this, nullptr)),
       report_(report),
       sheet_(sheet)
 {
     auto& t = Responses();
-    // The run command joins with the script run driver; until then it is
-    // shown disabled while the focus lies here.
-    t.Enabler(kRunCommand, [](platform::CommandEnabler& ce) { ce.Enable(false); });
+    t.Command(kRunCommand, this, &Syntax::CmRunScript, platform::BusyPolicy::Refused);
+    t.Enabler(kRunCommand, [this](platform::CommandEnabler& ce) { ce.Enable(!running_); });
     for (const ScriptTemplate& tmpl : ScriptTemplates()) {
         const int command = tmpl.command;
         t.Command(command, [this, command] { CmInsertTemplate(command); });
@@ -56,3 +62,41 @@ void Syntax::CmChooseFile()
 }
 
 void Syntax::CmMacroSkeleton() { Insert(kMacroSkeleton); }
+
+std::vector<std::string> Syntax::ScriptLines() const
+{
+    std::vector<std::string> lines;
+    if (GetTextLength() == 0)
+        return lines;
+    const int count = GetNumLines();
+    lines.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        lines.push_back(GetLine(i));
+    return lines;
+}
+
+void Syntax::LogScript(int truncate) { AppendScriptLog(ScriptLines(), truncate); }
+
+void Syntax::CmRunScript()
+{
+    if (running_)
+        return;
+    running_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{running_};
+    std::vector<std::string> lines = ScriptLines();
+    AppendScriptLog(lines, 0);
+    {
+        platform::BusyGuard busy;
+        ScriptServices services;
+        services.report = report_;
+        services.sheet = sheet_;
+        services.workspace = workspace_.get();
+        services.seriesFiles = seriesFiles_.get();
+        services.owner = this;
+        ScriptRun run(ScriptCommands(), std::move(lines), services);
+        run.Run();
+    }
+}

@@ -7,11 +7,13 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "numeric/TDataVerwaltenNew.h"
 #include "platform/edit.h"
 #include "platform/questions.h"
 
+class SeriesFileHelper;
 class TOutput;
 class THexdraVer6Window;
 
@@ -34,6 +36,17 @@ public:
     TOutput* Report() const { return report_; }
     THexdraVer6Window* Sheet() const { return sheet_; }
     TDataVerwaltenNew& Workspace() { return *workspace_; }
+    SeriesFileHelper& SeriesFiles() { return *seriesFiles_; }
+
+    // The run command: logs the script, then runs it (see ScriptRun). The
+    // text is taken once at the start; a second run cannot start meanwhile.
+    void CmRunScript();
+    bool Running() const { return running_; }
+    // Appends the editor's script to the run log "syntax.txt" (truncate 0),
+    // or makes it the log's only content.
+    void LogScript(int truncate);
+    // The editor's lines; an empty editor has none.
+    std::vector<std::string> ScriptLines() const;
 
     void CmInsertTemplate(int command);
     void CmOpenTemplate();
@@ -41,8 +54,10 @@ public:
     void CmMacroSkeleton();
 
 private:
+    std::unique_ptr<SeriesFileHelper> seriesFiles_;
     std::unique_ptr<TDataVerwaltenNew> workspace_;
     TOutput* report_;
     THexdraVer6Window* sheet_;
     platform::FileDialogData fileDialog_;
+    bool running_ = false;
 };

@@ -76,6 +76,9 @@ public:
     void DeleteColumn(long index);
     void DeleteColumnsWhere(long row, double value);
     void DeleteRow(long row);
+    // Deletes count rows from row first (0-based) on in every column at
+    // once: the same as count deletions of row first, in one pass.
+    void DeleteRowRange(long first, long count);
     void DeleteRowsWhere(long column, double value);
     void FillMissingFrom(long target, long source);
     int CopyRow(long sourceRow, long targetRow, long firstColumn, int overwrite, long endColumn);

@@ -184,6 +184,28 @@ void ColumnStore::DeleteRow(long row)
     AfterColumnChange();
 }
 
+void ColumnStore::DeleteRowRange(long first, long count)
+{
+    BusyScope busy(*this);
+    Commit();
+    rowCount_ = GetNumRows();
+    if (first < 0 || count < 1 || first >= rowCount_)
+        return;
+    // Deleting row first again and again removes, from every column long
+    // enough, the cells first .. first + count - 1.
+    for (long c = 1; c <= numColumns_; ++c) {
+        Series& col = columns_[c - 1];
+        const long size = static_cast<long>(col.size());
+        if (size <= first)
+            continue;
+        const long end = std::min(size, first + count);
+        col.erase(col.begin() + first, col.begin() + end);
+        PumpMessages();
+    }
+    modified_ = 1;
+    AfterColumnChange();
+}
+
 void ColumnStore::DeleteRowsWhere(long column, double value)
 {
     BusyScope busy(*this);

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QObject>
 #include <QPointer>
+#include <QScrollBar>
 #include <QWidget>
 #include <map>
 #include <optional>
@@ -35,6 +36,14 @@ private:
     Window* owner_;
 };
 
+// Scroll steps of a window with a scroller: unit pixels per step, range steps.
+struct ScrollerData {
+    int xUnit = 20;
+    int yUnit = 20;
+    int xRange = 100;
+    int yRange = 100;
+};
+
 struct WindowImpl {
     explicit WindowImpl(Window* owner) : owner(owner) {}
 
@@ -48,6 +57,11 @@ struct WindowImpl {
     bool disabled = false;
     std::optional<Color> background;
     std::optional<QFont> font;
+
+    std::optional<ScrollerData> scroller;
+    QPointer<QScrollBar> hbar, vbar;
+    // Makes the scroller's bars on the native window (after it exists).
+    void AttachScrollBars();
 
     std::map<int, unsigned> timerIds;   // native id -> layer id
     std::map<unsigned, int> nativeTimers;

@@ -1,5 +1,6 @@
 #include "platform/draw/bitmap_dc.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <stdexcept>
 
@@ -55,6 +56,26 @@ bool BitmapDC::SaveBmp(const std::string& path, int bitsPerPixel, std::string* e
     std::vector<std::uint8_t> bytes = BmpBytes(bitsPerPixel, palette);
     if (bytes.empty()) {
         if (error) *error = "Unsupported bitmap format.";
+        return false;
+    }
+    return WriteFileAtomically(path, bytes, error);
+}
+
+std::vector<std::uint8_t> BitmapDC::PngBytes() const
+{
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    if (!impl_->image.save(&buffer, "PNG"))
+        return {};
+    return std::vector<std::uint8_t>(data.begin(), data.end());
+}
+
+bool BitmapDC::SavePng(const std::string& path, std::string* error) const
+{
+    std::vector<std::uint8_t> bytes = PngBytes();
+    if (bytes.empty()) {
+        if (error) *error = "The picture could not be encoded as PNG.";
         return false;
     }
     return WriteFileAtomically(path, bytes, error);

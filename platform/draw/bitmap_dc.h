@@ -31,6 +31,10 @@ public:
                  const std::vector<Color>& palette = {}) const;
     std::vector<std::uint8_t> BmpBytes(int bitsPerPixel, const std::vector<Color>& palette = {}) const;
 
+    // The picture as a PNG file (24-bit colour, lossless).
+    std::vector<std::uint8_t> PngBytes() const;
+    bool SavePng(const std::string& path, std::string* error = nullptr) const;
+
     // The picture as 0x00RRGGBB words, row by row from the top (for the
     // clipboard and for tests).
     const std::uint32_t* Pixels() const;

@@ -95,9 +95,13 @@ TEST_F(ShellTest, ToolBarButtonsFollowTheChain)
     platform::harness::ProcessEvents();
     bar.IdleAction();
     EXPECT_TRUE(bar.IsButtonEnabled(40001));   // new report: main window
-    EXPECT_FALSE(bar.IsButtonEnabled(11154));  // run: waits for the run driver
+    EXPECT_TRUE(bar.IsButtonEnabled(11154));   // run: the editor's
     EXPECT_FALSE(bar.IsButtonEnabled(11166));  // show time series: waits for the graphs
     EXPECT_FALSE(bar.IsButtonEnabled(400));    // the sheet's: focus not in the sheet
+    main->Sheet()->FocusEditor();
+    platform::harness::ProcessEvents();
+    bar.IdleAction();
+    EXPECT_FALSE(bar.IsButtonEnabled(11154));  // run: only with the focus in the editor
     EXPECT_FALSE(bar.PressButton(11154));
 }
 

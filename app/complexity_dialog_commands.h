@@ -1,0 +1,8 @@
+#pragma once
+// The main window's commands that open the information and complexity
+// dialogs: 11418 dynamic complexity, 11367 symbolic dynamics, and the
+// time-lag dialog that 11191 opens when no column is marked.
+
+class TKq7Window;
+
+void RegisterComplexityDialogCommands(TKq7Window& window);

@@ -1,0 +1,97 @@
+#include <benchmark/benchmark.h>
+
+#include "dimension/correlation_dimension.h"
+#include "dimension/correlation_pairs.h"
+#include "dimension/pointwise_dimension.h"
+
+namespace {
+
+Series Henon(int n)
+{
+    double x = 0.1, y = 0.1;
+    Series out;
+    for (int i = 0; i < 1000 + n; ++i) {
+        const double nx = 1.0 - 1.4 * x * x + y;
+        y = 0.3 * x;
+        x = nx;
+        if (i >= 1000)
+            out.push_back(x);
+    }
+    return out;
+}
+
+// D2 of a Henon series of 10,000 values over m = 1 .. 10 (tau 1, spacing 1,
+// Theiler window 1, accuracy 120): both pair passes of every dimension and the
+// region search. Argument: 0 one thread, 1 the worker threads.
+void BM_CorrelationDimension(benchmark::State& state)
+{
+    const Series x = Henon(10000);
+    std::uint64_t pairs = 0;
+    for (int m = 1; m <= 10; ++m) {
+        PairGeometry g;
+        g.dimension = m;
+        g.vectorCount = static_cast<std::size_t>(DelayVectorCount(x.size(), m, 1, 1));
+        g.theilerWindow = 1;
+        pairs += ComparedPairCount(g);
+    }
+    for (auto _ : state) {
+        D2Settings s;
+        s.embeddingStart = 1;
+        s.embeddingEnd = 10;
+        s.tau = 1;
+        s.vectorSpacing = 1;
+        s.accuracy = 120;
+        s.theilerWindow = 1;
+        std::vector<double> low, high;
+        D2SummaryRecord summary;
+        D2RunOptions options;
+        options.parallel = state.range(0) != 0;
+        const D2Result r = CalculateD2(x, s, low, high, summary, kD2SeriesItself, nullptr, nullptr, 1, 0, options);
+        benchmark::DoNotOptimize(r);
+    }
+    state.counters["pairs/s"] =
+        benchmark::Counter(static_cast<double>(pairs) * state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_CorrelationDimension)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Pointwise dimension of the same series over m = 2 .. 10 with 15 focus
+// points over a fixed region: every reference point against every vector
+// (full rows), each point's counters once. Argument as above.
+void BM_PointwiseDimension(benchmark::State& state)
+{
+    const Series x = Henon(10000);
+    std::uint64_t pairs = 0;
+    for (int m = 2; m <= 10; ++m) {
+        PairGeometry g;
+        g.dimension = m;
+        g.vectorCount = static_cast<std::size_t>(DelayVectorCount(x.size(), m, 1, 1));
+        g.theilerWindow = 1;
+        pairs += 2 * ComparedPairCount(g);
+    }
+    for (auto _ : state) {
+        D2Settings s;
+        s.embeddingStart = 2;
+        s.embeddingEnd = 10;
+        s.tau = 1;
+        s.vectorSpacing = 1;
+        s.accuracy = 120;
+        s.theilerWindow = 1;
+        s.focusPoints = 15;
+        s.fixedScalingRegion = 1;
+        s.logLMin = -4;
+        s.logLMax = -1;
+        s.minCorrInScaling = 0.8;
+        s.gradient1 = 0.23;
+        s.gradient2 = 0.13;
+        s.gradient3 = 0.23;
+        D2RunOptions options;
+        options.parallel = state.range(0) != 0;
+        const PointwiseSummary r = CalculatePointwiseD2(x, s, {}, {}, 0, nullptr, nullptr, 0, options);
+        benchmark::DoNotOptimize(r);
+    }
+    state.counters["pairs/s"] =
+        benchmark::Counter(static_cast<double>(pairs) * state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_PointwiseDimension)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,51 @@
+#include "complexity/dialog_run.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <exception>
+
+#include "platform/busy_guard.h"
+#include "platform/messages.h"
+#include "platform/questions.h"
+#include "platform/wait_cursor.h"
+
+long ReadTypedInteger(const std::string& text) { return std::strtol(text.c_str(), nullptr, 10); }
+
+double ReadTypedNumber(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
+
+bool IsBlankText(const std::string& text)
+{
+    for (char c : text)
+        if (!std::isspace(static_cast<unsigned char>(c)))
+            return false;
+    return true;
+}
+
+void SayInvalidSetting(platform::Window* owner, const std::string& what)
+{
+    platform::MessageBox(owner, "Invalid setting: " + what + ". Sorry.", "Warning",
+                         platform::MB_OK | platform::MB_ICONWARNING);
+}
+
+void RunDialogAnalysis(platform::Window* owner, const std::function<void(bool)>& enable,
+                       const std::function<void()>& body)
+{
+    platform::BusyGuard busy;
+    std::string problem;
+    enable(false);
+    {
+        platform::WaitCursor wait;
+        try {
+            body();
+        } catch (const std::exception& e) {
+            // MatrixException too: its text says what went wrong.
+            problem = e.what();
+        } catch (...) {
+            problem = "unknown error";
+        }
+    }
+    enable(true);
+    if (!problem.empty())
+        platform::MessageBox(owner, "The analysis stopped: " + problem, "Warning",
+                             platform::MB_OK | platform::MB_ICONWARNING);
+}

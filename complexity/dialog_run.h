@@ -1,0 +1,25 @@
+#pragma once
+// What every analysis dialog of this folder does around a run and with the
+// texts typed into its edits.
+
+#include <functional>
+#include <string>
+
+namespace platform {
+class Window;
+}
+
+// A typed number: decimal point, reading stops at the first character that
+// cannot continue it; empty or unreadable text reads 0.
+long ReadTypedInteger(const std::string& text);
+double ReadTypedNumber(const std::string& text);
+bool IsBlankText(const std::string& text);
+
+// "Invalid setting: <what>. Sorry." in a warning box.
+void SayInvalidSetting(platform::Window* owner, const std::string& what);
+
+// Runs body while the computation marks itself busy and the dialog's
+// controls are disabled (enable(false) before, enable(true) after, also
+// when body throws); anything thrown ends in a message box.
+void RunDialogAnalysis(platform::Window* owner, const std::function<void(bool)>& enable,
+                       const std::function<void()>& body);

@@ -1,0 +1,206 @@
+#include "complexity/dynamiccomplexity.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "complexity/dialog_run.h"
+#include "numeric/message_pump.h"
+#include "numeric/TOutput.h"
+#include "numeric/text_functions.h"
+#include "platform/button.h"
+#include "platform/edit.h"
+#include "platform/messages.h"
+#include "sheet/THexdraVer6Window.h"
+#include "sheet/TVariableListBox.h"
+
+namespace {
+
+std::string Fill(const char* pattern, const std::string& name)
+{
+    std::string text = pattern;
+    const auto at = text.find("%s");
+    if (at != std::string::npos)
+        text.replace(at, 2, name);
+    return text;
+}
+
+std::string Row(const char* label, double value)
+{
+    char cell[64];
+    std::snprintf(cell, sizeof cell, "\t%0.6lf\r\n", value);
+    return label + std::string(cell);
+}
+
+}  // namespace
+
+dynamiccomplexity::dynamiccomplexity(platform::Window* parent, THexdraVer6Window* sheet, TOutput* report)
+    : platform::Dialog(parent, kResourceId),
+      sheet_(sheet),
+      report_(report),
+      workspace_(std::make_unique<TDataVerwaltenNew>(this, nullptr))
+{
+    gStopRequested = 0;
+    picker_ = new TVariableListBox(this, kPicker, sheet);
+    windowWidth_ = new platform::Edit(this, kWindowWidth);
+    min_ = new platform::Edit(this, kMin);
+    max_ = new platform::Edit(this, kMax);
+    dataRange_ = new platform::CheckBox(this, kDataRange);
+    distribution_ = new platform::CheckBox(this, kDistribution);
+    fluctuation_ = new platform::CheckBox(this, kFluctuation);
+    newFluctuation_ = new platform::CheckBox(this, kNewFluctuation);
+    product_ = new platform::CheckBox(this, kProduct);
+    zTransform_ = new platform::CheckBox(this, kZTransform);
+    overall_ = new platform::CheckBox(this, kOverall);
+    auto& t = Responses();
+    t.Command(kCalculate, this, &dynamiccomplexity::CmCalculate, platform::BusyPolicy::Refused);
+    t.Command(kDataRange, this, &dynamiccomplexity::CmToggleDataRange);
+}
+
+dynamiccomplexity::~dynamiccomplexity() = default;
+
+void dynamiccomplexity::SetupWindow()
+{
+    platform::Dialog::SetupWindow();
+    for (platform::CheckBox* box : {dataRange_, distribution_, fluctuation_, newFluctuation_, product_})
+        box->Check();
+    zTransform_->Uncheck();
+    overall_->Uncheck();
+    windowWidth_->SetText("7");
+    min_->SetText("");
+    max_->SetText("");
+    min_->EnableWindow(false);
+    max_->EnableWindow(false);
+}
+
+void dynamiccomplexity::CmToggleDataRange()
+{
+    const bool own = !Checked(dataRange_);
+    min_->EnableWindow(own);
+    max_->EnableWindow(own);
+}
+
+bool dynamiccomplexity::Checked(const platform::CheckBox* box) const { return box->GetCheck() == platform::BF_CHECKED; }
+
+void dynamiccomplexity::EnableControls(bool enable)
+{
+    EnableChildren(enable);
+    if (enable)
+        CmToggleDataRange();
+}
+
+void dynamiccomplexity::CmCalculate()
+{
+    RunDialogAnalysis(this, [this](bool on) { EnableControls(on); }, [this] { Calculate(); });
+}
+
+void dynamiccomplexity::AddResult(Series& values, const char* pattern, const char* zPattern, const std::string& name,
+                                  bool z)
+{
+    if (z)
+        workspace_->ZTransform(values, -1, -1, 0, 0, 0);
+    if (sheet_) {
+        sheet_->Store().AddColumn(values, Fill(z ? zPattern : pattern, name).c_str(), 0);
+        sheet_->RefreshGrid();
+    }
+}
+
+void dynamiccomplexity::Calculate()
+{
+    const int width = static_cast<int>(ReadTypedInteger(windowWidth_->GetText()));
+    if (width < 2)
+        return SayInvalidSetting(this, "window width (at least 2)");
+    const double low = ReadTypedNumber(min_->GetText());
+    const double high = ReadTypedNumber(max_->GetText());
+    const double scale = Checked(dataRange_) || high - low < 1 ? -1 : high - low;
+
+    std::string name;
+    int index = 0;
+    bool loaded = picker_->GetSelectedColumn(series_, index, &name, report_) == index;
+    SendCtrlEnd(*report_);
+    report_->Heading("Dynamic Complexity");
+    auto checkRange = [&](const char* warning) {
+        if (scale == -1 || !loaded)
+            return;
+        const StatRecord s = workspace_->Describe(series_, -1, -1, 0, 0);
+        if (s.maxX > high || s.minX < low)
+            report_->AppendStyled(warning, kReportWarning);
+    };
+    checkRange("<br>WARNING:Real range exceeds min or max!<br>");
+    const bool z = Checked(zTransform_);
+    while (loaded) {
+        report_->AppendStyled(HtmlEscape(name), kReportSubheading);
+        workspace_->FillMissingWithLast(series_);
+        distribution_values_.clear();
+        fluctuation_values_.clear();
+        if (static_cast<int>(series_.size()) >= width) {
+            const bool d = Checked(distribution_), f = Checked(fluctuation_), fd = Checked(product_);
+            if (d) {
+                workspace_->DistributionD(series_, distribution_values_, width, scale);
+                AddResult(distribution_values_, "D(%s)", "z(D(%s))", name, z);
+            }
+            if (f) {
+                if (Checked(newFluctuation_))
+                    workspace_->FluctuationF(series_, fluctuation_values_, width, scale);
+                else
+                    workspace_->FluctuationFClassic(series_, fluctuation_values_, width, scale);
+                AddResult(fluctuation_values_, "F(%s)", "z(F(%s))", name, z);
+            }
+            if (d && f && fd) {
+                workspace_->Multiply(distribution_values_, fluctuation_values_, series_);
+                AddResult(series_, "F*D(%s)", "z(F*D(%s))", name, z);
+                if (Checked(overall_))
+                    OverallStatistics();
+            }
+        }
+        ++index;
+        loaded = picker_->GetSelectedColumn(series_, index, &name, report_) == index;
+        checkRange("<br>WARNING: Real range exceeds min or max!<br>");
+    }
+}
+
+void dynamiccomplexity::OverallStatistics()
+{
+    struct Curve {
+        const char* label;
+        const Series* values;
+        double entropy = 0, share = 0, peak = 0, peakToMean = 0;
+        bool shareComputable = false;
+    };
+    Curve curves[3] = {{"D", &distribution_values_}, {"F", &fluctuation_values_}, {"F*D", &series_}};
+    for (Curve& c : curves) {
+        classes_ = *c.values;
+        workspace_->CategorizeEqualWidth(classes_, 13);
+        c.entropy = workspace_->ShannonEntropy(classes_, 0, 0, 0);
+        const double maximum = workspace_->ShannonEntropy(classes_, 0, 0, 1);
+        c.shareComputable = maximum > 0;
+        c.share = c.shareComputable ? c.entropy / maximum : 0;
+        const StatRecord s = workspace_->Describe(*c.values, -1, -1, 0, 0);
+        c.peak = std::max(std::fabs(s.minX), std::fabs(s.maxX));
+        c.peakToMean = s.sdX != 0 ? (c.peak - s.meanX) / s.sdX : c.peak - s.meanX;
+    }
+    report_->AppendStyled("Shannon for Dynamic Complexity", kReportSubheading);
+    report_->TableRow("", kTableOpen);
+    report_->TableRow("Raw Shannon\t \r\n", kTableHeader);
+    report_->TableRow("Boxes\t13\r\n", kTableData);
+    for (const Curve& c : curves)
+        report_->TableRow(Row(("Shannon(" + std::string(c.label) + ")").c_str(), c.entropy), kTableData);
+    report_->TableRow("", kTableClose);
+    report_->TableRow("", kTableOpen);
+    report_->TableRow("Percent of Shannon Maximum\t \r\n", kTableHeader);
+    report_->TableRow("Boxes\t13\r\n", kTableData);
+    for (const Curve& c : curves) {
+        const std::string label = "Shannon(" + std::string(c.label) + ")";
+        report_->TableRow(c.shareComputable ? Row(label.c_str(), c.share) : label + "\tnot computable\r\n",
+                          kTableData);
+    }
+    report_->TableRow("", kTableClose);
+    report_->TableRow("", kTableOpen);
+    report_->TableRow("Max & Mean\t \r\n", kTableHeader);
+    for (const Curve& c : curves)
+        report_->TableRow(Row(("Max(" + std::string(c.label) + ")").c_str(), c.peak), kTableData);
+    for (const Curve& c : curves)
+        report_->TableRow(Row(("Max-Mean per SD(" + std::string(c.label) + ")").c_str(), c.peakToMean), kTableData);
+    report_->TableRow("", kTableClose);
+}

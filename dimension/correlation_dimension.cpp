@@ -1,0 +1,523 @@
+#include "dimension/correlation_dimension.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <memory>
+#include <new>
+
+#include "complexity/Mutualshort.h"
+#include "dimension/correlation_pairs.h"
+#include "dimension/d2_text.h"
+#include "dimension/scaling_region.h"
+#include "numeric/TOutput.h"
+#include "numeric/kernel_progress.h"
+#include "numeric/kernels_descriptive.h"
+#include "numeric/kernels_resampling.h"
+#include "numeric/kernels_sorting.h"
+#include "numeric/message_pump.h"
+#include "platform/messages.h"
+#include "platform/questions.h"
+#include "platform/static_control.h"
+
+namespace {
+
+constexpr double kLargeDistance = 100000.0;
+
+// Largest squared sum whose distance has ln d <= limit, within [low, high];
+// -1 when even the smallest lies above it.
+double ShortLimitSquared(double limit, double low, double high, int dimension)
+{
+    auto within = [&](double q) { return std::log(PairDistance(q, dimension)) <= limit; };
+    if (!(low > 0) || !within(low))
+        return -1;
+    if (within(high))
+        return high;
+    std::uint64_t lo = std::bit_cast<std::uint64_t>(low), hi = std::bit_cast<std::uint64_t>(high);
+    while (hi - lo > 1) {
+        const std::uint64_t mid = lo + (hi - lo) / 2;
+        if (within(std::bit_cast<double>(mid)))
+            lo = mid;
+        else
+            hi = mid;
+    }
+    return std::bit_cast<double>(lo);
+}
+
+// Everything one run of CalculateD2 carries from dimension to dimension.
+class D2Run {
+public:
+    D2Run(D2Settings& settings, TOutput* output, platform::Static* statusLine, int quiet, int showProgress,
+          const D2RunOptions& options)
+        : s_(settings), output_(output), statusLine_(statusLine), quiet_(quiet != 0),
+          showProgress_(showProgress != 0), options_(options)
+    {
+    }
+
+    D2Result Run(const Series& series, std::vector<double>& lowPerDim, std::vector<double>& highPerDim,
+                 D2SummaryRecord& summary, int runType);
+
+private:
+    enum class Step { Next, End };
+
+    Step Dimension(int m, const double* x, std::size_t n, std::vector<double>& lowPerDim,
+                   std::vector<double>& highPerDim);
+    void Box(const std::string& text) const
+    {
+        platform::MessageBox(nullptr, text, status_, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+    }
+    void EndTable()
+    {
+        if (output_ && output_->TableOpen())
+            output_->TableRow("", kTableClose);
+    }
+    void Result(const std::string& line)
+    {
+        if (output_)
+            output_->AppendStyled(line, kReportResult);
+    }
+    void Finish(D2Result& result, D2SummaryRecord& summary, std::vector<double>& lowPerDim,
+                std::vector<double>& highPerDim);
+
+    D2Settings& s_;
+    TOutput* output_;
+    platform::Static* statusLine_;
+    bool quiet_;
+    bool showProgress_;
+    D2RunOptions options_;
+    std::string status_;
+    bool largeDistanceSaid_ = false;
+    double savedK2Length_ = -500.0;
+    std::vector<double> d2_;
+    std::vector<double> logCK2_;
+};
+
+D2Run::Step D2Run::Dimension(int m, const double* x, std::size_t n, std::vector<double>& lowPerDim,
+                             std::vector<double>& highPerDim)
+{
+    PumpMessages();
+    if (StopRequested())
+        return Step::End;
+    const int spacing = (s_.embeddingEnd > s_.embeddingStart && s_.adjustVectorSpacing) ? m : s_.vectorSpacing;
+    std::unique_ptr<KernelProgress> progress;
+    if (showProgress_) {
+        progress = std::make_unique<KernelProgress>(options_.progressParent, "Distances");
+        progress->SetText("Distances");
+    }
+    const long long vectors = DelayVectorCount(n, m, spacing, s_.tau);
+    if (vectors < 0) {
+        EndTable();
+        if (output_)
+            output_->AppendStyled("<br>Too few data points to handle these parameters.<br>", kReportWarning);
+        return Step::End;
+    }
+    PairGeometry g;
+    g.dimension = m;
+    g.delay = s_.tau;
+    g.spacing = spacing;
+    g.theilerWindow = s_.theilerWindow;
+    g.vectorCount = static_cast<std::size_t>(vectors);
+    PairPassControl control;
+    control.parallel = options_.parallel;
+    control.poll = [&progress](int percent) {
+        if (progress)
+            progress->SetPosition(percent);
+        else
+            PumpMessages();
+        return StopRequested();
+    };
+
+    // Distance pass: range of the distances.
+    DistanceScan scan = ScanPairDistances(x, n, g, s_.exactD2 != 0, control);
+    if (scan.stopped)
+        return Step::End;
+    if (scan.nonZero == 0)
+        return Step::End;
+    const double smallest = PairDistance(scan.smallestSquared, m);
+    const double largest = PairDistance(scan.largestSquared, m);
+    if (largest > kLargeDistance && !quiet_ && !largeDistanceSaid_) {
+        largeDistanceSaid_ = true;
+        Box("Distance higher than 100000. Sorry.");
+    }
+
+    // Counting pass: logarithmic bins between the smallest and the largest.
+    const int accuracy = s_.accuracy;
+    const double lnMin = std::log(smallest);
+    const double lnMax = std::log(largest);
+    const double width = std::fabs((lnMax - lnMin) / accuracy);
+    if (progress)
+        progress->SetText("Counting");
+    const double rootM = std::sqrt(static_cast<double>(m));
+    auto bin = [lnMin, width, accuracy, m](double q) {
+        const double v = (std::log(PairDistance(q, m)) - lnMin) / width;
+        if (!(v >= 0))
+            return 0;
+        if (v >= accuracy)
+            return accuracy - 1;
+        const int b = static_cast<int>(v);
+        return b >= accuracy ? accuracy - 1 : b;
+    };
+    auto guess = [lnMin, width, rootM](int k) {
+        const double d = std::exp(lnMin + k * width) * rootM;
+        return d * d;
+    };
+    const DistanceClasses classes(bin, accuracy, scan.smallestSquared, scan.largestSquared, guess);
+    const double shortLimit = ShortLimitSquared(s_.logLForK2, scan.smallestSquared, scan.largestSquared, m);
+    DistanceCounts counts = CountPairDistances(x, n, g, classes, shortLimit, control);
+    if (counts.stopped)
+        return Step::End;
+    if (s_.debugMode) {
+        std::uint64_t all = 0, fromOne = 0;
+        for (int k = 0; k < accuracy; ++k) {
+            all += counts.counts[k];
+            if (k >= 1)
+                fromOne += counts.counts[k];
+        }
+        platform::MessageBox(nullptr, Printf("Z1: %i - Z2: %i - Z3: %i", int(scan.nonZero), int(all), int(all)),
+                             "Info (0.1)...", platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        platform::MessageBox(nullptr,
+                             Printf("Z1: %i - Z2: %i - Z3: %i", int(scan.nonZero), int(all), int(fromOne)),
+                             "Info (0.2)...", platform::MB_OK | platform::MB_ICONEXCLAMATION);
+    }
+
+    // Correlation integral and the points of the curve.
+    const double total = static_cast<double>(scan.nonZero);
+    s_.logCAtLForK2 =
+        counts.shortCount > 0 ? std::log(static_cast<double>(counts.shortCount) / total) : kNoShortDistance;
+    CorrelationCurve curve;
+    std::uint64_t cumulative = 0;
+    for (int k = 0; k < accuracy; ++k) {
+        cumulative += counts.counts[k];
+        const double c = static_cast<double>(cumulative) / total;
+        if (c > 0) {
+            curve.lnL.push_back(lnMin + k * width);
+            curve.lnC.push_back(std::log(c));
+        }
+    }
+    ComputeCurveSlopes(curve, m);
+    if (s_.debugMode)
+        platform::MessageBox(nullptr, Printf("Raus Anfang: %i", curve.startCut), "Info (0.1)...",
+                             platform::MB_OK | platform::MB_ICONEXCLAMATION);
+
+    // Scaling region.
+    if (!s_.fixedScalingRegion) {
+        RegionTrace trace;
+        if (s_.debugMode)
+            trace = [this](const std::string& caption, const std::string& text) {
+                platform::MessageBox(nullptr, text, caption, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+                status_ = text;
+            };
+        const RegionSearch region = FindScalingRegion(curve, accuracy, trace);
+        const bool inverted =
+            region.outcome == RegionOutcome::Widened || region.outcome == RegionOutcome::Inverted;
+        if (inverted && !quiet_)
+            Box("SMin > SMax. Scaling region is enlarged. Sorry.");
+        if (region.outcome == RegionOutcome::Found || region.outcome == RegionOutcome::Widened) {
+            s_.logLMin = region.logLMin;
+            s_.logLMax = region.logLMax;
+        } else if (region.outcome == RegionOutcome::Inverted) {
+            if (!quiet_)
+                Box("SMIn ist > SMax. Geht doch nicht. Sorry.");
+            return Step::End;
+        }
+    }
+    lowPerDim[m] = s_.logLMin;
+    highPerDim[m] = s_.logLMax;
+    if (m == s_.embeddingStart && !s_.fixedScalingRegion)
+        savedK2Length_ = s_.logLMin;
+    s_.logLForK2 = savedK2Length_;
+
+    // D2: slope of ln C over ln l inside the region (point 0 never starts it).
+    int first = -1, last = -1;
+    for (int p = 1; p < static_cast<int>(curve.lnL.size()); ++p)
+        if (curve.lnL[p] >= s_.logLMin) {
+            first = p;
+            break;
+        }
+    for (int p = static_cast<int>(curve.lnL.size()) - 1; p >= 0; --p)
+        if (curve.lnL[p] <= s_.logLMax) {
+            last = p;
+            break;
+        }
+    StatRecord fit;
+    if (first >= 0 && last >= first)
+        fit = DescriptiveStatisticsKernels::Regress(curve.lnL, curve.lnC, first, last + 1, 0, 0.0, 0, 0);
+    double d2 = fit.slope;
+    status_ = Printf("D2(m=%i) = %f - r = %f", m, fit.slope, fit.r);
+
+    // ln C at the K2 length, read from the fitted line.
+    double v = s_.fixedScalingRegion ? fit.slope * s_.logLMin + fit.intercept
+                                     : (s_.logLForK2 == 0 ? fit.intercept : fit.slope * s_.logLForK2 + fit.intercept);
+    if (v == kNoLogC)
+        v = fit.intercept;
+    logCK2_[m] = v;
+    std::string k2Cell;
+    if (m > 0 && logCK2_[m] != kNoLogC && logCK2_[m - 1] != kNoLogC) {
+        const double delta = logCK2_[m - 1] - logCK2_[m];
+        if (delta >= 0) {
+            status_ += Printf(" - K2 = %8.4f\t", delta / std::log(2.0));
+            k2Cell = Printf("%8.4f", delta / std::log(2.0));
+        } else {
+            status_ += "not defined\t";
+            k2Cell = "not defined";
+        }
+    }
+    if (statusLine_)
+        statusLine_->SetText(status_);
+    if (output_)
+        output_->TableRow(Printf("%2i\t%8.4f\t%8.4f\t%8.4f\t%8.4f\t", m, s_.logLMin, s_.logLMax, fit.slope, fit.r) +
+                              k2Cell,
+                          kTableData);
+
+    if (s_.exactD2) {
+        std::sort(scan.distances.begin(), scan.distances.end());
+        if (progress)
+            progress->SetText("Distances in window");
+        curve.lnL.clear();
+        curve.lnC.clear();
+        for (std::size_t b = 0; b < scan.distances.size(); ++b) {
+            const double lnD = std::log(scan.distances[b]);
+            if (lnD >= s_.logLMin && lnD <= s_.logLMax) {
+                curve.lnL.push_back(lnD);
+                curve.lnC.push_back(std::log(static_cast<double>(b + 1) / total));
+            }
+        }
+        const StatRecord exact = DescriptiveStatisticsKernels::Regress(curve.lnL, curve.lnC, -1, -1, 0, 0.0, 0, 0);
+        d2 = exact.slope;
+        if (output_)
+            output_->TableRow(Printf("%8.4f\t%8.4f", exact.slope, exact.r), kTableData);
+    }
+    if (options_.curve) {
+        options_.curve->logL = curve.lnL;
+        options_.curve->logC = curve.lnC;
+    }
+    d2_[m] = d2;
+    return Step::Next;
+}
+
+void D2Run::Finish(D2Result& result, D2SummaryRecord& summary, std::vector<double>& lowPerDim,
+                   std::vector<double>& highPerDim)
+{
+    const int start = s_.embeddingStart, end = s_.embeddingEnd;
+    const double ln2 = std::log(2.0);
+    const SaturationRecord sat = SaturationTest(d2_, start, end);
+    result.saturationSlope = sat.saturationSlope;
+    result.saturationCorrelation = sat.saturationCorrelation;
+    result.d2 = sat.d2;
+    result.d2Spread = sat.d2Spread;
+    result.maxDistanceLastThird = sat.maxDistanceLastThird;
+    result.saturationStart = sat.saturationStart;
+    result.saturationEnd = sat.saturationEnd;
+    result.bestD2 = sat.bestD2;
+    result.bestD2Spread = sat.bestD2Spread;
+    result.bestD2Count = sat.bestD2Count;
+
+    // K2 from the drops of ln C between successive dimensions k - 1, k.
+    auto k2Over = [&](int from, int to) {
+        StatRecord drops, bits;
+        for (int k = from; k <= to; ++k) {
+            if (k < 1 || k >= static_cast<int>(logCK2_.size()))
+                continue;
+            if (logCK2_[k - 1] == kNoLogC || logCK2_[k] == kNoLogC)
+                continue;
+            const double delta = logCK2_[k - 1] - logCK2_[k];
+            if (delta >= 0) {
+                drops = DescriptiveStatisticsKernels::Accumulate(drops, 0, delta, 0);
+                bits = DescriptiveStatisticsKernels::Accumulate(bits, 0, delta / ln2, 0);
+            }
+        }
+        struct K2 {
+            double mean, spread, count, bitsMean, bitsSpread;
+        };
+        auto sampleSd = [](const StatRecord& r) {
+            if (r.n <= 1)
+                return 0.0;
+            const double v = (r.sumX2 - r.sumX * r.sumX / r.n) / (r.n - 1);
+            return v > 0 ? std::sqrt(v) : 0.0;
+        };
+        return K2{drops.n > 0 ? drops.meanX : 0.0, sampleSd(drops), drops.n, bits.n > 0 ? bits.meanX : 0.0,
+                  sampleSd(bits)};
+    };
+
+    if (sat.d2 > 0 && sat.saturationStart != sat.saturationEnd) {
+        Result(Printf("<br>Saturation for Embeding (%i - %i) D2=%.5f (+/- %.5f) Slope=%.5f Correlation=%.5f<br>"
+                      "Maximum distance from the mean D2 value within the last third of embedding dimensions is "
+                      "=%.5f<br>",
+                      sat.saturationStart, sat.saturationEnd, sat.d2, sat.d2Spread, sat.saturationSlope,
+                      sat.saturationCorrelation, sat.maxDistanceLastThird));
+        const auto k2 = k2Over(sat.saturationStart, sat.saturationEnd);
+        Result(Printf("K2(e) = %.5f (+/- %.5f) n = %.0f<br>", k2.mean, k2.spread, k2.count));
+        Result(Printf("K2(2) = %.5f (+/- %.5f) n = %.0f<br>", k2.bitsMean, k2.bitsSpread, k2.count));
+        result.k2e = k2.mean;
+        summary[7] = k2.bitsMean;
+        summary[8] = k2.bitsSpread;
+    } else if (start == end) {
+        Result(Printf("<br>D2 calculation for single embedding:<br>D2=%.5f<br>", d2_[end]));
+    } else {
+        if (output_)
+            output_->AppendStyled("<br>No saturation<br>", kReportWarning);
+        Result(Printf("<br>Best D2 calculation (even without saturation):<br>D2=%.5f (+/- %.5f) n = %.0f<br>",
+                      sat.bestD2, sat.bestD2Spread, sat.bestD2Count));
+        const double count = sat.bestD2Count;
+        summary[1] = 0;
+        summary[2] = count;
+        summary[3] = sat.bestD2;
+        summary[4] = sat.bestD2Spread;
+        if (count <= 1) {
+            const double k2 = logCK2_[end - 1] - logCK2_[end];
+            Result(Printf("K2(e) = %.5f (for Dim: %i-%i)<br>", k2, end - 1, end));
+            Result(Printf("K2(2) = %.5f (for Dim: %i-%i)<br>", k2 / ln2, end - 1, end));
+            result.k2e = k2;
+            result.k2eSpread = -1.0;
+            result.k2Count = 1.0;
+        } else {
+            const auto k2 = k2Over(static_cast<int>(std::trunc(end - 1 - count)), end - 2);
+            Result(Printf("K2(e) = %.5f (+/- %.5f)<br>", k2.mean, k2.spread));
+            result.k2e = k2.mean;
+            result.k2eSpread = k2.spread;
+            result.k2Count = k2.count;
+        }
+    }
+
+    // The union of the regions of all dimensions.
+    double low = kUnionLowStart, high = kUnionHighStart;
+    for (int m = start; m <= end; ++m) {
+        const double a = lowPerDim[m], b = highPerDim[m];
+        if (a > kNoRegion && b > kNoRegion && a < kPlausibleLowLimit && b < kPlausibleHighLimit) {
+            low = std::min(low, a);
+            high = std::max(high, b);
+        }
+    }
+    s_.logLMin = low;
+    s_.logLMax = high;
+    s_.logLForK2 = low;
+
+    if (sat.d2 != 0) {
+        summary[0] = s_.tau;
+        summary[1] = sat.saturationStart;
+        summary[2] = sat.saturationEnd;
+        summary[3] = sat.d2;
+        summary[4] = sat.d2Spread;
+        summary[5] = sat.saturationSlope;
+        summary[6] = sat.saturationCorrelation;
+    }
+    if (start == end) {
+        summary[0] = s_.tau;
+        summary[1] = end;
+        summary[2] = start;
+        summary[3] = d2_[end];
+        summary[4] = 0;
+        summary[5] = 0;
+        summary[6] = 1.0;
+    }
+}
+
+D2Result D2Run::Run(const Series& series, std::vector<double>& lowPerDim, std::vector<double>& highPerDim,
+                    D2SummaryRecord& summary, int runType)
+{
+    D2Result zero;
+    const int end = s_.embeddingEnd;
+    for (int m = 0; m <= end; ++m)
+        lowPerDim[m] = highPerDim[m] = kNoRegion;
+    try {
+        d2_.assign(end + 1, 0.0);
+        logCK2_.assign(end + 1, kNoLogC);
+    } catch (const std::bad_alloc&) {
+        return zero;
+    }
+    Series work = series;
+    if (work.size() <= 60) {
+        if (output_)
+            output_->AppendStyled("<br>Too few data points. Sorry.<br>", kReportWarning);
+        return zero;
+    }
+    if (runType == kD2ShuffledSurrogate || runType == kD2PhaseSurrogate) {
+        if (runType == kD2ShuffledSurrogate) {
+            for (int i = 0; i < 10; ++i)
+                SortingKernels::Sort(work, 3);
+        } else {
+            ResamplingKernels::DftSurrogate(series, work);
+        }
+        const int maxLag = std::min<int>(static_cast<int>(work.size() / 2), 100);
+        Mutualshort mutual;
+        const int lag = mutual.Estimate(work, maxLag, nullptr, nullptr, 0);
+        // No minimum of the mutual information gives 0, which is no delay.
+        s_.tau = lag > 0 ? lag : 1;
+        if (work.size() <= 60)
+            return zero;
+    }
+    if (s_.fixedScalingRegion)
+        savedK2Length_ = s_.logLForK2;
+    if (output_) {
+        output_->AppendText("\r\n");
+        output_->TableRow("", kTableOpen);
+        output_->TableRow("Dim\t  min\t  max\t  D2\t  r\t  K2(2)", kTableHeader);
+    }
+    const std::size_t n = work.size();
+    for (int m = s_.embeddingStart; m <= end; ++m) {
+        if (Dimension(m, work.data(), n, lowPerDim, highPerDim) == Step::End) {
+            EndTable();
+            return zero;
+        }
+    }
+    EndTable();
+    D2Result result;
+    Finish(result, summary, lowPerDim, highPerDim);
+    return result;
+}
+
+}  // namespace
+
+std::string InvalidD2Setting(const D2Settings& s, bool pointwise)
+{
+    if (s.embeddingStart < 1)
+        return "minimum dimension";
+    if (s.embeddingEnd < s.embeddingStart)
+        return "maximum dimension";
+    if (s.tau < 1)
+        return "time spacing delay";
+    if (s.vectorSpacing < 1)
+        return "vector spacing";
+    if (s.accuracy < 1)
+        return "accuracy";
+    if (s.theilerWindow < 0)
+        return "Theiler-Window";
+    if (pointwise && s.focusPoints < 1)
+        return "number of focus points";
+    return {};
+}
+
+D2Result CalculateD2(const Series& series, D2Settings& settings, std::vector<double>& logLMinPerDim,
+                     std::vector<double>& logLMaxPerDim, D2SummaryRecord& summary, int runType, TOutput* output,
+                     platform::Static* statusLine, int quiet, int showProgress, const D2RunOptions& options)
+{
+    gStopRequested = 0;
+    summary.Clear();
+    D2Settings probe = settings;
+    if (runType == kD2ShuffledSurrogate || runType == kD2PhaseSurrogate)
+        probe.tau = std::max(probe.tau, 1);  // the surrogate run estimates its own delay
+    const std::string invalid = InvalidD2Setting(probe, false);
+    if (!invalid.empty()) {
+        if (!quiet)
+            platform::MessageBox(nullptr, "Invalid setting: " + invalid + ". Sorry.", "Warning",
+                                 platform::MB_OK | platform::MB_ICONWARNING);
+        return D2Result();
+    }
+    try {
+        const std::size_t size = static_cast<std::size_t>(settings.embeddingEnd) + 1;
+        if (logLMinPerDim.size() < size)
+            logLMinPerDim.resize(size, kNoRegion);
+        if (logLMaxPerDim.size() < size)
+            logLMaxPerDim.resize(size, kNoRegion);
+        std::vector<std::uint64_t> bins(static_cast<std::size_t>(settings.accuracy) + 1);
+    } catch (const std::exception&) {
+        if (!quiet)
+            platform::MessageBox(nullptr, "Invalid setting: accuracy. Sorry.", "Warning",
+                                 platform::MB_OK | platform::MB_ICONWARNING);
+        return D2Result();
+    }
+    D2Run run(settings, output, statusLine, quiet, showProgress, options);
+    return run.Run(series, logLMinPerDim, logLMaxPerDim, summary, runType);
+}

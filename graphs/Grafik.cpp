@@ -1,0 +1,200 @@
+#include "graphs/Grafik.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <tuple>
+
+#include "graphs/series_frame.h"
+#include "numeric/TDataVerwaltenNew.h"
+#include "platform/combo_box.h"
+#include "platform/control_bar.h"
+
+namespace {
+
+constexpr double kMinStart = 9999999.0;
+constexpr double kMaxStart = -9999999.0;
+
+}  // namespace
+
+Grafik::Grafik(platform::Window* parent, const std::string& title) : platform::Window(parent, title)
+{
+    SetScroller(20, 20, 100, 100);
+    sectionMarks.fill(-1);
+    for (auto& s : selectedSections)
+        s = {-1, -1};
+    RegisterSizeCommands();
+}
+
+// Dot Size and Over All Size: each item also selects its entry of the bar's
+// size box, which the next paint reads, so the choice lasts.
+void Grafik::RegisterSizeCommands()
+{
+    auto& t = Responses();
+    const std::pair<int, int> dots[5] = {{11182, 2}, {11330, 4}, {11334, 6}, {11336, 8}, {11338, 10}};
+    for (auto [id, size] : dots) {
+        t.Command(id, [this, size] {
+            settings.dotSize = size;
+            if (dotSizeBox && boxesFilled)
+                dotSizeBox->SetSelIndex(size - 1);
+            Invalidate(true);
+        });
+        t.Enabler(id, [this, size](platform::CommandEnabler& ce) { ce.SetCheck(settings.dotSize == size); });
+    }
+    const std::tuple<int, double, int> sizes[4] = {{11283, 1.0, 9}, {11289, 0.8, 7}, {11287, 0.6, 5}, {11285, 0.4, 3}};
+    for (auto [id, size, entry] : sizes)
+        t.Command(id, [this, size, entry] {
+            settings.overallSize = size;
+            if (overallSizeBox && boxesFilled)
+                overallSizeBox->SetSelIndex(entry);
+            Invalidate(true);
+        });
+}
+
+Grafik::~Grafik() = default;
+
+void Grafik::SetData(const Series& series, const GraphSettings& given)
+{
+    const Series copy = series;  // the caller may hand in one of the graph vectors
+    gGraphAxisLabels.clear();
+    gGraphMarks.clear();
+    gGraphDrawnSeries = copy;
+    gGraphSeries = copy;
+
+    settings = given;
+    settings.errorBars = 0;
+    settings.markChosen = 0;
+    settings.rotated = 0;
+    settings.showMarkBoxes = 0;
+    settings.colouredBars = 0;
+    settings.markVariable = -1;
+    settings.groupVariable = -1;
+    settings.currentGroup = -1;
+
+    SplitSeries();
+
+    settings.labelSeparator = ".";
+    settings.xLast = settings.count;
+    settings.labelAngle = 0;
+    settings.showFirstX = settings.showLastX = settings.showFirstY = settings.showLastY = 1;
+    settings.germanNumbers = 1;
+    settings.dotSize = 2;
+    settings.missingEqual = 1;
+    settings.missingBelow = 0;
+    settings.missingAbove = 0;
+    settings.pointMode = 0;
+    settings.xFirst = 0;
+    settings.centerMultiSeries = settings.showYAxis = settings.showXAxis = 1;
+    settings.xAxisBefore = settings.xAxisAfter = 0;
+    settings.labelFont = platform::Font{"Times New Roman", -11};
+    settings.tickLength = 15;
+    settings.textYOffset = -5;
+    settings.extension = 1.0;
+
+    if (hasData)
+        Invalidate(true);
+    hasData = 1;
+}
+
+void Grafik::SaveSettings()
+{
+    keptSettings = settings;
+    keptSettingsValid = 1;
+}
+
+void Grafik::SetStatusGadgets(platform::ComboBox* dotBox, platform::ComboBox* sizeBox, platform::ControlBar* bar)
+{
+    dotSizeBox = dotBox;
+    overallSizeBox = sizeBox;
+    statusField = bar;
+    boxesFilled = 0;
+}
+
+void Grafik::SplitSeries()
+{
+    const long long separators = std::count(gGraphSeries.begin(), gGraphSeries.end(), kSeriesSeparator);
+    settings.seriesCount = static_cast<int>((gGraphSeries.size() > 1 ? 1 : 0) + separators);
+    double longest = 0;
+    double smallest = kMinStart;
+    double largest = kMaxStart;
+    Series part;
+    for (int k = 1; k <= settings.seriesCount; ++k) {
+        part.clear();
+        ExtractSeries(k, part);
+        const StatRecord d = TDataVerwaltenNew::Describe(part, -1, -1, settings.skipFlag, settings.skipValue);
+        longest = std::max(longest, static_cast<double>(part.size()));
+        smallest = std::min(smallest, d.minX);
+        largest = std::max(largest, d.maxX);
+    }
+    gGraphDrawnSeries.clear();
+    ExtractSeries(1, gGraphDrawnSeries);
+    settings.count = longest;
+    settings.yDataMax = largest;
+    settings.yDataMin = smallest;
+}
+
+void Grafik::ExtractSeries(int seriesNumber, Series& target)
+{
+    int stretch = 1;
+    for (double v : gGraphSeries) {
+        if (v == kSeriesSeparator) {
+            if (stretch == seriesNumber)
+                return;
+            ++stretch;
+            continue;
+        }
+        if (stretch == seriesNumber)
+            target.push_back(v);
+    }
+}
+
+bool Grafik::IsMissingForDisplay(double v) const
+{
+    if (IsMissing(v))
+        return true;
+    if (!settings.skipFlag)
+        return false;
+    return (settings.missingEqual && v == settings.skipValue) || (settings.missingBelow && v < settings.skipValue) ||
+           (settings.missingAbove && v > settings.skipValue);
+}
+
+void Grafik::ReadSizeBoxes()
+{
+    if (!dotSizeBox || !overallSizeBox)
+        return;
+    if (!boxesFilled) {
+        dotSizeBox->ClearList();
+        for (int i = 1; i <= 14; ++i)
+            dotSizeBox->AddString(std::to_string(i));
+        dotSizeBox->SetSelIndex(0);
+        overallSizeBox->ClearList();
+        for (const char* s : {"0.1", "0.2", "0.3", "0.4", "0.5", "0.6", "0.7", "0.8", "0.9", "1"})
+            overallSizeBox->AddString(s);
+        overallSizeBox->SetSelIndex(9);
+        boxesFilled = 1;
+    }
+    const int dotIndex = dotSizeBox->GetSelIndex();
+    int dot = dotIndex >= 0 ? std::atoi(dotSizeBox->GetString(dotIndex).c_str()) : 0;
+    if (dot == 0)
+        dot = std::atoi(dotSizeBox->GetText().c_str());
+    if (dot == 0) {
+        dotSizeBox->SetSelIndex(0);
+        dot = 1;
+    }
+    settings.dotSize = dot;
+    const int sizeIndex = overallSizeBox->GetSelIndex();
+    const std::string sizeText = sizeIndex >= 0 ? overallSizeBox->GetString(sizeIndex) : overallSizeBox->GetText();
+    settings.overallSize = std::atof(sizeText.c_str());
+}
+
+void Grafik::Paint(platform::DC&, bool, const platform::Rect&)
+{
+    ReadSizeBoxes();
+    if (!hasData)
+        return;
+    // Nothing left to draw: the frame closes once this paint is over.
+    if (gGraphDrawnSeries.size() < 2) {
+        if (SeriesFrame* frame = FrameOfGraph(this))
+            frame->CloseLater();
+        return;
+    }
+}

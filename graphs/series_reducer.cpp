@@ -1,0 +1,126 @@
+#include "graphs/series_reducer.h"
+
+#include <algorithm>
+
+using platform::Point;
+
+void LineReducer::Clear()
+{
+    points_.clear();
+    starts_.clear();
+    runStart_ = 0;
+    inRun_ = false;
+    columnOpen_ = false;
+    finished_ = false;
+}
+
+void LineReducer::FlushColumn()
+{
+    if (!columnOpen_)
+        return;
+    auto push = [this](Point p) {
+        if (points_.size() > runStart_ && points_.back() == p)
+            return;
+        points_.push_back(p);
+    };
+    push(first_);
+    if (lowBeforeHigh_) {
+        push(low_);
+        push(high_);
+    } else {
+        push(high_);
+        push(low_);
+    }
+    push(last_);
+    columnOpen_ = false;
+}
+
+void LineReducer::EndRun()
+{
+    if (!inRun_)
+        return;
+    FlushColumn();
+    if (points_.size() - runStart_ >= 2)
+        starts_.push_back(runStart_);
+    else
+        points_.resize(runStart_);
+    inRun_ = false;
+}
+
+void LineReducer::Break() { EndRun(); }
+
+void LineReducer::Add(Point p)
+{
+    if (!inRun_) {
+        inRun_ = true;
+        runStart_ = points_.size();
+    }
+    if (columnOpen_ && p.x == first_.x) {
+        // y grows downwards: "low" is the smallest y here, only a name for one end.
+        if (p.y < low_.y) {
+            low_ = p;
+            lowBeforeHigh_ = false;
+        }
+        if (p.y > high_.y) {
+            high_ = p;
+            lowBeforeHigh_ = true;
+        }
+        last_ = p;
+        return;
+    }
+    FlushColumn();
+    first_ = low_ = high_ = last_ = p;
+    lowBeforeHigh_ = true;
+    columnOpen_ = true;
+}
+
+void LineReducer::Finish()
+{
+    if (finished_)
+        return;
+    EndRun();
+    if (!starts_.empty())
+        starts_.push_back(points_.size());
+    finished_ = true;
+}
+
+std::vector<Point> FigureReducer::Reduce() const
+{
+    const std::size_t n = positions_.size();
+    std::vector<Point> kept;
+    if (n == 0)
+        return kept;
+    int minX = positions_[0].x, maxX = minX, minY = positions_[0].y, maxY = minY;
+    for (const Point& p : positions_) {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    std::vector<char> isLast(n, 0);
+    const long long width = static_cast<long long>(maxX) - minX + 1;
+    const long long height = static_cast<long long>(maxY) - minY + 1;
+    // Walk backwards: the first time a position is met is its last drawing.
+    if (width * height <= 64LL * 1024 * 1024) {
+        std::vector<bool> seen(static_cast<std::size_t>(width * height), false);
+        for (std::size_t i = n; i-- > 0;) {
+            const std::size_t cell = static_cast<std::size_t>((positions_[i].y - minY) * width + (positions_[i].x - minX));
+            if (!seen[cell]) {
+                seen[cell] = true;
+                isLast[i] = 1;
+            }
+        }
+    } else {
+        std::unordered_set<std::uint64_t> seen;
+        for (std::size_t i = n; i-- > 0;) {
+            const std::uint64_t key = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(positions_[i].x)) << 32) |
+                                      static_cast<std::uint32_t>(positions_[i].y);
+            if (seen.insert(key).second)
+                isLast[i] = 1;
+        }
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        if (isLast[i])
+            kept.push_back(positions_[i]);
+    return kept;
+}

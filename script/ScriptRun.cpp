@@ -1,0 +1,526 @@
+#include "script/ScriptRun.h"
+
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <new>
+#include <sys/stat.h>
+
+#include "numeric/MatrixException.h"
+#include "numeric/TDataVerwaltenNew.h"
+#include "numeric/TOutput.h"
+#include "numeric/missing_value.h"
+#include "platform/clipboard_text.h"
+#include "platform/messages.h"
+#include "platform/questions.h"
+#include "script/script_data_sets.h"
+#include "script/script_file_search.h"
+#include "script/script_keyword_table.h"
+#include "sheet/SeriesFileHelper.h"
+#include "sheet/THexdraVer6Window.h"
+#include "sheet/column_store.h"
+#include "sheet/sheet_questions.h"
+
+namespace {
+
+// The longest pattern line of each header.
+constexpr std::size_t kDoForAllPatternLimit = 899;
+
+std::string Format(const char* format, std::va_list args)
+{
+    std::va_list copy;
+    va_copy(copy, args);
+    const int n = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    if (n <= 0)
+        return std::string();
+    std::string text(static_cast<std::size_t>(n) + 1, '\0');
+    std::vsnprintf(text.data(), text.size(), format, args);
+    text.resize(static_cast<std::size_t>(n));
+    return text;
+}
+
+std::string Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Printf(const char* format, ...)
+{
+    std::va_list args;
+    va_start(args, format);
+    std::string text = Format(format, args);
+    va_end(args);
+    return text;
+}
+
+bool FileExists(const std::string& path)
+{
+    struct stat info;
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+}  // namespace
+
+// The sheet's questions for the length of a run: each Yes/No question is
+// asked once and its answer kept, so a file loop does not ask per file.
+struct ScriptRun::QuestionsOverride {
+    ColumnStore& store;
+    const SheetQuestions* previous;
+    SheetQuestions questions;
+
+    QuestionsOverride(ColumnStore& s, ScriptRun& run) : store(s), previous(s.Questions())
+    {
+        if (previous)
+            questions = *previous;
+        auto ask = questions.askYesNo;
+        questions.askYesNo = [&run, ask](const std::string& text, const std::string& caption) {
+            if (!ask)
+                return false;
+            auto found = run.state_.answers.find("sheet:" + text);
+            if (found != run.state_.answers.end())
+                return found->second;
+            const bool yes = ask(text, caption);
+            run.state_.answers["sheet:" + text] = yes;
+            return yes;
+        };
+        store.SetQuestions(&questions);
+    }
+    ~QuestionsOverride() { store.SetQuestions(previous); }
+};
+
+ScriptRun::ScriptRun(const ScriptKeywordTable& table, std::vector<std::string> lines, const ScriptServices& services)
+    : table_(table), services_(services)
+{
+    state_.lines = std::move(lines);
+    state_.lineCount = static_cast<int>(state_.lines.size());
+}
+
+ScriptRun::~ScriptRun() { delete questionsOverride_; }
+
+ColumnStore& ScriptRun::Store() { return services_.sheet ? services_.sheet->Store() : SheetColumnStore(); }
+
+WorkSheetFiles* ScriptRun::Files() const { return services_.sheet ? &services_.sheet->Files() : services_.files; }
+
+SheetImports* ScriptRun::Imports() const { return services_.sheet ? &services_.sheet->Imports() : services_.imports; }
+
+TDataVerwaltenNew& ScriptRun::Workspace()
+{
+    if (!services_.workspace) {
+        static TDataVerwaltenNew fallback(nullptr, nullptr);
+        return fallback;
+    }
+    return *services_.workspace;
+}
+
+SeriesFileHelper& ScriptRun::SeriesFiles()
+{
+    if (!services_.seriesFiles) {
+        static SeriesFileHelper fallback(nullptr);
+        return fallback;
+    }
+    return *services_.seriesFiles;
+}
+
+std::string ScriptRun::LineAt(int index) const
+{
+    if (index < 0 || index >= state_.lineCount)
+        return std::string();
+    return CutScriptLine(state_.lines[static_cast<std::size_t>(index)], kScriptLineLimit);
+}
+
+// --- run
+
+void ScriptRun::Run()
+{
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    questionsOverride_ = new QuestionsOverride(Store(), *this);
+    if (services_.report)
+        SendCtrlEnd(*services_.report);
+    OpenTextFile(local.tm_hour, local.tm_min, local.tm_sec);
+    Writef("\r\n\r\nSyntaxStart: %02i:%02i:%02i\r\n\r\n", local.tm_hour, local.tm_min, local.tm_sec);
+
+    ReadHeader();
+    if (!state_.fileLoop) {
+        PassOverLines();
+    } else if (StartFileSearch()) {
+        for (const std::string& path : files_) {
+            state_.currentFile = path;
+            if (!LoadCurrentFile()) {
+                Writef("\r\nError, file could not be loaded: %s\r\n", path.c_str());
+                break;
+            }
+            if (!state_.quiet)
+                Writef("%s\r", path.c_str());
+            PassOverLines();
+            if (state_.aborted)
+                break;
+        }
+    }
+    EndRun(!state_.aborted);
+    delete questionsOverride_;
+    questionsOverride_ = nullptr;
+}
+
+void ScriptRun::OpenTextFile(int hour, int minute, int second)
+{
+    state_.runId = hour * 10000 + minute * 100 + second;
+    if (!services_.report)
+        return;
+    // A run never empties the text file of an earlier run (the same
+    // second, or the same time on another day).
+    while (FileExists(TOutput::TextFilePath(state_.runId)))
+        ++state_.runId;
+    state_.textFileHandle = services_.report->TextFile("", state_.runId, kTextFileOpen, 0);
+    state_.textFileOpened = state_.textFileHandle >= 0;
+}
+
+void ScriptRun::EndRun(bool withEndLine)
+{
+    if (withEndLine) {
+        std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        if (state_.openTable && services_.report)
+            services_.report->TableRow("", kTableClose);
+        Writef("\r\n\r\nSyntaxEnd: %02i:%02i:%02i\r\n\r\n", local.tm_hour, local.tm_min, local.tm_sec);
+    }
+    if (!services_.report || !state_.textFileOpened)
+        return;
+    if (state_.textFileHandle >= 0)
+        services_.report->TextFile("", state_.runId, kTextFileClose, state_.textFileHandle);
+    else
+        services_.report->LinkTextFile(state_.runId);  // what was written before the failure
+    state_.textFileHandle = -1;
+}
+
+void ScriptRun::ReadHeader()
+{
+    keyword_ = "DoForAll";
+    state_.lineIndex = 0;
+    std::string line = LineAt(0);
+    int offset = 0;
+    if (line.find("DoForAll") != std::string::npos) {
+        const std::string& pattern = state_.lineCount > 1 ? state_.lines[1] : std::string();
+        state_.lineIndex = 1;
+        if (ScriptLineLength(pattern) > kDoForAllPatternLimit)
+            NoteRefused("a line of " + std::to_string(ScriptLineLength(pattern)) + " characters",
+                        "at most " + std::to_string(kDoForAllPatternLimit) + " characters");
+        else
+            state_.pattern = pattern;
+        line = state_.lineCount > 2 ? CutScriptLine(state_.lines[2], kDoForAllPatternLimit) : std::string();
+        state_.quiet = line.find("Quite") != std::string::npos;
+        state_.qltImport = line.find("ImportQLT") != std::string::npos;
+        state_.fileLoop = true;
+        offset = 2;
+    }
+    if (line.find("LoadAllIntoOne") != std::string::npos) {
+        keyword_ = "LoadAllIntoOne";
+        state_.lineIndex = offset + 1;
+        const std::string pattern = state_.lineIndex < state_.lineCount ? state_.lines[state_.lineIndex] : "";
+        state_.pattern.clear();
+        if (ScriptLineLength(pattern) > kScriptLineLimit)
+            NoteRefused("a line of " + std::to_string(ScriptLineLength(pattern)) + " characters",
+                        "at most " + std::to_string(kScriptLineLimit) + " characters");
+        else
+            state_.pattern = pattern;
+        if (LineAt(offset + 2).find("Quite") != std::string::npos)
+            state_.quiet = true;
+        state_.lineIndex = offset + 2;
+        const long code = Integer(ScriptBuffer::kParameter, IntBetween(0, kMaxDataColumns - 1));
+        state_.codeColumn = ParametersValid() ? static_cast<int>(code) : 0;
+        state_.fileLoop = true;
+        state_.loadAll = true;
+    }
+    state_.lineIndex = 0;
+    state_.parameter.clear();
+    parametersValid_ = true;
+}
+
+bool ScriptRun::StartFileSearch()
+{
+    std::vector<ScriptFileMatch> found;
+    if (!state_.pattern.empty())
+        found = FindScriptFiles(state_.pattern);
+    if (found.empty() || found.front().name.size() < 2 || found.front().size == 0) {
+        Write("\r\nError, no file found!");
+        return false;
+    }
+    files_.clear();
+    for (const ScriptFileMatch& m : found)
+        files_.push_back(m.path);
+    return true;
+}
+
+bool ScriptRun::LoadCurrentFile()
+{
+    WorkSheetFiles* files = Files();
+    if (!files)
+        return false;
+    const std::string& path = state_.currentFile;
+    if (state_.loadAll) {
+        if (state_.codeColumn != 0)
+            AddCodeColumns();
+        if (!files->LoadWorkSheet(path, 0, 1))
+            return false;
+        if (state_.codeColumn != 0) {
+            AddCodeColumns();
+            const Series& codes = ScriptDataSet(1);
+            gScriptScratchA.clear();
+            gScriptScratchA.reserve(codes.size());
+            double file = 0;
+            for (double c : codes) {
+                if (c == 1.0)
+                    file += 1;
+                gScriptScratchA.push_back(file);
+            }
+            StoreColumn(gScriptScratchA, "code2", state_.codeColumn + 1);
+        }
+        return true;
+    }
+    if (state_.qltImport)
+        return Imports() && Imports()->ImportQltSheet(path, 1) != 0;
+    return files->LoadWorkSheet(path, 1, 0) != 0;
+}
+
+void ScriptRun::AddCodeColumns()
+{
+    // Numbers the rows that no file code covers yet from 1, so each file's
+    // rows count 1, 2, ... in "code1".
+    ColumnStore& store = Store();
+    Series& codes = ScriptDataSet(1);
+    store.GetColumn(codes, state_.codeColumn, 1, 1, -1, 0);
+    const long rows = store.GetNumRows();
+    for (long k = 1; static_cast<long>(codes.size()) < rows; ++k)
+        codes.push_back(static_cast<double>(k));
+    StoreColumn(codes, "code1", state_.codeColumn);
+}
+
+void ScriptRun::PassOverLines()
+{
+    const auto& entries = table_.Entries();
+    for (int i = 0; i < state_.lineCount && !state_.aborted;) {
+        state_.lineIndex = i;
+        state_.line = LineAt(i);
+        for (const ScriptKeyword& entry : entries) {
+            if (!entry.Matches(state_.line))
+                continue;
+            RunCommand(entry);
+            if (state_.aborted)
+                return;
+        }
+        i = state_.lineIndex + 1;
+    }
+}
+
+void ScriptRun::RunCommand(const ScriptKeyword& entry)
+{
+    keyword_ = entry.keyword;
+    parametersValid_ = true;
+    const int commandLine = state_.lineIndex + 1;
+    if (!entry.handler) {
+        Abort(Printf("Line %i: \"%s\" is not available yet; run stopped.\r\n", commandLine, entry.keyword));
+        return;
+    }
+    // Nothing a command throws may escape the run: the run stops and says why.
+    try {
+        entry.handler(*this);
+    } catch (const MatrixException& e) {
+        Abort(Printf("Line %i: %s: %s\r\n", commandLine, entry.keyword, e.Message()));
+    } catch (const std::bad_alloc&) {
+        Abort(Printf("Line %i: %s: %s\r\n", commandLine, entry.keyword, "Not enough memory."));
+    } catch (const std::exception& e) {
+        Abort(Printf("Line %i: %s: %s\r\n", commandLine, entry.keyword, e.what()));
+    }
+}
+
+// --- parameter lines
+
+std::string& ScriptRun::NextLine(ScriptBuffer into)
+{
+    ++state_.lineIndex;
+    std::string& buffer = Buffer(into);
+    buffer = LineAt(state_.lineIndex);
+    return buffer;
+}
+
+void ScriptRun::NoteRefused(const std::string& value, const std::string& range, int line)
+{
+    parametersValid_ = false;
+    Writef("Line %i: %s: %s is out of range (%s)\r\n", line > 0 ? line : LineNumber(), keyword_, value.c_str(),
+           range.c_str());
+}
+
+void ScriptRun::NoteOutOfRange(const std::string& value, const std::string& range, int line)
+{
+    NoteRefused(value, range, line);
+}
+
+long ScriptRun::Integer(ScriptBuffer into, const IntRange& range)
+{
+    const std::string& line = NextLine(into);
+    const ScriptNumber n = ReadScriptInteger(line);
+    if (n.status == ScriptNumberStatus::kTooLarge) {
+        NoteRefused(n.token, range.text);
+        return 0;
+    }
+    if (!range.Accepts(n.integer))
+        NoteRefused(std::to_string(n.integer), range.text);
+    return n.integer;
+}
+
+double ScriptRun::Real(ScriptBuffer into, const RealRange& range, bool missingWord)
+{
+    const std::string& line = NextLine(into);
+    if (missingWord && HoldsMissingWord(line))
+        return kMissingValue;
+    const ScriptNumber n = ReadScriptReal(line);
+    if (n.status == ScriptNumberStatus::kTooLarge) {
+        NoteRefused(n.token, range.text);
+        return 0;
+    }
+    if (!range.Accepts(n.real)) {
+        NoteRefused(n.token.empty() ? std::string("0") : n.token, range.text);
+        return 0;
+    }
+    if (n.commaFollows)
+        Writef("Line %i: %s: \"%s\" is read as %s; write a decimal point\r\n", LineNumber(), keyword_,
+               line.c_str(), n.token.c_str());
+    return n.real;
+}
+
+std::string ScriptRun::Text(ScriptBuffer into)
+{
+    ++state_.lineIndex;
+    const std::string whole =
+        state_.lineIndex < state_.lineCount ? state_.lines[static_cast<std::size_t>(state_.lineIndex)] : "";
+    Buffer(into) = CutScriptLine(whole, kScriptLineLimit);
+    const std::size_t length = ScriptLineLength(whole);
+    if (length > kScriptLineLimit) {
+        NoteRefused("a line of " + std::to_string(length) + " characters",
+                    "at most " + std::to_string(kScriptLineLimit) + " characters");
+        return std::string();
+    }
+    return whole;
+}
+
+Series ScriptRun::RealList()
+{
+    Series values;
+    NextLine(ScriptBuffer::kLine);  // the "{" line
+    for (;;) {
+        if (state_.lineIndex + 1 >= state_.lineCount) {
+            Writef("Line %i: %s: the list has no \"}\"; it ends with the script\r\n", LineNumber(), keyword_);
+            return values;
+        }
+        const std::string& line = NextLine(ScriptBuffer::kLine);
+        if (line.find('}') != std::string::npos)
+            return values;
+        const ScriptNumber n = ReadScriptReal(line);
+        if (n.status == ScriptNumberStatus::kTooLarge) {
+            NoteRefused(n.token, AnyReal().text);
+            continue;
+        }
+        values.push_back(n.real);
+    }
+}
+
+// --- run text file
+
+void ScriptRun::Write(std::string_view text)
+{
+    if (!services_.report || state_.textFileHandle < 0)
+        return;
+    // After a failed write the file is left as it is: a handle of -1 would
+    // make the report create (and empty) it again.
+    state_.textFileHandle = services_.report->TextFile(text, state_.runId, kTextFileWrite, state_.textFileHandle);
+}
+
+void ScriptRun::Writef(const char* format, ...)
+{
+    std::va_list args;
+    va_start(args, format);
+    const std::string text = Format(format, args);
+    va_end(args);
+    Write(text);
+}
+
+std::string ScriptRun::FileLabel() const { return state_.fileLoop ? state_.currentFile : std::string("blatt"); }
+
+void ScriptRun::Abort(std::string_view message)
+{
+    if (!message.empty())
+        Write(message);
+    state_.aborted = true;
+}
+
+// --- once per run
+
+bool ScriptRun::AskOnce(const std::string& subject, const std::string& text)
+{
+    auto found = state_.answers.find(subject);
+    if (found != state_.answers.end())
+        return found->second;
+    const bool yes = platform::MessageBox(services_.owner, text, "Warning",
+                                          platform::MB_YESNO | platform::MB_ICONQUESTION) == platform::IDYES;
+    state_.answers[subject] = yes;
+    return yes;
+}
+
+const SheetQuestions* ScriptRun::RunQuestions() const
+{
+    return questionsOverride_ ? &questionsOverride_->questions : nullptr;
+}
+
+SheetQuestions ScriptRun::FileQuestions(const std::string& path)
+{
+    SheetQuestions q;
+    if (const SheetQuestions* base = RunQuestions())
+        q = *base;
+    auto ask = q.askYesNo;
+    q.askYesNo = [this, ask, path](const std::string& text, const std::string& caption) {
+        const std::string subject = "file:" + path + ":" + text;
+        auto found = state_.answers.find(subject);
+        if (found != state_.answers.end())
+            return found->second;
+        const bool yes = ask ? ask(text, caption) : false;
+        state_.answers[subject] = yes;
+        return yes;
+    };
+    return q;
+}
+
+void ScriptRun::PasteIntoWord(const std::string& text)
+{
+    if (!state_.wordMissingSaid) {
+        state_.wordMissingSaid = true;
+        Workspace().PasteIntoWord(text);
+        return;
+    }
+    std::string error;
+    if (!platform::SetClipboardText(text, &error))
+        platform::MessageBox(services_.owner, error, "Warning", platform::MB_OK | platform::MB_ICONWARNING);
+}
+
+long ScriptRun::StoreColumn(const Series& values, const std::string& name, long column)
+{
+    ColumnStore& store = Store();
+    if (static_cast<long>(values.size()) > kMaxRows) {
+        Write("Too many rows.\r\n");
+        return 0;
+    }
+    const long target = column == 0 ? store.GetNumColumns() + 1 : column;
+    if (target >= kStoreColumns) {
+        Write("Too many columns. Sorry.\r\n");
+        return 0;
+    }
+    return store.AddColumn(values, name.c_str(), column);
+}
+
+// --- the driver's own command
+
+void RegisterDriverCommands(ScriptKeywordTable& table)
+{
+    table.Set("Pause", [](ScriptRun& run) {
+        platform::MessageBox(run.Owner(), "Pause", "Pause", platform::MB_OK | platform::MB_ICONWARNING);
+    });
+}

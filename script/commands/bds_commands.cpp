@@ -1,0 +1,94 @@
+// Script commands of the BDS test: "BDS" writes the table of a column to
+// the report, "BDS-Value" writes one statistic to the run text file and
+// "BDS-MovingWindow" stores the statistic of every window as a column.
+
+#include <cstdio>
+#include <string>
+
+#include "complexity/bds_test.h"
+#include "numeric/TDataVerwaltenNew.h"
+#include "numeric/missing_value.h"
+#include "script/ScriptRun.h"
+#include "script/commands/command_families.h"
+#include "script/script_data_sets.h"
+#include "script/script_keyword_table.h"
+#include "sheet/column_store.h"
+
+namespace {
+
+constexpr auto kLine = ScriptBuffer::kLine;
+
+IntRange Columns() { return IntBetween(1, kMaxDataColumns); }
+
+// Data set 1 holds the whole column afterwards.
+Series& ReadColumn(ScriptRun& run, long column)
+{
+    Series& values = ScriptDataSet(1);
+    values.clear();
+    run.Store().GetColumn(values, column, 1, 1, -1, 0);
+    return values;
+}
+
+std::string Statistic(double w)
+{
+    if (IsMissing(w))
+        return "not computable";
+    char text[64];
+    std::snprintf(text, sizeof text, "%f", w);
+    return text;
+}
+
+void BdsReportTable(ScriptRun& run)
+{
+    const long column = run.Integer(ScriptBuffer::kParameter, Columns());
+    if (!run.ParametersValid())
+        return;
+    const Series& values = ReadColumn(run, column);
+    if (TOutput* report = run.Report())
+        BDSTestReport(values, *report);
+}
+
+void BdsSingleValue(ScriptRun& run)
+{
+    const long column = run.Integer(kLine, Columns());
+    const double factor = run.Real(kLine, AnyReal());
+    const long m = run.Integer(kLine, AnyInteger());
+    if (!run.ParametersValid())
+        return;
+    const double w = BDSValue(ReadColumn(run, column), factor, static_cast<int>(m));
+    char head[96];
+    std::snprintf(head, sizeof head, "BDS(%f, %li)= ", factor, m);
+    run.Write(head + Statistic(w) + "\r\n");
+}
+
+void BdsMovingWindow(ScriptRun& run)
+{
+    const long column = run.Integer(kLine, Columns());
+    const double factor = run.Real(kLine, AnyReal());
+    const long m = run.Integer(kLine, AnyInteger());
+    const long width = run.Integer(kLine, IntBetween(1, 1000000));
+    if (!run.ParametersValid())
+        return;
+    const Series& values = ReadColumn(run, column);
+    const long n = static_cast<long>(values.size());
+    if (n < width)
+        return;
+    Series& window = ScriptDataSet(2);
+    Series& results = ScriptDataSet(3);
+    results.clear();
+    for (long k = 0; k < n - width; ++k) {
+        TDataVerwaltenNew::CopyRange(window, values, static_cast<int>(k + 1), static_cast<int>(k + width), 0, 0, 0,
+                                     0);
+        results.push_back(BDSValue(window, factor, static_cast<int>(m)));
+    }
+    run.StoreColumn(results, "BDS", 0);
+}
+
+}  // namespace
+
+void RegisterBdsCommands(ScriptKeywordTable& table)
+{
+    table.Set("BDS", BdsReportTable);
+    table.Set("BDS-Value", BdsSingleValue);
+    table.Set("BDS-MovingWindow", BdsMovingWindow);
+}

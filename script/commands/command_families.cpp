@@ -1,0 +1,12 @@
+#include "script/commands/command_families.h"
+
+#include "script/ScriptRun.h"
+
+void RegisterCommandFamilies(ScriptKeywordTable& table)
+{
+    RegisterDriverCommands(table);
+    RegisterSheetFileCommands(table);
+    RegisterDataSetCommands(table);
+    RegisterWordProcessorCommands(table);
+    RegisterBdsCommands(table);
+}

@@ -1,0 +1,16 @@
+#pragma once
+// Each command family of the script interpreter lives in its own file of
+// script/commands/ and gives its handlers to the keyword table through one
+// registration function. The library is linked statically, so a family
+// file is only linked when something calls into it: RegisterCommandFamilies
+// calls every family's function, one line per family.
+
+class ScriptKeywordTable;
+
+void RegisterCommandFamilies(ScriptKeywordTable& table);
+
+// The families (one file each).
+void RegisterSheetFileCommands(ScriptKeywordTable& table);
+void RegisterDataSetCommands(ScriptKeywordTable& table);
+void RegisterWordProcessorCommands(ScriptKeywordTable& table);
+void RegisterBdsCommands(ScriptKeywordTable& table);

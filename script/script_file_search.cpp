@@ -1,0 +1,84 @@
+#include "script/script_file_search.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// One character of a UTF-8 name: its bytes from i on.
+std::size_t CharLength(const std::string& s, std::size_t i)
+{
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    std::size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+    return std::min(n, s.size() - i);
+}
+
+bool SameLetter(char a, char b)
+{
+    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+}
+
+bool MatchFrom(const std::string& p, std::size_t pi, const std::string& n, std::size_t ni)
+{
+    while (pi < p.size()) {
+        if (p[pi] == '*') {
+            while (pi < p.size() && p[pi] == '*')
+                ++pi;
+            if (pi == p.size())
+                return true;
+            for (std::size_t k = ni; k <= n.size(); k += (k < n.size() ? CharLength(n, k) : 1))
+                if (MatchFrom(p, pi, n, k))
+                    return true;
+            return false;
+        }
+        if (ni >= n.size())
+            return false;
+        if (p[pi] == '?') {
+            ++pi;
+            ni += CharLength(n, ni);
+            continue;
+        }
+        if (!SameLetter(p[pi], n[ni]))
+            return false;
+        ++pi;
+        ++ni;
+    }
+    return ni == n.size();
+}
+
+}  // namespace
+
+bool WildcardMatch(const std::string& pattern, const std::string& name) { return MatchFrom(pattern, 0, name, 0); }
+
+std::vector<ScriptFileMatch> FindScriptFiles(const std::string& pattern)
+{
+    std::vector<ScriptFileMatch> found;
+    const std::size_t slash = pattern.rfind('/');
+    const bool hasFolder = slash != std::string::npos;
+    const std::string folder = hasFolder ? pattern.substr(0, slash) : std::string();
+    const std::string namePattern = hasFolder ? pattern.substr(slash + 1) : pattern;
+    const fs::path listed = hasFolder ? fs::path(folder.empty() ? "/" : folder) : fs::path(".");
+    std::error_code ec;
+    fs::directory_iterator it(listed, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!WildcardMatch(namePattern, name))
+            continue;
+        std::error_code fileEc;
+        if (!it->is_regular_file(fileEc) || fileEc)
+            continue;
+        const auto size = it->file_size(fileEc);
+        ScriptFileMatch m;
+        m.name = name;
+        m.path = hasFolder ? folder + "/" + name : name;
+        m.size = fileEc ? 0 : size;
+        found.push_back(std::move(m));
+    }
+    std::sort(found.begin(), found.end(),
+              [](const ScriptFileMatch& a, const ScriptFileMatch& b) { return a.name < b.name; });
+    return found;
+}

@@ -1,0 +1,155 @@
+#include "script/script_parameters.h"
+
+#include <charconv>
+#include <climits>
+#include <cfloat>
+
+#include "sheet/utf8_text.h"
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
+std::size_t SkipBlanks(std::string_view line)
+{
+    std::size_t i = 0;
+    while (i < line.size() && IsBlank(line[i]))
+        ++i;
+    return i;
+}
+
+std::size_t SkipDigits(std::string_view line, std::size_t i)
+{
+    while (i < line.size() && IsDigit(line[i]))
+        ++i;
+    return i;
+}
+
+bool CommaAndDigitAt(std::string_view line, std::size_t i)
+{
+    return i + 1 < line.size() && line[i] == ',' && IsDigit(line[i + 1]);
+}
+
+}  // namespace
+
+ScriptNumber ReadScriptInteger(std::string_view line)
+{
+    ScriptNumber n;
+    std::size_t i = SkipBlanks(line);
+    const std::size_t start = i;
+    if (i < line.size() && (line[i] == '+' || line[i] == '-'))
+        ++i;
+    const std::size_t digits = i;
+    i = SkipDigits(line, i);
+    if (i == digits)
+        return n;
+    n.token = std::string(line.substr(start, i - start));
+    n.commaFollows = CommaAndDigitAt(line, i);
+    const bool negative = line[start] == '-';
+    // Accumulate with a bound, so that any number of digits is safe.
+    long long value = 0;
+    for (std::size_t k = digits; k < i; ++k) {
+        value = value * 10 + (line[k] - '0');
+        if (value > static_cast<long long>(INT_MAX) + 1) {
+            n.status = ScriptNumberStatus::kTooLarge;
+            return n;
+        }
+    }
+    if (negative)
+        value = -value;
+    if (value > INT_MAX || value < INT_MIN) {
+        n.status = ScriptNumberStatus::kTooLarge;
+        return n;
+    }
+    n.status = ScriptNumberStatus::kNumber;
+    n.integer = static_cast<long>(value);
+    n.real = static_cast<double>(value);
+    return n;
+}
+
+ScriptNumber ReadScriptReal(std::string_view line)
+{
+    ScriptNumber n;
+    std::size_t i = SkipBlanks(line);
+    const std::size_t start = i;
+    if (i < line.size() && (line[i] == '+' || line[i] == '-'))
+        ++i;
+    const std::size_t mantissa = i;
+    i = SkipDigits(line, i);
+    bool anyDigit = i > mantissa;
+    if (i < line.size() && line[i] == '.') {
+        const std::size_t fraction = i + 1;
+        const std::size_t end = SkipDigits(line, fraction);
+        if (anyDigit || end > fraction) {
+            anyDigit = true;
+            i = end;
+        }
+    }
+    if (!anyDigit)
+        return n;
+    bool negativeExponent = false;
+    if (i < line.size() && (line[i] == 'e' || line[i] == 'E')) {
+        std::size_t e = i + 1;
+        if (e < line.size() && (line[e] == '+' || line[e] == '-')) {
+            negativeExponent = line[e] == '-';
+            ++e;
+        }
+        const std::size_t end = SkipDigits(line, e);
+        if (end > e)
+            i = end;
+        else
+            negativeExponent = false;
+    }
+    n.token = std::string(line.substr(start, i - start));
+    n.commaFollows = CommaAndDigitAt(line, i);
+    std::string_view number(n.token);
+    if (!number.empty() && number.front() == '+')
+        number.remove_prefix(1);
+    double value = 0;
+    const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (result.ec == std::errc::result_out_of_range) {
+        // Too small to hold is 0; too large cannot be read.
+        if (!negativeExponent) {
+            n.status = ScriptNumberStatus::kTooLarge;
+            return n;
+        }
+        value = 0;
+    } else if (result.ec != std::errc() || !(value >= -DBL_MAX && value <= DBL_MAX)) {
+        n.status = ScriptNumberStatus::kTooLarge;
+        return n;
+    }
+    n.status = ScriptNumberStatus::kNumber;
+    n.real = value;
+    return n;
+}
+
+bool HoldsMissingWord(std::string_view line) { return line.find("MISSING") != std::string_view::npos; }
+
+IntRange IntBetween(long lo, long hi)
+{
+    IntRange r{lo, hi, hi < lo ? std::string("none") : std::to_string(lo) + ".." + std::to_string(hi)};
+    return r;
+}
+
+const IntRange& AnyInteger()
+{
+    static const IntRange range{INT_MIN, INT_MAX, "an integer within " + std::to_string(INT_MIN) + ".." +
+                                                      std::to_string(INT_MAX)};
+    return range;
+}
+
+const RealRange& AnyReal()
+{
+    static const RealRange range{-DBL_MAX, DBL_MAX, "a finite number"};
+    return range;
+}
+
+std::size_t ScriptLineLength(std::string_view line) { return Utf8Length(line); }
+
+std::string CutScriptLine(std::string_view line, std::size_t maxChars)
+{
+    if (line.size() <= maxChars)
+        return std::string(line);
+    return Utf8Prefix(line, maxChars);
+}

@@ -1,0 +1,304 @@
+// The run driver on its own: the order of the keyword tests, how commands
+// move over their parameter lines, the run text file and its frame, the
+// parameter notes and the stop of a run. Handlers that record what ran
+// stand in for the commands.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "numeric/MatrixException.h"
+#include "numeric/TOutput.h"
+#include "numeric/text_encoding.h"
+#include "script/ScriptRun.h"
+#include "script/script_keyword_table.h"
+#include "platform/test_harness.h"
+#include "sheet/column_store.h"
+#include "sheet/sheet_limits.h"
+#include "support/test_support.h"
+
+#include <fcntl.h>
+
+namespace {
+
+struct Ran {
+    std::string keyword;
+    int line;  // the line index when the command started
+    bool operator==(const Ran&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Ran& r) { return os << r.keyword << "@" << r.line; }
+
+std::string MaskTimes(std::string text)
+{
+    return std::regex_replace(text, std::regex("(Syntax(Start|End): )\\d\\d:\\d\\d:\\d\\d"), "$1hh:mm:ss");
+}
+
+class ScriptDriverTest : public ::testing::Test {
+protected:
+    ScriptDriverTest()
+    {
+        table.SetAll([this](const ScriptKeyword& k) {
+            const std::string keyword = k.keyword;
+            return ScriptHandler([this, keyword](ScriptRun& run) { ran.push_back({keyword, run.State().lineIndex}); });
+        });
+    }
+
+    // Runs the script; returns the run text file with its times masked.
+    std::string Run(const std::vector<std::string>& lines)
+    {
+        ran.clear();
+        ScriptServices services;
+        services.report = &report;
+        ScriptRun run(table, lines, services);
+        run.Run();
+        runId = run.State().runId;
+        const std::string bytes = testsupport::ReadFileText(TOutput::TextFilePath(runId));
+        return MaskTimes(Windows1252ToUtf8(bytes));
+    }
+
+    // A handler that records itself and reads count lines into the line buffer.
+    void ReadsLines(const char* keyword, int count)
+    {
+        table.Set(keyword, [this, keyword, count](ScriptRun& run) {
+            ran.push_back({keyword, run.State().lineIndex});
+            for (int i = 0; i < count; ++i)
+                run.NextLine(ScriptBuffer::kLine);
+        });
+    }
+
+    TOutput report;
+    ScriptKeywordTable table;
+    std::vector<Ran> ran;
+    int runId = 0;
+};
+
+const std::string kStart = "\r\n\r\nSyntaxStart: hh:mm:ss\r\n\r\n";
+const std::string kEnd = "\r\n\r\nSyntaxEnd: hh:mm:ss\r\n\r\n";
+
+TEST(ScriptKeywordTableTest, HoldsTheTestsInTheirOrder)
+{
+    ScriptKeywordTable t;
+    ASSERT_EQ(t.Entries().size(), 130u);
+    EXPECT_STREQ(t.Entries()[0].keyword, "Verhulst");
+    EXPECT_STREQ(t.Entries()[48].keyword, "Öffnen");
+    EXPECT_STREQ(t.Entries()[48].alternative, "Open");
+    EXPECT_STREQ(t.Entries()[129].keyword, "AllModels");
+    EXPECT_FALSE(t.Set("NoSuchCommand", ScriptHandler()));
+}
+
+TEST_F(ScriptDriverTest, EachLineRunsEveryMatchingTestInTableOrder)
+{
+    struct Case {
+        const char* line;
+        std::vector<std::string> ran;
+    };
+    const Case cases[] = {
+        {"SaveWorkSheetAs", {"SaveWorkSheetAs"}},
+        {"SaveWorkSheet", {"SaveWorkSheet"}},
+        {"Mean", {"Mean"}},
+        {"MeanCorrelationWindow", {"MeanCorrelationWindow"}},
+        {"Mean  // comment", {}},
+        {" Insert", {}},
+        {"Maximum", {"Max"}},
+        {"xMiny", {"Min"}},
+        {"IFCounting", {"IFCounting", "Counting"}},
+        {"Erweiterte WordGrafik", {"Erweiterte WordGrafik", "WordGrafik", "Grafik"}},
+        {"BDS-Value", {"BDS-Value"}},
+        {"BDS", {"BDS"}},
+        {"QLTTest", {"QLTTest"}},
+        {"Insert Data", {"Insert Data"}},
+        {"Öffnen oder Open", {"Öffnen"}},
+        {"/daten/OpenData/*.dat", {"Öffnen"}},
+        {"1  Time Lag", {"Time Lag"}},
+        {"IntervalleSyntax", {"IntervalleSyntax"}},
+        {"Zahl 42 ohne Befehl", {}},
+    };
+    for (const Case& c : cases) {
+        Run({c.line});
+        std::vector<std::string> keywords;
+        for (const Ran& r : ran)
+            keywords.push_back(r.keyword);
+        EXPECT_EQ(keywords, c.ran) << c.line;
+    }
+}
+
+TEST_F(ScriptDriverTest, CommandsMoveTheLineIndexAndALastParameterLineIsTestedToo)
+{
+    // "Öffnen" reads three lines into the line buffer; its last line names
+    // a file called Grafik, so "Grafik" runs on it and reads the next line.
+    ReadsLines("Öffnen", 3);
+    ReadsLines("Grafik", 1);
+    ReadsLines("Change Data", 3);
+    Run({"Öffnen", "1", "3", "/daten/Grafik.txt", "2", "Change Data", "1", "Mean", "3", "Mean"});
+    EXPECT_EQ(ran, (std::vector<Ran>{{"Öffnen", 0}, {"Grafik", 3}, {"Change Data", 5}, {"Mean", 9}}));
+}
+
+TEST_F(ScriptDriverTest, EmptyScriptWritesOnlyTheFrameAndLinksTheFile)
+{
+    EXPECT_EQ(Run({}), kStart + kEnd);
+    EXPECT_NE(report.Text().find("Text-File-Output"), std::string::npos);
+    EXPECT_NE(report.Text().find("TEXT-OUTPUT(" + std::to_string(runId) + ")"), std::string::npos);
+}
+
+TEST_F(ScriptDriverTest, ARunNeverEmptiesTheTextFileOfAnEarlierRun)
+{
+    // Files for the next seconds exist already: the run takes a free number.
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    const int id = local.tm_hour * 10000 + local.tm_min * 100 + local.tm_sec;
+    for (int k = 0; k < 10; ++k)
+        std::ofstream(TOutput::TextFilePath(id + k), std::ios::binary) << "earlier run";
+    Run({"Mean"});
+    for (int k = 0; k < 10; ++k)
+        EXPECT_EQ(testsupport::ReadFileText(TOutput::TextFilePath(id + k)), "earlier run");
+    EXPECT_GE(runId, id + 10);
+    EXPECT_EQ(ran.size(), 1u);
+}
+
+TEST_F(ScriptDriverTest, ATestWithoutHandlerStopsTheRunBeforeItsParameterLines)
+{
+    table.Set("Löschen", ScriptHandler());
+    const std::string text = Run({"Mean", "Löschen", "Mean", "SD"});
+    EXPECT_EQ(text, kStart + "Line 2: \"Löschen\" is not available yet; run stopped.\r\n");
+    EXPECT_EQ(ran, (std::vector<Ran>{{"Mean", 0}}));
+    EXPECT_NE(report.Text().find("TEXT-OUTPUT(" + std::to_string(runId) + ")"), std::string::npos);
+}
+
+TEST_F(ScriptDriverTest, AnExceptionOfACommandStopsTheRunAndSaysWhy)
+{
+    table.Set("InputMatrix", [](ScriptRun& run) {
+        run.NextLine();
+        throw MatrixException("Matrices do not conform in multiplication");
+    });
+    table.Set("Statistik", [](ScriptRun&) { throw std::bad_alloc(); });
+    EXPECT_EQ(Run({"", "InputMatrix", "x", "Mean"}),
+              kStart + "Line 2: InputMatrix: Matrices do not conform in multiplication\r\n");
+    EXPECT_EQ(Run({"Statistik"}), kStart + "Line 1: Statistik: Not enough memory.\r\n");
+}
+
+TEST_F(ScriptDriverTest, EndingTheScriptForAFileStillRunsTheRestOfTheLine)
+{
+    table.Set("Begrenze", [this](ScriptRun& run) {
+        ran.push_back({"Begrenze", run.State().lineIndex});
+        run.EndScriptForFile();
+    });
+    Run({"Begrenze Mean", "Mean"});
+    EXPECT_EQ(ran, (std::vector<Ran>{{"Begrenze", 0}}));
+    // A later test of the same line still runs (after the end of the script).
+    Run({"Begrenze Multiple Regression", "Mean"});
+    EXPECT_EQ(ran, (std::vector<Ran>{{"Begrenze", 0}, {"Multiple Regression", 4}}));
+}
+
+TEST_F(ScriptDriverTest, ParameterValuesOutsideTheirRangeAreNotedAndRefused)
+{
+    struct Seen {
+        long integer = 0;
+        double real = 0;
+        bool valid = true;
+    } seen;
+    table.Set("Change Data", [&seen](ScriptRun& run) {
+        run.Write("Verändern von Daten\r\n");
+        seen.integer = run.Integer(ScriptBuffer::kLine, IntBetween(1, 5));
+        seen.real = run.Real(ScriptBuffer::kLine, AnyReal());
+        seen.valid = run.ParametersValid();
+    });
+    struct Case {
+        const char* integerLine;
+        const char* realLine;
+        bool valid;
+        const char* note;
+    };
+    const Case cases[] = {
+        {"3", "2.5", true, ""},
+        {"6  Datensatz", "1", false, "Line 2: Change Data: 6 is out of range (1..5)\r\n"},
+        {"??", "1", false, "Line 2: Change Data: 0 is out of range (1..5)\r\n"},
+        {"4294967297", "1", false, "Line 2: Change Data: 4294967297 is out of range (1..5)\r\n"},
+        {"2", "1e999", false, "Line 3: Change Data: 1e999 is out of range (a finite number)\r\n"},
+        {"2", "0,5", true, "Line 3: Change Data: \"0,5\" is read as 0; write a decimal point\r\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string text = Run({"Change Data", c.integerLine, c.realLine});
+        EXPECT_EQ(text, kStart + "Verändern von Daten\r\n" + c.note + kEnd) << c.integerLine << " " << c.realLine;
+        EXPECT_EQ(seen.valid, c.valid) << c.integerLine;
+    }
+}
+
+TEST_F(ScriptDriverTest, LongPathLinesAreRefusedAndBraceListsEndWithTheScript)
+{
+    std::string path;
+    table.Set("DeleteDatei", [&path](ScriptRun& run) { path = run.Text(ScriptBuffer::kLine); });
+    const std::string name499(499, 'a'), name500(500, 'a');
+    Run({"DeleteDatei", name499});
+    EXPECT_EQ(path, name499);
+    const std::string text = Run({"DeleteDatei", name500});
+    EXPECT_EQ(path, "");
+    EXPECT_EQ(text, kStart + "Line 2: DeleteDatei: a line of 500 characters is out of range (at most 499 characters)\r\n" +
+                        kEnd);
+
+    Series values;
+    table.Set("Insert Data", [&values](ScriptRun& run) { values = run.RealList(); });
+    EXPECT_EQ(Run({"Insert Data", "{", "1.5", "2", "??", "} Ende", "Mean"}), kStart + kEnd);
+    EXPECT_EQ(values, (Series{1.5, 2, 0}));
+    EXPECT_EQ(ran, (std::vector<Ran>{{"Mean", 6}}));
+    EXPECT_EQ(Run({"Insert Data", "{", "7", ""}),
+              kStart + "Line 4: Insert Data: the list has no \"}\"; it ends with the script\r\n" + kEnd);
+    EXPECT_EQ(values, (Series{7, 0}));
+}
+
+TEST_F(ScriptDriverTest, HeaderOptionLinesSetTheirFlags)
+{
+    struct Case {
+        std::vector<std::string> lines;
+        bool quiet, qlt, loadAll;
+        int codeColumn;
+    };
+    const Case cases[] = {
+        {{"DoForAll", "/nicht/da/*.dat", "Quite ImportQLT"}, true, true, false, 0},
+        {{"DoForAll", "/nicht/da/*.dat", "LoadAllIntoOne", "/nicht/da/*.dat", "", "7"}, false, false, true, 7},
+        {{"LoadAllIntoOne", "/nicht/da/*.dat", "Quite", "12  Codespalte"}, true, false, true, 12},
+    };
+    for (const Case& c : cases) {
+        ScriptServices services;
+        ScriptRun run(table, c.lines, services);
+        run.Run();
+        EXPECT_TRUE(run.State().fileLoop) << c.lines[0];
+        EXPECT_EQ(run.State().quiet, c.quiet) << c.lines[0];
+        EXPECT_EQ(run.State().qltImport, c.qlt) << c.lines[0];
+        EXPECT_EQ(run.State().loadAll, c.loadAll) << c.lines[0];
+        EXPECT_EQ(run.State().codeColumn, c.codeColumn) << c.lines[0];
+    }
+}
+
+TEST_F(ScriptDriverTest, AFailedWriteIsSaidOnceAndTheFileIsNeverCreatedAgain)
+{
+    platform::harness::ScriptedAsker asker;
+    table.Set("Mean", [](ScriptRun& run) {
+        // The disk is full from here on.
+        run.State().textFileHandle = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+        run.Write("first\r\n");
+        run.Write("second\r\n");
+    });
+    EXPECT_EQ(Run({"Mean", "SD"}), kStart);  // what was written before stays
+    ASSERT_EQ(asker.Asked().size(), 1u);
+    EXPECT_EQ(asker.Asked()[0].text, "File could not be saved. Sorry.");
+    EXPECT_NE(report.Text().find("TEXT-OUTPUT(" + std::to_string(runId) + ")"), std::string::npos);
+}
+
+TEST_F(ScriptDriverTest, TooManyRowsGoToTheRunTextFileAndNothingIsStored)
+{
+    ColumnStore& store = SheetColumnStore();
+    store.Clear();
+    long stored = -1;
+    table.Set("Mean", [&stored](ScriptRun& run) { stored = run.StoreColumn(Series(kMaxRows + 1, 1.0), "x", 0); });
+    EXPECT_EQ(Run({"Mean"}), kStart + "Too many rows.\r\n" + kEnd);
+    EXPECT_EQ(stored, 0);
+    EXPECT_EQ(store.GetNumColumns(), 0);
+}
+
+}  // namespace

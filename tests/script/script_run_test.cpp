@@ -1,0 +1,472 @@
+// Script runs as the user starts them: a script typed into the editor, the
+// run button pressed, the run text file compared byte for byte (times
+// masked), the sheet, the data sets and the questions asked.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/shell_fixture.h"
+#include "numeric/TOutput.h"
+#include "numeric/data_folders.h"
+#include "numeric/message_pump.h"
+#include "numeric/missing_value.h"
+#include "numeric/text_encoding.h"
+#include "platform/clipboard_text.h"
+#include "platform/messages.h"
+#include "script/script_data_sets.h"
+#include "script/script_run_log.h"
+#include "support/test_support.h"
+
+namespace shelltest {
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::MakeTempFolder;
+using testsupport::ReadFileText;
+
+const std::string kStart = "\r\n\r\nSyntaxStart: hh:mm:ss\r\n\r\n";
+const std::string kEnd = "\r\n\r\nSyntaxEnd: hh:mm:ss\r\n\r\n";
+constexpr double M = kMissingValue;
+
+std::string MaskTimes(const std::string& text)
+{
+    return std::regex_replace(text, std::regex("(Syntax(Start|End): )\\d\\d:\\d\\d:\\d\\d"), "$1hh:mm:ss");
+}
+
+// name -> values of the R reference file ("NA" is the missing value).
+std::map<std::string, std::vector<std::string>> ReadReference()
+{
+    std::map<std::string, std::vector<std::string>> ref;
+    std::ifstream in(std::string(ZELVOX_TEST_DATA) + "/script_reference.txt");
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string name, word;
+        words >> name;
+        if (name == "wordgrafik" || name == "erweitert") {
+            ref[name] = {line.substr(name.size() + 1)};
+            continue;
+        }
+        while (words >> word)
+            ref[name].push_back(word);
+    }
+    return ref;
+}
+
+Series ReferenceSeries(const std::vector<std::string>& words)
+{
+    Series s;
+    for (const std::string& w : words)
+        s.push_back(w == "NA" ? M : std::stod(w));
+    return s;
+}
+
+// Writes a work-sheet file: names, then rows of values with a decimal comma.
+void WriteSheet(const std::string& path, const std::vector<std::string>& names, const std::vector<Series>& rows)
+{
+    std::ofstream out(path, std::ios::binary);
+    for (std::size_t i = 0; i < names.size(); ++i)
+        out << names[i] << (i + 1 < names.size() ? "\t" : "\r\n");
+    for (const Series& row : rows)
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            std::string v = std::to_string(row[i]);
+            for (char& c : v)
+                if (c == '.')
+                    c = ',';
+            out << v << (i + 1 < row.size() ? "\t" : "\r\n");
+        }
+}
+
+class ScriptRunTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        folder = MakeTempFolder("script_run");
+        for (Series& s : gScriptDataSets)
+            s.clear();
+        Start("-");
+    }
+
+    ColumnStore& Store() { return main->Sheet()->Store(); }
+    Syntax& Editor() { return *main->ScriptEditor(); }
+
+    // Types the script into the editor, presses the run button and returns
+    // the run text file with its times masked.
+    std::string RunScript(const std::string& script)
+    {
+        Editor().SetText(script);
+        // A progress dialog of the last run may have taken the activation.
+        platform::harness::Activate(*frame);
+        platform::harness::ProcessEvents();
+        Editor().SetFocus();
+        app->ToolBar()->IdleAction();
+        EXPECT_TRUE(app->ToolBar()->PressButton(Syntax::kRunCommand));
+        const std::string& report = main->Report()->Text();
+        const std::size_t at = report.rfind("TEXT-OUTPUT(");
+        if (at == std::string::npos)
+            return "(no run text linked)";
+        const int id = std::stoi(report.substr(at + 12));
+        return MaskTimes(Windows1252ToUtf8(ReadFileText(TOutput::TextFilePath(id))));
+    }
+
+    Series Column(long c)
+    {
+        Series s;
+        Store().GetColumn(s, c, 1, 1, -1, 0);
+        return s;
+    }
+
+    std::string Name(long c)
+    {
+        std::string name;
+        Store().CopyColumnName(c, name);
+        return name;
+    }
+
+    void FillSheet(const std::vector<Series>& columns)
+    {
+        for (std::size_t c = 0; c < columns.size(); ++c)
+            Store().AddColumn(columns[c], ("v" + std::to_string(c + 1)).c_str(), 0);
+    }
+
+    std::string folder;
+};
+
+TEST_F(ScriptRunTest, RunButtonLogsTheScriptAndRunsItAndDataSetsOutliveTheRun)
+{
+    const std::string before = ReadFileText(ScriptLogPath());
+    gStopRequested = 1;  // an old Stop of another analysis does not cut the log
+    const std::string script = "Insert Data\r\n1  Datensatz\r\n{\r\n1.5\r\n}\r\n";
+    EXPECT_EQ(RunScript(script), kStart + "Eingabe von Daten\r\n" + kEnd);
+    EXPECT_EQ(RunScript(script), kStart + "Eingabe von Daten\r\n" + kEnd);
+    EXPECT_EQ(ScriptDataSet(1), (Series{1.5, 1.5}));
+    const std::string record = "\r\n\r\nSyntaxStart: hh:mm:ss\r\n\r\n" + script + "\r\n";
+    EXPECT_EQ(MaskTimes(ReadFileText(ScriptLogPath()).substr(before.size())), record + record);
+}
+
+// Answers every question with OK and looks at the run button while the
+// "Pause" box is open.
+class PauseWatcher : public platform::QuestionAsker {
+public:
+    explicit PauseWatcher(ScriptRunTest* t, TKq7App* app) : app_(app) { previous_ = platform::SetQuestionAsker(this); }
+    ~PauseWatcher() override { platform::SetQuestionAsker(previous_); }
+    platform::Answer Ask(platform::Window*, const platform::Question& q) override
+    {
+        asked.push_back(q.text);
+        if (q.text == "Pause") {
+            app_->ToolBar()->IdleAction();
+            enabledDuringRun = app_->ToolBar()->IsButtonEnabled(Syntax::kRunCommand);
+            secondRunStarted = app_->ToolBar()->PressButton(Syntax::kRunCommand);
+        }
+        platform::Answer a;
+        a.button = platform::IDOK;
+        return a;
+    }
+    std::vector<std::string> asked;
+    bool enabledDuringRun = true;
+    bool secondRunStarted = true;
+
+private:
+    TKq7App* app_;
+    platform::QuestionAsker* previous_;
+};
+
+TEST_F(ScriptRunTest, PauseWaitsForTheUserAndNoSecondRunStartsMeanwhile)
+{
+    PauseWatcher watcher(this, app.get());
+    EXPECT_EQ(RunScript("Pause\r\nLöschen\r\n1\r\n"), kStart + "Löschen\r\n" + kEnd);
+    EXPECT_EQ(watcher.asked, (std::vector<std::string>{"Pause"}));
+    EXPECT_FALSE(watcher.enabledDuringRun);
+    EXPECT_FALSE(watcher.secondRunStarted);
+    app->ToolBar()->IdleAction();
+    EXPECT_TRUE(app->ToolBar()->IsButtonEnabled(Syntax::kRunCommand));
+}
+
+TEST_F(ScriptRunTest, DoForAllRunsOverTheMatchingRegularFilesInNameOrder)
+{
+    WriteSheet(folder + "/b.dat", {"x"}, {{2}, {20}});
+    WriteSheet(folder + "/A.DAT", {"x"}, {{1}, {10}});
+    WriteSheet(folder + "/c.txt", {"x"}, {{3}});
+    fs::create_directory(folder + "/d.dat");
+    const std::string body = "Einlesen aus Arbeitsblatt\r\n1\r\n6\r\n1\r\n-1\r\nAnfügen\r\n";
+    const std::string pattern = folder + "/*.dat";
+    EXPECT_EQ(RunScript("DoForAll\r\n" + pattern + "\r\n\r\n" + body),
+              kStart + folder + "/A.DAT\rSpalte 1 eingelesen aus Arbeitsblatt in Datensatz 6\r\n" + folder +
+                  "/b.dat\rSpalte 1 eingelesen aus Arbeitsblatt in Datensatz 6\r\n" + kEnd);
+    EXPECT_EQ(Column(1), (Series{2, 20}));  // the last file replaced the sheet
+    EXPECT_EQ(ScriptDataSet(6), (Series{2, 20}));
+    // "Quite" keeps the file and echo lines out of the run text file.
+    EXPECT_EQ(RunScript("DoForAll\r\n" + pattern + "\r\nQuite\r\n" + body), kStart + kEnd);
+    EXPECT_EQ(RunScript("DoForAll\r\n" + folder + "/*.none\r\n\r\n" + body),
+              kStart + "\r\nError, no file found!" + kEnd);
+}
+
+TEST_F(ScriptRunTest, AFailedLoadEndsTheRunInsteadOfRunningOverTheLastFilesData)
+{
+    WriteSheet(folder + "/a.dat", {"x"}, {{1}});
+    std::ofstream(folder + "/b.dat", std::ios::binary).flush();  // empty: cannot be loaded
+    WriteSheet(folder + "/c.dat", {"x"}, {{3}});
+    platform::harness::ScriptedAsker asker;  // the loader says why
+    EXPECT_EQ(RunScript("DoForAll\r\n" + folder + "/*.dat\r\n\r\nLöschen\r\n1\r\n"),
+              kStart + folder + "/a.dat\rLöschen\r\n\r\nError, file could not be loaded: " + folder + "/b.dat\r\n" +
+                  kEnd);
+    EXPECT_EQ(Column(1), (Series{1}));
+}
+
+TEST_F(ScriptRunTest, APatternHoldingOpenRunsThatCommandOnEveryPass)
+{
+    fs::create_directory(folder + "/OpenData");
+    WriteSheet(folder + "/OpenData/1.dat", {"x"}, {{1}});
+    WriteSheet(folder + "/OpenData/2.dat", {"x"}, {{2}});
+    const std::string note = "Line 3: Öffnen: 0 is out of range (1..2)\r\n";
+    EXPECT_EQ(RunScript("DoForAll\r\n" + folder + "/OpenData/?.dat\r\n\r\n"),
+              kStart + folder + "/OpenData/1.dat\r" + note + folder + "/OpenData/2.dat\r" + note + kEnd);
+}
+
+TEST_F(ScriptRunTest, LoadAllIntoOneCodesRowsAndFilesAsTheReferenceDoes)
+{
+    const auto ref = ReadReference();
+    const int sizes[] = {10, 5, 7};
+    for (int f = 0; f < 3; ++f) {
+        std::vector<Series> rows;
+        for (int r = 0; r < sizes[f]; ++r)
+            rows.push_back({double(f * 100 + r), double(r)});
+        WriteSheet(folder + "/f" + std::to_string(f) + ".dat", {"a", "b"}, rows);
+    }
+    const std::string text = RunScript("LoadAllIntoOne\r\n" + folder + "/f*.dat\r\nQuite\r\n40\r\n");
+    EXPECT_EQ(text, kStart + kEnd);
+    EXPECT_EQ(Column(40), ReferenceSeries(ref.at("code1")));
+    EXPECT_EQ(Column(41), ReferenceSeries(ref.at("code2")));
+    EXPECT_EQ(Name(40), "code1");
+    EXPECT_EQ(Name(41), "code2");
+    EXPECT_EQ(Column(1).size(), 22u);
+    EXPECT_EQ(Column(1)[10], 100);
+}
+
+TEST_F(ScriptRunTest, CenterSheetAndAppendToOneAgreeWithTheReference)
+{
+    const auto ref = ReadReference();
+    FillSheet({{3, 1, 4, 1, 5, 9, 2, 6, 5, 3}, {2, 7, 1, 8, 2, 8}, {M, M, 1, 4, 1, 4, 2, 1, 3}, {M, M, M, M, 1.5, 2.5, 4.5, 8.5}});
+    EXPECT_EQ(RunScript("CenterSheet\r\n"), kStart + kEnd);
+    const char* names[] = {"A", "B", "C", "D"};
+    for (int c = 1; c <= 4; ++c) {
+        Series stored;
+        Store().GetColumn(stored, c, 1, 1, -1, 0);
+        Series expected = ReferenceSeries(ref.at(std::string("center_") + names[c - 1]));
+        while (!expected.empty() && IsMissing(expected.back()))
+            expected.pop_back();  // a column ends at its last valid value
+        EXPECT_EQ(stored, expected) << names[c - 1];
+        const std::string refName = ref.at(std::string("centername_") + names[c - 1])[0];
+        EXPECT_EQ(Name(c), std::string(refName).replace(refName.size() - 1, 1, "v" + std::to_string(c)));
+    }
+
+    main->Sheet()->Files().ClearSheet();
+    FillSheet({{11, 12, 13}, {21, 22}});
+    EXPECT_EQ(RunScript("AppendToOne\r\n"), kStart + kEnd);
+    EXPECT_EQ(Column(3), ReferenceSeries(ref.at("coll")));
+    EXPECT_EQ(Column(4), ReferenceSeries(ref.at("lfnr")));
+    EXPECT_EQ(Column(5), ReferenceSeries(ref.at("ALL")));
+    EXPECT_EQ(Name(3) + Name(4) + Name(5), "colllfnrALL");
+}
+
+TEST_F(ScriptRunTest, SheetCommandsChangeRowsAndColumns)
+{
+    Series longColumn, withMissing;
+    for (int i = 1; i <= 150; ++i) {
+        longColumn.push_back(i);
+        withMissing.push_back(i == 2 || i == 4 ? M : i);
+    }
+    FillSheet({longColumn, withMissing});
+    // 150 rows, two deleted, one inserted at the top, the first 100 kept.
+    EXPECT_EQ(RunScript("ZeileRausIf\r\n2\r\nMISSING\r\nInsertZeile\r\n0\r\nBegrenze\r\n100  Zeilen\r\n2  unten\r\n"),
+              kStart + kEnd);
+    EXPECT_EQ(Column(2).size(), 100u);
+    EXPECT_EQ(Column(2)[2], 3);
+    EXPECT_EQ(Column(1).size(), 100u);
+    EXPECT_EQ(Column(1).front(), M);
+    EXPECT_EQ(Column(1).back(), 101);
+
+    // Too few rows: the rest of the script is skipped.
+    EXPECT_EQ(RunScript("Begrenze\r\n200\r\n1\r\nLöschen\r\n1\r\n"), kStart + "Zeitreihe zu kurz\r\n" + kEnd);
+    EXPECT_EQ(RunScript("LoescheZeile\r\n1\r\nLoescheSpalte\r\n2\r\nInsert\r\n0\r\n"),
+              kStart + "1. Zeile gelöscht\r\n2. Spalte gelöscht\r\n" + kEnd);
+    EXPECT_EQ(Name(1), "I");
+    EXPECT_EQ(Column(2).front(), 1);
+    EXPECT_EQ(Store().GetNumColumns(), 2);
+}
+
+TEST_F(ScriptRunTest, OpenReadsSeriesIntoDataSetsOrTheSheet)
+{
+    const std::string series = folder + "/Reihe.Werte.txt";
+    std::ofstream(series, std::ios::binary) << "1,5\r\n2\r\n3\r\n";
+    std::ofstream(folder + "/leer.txt", std::ios::binary) << "keine Zahlen\r\n";
+    ScriptDataSet(1) = {9};
+    EXPECT_EQ(RunScript("Öffnen\r\n1\r\n3\r\n" + series + "\r\nOpen\r\n1\r\n-1\r\n" + series + "\r\n"),
+              kStart + "Öffnen " + series + " in Datensatz 1\r\n\r\nOpen " + series + " into Work-Sheet\r\n\r\n" +
+                  kEnd);
+    EXPECT_EQ(ScriptDataSet(1), (Series{9, 1.5, 2, 3}));
+    EXPECT_EQ(ScriptDataSet(3), (Series{}));
+    EXPECT_EQ(ScriptDataSet(5), (Series{}));
+    EXPECT_EQ(Column(1), (Series{1.5, 2, 3}));
+    EXPECT_EQ(Name(1), "Reihe");
+    // A file without numbers, and a work sheet that cannot be loaded.
+    platform::harness::ScriptedAsker asker;
+    EXPECT_EQ(RunScript("Öffnen\r\n1\r\n2\r\n" + folder + "/leer.txt\r\nÖffnen\r\n2\r\n-1\r\n" + folder +
+                        "/fehlt.dat\r\n"),
+              kStart + "Error Open\r\nError Open\r\n" + kEnd);
+}
+
+TEST_F(ScriptRunTest, DataSetCommandsEditAndMoveTheDataSets)
+{
+    FillSheet({{1, 2}, {5}, {7, 8, 9}});
+    ScriptDataSet(6) = {6};
+    const std::string script =
+        "Insert Data\r\n2\r\n{\r\n1.5\r\n2\r\n??\r\n}\r\n"
+        "Change Data\r\n2\r\n1\r\n-4\r\n"
+        "Kopiere Daten\r\n3\r\n2\r\n-1\r\n-1\r\n"
+        "Zusammenfuegen\r\n3\r\n0\r\n1\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n"
+        "Einfügen in Arbeitsblatt\r\n1\r\nzwanzig Zeichen lang\r\n"
+        "Einlesen aus Arbeitsblatt\r\n2\r\n4\r\n1\r\n-1\r\n"
+        "Anfügen\r\n";
+    EXPECT_EQ(RunScript(script), kStart +
+                                     "Eingabe von Daten\r\nVerändern von Daten\r\nKopiere Daten\r\nZusammenfügen\r\n"
+                                     "Einfügen in Arbeitsblatt\r\n"
+                                     "Spalte 2 eingelesen aus Arbeitsblatt in Datensatz 4\r\n" +
+                                     kEnd);
+    EXPECT_EQ(ScriptDataSet(1), (Series{7, 8, 9, 1, 2, 1.5, -4, 0}));
+    EXPECT_EQ(ScriptDataSet(2), (Series{1.5, -4, 0}));
+    EXPECT_EQ(ScriptDataSet(3), (Series{1.5, -4, 0}));
+    EXPECT_EQ(ScriptDataSet(4), (Series{5}));
+    EXPECT_EQ(Column(4), (Series{7, 8, 9, 1, 2}));
+    EXPECT_EQ(Name(4), "zwanzig Zeichen");
+    EXPECT_EQ(RunScript("Löschen\r\n-1\r\n"), kStart + "Löschen\r\n" + kEnd);
+    for (int n = 1; n <= 5; ++n)
+        EXPECT_TRUE(ScriptDataSet(n).empty()) << n;
+    EXPECT_EQ(ScriptDataSet(6), (Series{6}));
+}
+
+TEST_F(ScriptRunTest, ParametersOutsideTheirRangeAreNotedAndTheCommandSkips)
+{
+    struct Case {
+        std::string script;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"LoescheZeile\r\n0\r\n", "Line 2: LoescheZeile: 0 is out of range (1..3)\r\n"},
+        {"LoescheSpalte\r\n3\r\n", "Line 2: LoescheSpalte: 3 is out of range (1..2)\r\n"},
+        {"InsertZeile\r\n-1\r\n", "Line 2: InsertZeile: -1 is out of range (0..2)\r\n"},
+        {"Insert\r\n5\r\n", "Line 2: Insert: 5 is out of range (0..2)\r\n"},
+        {"ZeileRausIf\r\n0\r\n1\r\n", "Line 2: ZeileRausIf: 0 is out of range (1..2)\r\n"},
+        {"SpalteRausIf\r\n0\r\n1\r\n", "Line 2: SpalteRausIf: 0 is out of range (1..3)\r\n"},
+        {"Begrenze\r\n-5\r\n1\r\n", "Line 2: Begrenze: -5 is out of range (0..2147483647)\r\n"},
+        {"Begrenze\r\n1\r\n3\r\n", "Line 3: Begrenze: 3 is out of range (1..2)\r\n"},
+        {"Change Data\r\n1\r\n-1\r\n5\r\n",
+         "Verändern von Daten\r\nLine 3: Change Data: -1 is out of range (0..1)\r\n"},
+        {"Kopiere Daten\r\n2\r\n2\r\n-1\r\n-1\r\n",
+         "Kopiere Daten\r\nLine 3: Kopiere Daten: 2 is out of range (1..5 other than the target 2)\r\n"},
+        {"Einlesen aus Arbeitsblatt\r\n1\r\n11\r\n1\r\n-1\r\n",
+         "Line 3: Einlesen aus Arbeitsblatt: 11 is out of range (1..10)\r\n"
+         "Spalte 1 eingelesen aus Arbeitsblatt in Datensatz 11\r\n"},
+        {"Zerlege eine Zeitreihe in Spalten\r\n1\r\n0\r\n",
+         "Zerlege eine Zeitreihe in Spalten\r\nLine 3: Zerlege eine Zeitreihe in Spalten: 0 is out of range "
+         "(1..2147483647)\r\n"},
+        {"Zusammenfuegen\r\n1\r\n10000\r\n", "Zusammenfügen\r\nLine 3: Zusammenfuegen: 10000 is out of range (0..9999)\r\n"},
+        {"Öffnen\r\n2\r\n4\r\n/x.dat\r\n", "Line 3: Öffnen: 4 is out of range (-1 for a work-sheet file)\r\n"},
+        {"Speichern\r\n6\r\n/tmp/x.txt\r\n-1\r\n-1\r\n", "Speichern\r\nLine 2: Speichern: 6 is out of range (1..5)\r\n"},
+    };
+    for (const Case& c : cases) {
+        main->Sheet()->Files().ClearSheet();
+        FillSheet({{1, 2, 3}, {4}});
+        ScriptDataSet(1) = {1, 2};
+        EXPECT_EQ(RunScript(c.script), kStart + c.text + kEnd) << c.script;
+        EXPECT_EQ(Column(1), (Series{1, 2, 3})) << c.script;
+        EXPECT_EQ(Column(2), (Series{4})) << c.script;
+        EXPECT_EQ(Store().GetNumColumns(), 2) << c.script;
+        EXPECT_EQ(ScriptDataSet(1), (Series{1, 2})) << c.script;
+    }
+}
+
+TEST_F(ScriptRunTest, DeleteDateiDeletesDataFolderFilesAndAsksOnceForOthers)
+{
+    const std::string inside = GetDataFolder() + "weg.txt";
+    const std::string outside = folder + "/bleibt.txt";
+    std::ofstream(inside) << "x";
+    std::ofstream(outside) << "x";
+    platform::harness::ScriptedAsker asker;
+    asker.AnswerButton(platform::IDNO);
+    const std::string script = "DeleteDatei\r\n" + inside + "\r\nDeleteDatei\r\n" + outside + "\r\nDeleteDatei\r\n" +
+                               outside + "\r\nDeleteDatei\r\n" + GetDataFolder() + "../x/../fehlt.txt\r\n";
+    const std::string refused = "DeleteDatei: " + outside + " was not deleted\r\n";
+    EXPECT_EQ(RunScript(script), kStart + "Line 4: " + refused + "Line 6: " + refused + kEnd);
+    EXPECT_FALSE(fs::exists(inside));
+    EXPECT_TRUE(fs::exists(outside));
+    ASSERT_EQ(asker.Asked().size(), 1u);
+    EXPECT_EQ(asker.Asked()[0].text, "Delete file " + outside + "?");
+    // A link in the data folder is not a file of the data folder.
+    fs::create_symlink(outside, GetDataFolder() + "link.txt");
+    asker.AnswerButton(platform::IDYES);
+    RunScript("DeleteDatei\r\n" + GetDataFolder() + "link.txt\r\n");
+    EXPECT_EQ(asker.Asked().size(), 2u);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(GetDataFolder() + "link.txt")));
+    EXPECT_TRUE(fs::exists(outside));
+}
+
+TEST_F(ScriptRunTest, QuestionsOfAFileLoopComeOncePerRun)
+{
+    WriteSheet(folder + "/a.dat", {"x"}, {{1}});
+    WriteSheet(folder + "/b.dat", {"x"}, {{2}});
+    const std::string target = folder + "/out.txt";
+    std::ofstream(target, std::ios::binary) << "alt";
+    std::ofstream(folder + "/r.txt", std::ios::binary) << "1 2 3 4 5";
+    ScriptDataSet(1) = {7};
+    platform::harness::ScriptedAsker asker;
+    asker.AnswerButton(platform::IDNO);
+    asker.AnswerButton(platform::IDOK);
+    RunScript("DoForAll\r\n" + folder + "/?.dat\r\nQuite\r\nSpeichern\r\n1\r\n" + target +
+              "\r\n-1\r\n-1\r\nWordGrafik\r\n" + folder + "/r.txt\r\n");
+    std::vector<std::string> asked;
+    for (const auto& q : asker.Asked())
+        asked.push_back(q.text);
+    EXPECT_EQ(asked, (std::vector<std::string>{"Overwriting existing file?", "Cannot find Word Application. Sorry."}));
+    EXPECT_EQ(ReadFileText(target), "alt");
+}
+
+TEST_F(ScriptRunTest, WordProcessorCommandsPasteTheStatisticsOfTheReference)
+{
+    const auto ref = ReadReference();
+    const std::string one = folder + "/eins.bis.fuenf.txt", zero = folder + "/null.txt";
+    std::ofstream(one, std::ios::binary) << "1\r\n2\r\n3\r\n4\r\n5\r\n";
+    std::ofstream(zero, std::ios::binary) << "0\r\n2\r\n4\r\n";
+    platform::harness::ScriptedAsker asker;
+    // "Grafik" has no handler yet: reaching it would stop the run.
+    EXPECT_EQ(RunScript("WordGrafik\r\n" + one + "\r\n"), kStart + kEnd);
+    EXPECT_EQ(platform::GetClipboardText().value_or(""), ref.at("wordgrafik")[0] + "\r\n\r\n");
+    EXPECT_EQ(frame->GetWindowRect().left, 0);
+    EXPECT_EQ(RunScript("Erweiterte WordGrafik\r\n" + zero + "\r\n0\r\n0\r\n0\r\n0\r\n0\r\n1\r\n0\r\n"),
+              kStart + kEnd);
+    EXPECT_EQ(platform::GetClipboardText().value_or(""), ref.at("erweitert")[0] + "\r\n\r\n");
+    EXPECT_EQ(RunScript("WordSpektralanalyse\r\n" + one + "\r\nWordPhasenraumGrafik\r\n" + one +
+                        "\r\n0\r\n1\r\n1\r\n1\r\n1\r\n1\r\n1\r\n1\r\n"),
+              kStart + "Word Phasenraum-Grafik\r\n" + kEnd);
+    EXPECT_EQ(platform::GetClipboardText().value_or(""),
+              "Es werden in dieser Abbildung die 400 größten Periodenlängen wiedergegeben.\r\n\r\n");
+    EXPECT_TRUE(ScriptDataSet(1).empty());
+    EXPECT_TRUE(ScriptDataSet(2).empty());
+    // A file that cannot be read: the run goes on, or ends for the extended graphic.
+    EXPECT_EQ(RunScript("WordGrafik\r\n" + folder + "/fehlt.txt\r\nLöschen\r\n1\r\n"),
+              kStart + "Error Open\r\nLöschen\r\n" + kEnd);
+    EXPECT_EQ(RunScript("Erweiterte WordGrafik\r\n" + folder + "/fehlt.txt\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n"
+                        "Löschen\r\n1\r\n"),
+              kStart + "Error Open - Syntax abgebrochen\r\n");
+}
+
+}  // namespace
+}  // namespace shelltest

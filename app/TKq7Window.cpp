@@ -5,6 +5,7 @@
 
 #include "app/OrdinalCountDialog.h"
 #include "app/builtin_commands.h"
+#include "app/inference_commands.h"
 #include "app/companion_program.h"
 #include "app/complexity_dialog_commands.h"
 #include "app/main_command_table.h"
@@ -101,6 +102,7 @@ TKq7Window::TKq7Window(platform::Window* parent, const std::string& argument, co
     builtin_ = std::make_unique<BuiltinCommands>(context, sheet_);
     for (int id : BuiltinCommands::CommandIds())
         t.Command(id, [this, id] { builtin_->Run(id); }, BusyPolicy::Refused);
+    RegisterInferenceCommands(*this);
     RegisterComplexityDialogCommands(*this);
 
 }

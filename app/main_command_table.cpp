@@ -7,7 +7,6 @@ namespace {
 
 constexpr const char* kGraphs = "graph windows";
 constexpr const char* kDimension = "dimension and Lyapunov dialogs";
-constexpr const char* kComplexity = "information and complexity dialogs";
 constexpr const char* kGenerator = "model series generator";
 constexpr const char* kStatsDialogs = "statistical test and model dialogs";
 constexpr const char* kReliability = "reliability dialog";
@@ -20,15 +19,10 @@ constexpr WaitingCommand kWaitingMainCommands[] = {
     // Dialog openers.
     {10842, kDimension}, {11189, kDimension}, {11417, kDimension}, {11237, kDimension}, {11144, kDimension},
     {11259, kGenerator},
-    {11403, kComplexity}, {11169, kComplexity}, {11225, kComplexity},
     {11197, kReliability},
-    {11354, kStatsDialogs}, {11345, kStatsDialogs}, {11302, kStatsDialogs}, {40002, kStatsDialogs},
-    {11257, kStatsDialogs}, {11315, kStatsDialogs}, {11313, kStatsDialogs}, {11265, kStatsDialogs},
+    {11354, kStatsDialogs}, {11345, kStatsDialogs}, {40002, kStatsDialogs},
+    {11257, kStatsDialogs}, {11315, kStatsDialogs}, {11313, kStatsDialogs},
     {11275, kStatsDialogs},
-    // Inference tests and case selection.
-    {11288, kStatsDialogs}, {11291, kStatsDialogs}, {11293, kStatsDialogs}, {11290, kStatsDialogs},
-    {11351, kStatsDialogs}, {11352, kStatsDialogs}, {11353, kStatsDialogs}, {11357, kStatsDialogs},
-    {11423, kStatsDialogs}, {11426, kStatsDialogs}, {11474, kStatsDialogs},
     // Built-in analyses of the main window.
     {11282, kBuiltIn}, {11243, kBuiltIn}, {11255, kBuiltIn}, {11363, kBuiltIn},
     {11253, kBuiltIn}, {11343, kBuiltIn}, {11325, kBuiltIn}, {11331, kBuiltIn}, {11332, kBuiltIn},

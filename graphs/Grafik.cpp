@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "graphs/series_frame.h"
+#include "graphs/series_summary.h"
 #include "numeric/TDataVerwaltenNew.h"
 #include "platform/combo_box.h"
 #include "platform/control_bar.h"
@@ -54,11 +55,11 @@ Grafik::~Grafik() = default;
 
 void Grafik::SetData(const Series& series, const GraphSettings& given)
 {
-    const Series copy = series;  // the caller may hand in one of the graph vectors
+    // The drawn series is taken from gGraphSeries by the split below.
+    if (&series != &gGraphSeries)
+        gGraphSeries = series;
     gGraphAxisLabels.clear();
     gGraphMarks.clear();
-    gGraphDrawnSeries = copy;
-    gGraphSeries = copy;
 
     settings = given;
     settings.errorBars = 0;
@@ -118,15 +119,19 @@ void Grafik::SplitSeries()
     double largest = kMaxStart;
     Series part;
     for (int k = 1; k <= settings.seriesCount; ++k) {
-        part.clear();
-        ExtractSeries(k, part);
-        const StatRecord d = TDataVerwaltenNew::Describe(part, -1, -1, settings.skipFlag, settings.skipValue);
-        longest = std::max(longest, static_cast<double>(part.size()));
+        // Series 1 goes straight into the drawn series, which holds it afterwards.
+        Series& target = k == 1 ? gGraphDrawnSeries : part;
+        target.clear();
+        ExtractSeries(k, target);
+        const SeriesSummary d = SummarizeSeries(target, settings.skipFlag, settings.skipValue);
+        longest = std::max(longest, static_cast<double>(target.size()));
         smallest = std::min(smallest, d.minX);
         largest = std::max(largest, d.maxX);
     }
-    gGraphDrawnSeries.clear();
-    ExtractSeries(1, gGraphDrawnSeries);
+    if (settings.seriesCount == 0) {
+        gGraphDrawnSeries.clear();
+        ExtractSeries(1, gGraphDrawnSeries);
+    }
     settings.count = longest;
     settings.yDataMax = largest;
     settings.yDataMin = smallest;
@@ -134,17 +139,16 @@ void Grafik::SplitSeries()
 
 void Grafik::ExtractSeries(int seriesNumber, Series& target)
 {
-    int stretch = 1;
-    for (double v : gGraphSeries) {
-        if (v == kSeriesSeparator) {
-            if (stretch == seriesNumber)
-                return;
-            ++stretch;
-            continue;
-        }
-        if (stretch == seriesNumber)
-            target.push_back(v);
+    auto begin = gGraphSeries.begin();
+    const auto end = gGraphSeries.end();
+    for (int stretch = 1; stretch < seriesNumber && begin != end; ++stretch) {
+        begin = std::find(begin, end, kSeriesSeparator);
+        if (begin != end)
+            ++begin;
+        else
+            return;
     }
+    target.insert(target.end(), begin, std::find(begin, end, kSeriesSeparator));
 }
 
 bool Grafik::IsMissingForDisplay(double v) const

@@ -251,11 +251,15 @@ void Grafik2::DrawPoints(DC& dc, bool forPicture)
         lineReducer.Clear();
         bool havePrevious = false;
         int previousX = 0;
+        const bool skipping = settings.skipActive != 0;
+        const double xFactor = settings.xScale * settings.zoom, yFactor = settings.yScale * settings.zoom;
+        const std::size_t paired = std::min(n, h.size());
         for (std::size_t i = 0; i < n; ++i) {
             const double value = v[i];
-            if (IsMissing(value) || IsSkipped(value))
+            if (IsMissing(value) || (skipping && IsSkipped(value)))
                 continue;
-            const Point p{ToPixel(ScreenX(ValueAt(h, i))), ToPixel(ScreenY(value))};
+            const double hx = i < paired ? h[i] : kMissingValue;
+            const Point p{ToPixel(hx * xFactor + settings.xOrigin), ToPixel(settings.yOrigin - value * yFactor)};
             if (havePrevious && p.x < previousX)
                 lineReducer.Break();
             lineReducer.Add(p);
@@ -263,10 +267,7 @@ void Grafik2::DrawPoints(DC& dc, bool forPicture)
             havePrevious = true;
         }
         lineReducer.Finish();
-        const auto& points = lineReducer.Points();
-        const auto& starts = lineReducer.Starts();
-        for (std::size_t r = 0; r + 1 < starts.size(); ++r)
-            dc.Polyline(points.data() + starts[r], starts[r + 1] - starts[r]);
+        lineReducer.Draw(dc);
         return;
     }
     // Dots: every point, missing or not, at the scale without zoom.

@@ -202,9 +202,3 @@ std::string YEndLabel(double value, double extension, int decimals, bool germanN
     return WithComma(Format(format, value / ext), germanNumbers);
 }
 
-int ToPixel(double coordinate)
-{
-    if (std::isnan(coordinate))
-        return 0;
-    return static_cast<int>(std::clamp(coordinate, -kPixelLimit, kPixelLimit));
-}

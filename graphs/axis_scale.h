@@ -74,4 +74,10 @@ std::string YEndLabel(double value, double extension, int decimals, bool germanN
 // A plot coordinate as a pixel: truncated toward zero after clamping to
 // +-kPixelLimit, so values far off the axis never overflow; NaN gives 0.
 inline constexpr double kPixelLimit = 4194304.0;
-int ToPixel(double coordinate);
+inline int ToPixel(double coordinate)
+{
+    if (coordinate != coordinate)  // NaN
+        return 0;
+    return static_cast<int>(coordinate < -kPixelLimit ? -kPixelLimit
+                                                      : (coordinate > kPixelLimit ? kPixelLimit : coordinate));
+}

@@ -10,6 +10,7 @@
 #include "graphs/TMyControlBar2.h"
 #include "graphs/graph_vectors.h"
 #include "graphs/series_frame.h"
+#include "graphs/series_summary.h"
 #include "numeric/TDataVerwaltenNew.h"
 #include "numeric/data_folders.h"
 #include "numeric/missing_value.h"
@@ -22,7 +23,7 @@ namespace {
 constexpr const char* kNoSpreadMessage = "No standard deviation. No time series will be shown.";
 
 // Refuses a description without valid values or without spread.
-bool HasSpread(const StatRecord& d)
+bool HasSpread(const SeriesSummary& d)
 {
     if (d.n == 0 || d.minX == d.maxX) {
         ShowWarningMessage(kNoSpreadMessage);
@@ -31,7 +32,7 @@ bool HasSpread(const StatRecord& d)
     return true;
 }
 
-GraphSettings OpenerSettings(const StatRecord& d, double yAxisMin, double yAxisMax)
+GraphSettings OpenerSettings(const SeriesSummary& d, double yAxisMin, double yAxisMax)
 {
     GraphSettings s;
     s.yDataMin = d.minX;
@@ -101,7 +102,7 @@ static void ShowGraphData(TDataVerwaltenNew& ws, const Series& series, const Gra
 void TDataVerwaltenNew::ShowSeries(const Series& series, double yAxisMin, double yAxisMax)
 {
     const bool open = TimeSeriesFrameOpen(*this);
-    const StatRecord d = Describe(series, -1, -1, 0, 0.0);
+    const SeriesSummary d = SummarizeSeries(series, 0, 0.0);
     if (!HasSpread(d))
         return;
     ShowGraphData(*this, series, OpenerSettings(d, yAxisMin, yAxisMax), open);
@@ -132,8 +133,8 @@ void TDataVerwaltenNew::ShowSeriesRange(const Series& series, const int* highlig
     for (double& v : gGraphRangeSeries)
         v = StorableValue(v);
 
-    const StatRecord skipped = Describe(gGraphRangeSeries, -1, -1, skipFlag, skipValue);
-    const StatRecord d = Describe(gGraphRangeSeries, -1, -1, 0, 0.0);
+    const SeriesSummary skipped = SummarizeSeries(gGraphRangeSeries, skipFlag, skipValue);
+    const SeriesSummary d = SummarizeSeries(gGraphRangeSeries, 0, 0.0);
     if (!HasSpread(d))
         return;
     GraphSettings s = OpenerSettings(d, yAxisMin, yAxisMax);
@@ -155,12 +156,12 @@ void TDataVerwaltenNew::ShowXYPlot(const Series& vertical, const Series& horizon
                                    int pointStyle, int gridLines, int skipActive, double skipValue)
 {
     const bool open = XYFrameOpen(*this);
-    const StatRecord v = Describe(vertical, -1, -1, 0, 0.0);
+    const SeriesSummary v = SummarizeSeries(vertical, 0, 0.0);
     if (!HasSpread(v))
         return;
     if (!open)
         xyPlot = new Grafik2(nullptr);
-    const StatRecord h = Describe(horizontal, -1, -1, 0, 0.0);
+    const SeriesSummary h = SummarizeSeries(horizontal, 0, 0.0);
     XYPlotSettings s;
     s.yDataMin = v.minX;
     s.yDataMax = v.maxX;

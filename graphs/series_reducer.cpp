@@ -12,9 +12,10 @@ void LineReducer::Clear()
     inRun_ = false;
     columnOpen_ = false;
     finished_ = false;
+    added_ = 0;
 }
 
-void LineReducer::FlushColumn()
+void LineReducer::FlushColumn(bool endOfRun)
 {
     if (!columnOpen_)
         return;
@@ -31,6 +32,14 @@ void LineReducer::FlushColumn()
         push(high_);
         push(low_);
     }
+    // The last point of a run is not drawn; when it repeats an extreme that
+    // the column left and came back to, the original path drew it on the way
+    // out. Going out to the point before it and back draws the same pixels.
+    if (endOfRun && points_.back() == last_ && beforeLastAt_ >= 0) {
+        const long long extremeAt = last_ == high_ ? highAt_ : lowAt_;
+        if (beforeLastAt_ > extremeAt && (last_ == high_ || last_ == low_))
+            points_.push_back(beforeLast_);
+    }
     push(last_);
     columnOpen_ = false;
 }
@@ -39,7 +48,7 @@ void LineReducer::EndRun()
 {
     if (!inRun_)
         return;
-    FlushColumn();
+    FlushColumn(true);
     if (points_.size() - runStart_ >= 2)
         starts_.push_back(runStart_);
     else
@@ -55,23 +64,50 @@ void LineReducer::Add(Point p)
         inRun_ = true;
         runStart_ = points_.size();
     }
+    ++added_;
     if (columnOpen_ && p.x == first_.x) {
         // y grows downwards: "low" is the smallest y here, only a name for one end.
         if (p.y < low_.y) {
             low_ = p;
+            lowAt_ = added_;
             lowBeforeHigh_ = false;
         }
         if (p.y > high_.y) {
             high_ = p;
+            highAt_ = added_;
             lowBeforeHigh_ = true;
+        }
+        if (!(p == last_)) {
+            beforeLast_ = last_;
+            beforeLastAt_ = added_ - 1;
         }
         last_ = p;
         return;
     }
-    FlushColumn();
+    FlushColumn(false);
     first_ = low_ = high_ = last_ = p;
+    lowAt_ = highAt_ = added_;
+    beforeLastAt_ = -1;
     lowBeforeHigh_ = true;
     columnOpen_ = true;
+}
+
+void LineReducer::Draw(platform::DC& dc) const
+{
+    for (std::size_t r = 0; r + 1 < starts_.size(); ++r) {
+        const Point* run = points_.data() + starts_[r];
+        const std::size_t n = starts_[r + 1] - starts_[r];
+        if (dc.GetPen().IsCosmetic()) {
+            dc.Polyline(run, n);
+            continue;
+        }
+        // Wide pens: separate segments with round ends, as the original
+        // segment-by-segment drawing makes them (a polyline's joins differ
+        // by a few pixels).
+        dc.MoveTo(run[0]);
+        for (std::size_t i = 1; i < n; ++i)
+            dc.LineTo(run[i]);
+    }
 }
 
 void LineReducer::Finish()

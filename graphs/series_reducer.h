@@ -16,6 +16,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/draw/device_context.h"
 #include "platform/geometry.h"
 
 class LineReducer {
@@ -32,11 +33,14 @@ public:
     const std::vector<platform::Point>& Points() const { return points_; }
     const std::vector<std::size_t>& Starts() const { return starts_; }
     std::size_t RunCount() const { return starts_.empty() ? 0 : starts_.size() - 1; }
+    // Draws the runs with the context's pen as segments joined end to start,
+    // which is how drawing every value draws them.
+    void Draw(platform::DC& dc) const;
     // Drops everything, keeping the memory for the next drawing.
     void Clear();
 
 private:
-    void FlushColumn();
+    void FlushColumn(bool endOfRun);
     void EndRun();
 
     std::vector<platform::Point> points_;
@@ -45,6 +49,9 @@ private:
     bool inRun_ = false;
     bool columnOpen_ = false;
     platform::Point first_, low_, high_, last_;
+    // The point before the trailing repeats of last_, and where each was added.
+    platform::Point beforeLast_;
+    long long added_ = 0, lowAt_ = 0, highAt_ = 0, beforeLastAt_ = -1;
     bool lowBeforeHigh_ = true;
     bool finished_ = false;
 };

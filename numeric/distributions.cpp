@@ -15,7 +15,7 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kPiNineDecimals = 3.141592654;
 constexpr double kTwoOverPi = 0.6366197722844561;
 constexpr double kTinyDenominator = 1e-30;
-constexpr double kFractionAccuracy = 3e-7;
+constexpr double kFractionAccuracy = 1e-14;
 
 }  // namespace
 
@@ -471,11 +471,8 @@ double FisherExactTest(double n1, double n2, double p1, double p2)
     }
     const double diff = p1 - p2;
     const double h = (1 / n1 + 1 / n2) / 2;
-    double corrected;
-    if (diff > 0)
-        corrected = diff - h < 0 ? diff : diff - h;
-    else
-        corrected = diff + h;
+    // The continuity correction moves the difference towards 0, never past it.
+    const double corrected = std::copysign(std::max(std::fabs(diff) - h, 0.0), diff);
     const double pooled = (n1 * p1 + n2 * p2) / total;
     const double v = pooled * (1 - pooled);
     const double z = corrected / std::sqrt(v / n1 + v / n2) * std::sqrt((total - 1) / total);

@@ -117,6 +117,37 @@ void PainterTarget::StrokeCosmetic(const DrawState& s, QPoint a, QPoint b)
     int steps = std::max(dx, dy);
     int x = a.x(), y = a.y();
     int err = (dx > dy ? dx : -dy) / 2;
+    if (pattern.empty()) {
+        // A solid line: the same pixels, filled as runs along the line's main
+        // direction, one fill per run instead of one point per pixel.
+        QPainter& p = Painter();
+        const QColor colour = ToQColor(s.pen.color);
+        const bool steep = dy > dx;
+        int runX = x, runY = y, runLength = 0;
+        auto fillRun = [&] {
+            if (runLength == 0) return;
+            if (steep)
+                p.fillRect(QRect(runX, sy > 0 ? runY : runY - runLength + 1, 1, runLength), colour);
+            else
+                p.fillRect(QRect(sx > 0 ? runX : runX - runLength + 1, runY, runLength, 1), colour);
+        };
+        for (int i = 0; i < steps; ++i) {
+            if (runLength > 0 && (steep ? x == runX : y == runY)) {
+                ++runLength;
+            } else {
+                fillRun();
+                runX = x;
+                runY = y;
+                runLength = 1;
+            }
+            int e = err;
+            if (e > -dx) { err -= dy; x += sx; }
+            if (e < dy) { err += dx; y += sy; }
+        }
+        fillRun();
+        patternPhase_ += steps;
+        return;
+    }
     for (int i = 0; i < steps; ++i) {
         if (pattern.empty() || PatternOn(pattern, patternPhase_)) points_.emplace_back(x, y);
         else if (fillGaps) gaps_.emplace_back(x, y);

@@ -9,4 +9,5 @@ void RegisterCommandFamilies(ScriptKeywordTable& table)
     RegisterDataSetCommands(table);
     RegisterWordProcessorCommands(table);
     RegisterBdsCommands(table);
+    RegisterGrammarCommands(table);
 }

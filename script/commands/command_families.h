@@ -14,3 +14,4 @@ void RegisterSheetFileCommands(ScriptKeywordTable& table);
 void RegisterDataSetCommands(ScriptKeywordTable& table);
 void RegisterWordProcessorCommands(ScriptKeywordTable& table);
 void RegisterBdsCommands(ScriptKeywordTable& table);
+void RegisterGrammarCommands(ScriptKeywordTable& table);

@@ -161,6 +161,10 @@ TEST(ExactTests, FisherAndTheNormalApproximation)
     EXPECT_EQ(FisherExactTest(10, 10, 0.5, 0.6), 1);
     // Above 1000 cases: the normal approximation with continuity correction.
     EXPECT_NEAR(FisherExactTest(600, 700, 0.3, 0.35), 0.0634731251857061, 1e-5);
+    // Rates closer than the correction: the corrected difference is 0, so
+    // p = 1 (the correction must not flip the difference's sign).
+    EXPECT_NEAR(FisherExactTest(600, 1000, 0.5, 0.501), 1, 1e-12);
+    EXPECT_NEAR(FisherExactTest(1000, 600, 0.501, 0.5), 1, 1e-12);
     EXPECT_EQ(FisherExactTest(0, 10, 0.3, 0.5), -1);
     EXPECT_EQ(FisherExactFromRates(10, 10, 0.2, 0.2), 1);
     EXPECT_EQ(PooledVariance(10, 0, 12, 2), 0);

@@ -1,0 +1,8 @@
+#pragma once
+// Numbers typed into dialog edits: a decimal number with a decimal point at
+// the start of the text; reading stops at the first character that cannot
+// continue it, and empty or unreadable text reads as 0.
+
+#include <string>
+
+double ReadDialogNumber(const std::string& text);

@@ -1,0 +1,134 @@
+#include "stats/paired_and_anova.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "numeric/distributions.h"
+#include "numeric/kernels_descriptive.h"
+#include "numeric/kernels_series_elements.h"
+#include "numeric/kernels_sorting.h"
+#include "numeric/missing_value.h"
+
+namespace {
+
+constexpr double kZOf95 = 1.95996;
+
+bool Valid(double v, const std::optional<double>& userMissing)
+{
+    return !IsMissing(v) && !(userMissing && v == *userMissing);
+}
+
+}  // namespace
+
+double AnovaResult::BetweenSquares() const
+{
+    return levels.size() > 1 ? betweenVariance * static_cast<double>(levels.size() - 1) : betweenVariance;
+}
+
+PairedTTestResult PairedAndAnova::PairedTTest(const Series& x, const Series& y, std::optional<double> missingX,
+                                              std::optional<double> missingY)
+{
+    PairedTTestResult r;
+    const std::size_t rows = std::max(x.size(), y.size());
+    Series differences, px, py;
+    differences.reserve(rows);
+    for (std::size_t i = 0; i < rows; ++i) {
+        const double a = SeriesElementKernels::GetValue(x, static_cast<int>(i));
+        const double b = SeriesElementKernels::GetValue(y, static_cast<int>(i));
+        if (!Valid(a, missingX) || !Valid(b, missingY))
+            continue;
+        differences.push_back(a - b);
+        px.push_back(a);
+        py.push_back(b);
+    }
+    r.differences = Summarize(differences);
+    const double m = r.differences.mean, s = r.differences.sd, n = r.differences.n;
+    if (!(s > 0)) {
+        r.noSpread = true;
+        return r;
+    }
+    r.t = m / (s / std::sqrt(n));
+    r.df = n - 1;
+    r.pOneTailed = 1 - TDistributionCdf(r.t, r.df);
+    r.pTwoTailed = 2 * r.pOneTailed;
+
+    const StatRecord pair = DescriptiveStatisticsKernels::Regress(px, py, -1, -1, 0, 0, 0, 0);
+    r.pairs = pair.n;
+    if (pair.r == kNotComputedCorrelation)
+        return r;
+    r.r = pair.r;
+    const double p = CorrelationPValue(r.r, r.pairs);
+    if (p >= 0)
+        r.pCorrelation = p;
+    if (r.pairs > 1) {
+        // Cohen's d of the raw scores: the mean difference over the SD of
+        // one score, sqrt(2 (1 - r)) times the SD of the differences.
+        const double v = m / s * std::sqrt(2 * (1 - r.r));
+        const double h = kZOf95 * std::sqrt(v * v / (2 * (r.pairs - 1)) + 2 * (1 - r.r) / r.pairs);
+        r.effectLow = v - h;
+        r.effectHigh = v + h;
+    }
+    return r;
+}
+
+AnovaResult PairedAndAnova::OneFactorAnova(const Series& g, const Series& y, std::optional<double> missingG,
+                                           std::optional<double> missingY)
+{
+    AnovaResult r;
+    const std::size_t rows = std::min(g.size(), y.size());
+    Series keptGroups, keptValues;
+    for (std::size_t i = 0; i < rows; ++i) {
+        if (!Valid(g[i], missingG) || !Valid(y[i], missingY) || g[i] != std::trunc(g[i]))
+            continue;
+        keptGroups.push_back(g[i]);
+        keptValues.push_back(y[i]);
+    }
+    const SampleSummary total = Summarize(keptValues);
+    r.n = total.n;
+    r.grandMean = total.mean;
+    r.totalVariance = total.variance;
+
+    SortingKernels::Sort(keptGroups, 1);
+    Series levels;
+    for (double v : keptGroups)
+        if (levels.empty() || v != levels.back())
+            levels.push_back(v);
+
+    // The dependent values of each level, in row order; missing values and
+    // the user missing code stay in to be counted.
+    std::vector<Series> perLevel(levels.size());
+    for (std::size_t i = 0; i < y.size(); ++i) {
+        if (i >= g.size() || !Valid(g[i], missingG))
+            continue;
+        const auto at = std::lower_bound(levels.begin(), levels.end(), g[i]);
+        if (at != levels.end() && *at == g[i])
+            perLevel[static_cast<std::size_t>(at - levels.begin())].push_back(y[i]);
+    }
+
+    double between = 0, within = 0;
+    for (std::size_t l = 0; l < levels.size(); ++l) {
+        Series taken;
+        for (double v : perLevel[l])
+            if (Valid(v, missingY))
+                taken.push_back(v);
+        AnovaLevel level;
+        level.level = static_cast<long>(levels[l]);
+        level.values = Summarize(taken);
+        level.read = static_cast<long>(perLevel[l].size());
+        level.median = DescriptiveStatisticsKernels::Median(taken, 0, 0, 0, -1);
+        between += level.values.n * (r.grandMean - level.values.mean) * (r.grandMean - level.values.mean);
+        within += (level.values.n - 1) * level.values.variance;
+        r.levels.push_back(level);
+    }
+    const double k = static_cast<double>(levels.size());
+    r.betweenVariance = k > 1 ? between / (k - 1) : between;
+    if (k < r.n)
+        r.withinVariance = within / (r.n - k);
+    if (k > 1 && Computable(r.withinVariance) && r.withinVariance > 0) {
+        r.f = r.betweenVariance / r.withinVariance;
+        r.p = FTestP(r.betweenVariance, r.withinVariance, static_cast<int>(k - 1), static_cast<int>(r.n - k), 0);
+    }
+    if (r.totalVariance > 0)
+        r.explained = 100 * r.BetweenSquares() / r.TotalSquares();
+    return r;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// Size, mean and spread of the valid values of a sample, with the variance
+// over N - 1 for every N of 2 or more: the tests compare samples, and a
+// sample of two values has one degree of freedom like any other.
+
+#include <cmath>
+#include <limits>
+
+#include "numeric/series.h"
+
+// Marks a result that cannot be computed; the reports print it as
+// "not computable".
+inline constexpr double kNotComputable = std::numeric_limits<double>::quiet_NaN();
+inline bool Computable(double x) { return std::isfinite(x); }
+
+struct SampleSummary {
+    double n = 0;
+    double mean = 0;
+    double sd = 0;        // 0 for fewer than two values
+    double variance = 0;  // sum of squared deviations / (n - 1)
+    double minimum = 0;
+    double maximum = 0;
+};
+
+// Missing values are left out.
+SampleSummary Summarize(const Series& values);

@@ -15,6 +15,8 @@ void RegisterDataSetCommands(ScriptKeywordTable& table);
 void RegisterWordProcessorCommands(ScriptKeywordTable& table);
 void RegisterDataSetTransforms(ScriptKeywordTable& table);
 void RegisterColumnTransforms(ScriptKeywordTable& table);
+void RegisterConditionalCommands(ScriptKeywordTable& table);
+void RegisterRowCopyCommands(ScriptKeywordTable& table);
 void RegisterBdsCommands(ScriptKeywordTable& table);
 void RegisterGrammarCommands(ScriptKeywordTable& table);
 void RegisterEntropyCommands(ScriptKeywordTable& table);

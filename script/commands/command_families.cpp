@@ -19,4 +19,5 @@ void RegisterCommandFamilies(ScriptKeywordTable& table)
     RegisterSpectralCommands(table);
     RegisterRecurrenceMutualCommands(table);
     RegisterDimensionCommands(table);
+    RegisterLyapunovCommands(table);
 }

@@ -24,4 +24,4 @@ void RegisterDynamicComplexityCommands(ScriptKeywordTable& table);
 void RegisterSpectralCommands(ScriptKeywordTable& table);
 void RegisterRecurrenceMutualCommands(ScriptKeywordTable& table);
 void RegisterDimensionCommands(ScriptKeywordTable& table);
-void RegisterAllModelsCommand(ScriptKeywordTable& table);
+void RegisterLyapunovCommands(ScriptKeywordTable& table);

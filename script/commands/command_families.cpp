@@ -10,6 +10,8 @@ void RegisterCommandFamilies(ScriptKeywordTable& table)
     RegisterWordProcessorCommands(table);
     RegisterDataSetTransforms(table);
     RegisterColumnTransforms(table);
+    RegisterConditionalCommands(table);
+    RegisterRowCopyCommands(table);
     RegisterBdsCommands(table);
     RegisterGrammarCommands(table);
 }

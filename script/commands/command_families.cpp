@@ -12,6 +12,7 @@ void RegisterCommandFamilies(ScriptKeywordTable& table)
     RegisterColumnTransforms(table);
     RegisterConditionalCommands(table);
     RegisterRowCopyCommands(table);
+    RegisterCodeCooccurrenceCommand(table);
     RegisterBdsCommands(table);
     RegisterGrammarCommands(table);
 }

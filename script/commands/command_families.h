@@ -17,5 +17,6 @@ void RegisterDataSetTransforms(ScriptKeywordTable& table);
 void RegisterColumnTransforms(ScriptKeywordTable& table);
 void RegisterConditionalCommands(ScriptKeywordTable& table);
 void RegisterRowCopyCommands(ScriptKeywordTable& table);
+void RegisterCodeCooccurrenceCommand(ScriptKeywordTable& table);
 void RegisterBdsCommands(ScriptKeywordTable& table);
 void RegisterGrammarCommands(ScriptKeywordTable& table);

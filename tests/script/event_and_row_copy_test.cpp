@@ -131,3 +131,93 @@ TEST_F(EventCommandsTest, MatchDataCopiesSourceRowsIntoMatchingRows)
 
 }  // namespace
 }  // namespace shelltest
+
+namespace shelltest {
+namespace {
+
+using CooccurrenceTest = ScriptRunTest;
+
+TEST_F(CooccurrenceTest, PairCountsBecomeADissimilarityTable)
+{
+    // The Part's example: codes 1, 2, 3 and 2, 3 without weights.
+    FillSheet({{1, 2, 3}, {2, 3}});
+    EXPECT_EQ(RunScript("StapelInMatrix\r\n0\r\n"), kStart + "Maximum in der Matrix = 4\r\n" + kEnd);
+    EXPECT_EQ(Store().GetNumColumns(), 3);
+    EXPECT_EQ(Column(1), (Series{0, 0.5, 0.5}));
+    EXPECT_EQ(Column(2), (Series{0.5, 0, 0}));
+    EXPECT_EQ(Column(3), (Series{0.5, 0, 0}));
+    EXPECT_EQ(Name(1) + Name(2) + Name(3), "mat1mat2mat3");
+
+    // Weighted columns against the frequency-table cross products of the reference.
+    const auto ref = ReadReference("transform_reference.txt");
+    main->Sheet()->Files().ClearSheet();
+    FillSheet({{4, 0.5, 9}, {1, 2, 3, 2, 7}, {2, 3, 2.9, 0, -3, 4105}, {7, 7, 1}});
+    EXPECT_EQ(RunScript("StapelInMatrix\r\n2\r\n"),
+              kStart + "Maximum in der Matrix = " + ref.at("stapel_max")[0] + "\r\n" + kEnd);
+    const std::vector<std::string>& codes = ref.at("stapel_codes");
+    ASSERT_EQ(Store().GetNumColumns(), long(codes.size()));
+    for (std::size_t c = 0; c < codes.size(); ++c) {
+        EXPECT_EQ(Name(long(c) + 1), "mat" + codes[c]);
+        const Series expected = ReferenceSeries(ref.at("stapel_mat" + codes[c]));
+        const Series stored = Column(long(c) + 1);
+        ASSERT_EQ(stored.size(), expected.size()) << codes[c];
+        for (std::size_t r = 0; r < expected.size(); ++r)
+            EXPECT_NEAR(stored[r], expected[r], 1e-12) << codes[c] << " row " << r;
+    }
+
+    // Every ordered pair of positions visited as the rule states it gives the same table.
+    main->Sheet()->Files().ClearSheet();
+    std::vector<Series> columns = {{3, 1, 4, 1, 5, 9, 2, 6, 5, 3, 5}, {8, 9, 7, 9, 3, 2, 3, 8, 4}, {6, 2, 6, 4, 3}};
+    FillSheet(columns);
+    double count[10][10] = {};
+    for (const Series& col : columns)
+        for (std::size_t i = 0; i < col.size(); ++i)
+            for (std::size_t j = 0; j < col.size(); ++j) {
+                if (i == j)
+                    continue;
+                const int a = int(col[i]), b = int(col[j]);
+                const double t1 = count[a][b] + 1, t2 = count[b][a] + 1;
+                count[a][b] = t1;
+                count[b][a] = t2;
+            }
+    double largest = 0;
+    for (auto& row : count)
+        for (double v : row)
+            largest = std::max(largest, v);
+    RunScript("StapelInMatrix\r\n0\r\n");
+    long out = 0;
+    for (int c = 1; c < 10; ++c) {
+        bool used = false;
+        for (int r = 1; r < 10; ++r)
+            used = used || count[r][c] > 0;
+        if (!used)
+            continue;
+        ++out;
+        EXPECT_EQ(Name(out), "mat" + std::to_string(c));
+        Series expected;
+        for (int r = 1; r < 10; ++r) {
+            bool rowUsed = false;
+            for (int q = 1; q < 10; ++q)
+                rowUsed = rowUsed || count[q][r] > 0;
+            if (rowUsed)
+                expected.push_back(r == c ? 0 : 1 - count[r][c] / largest);
+        }
+        EXPECT_EQ(Column(out), expected) << c;
+    }
+    EXPECT_EQ(Store().GetNumColumns(), out);
+
+    // A code met twice alone in its column is the only one, and nothing at all empties the sheet.
+    main->Sheet()->Files().ClearSheet();
+    FillSheet({{7, 7}});
+    EXPECT_EQ(RunScript("StapelInMatrix\r\n0\r\n"), kStart + "Maximum in der Matrix = 2\r\n" + kEnd);
+    EXPECT_EQ(Name(1), "mat7");
+    EXPECT_EQ(Column(1), (Series{0}));
+    // With no code the message stays under test, and "Max" (no handler yet) stops the run.
+    FillSheet({{0, -3, 5000}});
+    EXPECT_EQ(RunScript("StapelInMatrix\r\n0\r\n"), kStart + "Maximum in der Matrix = 0\r\n"
+                                                              "Line 2: \"Max\" is not available yet; run stopped.\r\n");
+    EXPECT_EQ(Store().GetNumColumns(), 0);
+}
+
+}  // namespace
+}  // namespace shelltest

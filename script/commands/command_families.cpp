@@ -13,6 +13,7 @@ void RegisterCommandFamilies(ScriptKeywordTable& table)
     RegisterConditionalCommands(table);
     RegisterRowCopyCommands(table);
     RegisterCodeCooccurrenceCommand(table);
+    RegisterMatrixCommands(table);
     RegisterBdsCommands(table);
     RegisterGrammarCommands(table);
 }

@@ -18,5 +18,6 @@ void RegisterColumnTransforms(ScriptKeywordTable& table);
 void RegisterConditionalCommands(ScriptKeywordTable& table);
 void RegisterRowCopyCommands(ScriptKeywordTable& table);
 void RegisterCodeCooccurrenceCommand(ScriptKeywordTable& table);
+void RegisterMatrixCommands(ScriptKeywordTable& table);
 void RegisterBdsCommands(ScriptKeywordTable& table);
 void RegisterGrammarCommands(ScriptKeywordTable& table);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "script_run_fixture.h"
@@ -217,6 +219,78 @@ TEST_F(CooccurrenceTest, PairCountsBecomeADissimilarityTable)
     EXPECT_EQ(RunScript("StapelInMatrix\r\n0\r\n"), kStart + "Maximum in der Matrix = 0\r\n"
                                                               "Line 2: \"Max\" is not available yet; run stopped.\r\n");
     EXPECT_EQ(Store().GetNumColumns(), 0);
+}
+
+}  // namespace
+}  // namespace shelltest
+
+namespace shelltest {
+namespace {
+
+using MatrixCommandsTest = ScriptRunTest;
+
+TEST_F(MatrixCommandsTest, MatricesAreBuiltKeptTransposedAndWrittenBack)
+{
+    FillSheet({{2, 1}, {1, 2}, {1, 2, 3, 4, 5}, {1, 2, 3, 4, 5}, {1, 2, 3, 4}, {1, M}, {5, 6}});
+    const std::string script =
+        "InputMatrix\r\n1\r\n1\r\nA\r\n"          // one column
+        "InputMatrix\r\n3\r\n5\r\nB\r\n"          // lengths 5, 5, 4
+        "InputMatrix\r\n6\r\n7\r\nB\r\n"          // a missing cell
+        "InputMatrix\r\n1\r\n2\r\nA  Wort\r\n"
+        "OutputMatrix\r\nAT\r\n"
+        "EigenwertMatrix\r\nA\r\n"
+        "OutputMatrix\r\nV\r\n"
+        "OutputMatrix\r\nAE\r\n"
+        "OutputMatrix\r\nA  Wort\r\n";
+    EXPECT_EQ(RunScript(script), kStart + "\r\nFehler bei Matrizenerzeugung\r\n\r\nFehler bei Matrizenerzeugung\r\n"
+                                          "\r\nFehler bei Matrizenerzeugung\r\n\r\nMatrize A  Wort initialisiert\r\n"
+                                          "\r\nFehler bei Matrizenausgabe\r\n" +
+                                          kEnd);
+    ASSERT_EQ(Store().GetNumColumns(), 12);
+    EXPECT_EQ(Name(8), "V1");
+    const Series values = Column(8);
+    ASSERT_EQ(values.size(), 2u);
+    EXPECT_NEAR(values[0], 3, 1e-6);
+    EXPECT_NEAR(values[1], 1, 1e-6);
+    EXPECT_EQ(Name(9) + Name(10), "AE1AE2");
+    EXPECT_NEAR(Column(9)[0], 1, 1e-6);
+    EXPECT_NEAR(Column(9)[1], 1, 1e-6);
+    EXPECT_NEAR(Column(10)[0], -1, 1e-6);
+    EXPECT_NEAR(Column(10)[1], 1, 1e-6);
+    // The decomposition worked on a copy: slot A still holds its matrix.
+    EXPECT_EQ(Name(11) + " " + Name(12), "A  Wort1 A  Wort2");
+    EXPECT_EQ(Column(11), (Series{2, 1}));
+    EXPECT_EQ(Column(12), (Series{1, 2}));
+
+    main->Sheet()->Files().ClearSheet();
+    FillSheet({{1}, {2}, {3}});
+    EXPECT_EQ(RunScript("InputMatrix\r\n1\r\n3\r\nC\r\nTransponiereMatrix\r\nC\r\n"),
+              kStart + "\r\nMatrize C initialisiert\r\n\r\nFehler beim Transponieren\r\n" + kEnd);
+}
+
+TEST_F(MatrixCommandsTest, RotationTowardsAnotherMatrixAgreesWithTheReference)
+{
+    const auto ref = ReadReference("transform_reference.txt");
+    const Series a = ReferenceSeries(ref.at("rotate_a")), b = ReferenceSeries(ref.at("rotate_b"));
+    FillSheet({Series(a.begin(), a.begin() + 4), Series(a.begin() + 4, a.end()), Series(b.begin(), b.begin() + 4),
+               Series(b.begin() + 4, b.end())});
+    const std::string text = RunScript("InputMatrix\r\n1\r\n2\r\nA\r\nInputMatrix\r\n3\r\n4\r\nB\r\nErzeugeMatrixM\r\nx\r\n"
+                                       "OutputMatrix\r\nB\r\n");
+    const Series eigenvalues = ReferenceSeries(ref.at("rotate_eigenvalues"));
+    char expected[200];
+    std::snprintf(expected, sizeof expected, "Eigenvalue = %f\r\nEigenvalue = %f\r\n", eigenvalues[0], eigenvalues[1]);
+    EXPECT_NE(text.find(expected), std::string::npos) << text;
+    // M, U, T and the new B: two columns each.
+    ASSERT_EQ(Store().GetNumColumns(), 12);
+    EXPECT_EQ(Name(5) + Name(6) + Name(7) + Name(8) + Name(9) + Name(10) + Name(11) + Name(12), "M1M2U1U2T1T2B1B2");
+    const Series m = ReferenceSeries(ref.at("rotate_m"));
+    Series stored = Column(5);
+    const Series second = Column(6);
+    stored.insert(stored.end(), second.begin(), second.end());
+    ASSERT_EQ(stored.size(), m.size());
+    for (std::size_t i = 0; i < m.size(); ++i)
+        EXPECT_NEAR(stored[i], m[i], 1e-9 * std::fabs(m[i]));
+    EXPECT_EQ(Column(11).size(), 4u);
 }
 
 }  // namespace

@@ -109,3 +109,12 @@ diag(d) <- 0
 cat("stapel_max", max(count), "\n")
 cat("stapel_codes", used, "\n")
 for (j in seq_along(used)) out(paste0("stapel_mat", used[j]), d[, j])
+
+# --- ErzeugeMatrixM: M = B'AA'B of two 4 x 2 matrices and its eigenvalues.
+A <- matrix(c(1, 2, 3, 4, 2, 1, 0, 1), 4, 2)
+B <- matrix(c(2, 1, 1, 3, 1, 1, 2, 0), 4, 2)
+M <- t(B) %*% A %*% t(A) %*% B
+out("rotate_a", as.vector(A))
+out("rotate_b", as.vector(B))
+out("rotate_m", as.vector(M))
+out("rotate_eigenvalues", eigen(M, symmetric = TRUE)$values)

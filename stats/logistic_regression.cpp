@@ -9,6 +9,7 @@
 #include "numeric/kernels_transforms.h"
 #include "numeric/message_pump.h"
 #include "numeric/missing_value.h"
+#include "stats/logistic_stepwise.h"
 #include "stats/report_text.h"
 
 namespace {
@@ -328,10 +329,14 @@ double LogisticRegressionRun(Series& series, int index, int k, double* means, do
             return 0;
         }
     }
-    (void)stepwise;
-    (void)bootstrap;
-    (void)samples;
     LogisticFit& fit = DriverFit();
+    if (stepwise && bootstrap)
+        return LogisticStepwise::Bootstrap(fitData, samples, report);
+    if (stepwise) {
+        const StepwiseOutcome o = LogisticStepwise::Select(fitData, report, false, nullptr);
+        fit = o.fit;
+        return Computable(fit.modelR) ? fit.modelR : 0;
+    }
     fit = LogisticRegression::Fit(fitData, ones / zeros);
     if (report)
         LogisticRegression::Report(*report, fit, k);

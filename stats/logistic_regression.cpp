@@ -307,11 +307,15 @@ double LogisticRegressionRun(Series& series, int index, int k, double* means, do
     fitData.means.assign(means, means + m);
     fitData.sds.assign(sds, sds + m);
     double zeros = 0, ones = 0;
+    fitData.design.reserve(data.design.size());
+    fitData.zero.reserve(static_cast<std::size_t>(data.n));
+    fitData.one.reserve(static_cast<std::size_t>(data.n));
     for (int i = 0; i < data.n && i < static_cast<int>(series.size()); ++i) {
         const double y = series[static_cast<std::size_t>(i)];
         if (y != 0 && y != 1)
             continue;
-        fitData.design.insert(fitData.design.end(), data.design.begin() + i * m, data.design.begin() + (i + 1) * m);
+        for (int j = 0; j < m; ++j)
+            fitData.design.push_back(data.design[static_cast<std::size_t>(i * m + j)]);
         fitData.zero.push_back(y == 0 ? 1 : 0);
         fitData.one.push_back(y == 1 ? 1 : 0);
         (y == 0 ? zeros : ones) += 1;

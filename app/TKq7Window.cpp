@@ -8,6 +8,7 @@
 #include "app/inference_commands.h"
 #include "app/companion_program.h"
 #include "app/complexity_dialog_commands.h"
+#include "app/graph_commands.h"
 #include "app/main_command_table.h"
 #include "app/ordinal_pattern_count.h"
 #include "numeric/THtmlWindow.h"
@@ -46,7 +47,7 @@ constexpr long kSaveColumnValuesPerRow = 3;
 
 TKq7Window::TKq7Window(platform::Window* parent, const std::string& argument, const std::string& title)
     : platform::Window(parent, title),
-      workspace_(std::make_unique<TDataVerwaltenNew>(nullptr, nullptr)),
+      workspace_(std::make_unique<TDataVerwaltenNew>(this, nullptr)),
       selectionWorkspace_(std::make_unique<TDataVerwaltenNew>(nullptr, nullptr)),
       argument_(argument),
       seriesQuestions_(ToolkitSheetQuestions(nullptr)),
@@ -104,6 +105,7 @@ TKq7Window::TKq7Window(platform::Window* parent, const std::string& argument, co
         t.Command(id, [this, id] { builtin_->Run(id); }, BusyPolicy::Refused);
     RegisterInferenceCommands(*this);
     RegisterComplexityDialogCommands(*this);
+    RegisterGraphCommands(*this);
 
 }
 

@@ -2,7 +2,11 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 SAMPLE ?= examples/sample.dat
 
-.PHONY: deps configure build run test bench clean
+FUZZ_DIR ?= build-fuzz
+SANITIZE_DIR ?= build-sanitize
+FUZZ_SECONDS ?= 60
+
+.PHONY: deps configure build run test bench clean sanitize fuzz fuzz-run
 
 deps:
 	bash scripts/install-deps
@@ -22,5 +26,28 @@ test: build
 bench: build
 	for b in $(BUILD_DIR)/bench/bench_*; do $$b; done
 
+# The whole suite built and run with AddressSanitizer and UndefinedBehaviorSanitizer.
+sanitize: deps
+	cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELVOX_SANITIZE=ON
+	cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	cd $(SANITIZE_DIR) && QT_QPA_PLATFORM=offscreen \
+	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/fuzz/lsan.supp:print_suppressions=0 \
+	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	  ctest -j $(JOBS) --output-on-failure --timeout 1800
+
+# The libFuzzer harnesses of tests/fuzz, built with clang.
+fuzz:
+	bash scripts/install-deps fuzz
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELVOX_FUZZ=ON
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target zelvox_fuzzers
+
+# Fuzzes every harness for FUZZ_SECONDS, starting from a copy of its corpus.
+fuzz-run: fuzz
+	for f in $(FUZZ_DIR)/fuzz/fuzz_*; do \
+	  n=$${f##*/fuzz_}; mkdir -p $(FUZZ_DIR)/corpus/$$n; \
+	  $$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 $(FUZZ_DIR)/corpus/$$n tests/fuzz/corpus/$$n || exit 1; \
+	done
+
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)

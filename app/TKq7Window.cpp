@@ -8,6 +8,7 @@
 #include "app/inference_commands.h"
 #include "app/companion_program.h"
 #include "app/complexity_dialog_commands.h"
+#include "app/dimension_dialog_commands.h"
 #include "app/graph_commands.h"
 #include "app/main_command_table.h"
 #include "app/ordinal_pattern_count.h"
@@ -105,6 +106,7 @@ TKq7Window::TKq7Window(platform::Window* parent, const std::string& argument, co
         t.Command(id, [this, id] { builtin_->Run(id); }, BusyPolicy::Refused);
     RegisterInferenceCommands(*this);
     RegisterComplexityDialogCommands(*this);
+    RegisterDimensionDialogCommands(*this);
     RegisterGraphCommands(*this);
 
 }

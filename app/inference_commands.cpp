@@ -2,7 +2,10 @@
 
 #include "app/TKq7Window.h"
 #include "platform/messages.h"
+#include "sheet/THexdraVer6Window.h"
+#include "sheet/column_store.h"
 #include "stats/Compute.h"
+#include "stats/MultiRegressDialog.h"
 #include "stats/Testverfahren.h"
 
 namespace {
@@ -36,4 +39,8 @@ void RegisterInferenceCommands(TKq7Window& window)
                   platform::BusyPolicy::Refused);
     }
     t.Command(kCmCompute, [&window] { Show(new Compute(&window, window.Sheet())); }, platform::BusyPolicy::Refused);
+    t.Command(kCmMultipleRegression, [&window] {
+        THexdraVer6Window* sheet = window.Sheet();
+        Show(new MultiRegressDialog(sheet, window.Report(), static_cast<int>(sheet->Store().GetNumColumns())));
+    }, platform::BusyPolicy::Refused);
 }

@@ -22,6 +22,7 @@ void RegisterAll()
     RegisterSelectionDialog();
     RegisterGraphResources();
     RegisterComplexityDialogs();
+    RegisterD2Dialog();
 }
 
 }  // namespace resources

@@ -16,6 +16,7 @@ void RegisterShellStrings();
 void RegisterSheetResources();
 void RegisterSearchReplaceDialog();
 void RegisterSelectionDialog();
+void RegisterD2Dialog();
 void RegisterGraphResources();
 void RegisterComplexityDialogs();
 

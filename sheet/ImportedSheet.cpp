@@ -21,16 +21,6 @@ double ImportedSheet::Cell(std::size_t row, std::size_t column) const
     return columns[column].values[row];
 }
 
-void ImportedSheet::SetCell(std::size_t row, std::size_t column, double value)
-{
-    while (columns.size() <= column)
-        columns.push_back({DefaultName(columns.size() + 1), {}});
-    auto& values = columns[column].values;
-    if (values.size() <= row)
-        values.resize(row + 1, kMissingValue);
-    values[row] = StorableValue(value);
-}
-
 std::string ImportedSheet::DefaultName(std::size_t columnNumber)
 {
     return "Item " + std::to_string(columnNumber);

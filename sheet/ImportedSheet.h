@@ -22,9 +22,6 @@ struct ImportedSheet {
     // Cell (0-based); kMissingValue outside the table.
     double Cell(std::size_t row, std::size_t column) const;
 
-    // Stores a value, growing the table with missing cells as needed.
-    void SetCell(std::size_t row, std::size_t column, double value);
-
     // Default column name "Item %i" for the 1-based column number.
     static std::string DefaultName(std::size_t columnNumber);
 };

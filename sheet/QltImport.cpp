@@ -1,11 +1,14 @@
 #include "sheet/QltImport.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "numeric/message_pump.h"
 #include "sheet/BufferedFileReader.h"
+#include "sheet/RowWiseColumns.h"
 #include "sheet/SafeFileName.h"
+#include "sheet/memory_budget.h"
 #include "sheet/sheet_limits.h"
 #include "numeric/text_encoding.h"
 #include "sheet/utf8_text.h"
@@ -15,8 +18,12 @@ namespace {
 
 constexpr std::size_t kHeaderLimit = 999;
 constexpr std::size_t kFieldLimit = 199;
+// Names and data stop at the same column, so a sheet that was imported
+// saves as a work sheet that loads again.
 constexpr std::size_t kMaxNamedColumn = kMaxDataColumns;
-constexpr std::size_t kMaxColumn = kStoreColumns;
+constexpr std::size_t kMaxColumn = kMaxDataColumns;
+// A name keeps 59 characters; a UTF-8 character takes at most four bytes.
+constexpr std::size_t kNameBytes = kMaxColumnNameLength * 4;
 constexpr std::size_t kMaxRow = kMaxRows;
 constexpr std::size_t kFirstField = 6;     // 1-based column of a row's first field
 
@@ -46,6 +53,13 @@ double ValueRule(const std::string& field)
     if (field == " ")
         return kMissingValue;
     return LeadingNumber(field.data(), field.size());
+}
+
+QltImportResult Refused(std::vector<std::string> messages)
+{
+    QltImportResult refused;
+    refused.messages = std::move(messages);
+    return refused;
 }
 
 bool IsSeparator(char c) { return c == ' ' || c == '.' || c == ':'; }
@@ -88,20 +102,29 @@ bool ParseQltTimeStamp(const std::string& field, double parts[6])
     for (int k = 1; k < 6; ++k)
         parts[k] = -1.0;
     int separators = 0;
+    bool unusable = false;
     std::size_t partStart = i;
     for (; i < n; ++i) {
         if (!IsSeparator(field[i]))
             continue;
-        if (separators < 5)
-            parts[1 + separators] = static_cast<double>(static_cast<long long>(
-                LeadingNumber(field.data() + partStart, i - partStart)));
+        if (separators < 5) {
+            // Parts are truncated to whole numbers; one without a whole
+            // number ("1e999", "nan", 1e19) spoils the time stamp.
+            const double part = std::trunc(LeadingNumber(field.data() + partStart, i - partStart));
+            unusable = unusable || !(std::fabs(part) < 9.2e18);
+            parts[1 + separators] = part;
+        }
         ++separators;
         partStart = i + 1;
     }
+    if (unusable)
+        for (int k = 1; k < 6; ++k)
+            parts[k] = kMissingValue;
     return separators >= 3;
 }
 
-QltImportResult ReadQltFile(const std::string& path, const std::function<void(int)>& progress)
+QltImportResult ReadQltFile(const std::string& path, const std::function<void(int)>& progress,
+                            std::uint64_t cellsHeld)
 {
     QltImportResult result;
     BufferedFileReader in;
@@ -128,8 +151,14 @@ QltImportResult ReadQltFile(const std::string& path, const std::function<void(in
     // Header block up to the key that opens the names row.
     std::string header;
     int c = 0;
+    const auto notATable = [&result] {
+        result.messages = {"File is not a table. Sorry."};
+        return Refused(result.messages);
+    };
     while (header.size() < kHeaderLimit && (c = in.Get()) >= 0) {
         step();
+        if (c == '\0')
+            return notATable();  // a binary file, not an export
         if (c == '\r')
             continue;
         header += static_cast<char>(c);
@@ -167,15 +196,17 @@ QltImportResult ReadQltFile(const std::string& path, const std::function<void(in
             continue;
         if (c == '\n')
             break;
+        if (c == '\0')
+            return notATable();
         if (c == ';') {
             if (!addName())
-                return QltImportResult{false, result.messages};
-        } else {
+                return Refused(result.messages);
+        } else if (name.size() < kNameBytes) {
             name += static_cast<char>(c);
         }
     }
     if (!name.empty() && !addName())
-        return QltImportResult{false, result.messages};
+        return Refused(result.messages);
     std::vector<char> isComment(columns.size(), 0);
     for (std::size_t k = 0; k < columns.size(); ++k)
         isComment[k] = columns[k].name.find("OMMENT") != std::string::npos;
@@ -184,7 +215,14 @@ QltImportResult ReadQltFile(const std::string& path, const std::function<void(in
     std::size_t row = 1;
     std::size_t column = kFirstField;
     std::string field;
-    const auto store = [&](std::size_t col, double value) { sheet.SetCell(row, col - 1, value); };
+    std::vector<Series> values;
+    RowWiseColumns cells(values, kMissingValue, cellsHeld);
+    bool fits = true;
+    const auto store = [&](std::size_t col, double value) { fits = fits && cells.Put(row, col - 1, value); };
+    const auto notEnoughMemory = [&result] {
+        result.messages = {kNotEnoughMemory};
+        return Refused(result.messages);
+    };
     // Both messages when both limits are passed, columns first.
     const auto limitsPassed = [&]() -> bool {
         const bool tooWide = column > kMaxColumn;
@@ -216,10 +254,13 @@ QltImportResult ReadQltFile(const std::string& path, const std::function<void(in
             continue;
         if (c == ';' || c == '\n') {
             if (!endField())
-                return QltImportResult{false, result.messages};
+                return Refused(result.messages);
+            if (!fits)
+                return notEnoughMemory();
             if (c == ';') {
                 ++column;
             } else {
+                cells.EndRow();
                 ++row;
                 column = kFirstField;
             }
@@ -230,8 +271,16 @@ QltImportResult ReadQltFile(const std::string& path, const std::function<void(in
     }
     if (!field.empty()) {
         if (limitsPassed())
-            return QltImportResult{false, result.messages};
+            return Refused(result.messages);
         store(column, ValueRule(field));
+        if (!fits)
+            return notEnoughMemory();
+    }
+    cells.EndRow();
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        while (columns.size() <= k)
+            columns.push_back({ImportedSheet::DefaultName(columns.size() + 1), {}});
+        columns[k].values.swap(values[k]);
     }
     CleanUp(sheet);
     result.ok = true;

@@ -3,6 +3,7 @@
 // system: a header block ending in "DATE:;", a row of item names, then one
 // row per answered questionnaire with its time stamp.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -24,8 +25,10 @@ struct QltImportResult {
 
 // Reads and cleans up the export (rows without time stamp removed,
 // interpolated rows at both ends removed). progress gets 0 to 100 whenever
-// the percentage changes; it may be empty.
-QltImportResult ReadQltFile(const std::string& path, const std::function<void(int)>& progress = {});
+// the percentage changes; it may be empty. cellsHeld are the cells the
+// sheet holds meanwhile (see memory_budget.h).
+QltImportResult ReadQltFile(const std::string& path, const std::function<void(int)>& progress = {},
+                            std::uint64_t cellsHeld = 0);
 
 // Time-stamp rule for one field: true when it holds a time stamp (three or
 // more separators), with the mark, day, month, year, hour and minute in parts.

@@ -40,12 +40,20 @@ std::string Lower(std::string s)
 }  // namespace
 
 std::string UniqueFileName(const std::string& base, const std::string& extension, std::set<std::string>& taken,
-                           const std::string& avoid)
+                           const std::string& avoid, std::map<std::string, int>* nextSuffix)
 {
     const std::string avoidLower = Lower(avoid);
     std::string name = base + extension;
-    for (int n = 2; taken.count(Lower(name)) || Lower(name) == avoidLower; ++n)
-        name = base + "_" + std::to_string(n) + extension;
+    int n = 2;
+    if (nextSuffix) {
+        const auto known = nextSuffix->find(Lower(base));
+        if (known != nextSuffix->end())
+            n = known->second;
+    }
+    while (taken.count(Lower(name)) || Lower(name) == avoidLower)
+        name = base + "_" + std::to_string(n++) + extension;
+    if (nextSuffix)
+        (*nextSuffix)[Lower(base)] = n;
     taken.insert(Lower(name));
     return name;
 }

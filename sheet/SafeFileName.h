@@ -2,6 +2,7 @@
 // File names made from text that came from outside (headings, names in an
 // export): one plain name, never a path, never hidden, never empty.
 
+#include <map>
 #include <set>
 #include <string>
 
@@ -15,6 +16,8 @@ std::string FolderOf(const std::string& path);
 
 // base + extension, or base_2 + extension, base_3 ... : the first one not
 // in `taken` (compared without regard to case) and not the file `avoid`;
-// the result is added to `taken`.
+// the result is added to `taken`. With nextSuffix, the numbers tried for a
+// base go on where the last call for it stopped, so many equal bases take
+// linear time.
 std::string UniqueFileName(const std::string& base, const std::string& extension, std::set<std::string>& taken,
-                           const std::string& avoid = "");
+                           const std::string& avoid = "", std::map<std::string, int>* nextSuffix = nullptr);

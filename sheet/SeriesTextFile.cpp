@@ -2,8 +2,10 @@
 
 #include <cctype>
 #include <climits>
+#include <vector>
 
 #include "numeric/message_pump.h"
+#include "numeric/missing_value.h"
 #include "sheet/BufferedFileReader.h"
 #include "sheet/worksheet_number.h"
 
@@ -55,12 +57,81 @@ long ParseIndex(const std::string& text)
     return negative ? -value : value;
 }
 
+// Builds the label table from its insertions without moving records: each
+// line inserts its text at its index, after blank records have extended a
+// table that is too short. Inserting into the table itself moves every
+// later record each time (a file of many lines with index 0 takes minutes);
+// here the insertions are replayed from the last one back, each taking the
+// free place that its position names, found in a Fenwick tree.
+class LabelInsertions {
+public:
+    void Insert(std::size_t at, std::string text)
+    {
+        if (size_ < at) {
+            steps_.push_back({size_, at + 2 - size_, {}});
+            size_ = at + 2;
+        }
+        steps_.push_back({at, 0, std::move(text)});
+        ++size_;
+    }
+
+    void BuildInto(LabelTable& labels)
+    {
+        labels.assign(size_, " ");
+        // free_[i] counts the free places in a Fenwick range; all start free.
+        free_.assign(size_ + 1, 0);
+        for (std::size_t i = 1; i <= size_; ++i)
+            free_[i] = i & (~i + 1);
+        for (auto step = steps_.rbegin(); step != steps_.rend(); ++step) {
+            if (step->blanks == 0) {
+                labels[Take(step->at)] = std::move(step->text);
+                continue;
+            }
+            // Blanks appended at the table's end hold the last free places.
+            for (std::size_t k = 0; k < step->blanks; ++k)
+                Take(step->at);
+        }
+        steps_.clear();
+    }
+
+private:
+    struct Step {
+        std::size_t at;      // position of an insertion, or the table's length before blanks
+        std::size_t blanks;  // blank records appended, or 0 for an insertion
+        std::string text;
+    };
+
+    // Marks the free place of rank at (0-based) as taken and returns it.
+    std::size_t Take(std::size_t at)
+    {
+        std::size_t place = 0;
+        std::size_t rank = at + 1;
+        std::size_t step = 1;
+        while (step * 2 <= size_)
+            step *= 2;
+        for (; step > 0; step /= 2) {
+            if (place + step <= size_ && free_[place + step] < rank) {
+                place += step;
+                rank -= free_[place];
+            }
+        }
+        for (std::size_t i = place + 1; i <= size_; i += i & (~i + 1))
+            --free_[i];
+        return place;
+    }
+
+    std::vector<Step> steps_;
+    std::vector<std::size_t> free_;
+    std::size_t size_ = 0;
+};
+
 }  // namespace
 
 void SeriesNumberReader::EndToken()
 {
+    // "1e999" is no number an analysis can use: it is a missing value.
     if (hasDigit_)
-        out_.push_back(ParseLeadingNumber(token_.data(), token_.size()));
+        out_.push_back(StorableValue(ParseLeadingNumber(token_.data(), token_.size())));
     token_.clear();
     hasDigit_ = false;
 }
@@ -88,7 +159,7 @@ bool ReadIndexedText(const std::string& path, LabelTable& labels, const std::fun
     if (!in.Open(path))
         return false;
     ReadProgress shown(in, progress);
-    labels.clear();
+    LabelInsertions insertions;
     std::string buffer;
     bool inText = false;
     long index = 0;
@@ -110,14 +181,11 @@ bool ReadIndexedText(const std::string& path, LabelTable& labels, const std::fun
                 buffer += static_cast<char>(c);
             continue;
         }
-        if (index >= 0 && index <= kLargestLabelIndex) {
-            const auto at = static_cast<std::size_t>(index);
-            if (labels.size() < at)
-                labels.resize(at + 2, " ");
-            labels.insert(labels.begin() + static_cast<std::ptrdiff_t>(at), buffer);
-        }
+        if (index >= 0 && index <= kLargestLabelIndex)
+            insertions.Insert(static_cast<std::size_t>(index), buffer);
         buffer.clear();
         inText = false;
     }
+    insertions.BuildInto(labels);
     return true;
 }

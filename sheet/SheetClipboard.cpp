@@ -4,12 +4,14 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <string>
 
 #include "numeric/data_folders.h"
 #include "numeric/missing_value.h"
 #include "numeric/text_encoding.h"
 #include "platform/clipboard_text.h"
+#include "sheet/RowWiseColumns.h"
 #include "sheet/column_store.h"
 #include "sheet/sheet_questions.h"
 #include "sheet/worksheet_files.h"
@@ -57,29 +59,34 @@ double CellValue(char* text, std::size_t length)
 
 }  // namespace
 
-PastedTable ReadPastedTable(std::string_view text, ProgressScope* progress)
+PastedTable ReadPastedTable(std::string_view text, ProgressScope* progress, std::uint64_t cellsHeld)
 {
     PastedTable table;
+    RowWiseColumns cells(table.columns, kMissingValue, cellsHeld);
     // The cell's bytes; a cell too long to be stored is only counted on.
     char cell[kPasteCellChars * 4 + 1];
     std::size_t length = 0;
     std::size_t chars = 0;
     long column = 1, row = 1;
 
-    auto store = [&] {
+    // Missing cells are not stored: a column's end reads as missing anyway.
+    auto store = [&]() -> bool {
+        bool stored = true;
         if (chars < kPasteCellChars && column <= kPasteColumns && row <= kPasteRows) {
             const double value = CellValue(cell, length);
             if (static_cast<long>(table.columns.size()) < column)
-                table.columns.resize(column);
-            Series& values = table.columns[column - 1];
-            // Rows only grow; a missing cell past the column's end needs no room.
-            if (!IsMissing(value)) {
-                values.resize(row - 1, kMissingValue);
-                values.push_back(value);
-            }
+                table.columns.resize(static_cast<std::size_t>(column));
+            if (!IsMissing(value))
+                stored = cells.Put(static_cast<std::size_t>(row - 1), static_cast<std::size_t>(column - 1), value);
         }
         length = 0;
         chars = 0;
+        return stored;
+    };
+    const auto refuse = [&table] {
+        table.columns.clear();
+        table.fitsMemory = false;
+        return table;
     };
 
     const std::size_t n = text.size();
@@ -89,11 +96,14 @@ PastedTable ReadPastedTable(std::string_view text, ProgressScope* progress)
         const char c = text[k];
         switch (c) {
         case '\t':
-            store();
+            if (!store())
+                return refuse();
             ++column;
             break;
         case '\n':
-            store();
+            if (!store())
+                return refuse();
+            cells.EndRow();
             column = 1;
             ++row;
             break;
@@ -110,8 +120,9 @@ PastedTable ReadPastedTable(std::string_view text, ProgressScope* progress)
         }
     }
     // The last line needs no line end; an empty rest after a line end is no cell.
-    if (chars > 0)
-        store();
+    if (chars > 0 && !store())
+        return refuse();
+    cells.EndRow();
     if (progress)
         progress->Update(n, n);
     return table;
@@ -142,9 +153,18 @@ int SheetClipboard::Paste()
 
     ColumnStore::BusyScope busy(store_);
     PastedTable table;
-    {
+    try {
         ProgressScope scope(&progress, "Loading from clipboard...");
-        table = ReadPastedTable(*text, &scope);
+        table = ReadPastedTable(*text, &scope, store_.CellsHeld());
+    } catch (const std::bad_alloc&) {
+        table = PastedTable();
+        table.fitsMemory = false;
+    }
+    if (!table.fitsMemory) {
+        // The sheet stays as it was.
+        if (store_.Questions())
+            store_.Questions()->Warn(kNotEnoughMemory);
+        return 0;
     }
     store_.Clear();
     for (std::size_t k = 0; k < table.columns.size(); ++k)

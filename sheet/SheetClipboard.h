@@ -5,6 +5,7 @@
 // with LF line ends. Paste replaces the sheet by a table of numbers: cells
 // separated by TAB, one line per row, no names row.
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -23,13 +24,15 @@ inline constexpr long kPasteRows = 999999;
 // Column k holds the cells of column k + 1, missing where a row had none.
 struct PastedTable {
     std::vector<Series> columns;
+    bool fitsMemory = true;  // false: the cells would pass the memory budget; columns are empty
 };
 
 // Reads clipboard text into a table; CR is ignored, a comma reads as a
 // decimal point. A cell is its leading number; "-", an empty cell and a
 // cell without a number (unless it holds the digit 0) are missing, and so
 // are infinite and NaN values. The progress moves with the characters read.
-PastedTable ReadPastedTable(std::string_view text, ProgressScope* progress);
+// cellsHeld are the cells the sheet holds meanwhile (see memory_budget.h).
+PastedTable ReadPastedTable(std::string_view text, ProgressScope* progress, std::uint64_t cellsHeld = 0);
 
 class SheetClipboard {
 public:

@@ -1,6 +1,7 @@
 #include "sheet/SheetImports.h"
 
 #include <cstdio>
+#include <new>
 #include <sys/stat.h>
 
 #include "numeric/TOutput.h"
@@ -9,6 +10,7 @@
 #include "sheet/QltImport.h"
 #include "sheet/SpssReader.h"
 #include "sheet/column_store.h"
+#include "sheet/memory_budget.h"
 #include "sheet/sheet_title.h"
 #include "numeric/text_encoding.h"
 #include "sheet/utf8_text.h"
@@ -85,9 +87,12 @@ int SheetImports::ImportSpssFile(const std::string& path)
     if (!MayReplaceSheet(0))
         return 0;
     SpssImportResult result;
-    {
+    try {
         ProgressScope scope(&progress, ProgressText("Loading SPSS SAV data from: ", path));
-        result = ReadSpssFile(path);
+        result = ReadSpssFile(path, store_.CellsHeld());
+    } catch (const std::bad_alloc&) {
+        result = SpssImportResult();
+        result.message = kNotEnoughMemory;
     }
     if (!result.ok) {
         Warn(result.message);
@@ -112,9 +117,13 @@ int SheetImports::ImportQltSheet(const std::string& path, int clearWithoutAsking
     if (!MayReplaceSheet(clearWithoutAsking))
         return 0;
     QltImportResult result;
-    {
+    try {
         ProgressScope scope(&progress, ProgressText("Loading QLT data from: ", path));
-        result = ReadQltFile(path, [&scope](int percent) { scope.Update(static_cast<unsigned>(percent), 100); });
+        result = ReadQltFile(
+            path, [&scope](int percent) { scope.Update(static_cast<unsigned>(percent), 100); }, store_.CellsHeld());
+    } catch (const std::bad_alloc&) {
+        result = QltImportResult();
+        result.messages = {kNotEnoughMemory};
     }
     if (!result.ok) {
         for (const auto& message : result.messages)

@@ -11,6 +11,7 @@
 #include "numeric/message_pump.h"
 #include "sheet/BufferedFileReader.h"
 #include "sheet/CalendarDate.h"
+#include "sheet/memory_budget.h"
 #include "sheet/sheet_limits.h"
 #include "numeric/text_encoding.h"
 #include "sheet/utf8_text.h"
@@ -38,7 +39,7 @@ std::string AtByte(const char* what, std::uint64_t offset)
 
 class SpssParser {
 public:
-    explicit SpssParser(SpssImportResult& result) : r_(result) {}
+    SpssParser(SpssImportResult& result, std::uint64_t cellsHeld) : r_(result), allowance_(cellsHeld) {}
 
     void Run(const std::string& path)
     {
@@ -254,8 +255,9 @@ private:
             const std::uint64_t most = std::min<std::uint64_t>(
                 {static_cast<std::uint64_t>(caseCount_), in_.Remaining() / elements.size() + 1,
                  static_cast<std::uint64_t>(kMaxRows)});
-            for (auto& column : columns)
-                column.values.reserve(most);
+            if (allowance_.Fits(most * columns.size()))
+                for (auto& column : columns)
+                    column.values.reserve(most);
         }
         std::size_t element = 0;
         std::size_t column = 0;
@@ -276,6 +278,9 @@ private:
                     return;
                 if (element == 0 && row == static_cast<std::size_t>(kMaxRows))
                     throw SpssError{"Too many rows. Sorry."};
+                // Each case fills a cell in every column.
+                if (element == 0 && !allowance_.Take(columns.size()))
+                    throw SpssError{kNotEnoughMemory};
                 double value = kMissingValue;
                 bool stored = false;
                 if (code == 253) {
@@ -315,6 +320,7 @@ private:
 
     SpssImportResult& r_;
     BufferedFileReader in_;
+    CellAllowance allowance_;
     std::int32_t caseCount_ = 0;
     double bias_ = 100.0;
     std::string encoding_;
@@ -337,11 +343,11 @@ void SpssDateToDayMonthYear(double seconds, double& day, double& month, double& 
     year = date.year;
 }
 
-SpssImportResult ReadSpssFile(const std::string& path)
+SpssImportResult ReadSpssFile(const std::string& path, std::uint64_t cellsHeld)
 {
     SpssImportResult result;
     try {
-        SpssParser(result).Run(path);
+        SpssParser(result, cellsHeld).Run(path);
         result.ok = true;
     } catch (const SpssError& e) {
         result.ok = false;

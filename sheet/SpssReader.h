@@ -22,8 +22,9 @@ struct SpssImportResult {
     std::vector<SpssElement> elements;  // one per 8-byte element of a case, in file order
 };
 
-// Reads the file; on failure ok is false and message says why.
-SpssImportResult ReadSpssFile(const std::string& path);
+// Reads the file; on failure ok is false and message says why. cellsHeld
+// are the cells the sheet holds meanwhile (see memory_budget.h).
+SpssImportResult ReadSpssFile(const std::string& path, std::uint64_t cellsHeld = 0);
 
 // True for the print formats whose values are dates (seconds since 14 October 1582).
 inline bool IsSpssDateFormat(int printType) { return printType >= 20 && printType <= 22; }

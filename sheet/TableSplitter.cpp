@@ -1,72 +1,105 @@
 #include "sheet/TableSplitter.h"
 
-#include <cstdio>
+#include <algorithm>
+#include <memory>
 #include <set>
 
 #include "numeric/message_pump.h"
 #include "sheet/BufferedFileReader.h"
 #include "sheet/SafeFileName.h"
+#include "sheet/SafeFileReplacement.h"
+#include "sheet/sheet_limits.h"
 
 namespace {
 
 constexpr std::size_t kHeadingNameLimit = 95;
-constexpr std::size_t kFlushSize = 1u << 16;
+// A field keeps its first 499 bytes, so no line of the table is ever held whole.
+constexpr std::size_t kFieldLimit = 499;
+// Lines waiting for their column files, all files together.
+constexpr std::size_t kPendingBytes = 8u << 20;
 const char* const kCannotSave = "File could not be saved. Sorry.";
+const char* const kNotATable = "File is not a table. Sorry.";
+const char* const kTooManyColumns = "Too many columns. Sorry.";
+const char* const kNoHeading = "The table has no heading line. Sorry.";
+const char* const kRowTooWide = "A row of the table has more fields than the heading line. Sorry.";
+
+// Walks the fields of a table byte by byte. A TAB ends a field, a LF ends
+// the field and its line; CRs are dropped; a line without anything but CRs
+// is no line at all. The last line counts also without a line end.
+class FieldWalker {
+public:
+    explicit FieldWalker(BufferedFileReader& in, std::size_t fieldLimit) : in_(in), limit_(fieldLimit) {}
+
+    enum class Event { Field, LineEnd, End, Nul };
+
+    // Field: field() holds the field of column(); LineEnd: the line had
+    // column() + 1 fields; Nul: a NUL byte was read (only when asked for).
+    Event Next(bool refuseNul)
+    {
+        if (lineEnded_) {
+            lineEnded_ = false;
+            column_ = 0;
+            content_ = false;
+            return Event::LineEnd;
+        }
+        if (pendingTab_) {
+            pendingTab_ = false;
+            ++column_;
+        }
+        field_.clear();
+        int c;
+        while ((c = in_.Get()) >= 0) {
+            if (c == 0 && refuseNul)
+                return Event::Nul;
+            if (c == '\r')
+                continue;
+            if (c == '\n') {
+                if (!content_)
+                    continue;  // a blank line
+                lineEnded_ = true;
+                return Event::Field;
+            }
+            content_ = true;
+            if (c == '\t') {
+                pendingTab_ = true;
+                return Event::Field;
+            }
+            if (field_.size() < limit_)
+                field_ += static_cast<char>(c);
+        }
+        if (content_) {
+            content_ = false;
+            lineEnded_ = true;
+            return Event::Field;
+        }
+        return Event::End;
+    }
+
+    const std::string& field() const { return field_; }
+    std::size_t column() const { return column_; }
+    void SetLimit(std::size_t limit) { limit_ = limit; }
+
+private:
+    BufferedFileReader& in_;
+    std::size_t limit_;
+    std::string field_;
+    std::size_t column_ = 0;
+    bool content_ = false;
+    bool pendingTab_ = false;
+    bool lineEnded_ = false;
+};
 
 struct ColumnFile {
-    std::string path;
-    std::string temporary;
+    std::unique_ptr<SafeFileReplacement> file;
     std::string pending;  // lines not yet written
 };
 
-// Splits one line (without its line end) at TABs; CRs are dropped.
-void SplitLine(const std::string& line, std::vector<std::string>& fields)
+bool Flush(ColumnFile& column)
 {
-    fields.clear();
-    fields.emplace_back();
-    for (char c : line) {
-        if (c == '\t')
-            fields.emplace_back();
-        else if (c != '\r')
-            fields.back() += c;
-    }
-}
-
-// Reads the file line by line; handler gets each line and returns false to stop.
-template <typename Handler>
-bool ForEachLine(BufferedFileReader& in, Handler&& handler)
-{
-    std::string line;
-    int c;
-    while ((c = in.Get()) >= 0) {
-        if (c != '\n') {
-            line += static_cast<char>(c);
-            continue;
-        }
-        if (!handler(line))
-            return false;
-        line.clear();
-    }
-    return line.empty() || handler(line);
-}
-
-bool Flush(ColumnFile& file)
-{
-    if (file.pending.empty())
-        return true;
-    std::FILE* f = std::fopen(file.temporary.c_str(), "ab");
-    if (!f)
-        return false;
-    const bool written = std::fwrite(file.pending.data(), 1, file.pending.size(), f) == file.pending.size();
-    const bool closed = std::fclose(f) == 0;
-    file.pending.clear();
-    return written && closed;
-}
-
-void RemoveTemporaries(const std::vector<ColumnFile>& files)
-{
-    for (const auto& file : files)
-        std::remove(file.temporary.c_str());
+    const bool written = column.file->Write(column.pending);
+    column.pending.clear();
+    column.file->Park();
+    return written;
 }
 
 }  // namespace
@@ -80,44 +113,61 @@ SplitResult SplitTableFile(const std::string& path, const std::function<void(int
         return result;
     }
 
-    // First pass: headings, and no row may hold more fields than there are headings.
+    // First pass: the headings (no more than the sheet has columns, no NUL
+    // byte: a binary file is no table), and no row may hold more fields
+    // than there are headings. Nothing is written before this pass is through.
     std::vector<std::string> headings;
-    std::vector<std::string> fields;
-    bool first = true;
-    bool tooWide = false;
-    ForEachLine(in, [&](const std::string& line) {
-        SplitLine(line, fields);
-        if (first) {
-            headings = fields;
-            first = false;
-        } else if (fields.size() > headings.size()) {
-            tooWide = true;
-            return false;
+    {
+        FieldWalker walker(in, kFieldLimit);
+        bool headingLine = true;
+        for (;;) {
+            const auto event = walker.Next(headingLine);
+            if (event == FieldWalker::Event::Nul) {
+                result.message = kNotATable;
+                return result;
+            }
+            if (event == FieldWalker::Event::End)
+                break;
+            if (event == FieldWalker::Event::LineEnd) {
+                headingLine = false;
+                walker.SetLimit(0);  // data fields are only counted here
+                continue;
+            }
+            if (headingLine) {
+                if (walker.column() >= static_cast<std::size_t>(kMaxDataColumns)) {
+                    result.message = kTooManyColumns;
+                    return result;
+                }
+                headings.push_back(walker.field());
+            } else {
+                if (walker.column() >= headings.size()) {
+                    result.message = kRowTooWide;
+                    return result;
+                }
+            }
         }
-        return true;
-    });
-    if (first) {
-        result.message = "The table has no heading line. Sorry.";
-        return result;
     }
-    if (tooWide) {
-        result.message = "A row of the table has more fields than the heading line. Sorry.";
+    if (headings.empty()) {
+        result.message = kNoHeading;
         return result;
     }
 
     const std::string folder = FolderOf(path);
     const std::string ownName = path.substr(folder.size());
     std::set<std::string> taken;
-    std::vector<ColumnFile> files;
+    std::map<std::string, int> nextSuffix;
+    std::vector<ColumnFile> columns(headings.size());
     for (std::size_t k = 0; k < headings.size(); ++k) {
-        const std::string base =
-            SafeFileName(headings[k], "Column " + std::to_string(k + 1), kHeadingNameLimit);
-        ColumnFile file;
-        file.path = folder + UniqueFileName(base, ".txt", taken, ownName);
-        file.temporary = file.path + ".part";
-        std::remove(file.temporary.c_str());
-        files.push_back(std::move(file));
+        const std::string base = SafeFileName(headings[k], "Column " + std::to_string(k + 1), kHeadingNameLimit);
+        const std::string name = folder + UniqueFileName(base, ".txt", taken, ownName, &nextSuffix);
+        columns[k].file = std::make_unique<SafeFileReplacement>(name);
+        if (!columns[k].file->IsOpen()) {
+            result.message = kCannotSave;
+            return result;  // the temporary files made so far go with their writers
+        }
+        columns[k].file->Park();
     }
+    const std::size_t flushAt = std::max<std::size_t>(1024, kPendingBytes / columns.size());
 
     // Second pass: one line per data row in every column file.
     in.Close();
@@ -125,13 +175,32 @@ SplitResult SplitTableFile(const std::string& path, const std::function<void(int
         result.message = "File could not be opened. Sorry.";
         return result;
     }
+    FieldWalker walker(in, kFieldLimit);
+    bool headingLine = true;
     int shownPercent = -1;
-    bool failed = false;
-    first = true;
-    ForEachLine(in, [&](const std::string& line) {
-        if (first) {
-            first = false;
-            return true;
+    std::size_t fieldsInRow = 0;
+    for (;;) {
+        const auto event = walker.Next(false);
+        if (event == FieldWalker::Event::End)
+            break;
+        if (event == FieldWalker::Event::Field) {
+            fieldsInRow = walker.column() + 1;
+            if (!headingLine)
+                columns[walker.column()].pending.append(walker.field()).append("\r\n");
+            continue;
+        }
+        // The end of a line: short rows give empty lines in the remaining files.
+        if (headingLine) {
+            headingLine = false;
+            continue;
+        }
+        for (std::size_t k = 0; k < columns.size(); ++k) {
+            if (k >= fieldsInRow)
+                columns[k].pending += "\r\n";
+            if (columns[k].pending.size() >= flushAt && !Flush(columns[k])) {
+                result.message = kCannotSave;
+                return result;
+            }
         }
         PumpMessages();
         if (progress && in.Size() > 0) {
@@ -139,44 +208,20 @@ SplitResult SplitTableFile(const std::string& path, const std::function<void(int
             if (percent != shownPercent)
                 progress(shownPercent = percent);
         }
-        if (line.empty() || line == "\r")
-            return true;  // a blank line is no row
-        SplitLine(line, fields);
-        for (std::size_t k = 0; k < files.size(); ++k) {
-            auto& file = files[k];
-            if (k < fields.size())
-                file.pending += fields[k];
-            file.pending += "\r\n";
-            if (file.pending.size() >= kFlushSize && !Flush(file)) {
-                failed = true;
-                return false;
-            }
-        }
-        return true;
-    });
-    for (auto& file : files) {
-        // A column without rows still gets its (empty) file.
-        std::FILE* touch = failed ? nullptr : std::fopen(file.temporary.c_str(), "ab");
-        if (touch)
-            std::fclose(touch);
-        if (failed || !touch || !Flush(file)) {
-            failed = true;
-            break;
+    }
+    for (auto& column : columns) {
+        if (!Flush(column)) {
+            result.message = kCannotSave;
+            return result;
         }
     }
-    if (!failed) {
-        for (const auto& file : files) {
-            if (std::rename(file.temporary.c_str(), file.path.c_str()) != 0) {
-                failed = true;
-                break;
-            }
-            result.files.push_back(file.path);
+    for (auto& column : columns) {
+        if (!column.file->Commit()) {
+            result.message = kCannotSave;
+            result.files.clear();
+            return result;
         }
-    }
-    if (failed) {
-        RemoveTemporaries(files);
-        result.message = kCannotSave;
-        return result;
+        result.files.push_back(column.file->Target());
     }
     result.ok = true;
     return result;

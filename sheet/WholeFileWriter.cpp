@@ -1,7 +1,6 @@
 #include "sheet/WholeFileWriter.h"
 
 #include <charconv>
-#include <cstdio>
 
 std::string FixedText(double value, int decimals)
 {
@@ -14,19 +13,4 @@ std::string FixedText(double value, int decimals)
                                      decimals);
     large.resize(ec2 == std::errc() ? static_cast<std::size_t>(end2 - large.data()) : 0);
     return large;
-}
-
-bool WriteWholeFile(const std::string& path, const std::string& text)
-{
-    const std::string temporary = path + ".part";
-    std::FILE* f = std::fopen(temporary.c_str(), "wb");
-    if (!f)
-        return false;
-    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    const bool closed = std::fclose(f) == 0;
-    if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
 }

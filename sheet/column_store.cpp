@@ -385,3 +385,11 @@ void ColumnStore::Clear()
     Notify(SheetChangeKind::Cleared);
     SetTitle(SheetTitleText(SheetTitleState::Cleared));
 }
+
+std::uint64_t ColumnStore::CellsHeld() const
+{
+    std::uint64_t cells = caseFilter_.capacity();
+    for (const Series& column : columns_)
+        cells += column.capacity();
+    return cells;
+}

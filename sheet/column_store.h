@@ -10,6 +10,7 @@
 // cursor, and observers that hear about every change that needs a redraw
 // or a new frame title.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -121,6 +122,10 @@ public:
     // Empties every column, resets names and marks, turns the selection
     // off, sets the counters to 1 and the title to "Zelvox - cleared".
     void Clear();
+
+    // Cells the column arrays have room for; a reader weighs them with its
+    // own against the memory budget, since both are held while it reads.
+    std::uint64_t CellsHeld() const;
 
     // Direct access for the readers: the column array (1-based number).
     Series& ColumnArray(long column) { return columns_[column - 1]; }

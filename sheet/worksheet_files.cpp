@@ -7,6 +7,7 @@
 
 #include "numeric/missing_value.h"
 #include "sheet/column_store.h"
+#include "sheet/memory_budget.h"
 #include "sheet/sheet_title.h"
 #include "sheet/utf8_text.h"
 #include "sheet/worksheet_reader.h"
@@ -80,11 +81,11 @@ bool WorkSheetFiles::ReadInto(const std::string& path, long firstRow, long first
     if (status == WorkSheetReadStatus::Ok) {
         try {
             ProgressScope scope(&progress, ProgressText(progressText, path));
-            status = WorkSheetReader(firstRow, firstColumn).Read(path, table, &scope);
+            status = WorkSheetReader(firstRow, firstColumn, store_.CellsHeld()).Read(path, table, &scope);
         } catch (const std::bad_alloc&) {
             // The sheet is untouched until the whole file is in memory.
             table = WorkSheetTable();
-            Warn("Not enough memory. Sorry.");
+            Warn(kNotEnoughMemory);
             return false;
         }
     }

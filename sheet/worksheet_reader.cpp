@@ -8,6 +8,7 @@
 
 #include "numeric/message_pump.h"
 #include "numeric/missing_value.h"
+#include "sheet/RowWiseColumns.h"
 #include "sheet/sheet_progress.h"
 #include "numeric/text_encoding.h"
 #include "sheet/worksheet_number.h"
@@ -31,8 +32,13 @@ bool StartsWithNamesRow(unsigned char first)
 // The parser's state while it walks the bytes of one file.
 class TableBuilder {
 public:
-    TableBuilder(WorkSheetTable& table, long firstRow, long firstColumn, unsigned long long fileSize)
-        : table_(table), firstRow_(firstRow), firstColumn_(firstColumn), fileSize_(fileSize)
+    TableBuilder(WorkSheetTable& table, long firstRow, long firstColumn, unsigned long long fileSize,
+                 std::uint64_t cellsHeld)
+        : table_(table),
+          cells_(table.columns, kNotInFile, cellsHeld),
+          firstRow_(firstRow),
+          firstColumn_(firstColumn),
+          fileSize_(fileSize)
     {
     }
 
@@ -46,6 +52,7 @@ private:
     void ReserveRows(unsigned long long firstRowEnd);
 
     WorkSheetTable& table_;
+    RowWiseColumns cells_;
     long firstRow_;
     long firstColumn_;
     bool started_ = false;
@@ -68,8 +75,7 @@ void TableBuilder::ReserveRows(unsigned long long firstRowEnd)
         return;
     const unsigned long long estimate = (fileSize_ - firstRowStart_) / (firstRowEnd - firstRowStart_);
     const unsigned long long rows = std::min<unsigned long long>(kMaxRows, estimate + estimate / 16 + 16);
-    for (Series& col : table_.columns)
-        col.reserve(rows);
+    cells_.ReserveRows(static_cast<std::size_t>(rows));
 }
 
 WorkSheetReadStatus TableBuilder::StoreName()
@@ -85,7 +91,9 @@ WorkSheetReadStatus TableBuilder::EndField()
 {
     const long column = firstColumn_ + column_;
     const long row = firstRow_ + row_;
-    if (column >= kStoreColumns)
+    // The sheet's data fill columns 1 to 9,999; a file that filled column
+    // 10,000 would save with a names row that no load accepts.
+    if (column >= kMaxDataColumns)
         return row >= kMaxRows ? WorkSheetReadStatus::TooManyColumnsAndRows : WorkSheetReadStatus::TooManyColumns;
     if (row >= kMaxRows)
         return WorkSheetReadStatus::TooManyRows;
@@ -93,18 +101,9 @@ WorkSheetReadStatus TableBuilder::EndField()
         const double value = (fieldLength_ == 1 && field_[0] == ' ')
                                  ? kMissingValue
                                  : StorableValue(ParseLeadingNumber(field_, fieldLength_));
-        auto& columns = table_.columns;
-        if (static_cast<long>(columns.size()) <= column_)
-            columns.resize(column_ + 1);
-        Series& col = columns[column_];
-        if (static_cast<long>(col.size()) == row_) {
-            col.push_back(value);
-        } else {
-            if (static_cast<long>(col.size()) < row_)
-                col.resize(row_ + 1, kNotInFile);
-            col[row_] = value;
-        }
         fieldLength_ = 0;
+        if (!cells_.Put(static_cast<std::size_t>(row_), static_cast<std::size_t>(column_), value))
+            return WorkSheetReadStatus::NotEnoughMemory;
     }
     return WorkSheetReadStatus::Ok;
 }
@@ -145,6 +144,7 @@ WorkSheetReadStatus TableBuilder::Feed(const unsigned char* bytes, std::size_t c
             ++column_;
         } else if (b == '\n') {
             status = EndField();
+            cells_.EndRow();
             if (row_++ == 0)
                 ReserveRows(offset + i + 1);
             column_ = 0;
@@ -165,9 +165,9 @@ WorkSheetReadStatus TableBuilder::Finish()
         return StoreName();
     // The last field counts also without a line end after it; one that
     // lies beyond the sheet's limits is refused, not dropped.
-    if (fieldLength_ > 0)
-        return EndField();
-    return WorkSheetReadStatus::Ok;
+    const auto status = fieldLength_ > 0 ? EndField() : WorkSheetReadStatus::Ok;
+    cells_.EndRow();
+    return status;
 }
 
 }  // namespace
@@ -184,7 +184,7 @@ WorkSheetReadStatus WorkSheetReader::Read(const std::string& path, WorkSheetTabl
     if (total == 0)
         return WorkSheetReadStatus::Empty;
 
-    TableBuilder builder(table, firstRow_, firstColumn_, total);
+    TableBuilder builder(table, firstRow_, firstColumn_, total, cellsHeld_);
     std::unique_ptr<unsigned char[]> buffer(new unsigned char[kChunk]);
     unsigned long long consumed = 0;
     std::size_t got;
@@ -218,6 +218,8 @@ std::vector<std::string> WorkSheetReader::Messages(WorkSheetReadStatus status)
         return {"Too many rows. Sorry."};
     case WorkSheetReadStatus::TooManyColumnsAndRows:
         return {"Too many columns. Sorry.", "Too many rows. Sorry."};
+    case WorkSheetReadStatus::NotEnoughMemory:
+        return {kNotEnoughMemory};
     case WorkSheetReadStatus::Ok:
         break;
     }

@@ -3,6 +3,7 @@
 // decimal comma or point) into a table that is not yet part of the sheet,
 // so that a file that cannot be read leaves the sheet as it was.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,13 +20,26 @@ struct WorkSheetTable {
     std::vector<Series> columns;
 };
 
-enum class WorkSheetReadStatus { Ok, CannotOpen, Empty, TooManyColumns, TooManyRows, TooManyColumnsAndRows };
+enum class WorkSheetReadStatus {
+    Ok,
+    CannotOpen,
+    Empty,
+    TooManyColumns,
+    TooManyRows,
+    TooManyColumnsAndRows,
+    NotEnoughMemory
+};
 
 class WorkSheetReader {
 public:
     // firstRow and firstColumn (0-based) place the file's first data cell
     // in the sheet; they decide when the sheet's limits are passed.
-    WorkSheetReader(long firstRow, long firstColumn) : firstRow_(firstRow), firstColumn_(firstColumn) {}
+    // cellsHeld are the cells the sheet holds beside the file's while it is
+    // read; together they must fit the memory budget.
+    WorkSheetReader(long firstRow, long firstColumn, std::uint64_t cellsHeld = 0)
+        : firstRow_(firstRow), firstColumn_(firstColumn), cellsHeld_(cellsHeld)
+    {
+    }
 
     WorkSheetReadStatus Read(const std::string& path, WorkSheetTable& table, ProgressScope* progress) const;
 
@@ -35,4 +49,5 @@ public:
 private:
     long firstRow_;
     long firstColumn_;
+    std::uint64_t cellsHeld_;
 };

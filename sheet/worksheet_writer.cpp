@@ -1,18 +1,13 @@
 #include "sheet/worksheet_writer.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <string_view>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include "numeric/missing_value.h"
+#include "sheet/SafeFileReplacement.h"
 #include "sheet/column_store.h"
 #include "sheet/sheet_progress.h"
 #include "numeric/text_encoding.h"
@@ -21,67 +16,6 @@
 namespace {
 
 constexpr std::size_t kFlushAt = 1 << 20;
-
-// A temporary file beside the target; removed unless it was moved into place.
-class TemporaryFile {
-public:
-    explicit TemporaryFile(const std::string& target) : path_(target + ".XXXXXX")
-    {
-        fd_ = mkstemp(path_.data());
-        created_ = fd_ >= 0;
-    }
-    ~TemporaryFile()
-    {
-        if (fd_ >= 0)
-            close(fd_);
-        if (created_ && !moved_)
-            unlink(path_.c_str());
-    }
-    bool IsOpen() const { return fd_ >= 0; }
-
-    bool WriteAll(const std::string& bytes)
-    {
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = write(fd_, bytes.data() + done, bytes.size() - done);
-            if (n <= 0)
-                return false;
-            done += static_cast<std::size_t>(n);
-        }
-        return true;
-    }
-
-    // Gives the file the target's permissions (or the usual ones for a new
-    // file), makes it durable and moves it over the target.
-    bool MoveOver(const std::string& target)
-    {
-        struct stat info;
-        mode_t mode;
-        if (stat(target.c_str(), &info) == 0) {
-            mode = info.st_mode & 07777;
-        } else {
-            const mode_t mask = umask(0);
-            umask(mask);
-            mode = 0666 & ~mask;
-        }
-        if (fchmod(fd_, mode) != 0 || fsync(fd_) != 0)
-            return false;
-        const int fd = fd_;
-        fd_ = -1;
-        if (close(fd) != 0)
-            return false;
-        if (std::rename(path_.c_str(), target.c_str()) != 0)
-            return false;
-        moved_ = true;
-        return true;
-    }
-
-private:
-    std::string path_;
-    int fd_ = -1;
-    bool created_ = false;
-    bool moved_ = false;
-};
 
 // A name as one field: no TAB or line end inside, Windows-1252.
 std::string NameField(const char* name)
@@ -93,38 +27,12 @@ std::string NameField(const char* name)
     return field;
 }
 
-// Symbolic links are written through, so the link stays a link.
-std::string ResolvedTarget(const std::string& path)
-{
-    std::error_code ec;
-    if (std::filesystem::is_symlink(path, ec)) {
-        const auto resolved = std::filesystem::weakly_canonical(path, ec);
-        if (!ec)
-            return resolved.string();
-    }
-    return path;
-}
-
-// Replacing a file by rename needs only the folder's permission; a file
-// that could not be opened for writing must not be replaced either.
-bool MayReplace(const std::string& target)
-{
-    const int fd = open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT;
-    close(fd);
-    return true;
-}
-
 }  // namespace
 
 bool WorkSheetWriter::Write(ColumnStore& store, const std::string& path, bool onlyMarked, ProgressScope* progress)
 {
     store.Commit();
-    const std::string target = ResolvedTarget(path);
-    if (!MayReplace(target))
-        return false;
-    TemporaryFile file(target);
+    SafeFileReplacement file(path);
     if (!file.IsOpen())
         return false;
 
@@ -168,7 +76,7 @@ bool WorkSheetWriter::Write(ColumnStore& store, const std::string& path, bool on
         if (r + 1 < rows)
             out += "\r\n";
         if (out.size() >= kFlushAt) {
-            if (!file.WriteAll(out))
+            if (!file.Write(out))
                 return false;
             out.clear();
         }
@@ -177,5 +85,5 @@ bool WorkSheetWriter::Write(ColumnStore& store, const std::string& path, bool on
     }
     if (progress)
         progress->Update(rows, rows);
-    return file.WriteAll(out) && file.MoveOver(target);
+    return file.Write(out) && file.Commit();
 }

@@ -8,5 +8,8 @@ void RegisterCommandFamilies(ScriptKeywordTable& table)
     RegisterSheetFileCommands(table);
     RegisterDataSetCommands(table);
     RegisterWordProcessorCommands(table);
+    RegisterDataSetTransforms(table);
+    RegisterColumnTransforms(table);
     RegisterBdsCommands(table);
+    RegisterGrammarCommands(table);
 }

@@ -13,4 +13,7 @@ void RegisterCommandFamilies(ScriptKeywordTable& table);
 void RegisterSheetFileCommands(ScriptKeywordTable& table);
 void RegisterDataSetCommands(ScriptKeywordTable& table);
 void RegisterWordProcessorCommands(ScriptKeywordTable& table);
+void RegisterDataSetTransforms(ScriptKeywordTable& table);
+void RegisterColumnTransforms(ScriptKeywordTable& table);
 void RegisterBdsCommands(ScriptKeywordTable& table);
+void RegisterGrammarCommands(ScriptKeywordTable& table);

@@ -70,6 +70,12 @@ TEST(QltImport, TimeStampRule)
         {"13.03.2010", false, {0, 13, 3, -1, -1, -1}},
         {"3.5", false, {0, 3, -1, -1, -1, -1}},
         {"1.2.3.4.5.6.7", true, {0, 1, 2, 3, 4, 5}},
+        // A part without a whole number makes the whole time stamp missing.
+        {"1e999 1.1.2024", true, {0, M, M, M, M, M}},
+        {"xnan.1.2024 10:30:00", true, {1, M, M, M, M, M}},
+        {"1.1.1e19 10:30:00", true, {0, M, M, M, M, M}},
+        {"1.1.-1e999 10", true, {0, M, M, M, M, M}},
+        {"1.1.9e18 10:30:00", true, {0, 1, 1, 9e18, 10, 30}},
     };
     for (const Case& c : cases) {
         double parts[6];

@@ -1,0 +1,53 @@
+#pragma once
+// Writes a file so that the old one is never lost: the text goes to a
+// temporary file created exclusively beside the target (a symbolic link is
+// followed to the file it names, so the link stays a link), which takes the
+// target's permissions, is synced and then renamed over the target. A target
+// that may not be written (write-protected, or not writable by this user)
+// is refused and left alone. A file-size limit makes a write fail instead of
+// ending the program.
+
+#include <cstddef>
+#include <string>
+
+class SafeFileReplacement {
+public:
+    // Opens the temporary file; IsOpen() is false when the target is
+    // refused or no file can be created beside it.
+    explicit SafeFileReplacement(const std::string& path);
+    ~SafeFileReplacement();  // removes the temporary file unless it was committed
+    SafeFileReplacement(const SafeFileReplacement&) = delete;
+    SafeFileReplacement& operator=(const SafeFileReplacement&) = delete;
+
+    bool IsOpen() const { return fd_ >= 0 || parked_; }
+    // The file that will be replaced (the path with its links followed).
+    const std::string& Target() const { return target_; }
+
+    bool Write(const char* bytes, std::size_t count);
+    bool Write(const std::string& bytes) { return Write(bytes.data(), bytes.size()); }
+
+    // Closes the temporary file until the next write, for a writer that
+    // fills more files at once than it may keep open.
+    void Park();
+
+    // Moves the complete file over the target; false when any step failed.
+    bool Commit();
+
+private:
+    std::string target_;
+    std::string temporary_;
+    bool Reopen();
+
+    int fd_ = -1;
+    bool parked_ = false;
+    bool created_ = false;
+    bool committed_ = false;
+};
+
+// The text file is built completely, then moved over the target by the
+// rules above. Returns false when it failed.
+bool WriteWholeFile(const std::string& path, const std::string& text);
+
+// Ignores the signal of a passed file-size limit, so a write past the limit
+// fails with EFBIG and the writer can report it and clean up.
+void IgnoreFileSizeSignal();

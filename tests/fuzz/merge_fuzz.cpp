@@ -1,0 +1,31 @@
+// Merging: the input read as three series files gives a table and a 3-D
+// model (with its page) that are written whole.
+
+#include <array>
+#include <filesystem>
+
+#include "fuzz_support.h"
+#include "sheet/FileMerger.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    fuzz::ClearScratchFolder();
+    const std::string series = fuzz::WriteScratchFile("series.txt", data, size);
+    std::array<bool, kMergeRows> ticked{};
+    std::array<std::string, kMergeRows> paths{};
+    for (std::size_t k = 0; k < 3; ++k) {
+        ticked[k * 2] = true;  // rows 1, 3 and 5
+        paths[k * 2] = series;
+    }
+    const MergeInputs inputs = ReadMergeInputs(ticked, paths);
+    fuzz::Require(inputs.ok, "readable files are read");
+    const std::string out = fuzz::ScratchFolder() + "merged.txt";
+    fuzz::Require(WriteMergedTable(out, inputs).empty(), "the table is written");
+    fuzz::Require(WriteMergedModel(out, inputs, [](const std::string&) { return true; }).empty(),
+                  "the model is written");
+    std::size_t entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(fuzz::ScratchFolder()))
+        entries += entry.is_regular_file();
+    fuzz::Require(entries == 3, "series, table and page, no temporary file");
+    return 0;
+}

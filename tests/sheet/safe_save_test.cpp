@@ -1,0 +1,127 @@
+// Saving series and columns never loses or bends the file it replaces.
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "scripted_questions.h"
+#include "sheet/SeriesTextWriter.h"
+#include "sheet/column_store.h"
+#include "sheet/worksheet_files.h"
+#include "support/test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class SafeSave : public ::testing::Test {
+protected:
+    void Write(const std::string& name, const std::string& text)
+    {
+        std::ofstream(folder + name, std::ios::binary) << text;
+    }
+    std::string Read(const std::string& name) { return testsupport::ReadFileText(folder + name); }
+    int Save(const std::string& name) { return WriteSeriesText({1, 2}, folder + name, -1, -1, 0, 0, &script.questions); }
+    std::vector<std::string> Entries()
+    {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(folder))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::string folder = testsupport::MakeTempFolder("safe");
+    ScriptedQuestions script;
+    const std::string saved = "1.000000\r\n2.000000\r\n";
+};
+
+}  // namespace
+
+TEST_F(SafeSave, AWriteProtectedSeriesFileIsRefusedAndKept)
+{
+    Write("locked.txt", "old");
+    fs::permissions(folder + "locked.txt", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_EQ(Save("locked.txt"), 0);
+    EXPECT_EQ(script.asked,
+              std::vector<std::string>{"Sorry: File could not be saved. Maybe the temp directory is missing. Sorry."});
+    EXPECT_EQ(Read("locked.txt"), "old");
+    EXPECT_EQ(fs::status(folder + "locked.txt").permissions(),
+              fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"locked.txt"});
+}
+
+TEST_F(SafeSave, PermissionsAndLinksStayWhatTheyWere)
+{
+    Write("private.txt", "old");
+    fs::permissions(folder + "private.txt", fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_EQ(Save("private.txt"), 1);
+    EXPECT_EQ(Read("private.txt"), saved);
+    EXPECT_EQ(fs::status(folder + "private.txt").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+
+    // Saving through a link writes the file it names; the link stays a link.
+    fs::create_symlink(folder + "private.txt", folder + "link.txt");
+    Write("private.txt", "old");
+    ASSERT_EQ(Save("link.txt"), 1);
+    EXPECT_TRUE(fs::is_symlink(folder + "link.txt"));
+    EXPECT_EQ(Read("private.txt"), saved);
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"link.txt", "private.txt"}));
+}
+
+TEST_F(SafeSave, ALinkPlantedAtTheOldTemporaryNameIsNotFollowed)
+{
+    Write("other.txt", "someone else's");
+    Write("series.txt", "old");
+    fs::create_symlink(folder + "other.txt", folder + "series.txt.part");
+    ASSERT_EQ(Save("series.txt"), 1);
+    EXPECT_EQ(Read("series.txt"), saved);
+    EXPECT_EQ(Read("other.txt"), "someone else's");
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"other.txt", "series.txt", "series.txt.part"}));
+}
+
+TEST_F(SafeSave, AFileSizeLimitFailsTheSaveInsteadOfEndingTheProgram)
+{
+    Write("series.txt", "old");
+    Write("sheet.dat", "old");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The limit's signal as a fresh process has it: it would end the program.
+        std::signal(SIGXFSZ, SIG_DFL);
+        struct rlimit limit;
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 4096;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        std::vector<double> many(10000, 12345.678);
+        ScriptedQuestions questions;
+        const int series = WriteSeriesText(many, folder + "series.txt", -1, -1, 0, 0, &questions.questions);
+        ColumnStore store;
+        store.SetQuestions(&questions.questions);
+        WorkSheetFiles files(store);
+        store.AddColumn(many, "big", 0);
+        const int sheet = files.SaveWorkSheet(folder + "sheet.dat", 0);
+        const bool said = questions.asked.size() == 2 &&
+                          questions.asked[1] == "Warning: File could not be saved. Sorry.";
+        if (!(series == 0 && sheet == 0 && said)) {
+            std::fprintf(stderr, "series %d sheet %d asked:", series, sheet);
+            for (const auto& a : questions.asked)
+                std::fprintf(stderr, " [%s]", a.c_str());
+            std::fprintf(stderr, "\n");
+        }
+        _exit(series == 0 && sheet == 0 && said ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(Read("series.txt"), "old");
+    EXPECT_EQ(Read("sheet.dat"), "old");
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"series.txt", "sheet.dat"}));
+}

@@ -28,6 +28,8 @@ Grafik::Grafik(platform::Window* parent, const std::string& title) : platform::W
         s = {-1, -1};
     RegisterSizeCommands();
     RegisterViewCommands();
+    RegisterWalkThroughCommands();
+    RegisterPresetCommands();
 }
 
 // Dot Size and Over All Size: each item also selects its entry of the bar's
@@ -76,6 +78,7 @@ void Grafik::SetData(const Series& series, const GraphSettings& given)
     settings.currentGroup = -1;
 
     SplitSeries();
+    ++dataGeneration;
 
     settings.labelSeparator = ".";
     settings.xLast = settings.count;

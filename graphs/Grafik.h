@@ -5,6 +5,7 @@
 // commands, the copy and the view options.
 
 #include <array>
+#include <vector>
 #include <string>
 
 #include "graphs/graph_settings.h"
@@ -57,8 +58,21 @@ public:
     bool HasKeptSettings() const { return keptSettingsValid != 0; }
     bool HasData() const { return hasData != 0; }
     int LineSizePen() const { return lineSizePen; }
+    bool WalkThrough() const { return walkThrough != 0; }
+    int CursorPos() const { return cursorPos; }
+    const std::array<int, 50>& SectionMarks() const { return sectionMarks; }
+    const std::array<std::array<int, 2>, 50>& SelectedSections() const { return selectedSections; }
+    bool SmoothOn() const { return smoothOn != 0; }
+    int SmoothWidth() const { return smoothWidth; }
     int FontIndex() const { return fontIndex; }
     int FontLabelOffset() const { return fontLabelOffset; }
+
+    // The slope overlay's texts for a series, and where its breakpoints lie.
+    struct SlopeBreakpoints {
+        long long first = 0, last = 0, a = 0, b = 0, c = 0;
+        bool hasC = false;
+    };
+    static std::vector<std::string> SlopeTexts(const Series& v, SlopeBreakpoints* points = nullptr);
 
     // pens 0-15 draw series 1-16, 16-22 the picture's line sizes 1-7.
     static const std::array<platform::Pen, 27>& Pens();
@@ -72,6 +86,24 @@ public:
 protected:
     void RegisterSizeCommands();
     void RegisterViewCommands();
+    void RegisterWalkThroughCommands();
+    void RegisterPresetCommands();
+    void DrawSlopeOverlay(platform::DC& dc);
+    void CmPreset();
+    // Next or previous group of rows of the group variable, or half a screen.
+    void StepGroup(bool next);
+    void DrawMarkBoxes(platform::DC& dc, bool onScreen);
+    static THexdraVer6Window* SheetWindowForGraphs();
+    void EvKeyDown(unsigned key);
+    void EvMouseSection(platform::Point p, bool select);
+    std::vector<int> SortedMarks() const;
+    void DrawSectionMeans(platform::DC& dc, bool forPicture);
+    void DrawMarks(platform::DC& dc);
+    void DrawSelectedSections(platform::DC& dc);
+    void DrawCursor(platform::DC& dc, double x, double y, long long position, double value);
+    const Series& SmoothingStatistic();
+    void DrawSmoothing(platform::DC& dc);
+    void DrawErrorBars(platform::DC& dc, bool forPicture, long long index, double x, double v);
     // Places the plot; false when it has no positions or no y range to scale.
     bool Layout(platform::DC& dc, bool forPicture);
     void Draw(platform::DC& dc, bool forPicture);
@@ -119,4 +151,16 @@ protected:
     platform::ComboBox* overallSizeBox = nullptr;
     platform::ControlBar* statusField = nullptr;
     LineReducer lineReducer;
+    // The smoothing statistic of the last paint and what it was made from.
+    struct SmoothingKey {
+        unsigned long long generation = 0;
+        std::size_t length = 0;
+        int width = 0, type = 0, curve = 0, skipFlag = 0;
+        double skipValue = 0;
+        bool operator==(const SmoothingKey&) const = default;
+    };
+    unsigned long long dataGeneration = 0;
+    SmoothingKey smoothingKey;
+    bool smoothingValid = false;
+    Series smoothing;
 };

@@ -34,6 +34,7 @@ std::string& PictureFolder()
 }  // namespace
 
 void Grafik::SetSheetWindow(THexdraVer6Window* sheet) { SheetWindow() = sheet; }
+THexdraVer6Window* Grafik::SheetWindowForGraphs() { return SheetWindow(); }
 void Grafik::SetPictureFolder(const std::string& folder) { PictureFolder() = folder; }
 
 void Grafik::RegisterViewCommands()
@@ -64,6 +65,16 @@ void Grafik::RegisterViewCommands()
         });
         t.Enabler(id, [this, mode](CommandEnabler& ce) { ce.SetCheck(settings.pointMode == mode); });
     }
+    // "Slope (on)" hides the overlay (and the mean line and band), "(off)" shows it.
+    t.Command(11188, [this] {
+        slopeOverlay = 0;
+        settings.showMeanLine = settings.showSdBand = 0;
+        Invalidate(true);
+    });
+    t.Command(11186, [this] {
+        slopeOverlay = 1;
+        Invalidate(true);
+    });
     t.Command(11272, [this] {
         settings.showMeanLine = settings.showSdBand = 0;
         Invalidate(true);

@@ -173,6 +173,8 @@ void Grafik::DrawLines(DC& dc, bool forPicture, int offset)
             continue;
         }
         const double x = X(static_cast<double>(i - first)), y = Y(v[d]);
+        if (!forPicture && walkThrough && d == cursorPos)
+            DrawCursor(dc, x, y, i - first, v[d]);
         if (!inRun) {
             const long long neighbour = d == last - 1 ? d - 1 : d + 1;
             if (missingForDisplay(neighbour))
@@ -224,8 +226,11 @@ void Grafik::DrawPoints(DC& dc, bool forPicture, int offset)
             MovePen(dc, x, y);
             DrawLineTo(dc, x, base);
         }
-        if (s.pointMode == 1)
+        if (s.pointMode == 1) {
             DrawRect(dc, x - hx, y - hy, x + hx, y + hy);
+            if (s.errorBars)
+                DrawErrorBars(dc, forPicture, d, x, v[d]);
+        }
         else if (s.pointMode == 2)
             DrawEllipse(dc, x - hx, y - hy, x + hx, y + hy);
         if (highlights && std::find(s.highlights.begin(), s.highlights.end(), static_cast<int>(d + 1)) !=
@@ -267,6 +272,10 @@ void Grafik::DrawSeries(DC& dc, bool forPicture)
         const int offset = offsets[k - 1];
         if (s.connectMode == 0 || s.connectMode == 2)
             DrawLines(dc, forPicture, offset);
+        if (s.errorBars) {
+            gGraphMarks.clear();
+            ExtractSeries(2, gGraphMarks);
+        }
         DrawPoints(dc, forPicture, offset);
     }
     dc.SelectPen(screenPen);
@@ -307,6 +316,11 @@ void Grafik::DrawAxes(DC& dc, bool labelsPresent, int labelCount, bool onScreen)
         dc.SelectPen(Pens()[lineSizePen]);
     }
 
+    DrawSelectedSections(dc);
+    if (onScreen)
+        dc.SelectPen(Pen{});
+    else
+        dc.SelectPen(Pens()[lineSizePen]);
     if (s.yDataMin <= 0 || std::floor(s.yAxisMin) <= 0) {
         MovePen(dc, s.plotLeft - s.tickLength, s.yOrigin);
         DrawLineTo(dc, s.plotRight, s.yOrigin);
@@ -404,6 +418,7 @@ void Grafik::DrawAxes(DC& dc, bool labelsPresent, int labelCount, bool onScreen)
             tickAt(y);
         }
     }
+    DrawMarkBoxes(dc, onScreen);
 }
 
 void Grafik::Draw(DC& dc, bool forPicture)
@@ -417,6 +432,7 @@ void Grafik::Draw(DC& dc, bool forPicture)
     if (!scaled)
         return;
     const double n = static_cast<double>(gGraphDrawnSeries.size());
+    DrawSectionMeans(dc, forPicture);
     if (s.showSdBand) {
         const Pen p = dc.SelectPen(kMarkPen);
         const platform::Brush b = dc.SelectBrush(forPicture ? kPictureSectionBrush : kSectionBrush);
@@ -434,15 +450,25 @@ void Grafik::Draw(DC& dc, bool forPicture)
         DrawLineTo(dc, X(n), Y(s.mean));
         dc.SelectPen(p);
     }
+    DrawSmoothing(dc);
     const std::size_t labelCount = gGraphAxisLabels.size();
+    const int labels = static_cast<int>(std::min<std::size_t>(labelCount, 2147483647));
     DrawSeries(dc, forPicture);
-    DrawAxes(dc, labelCount > 0, static_cast<int>(std::min<std::size_t>(labelCount, 2147483647)), !forPicture);
-    if (!forPicture && s.showSummary) {
+    if (forPicture) {
+        DrawSlopeOverlay(dc);
+        DrawMarks(dc);
+        DrawAxes(dc, labelCount > 0, labels, false);
+        return;
+    }
+    DrawAxes(dc, labelCount > 0, labels, true);
+    if (s.showSummary) {
         char text[400];
         std::snprintf(text, sizeof text, "min= %f max= %f am= %f sd= %f", s.yDataMin, s.yDataMax, s.mean, s.sd);
         dc.SetTextAlign(TextAlign::kLeft | TextAlign::kTop);
         TextAt(dc, s.plotLeft, s.plotBottom + 40, text);
     }
+    DrawMarks(dc);
+    DrawSlopeOverlay(dc);
 }
 
 void Grafik::Paint(DC& dc, bool, const platform::Rect&)

@@ -151,6 +151,7 @@ protected:
     platform::ComboBox* overallSizeBox = nullptr;
     platform::ControlBar* statusField = nullptr;
     LineReducer lineReducer;
+    FigureReducer figureReducer;
     // The smoothing statistic of the last paint and what it was made from.
     struct SmoothingKey {
         unsigned long long generation = 0;

@@ -146,7 +146,9 @@ void Grafik::TextAt(DC& dc, double x, double y, const std::string& text)
 
 // Line and step: runs of drawable values, broken by values missing for
 // display; the first value of a run with a missing neighbour is a square.
-// The line goes through the reducer, which draws the same pixels.
+// Both paths go through the reducer, which draws the same pixels (a step is
+// the path through the corner at the previous height); with mark circles
+// the line is drawn segment by segment, as the circles sit on it.
 void Grafik::DrawLines(DC& dc, bool forPicture, int offset)
 {
     const GraphSettings& s = settings;
@@ -161,13 +163,14 @@ void Grafik::DrawLines(DC& dc, bool forPicture, int offset)
     auto missingForDisplay = [&](long long d) { return d < 0 || d >= length || IsMissingForDisplay(v[d]); };
     const bool line = s.connectMode == 0;
     const bool circles = line && s.markChosen;
+    const bool reduce = !circles;
     lineReducer.Clear();
     bool inRun = false;
     double previousY = 0;
     for (long long i = first; i < end; ++i) {
         const long long d = i - offset - s.xAxisBefore;
         if (!drawable(d)) {
-            if (inRun && line)
+            if (inRun && reduce)
                 lineReducer.Break();
             inRun = false;
             continue;
@@ -179,15 +182,16 @@ void Grafik::DrawLines(DC& dc, bool forPicture, int offset)
             const long long neighbour = d == last - 1 ? d - 1 : d + 1;
             if (missingForDisplay(neighbour))
                 DrawRect(dc, x - s.dotSize, y - s.dotSize, x + s.dotSize, y + s.dotSize);
-            if (line)
+            if (reduce)
                 lineReducer.Add(Turn(x, y));
             else
                 MovePen(dc, x, y);
             inRun = true;
-        } else if (line) {
+        } else if (reduce) {
+            if (!line)
+                lineReducer.Add(Turn(x, previousY));
             lineReducer.Add(Turn(x, y));
         } else {
-            DrawLineTo(dc, x, previousY);
             DrawLineTo(dc, x, y);
         }
         previousY = y;
@@ -196,14 +200,20 @@ void Grafik::DrawLines(DC& dc, bool forPicture, int offset)
                 DrawEllipse(dc, x - 3.0 * s.dotSize, y - 2.0 * s.dotSize, x + 3.0 * s.dotSize, y + 2.0 * s.dotSize);
             else
                 DrawEllipse(dc, x - s.dotSize, y - s.dotSize, x + s.dotSize, y + s.dotSize);
+            MovePen(dc, x, y);
         }
     }
-    if (line) {
+    if (reduce) {
         lineReducer.Finish();
         lineReducer.Draw(dc);
     }
 }
 
+// Verticals, dots and circles. A vertical line runs from the value to the
+// base; in one pixel column only the highest and the lowest of them show,
+// and a figure drawn again at the same place hides the earlier one, so both
+// are thinned out before drawing (the same pixels; turned pictures draw
+// every value).
 void Grafik::DrawPoints(DC& dc, bool forPicture, int offset)
 {
     const GraphSettings& s = settings;
@@ -217,30 +227,83 @@ void Grafik::DrawPoints(DC& dc, bool forPicture, int offset)
     const double hx = forPicture ? 3.0 * s.dotSize : s.dotSize;
     const double hy = forPicture ? 2.0 * s.dotSize : s.dotSize;
     const double base = std::min(s.yOrigin, static_cast<double>(s.plotBottom + 1));
+    const bool verticals = s.connectMode == 1;
+    const bool figures = s.pointMode == 1 || s.pointMode == 2;
+    // Interleaved verticals and figures cover each other: those are drawn value by value.
+    const bool thin = !s.rotated && !s.errorBars && !(verticals && figures);
+    struct Column {
+        int x = 0, top = 0, bottom = 0;
+    };
+    std::vector<Column> columns;
+    std::vector<std::pair<double, double>> marked;
+    figureReducer.Clear();
     for (long long i = first; i < end; ++i) {
         const long long d = i - offset - s.xAxisBefore;
         if (d < 0 || d >= length || d < first || d >= last || IsMissingForDisplay(v[d]))
             continue;
         const double x = X(static_cast<double>(i - first)), y = Y(v[d]);
-        if (s.connectMode == 1) {
-            MovePen(dc, x, y);
-            DrawLineTo(dc, x, base);
+        if (verticals) {
+            if (thin) {
+                const int px = ToPixel(x), py = ToPixel(y);
+                if (!columns.empty() && columns.back().x == px) {
+                    columns.back().top = std::min(columns.back().top, py);
+                    columns.back().bottom = std::max(columns.back().bottom, py);
+                } else {
+                    columns.push_back({px, py, py});
+                }
+            } else {
+                MovePen(dc, x, y);
+                DrawLineTo(dc, x, base);
+            }
         }
-        if (s.pointMode == 1) {
-            DrawRect(dc, x - hx, y - hy, x + hx, y + hy);
-            if (s.errorBars)
-                DrawErrorBars(dc, forPicture, d, x, v[d]);
+        if (figures) {
+            if (thin) {
+                figureReducer.Add({ToPixel(x), ToPixel(y)});
+            } else {
+                if (s.pointMode == 1)
+                    DrawRect(dc, x - hx, y - hy, x + hx, y + hy);
+                else
+                    DrawEllipse(dc, x - hx, y - hy, x + hx, y + hy);
+                if (s.pointMode == 1 && s.errorBars)
+                    DrawErrorBars(dc, forPicture, d, x, v[d]);
+            }
         }
-        else if (s.pointMode == 2)
-            DrawEllipse(dc, x - hx, y - hy, x + hx, y + hy);
         if (highlights && std::find(s.highlights.begin(), s.highlights.end(), static_cast<int>(d + 1)) !=
                               s.highlights.end()) {
-            const Pen previous = dc.SelectPen(kMarkPen);
-            MovePen(dc, x, Y0(v[d]) - 8);
-            DrawLineTo(dc, x, Y0(v[d]) + 8);
-            dc.SelectPen(previous);
+            if (thin) {
+                marked.push_back({x, Y0(v[d])});
+            } else {
+                const Pen previous = dc.SelectPen(kMarkPen);
+                MovePen(dc, x, Y0(v[d]) - 8);
+                DrawLineTo(dc, x, Y0(v[d]) + 8);
+                dc.SelectPen(previous);
+            }
         }
     }
+    const int baseRow = ToPixel(base);
+    for (const Column& c : columns) {
+        dc.MoveTo(c.x, c.top);
+        dc.LineTo(c.x, baseRow);
+        if (c.bottom != c.top) {
+            dc.MoveTo(c.x, c.bottom);
+            dc.LineTo(c.x, baseRow);
+        }
+    }
+    if (figures && thin)
+        for (const platform::Point& p : figureReducer.Reduce()) {
+            const int ix = static_cast<int>(hx), iy = static_cast<int>(hy);
+            if (s.pointMode == 1)
+                dc.Rectangle(p.x - ix, p.y - iy, p.x + ix, p.y + iy);
+            else
+                dc.Ellipse(p.x - ix, p.y - iy, p.x + ix, p.y + iy);
+        }
+    // Highlights lie on top of the figures.
+    const Pen previous = dc.SelectPen(kMarkPen);
+    for (const auto& [x, y] : marked) {
+        MovePen(dc, x, y - 8);
+        DrawLineTo(dc, x, y + 8);
+    }
+    dc.SelectPen(previous);
 }
 
 void Grafik::DrawSeries(DC& dc, bool forPicture)

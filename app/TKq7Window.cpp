@@ -12,6 +12,7 @@
 #include "app/graph_commands.h"
 #include "app/main_command_table.h"
 #include "app/ordinal_pattern_count.h"
+#include "generators/CreateTimeSeries.h"
 #include "numeric/THtmlWindow.h"
 #include "numeric/TOutput.h"
 #include "numeric/message_pump.h"
@@ -90,6 +91,12 @@ TKq7Window::TKq7Window(platform::Window* parent, const std::string& argument, co
     t.Command(11205, [this] { ZerlegeText(this).Execute(); }, BusyPolicy::Refused);
     t.Command(11396, [this] {
         DateienZusammen(this, [](Series& s) { SortingKernels::Sort(s, 3); }).Execute();
+    }, BusyPolicy::Refused);
+
+    t.Command(11259, [this] {
+        auto* generator = new CreateTimeSeries(this, sheet_);
+        generator->Create();
+        generator->ShowWindow(platform::SW_SHOW);
     }, BusyPolicy::Refused);
 
     for (const WaitingCommand& c : WaitingMainCommands())

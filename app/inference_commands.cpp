@@ -5,7 +5,9 @@
 #include "sheet/THexdraVer6Window.h"
 #include "sheet/column_store.h"
 #include "stats/Compute.h"
+#include "stats/LogRegressdialog.h"
 #include "stats/MultiRegressDialog.h"
+#include "numeric/TOutput.h"
 #include "stats/Testverfahren.h"
 
 namespace {
@@ -42,5 +44,9 @@ void RegisterInferenceCommands(TKq7Window& window)
     t.Command(kCmMultipleRegression, [&window] {
         THexdraVer6Window* sheet = window.Sheet();
         Show(new MultiRegressDialog(sheet, window.Report(), static_cast<int>(sheet->Store().GetNumColumns())));
+    }, platform::BusyPolicy::Refused);
+    t.Command(kCmLogisticRegression, [&window] {
+        SendCtrlEnd(*window.Report());
+        Show(new LogRegressdialog(window.Sheet(), window.Report()));
     }, platform::BusyPolicy::Refused);
 }

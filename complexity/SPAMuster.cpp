@@ -96,7 +96,7 @@ void SPAMuster::ReadData()
     std::ostringstream bytes;
     bytes << file.rdbuf();
     progress.SetPosition(50);
-    AddCodingRecords(CodingNumbers(bytes.str()), t1, t2, lists_);
+    ReadCodingRecords(bytes.str(), t1, t2, lists_);
     progress.SetPosition(100);
 }
 

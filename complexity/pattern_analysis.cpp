@@ -1,6 +1,7 @@
 #include "complexity/pattern_analysis.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdarg>
 #include <cmath>
@@ -18,45 +19,112 @@ void PatternLists::Clear()
         l->clear();
 }
 
+namespace {
+
+// Calls f(value) for every number of the text (see CodingNumbers).
+template <class F>
+void ForEachCodingNumber(std::string_view text, F f)
+{
+    // The characters IsNumberChar accepts, as a table for the scan.
+    static const auto numberChar = [] {
+        std::array<bool, 256> table{};
+        for (int c = 0; c < 256; ++c)
+            table[c] = IsNumberChar(static_cast<char>(c));
+        return table;
+    }();
+    auto isNumber = [](char c) { return numberChar[static_cast<unsigned char>(c)]; };
+    char buffer[64];
+    std::string longRun;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p < end) {
+        if (!isNumber(*p)) {
+            ++p;
+            continue;
+        }
+        const char* start = p;
+        while (p < end && isNumber(*p))
+            ++p;
+        if (*start == 'E' || *start == 'e')
+            continue;  // a letter of a word, not a number
+        const std::size_t length = static_cast<std::size_t>(p - start);
+        // Whole numbers of up to 15 digits (codes, time points) are exact
+        // doubles: summed directly they give what strtod gives.
+        const bool negative = *start == '-';
+        const std::size_t digits = length - (negative ? 1 : 0);
+        if (digits >= 1 && digits <= 15) {
+            std::int64_t value = 0;
+            const char* d = start + (negative ? 1 : 0);
+            bool plain = true;
+            for (std::size_t k = 0; k < digits && plain; ++k) {
+                plain = d[k] >= '0' && d[k] <= '9';
+                value = value * 10 + (d[k] - '0');
+            }
+            if (plain) {
+                f(negative ? -static_cast<double>(value) : static_cast<double>(value));
+                continue;
+            }
+        }
+        // The run alone, commas as points, so strtod never reads past it.
+        char* run = buffer;
+        if (length >= sizeof buffer) {
+            longRun.assign(length + 1, '\0');
+            run = longRun.data();
+        }
+        for (std::size_t k = 0; k < length; ++k)
+            run[k] = start[k] == ',' ? '.' : start[k];
+        run[length] = '\0';
+        f(std::strtod(run, nullptr));
+    }
+}
+
+// One group of 18 numbers: the time point and the 17 codes.
+void AddRecord(const double* group, long t1, long t2, PatternLists& lists)
+{
+    const double t = std::trunc(group[0]);
+    const std::int32_t time =
+        !(t == t) ? 0 : static_cast<std::int32_t>(std::clamp(t, double(INT32_MIN), double(INT32_MAX)));
+    if (t1 != t2 && (time < t1 || time > t2))
+        return;
+    std::int32_t therapist = 0, client = 0;
+    for (int c = 0; c < 10; ++c)
+        therapist = therapist * 2 + (group[1 + c] > 0);
+    for (int c = 0; c < 7; ++c)
+        client = client * 2 + (group[11 + c] > 0);
+    lists.therapist.push_back({therapist, time, 0, 0});
+    lists.client.push_back({client, time, 0, 0});
+    lists.joint.push_back({therapist * 128 + client, time, 0, 0});
+}
+
+}  // namespace
+
 std::vector<double> CodingNumbers(std::string_view text)
 {
     std::vector<double> numbers;
-    std::string run;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        if (!IsNumberChar(text[i])) {
-            ++i;
-            continue;
-        }
-        const std::size_t start = i;
-        while (i < text.size() && IsNumberChar(text[i]))
-            ++i;
-        if (text[start] == 'E' || text[start] == 'e')
-            continue;  // a letter of a word, not a number
-        run.assign(text.substr(start, i - start));
-        std::replace(run.begin(), run.end(), ',', '.');
-        numbers.push_back(std::strtod(run.c_str(), nullptr));
-    }
+    ForEachCodingNumber(text, [&numbers](double v) { numbers.push_back(v); });
     return numbers;
 }
 
 void AddCodingRecords(const std::vector<double>& numbers, long t1, long t2, PatternLists& lists)
 {
-    for (std::size_t at = 0; at + 18 <= numbers.size(); at += 18) {
-        const double t = std::trunc(numbers[at]);
-        const std::int32_t time =
-            !(t == t) ? 0 : static_cast<std::int32_t>(std::clamp(t, double(INT32_MIN), double(INT32_MAX)));
-        if (t1 != t2 && (time < t1 || time > t2))
-            continue;
-        std::int32_t therapist = 0, client = 0;
-        for (int c = 0; c < 10; ++c)
-            therapist = therapist * 2 + (numbers[at + 1 + c] > 0);
-        for (int c = 0; c < 7; ++c)
-            client = client * 2 + (numbers[at + 11 + c] > 0);
-        lists.therapist.push_back({therapist, time, 0, 0});
-        lists.client.push_back({client, time, 0, 0});
-        lists.joint.push_back({therapist * 128 + client, time, 0, 0});
-    }
+    for (std::size_t at = 0; at + 18 <= numbers.size(); at += 18)
+        AddRecord(numbers.data() + at, t1, t2, lists);
+}
+
+void ReadCodingRecords(std::string_view text, long t1, long t2, PatternLists& lists)
+{
+    // About 40 characters a record: the lists grow once or twice.
+    for (PatternList* l : {&lists.therapist, &lists.client, &lists.joint})
+        l->reserve(l->size() + text.size() / 40);
+    double group[18];
+    int filled = 0;
+    ForEachCodingNumber(text, [&](double v) {
+        group[filled++] = v;
+        if (filled == 18) {
+            AddRecord(group, t1, t2, lists);
+            filled = 0;
+        }
+    });
 }
 
 void ShellSortPatterns(PatternList& list, PatternKey key, bool descending)

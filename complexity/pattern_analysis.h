@@ -39,6 +39,8 @@ std::vector<double> CodingNumbers(std::string_view text);
 // series; with t1 != t2 only time points t1 <= t <= t2 are taken. Time
 // points clamp to 32 bits. An incomplete last group is dropped.
 void AddCodingRecords(const std::vector<double>& numbers, long t1, long t2, PatternLists& lists);
+// Both steps in one pass over a coding file's text.
+void ReadCodingRecords(std::string_view text, long t1, long t2, PatternLists& lists);
 
 // Shell sort with the gap halved each pass; equal keys keep the order the
 // gap sequence gives them.

@@ -1,9 +1,10 @@
 #pragma once
-// Dialog template of the multiple regression dialog (50022). Registering
-// twice is harmless.
+// Dialog templates of the multiple regression dialog (50022) and the
+// logistic regression dialog (50024). Registering twice is harmless.
 
 namespace resources {
 
 void RegisterMultiRegressDialog();
+void RegisterLogRegressDialog();
 
 }  // namespace resources

@@ -149,4 +149,20 @@ TEST_F(GrammarDialogTest, RefusedSettingsAndData)
     EXPECT_EQ(Store().GetNumColumns(), 1);
 }
 
+TEST_F(GrammarDialogTest, AFullSymbolSpaceIsNotComputable)
+{
+    // Values whose texts fill the symbol space: the engine gives -1.
+    Put(1, "huge", {1e150, 1e150, 2, 1e150, 1e150});
+    Open(11403);
+    Pick(0);
+    Type(GrammDiag::kSurrogates, "2");
+    Press(GrammDiag::kGrammar);
+    const ReportRows rows = ReadReportRows(Html());
+    EXPECT_EQ(FindReportRow(rows, "GC").at(1), "not computable");
+    EXPECT_EQ(FindReportRow(rows, "Compression(1)").at(1), "not computable");
+    EXPECT_EQ(FindReportRow(rows, "Z(surro vs. original)").at(1), "not computable");
+    EXPECT_EQ(FindReportRow(rows, "GC(sorted)").at(1), "not computable");
+    EXPECT_NE(Html().find("Cancelling because of a limited space for symbols."), std::string::npos);
+}
+
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include "complexity_dialog_fixture.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 
 #include "complexity/SPAMuster.h"
@@ -89,6 +91,14 @@ TEST(PatternAnalysisTest, NumbersRecordsAndTables)
     // Words with e are letters; a comma is a decimal point; the last number counts.
     const std::vector<double> numbers = CodingNumbers("Zeit e-mail 3,5 -1 x2e1 7");
     EXPECT_EQ(numbers, (std::vector<double>{3.5, -1, 20, 7}));
+    // Whole numbers read directly give what strtod gives.
+    for (const char* run : {"-0", "007", "123456789012345", "12345678901234567", "-", "1-2", "9.", "-3.25"}) {
+        const std::vector<double> read = CodingNumbers(std::string(";") + run + ";");
+        ASSERT_EQ(read.size(), 1u) << run;
+        const double expected = std::strtod(run, nullptr);
+        EXPECT_EQ(read[0], expected) << run;
+        EXPECT_EQ(std::signbit(read[0]), std::signbit(expected)) << run;
+    }
 
     // A pattern that comes back later is still counted once.
     PatternLists lists;

@@ -10,6 +10,13 @@ void RegisterCommandFamilies(ScriptKeywordTable& table)
     RegisterWordProcessorCommands(table);
     RegisterDataSetTransforms(table);
     RegisterColumnTransforms(table);
+    RegisterConditionalCommands(table);
+    RegisterRowCopyCommands(table);
     RegisterBdsCommands(table);
     RegisterGrammarCommands(table);
+    RegisterEntropyCommands(table);
+    RegisterDynamicComplexityCommands(table);
+    RegisterSpectralCommands(table);
+    RegisterRecurrenceMutualCommands(table);
+    RegisterDimensionCommands(table);
 }

@@ -85,6 +85,8 @@ protected:
         folder = MakeTempFolder("script_run");
         for (Series& s : gScriptDataSets)
             s.clear();
+        for (Series* s : {&gScriptScratchA, &gScriptScratchB, &gScriptScratchC})
+            s->clear();
         Start("-");
     }
 

@@ -58,3 +58,31 @@ grid <- seq(min(xs), max(xs), by = 0.5)
 out("spline_x", xs)
 out("spline_y", ys)
 out("spline_values", f(grid))
+
+# --- Segments and groups; the SD divides by N for two values or fewer and
+# by N - 1 above that.
+sdn <- function(v) { n <- length(v); sqrt(sum((v - mean(v))^2) / ifelse(n <= 2, n, n - 1)) }
+cond <- c(1, 1, 0, 1, 1, 1, 1, 0, 0, 1, 1, 1)
+xval <- c(2, 4, 9, 1, 2, 3, 10, 5, 6, 7, 7, 8)
+z <- rep(NA, length(cond))
+runs <- rle(cond == 1)
+end <- cumsum(runs$lengths)
+for (i in seq_along(end)) if (runs$values[i]) {
+  idx <- (end[i] - runs$lengths[i] + 1):end[i]
+  v <- xval[idx]
+  s <- sdn(v)
+  z[idx] <- if (s > 0) (v - mean(v)) / s else 0
+}
+out("ifz_condition", cond)
+out("ifz_values", xval)
+out("ifz_result", ifelse(is.na(z), missing, z))
+g <- c(1, 1, 2, 3, 3, 3, 2, 1, 4)
+y <- c(2, 4, 6, 1, 5, 9, 8, 3, 11)
+am <- sapply(g, function(k) mean(y[g == k]))
+sdv <- sapply(g, function(k) sdn(y[g == k]))
+cnt <- sapply(g, function(k) sum(g == k))
+out("ifstat_groups", g)
+out("ifstat_values", y)
+out("ifstat_am", am)
+out("ifstat_sd", sdv)
+out("ifstat_n", cnt)

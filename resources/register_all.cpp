@@ -21,6 +21,7 @@ void RegisterAll()
     RegisterMergeFilesDialog();
     RegisterSelectionDialog();
     RegisterGraphResources();
+    RegisterGeneratorDialog();
     RegisterComplexityDialogs();
     RegisterD2Dialog();
 }

@@ -18,6 +18,7 @@ void RegisterSearchReplaceDialog();
 void RegisterSelectionDialog();
 void RegisterD2Dialog();
 void RegisterGraphResources();
+void RegisterGeneratorDialog();
 void RegisterComplexityDialogs();
 
 }  // namespace resources

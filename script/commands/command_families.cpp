@@ -16,4 +16,9 @@ void RegisterCommandFamilies(ScriptKeywordTable& table)
     RegisterMatrixCommands(table);
     RegisterBdsCommands(table);
     RegisterGrammarCommands(table);
+    RegisterEntropyCommands(table);
+    RegisterDynamicComplexityCommands(table);
+    RegisterSpectralCommands(table);
+    RegisterRecurrenceMutualCommands(table);
+    RegisterDimensionCommands(table);
 }

@@ -9,6 +9,7 @@
 #include "app/companion_program.h"
 #include "app/complexity_dialog_commands.h"
 #include "app/dimension_dialog_commands.h"
+#include "app/graph_commands.h"
 #include "app/main_command_table.h"
 #include "app/logistic_power_simulation.h"
 #include "app/ordinal_pattern_count.h"
@@ -50,7 +51,7 @@ constexpr long kSaveColumnValuesPerRow = 3;
 
 TKq7Window::TKq7Window(platform::Window* parent, const std::string& argument, const std::string& title)
     : platform::Window(parent, title),
-      workspace_(std::make_unique<TDataVerwaltenNew>(nullptr, nullptr)),
+      workspace_(std::make_unique<TDataVerwaltenNew>(this, nullptr)),
       selectionWorkspace_(std::make_unique<TDataVerwaltenNew>(nullptr, nullptr)),
       argument_(argument),
       seriesQuestions_(ToolkitSheetQuestions(nullptr)),
@@ -120,6 +121,7 @@ TKq7Window::TKq7Window(platform::Window* parent, const std::string& argument, co
     RegisterInferenceCommands(*this);
     RegisterComplexityDialogCommands(*this);
     RegisterDimensionDialogCommands(*this);
+    RegisterGraphCommands(*this);
 
 }
 

@@ -13,7 +13,6 @@ constexpr const char* kBuiltIn = "built-in analyses";
 
 constexpr WaitingCommand kWaitingMainCommands[] = {
     // The main window's own actions that need other windows.
-    {11166, kGraphs},       // show time series
     {11217, kGraphs},       // phase-space embedding
     // Dialog openers.
     {11189, kDimension}, {11417, kDimension}, {11237, kDimension}, {11144, kDimension},

@@ -12,6 +12,13 @@ void RegisterCommandFamilies(ScriptKeywordTable& table)
     RegisterColumnTransforms(table);
     RegisterConditionalCommands(table);
     RegisterRowCopyCommands(table);
+    RegisterCodeCooccurrenceCommand(table);
+    RegisterMatrixCommands(table);
     RegisterBdsCommands(table);
     RegisterGrammarCommands(table);
+    RegisterEntropyCommands(table);
+    RegisterDynamicComplexityCommands(table);
+    RegisterSpectralCommands(table);
+    RegisterRecurrenceMutualCommands(table);
+    RegisterDimensionCommands(table);
 }

@@ -30,8 +30,13 @@ void GrammarComplexity(ScriptRun& run)
         run.NoteOutOfRange(std::to_string(column), "1.." + std::to_string(kMaxDataColumns));
     const long first = run.Integer(kLine, AnyInteger());
     const long last = run.Integer(kLine, AnyInteger());
-    const long classes = run.Integer(kLine, AnyInteger());
-    const long surrogates = std::max(0L, run.Integer(kLine, AnyInteger()));
+    // -1: the values as they are; otherwise at least one class.
+    IntRange classRange = IntBetween(1, 2147483647L);
+    classRange.hasExtra = true;
+    classRange.extra = -1;
+    classRange.text = "-1 or at least 1";
+    const long classes = run.Integer(kLine, classRange);
+    const long surrogates = run.Integer(kLine, IntBetween(0, 2147483647L));
     run.Integer(kLine, AnyInteger());  // n-gram orders: the engine always compresses pairs and triples
     run.Integer(kLine, AnyInteger());
     if (!run.ParametersValid())
@@ -73,10 +78,18 @@ void GrammarComplexity(ScriptRun& run)
         const double n = static_cast<double>(values.size());
         const double compression = known && n > 0 ? r.complexity / n * 100 : kMissingValue;
         const double ratio = known && sorted > 0 ? r.complexity / sorted : kMissingValue;
-        char line[256];
-        std::snprintf(line, sizeof line, "\t%0.6f\t%0.6f\t%0.6f\t%0.6f\t%0.6f\t%0.6f\t%0.6f\t",
-                      known ? r.complexity : kMissingValue, compression, r.mean, r.sd, known ? r.z : kMissingValue,
-                      sorted >= 0 ? sorted : kMissingValue, ratio);
+        const auto field = [](double v) {
+            char text[64];
+            std::snprintf(text, sizeof text, "\t%0.6f", v);
+            return std::string(text);
+        };
+        std::string line = field(known ? r.complexity : kMissingValue) + field(compression);
+        // Without surrogates there is no mean, SD or z to write.
+        if (surrogates > 0)
+            line += field(r.mean) + field(r.sd) + field(known ? r.z : kMissingValue);
+        else
+            line += "\t\t\t";
+        line += field(sorted >= 0 ? sorted : kMissingValue) + field(ratio) + "\t";
         run.Write(run.FileLabel() + line + "\n");
     }
 }

@@ -43,16 +43,29 @@ protected:
 TEST_F(GrammarCommandTest, OneColumnAndEveryColumn)
 {
     std::string text = Run({"GrammarComplexity", "1", "1", "-1", "-1", "0", "2", "3"});
-    EXPECT_NE(text.find("blatt\t4.000000\t66.666667\t0.000000\t0.000000\t0.000000\t6.000000\t0.666667\t\r\n"),
+    EXPECT_NE(text.find("blatt\t4.000000\t66.666667\t\t\t\t6.000000\t0.666667\t\r\n"),
               std::string::npos)
         << text;
     EXPECT_NE(report.Text().find("<h1>Grammar Complexity</h1>"), std::string::npos);
 
     text = Run({"GrammarComplexity", "ALL", "1", "-1", "-1", "0", "2", "3"});
     // Six equal values: complexity 4, sorted 4.
-    EXPECT_NE(text.find("blatt\t4.000000\t66.666667\t0.000000\t0.000000\t0.000000\t4.000000\t1.000000\t\r\n"),
+    EXPECT_NE(text.find("blatt\t4.000000\t66.666667\t\t\t\t4.000000\t1.000000\t\r\n"),
               std::string::npos)
         << text;
+}
+
+TEST_F(GrammarCommandTest, RefusedClassesAndSurrogates)
+{
+    for (const char* classes : {"0", "-2"}) {
+        const std::string text = Run({"GrammarComplexity", "1", "1", "-1", classes, "0", "2", "3"});
+        EXPECT_NE(text.find(std::string("Line 5: GrammarComplexity: ") + classes + " is out of range"),
+                  std::string::npos)
+            << text;
+        EXPECT_EQ(text.find("blatt\t"), std::string::npos);
+    }
+    const std::string text = Run({"GrammarComplexity", "1", "1", "-1", "-1", "-1", "2", "3"});
+    EXPECT_NE(text.find("Line 6: GrammarComplexity: -1 is out of range"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 #include "app/companion_program.h"
 #include "app/complexity_dialog_commands.h"
 #include "app/dimension_dialog_commands.h"
+#include "app/graph_commands.h"
 #include "app/main_command_table.h"
+#include "app/logistic_power_simulation.h"
 #include "app/ordinal_pattern_count.h"
 #include "generators/CreateTimeSeries.h"
 #include "numeric/THtmlWindow.h"
@@ -19,6 +21,7 @@
 #include "platform/messages.h"
 #include "platform/questions.h"
 #include "platform/scroll_bar.h"
+#include "platform/wait_cursor.h"
 #include "script/Syntax.h"
 #include "sheet/DateienZusammen.h"
 #include "sheet/SeriesTextWriter.h"
@@ -48,7 +51,7 @@ constexpr long kSaveColumnValuesPerRow = 3;
 
 TKq7Window::TKq7Window(platform::Window* parent, const std::string& argument, const std::string& title)
     : platform::Window(parent, title),
-      workspace_(std::make_unique<TDataVerwaltenNew>(nullptr, nullptr)),
+      workspace_(std::make_unique<TDataVerwaltenNew>(this, nullptr)),
       selectionWorkspace_(std::make_unique<TDataVerwaltenNew>(nullptr, nullptr)),
       argument_(argument),
       seriesQuestions_(ToolkitSheetQuestions(nullptr)),
@@ -92,6 +95,11 @@ TKq7Window::TKq7Window(platform::Window* parent, const std::string& argument, co
         DateienZusammen(this, [](Series& s) { SortingKernels::Sort(s, 3); }).Execute();
     }, BusyPolicy::Refused);
 
+    t.Command(11347, [this] {
+        platform::BusyGuard busy;
+        platform::WaitCursor wait;
+        LogisticPowerSimulation::RunAll(*report_);
+    }, BusyPolicy::Refused);
     t.Command(11259, [this] {
         auto* generator = new CreateTimeSeries(this, sheet_);
         generator->Create();
@@ -113,6 +121,7 @@ TKq7Window::TKq7Window(platform::Window* parent, const std::string& argument, co
     RegisterInferenceCommands(*this);
     RegisterComplexityDialogCommands(*this);
     RegisterDimensionDialogCommands(*this);
+    RegisterGraphCommands(*this);
 
 }
 

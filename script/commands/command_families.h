@@ -17,6 +17,8 @@ void RegisterDataSetTransforms(ScriptKeywordTable& table);
 void RegisterColumnTransforms(ScriptKeywordTable& table);
 void RegisterConditionalCommands(ScriptKeywordTable& table);
 void RegisterRowCopyCommands(ScriptKeywordTable& table);
+void RegisterCodeCooccurrenceCommand(ScriptKeywordTable& table);
+void RegisterMatrixCommands(ScriptKeywordTable& table);
 void RegisterBdsCommands(ScriptKeywordTable& table);
 void RegisterGrammarCommands(ScriptKeywordTable& table);
 void RegisterEntropyCommands(ScriptKeywordTable& table);

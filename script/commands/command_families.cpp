@@ -22,4 +22,5 @@ void RegisterCommandFamilies(ScriptKeywordTable& table)
     RegisterRecurrenceMutualCommands(table);
     RegisterDimensionCommands(table);
     RegisterLyapunovCommands(table);
+    RegisterModelFitCommands(table);
 }

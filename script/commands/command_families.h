@@ -27,3 +27,4 @@ void RegisterSpectralCommands(ScriptKeywordTable& table);
 void RegisterRecurrenceMutualCommands(ScriptKeywordTable& table);
 void RegisterDimensionCommands(ScriptKeywordTable& table);
 void RegisterLyapunovCommands(ScriptKeywordTable& table);
+void RegisterModelFitCommands(ScriptKeywordTable& table);

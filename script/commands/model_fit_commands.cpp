@@ -1,0 +1,214 @@
+// The script commands "Verhulst" and "BNP": a step search for the two
+// parameters of the logistic map, and a polynomial through block means of an
+// outcome sorted by its predictor, with bootstrap repetitions of that curve.
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "numeric/TDataVerwaltenNew.h"
+#include "numeric/TOutput.h"
+#include "numeric/missing_value.h"
+#include "script/ScriptRun.h"
+#include "script/commands/command_families.h"
+#include "script/script_data_sets.h"
+#include "script/script_keyword_table.h"
+#include "sheet/column_store.h"
+
+namespace {
+
+constexpr auto kLine = ScriptBuffer::kLine;
+constexpr double kInfinite = std::numeric_limits<double>::infinity();
+constexpr long kLargestGrid = 1000000;
+
+// Sum of squared differences between the series and the free-running map
+// x(t+1) = a x(t) - b x(t)^2 started at the first valid observation. Missing
+// observations add no term; an overflowing or undefined sum is infinite.
+double MapDistance(const Series& x, std::size_t first, double a, double b)
+{
+    double predicted = x[first];
+    double sum = 0;
+    for (std::size_t i = first + 1; i < x.size(); ++i) {
+        predicted = a * predicted - b * predicted * predicted;
+        if (IsMissing(x[i]))
+            continue;
+        const double d = predicted - x[i];
+        sum += d * d;
+    }
+    return std::isfinite(sum) ? sum : kInfinite;
+}
+
+void Verhulst(ScriptRun& run)
+{
+    const long column = run.Column(kLine);
+    if (!run.ParametersValid())
+        return;
+    Series& x = ScriptDataSet(1);
+    run.Store().GetColumn(x, column, 1, 1, -1, 0);
+    std::size_t first = 0;
+    while (first < x.size() && IsMissing(x[first]))
+        ++first;
+    std::size_t valid = 0;
+    for (std::size_t i = first; i < x.size(); ++i)
+        valid += IsMissing(x[i]) ? 0 : 1;
+    if (valid < 2) {
+        run.Write("\r\nVerhulst\r\nFewer than 2 values: no search.\r\n");
+        return;
+    }
+
+    double a = 1.2, b = 1.2, h = 0.1, D = 9e99, Dp = 0;
+    // A step that makes the distance worse (or infinite) is taken back.
+    const auto worse = [](double now, double before) { return now > before || now == kInfinite; };
+    for (int round = 0; round < 100; ++round) {
+        do {
+            Dp = D;
+            a += h;
+            D = MapDistance(x, first, a, b);
+            if (worse(D, Dp))
+                a -= h;
+        } while (D < Dp);
+        do {
+            Dp = D;
+            b += h;
+            D = MapDistance(x, first, a, b);
+            if (worse(D, Dp))
+                b -= h;
+            if (b < 0) {
+                b = 0;
+                D = 10 * Dp + 5;
+            }
+        } while (D < Dp);
+        h *= -0.2;
+        run.Writef("a = %f - b = %f - distance = %e\r\n", a, b, D);
+    }
+    run.Write("\r\nVerhulst\r\n");
+    run.Writef("a = %f - b = %f - distance = %e\r\n", a, b, D);
+}
+
+// Block means of width w of key and companion: only whole blocks count.
+void BlockMeans(const Series& key, const Series& companion, Series& keyMeans, Series& companionMeans, int w)
+{
+    TDataVerwaltenNew::SectionStatistic(key, keyMeans, w, 1, 0, 0, 0, 0.0, 0, 0);
+    TDataVerwaltenNew::SectionStatistic(companion, companionMeans, w, 1, 0, 0, 0, 0.0, 0, 0);
+}
+
+// Fits order q to the block means and reports it; false when the fit failed
+// (the kernel then stores no coefficient).
+bool FitBlockMeans(ScriptRun& run, Series& x, const Series& y, int q, double* coefficients)
+{
+    std::fill(coefficients, coefficients + 9, std::numeric_limits<double>::quiet_NaN());
+    if (!run.Report())
+        return false;
+    TDataVerwaltenNew::PolynomialFitReport(x, y, *run.Report(), 1, q, coefficients);
+    for (int j = 0; j < q; ++j)
+        if (std::isnan(coefficients[j]))
+            return false;
+    return true;
+}
+
+double Polynomial(const double* c, int q, double x)
+{
+    double value = 0;
+    for (int j = q - 1; j >= 0; --j)
+        value = value * x + c[j];
+    return value;
+}
+
+void BlockPolynomial(ScriptRun& run)
+{
+    const long xColumn = run.Column(kLine);
+    const long yColumn = run.Column(kLine);
+    const long w = run.Integer(kLine, AnyInteger());
+    const int wLine = run.LineNumber();
+    const long order = run.Integer(kLine, AnyInteger());
+    const double s = run.Real(kLine, AnyReal());
+    const int sLine = run.LineNumber();
+    const long samples = run.Integer(kLine, IntBetween(0, AnyInteger().hi));
+    if (!run.ParametersValid())
+        return;
+    ColumnStore& store = run.Store();
+    Series& x = ScriptDataSet(1);
+    Series& y = ScriptDataSet(2);
+    store.GetColumn(x, xColumn, 1, 1, -1, 0);
+    store.GetColumn(y, yColumn, 1, 1, -1, 0);
+    store.GetColumn(ScriptDataSet(3), yColumn, 1, 1, -1, 0);
+    const long n = static_cast<long>(x.size());
+    if (static_cast<long>(y.size()) != n) {
+        run.Abort("Different Data Length!\r\n");
+        return;
+    }
+    if (w < 1 || w > n) {
+        run.NoteOutOfRange(std::to_string(w), "1.." + std::to_string(n), wLine);
+        return;
+    }
+    if (!run.RoomForColumns(2 + samples))
+        return;
+    const int q = static_cast<int>(std::clamp<long>(order, 2, 8));
+    const int width = static_cast<int>(w);
+
+    Series& xs = ScriptDataSet(3);
+    Series& ys = ScriptDataSet(4);
+    TDataVerwaltenNew::SortWithCompanions(x, y, ScriptDataSet(3), 1);
+    BlockMeans(x, y, xs, ys, width);
+    double model[9];
+    const bool fitted = FitBlockMeans(run, xs, ys, q, model);
+    const double xFirst = xs.empty() ? 0 : xs.front();
+    const double xLast = xs.empty() ? -1 : xs.back();
+    xs.clear();
+    ys.clear();
+
+    // Grid points i s from the first at or above both 0 and the smallest
+    // block mean up to the largest one; a step below 1 gives no points.
+    long firstPoint = 0, lastPoint = -1;
+    if (s >= 1 && xLast >= 0) {
+        firstPoint = static_cast<long>(std::ceil(std::max(xFirst, 0.0) / s));
+        const double last = std::floor(xLast / s);
+        if (last - firstPoint + 1 > kLargestGrid) {
+            run.NoteOutOfRange(std::to_string(s), "a step giving at most 1000000 grid points", sLine);
+            return;
+        }
+        lastPoint = static_cast<long>(last);
+    }
+    for (long i = firstPoint; i <= lastPoint; ++i) {
+        const double at = static_cast<double>(i) * s;
+        xs.push_back(at);
+        ys.push_back(fitted ? Polynomial(model, q, at) : kMissingValue);
+    }
+    if (!xs.empty()) {
+        run.StoreColumn(xs, "BNP_Mean_Mod", 0);
+        run.StoreColumn(ys, "Tod_Mean_Mod", 0);
+    }
+
+    // Every bootstrap curve runs over the same grid rows as the model curve.
+    Series& ys5 = ScriptDataSet(5);
+    Series& ys6 = ScriptDataSet(6);
+    for (long sample = 0; sample < samples; ++sample) {
+        TDataVerwaltenNew::PairedBootstrapSample(x, y, xs, ys);
+        store.GetColumn(ys5, yColumn, 1, 1, -1, 0);
+        TDataVerwaltenNew::SortWithCompanions(xs, ys, ys5, 1);
+        BlockMeans(xs, ys, ys5, ys6, width);
+        xs = ys5;
+        ys = ys6;
+        double c[9];
+        const bool ok = FitBlockMeans(run, xs, ys, q, c);
+        xs.clear();
+        ys.clear();
+        for (long i = firstPoint; i <= lastPoint; ++i) {
+            const double at = static_cast<double>(i) * s;
+            const double value = ok ? Polynomial(c, q, at) : kMissingValue;
+            xs.push_back(at);
+            ys.push_back(value >= 0 && value <= 1 ? value : kMissingValue);
+        }
+        if (!ys.empty())
+            run.StoreColumn(ys, "Tod_Mean_BOOT", 0);
+    }
+}
+
+}  // namespace
+
+void RegisterModelFitCommands(ScriptKeywordTable& table)
+{
+    table.Set("Verhulst", Verhulst);
+    table.Set("BNP", BlockPolynomial);
+}

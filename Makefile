@@ -11,7 +11,11 @@ FUZZ_SECONDS ?= 60
 deps:
 	bash scripts/install-deps
 
-configure: deps
+# Configured once; the build itself re-runs CMake when a CMake file or the
+# set of source files changes.
+configure: deps $(BUILD_DIR)/build.ninja
+
+$(BUILD_DIR)/build.ninja: | deps
 	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release
 
 build: configure

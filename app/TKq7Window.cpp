@@ -8,8 +8,11 @@
 #include "app/inference_commands.h"
 #include "app/companion_program.h"
 #include "app/complexity_dialog_commands.h"
+#include "app/dimension_dialog_commands.h"
+#include "app/graph_commands.h"
 #include "app/main_command_table.h"
 #include "app/ordinal_pattern_count.h"
+#include "generators/CreateTimeSeries.h"
 #include "numeric/THtmlWindow.h"
 #include "numeric/TOutput.h"
 #include "numeric/message_pump.h"
@@ -46,7 +49,7 @@ constexpr long kSaveColumnValuesPerRow = 3;
 
 TKq7Window::TKq7Window(platform::Window* parent, const std::string& argument, const std::string& title)
     : platform::Window(parent, title),
-      workspace_(std::make_unique<TDataVerwaltenNew>(nullptr, nullptr)),
+      workspace_(std::make_unique<TDataVerwaltenNew>(this, nullptr)),
       selectionWorkspace_(std::make_unique<TDataVerwaltenNew>(nullptr, nullptr)),
       argument_(argument),
       seriesQuestions_(ToolkitSheetQuestions(nullptr)),
@@ -90,6 +93,12 @@ TKq7Window::TKq7Window(platform::Window* parent, const std::string& argument, co
         DateienZusammen(this, [](Series& s) { SortingKernels::Sort(s, 3); }).Execute();
     }, BusyPolicy::Refused);
 
+    t.Command(11259, [this] {
+        auto* generator = new CreateTimeSeries(this, sheet_);
+        generator->Create();
+        generator->ShowWindow(platform::SW_SHOW);
+    }, BusyPolicy::Refused);
+
     for (const WaitingCommand& c : WaitingMainCommands())
         t.Enabler(c.id, this, &TKq7Window::CeWaiting);
 
@@ -104,6 +113,8 @@ TKq7Window::TKq7Window(platform::Window* parent, const std::string& argument, co
         t.Command(id, [this, id] { builtin_->Run(id); }, BusyPolicy::Refused);
     RegisterInferenceCommands(*this);
     RegisterComplexityDialogCommands(*this);
+    RegisterDimensionDialogCommands(*this);
+    RegisterGraphCommands(*this);
 
 }
 

@@ -2,7 +2,10 @@
 
 #include "app/TKq7Window.h"
 #include "app/builtin_commands.h"
+#include "complexity/GrammDiag.h"
 #include "complexity/MutualInformation.h"
+#include "complexity/Recurrance.h"
+#include "complexity/SPAMuster.h"
 #include "complexity/Symbolic.h"
 #include "complexity/dynamiccomplexity.h"
 #include "dimension/correlation_dimension.h"
@@ -63,6 +66,13 @@ void RegisterComplexityDialogCommands(TKq7Window& window)
     auto& t = window.Responses();
     t.Command(11418, [&window] { OpenModeless<dynamiccomplexity>(window); }, platform::BusyPolicy::Refused);
     t.Command(11367, [&window] { OpenModeless<Symbolic>(window); }, platform::BusyPolicy::Refused);
+    t.Command(11403, [&window] { OpenModeless<GrammDiag>(window); }, platform::BusyPolicy::Refused);
+    t.Command(11169, [&window] { OpenModeless<Recurrance>(window); }, platform::BusyPolicy::Refused);
+    t.Command(11225, [&window] {
+        auto* dialog = new SPAMuster(&window);
+        if (dialog->Create())
+            dialog->ShowWindow(platform::SW_SHOW);
+    }, platform::BusyPolicy::Refused);
     window.Builtin().openTimeLagDialog = [&window] { OpenModeless<MutualInformation>(window); };
     MutualInformation::SetFixedDistanceRun(RunAtFixedDistance);
 }

@@ -2,7 +2,12 @@
 
 #include "app/TKq7Window.h"
 #include "platform/messages.h"
+#include "sheet/THexdraVer6Window.h"
+#include "sheet/column_store.h"
 #include "stats/Compute.h"
+#include "stats/LogRegressdialog.h"
+#include "stats/MultiRegressDialog.h"
+#include "numeric/TOutput.h"
 #include "stats/Testverfahren.h"
 
 namespace {
@@ -36,4 +41,12 @@ void RegisterInferenceCommands(TKq7Window& window)
                   platform::BusyPolicy::Refused);
     }
     t.Command(kCmCompute, [&window] { Show(new Compute(&window, window.Sheet())); }, platform::BusyPolicy::Refused);
+    t.Command(kCmMultipleRegression, [&window] {
+        THexdraVer6Window* sheet = window.Sheet();
+        Show(new MultiRegressDialog(sheet, window.Report(), static_cast<int>(sheet->Store().GetNumColumns())));
+    }, platform::BusyPolicy::Refused);
+    t.Command(kCmLogisticRegression, [&window] {
+        SendCtrlEnd(*window.Report());
+        Show(new LogRegressdialog(window.Sheet(), window.Report()));
+    }, platform::BusyPolicy::Refused);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The main window's commands that open the test dialog in its eleven modes
-// (the inference tests and "Set Selection") and the computed-variable
-// dialog; each command opens a new modeless dialog.
+// (the inference tests and "Set Selection"), the computed-variable dialog
+// and the two regression dialogs; each command opens a new modeless dialog.
 
 #include <span>
 
@@ -15,7 +15,9 @@ struct InferenceCommand {
 // Command and mode of every test-dialog opener.
 std::span<const InferenceCommand> InferenceCommands();
 
-// Command of the computed-variable dialog.
+// Commands of the computed-variable, multiple and logistic regression dialogs.
 inline constexpr int kCmCompute = 11265;
+inline constexpr int kCmMultipleRegression = 11302;
+inline constexpr int kCmLogisticRegression = 11345;
 
 void RegisterInferenceCommands(TKq7Window& window);

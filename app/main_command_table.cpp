@@ -7,22 +7,17 @@ namespace {
 
 constexpr const char* kGraphs = "graph windows";
 constexpr const char* kDimension = "dimension and Lyapunov dialogs";
-constexpr const char* kComplexity = "information and complexity dialogs";
-constexpr const char* kGenerator = "model series generator";
 constexpr const char* kStatsDialogs = "statistical test and model dialogs";
 constexpr const char* kReliability = "reliability dialog";
 constexpr const char* kBuiltIn = "built-in analyses";
 
 constexpr WaitingCommand kWaitingMainCommands[] = {
     // The main window's own actions that need other windows.
-    {11166, kGraphs},       // show time series
     {11217, kGraphs},       // phase-space embedding
     // Dialog openers.
-    {10842, kDimension}, {11189, kDimension}, {11417, kDimension}, {11237, kDimension}, {11144, kDimension},
-    {11259, kGenerator},
-    {11403, kComplexity}, {11169, kComplexity}, {11225, kComplexity},
+    {11189, kDimension}, {11417, kDimension}, {11237, kDimension}, {11144, kDimension},
     {11197, kReliability},
-    {11354, kStatsDialogs}, {11345, kStatsDialogs}, {11302, kStatsDialogs}, {40002, kStatsDialogs},
+    {11354, kStatsDialogs}, {40002, kStatsDialogs},
     {11257, kStatsDialogs}, {11315, kStatsDialogs}, {11313, kStatsDialogs},
     {11275, kStatsDialogs},
     // Built-in analyses of the main window.

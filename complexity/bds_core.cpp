@@ -13,15 +13,17 @@
 namespace {
 
 // Scratch and counts of one worker: the close bits of one offset for every
-// radius, each row with a zero word after its last one.
+// radius, word by word (word w of radius e at w * lanes + e, lanes the
+// radii rounded up to fours), with a zero word after the last one.
 struct OffsetWorker {
     std::vector<BdsPairCounts> counts;
     std::vector<std::uint64_t> bits;
     std::vector<double> distances;
 };
 
-// Bit i of the row (word i / 64, bit i % 64) tells whether |x[i] - y[i]| <= eps,
-// for i below length; the bits after length and the guard word stay 0.
+// Bit i of a radius's row (word i / 64, bit i % 64) tells whether
+// |x[i] - y[i]| <= eps, for i below length; the bits after length and the
+// guard word stay 0. stride is the number of lanes between two words.
 // Written once and compiled twice: for every x86-64 processor and for those
 // with AVX2 and POPCNT; both give the same bits and counts.
 #define BDS_CLOSE_BITS_BODY(VECTOR_PACK)                                                                 \
@@ -39,11 +41,11 @@ struct OffsetWorker {
             VECTOR_PACK                                                                                 \
             for (; k < count; ++k)                                                                      \
                 word |= static_cast<std::uint64_t>(distances[k] <= radius) << k;                        \
-            bits[e * stride + w] = word;                                                                \
+            bits[static_cast<std::size_t>(w) * stride + e] = word;                                      \
         }                                                                                               \
     }                                                                                                   \
     for (int e = 0; e < radii; ++e)                                                                     \
-        bits[e * stride + words] = 0;
+        bits[static_cast<std::size_t>(words) * stride + e] = 0;
 
 #if defined(__SSE2__)
 #define BDS_PACK_SSE2                                                                                   \
@@ -88,82 +90,157 @@ __attribute__((target("avx2"))) void CloseBitsAvx2(const double* x, const double
 }
 #endif
 
-bool Bit(const std::uint64_t* bits, int position) { return (bits[position / 64] >> (position % 64)) & 1u; }
+// Word w of a radius's row sits at row[w * lanes].
+bool Bit(const std::uint64_t* row, std::size_t lanes, int position)
+{
+    return (row[static_cast<std::size_t>(position / 64) * lanes] >> (position % 64)) & 1u;
+}
 
 std::uint64_t LowBits(int count) { return count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1; }
 
-// Adds the pairs (i, i + d) of one offset, whose close bits are row. The
-// close m-histories of the pairs in one word are the AND of the word
-// shifted by 0 .. m - 1 positions, taken in registers dimension by
-// dimension until nothing is left.
-inline __attribute__((always_inline)) void CountOffsetBody(const std::uint64_t* row, int n, int d, int points1,
-                                                           int maxdim, bool shortened, BdsPairCounts& c)
+// Positions of an offset's row counted for each dimension: the pairs whose
+// later point lies below t (n - m + 1, or n' with a shortening).
+struct OffsetLimits {
+    int length = 0;
+    int limit[kBdsMaxDimension + 1] = {};
+    int words = 0;       // words holding counted positions
+    int plainWords = 0;  // words wholly below every limit
+};
+
+OffsetLimits LimitsOf(int n, int d, int points1, int maxdim, bool shortened)
 {
-    const int length = n - d;
-    // Positions counted for each dimension: pairs whose later point is below t.
-    int limit[kBdsMaxDimension + 1];
-    limit[1] = shortened ? std::min(points1 - d, length) : length;
-    if (limit[1] <= 0)
-        return;
+    OffsetLimits l;
+    l.length = n - d;
+    l.limit[1] = shortened ? std::min(points1 - d, l.length) : l.length;
     for (int m = 2; m <= maxdim; ++m) {
-        const int valid = length - m + 1;
-        limit[m] = shortened ? std::min(points1 - d, valid) : valid;
+        const int valid = l.length - m + 1;
+        l.limit[m] = shortened ? std::min(points1 - d, valid) : valid;
     }
-    std::uint64_t histories[kBdsMaxDimension + 1] = {};
-    const int words = (limit[1] + 63) / 64;
-    // Words wholly below every dimension's limit need no masks.
-    const int plainWords = std::max(0, limit[maxdim] / 64);
-    for (int w = 0; w < plainWords; ++w) {
-        const std::uint64_t lo = row[w];
-        const std::uint64_t hi = row[w + 1];
-        histories[1] += static_cast<std::uint64_t>(std::popcount(lo));
+    l.words = l.limit[1] > 0 ? (l.limit[1] + 63) / 64 : 0;
+    l.plainWords = std::max(0, l.limit[maxdim] / 64);
+    return l;
+}
+
+// Close pairs among the first n - m + 1 points from the count over all
+// positions: the positions length - m + 1 .. length - 1 leave one by one.
+void AddPlainPairs(const std::uint64_t* row, std::size_t lanes, const OffsetLimits& l, int maxdim,
+                   std::uint64_t allPairs, BdsPairCounts& c)
+{
+    std::uint64_t pairs = allPairs;
+    for (int m = 2; m <= maxdim; ++m) {
+        const int positions = l.length - m + 1;
+        if (positions <= 0)
+            break;
+        pairs -= Bit(row, lanes, positions);
+        c.pairs[m] += pairs;
+    }
+}
+
+// Words from..to of one radius's row: the close m-histories of the pairs in
+// a word are the AND of the word shifted by 0 .. m - 1 positions, taken in
+// registers dimension by dimension until nothing is left.
+inline __attribute__((always_inline)) void CountWords(const std::uint64_t* row, std::size_t lanes,
+                                                      const OffsetLimits& l, int maxdim, int from, int to,
+                                                      std::uint64_t* histories)
+{
+    for (int w = from; w < to; ++w) {
+        const int base = 64 * w;
+        const std::uint64_t lo = row[static_cast<std::size_t>(w) * lanes];
+        const std::uint64_t hi = row[static_cast<std::size_t>(w + 1) * lanes];
+        const bool plain = w < l.plainWords;
+        histories[1] += static_cast<std::uint64_t>(std::popcount(plain ? lo : lo & LowBits(l.limit[1] - base)));
         std::uint64_t all = lo;
-        for (int m = 2; m <= maxdim; ++m) {
+        for (int m = 2; m <= maxdim && l.limit[m] > base; ++m) {
             all &= (lo >> (m - 1)) | (hi << (65 - m));
             if (!all)
                 break;
-            histories[m] += static_cast<std::uint64_t>(std::popcount(all));
-        }
-    }
-    for (int w = plainWords; w < words; ++w) {
-        const int base = 64 * w;
-        const std::uint64_t lo = row[w];
-        const std::uint64_t hi = row[w + 1];
-        histories[1] += static_cast<std::uint64_t>(std::popcount(lo & LowBits(limit[1] - base)));
-        std::uint64_t all = lo;
-        for (int m = 2; m <= maxdim && limit[m] > base; ++m) {
-            const int s = m - 1;
-            all &= (lo >> s) | (hi << (64 - s));
-            if (!all)
-                break;
-            histories[m] += static_cast<std::uint64_t>(std::popcount(all & LowBits(limit[m] - base)));
-        }
-    }
-    for (int m = 1; m <= maxdim; ++m)
-        c.histories[m] += histories[m];
-    if (!shortened) {
-        // Close pairs among the first n - m + 1 points: positions below length - m + 1.
-        std::uint64_t pairs = histories[1];
-        for (int m = 2; m <= maxdim; ++m) {
-            const int positions = length - m + 1;
-            if (positions <= 0)
-                break;
-            pairs -= Bit(row, positions);
-            c.pairs[m] += pairs;
+            histories[m] += static_cast<std::uint64_t>(std::popcount(plain ? all : all & LowBits(l.limit[m] - base)));
         }
     }
 }
 
-void CountOffset(const std::uint64_t* row, int n, int d, int points1, int maxdim, bool shortened, BdsPairCounts& c)
+inline __attribute__((always_inline)) void CountOffsetBody(const std::uint64_t* row, std::size_t lanes, int n, int d,
+                                                           int points1, int maxdim, bool shortened, BdsPairCounts& c)
 {
-    CountOffsetBody(row, n, d, points1, maxdim, shortened, c);
+    const OffsetLimits l = LimitsOf(n, d, points1, maxdim, shortened);
+    if (l.words == 0)
+        return;
+    std::uint64_t histories[kBdsMaxDimension + 1] = {};
+    CountWords(row, lanes, l, maxdim, 0, l.words, histories);
+    for (int m = 1; m <= maxdim; ++m)
+        c.histories[m] += histories[m];
+    if (!shortened)
+        AddPlainPairs(row, lanes, l, maxdim, histories[1], c);
+}
+
+void CountOffset(const std::uint64_t* row, std::size_t lanes, int n, int d, int points1, int maxdim, bool shortened,
+                 BdsPairCounts& c)
+{
+    CountOffsetBody(row, lanes, n, d, points1, maxdim, shortened, c);
 }
 
 #if defined(BDS_HAVE_AVX2_PATH)
-__attribute__((target("popcnt"))) void CountOffsetPopcnt(const std::uint64_t* row, int n, int d, int points1,
-                                                         int maxdim, bool shortened, BdsPairCounts& c)
+__attribute__((target("popcnt"))) void CountOffsetPopcnt(const std::uint64_t* row, std::size_t lanes, int n, int d,
+                                                         int points1, int maxdim, bool shortened, BdsPairCounts& c)
 {
-    CountOffsetBody(row, n, d, points1, maxdim, shortened, c);
+    CountOffsetBody(row, lanes, n, d, points1, maxdim, shortened, c);
+}
+
+// Set bits of each 64-bit lane: nibble table, then byte sums per lane.
+inline __attribute__((target("avx2"), always_inline)) __m256i CountBits256(__m256i v)
+{
+    const __m256i table = _mm256_setr_epi8(0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4, 0, 1, 1, 2, 1, 2, 2, 3, 1,
+                                           2, 2, 3, 2, 3, 3, 4);
+    const __m256i nibble = _mm256_set1_epi8(0x0f);
+    const __m256i low = _mm256_shuffle_epi8(table, _mm256_and_si256(v, nibble));
+    const __m256i high = _mm256_shuffle_epi8(table, _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble));
+    return _mm256_sad_epu8(_mm256_add_epi8(low, high), _mm256_setzero_si256());
+}
+
+// Four radii at once: lane e of the 256-bit words is radius first + e. The
+// words below every limit go through the vector registers (bit counts by
+// nibble table and byte sums), the last ones radius by radius.
+__attribute__((target("avx2,popcnt"))) void CountOffsetFourAvx2(const std::uint64_t* bits, std::size_t lanes,
+                                                                 int first, int radii, int n, int d, int maxdim,
+                                                                 BdsPairCounts* counts)
+{
+    const OffsetLimits l = LimitsOf(n, d, n, maxdim, false);
+    if (l.words == 0)
+        return;
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i sums[kBdsMaxDimension + 1];
+    for (int m = 1; m <= maxdim; ++m)
+        sums[m] = zero;
+    const std::uint64_t* at = bits + first;
+    for (int w = 0; w < l.plainWords; ++w) {
+        const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + static_cast<std::size_t>(w) * lanes));
+        const __m256i hi =
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + static_cast<std::size_t>(w + 1) * lanes));
+        sums[1] = _mm256_add_epi64(sums[1], CountBits256(lo));
+        __m256i all = lo;
+        for (int m = 2; m <= maxdim; ++m) {
+            const __m128i right = _mm_cvtsi32_si128(m - 1);
+            const __m128i left = _mm_cvtsi32_si128(65 - m);
+            all = _mm256_and_si256(all, _mm256_or_si256(_mm256_srl_epi64(lo, right), _mm256_sll_epi64(hi, left)));
+            if (_mm256_testz_si256(all, all))
+                break;
+            sums[m] = _mm256_add_epi64(sums[m], CountBits256(all));
+        }
+    }
+    alignas(32) std::uint64_t lane[4];
+    for (int e = 0; e < radii; ++e) {
+        std::uint64_t histories[kBdsMaxDimension + 1] = {};
+        for (int m = 1; m <= maxdim; ++m) {
+            _mm256_store_si256(reinterpret_cast<__m256i*>(lane), sums[m]);
+            histories[m] = lane[e];
+        }
+        const std::uint64_t* row = at + e;
+        CountWords(row, lanes, l, maxdim, l.plainWords, l.words, histories);
+        BdsPairCounts& c = counts[first + e];
+        for (int m = 1; m <= maxdim; ++m)
+            c.histories[m] += histories[m];
+        AddPlainPairs(row, lanes, l, maxdim, histories[1], c);
+    }
 }
 #endif
 
@@ -212,7 +289,17 @@ double BdsVariance(double K, double C, int m)
            static_cast<double>(m) * m * K * Power(C, 2 * m - 2);
 }
 
+bool& VectorUnitsFlag()
+{
+    static bool allowed = true;
+    return allowed;
+}
+
+bool VectorUnitsAllowed() { return VectorUnitsFlag(); }
+
 }  // namespace
+
+void BdsAllowVectorUnits(bool allowed) { VectorUnitsFlag() = allowed; }
 
 bool BdsCountPairs(const double* x, int n, const std::vector<double>& eps, int maxdim, int shortening,
                    std::vector<BdsPairCounts>& counts, bool parallel)
@@ -227,12 +314,13 @@ bool BdsCountPairs(const double* x, int n, const std::vector<double>& eps, int m
     const int points1 = n - shortening;
     const bool shortened = shortening > 0;
     const std::size_t radii = eps.size();
-    const std::size_t stride = static_cast<std::size_t>((n + 63) / 64) + 1;
+    const std::size_t lanes = (radii + 3) / 4 * 4;
+    const std::size_t rowWords = static_cast<std::size_t>((n + 63) / 64) + 1;
     std::vector<BdsPairCounts> result(radii);
     NeighbourSums(x, points1, eps, result);
 
 #if defined(BDS_HAVE_AVX2_PATH)
-    static const bool wide = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+    const bool wide = VectorUnitsAllowed() && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
 #endif
     OffsetWorker start;
     const std::size_t offsets = static_cast<std::size_t>(n - 1);
@@ -243,22 +331,29 @@ bool BdsCountPairs(const double* x, int n, const std::vector<double>& eps, int m
         [&](OffsetWorker& wk, std::size_t begin, std::size_t end) {
             if (wk.counts.empty()) {
                 wk.counts.assign(radii, BdsPairCounts{});
-                wk.bits.assign(stride * radii, 0);
+                wk.bits.assign(rowWords * lanes, 0);
                 wk.distances.assign(64, 0.0);
             }
             for (std::size_t o = begin; o < end; ++o) {
                 const int d = static_cast<int>(o) + 1;
 #if defined(BDS_HAVE_AVX2_PATH)
                 if (wide) {
-                    CloseBitsAvx2(x, x + d, n - d, eps, wk.bits.data(), stride, wk.distances.data());
-                    for (std::size_t e = 0; e < radii; ++e)
-                        CountOffsetPopcnt(wk.bits.data() + e * stride, n, d, points1, maxdim, shortened, wk.counts[e]);
+                    CloseBitsAvx2(x, x + d, n - d, eps, wk.bits.data(), lanes, wk.distances.data());
+                    std::size_t e = 0;
+                    // Several radii without a shortening share the vector registers.
+                    if (!shortened && radii >= 3)
+                        for (; e + 4 <= lanes && e < radii; e += 4)
+                            CountOffsetFourAvx2(wk.bits.data(), lanes, static_cast<int>(e),
+                                                static_cast<int>(std::min<std::size_t>(4, radii - e)), n, d, maxdim,
+                                                wk.counts.data());
+                    for (; e < radii; ++e)
+                        CountOffsetPopcnt(wk.bits.data() + e, lanes, n, d, points1, maxdim, shortened, wk.counts[e]);
                     continue;
                 }
 #endif
-                CloseBits(x, x + d, n - d, eps, wk.bits.data(), stride, wk.distances.data());
+                CloseBits(x, x + d, n - d, eps, wk.bits.data(), lanes, wk.distances.data());
                 for (std::size_t e = 0; e < radii; ++e)
-                    CountOffset(wk.bits.data() + e * stride, n, d, points1, maxdim, shortened, wk.counts[e]);
+                    CountOffset(wk.bits.data() + e, lanes, n, d, points1, maxdim, shortened, wk.counts[e]);
             }
         },
         parallel);

@@ -48,6 +48,10 @@ struct BdsPairCounts {
 bool BdsCountPairs(const double* x, int n, const std::vector<double>& eps, int maxdim, int shortening,
                    std::vector<BdsPairCounts>& counts, bool parallel);
 
+// With false, the counts run on the instructions every x86-64 processor
+// has, even where AVX2 is there (the results are the same).
+void BdsAllowVectorUnits(bool allowed);
+
 // The integrals from the counts (see the header comment).
 BdsIntegrals BdsIntegralsFromCounts(const BdsPairCounts& counts, int n, int maxdim, int shortening);
 

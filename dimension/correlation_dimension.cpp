@@ -480,7 +480,8 @@ std::string InvalidD2Setting(const D2Settings& s, bool pointwise)
         return "time spacing delay";
     if (s.vectorSpacing < 1)
         return "vector spacing";
-    if (s.accuracy < 1)
+    // More bins than this cannot be held by every worker thread.
+    if (s.accuracy < 1 || s.accuracy > kLargestAccuracy)
         return "accuracy";
     if (s.theilerWindow < 0)
         return "Theiler-Window";

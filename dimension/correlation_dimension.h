@@ -30,6 +30,9 @@ inline constexpr int kD2SeriesItself = 0;
 inline constexpr int kD2ShuffledSurrogate = 1;
 inline constexpr int kD2PhaseSurrogate = 2;
 
+// The most distance bins a run allocates.
+inline constexpr int kLargestAccuracy = 1 << 24;
+
 // The name of the first setting a run cannot work with ("delay", ...), empty
 // when all can be used. Pointwise runs also need focus points.
 std::string InvalidD2Setting(const D2Settings& settings, bool pointwise);

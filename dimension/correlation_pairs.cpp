@@ -187,9 +187,12 @@ bool RunRows(std::size_t rows, std::uint64_t totalWork, std::vector<Acc>& accs, 
     return !stop;
 }
 
-std::size_t Workers(const PairPassControl& control, std::size_t rows)
+// Worker threads pay off only for passes of a few million pairs.
+constexpr std::uint64_t kParallelPairs = std::uint64_t{1} << 21;
+
+std::size_t Workers(const PairPassControl& control, std::size_t rows, std::uint64_t pairs)
 {
-    if (!control.parallel)
+    if (!control.parallel || pairs < kParallelPairs)
         return 1;
     const std::size_t chunks = (rows + kRowsPerChunk - 1) / kRowsPerChunk;
     return std::clamp<std::size_t>(std::min<std::size_t>(KernelWorkerCount(), chunks), 1, 64);
@@ -238,11 +241,12 @@ DistanceScan ScanPairDistances(const double* x, std::size_t n, const PairGeometr
     };
     DistanceScan scan;
     const std::size_t rows = RowCount(g);
-    std::vector<Acc> accs(Workers(control, rows));
+    const std::uint64_t pairs = ComparedPairCount(g);
+    std::vector<Acc> accs(Workers(control, rows, pairs));
     for (Acc& a : accs)
         a.buffer.resize(kBlock);
     const bool completed = RunRows(
-        rows, ComparedPairCount(g), accs,
+        rows, pairs, accs,
         [&](Acc& a, std::size_t from, std::size_t to) -> std::uint64_t {
             std::uint64_t pairs = 0;
             double* q = a.buffer.data();
@@ -412,13 +416,14 @@ DistanceCounts CountPairDistances(const double* x, std::size_t n, const PairGeom
     };
     (void)n;
     const std::size_t rows = RowCount(g);
-    std::vector<Acc> accs(Workers(control, rows));
+    const std::uint64_t pairs = ComparedPairCount(g);
+    std::vector<Acc> accs(Workers(control, rows, pairs));
     for (Acc& a : accs) {
         a.counts.assign(static_cast<std::size_t>(classes.ClassCount() + DistanceClasses::kSpareSlots), 0);
         a.buffer.resize(kBlock);
     }
     const bool completed = RunRows(
-        rows, ComparedPairCount(g), accs,
+        rows, pairs, accs,
         [&](Acc& a, std::size_t from, std::size_t to) -> std::uint64_t {
             std::uint64_t pairs = 0;
             double* q = a.buffer.data();
@@ -462,7 +467,7 @@ bool CountPointDistances(const double* x, std::size_t n, const PairGeometry& g, 
     std::uint64_t work = 0;
     for (std::size_t p = 0; p < pointCount; ++p)
         work += ComparedVectorCount(g, (firstPoint + p) * g.spacing);
-    std::vector<Acc> accs(Workers(control, pointCount));
+    std::vector<Acc> accs(Workers(control, pointCount, work));
     for (Acc& a : accs)
         a.buffer.resize(kBlock);
     return RunRows(

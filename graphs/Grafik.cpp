@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <tuple>
 
 #include "graphs/series_frame.h"
@@ -12,8 +13,10 @@
 
 namespace {
 
-constexpr double kMinStart = 9999999.0;
-constexpr double kMaxStart = -9999999.0;
+// The extremes over all series start beyond any value, so series above
+// 9,999,999 or below -9,999,999 keep their own range.
+constexpr double kMinStart = std::numeric_limits<double>::max();
+constexpr double kMaxStart = -std::numeric_limits<double>::max();
 
 }  // namespace
 
@@ -24,6 +27,9 @@ Grafik::Grafik(platform::Window* parent, const std::string& title) : platform::W
     for (auto& s : selectedSections)
         s = {-1, -1};
     RegisterSizeCommands();
+    RegisterViewCommands();
+    RegisterWalkThroughCommands();
+    RegisterPresetCommands();
 }
 
 // Dot Size and Over All Size: each item also selects its entry of the bar's
@@ -72,6 +78,7 @@ void Grafik::SetData(const Series& series, const GraphSettings& given)
     settings.currentGroup = -1;
 
     SplitSeries();
+    ++dataGeneration;
 
     settings.labelSeparator = ".";
     settings.xLast = settings.count;
@@ -188,17 +195,4 @@ void Grafik::ReadSizeBoxes()
     const int sizeIndex = overallSizeBox->GetSelIndex();
     const std::string sizeText = sizeIndex >= 0 ? overallSizeBox->GetString(sizeIndex) : overallSizeBox->GetText();
     settings.overallSize = std::atof(sizeText.c_str());
-}
-
-void Grafik::Paint(platform::DC&, bool, const platform::Rect&)
-{
-    ReadSizeBoxes();
-    if (!hasData)
-        return;
-    // Nothing left to draw: the frame closes once this paint is over.
-    if (gGraphDrawnSeries.size() < 2) {
-        if (SeriesFrame* frame = FrameOfGraph(this))
-            frame->CloseLater();
-        return;
-    }
 }

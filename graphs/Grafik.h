@@ -1,19 +1,25 @@
 #pragma once
-// The time-series graph: draws one or several series over their positions.
-// This file holds the window's data and how it takes them in; its drawing
-// and commands build on the same members.
+// The time-series graph: draws one or several series over their positions,
+// on the screen and, at another scale, into pictures. Grafik.cpp takes the
+// data in, Grafik_drawing.cpp draws, Grafik_commands.cpp holds the view
+// commands, the copy and the view options.
 
 #include <array>
+#include <vector>
 #include <string>
 
 #include "graphs/graph_settings.h"
 #include "graphs/graph_vectors.h"
+#include "graphs/series_reducer.h"
+#include "platform/draw/draw_objects.h"
 #include "platform/window.h"
 
 namespace platform {
 class ComboBox;
 class ControlBar;
 }
+
+class THexdraVer6Window;
 
 class Grafik : public platform::Window {
 public:
@@ -32,6 +38,14 @@ public:
                           platform::ControlBar* statusBar);
 
     void Paint(platform::DC& dc, bool erase, const platform::Rect& rect) override;
+    // The same drawing on the picture page (3150 x 1290 before the margins).
+    void DrawToDC(platform::DC& dc);
+    // Picture to the clipboard and to the file "<data folder><group>.emf".
+    void CmCopy();
+    void CmViewOptions();
+    void CmRestore();
+    void CmReset();
+    void CmSaveSeriesAs();
 
     // Number of series in gGraphSeries and the k-th of them (1-based).
     void SplitSeries();
@@ -43,9 +57,75 @@ public:
     const GraphSettings& KeptSettings() const { return keptSettings; }
     bool HasKeptSettings() const { return keptSettingsValid != 0; }
     bool HasData() const { return hasData != 0; }
+    int LineSizePen() const { return lineSizePen; }
+    bool WalkThrough() const { return walkThrough != 0; }
+    int CursorPos() const { return cursorPos; }
+    const std::array<int, 50>& SectionMarks() const { return sectionMarks; }
+    const std::array<std::array<int, 2>, 50>& SelectedSections() const { return selectedSections; }
+    bool SmoothOn() const { return smoothOn != 0; }
+    int SmoothWidth() const { return smoothWidth; }
+    int FontIndex() const { return fontIndex; }
+    int FontLabelOffset() const { return fontLabelOffset; }
+
+    // The slope overlay's texts for a series, and where its breakpoints lie.
+    struct SlopeBreakpoints {
+        long long first = 0, last = 0, a = 0, b = 0, c = 0;
+        bool hasC = false;
+    };
+    static std::vector<std::string> SlopeTexts(const Series& v, SlopeBreakpoints* points = nullptr);
+
+    // pens 0-15 draw series 1-16, 16-22 the picture's line sizes 1-7.
+    static const std::array<platform::Pen, 27>& Pens();
+    static platform::Font PictureFont(int fontIndex);
+    static constexpr platform::Pen kMarkPen{platform::PenStyle::Solid, 1, platform::Color{255, 0, 0}};
+    // The sheet whose columns the view options offer (set by the main window).
+    static void SetSheetWindow(THexdraVer6Window* sheet);
+    // Where the picture file of the copy goes; empty: the data folder.
+    static void SetPictureFolder(const std::string& folder);
 
 protected:
     void RegisterSizeCommands();
+    void RegisterViewCommands();
+    void RegisterWalkThroughCommands();
+    void RegisterPresetCommands();
+    void DrawSlopeOverlay(platform::DC& dc);
+    void CmPreset();
+    // Next or previous group of rows of the group variable, or half a screen.
+    void StepGroup(bool next);
+    void DrawMarkBoxes(platform::DC& dc, bool onScreen);
+    static THexdraVer6Window* SheetWindowForGraphs();
+    void EvKeyDown(unsigned key);
+    void EvMouseSection(platform::Point p, bool select);
+    std::vector<int> SortedMarks() const;
+    void DrawSectionMeans(platform::DC& dc, bool forPicture);
+    void DrawMarks(platform::DC& dc);
+    void DrawSelectedSections(platform::DC& dc);
+    void DrawCursor(platform::DC& dc, double x, double y, long long position, double value);
+    const Series& SmoothingStatistic();
+    void DrawSmoothing(platform::DC& dc);
+    void DrawErrorBars(platform::DC& dc, bool forPicture, long long index, double x, double v);
+    // Places the plot; false when it has no positions or no y range to scale.
+    bool Layout(platform::DC& dc, bool forPicture);
+    void Draw(platform::DC& dc, bool forPicture);
+    void DrawSeries(platform::DC& dc, bool forPicture);
+    void DrawLines(platform::DC& dc, bool forPicture, int offset);
+    void DrawPoints(platform::DC& dc, bool forPicture, int offset);
+    void DrawAxes(platform::DC& dc, bool labelsPresent, int labelCount, bool onScreen);
+    void DrawRotatedLabel(platform::DC& dc, double x, const std::string& text, bool onScreen);
+    // Turn-aware primitives: with `rotated` a point (x, y) is drawn at (plotRight - y, x).
+    platform::Point Turn(double x, double y) const;
+    void MovePen(platform::DC& dc, double x, double y);
+    void DrawLineTo(platform::DC& dc, double x, double y);
+    void DrawRect(platform::DC& dc, double l, double t, double r, double b);
+    void DrawEllipse(platform::DC& dc, double l, double t, double r, double b);
+    void TextAt(platform::DC& dc, double x, double y, const std::string& text);
+    double X(double p) const { return settings.plotLeft + p * settings.xScale; }
+    double Y(double v) const
+    {
+        return settings.yOrigin - v * settings.extension * settings.yScale * settings.yScaleFactor;
+    }
+    double Y0(double v) const { return settings.yOrigin - v * settings.yScale * settings.yScaleFactor; }
+
     // Fills the size boxes once and reads dot size and over-all size from them.
     void ReadSizeBoxes();
 
@@ -70,4 +150,18 @@ protected:
     platform::ComboBox* dotSizeBox = nullptr;
     platform::ComboBox* overallSizeBox = nullptr;
     platform::ControlBar* statusField = nullptr;
+    LineReducer lineReducer;
+    FigureReducer figureReducer;
+    // The smoothing statistic of the last paint and what it was made from.
+    struct SmoothingKey {
+        unsigned long long generation = 0;
+        std::size_t length = 0;
+        int width = 0, type = 0, curve = 0, skipFlag = 0;
+        double skipValue = 0;
+        bool operator==(const SmoothingKey&) const = default;
+    };
+    unsigned long long dataGeneration = 0;
+    SmoothingKey smoothingKey;
+    bool smoothingValid = false;
+    Series smoothing;
 };

@@ -18,7 +18,8 @@ bool CopyPictureDrawing(const PictureDrawing& draw, const PictureExtents& extent
     draw(metafile);
     if (!metafile.Close(error))
         return false;
-    platform::BitmapDC bitmap(extents.viewport.cx, extents.viewport.cy);
+    const platform::Size size = extents.bitmap.cx > 0 ? extents.bitmap : extents.viewport;
+    platform::BitmapDC bitmap(size.cx, size.cy);
     ApplyPictureMapping(bitmap, extents);
     draw(bitmap);
     return platform::CopyPictureToClipboard(bitmap, metafile.Bytes(), error);

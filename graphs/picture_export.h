@@ -15,6 +15,7 @@ using PictureDrawing = std::function<void(platform::DC&)>;
 struct PictureExtents {
     platform::Size window{2000, 1290};   // the page the drawing routine draws on
     platform::Size viewport{600, 600};   // the picture's size in pixels
+    platform::Size bitmap{0, 0};         // size of the clipboard bitmap; 0: the viewport
 };
 
 // Sets the anisotropic mapping of the extents on a context.

@@ -217,15 +217,17 @@ void TDataVerwaltenNew::BuildSeriesFrame()
     controlBar = bar;
     using platform::ButtonGadget;
     using platform::SeparatorGadget;
+    // The mode buttons show their mode as pressed, as the menu shows its check mark.
+    constexpr auto kPressable = platform::Gadget::ButtonType::NonExclusive;
     bar->Insert(new ButtonGadget(1, 11184));
     bar->Insert(new SeparatorGadget());
-    bar->Insert(new ButtonGadget(11, 11176));
-    bar->Insert(new ButtonGadget(13, 11333));
-    bar->Insert(new ButtonGadget(14, 11276));
+    bar->Insert(new ButtonGadget(11, 11176, kPressable));
+    bar->Insert(new ButtonGadget(13, 11333, kPressable));
+    bar->Insert(new ButtonGadget(14, 11276, kPressable));
     bar->Insert(new SeparatorGadget());
-    bar->Insert(new ButtonGadget(10, 11170));
-    bar->Insert(new ButtonGadget(12, 11178));
-    bar->Insert(new ButtonGadget(15, 8001));
+    bar->Insert(new ButtonGadget(10, 11170, kPressable));
+    bar->Insert(new ButtonGadget(12, 11178, kPressable));
+    bar->Insert(new ButtonGadget(15, 8001, kPressable));
     dotSizeBox = new platform::ComboBox(bar, TMyControlBar2::kDotSizeBoxId, 0, 0, 50, 150);
     bar->Insert(new platform::ControlGadget(*dotSizeBox));
     bar->Insert(new SeparatorGadget());

@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <unistd.h>
 
@@ -39,6 +40,18 @@ std::string BuildRow(std::string_view text, bool header)
             row += rowEnd;
     }
     return row;
+}
+
+// Opens a text block for writing. A block this run wrote before is written
+// afresh; a file of that name that another run left is never replaced.
+int CreateTextBlock(const std::string& path)
+{
+    static std::set<std::string> written;
+    const bool own = written.count(path) != 0;
+    const int handle = ::open(path.c_str(), O_RDWR | O_CREAT | (own ? O_TRUNC : O_EXCL) | O_CLOEXEC, 0644);
+    if (handle >= 0)
+        written.insert(path);
+    return handle;
 }
 
 }  // namespace
@@ -172,7 +185,7 @@ int TOutput::TextFile(std::string_view text, int block, int mode, int handle)
     bool opened = false;
     if (mode == kTextFileOpen || handle == -1) {
         const std::string path = TextFilePath(block);
-        handle = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        handle = CreateTextBlock(path);
         if (handle < 0)
             SayProblemOnce("textblock:" + path, "File could not be saved. Sorry.\n" + path, "Out-Problem");
         if (mode == kTextFileOpen || handle < 0)

@@ -2,10 +2,17 @@
 
 #include "numeric/problem_notice.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <pwd.h>
+#include <set>
+#include <string_view>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -143,7 +150,58 @@ std::string GetOutputFolder()
     return folder;
 }
 
+namespace {
+
+// Whether "out<number><digits>.txt", a text block of that report, is among names.
+bool HasTextBlock(const std::set<std::string>& names, int number)
+{
+    const std::string prefix = "out" + std::to_string(number);
+    for (auto it = names.lower_bound(prefix); it != names.end() && it->compare(0, prefix.size(), prefix) == 0;
+         ++it) {
+        const std::string_view rest = std::string_view(*it).substr(prefix.size());
+        if (rest.size() <= 4 || rest.substr(rest.size() - 4) != ".txt")
+            continue;
+        const std::string_view digits = rest.substr(0, rest.size() - 4);
+        if (std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return true;
+    }
+    return false;
+}
+
+// The first number from the process id on that names neither a report file
+// nor a text block of the folder; its report file is created empty at once,
+// so that a program started later with the same process id moves on too.
+int ClaimReportNumber(const std::string& folder)
+{
+    std::set<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        names.insert(it->path().filename().string());
+    int number = static_cast<int>(getpid());
+    for (int tries = 0; tries < 100000; ++tries, number = number == INT_MAX ? 1 : number + 1) {
+        if (names.count("out" + std::to_string(number) + ".htm") || HasTextBlock(names, number))
+            continue;
+        const std::string path = folder + "out" + std::to_string(number) + ".htm";
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            ::close(fd);
+            return number;
+        }
+        if (errno != EEXIST)
+            return number;  // the folder refuses files; writing the report says so
+    }
+    return number;
+}
+
+}  // namespace
+
 int ReportNumber()
 {
-    return static_cast<int>(getpid());
+    // One number per output folder and run (the tests move the folder).
+    static std::map<std::string, int> numbers;
+    const std::string folder = GetOutputFolder();
+    auto it = numbers.find(folder);
+    if (it == numbers.end())
+        it = numbers.emplace(folder, ClaimReportNumber(folder)).first;
+    return it->second;
 }

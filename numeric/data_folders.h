@@ -30,8 +30,11 @@ void PrepareOutputFolder();
 // files and text blocks go.
 std::string GetOutputFolder();
 
-// The report number of this run (the process id): the report file
-// "Output/out<N>.htm" and its text blocks carry it.
+// The report number of this run: the report file "Output/out<N>.htm" and
+// its text blocks "Output/out<N><n>.txt" carry it. It is the process id, or
+// the next number after it that names no file an earlier run left there
+// (process ids repeat), so no run writes over another run's report. The
+// first call creates the report file empty, claiming the number.
 int ReportNumber();
 
 // Creates folder (and missing parents); a failure is said once per folder.

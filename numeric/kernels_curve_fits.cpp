@@ -113,7 +113,8 @@ void CurveFitKernels::PolynomialFitReport(Series& x, const Series& y, TOutput& r
     for (int j = 0; j < k; ++j) {
         const double a = fit[rIndex + 1 + static_cast<std::size_t>(j)];
         text += Format(tableFlag ? "\t%0.4lf" : "\t%12f", a);
-        coefficients[j] = a;
+        if (coefficients)
+            coefficients[j] = a;
     }
     if (!tableFlag)
         text += "\r\n\r\n";

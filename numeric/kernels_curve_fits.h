@@ -18,7 +18,8 @@ public:
     // set down." and leaves the result empty.
     static void FitPolynomial(const Series& x, const Series& y, Series& result, int order);
     // Fits order clamp(order, 2, 8) and writes it to the report (table flag: one
-    // row of tab-separated numbers); copies the coefficients into coefficients.
+    // row of tab-separated numbers); copies the coefficients into coefficients
+    // unless it is null.
     // An empty x becomes 1..N.
     static void PolynomialFitReport(Series& x, const Series& y, TOutput& report, int tableFlag, int order,
                                     double* coefficients);

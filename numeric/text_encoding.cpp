@@ -115,6 +115,61 @@ std::string Windows1252ToUtf8(std::string_view bytes)
     return out;
 }
 
+std::string Utf8OrWindows1252ToUtf8(std::string_view bytes)
+{
+    std::string out;
+    out.reserve(bytes.size());
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        char32_t cp = 0;
+        const std::size_t len = DecodeUtf8(bytes, pos, cp);
+        if (len == 0) {
+            out += Windows1252ToUtf8(bytes.substr(pos++, 1));
+            continue;
+        }
+        out.append(bytes.substr(pos, len));
+        pos += len;
+    }
+    return out;
+}
+
+void TextFileEncoding::Feed(const unsigned char* bytes, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i, ++seen_) {
+        const unsigned char b = bytes[i];
+        if (seen_ < kUtf8ByteOrderMark.size() && markBytes_ == seen_ &&
+            b == static_cast<unsigned char>(kUtf8ByteOrderMark[seen_]))
+            ++markBytes_;
+        if (!valid_)
+            continue;
+        if (pending_ > 0) {
+            if (b < low_ || b > high_) {
+                valid_ = false;
+                continue;
+            }
+            --pending_;
+            low_ = 0x80;
+            high_ = 0xBF;
+        } else if (b >= 0x80) {
+            // The second byte's range rules out overlong forms, surrogates
+            // and code points above U+10FFFF.
+            if (b >= 0xC2 && b <= 0xDF) {
+                pending_ = 1;
+            } else if (b >= 0xE0 && b <= 0xEF) {
+                pending_ = 2;
+                low_ = b == 0xE0 ? 0xA0 : 0x80;
+                high_ = b == 0xED ? 0x9F : 0xBF;
+            } else if (b >= 0xF0 && b <= 0xF4) {
+                pending_ = 3;
+                low_ = b == 0xF0 ? 0x90 : 0x80;
+                high_ = b == 0xF4 ? 0x8F : 0xBF;
+            } else {
+                valid_ = false;
+            }
+        }
+    }
+}
+
 std::string ToCrLfLineEnds(std::string_view text)
 {
     std::string out;

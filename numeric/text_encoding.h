@@ -3,6 +3,7 @@
 // Windows-1252 with CR LF line ends, and the files it reads may use CR LF
 // or LF.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,38 @@ std::string Utf8ToWindows1252(std::string_view text, UnmappedCharacter unmapped)
 
 // Windows-1252 to UTF-8; the five unassigned bytes keep their code points.
 std::string Windows1252ToUtf8(std::string_view bytes);
+
+// Text of a file in either encoding to UTF-8: valid UTF-8 sequences are
+// kept, every other byte is read as Windows-1252.
+std::string Utf8OrWindows1252ToUtf8(std::string_view bytes);
+
+// The three bytes of a UTF-8 byte-order mark.
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
+// Decides the encoding of a text file that is read piece by piece: the file
+// is UTF-8 when all of it is valid UTF-8 or when it starts with a UTF-8
+// byte-order mark, otherwise Windows-1252.
+class TextFileEncoding {
+public:
+    // The file's next bytes, in order.
+    void Feed(const unsigned char* bytes, std::size_t count);
+    void Feed(std::string_view bytes) { Feed(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()); }
+    // After the last piece: whether the file is UTF-8.
+    bool IsUtf8() const { return markBytes_ == kUtf8ByteOrderMark.size() || (valid_ && pending_ == 0); }
+    // A text of this file in UTF-8.
+    std::string ToUtf8(std::string_view text) const
+    {
+        return IsUtf8() ? Utf8OrWindows1252ToUtf8(text) : Windows1252ToUtf8(text);
+    }
+
+private:
+    std::size_t seen_ = 0;         // bytes fed so far
+    std::size_t markBytes_ = 0;    // leading bytes that match the byte-order mark
+    bool valid_ = true;
+    int pending_ = 0;              // continuation bytes still expected
+    unsigned char low_ = 0x80;     // range of the next continuation byte
+    unsigned char high_ = 0xBF;
+};
 
 // Every lone LF becomes CR LF; existing CR LF pairs stay as they are.
 std::string ToCrLfLineEnds(std::string_view text);

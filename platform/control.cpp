@@ -28,6 +28,9 @@ void Control::CreateNative(Window* nativeParent)
         auto it = nativeParent->Impl()->templateControls.find(GetId());
         if (it != nativeParent->Impl()->templateControls.end())
             w = it->second;
+        // A control the template hides stays hidden until the program shows it.
+        if (w && w->property(detail::kTemplateHiddenProperty).toBool())
+            Impl()->hidden = true;
         // A control the template lacks is made plainly, so the program still runs.
     }
     if (!w) {

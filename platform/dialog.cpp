@@ -88,8 +88,10 @@ void Dialog::CreateNative(Window*)
         const Rect r = MapDialogRect(c.rect);
         w->setGeometry(r.left, r.top, r.Width(), r.Height());
         detail::WireNotifications(w, c.kind, c.id, this);
-        if (c.style & kHidden)
+        if (c.style & kHidden) {
             w->hide();
+            w->setProperty(detail::kTemplateHiddenProperty, true);
+        }
         Impl()->templateControls[c.id] = w;
     }
     const Rect client = MapDialogRect(DialogRect{0, 0, t->rect.cx, t->rect.cy});

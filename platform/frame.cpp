@@ -1,11 +1,13 @@
 #include "platform/frame.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QIcon>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QPointer>
 #include <QToolBar>
 #include <map>
 
@@ -55,6 +57,38 @@ private:
     Frame* owner_;
 };
 
+// The widget that had the keyboard focus before the menu bar or one of its
+// menus took it. While the user visits the menus (with the mouse or the
+// arrow keys, and after Escape has closed a menu but left the bar active)
+// commands and their enablers still belong to that widget.
+QPointer<QWidget> gFocusBeforeMenus;
+
+bool IsMenuWidget(const QWidget* w)
+{
+    return qobject_cast<const QMenu*>(w) || qobject_cast<const QMenuBar*>(w);
+}
+
+void TrackFocusBeforeMenus()
+{
+    static bool connected = false;
+    if (connected || !qApp)
+        return;
+    connected = true;
+    gFocusBeforeMenus = QApplication::focusWidget();
+    QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget*, QWidget* now) {
+        if (now && !IsMenuWidget(now))
+            gFocusBeforeMenus = now;
+    });
+}
+
+// The widget whose window starts the command chain.
+QWidget* CommandFocusWidget()
+{
+    QWidget* focus = QApplication::focusWidget();
+    const bool inMenus = IsMenuWidget(focus) || IsMenuWidget(QApplication::activePopupWidget());
+    return inMenus ? gFocusBeforeMenus.data() : focus;
+}
+
 }  // namespace
 
 struct Frame::MenuData {
@@ -72,6 +106,7 @@ Frame::~Frame() { delete menu_; }
 
 void Frame::CreateNative(Window*)
 {
+    TrackFocusBeforeMenus();
     auto* w = new FrameWidget(this);
     w->setWindowTitle(ToQString(Window::GetWindowText()));
     Impl()->Attach(w);
@@ -206,7 +241,7 @@ std::vector<Window*> Frame::CommandChain() const
 {
     // A window inside the client, and on the frame itself: the windows of a
     // dialog (a separate top-level window) do not count.
-    Window* focus = Window::GetFocusWindow();
+    Window* focus = detail::WindowFromWidget(CommandFocusWidget());
     const bool inClient = client_ && focus && focus->IsInside(client_) && focus->IsCreated() &&
                           focus->Impl()->widget->window() == Impl()->widget;
     Window* start = inClient ? focus : client_;

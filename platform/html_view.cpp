@@ -22,6 +22,9 @@ public:
     {
         setOpenExternalLinks(true);  // web links go to the desktop browser
         setOpenLinks(true);
+        // Table cells keep their numbers and words whole; a table wider than
+        // the view scrolls sideways (also with a style sheet that says nothing).
+        document()->setDefaultStyleSheet(QStringLiteral("td, th { white-space: nowrap; }"));
     }
 
     QVariant loadResource(int type, const QUrl& name) override
@@ -98,6 +101,12 @@ void HtmlView::ScrollToEnd()
 {
     if (ReportBrowser* browser = BrowserOf(*this))
         browser->verticalScrollBar()->setValue(browser->verticalScrollBar()->maximum());
+}
+
+bool HtmlView::ScrollsSideways() const
+{
+    const ReportBrowser* browser = BrowserOf(*this);
+    return browser && browser->horizontalScrollBar()->maximum() > 0;
 }
 
 bool HtmlView::AtEnd() const

@@ -25,6 +25,8 @@ public:
     void ScrollToEnd();
     // Whether the view shows the end of the page.
     bool AtEnd() const;
+    // Whether the page is wider than the view, so that it scrolls sideways.
+    bool ScrollsSideways() const;
 
 protected:
     void CreateNative(Window* nativeParent) override;

@@ -36,9 +36,16 @@ int ListBox::AddString(const std::string& text)
     if (!l)
         return -1;
     QSignalBlocker block(l);
-    auto* item = new QListWidgetItem(detail::ToQString(text));
-    l->addItem(item);
-    return l->row(item);
+    const QString q = detail::ToQString(text);
+    int index = l->count();
+    if (l->property("zelvoxSorted").toBool()) {
+        // After every item that does not sort behind it, ignoring case.
+        index = 0;
+        while (index < l->count() && l->item(index)->text().compare(q, Qt::CaseInsensitive) <= 0)
+            ++index;
+    }
+    l->insertItem(index, q);
+    return index;
 }
 
 int ListBox::InsertString(const std::string& text, int index)

@@ -8,12 +8,16 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QTabBar>
 #include <QThread>
 
 #include "platform/dialog.h"
+#include "platform/frame.h"
 #include "platform/detail/native_controls.h"
 #include "platform/detail/window_impl.h"
 #include "platform/messages.h"
@@ -304,9 +308,86 @@ bool IsControlEnabled(Window& window, int id)
     return c && c->isEnabled();
 }
 
+bool IsControlVisible(Window& window, int id)
+{
+    QWidget* c = ControlOf(window, id);
+    return c && c->isVisibleTo(c->window());
+}
+
+namespace {
+
+QMenuBar* MenuBarOf(Frame& frame)
+{
+    auto* main = qobject_cast<QMainWindow*>(frame.IsCreated() ? NativeOf(frame) : nullptr);
+    return main ? main->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+// Centre of the title of top menu index on the menu bar.
+bool MenuTitleCentre(Frame& frame, int index, QMenuBar*& bar, QPoint& centre)
+{
+    bar = MenuBarOf(frame);
+    if (!bar || index < 0 || index >= bar->actions().size())
+        return false;
+    const QRect r = bar->actionGeometry(bar->actions().at(index));
+    if (r.isEmpty())
+        return false;
+    centre = r.center();
+    return true;
+}
+
+}  // namespace
+
+bool ClickMenuTitle(Frame& frame, int index)
+{
+    QMenuBar* bar = nullptr;
+    QPoint p;
+    if (!MenuTitleCentre(frame, index, bar, p))
+        return false;
+    SendMouse(bar, QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::NoModifier);
+    SendMouse(bar, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoModifier);
+    ProcessEvents();
+    return true;
+}
+
+bool HoverMenuTitle(Frame& frame, int index)
+{
+    QMenuBar* bar = nullptr;
+    QPoint p;
+    if (!MenuTitleCentre(frame, index, bar, p))
+        return false;
+    // An open menu grabs the mouse and passes moves over the bar on to it.
+    QWidget* target = QApplication::activePopupWidget();
+    QMouseEvent e(QEvent::MouseMove, QPointF(target ? target->mapFromGlobal(bar->mapToGlobal(p)) : p),
+                  QPointF(bar->mapToGlobal(p)), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target ? target : bar, &e);
+    ProcessEvents();
+    return true;
+}
+
+std::vector<MenuItemState> OpenMenuItems()
+{
+    std::vector<MenuItemState> items;
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu)
+        return items;
+    for (QAction* a : menu->actions()) {
+        if (a->isSeparator())
+            continue;
+        MenuItemState s;
+        s.exists = true;
+        s.enabled = a->isEnabled();
+        s.checked = a->isChecked();
+        s.text = a->text().toStdString();
+        items.push_back(s);
+    }
+    return items;
+}
+
 void PressKey(unsigned vk, unsigned modifiers, Window* target)
 {
-    QWidget* w = target ? NativeOf(*target) : QApplication::focusWidget();
+    QWidget* w = target ? NativeOf(*target) : QApplication::activePopupWidget();
+    if (!w)
+        w = QApplication::focusWidget();
     if (!w)
         w = QApplication::activeWindow();
     if (!w)

@@ -14,7 +14,9 @@
 
 namespace platform {
 class Dialog;
+class Frame;
 class Window;
+struct MenuItemState;
 }
 
 namespace platform::harness {
@@ -83,6 +85,8 @@ std::string ControlText(Window& window, int id);
 // Gives the keyboard focus to the control with this id below window.
 bool FocusControl(Window& window, int id);
 bool IsControlEnabled(Window& window, int id);
+// Whether the control would be seen with its top-level window shown.
+bool IsControlVisible(Window& window, int id);
 // Position of the control with this id in its parent's client area.
 Rect ControlRect(Window& window, int id);
 // Whether a modal dialog blocks the input of the other windows now.
@@ -93,8 +97,17 @@ Color WindowPixel(Window& window, Point point);
 Color ControlTextColor(Window& window, int id);
 Color ControlBackgroundColor(Window& window, int id);
 
-// Presses and releases a key with modifiers at the window that holds the
-// focus (or at target when given), as the main loop would deliver it.
+// The frame's menu bar as the user works it: a click on the title of top
+// menu index opens it; moving the mouse onto another title while a menu is
+// open opens that one instead. False when there is no such title.
+bool ClickMenuTitle(Frame& frame, int index);
+bool HoverMenuTitle(Frame& frame, int index);
+// The items of the menu that is open now (none: empty), as shown.
+std::vector<MenuItemState> OpenMenuItems();
+
+// Presses and releases a key with modifiers at the open menu, else at the
+// window that holds the focus (or at target when given), as the main loop
+// would deliver it.
 void PressKey(unsigned virtualKey, unsigned modifiers = 0, Window* target = nullptr);
 // Queues a key press and release for target's native window without
 // delivering it (for tests of the message pump).

@@ -1,5 +1,7 @@
 // Dialogs of the information and complexity analyses: 50006 "Time Lag
-// Calculation", 50344 "Dynamic Complexity (Dranholt)", 50027 "Symbolic Dynamics".
+// Calculation", 50344 "Dynamic Complexity (Dranholt)", 50027 "Symbolic
+// Dynamics", 50028 "Grammar Complexity", 50023 "Recurrence Plots" and 50010
+// "SPA Muster-Analyse".
 
 #include "platform/messages.h"
 #include "platform/resource_registry.h"
@@ -123,6 +125,114 @@ void RegisterSymbolicDynamicsDialog()
     resources_registry::RegisterDialog(std::move(d));
 }
 
+void RegisterGrammarDialog()
+{
+    if (resources_registry::FindDialog(50028))
+        return;
+    DialogTemplate d;
+    d.id = 50028;
+    d.caption = "Grammar Complexity";
+    d.rect = {0, 0, 300, 175};
+    d.controls = {
+        {ControlKind::Static, 50062, "Variable Selection", {7, 5, 110, 8}},
+        {ControlKind::ListBox, 50056, "", {7, 15, 110, 153}, kPickerStyle},
+        {ControlKind::Static, 50075, "Settings", {125, 5, 90, 8}},
+        {ControlKind::Static, 50173, "Number of Categories", {125, 19, 100, 8}},
+        {ControlKind::Edit, 50156, "", {235, 17, 50, 12}, kEditStyle},
+        {ControlKind::Static, 50195, "Significant Digits", {125, 33, 100, 8}},
+        {ControlKind::Edit, 50186, "", {235, 31, 50, 12}, kEditStyle},
+        {ControlKind::Static, 50182, "Number of Surrogates", {125, 47, 100, 8}},
+        {ControlKind::Edit, 50176, "", {235, 45, 50, 12}, kEditStyle},
+        {ControlKind::CheckBox, 50239, "Save Transformation", {125, 62, 150, 10}, kTabStop},
+        {ControlKind::PushButton, 50083, "Grammar", {125, 76, 60, 14}, kTabStop | kDefault},
+        {ControlKind::Static, 50153, "Pointwise", {125, 98, 90, 8}},
+        {ControlKind::Static, 50131, "Window Width", {125, 112, 100, 8}},
+        {ControlKind::Edit, 50031, "", {235, 110, 50, 12}, kEditStyle},
+        {ControlKind::Static, 50148, "Delta Steps", {125, 126, 100, 8}},
+        {ControlKind::Edit, 50078, "", {235, 124, 50, 12}, kEditStyle},
+        {ControlKind::PushButton, 50112, "Calculate Pointwise", {125, 140, 80, 14}, kTabStop},
+        {ControlKind::PushButton, IDCANCEL, "Close", {235, 155, 50, 14}, kTabStop},
+    };
+    resources_registry::RegisterDialog(std::move(d));
+}
+
+void RegisterRecurrenceDialog()
+{
+    if (resources_registry::FindDialog(50023))
+        return;
+    DialogTemplate d;
+    d.id = 50023;
+    d.caption = "Recurrence Plots";
+    d.rect = {0, 0, 410, 183};
+    d.fontFace = "MS Sans Serif";
+    d.controls = {
+        {ControlKind::Static, 50062, "Variable Selection", {4, 3, 96, 10}},
+        {ControlKind::ListBox, 50056, "", {1, 14, 96, 122}, kPickerStyle},
+        {ControlKind::Static, 50075, "Settings", {110, 3, 73, 10}},
+        {ControlKind::Edit, 50049, "", {108, 14, 40, 13}, kEditStyle},
+        {ControlKind::Static, 50143, "Embedding Dimension", {152, 16, 150, 10}},
+        {ControlKind::Edit, 50044, "", {108, 27, 40, 13}, kEditStyle},
+        {ControlKind::Static, 50137, "Time Spacing Delay", {152, 29, 150, 10}},
+        {ControlKind::Edit, 50107, "", {108, 40, 40, 13}, kEditStyle},
+        {ControlKind::Static, 50192, "Vector Spacing (Number of Selected Time-Series)", {152, 42, 155, 10}},
+        {ControlKind::RadioButton, 50093, "Percent (0-1) of Max Distance in Phase Space", {109, 56, 192, 13},
+         kTabStop | kGroup},
+        {ControlKind::RadioButton, 50103, "Percent (0-1) of Raw Data Standard Deviation", {109, 69, 192, 13}, kTabStop},
+        {ControlKind::RadioButton, 50123, "Find Distance to Match with RR (0-1)", {109, 82, 192, 13}, kTabStop},
+        {ControlKind::Edit, 50068, "", {108, 95, 40, 13}, kEditStyle},
+        {ControlKind::Static, 50039, "Distance/RR", {152, 97, 100, 10}},
+        {ControlKind::CheckBox, 50239, "Save Bitmap", {108, 137, 100, 9}, kTabStop},
+        {ControlKind::PushButton, 50378, "Calculate", {108, 147, 50, 14}, kTabStop | kDefault},
+        {ControlKind::GroupBox, 50161, "", {310, 0, 1, 164}},
+        {ControlKind::PushButton, 50412, "Random Surrogate", {316, 12, 62, 14}, kTabStop},
+        {ControlKind::PushButton, 50413, "FT Surrogate", {316, 30, 62, 14}, kTabStop},
+        {ControlKind::Edit, 50380, "", {316, 49, 40, 13}, kEditStyle},
+        {ControlKind::Static, 50389, "Number", {360, 51, 40, 10}},
+        {ControlKind::Static, 50153, "Pointwise", {316, 111, 90, 9}},
+        {ControlKind::Edit, 50031, "", {316, 120, 40, 13}, kEditStyle},
+        {ControlKind::Static, 50131, "Window Width", {360, 122, 48, 10}},
+        {ControlKind::Edit, 50078, "", {316, 133, 40, 13}, kEditStyle},
+        {ControlKind::Static, 50148, "Delta Steps", {360, 135, 48, 10}},
+        {ControlKind::PushButton, 50112, "Calculate pointwise", {316, 148, 70, 14}, kTabStop},
+        {ControlKind::GroupBox, 50166, "", {0, 165, 410, 1}},
+        {ControlKind::PushButton, IDCANCEL, "Close", {2, 168, 50, 14}, kTabStop},
+    };
+    resources_registry::RegisterDialog(std::move(d));
+}
+
+void RegisterPatternDialog()
+{
+    if (resources_registry::FindDialog(50010))
+        return;
+    DialogTemplate d;
+    d.id = 50010;
+    d.caption = "SPA Muster-Analyse";
+    d.rect = {0, 0, 449, 369};
+    d.fontFace = "MS Sans Serif";
+    d.controls = {
+        {ControlKind::Edit, 50031, "", {4, 5, 201, 12}, kEditStyle},
+        {ControlKind::PushButton, 50035, "Datei", {206, 6, 80, 10}, kTabStop},
+        {ControlKind::PushButton, 50042, "Daten lesen", {206, 17, 80, 10}, kTabStop},
+        {ControlKind::PushButton, 50047, "Muster bilden", {206, 28, 80, 10}, kTabStop},
+        {ControlKind::PushButton, 50053, "Muster Sortieren", {206, 39, 80, 10}, kTabStop},
+        {ControlKind::PushButton, 50058, "Häufigkeitsverteilung", {206, 50, 80, 10}, kTabStop},
+        {ControlKind::PushButton, 50065, "Ergebnisse speichern", {206, 61, 80, 10}, kTabStop},
+        {ControlKind::Edit, 50107, "", {5, 33, 36, 12}, kEditStyle},
+        {ControlKind::Static, 50125, "1. Zeitpunkt", {43, 35, 60, 8}},
+        {ControlKind::Edit, 50115, "", {5, 44, 36, 12}, kEditStyle},
+        {ControlKind::Static, 50132, "2. Zeitpunkt", {43, 45, 60, 8}},
+        {ControlKind::Edit, 50101, "", {3, 156, 285, 174},
+         kBorder | kTabStop | kMultiLine | kWantReturn | kAutoVScroll | kVScroll},
+        {ControlKind::PushButton, IDOK, "Schließen", {397, 3, 50, 14}, kTabStop},
+        {ControlKind::PushButton, IDCANCEL, "Abbruch", {397, 23, 50, 14}, kTabStop},
+        {ControlKind::PushButton, 50071, "Datei", {365, 321, 80, 10}, kTabStop},
+        {ControlKind::PushButton, 50076, "Datei", {365, 332, 80, 10}, kTabStop},
+        {ControlKind::PushButton, 50083, "Datei", {365, 343, 80, 10}, kTabStop},
+        {ControlKind::PushButton, 50089, "Datei", {365, 354, 80, 10}, kTabStop},
+    };
+    resources_registry::RegisterDialog(std::move(d));
+}
+
 }  // namespace
 
 void RegisterComplexityDialogs()
@@ -130,6 +240,9 @@ void RegisterComplexityDialogs()
     RegisterTimeLagDialog();
     RegisterDynamicComplexityDialog();
     RegisterSymbolicDynamicsDialog();
+    RegisterGrammarDialog();
+    RegisterRecurrenceDialog();
+    RegisterPatternDialog();
 }
 
 }  // namespace resources

@@ -21,7 +21,9 @@ void RegisterAll()
     RegisterMergeFilesDialog();
     RegisterSelectionDialog();
     RegisterGraphResources();
+    RegisterGeneratorDialog();
     RegisterComplexityDialogs();
+    RegisterD2Dialog();
 }
 
 }  // namespace resources

@@ -16,7 +16,9 @@ void RegisterShellStrings();
 void RegisterSheetResources();
 void RegisterSearchReplaceDialog();
 void RegisterSelectionDialog();
+void RegisterD2Dialog();
 void RegisterGraphResources();
+void RegisterGeneratorDialog();
 void RegisterComplexityDialogs();
 
 }  // namespace resources

@@ -355,9 +355,36 @@ void ScriptRun::NoteOutOfRange(const std::string& value, const std::string& rang
     NoteRefused(value, range, line);
 }
 
-long ScriptRun::Integer(ScriptBuffer into, const IntRange& range)
+long ScriptRun::Integer(ScriptBuffer into, const IntRange& range) { return IntegerOf(NextLine(into), range); }
+
+long ScriptRun::Column(ScriptBuffer into) { return Integer(into, IntBetween(1, Store().GetNumColumns())); }
+
+std::vector<long> ScriptRun::Columns(ScriptBuffer into)
 {
+    const long count = Store().GetNumColumns();
     const std::string& line = NextLine(into);
+    std::vector<long> columns;
+    if (line.find("ALL") != std::string::npos) {
+        for (long c = 1; c <= count; ++c)
+            columns.push_back(c);
+        return columns;
+    }
+    const long c = IntegerOf(line, IntBetween(1, count));
+    if (ParametersValid())
+        columns.push_back(c);
+    return columns;
+}
+
+bool ScriptRun::RoomForColumns(long count)
+{
+    if (Store().GetNumColumns() + count <= kMaxDataColumns)
+        return true;
+    Write("Too many columns. Sorry.\r\n");
+    return false;
+}
+
+long ScriptRun::IntegerOf(const std::string& line, const IntRange& range)
+{
     const ScriptNumber n = ReadScriptInteger(line);
     if (n.status == ScriptNumberStatus::kTooLarge) {
         NoteRefused(n.token, range.text);

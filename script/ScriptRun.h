@@ -81,6 +81,13 @@ public:
     // A real line; with missingWord a line holding "MISSING" gives the
     // missing value. Values outside range (and infinite ones) are noted.
     double Real(ScriptBuffer into, const RealRange& range, bool missingWord = false);
+    // The integer value of a line already read, checked like Integer.
+    long IntegerOf(const std::string& line, const IntRange& range);
+    // A sheet column number within 1 .. the column count.
+    long Column(ScriptBuffer into);
+    // A column line: "ALL" anywhere stands for every column 1 .. the column
+    // count, otherwise one column number; empty when refused.
+    std::vector<long> Columns(ScriptBuffer into);
     // A text line (path or name) taken whole; one over 499 characters is
     // noted and makes the parameters invalid.
     std::string Text(ScriptBuffer into);
@@ -122,6 +129,9 @@ public:
     // rows." and "Too many columns. Sorry." go to the run text file and
     // nothing is stored. Returns the column, or 0.
     long StoreColumn(const Series& values, const std::string& name, long column);
+    // True when count more columns fit after the last one; otherwise
+    // "Too many columns. Sorry." goes to the run text file.
+    bool RoomForColumns(long count);
 
 private:
     void RunCommand(const struct ScriptKeyword& entry);

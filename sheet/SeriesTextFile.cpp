@@ -6,7 +6,9 @@
 
 #include "numeric/message_pump.h"
 #include "numeric/missing_value.h"
+#include "numeric/text_encoding.h"
 #include "sheet/BufferedFileReader.h"
+#include "sheet/utf8_text.h"
 #include "sheet/worksheet_number.h"
 
 namespace {
@@ -155,19 +157,27 @@ bool ReadSeriesText(const std::string& path, std::vector<double>& series, const 
 bool ReadIndexedText(const std::string& path, LabelTable& labels, const std::function<void(int)>& progress)
 {
     constexpr std::size_t kIndexTextLimit = 64;
+    // A label is cut to its first characters once the file's encoding is
+    // known; UTF-8 takes up to four bytes a character.
+    constexpr std::size_t kLabelByteLimit = 4 * kLabelTextLimit;
     BufferedFileReader in;
     if (!in.Open(path))
         return false;
     ReadProgress shown(in, progress);
     LabelInsertions insertions;
+    TextFileEncoding encoding;
     std::string buffer;
     bool inText = false;
     long index = 0;
     int c;
     while ((c = in.Get()) >= 0 && c != kEndOfText) {
+        const auto byte = static_cast<unsigned char>(c);
+        encoding.Feed(&byte, 1);
         shown.Step();
         if (!inText) {
             if (c == '\t') {
+                if (buffer.compare(0, kUtf8ByteOrderMark.size(), kUtf8ByteOrderMark) == 0)
+                    buffer.erase(0, kUtf8ByteOrderMark.size());
                 index = ParseIndex(buffer);
                 buffer.clear();
                 inText = true;
@@ -177,15 +187,17 @@ bool ReadIndexedText(const std::string& path, LabelTable& labels, const std::fun
             continue;
         }
         if (c != '\n' && c != '\r') {
-            if (buffer.size() < kLabelTextLimit)
+            if (buffer.size() < kLabelByteLimit)
                 buffer += static_cast<char>(c);
             continue;
         }
         if (index >= 0 && index <= kLargestLabelIndex)
-            insertions.Insert(static_cast<std::size_t>(index), buffer);
+            insertions.Insert(static_cast<std::size_t>(index), buffer);  // still in the file's encoding
         buffer.clear();
         inText = false;
     }
     insertions.BuildInto(labels);
+    for (std::string& label : labels)
+        label = Utf8Prefix(encoding.ToUtf8(label), kLabelTextLimit);
     return true;
 }

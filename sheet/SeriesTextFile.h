@@ -61,7 +61,9 @@ using LabelTable = std::vector<std::string>;
 inline constexpr long kLargestLabelIndex = 1000000;
 inline constexpr std::size_t kLabelTextLimit = 199;
 
-// Reads "index TAB text" lines into labels (emptied first); gaps hold " ".
+// Reads "index TAB text" lines into labels (emptied first, UTF-8, at most
+// kLabelTextLimit characters each); gaps hold " ". The file is UTF-8 when it
+// is valid UTF-8 or starts with a byte-order mark, otherwise Windows-1252.
 // Indexes below 0 or above kLargestLabelIndex are skipped. False when the
 // file cannot be opened (labels then stay as they were).
 bool ReadIndexedText(const std::string& path, LabelTable& labels, const std::function<void(int)>& progress = {});

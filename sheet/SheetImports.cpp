@@ -76,7 +76,10 @@ void SheetImports::ReplaceSheet(ImportedSheet& sheet, const std::string& file, i
     store_.SetRowCount(rows);
     char counts[64];
     std::snprintf(counts, sizeof counts, ": %ld - %ld", rows, store_.NumColumns());
-    store_.Notify(SheetChange{SheetChangeKind::Loaded, 0, " " + FileTitleOf(file) + counts});
+    std::string status = " ";  // appended in place: GCC 12 warns wrongly on " " + a temporary
+    status += FileTitleOf(file);
+    status += counts;
+    store_.Notify(SheetChange{SheetChangeKind::Loaded, 0, status});
 }
 
 int SheetImports::ImportSpssFile(const std::string& path)

@@ -83,6 +83,10 @@ public:
     void DeleteRowsWhere(long column, double value);
     void FillMissingFrom(long target, long source);
     int CopyRow(long sourceRow, long targetRow, long firstColumn, int overwrite, long endColumn);
+    // CopyRow over columns first .. end - 1 (0-based) that the caller has
+    // already bounded by the column count, so loops of many copies need not
+    // recount the columns for each one.
+    int CopyRowCells(long sourceRow, long targetRow, long first, int overwrite, long end);
     void FlagMissingRows(Series& flags, long column);
     void RowStatistics(const Series& columns, Series& out, int type, long referenceRow);
 

@@ -245,6 +245,11 @@ int ColumnStore::CopyRow(long sourceRow, long targetRow, long firstColumn, int o
     UpdateNumColumns();
     long end = (endColumn == -1 || endColumn > numColumns_) ? numColumns_ : endColumn;
     long first = firstColumn > numColumns_ ? 0 : std::max(0L, firstColumn);
+    return CopyRowCells(sourceRow, targetRow, first, overwrite, end);
+}
+
+int ColumnStore::CopyRowCells(long sourceRow, long targetRow, long first, int overwrite, long end)
+{
     if (!overwrite)
         for (long c = first; c < end; ++c)
             if (!IsMissing(GetCell(targetRow, c)))

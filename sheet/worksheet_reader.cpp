@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 #include "numeric/missing_value.h"
 #include "sheet/RowWiseColumns.h"
 #include "sheet/sheet_progress.h"
+#include "sheet/utf8_text.h"
 #include "numeric/text_encoding.h"
 #include "sheet/worksheet_number.h"
 
@@ -18,6 +20,9 @@ namespace {
 constexpr std::size_t kChunk = 1 << 18;
 constexpr std::size_t kMaxFieldLength = 200;
 constexpr double kNotInFile = std::numeric_limits<double>::quiet_NaN();
+// A name is cut to its first characters once its encoding is known; UTF-8
+// takes up to four bytes a character.
+constexpr std::size_t kMaxNameBytes = 4 * static_cast<std::size_t>(kMaxColumnNameLength);
 
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
@@ -82,7 +87,7 @@ WorkSheetReadStatus TableBuilder::StoreName()
 {
     if (firstColumn_ + static_cast<long>(table_.names.size()) + 1 >= kStoreColumns)
         return WorkSheetReadStatus::TooManyColumns;
-    table_.names.push_back(Windows1252ToUtf8(name_));
+    table_.names.push_back(name_);  // in the file's encoding until the whole file is read
     name_.clear();
     return WorkSheetReadStatus::Ok;
 }
@@ -127,7 +132,7 @@ WorkSheetReadStatus TableBuilder::Feed(const unsigned char* bytes, std::size_t c
                 inNames_ = false;
                 skipLineFeed_ = b == '\r';
                 firstRowStart_ = offset + i + (skipLineFeed_ ? 2 : 1);
-            } else if (name_.size() < static_cast<std::size_t>(kMaxColumnNameLength)) {
+            } else if (name_.size() < kMaxNameBytes) {
                 name_ += static_cast<char>(b);
             }
             if (status != WorkSheetReadStatus::Ok)
@@ -185,11 +190,22 @@ WorkSheetReadStatus WorkSheetReader::Read(const std::string& path, WorkSheetTabl
         return WorkSheetReadStatus::Empty;
 
     TableBuilder builder(table, firstRow_, firstColumn_, total, cellsHeld_);
+    TextFileEncoding encoding;
     std::unique_ptr<unsigned char[]> buffer(new unsigned char[kChunk]);
     unsigned long long consumed = 0;
     std::size_t got;
     while ((got = std::fread(buffer.get(), 1, kChunk, file.get())) > 0) {
-        const auto status = builder.Feed(buffer.get(), got, consumed);
+        std::size_t skip = 0;
+        if (consumed == 0) {
+            // Binary data is no work sheet, however its bytes would parse.
+            if (std::memchr(buffer.get(), 0, got))
+                return WorkSheetReadStatus::NotWorkSheet;
+            if (got >= kUtf8ByteOrderMark.size() &&
+                std::memcmp(buffer.get(), kUtf8ByteOrderMark.data(), kUtf8ByteOrderMark.size()) == 0)
+                skip = kUtf8ByteOrderMark.size();
+        }
+        encoding.Feed(buffer.get(), got);
+        const auto status = builder.Feed(buffer.get() + skip, got - skip, consumed + skip);
         if (status != WorkSheetReadStatus::Ok) {
             table = WorkSheetTable();
             return status;
@@ -202,6 +218,8 @@ WorkSheetReadStatus WorkSheetReader::Read(const std::string& path, WorkSheetTabl
     auto status = std::ferror(file.get()) ? WorkSheetReadStatus::CannotOpen : builder.Finish();
     if (status != WorkSheetReadStatus::Ok)
         table = WorkSheetTable();
+    for (std::string& name : table.names)
+        name = Utf8Prefix(encoding.ToUtf8(name), kMaxColumnNameLength);
     return status;
 }
 
@@ -212,6 +230,8 @@ std::vector<std::string> WorkSheetReader::Messages(WorkSheetReadStatus status)
         return {"File could not be opened. Sorry."};
     case WorkSheetReadStatus::Empty:
         return {"File is empty. Sorry."};
+    case WorkSheetReadStatus::NotWorkSheet:
+        return {"File is not a work sheet. Sorry."};
     case WorkSheetReadStatus::TooManyColumns:
         return {"Too many columns. Sorry."};
     case WorkSheetReadStatus::TooManyRows:

@@ -1,6 +1,7 @@
 #pragma once
-// Reads a work-sheet file (tab-separated, Windows-1252, optional names row,
-// decimal comma or point) into a table that is not yet part of the sheet,
+// Reads a work-sheet file (tab-separated, optional names row, decimal comma
+// or point; UTF-8 when the file is valid UTF-8 or starts with a byte-order
+// mark, otherwise Windows-1252) into a table that is not yet part of the sheet,
 // so that a file that cannot be read leaves the sheet as it was.
 
 #include <cstdint>
@@ -24,6 +25,7 @@ enum class WorkSheetReadStatus {
     Ok,
     CannotOpen,
     Empty,
+    NotWorkSheet,  // the file's first block holds NUL bytes (a binary file)
     TooManyColumns,
     TooManyRows,
     TooManyColumnsAndRows,

@@ -157,7 +157,9 @@ QWidget* CreateNativeControl(ControlKind kind, std::uint32_t style, const std::s
         l->setSelectionMode(style & kMultipleSel   ? QAbstractItemView::MultiSelection
                             : style & kExtendedSel ? QAbstractItemView::ExtendedSelection
                                                    : QAbstractItemView::SingleSelection);
-        l->setSortingEnabled(style & kSort);
+        // A sorted list places each added item itself (ListBox::AddString),
+        // ignoring case as the platform's sorted lists do.
+        l->setProperty("zelvoxSorted", bool(style & kSort));
         w = l;
         break;
     }

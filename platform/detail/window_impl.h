@@ -88,6 +88,8 @@ struct WindowImpl {
 
 // Property that carries the resource id of a native control.
 inline constexpr const char* kControlIdProperty = "zelvoxControlId";
+// Set on a template control whose template hides it.
+inline constexpr const char* kTemplateHiddenProperty = "zelvoxTemplateHidden";
 
 // Whether a layer window object still exists.
 bool IsLive(const Window* w);

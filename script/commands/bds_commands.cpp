@@ -19,6 +19,17 @@ namespace {
 constexpr auto kLine = ScriptBuffer::kLine;
 
 IntRange Columns() { return IntBetween(1, kMaxDataColumns); }
+// The statistic is defined for embedding dimensions 2 to 15.
+IntRange Dimensions() { return IntBetween(2, 15); }
+
+// The distance is f standard deviations; it must be positive.
+double DistanceFactor(ScriptRun& run)
+{
+    const double f = run.Real(kLine, AnyReal());
+    if (!(f > 0))
+        run.NoteOutOfRange(std::to_string(f), "above 0");
+    return f;
+}
 
 // Data set 1 holds the whole column afterwards.
 Series& ReadColumn(ScriptRun& run, long column)
@@ -51,8 +62,8 @@ void BdsReportTable(ScriptRun& run)
 void BdsSingleValue(ScriptRun& run)
 {
     const long column = run.Integer(kLine, Columns());
-    const double factor = run.Real(kLine, AnyReal());
-    const long m = run.Integer(kLine, AnyInteger());
+    const double factor = DistanceFactor(run);
+    const long m = run.Integer(kLine, Dimensions());
     if (!run.ParametersValid())
         return;
     const double w = BDSValue(ReadColumn(run, column), factor, static_cast<int>(m));
@@ -64,9 +75,9 @@ void BdsSingleValue(ScriptRun& run)
 void BdsMovingWindow(ScriptRun& run)
 {
     const long column = run.Integer(kLine, Columns());
-    const double factor = run.Real(kLine, AnyReal());
-    const long m = run.Integer(kLine, AnyInteger());
-    const long width = run.Integer(kLine, IntBetween(1, 1000000));
+    const double factor = DistanceFactor(run);
+    const long m = run.Integer(kLine, Dimensions());
+    const long width = run.Integer(kLine, IntBetween(2, 1000000000));
     if (!run.ParametersValid())
         return;
     const Series& values = ReadColumn(run, column);

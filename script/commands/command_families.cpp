@@ -8,5 +8,15 @@ void RegisterCommandFamilies(ScriptKeywordTable& table)
     RegisterSheetFileCommands(table);
     RegisterDataSetCommands(table);
     RegisterWordProcessorCommands(table);
+    RegisterDataSetTransforms(table);
+    RegisterColumnTransforms(table);
+    RegisterConditionalCommands(table);
+    RegisterRowCopyCommands(table);
     RegisterBdsCommands(table);
+    RegisterGrammarCommands(table);
+    RegisterEntropyCommands(table);
+    RegisterDynamicComplexityCommands(table);
+    RegisterSpectralCommands(table);
+    RegisterRecurrenceMutualCommands(table);
+    RegisterDimensionCommands(table);
 }

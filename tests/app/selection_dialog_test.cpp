@@ -42,6 +42,10 @@ TEST_F(SelectionDialogTest, CaptionsAndControlsByCode)
         EXPECT_EQ(IsControlEnabled(*dialog, Auswahl::kReset), c.options);
         EXPECT_TRUE(IsControlEnabled(*dialog, Auswahl::kRightList));
         EXPECT_TRUE(IsControlEnabled(*dialog, Auswahl::kMissingEdit));
+        // Options the dialog never offers stay hidden, whatever a code enables.
+        for (int option : {50353, 50150, 50127, 50134, 50139})
+            EXPECT_FALSE(platform::harness::IsControlVisible(*dialog, option)) << option;
+        EXPECT_TRUE(platform::harness::IsControlVisible(*dialog, Auswahl::kOptionIds[0]));
         dialog->CloseWindow();
     }
 }

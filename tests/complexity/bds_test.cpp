@@ -90,7 +90,7 @@ TEST(BdsCoreTest, RefusedSettingsLeaveTheOutputs)
     }
 }
 
-TEST(BdsCoreTest, WorkerThreadsGiveTheSequentialIntegers)
+TEST(BdsCoreTest, WorkerThreadsAndInstructionSetsGiveTheSameIntegers)
 {
     std::mt19937 gen(5);
     std::normal_distribution<double> normal;
@@ -101,9 +101,14 @@ TEST(BdsCoreTest, WorkerThreadsGiveTheSequentialIntegers)
     std::vector<BdsPairCounts> sequential, parallel;
     ASSERT_TRUE(BdsCountPairs(x.data(), 5000, eps, 15, 0, sequential, false));
     ASSERT_TRUE(BdsCountPairs(x.data(), 5000, eps, 15, 0, parallel, true));
+    std::vector<BdsPairCounts> generic;
+    BdsAllowVectorUnits(false);
+    ASSERT_TRUE(BdsCountPairs(x.data(), 5000, eps, 15, 0, generic, false));
+    BdsAllowVectorUnits(true);
     ASSERT_EQ(sequential.size(), eps.size());
     for (std::size_t e = 0; e < eps.size(); ++e) {
         EXPECT_EQ(sequential[e], parallel[e]) << eps[e];
+        EXPECT_EQ(sequential[e], generic[e]) << eps[e];
         // Each point counts itself, and each close pair twice.
         EXPECT_EQ(sequential[e].sumNeighbours, 5000 + 2 * sequential[e].histories[1]);
     }

@@ -220,6 +220,8 @@ TEST(CorrelationDimension, EarlyEndsReturnZeros)
     negativeTheiler.theilerWindow = -1;
     D2Settings noSpacing = plain;
     noSpacing.vectorSpacing = 0;
+    D2Settings hugeAccuracy = plain;
+    hugeAccuracy.accuracy = 999999999;
     D2Settings tooLong = dimtest::Plain(2, 6, 15);  // m = 5 has 10 vectors, m = 6 none
     const Case cases[] = {
         {"60 values", dimtest::Henon(60), plain, "", "Too few data points. Sorry."},
@@ -227,6 +229,7 @@ TEST(CorrelationDimension, EarlyEndsReturnZeros)
         {"delay 0", dimtest::Henon(500), noDelay, "Invalid setting: time spacing delay. Sorry.", ""},
         {"Theiler -1", dimtest::Henon(500), negativeTheiler, "Invalid setting: Theiler-Window. Sorry.", ""},
         {"spacing 0", dimtest::Henon(500), noSpacing, "Invalid setting: vector spacing. Sorry.", ""},
+        {"bins beyond memory", dimtest::Henon(500), hugeAccuracy, "Invalid setting: accuracy. Sorry.", ""},
         {"too short for m", dimtest::Henon(70), tooLong, "", "Too few data points to handle these parameters."},
     };
     for (const Case& c : cases) {

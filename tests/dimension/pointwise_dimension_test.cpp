@@ -29,7 +29,7 @@ D2Settings RampSettings()
 // with spacing and Theiler window, on one thread and on all workers.
 TEST(PointwiseCounts, MatchDirectCountOnEveryThreadCount)
 {
-    const Series x = dimtest::Henon(700);
+    const Series x = dimtest::Henon(4000);  // enough pairs for the worker threads
     PairGeometry g;
     g.dimension = 3;
     g.delay = 2;

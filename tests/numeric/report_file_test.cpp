@@ -16,10 +16,10 @@ namespace {
 
 class ReportFileTest : public ReportFolderTest {
 protected:
-    std::string ReportFile() const { return DataFolder() + "Output/out" + std::to_string(getpid()) + ".htm"; }
+    std::string ReportFile() const { return DataFolder() + "Output/out" + std::to_string(ReportNumber()) + ".htm"; }
     std::string Block(int n) const
     {
-        return DataFolder() + "Output/out" + std::to_string(getpid()) + std::to_string(n) + ".txt";
+        return DataFolder() + "Output/out" + std::to_string(ReportNumber()) + std::to_string(n) + ".txt";
     }
 
     // One small analysis: heading, settings table, warning, result.
@@ -118,7 +118,9 @@ TEST_F(ReportFileTest, ReportFileThatCannotBeWrittenIsSaidOnce)
 {
     GetDataFolder();
     PrepareOutputFolder();
-    fs::create_directory(ReportFile());  // a folder in the way of the file
+    const std::string file = ReportFile();  // claims the number of this run
+    fs::remove(file);
+    fs::create_directory(file);  // a folder in the way of the file
     THtmlWindow view;
     TOutput out(&view);
     out.AppendText("a");
@@ -135,7 +137,9 @@ TEST_F(ReportFileTest, FailedWriteIsSaidAndTheViewKeepsItsPage)
 {
     GetDataFolder();
     PrepareOutputFolder();
-    fs::create_symlink("/dev/full", ReportFile());  // opens, but every write fails
+    const std::string file = ReportFile();
+    fs::remove(file);
+    fs::create_symlink("/dev/full", file);  // opens, but every write fails
     THtmlWindow view;
     TOutput out(&view);
     out.AppendText("a");
@@ -155,7 +159,8 @@ TEST_F(ReportFileTest, TextBlockIsWrittenAndLinked)
     EXPECT_EQ(out.TextFile("line 1.5\nZ\xC3\xA4hler\n", 3, kTextFileWrite, handle), handle);
     EXPECT_EQ(out.TextFile("", 3, kTextFileClose, handle), -1);
     EXPECT_EQ(testsupport::ReadFileText(Block(3)), "line 1.5\r\nZ\xE4hler\r\n");
-    const std::string n = std::to_string(getpid());
+    const std::string n = std::to_string(ReportNumber());
+    EXPECT_EQ(n, std::to_string(getpid()));  // a fresh folder takes the process id
     EXPECT_EQ(out.Text(), "<h2>Text-File-Output<br></h2><a href=\"out" + n + "3.txt\">TEXT-OUTPUT(3)</a><br><br>");
 
     // Writing with handle -1 creates the file and writes in one call.
@@ -178,6 +183,67 @@ TEST_F(ReportFileTest, TextBlockThatCannotBeCreatedIsSaid)
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_EQ(problems[0].first, "Out-Problem");
     EXPECT_EQ(out.Text(), "");
+}
+
+// Process ids repeat: a run whose id names a report or text block that an
+// earlier run left moves on to the next free number and leaves those files.
+TEST_F(ReportFileTest, EarlierRunsReportAndTextBlocksAreNeverOverwritten)
+{
+    const std::string pid = std::to_string(getpid());
+    const std::string pid1 = std::to_string(getpid() + 1);
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> left;  // files an earlier run left
+        std::string expectedNumber;
+    } cases[] = {
+        {"report", {{"out" + pid + ".htm", "earlier report"}, {"out" + pid + "1.txt", "earlier block"}}, pid1},
+        {"text block only", {{"out" + pid + "27.txt", "earlier block"}}, pid1},
+        {"two reports", {{"out" + pid + ".htm", "first"}, {"out" + pid1 + ".htm", "second"}},
+         std::to_string(getpid() + 2)},
+        {"another number's block", {{"out" + pid + ".txt", "not a block of this number"}}, pid},
+    };
+    for (const auto& c : cases) {
+        documents_ = testsupport::MakeTempFolder("docs");  // a fresh data folder
+        setenv("ZELVOX_DOCUMENTS_DIR", documents_.c_str(), 1);
+        const std::string output = DataFolder() + "Output/";
+        fs::create_directories(output);
+        for (const auto& [name, text] : c.left)
+            std::ofstream(output + name, std::ios::binary) << text;
+
+        THtmlWindow view;
+        TOutput out(&view);
+        out.SetupWindow();
+        SendCtrlEnd(out);
+        out.Heading("Run");
+        const int block = out.TextFile("new block", 1, kTextFileWrite, -1);
+        out.TextFile("", 1, kTextFileClose, block);
+        out.EvTimer();
+
+        EXPECT_EQ(std::to_string(ReportNumber()), c.expectedNumber) << c.what;
+        for (const auto& [name, text] : c.left)
+            EXPECT_EQ(testsupport::ReadFileText(output + name), text) << c.what << ": " << name;
+        EXPECT_NE(testsupport::ReadFileText(ReportFile()).find("<h1>Run</h1>"), std::string::npos) << c.what;
+        EXPECT_EQ(testsupport::ReadFileText(Block(1)), "new block") << c.what;
+        EXPECT_TRUE(Problems().empty()) << c.what;
+    }
+}
+
+// A text block that appears under this run's number after the number was
+// taken is not replaced either; a block this run wrote is written afresh.
+TEST_F(ReportFileTest, TextBlockOfAnotherRunIsRefusedOwnBlockIsRewritten)
+{
+    TOutput out;
+    std::ofstream(Block(8), std::ios::binary) << "foreign";
+    EXPECT_EQ(out.TextFile("mine", 8, kTextFileWrite, -1), -1);
+    EXPECT_EQ(testsupport::ReadFileText(Block(8)), "foreign");
+    ASSERT_EQ(Problems().size(), 1u);
+
+    for (const char* text : {"first", "again"}) {
+        const int handle = out.TextFile(text, 9, kTextFileWrite, -1);
+        ASSERT_GT(handle, 0);
+        out.TextFile("", 9, kTextFileClose, handle);
+        EXPECT_EQ(testsupport::ReadFileText(Block(9)), text);
+    }
 }
 
 TEST_F(ReportFileTest, TemplateIsLoadedWholeAndMissingTemplateStartsEmpty)

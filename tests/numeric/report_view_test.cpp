@@ -71,7 +71,7 @@ TEST_F(ReportViewTest, StartPageFirstThenTheReportAfterQuietTime)
     // 300 ms after the first append, 100 ms after the last one.
     const auto quick = std::chrono::milliseconds(190);
     if (second - start < quick && third - second < quick && end - third < quick)
-        EXPECT_FALSE(fs::exists(THtmlWindow::ReportFilePath()));
+        EXPECT_EQ(FileText(), "");  // the run's report file is taken but still empty
 
     ASSERT_TRUE(WaitFor([&] { return FileText() == out_->Text() + kReportFooter; }));
     ASSERT_TRUE(WaitFor([&] { return view_->View().PlainText().find("Mean = 2,5") != std::string::npos; }));
@@ -94,6 +94,38 @@ TEST_F(ReportViewTest, ViewScrollsToTheEndAfterAnUpdate)
     ASSERT_TRUE(WaitFor([&] { return view_->View().CurrentUrl() == THtmlWindow::ReportUrl(); }));
     EXPECT_FALSE(view_->View().AtEnd());
     EXPECT_TRUE(WaitFor([&] { return view_->View().AtEnd(); }, 3000));
+}
+
+// Numbers and words in table cells stay whole: a table wider than the view
+// scrolls sideways, also when the data folder's style sheet is an older one
+// that says nothing about it. A narrow table fits.
+TEST_F(ReportViewTest, WideTableKeepsItsCellsWholeAndScrollsSideways)
+{
+    Open();
+    auto showTable = [this](int columns) {
+        std::string header = "Variable", row = "Variable";
+        for (int c = 0; c < columns; ++c) {
+            header += "\tStandard Deviation " + std::to_string(c);
+            row += "\t10.0198399" + std::to_string(c);
+        }
+        out_->NewReport();
+        SendCtrlEnd(*out_);
+        out_->Heading("Descriptive statistics");
+        out_->TableRow("", kTableOpen);
+        out_->TableRow(header + "\r\n", kTableHeader);
+        out_->TableRow(row + "\r\n", kTableData);
+        out_->TableRow("", kTableClose);
+        const std::string expected = "10,0198399" + std::to_string(columns - 1);
+        EXPECT_TRUE(WaitFor([&] { return view_->View().PlainText().find(expected) != std::string::npos; }));
+        ProcessEvents(50);
+    };
+    showTable(1);
+    EXPECT_FALSE(view_->View().ScrollsSideways());
+    showTable(12);
+    EXPECT_TRUE(view_->View().ScrollsSideways());
+    std::ofstream(DataFolder() + "Output/style/common.css", std::ios::binary) << "td { padding: 2px; }";
+    showTable(12);
+    EXPECT_TRUE(view_->View().ScrollsSideways());
 }
 
 TEST_F(ReportViewTest, NewReportRewritesTheFileOfThisRun)

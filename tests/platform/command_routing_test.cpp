@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "layer_fixture.h"
@@ -153,6 +154,39 @@ TEST_F(RoutingTest, EnablersGrayAndCheckMenuItemsAlongTheChain)
     EXPECT_FALSE(frame->ChooseMenuItem(500));
     EXPECT_TRUE(frame->ChooseMenuItem(510));
     EXPECT_EQ(log, Log{"client:510"});
+}
+
+// Every menu opened during one visit of the menu bar, by mouse or by arrow
+// keys, and the tool bar after Escape closed the menu, are enabled for the
+// window that had the focus when the bar was entered.
+TEST_F(RoutingTest, MenuVisitKeepsTheFocusItWasEnteredFrom)
+{
+    FocusEdit();
+    auto enabled = [](const std::string& text) {
+        for (const MenuItemState& s : harness::OpenMenuItems())
+            if (s.text == text)
+                return s.enabled;
+        ADD_FAILURE() << "\"" << text << "\" is not in the open menu";
+        return false;
+    };
+    ASSERT_TRUE(harness::ClickMenuTitle(*frame, 0));
+    EXPECT_TRUE(enabled("&New"));  // the focused edit's command
+    EXPECT_TRUE(enabled("&Open"));
+    const struct { const char* how; std::function<void()> move; const char* item; } visits[] = {
+        {"mouse to Settings", [this] { harness::HoverMenuTitle(*frame, 1); }, "Option &Two"},
+        {"mouse back to File", [this] { harness::HoverMenuTitle(*frame, 0); }, "&New"},
+        {"right arrow to Settings", [] { harness::PressKey(VK_RIGHT); }, "Option &Two"},
+        {"left arrow back to File", [] { harness::PressKey(VK_LEFT); }, "&New"},
+    };
+    for (const auto& v : visits) {
+        v.move();
+        EXPECT_TRUE(enabled(v.item)) << v.how;
+    }
+    harness::PressKey(VK_ESCAPE);
+    EXPECT_TRUE(harness::OpenMenuItems().empty());
+    bar->IdleAction();
+    EXPECT_TRUE(bar->IsButtonEnabled(501));  // the pane's command, above the edit
+    harness::PressKey(VK_ESCAPE);  // leaves the menu bar
 }
 
 TEST_F(RoutingTest, ToolBarButtonsFollowTheEnablersWhileIdle)

@@ -9,6 +9,8 @@
 #include "platform/dialog.h"
 #include "platform/dialog_units.h"
 #include "platform/edit.h"
+#include "platform/static_control.h"
+#include "platform/list_box.h"
 #include "platform/screen.h"
 #include "platform/test_harness.h"
 
@@ -64,6 +66,45 @@ protected:
     std::string result;
     Log log;
 };
+
+// Controls a template hides stay hidden when the dialog's wrappers attach
+// to them, whatever their kind, until the program shows one.
+TEST_F(DialogTest, TemplateHiddenControlsStayHiddenUntilShown)
+{
+    constexpr int kHiddenDialog = 9050;
+    struct Item { ControlKind kind; int id; bool hidden; };
+    const Item items[] = {
+        {ControlKind::CheckBox, 301, true}, {ControlKind::CheckBox, 302, false}, {ControlKind::Edit, 303, true},
+        {ControlKind::PushButton, 304, true}, {ControlKind::Static, 305, true}, {ControlKind::ListBox, 306, true},
+        {ControlKind::RadioButton, 307, true}, {ControlKind::Edit, 308, false},
+    };
+    DialogTemplate t;
+    t.id = kHiddenDialog;
+    t.caption = "Hidden";
+    t.rect = {0, 0, 200, 120};
+    int y = 2;
+    for (const Item& i : items)
+        t.controls.push_back({i.kind, i.id, "x", {5, y += 12, 80, 10}, kTabStop | (i.hidden ? kHidden : 0u)});
+    resources_registry::RegisterDialog(t);
+
+    auto* dialog = new Dialog(owner.get(), kHiddenDialog);
+    new CheckBox(dialog, 301);
+    new CheckBox(dialog, 302);
+    new Edit(dialog, 303, 10);
+    new Button(dialog, 304);
+    new Static(dialog, 305);
+    new ListBox(dialog, 306);
+    new RadioButton(dialog, 307);
+    // 308 has no wrapper: the template's own control.
+    ASSERT_TRUE(dialog->Create());
+    dialog->ShowWindow(SW_SHOW);
+    harness::ProcessEvents();
+    for (const Item& i : items)
+        EXPECT_EQ(harness::IsControlVisible(*dialog, i.id), !i.hidden) << i.id;
+    dialog->ChildWithId(301)->ShowWindow(SW_SHOW);
+    EXPECT_TRUE(harness::IsControlVisible(*dialog, 301));
+    dialog->Destroy(IDCANCEL);
+}
 
 TEST_F(DialogTest, ModalDialogRunsFromItsTemplateAndClosesThroughCanClose)
 {

@@ -59,9 +59,29 @@ protected:
 
 TEST_F(BdsCommandsTest, ValueLineWithTheDimensionAsWritten)
 {
-    const std::string text = Run({"BDS-Value", "1", "1.5", "20", "BDS-Value", "1", "1.0", "1"});
-    EXPECT_NE(text.find(Line(1.5, 20, BDSValue(values, 1.5, 15))), std::string::npos) << text;
-    EXPECT_NE(text.find("BDS(1.000000, 1)= not computable\r\n"), std::string::npos) << text;
+    const std::string text = Run({"BDS-Value", "1", "1.5", "15", "BDS-Value", "2", "1.0", "2"});
+    EXPECT_NE(text.find(Line(1.5, 15, BDSValue(values, 1.5, 15))), std::string::npos) << text;
+    // An empty column has no statistic.
+    EXPECT_NE(text.find("BDS(1.000000, 2)= not computable\r\n"), std::string::npos) << text;
+}
+
+TEST_F(BdsCommandsTest, RefusedSettingsComputeNothing)
+{
+    const struct {
+        std::vector<std::string> script;
+        const char* note;
+    } cases[] = {
+        {{"BDS-Value", "1", "1.0", "20"}, "Line 4: BDS-Value: 20 is out of range (2..15)"},
+        {{"BDS-Value", "1", "1.0", "1"}, "Line 4: BDS-Value: 1 is out of range (2..15)"},
+        {{"BDS-Value", "1", "0", "2"}, "Line 3: BDS-Value: 0.000000 is out of range (above 0)"},
+        {{"BDS-MovingWindow", "1", "1.0", "2", "1"}, "Line 5: BDS-MovingWindow: 1 is out of range"},
+    };
+    for (const auto& c : cases) {
+        const std::string text = Run(c.script);
+        EXPECT_NE(text.find(c.note), std::string::npos) << text;
+        EXPECT_EQ(text.find("BDS("), std::string::npos) << text;
+    }
+    EXPECT_EQ(SheetColumnStore().GetNumColumns(), 1);
 }
 
 TEST_F(BdsCommandsTest, MovingWindowStoresOneValuePerWindow)

@@ -35,6 +35,7 @@ TEST(SeriesTextFile, NumbersOfATextInOrder)
         {"1,234.5;x+5;7e+", {1.234, 5, 7}},  // a thousands comma cuts at the second point
         {"12\x1a" "34", {12}},               // Ctrl-Z ends the text
         {"Test1 0.25", {1, 0.25}},
+        {"\xEF\xBB\xBF" "1\n2", {1, 2}},  // a byte-order mark is no number
     };
     for (const Case& c : cases) {
         std::vector<double> series = {42};  // readers append
@@ -55,6 +56,11 @@ TEST(SeriesTextFile, IndexedLabels)
         LabelTable labels;
     };
     const std::string longText(300, 'L');
+    const std::string kSize = "Gr\xC3\xB6\xC3\x9F" "e";  // Größe
+    std::string longUtf8, cutUtf8;
+    for (int i = 0; i < 300; ++i)
+        (i < 199 ? cutUtf8 : longUtf8) += "\xE2\x82\xAC";  // €
+    longUtf8 = cutUtf8 + longUtf8;
     LabelTable lastOnly(1000003, " ");
     lastOnly[1000000] = "last";
     const Case cases[] = {
@@ -64,6 +70,12 @@ TEST(SeriesTextFile, IndexedLabels)
         {"0\t" + longText + "\n", {std::string(199, 'L')}},
         {"0\ta\n1\tb", {"a"}},  // a last line without line end is not stored
         {"0\tb\n0\ta\n", {"a", "b"}},
+        // Valid UTF-8 (or a byte-order mark) is UTF-8, anything else Windows-1252.
+        {"0\tGr\xF6\xDF" "e\n", {kSize}},
+        {"0\tGr\xC3\xB6\xC3\x9F" "e\n", {kSize}},
+        {"\xEF\xBB\xBF" "1\tGr\xC3\xB6\xC3\x9F" "e\n", {" ", kSize, " ", " "}},
+        {"0\t\xC3\xB6\n1\t\xF6\n", {"\xC3\x83\xC2\xB6", "\xC3\xB6"}},  // the whole file decides
+        {"0\t" + longUtf8 + "\n", {cutUtf8}},  // 199 characters, not bytes
     };
     for (const Case& c : cases) {
         LabelTable labels = {"old"};

@@ -172,6 +172,9 @@ TEST_F(Reader, FailedReadsSayWhyAndKeepEverything)
         {Write("empty.dat", ""), {"Warning: File is empty. Sorry."}},
         {Write("wide.dat", wide), {"Warning: Too many columns. Sorry."}},
         {Write("names.dat", names + "\n1"), {"Warning: Too many columns. Sorry."}},
+        // Binary data: NUL bytes in the first block, before or after a sound line.
+        {Write("binary.dat", std::string("\x7F" "ELF\x02\x01\0\0\x10", 9)), {"Warning: File is not a work sheet. Sorry."}},
+        {Write("nul.dat", std::string("a\tb\n1\t2\n\0", 9)), {"Warning: File is not a work sheet. Sorry."}},
     };
     for (const auto& c : cases) {
         for (int mode = 0; mode < 3; ++mode) {
@@ -188,6 +191,40 @@ TEST_F(Reader, FailedReadsSayWhyAndKeepEverything)
             EXPECT_EQ(store.Title(), title);
             EXPECT_EQ(store.Untitled(), 0);
         }
+    }
+}
+
+// Files written on Linux are UTF-8; the program's own files Windows-1252.
+// Both give the same names, and so does a UTF-8 file with a byte-order mark.
+TEST_F(Reader, NamesOfUtf8AndWindows1252FilesReadAlike)
+{
+    const std::string size = "Gr\xC3\xB6\xC3\x9F" "e";  // Größe
+    const std::string euro = "\xE2\x82\xAC";
+    std::string longName;
+    for (int i = 0; i < 70; ++i)
+        longName += euro;
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> names;  // empty: no names row
+    };
+    const Case cases[] = {
+        {"Windows-1252", "Gr\xF6\xDF" "e\t\x80 1\r\n1\t2\r\n", {size, euro + " 1"}},
+        {"UTF-8", size + "\t" + euro + " 1\n1\t2\n", {size, euro + " 1"}},
+        {"byte-order mark", "\xEF\xBB\xBF" + size + "\t" + euro + " 1\n1\t2\n", {size, euro + " 1"}},
+        {"byte-order mark before numbers", "\xEF\xBB\xBF" "1\t2\n", {}},
+        {"a Windows-1252 byte further on", size + "\tb\n1\xB0\t2\n", {"Gr\xC3\x83\xC2\xB6\xC3\x83\xC5\xB8" "e", "b"}},
+        {"long UTF-8 name", longName + "\tb\n1\t2\n", {longName.substr(0, 59 * euro.size()), "b"}},
+    };
+    for (const Case& c : cases) {
+        files.ClearSheet();
+        ASSERT_EQ(files.LoadWorkSheet(Write("enc.dat", c.bytes), 1, 0), 1) << c.what;
+        EXPECT_EQ(Column(1).front(), 1.0) << c.what;
+        EXPECT_EQ(Column(2).front(), 2.0) << c.what;
+        for (std::size_t k = 0; k < c.names.size(); ++k)
+            EXPECT_EQ(store.GetColumnName(static_cast<long>(k) + 1), c.names[k]) << c.what;
+        if (c.names.empty())
+            EXPECT_STREQ(store.GetColumnName(1), "Item 1") << c.what;
     }
 }
 

@@ -1,0 +1,91 @@
+// Painting a time-series graph of 1,000,000 values into a 1200 x 800 bitmap
+// in each connection mode and with dots, against drawing every segment.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+#include "graphs/Grafik.h"
+#include "graphs/axis_scale.h"
+#include "numeric/TDataVerwaltenNew.h"
+#include "platform/application_host.h"
+#include "platform/draw/bitmap_dc.h"
+#include "platform/frame.h"
+#include "platform/test_harness.h"
+#include "platform/window.h"
+#include "resources/register_all.h"
+
+namespace {
+
+constexpr int kValues = 1000000;
+
+struct Graph {
+    platform::Window owner{nullptr, "Owner"};
+    std::unique_ptr<TDataVerwaltenNew> workspace;
+    Grafik* graph = nullptr;
+    explicit Graph(int menuCommand)
+    {
+        owner.Create();
+        workspace = std::make_unique<TDataVerwaltenNew>(&owner, nullptr);
+        Series s;
+        s.reserve(kValues);
+        double y = 0;
+        unsigned state = 99;
+        for (int i = 0; i < kValues; ++i) {
+            state = state * 1103515245u + 12345u;
+            y += ((state >> 16) & 0x7FFF) / 32768.0 - 0.5;
+            s.push_back(y);
+        }
+        workspace->ShowSeries(s, 0, 0);
+        workspace->seriesFrame->MoveWindow(0, 0, 1240, 900);
+        platform::harness::ProcessEvents(20);
+        graph = workspace->timeSeriesGraph;
+        if (menuCommand)
+            workspace->seriesFrame->ChooseMenuItem(menuCommand);
+        if (menuCommand == 11178)
+            workspace->seriesFrame->ChooseMenuItem(11176);  // dots alone
+    }
+};
+
+void BM_TimeSeriesPaint(benchmark::State& state)
+{
+    const int command = static_cast<int>(state.range(0));
+    Graph g(command);
+    platform::BitmapDC dc(1200, 800);
+    const platform::Rect r{0, 0, 1200, 800};
+    for (auto _ : state)
+        g.graph->Paint(dc, true, r);
+    state.SetItemsProcessed(state.iterations() * kValues);
+    state.SetLabel(command == 0 ? "line" : command == 11333 ? "step" : command == 11276 ? "verticals" : "dots");
+}
+BENCHMARK(BM_TimeSeriesPaint)->Arg(0)->Arg(11333)->Arg(11276)->Arg(11178)->Unit(benchmark::kMillisecond);
+
+void BM_TimeSeriesEverySegment(benchmark::State& state)
+{
+    Graph g(0);
+    platform::BitmapDC dc(1200, 800);
+    g.graph->Paint(dc, true, platform::Rect{0, 0, 1200, 800});
+    const GraphSettings& s = g.graph->Settings();
+    for (auto _ : state) {
+        dc.MoveTo(ToPixel(s.plotLeft), ToPixel(s.yOrigin - gGraphDrawnSeries[0] * s.yScale));
+        for (int i = 1; i < kValues; ++i)
+            dc.LineTo(ToPixel(s.plotLeft + i * s.xScale), ToPixel(s.yOrigin - gGraphDrawnSeries[i] * s.yScale));
+    }
+    state.SetItemsProcessed(state.iterations() * kValues);
+}
+BENCHMARK(BM_TimeSeriesEverySegment)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    platform::EnsureApplication(argc, argv, true);
+    resources::RegisterAll();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

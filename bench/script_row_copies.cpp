@@ -1,0 +1,103 @@
+// Row-copy commands of the script: "Imputation" over 1,000,000 rows against
+// one read of a column, and "MatchData" with 100,000 receiving and 10,000
+// source rows.
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "numeric/missing_value.h"
+#include "script/ScriptRun.h"
+#include "script/script_keyword_table.h"
+#include "sheet/column_store.h"
+
+namespace {
+
+constexpr long kRows = 1000000;
+
+// Cases of 10 rows; column 1 holds a value on the first row of each case only.
+void FillCases(ColumnStore& store)
+{
+    store.Clear();
+    Series a(kRows, kMissingValue), b(kRows, kMissingValue), id(kRows);
+    for (long i = 0; i < kRows; ++i) {
+        id[i] = static_cast<double>(i / 10);
+        if (i % 10 == 0) {
+            a[i] = static_cast<double>(i % 97);
+            b[i] = 1.0;
+        }
+    }
+    a.back() = 0;  // every column reaches the last row
+    b.back() = 0;
+    store.AddColumn(a, "A", 0);
+    store.AddColumn(b, "B", 0);
+    store.AddColumn(id, "case", 0);
+}
+
+void BM_ReadOneColumn(benchmark::State& state)
+{
+    ColumnStore& store = SheetColumnStore();
+    FillCases(store);
+    Series column;
+    for (auto _ : state) {
+        store.GetColumn(column, 1, 1, 1, -1, 0);
+        benchmark::DoNotOptimize(column.data());
+    }
+}
+BENCHMARK(BM_ReadOneColumn)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_ImputationOverAMillionRows(benchmark::State& state)
+{
+    ColumnStore& store = SheetColumnStore();
+    const std::vector<std::string> script = {"Imputation", "1", "2", "3"};
+    for (auto _ : state) {
+        state.PauseTiming();
+        FillCases(store);
+        state.ResumeTiming();
+        ScriptRun run(ScriptCommands(), script, ScriptServices());
+        run.Run();
+    }
+    Series filled;
+    store.GetColumn(filled, 1, 1, 1, -1, 0);
+    if (filled[kRows - 2] != static_cast<double>((kRows - 10) % 97))
+        state.SkipWithError("Imputation did not carry the values down");
+}
+BENCHMARK(BM_ImputationOverAMillionRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_MatchData(benchmark::State& state)
+{
+    constexpr long kReceiving = 100000, kSource = 10000;
+    ColumnStore& store = SheetColumnStore();
+    // Column 1 the key, column 2 marks the receiving rows, column 3 the data.
+    std::vector<std::string> script = {"MatchData", "2", "1"};
+    for (int k = 0; k < 9; ++k)
+        script.push_back("0");
+    script.push_back("1");
+    for (int k = 0; k < 9; ++k)
+        script.push_back("0");
+    for (const char* line : {"0", "0", "0", "0", "0", "0", "0"})
+        script.push_back(line);
+    for (auto _ : state) {
+        state.PauseTiming();
+        store.Clear();
+        Series key, mark(kReceiving, 1.0), data(kReceiving + kSource, kMissingValue);
+        for (long i = 0; i < kReceiving; ++i)
+            key.push_back(static_cast<double>(i));
+        for (long i = 0; i < kSource; ++i) {
+            key.push_back(static_cast<double>(i * 7));
+            data[kReceiving + i] = static_cast<double>(i);
+        }
+        store.AddColumn(key, "key", 0);
+        store.AddColumn(mark, "rows", 0);
+        store.AddColumn(data, "data", 0);
+        state.ResumeTiming();
+        ScriptRun run(ScriptCommands(), script, ScriptServices());
+        run.Run();
+    }
+    if (store.GetValue(7 * 3 + 1, 3) != 3.0)
+        state.SkipWithError("MatchData did not copy the source rows");
+}
+BENCHMARK(BM_MatchData)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

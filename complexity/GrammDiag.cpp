@@ -1,0 +1,184 @@
+#include "complexity/GrammDiag.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "complexity/dialog_run.h"
+#include "complexity/grammar_generieren.h"
+#include "complexity/grammar_report.h"
+#include "numeric/TOutput.h"
+#include "numeric/distributions.h"
+#include "numeric/message_pump.h"
+#include "numeric/text_functions.h"
+#include "platform/button.h"
+#include "platform/edit.h"
+#include "platform/messages.h"
+#include "sheet/THexdraVer6Window.h"
+#include "sheet/TVariableListBox.h"
+
+namespace {
+
+ReportLineWriter WriterFor(TOutput* report)
+{
+    return [report](const std::string& line, bool warning) {
+        if (warning)
+            report->AppendStyled(line, kReportWarning);
+        else
+            report->AppendText(line);
+    };
+}
+
+}  // namespace
+
+GrammDiag::GrammDiag(platform::Window* parent, THexdraVer6Window* sheet, TOutput* report)
+    : platform::Dialog(parent, kResourceId),
+      sheet_(sheet),
+      report_(report),
+      workspace_(std::make_unique<TDataVerwaltenNew>(this, nullptr))
+{
+    gStopRequested = 0;
+    picker_ = new TVariableListBox(this, kPicker, sheet);
+    categories_ = new platform::Edit(this, kCategories);
+    digits_ = new platform::Edit(this, kDigits);
+    surrogates_ = new platform::Edit(this, kSurrogates);
+    windowWidth_ = new platform::Edit(this, kWindowWidth);
+    steps_ = new platform::Edit(this, kSteps);
+    save_ = new platform::CheckBox(this, kSave);
+    auto& t = Responses();
+    t.Command(kPointwise, this, &GrammDiag::CmCalculatePointwise, platform::BusyPolicy::Refused);
+    t.Command(kGrammar, this, &GrammDiag::CmGrammar, platform::BusyPolicy::Refused);
+}
+
+GrammDiag::~GrammDiag() = default;
+
+void GrammDiag::SetupWindow()
+{
+    platform::Dialog::SetupWindow();
+    categories_->SetText("-1");
+    digits_->SetText("-1");
+    surrogates_->SetText("-1");
+    windowWidth_->SetText("32");
+    steps_->SetText("1");
+}
+
+void GrammDiag::EnableControls(int enable) { EnableChildren(enable != 0); }
+
+long GrammDiag::ReadField(const platform::Edit* edit) const
+{
+    // The first line, at most ten characters.
+    std::string text = edit->GetText();
+    text = text.substr(0, std::min(text.find_first_of("\r\n"), std::size_t{10}));
+    return std::strtol(text.c_str(), nullptr, 10);
+}
+
+int GrammDiag::PrepareData()
+{
+    std::string names;
+    series_.clear();
+    if (!picker_->GetSelectedData(series_, nullptr, &names))
+        return 0;
+    const long categories = ReadField(categories_);
+    const long digits = ReadField(digits_);
+    if (categories != -1 && digits != -1)
+        return 0;
+    SendCtrlEnd(*report_);
+    if (categories > 99999) {
+        report_->AppendStyled("<br>Transformation not performed. Number of categories is limited to 99999.<br>",
+                              kReportWarning);
+        return 0;
+    }
+    if (digits > 16) {
+        report_->AppendStyled("<br>Transformation not performed. Number of Digits is limited to 16.<br>",
+                              kReportWarning);
+        return 0;
+    }
+    bool transformed = false;
+    if (!series_.empty()) {
+        if (categories != -1) {
+            workspace_->CategorizeEqualWidth(series_, static_cast<double>(categories));
+            transformed = true;
+        }
+        if (digits != -1) {
+            workspace_->QuantizeDigits(series_, static_cast<int>(digits), 0, 0);
+            transformed = true;
+        }
+    }
+    if (!workspace_->IsIntegerSeries(series_)) {
+        report_->AppendStyled("<br>Calculation not performed. Data has to be integer.<br>", kReportWarning);
+        return 0;
+    }
+    if (transformed && save_->GetCheck() == platform::BF_CHECKED && sheet_) {
+        sheet_->Store().AddColumn(series_, "transformed", 0);
+        sheet_->RefreshGrid();
+    }
+    report_->Heading("Grammar Complexity");
+    report_->AppendStyled(HtmlEscape(names), kReportSubheading);
+    return 1;
+}
+
+void GrammDiag::CmGrammar()
+{
+    RunDialogAnalysis(this, [this](bool on) { EnableControls(on ? 1 : 0); }, [this] { Grammar(); });
+}
+
+void GrammDiag::CmCalculatePointwise()
+{
+    RunDialogAnalysis(this, [this](bool on) { EnableControls(on ? 1 : 0); }, [this] { Pointwise(); });
+}
+
+void GrammDiag::Grammar()
+{
+    if (!PrepareData())
+        return;
+    const int surrogates = static_cast<int>(std::max<long>(ReadField(surrogates_), 0));
+    grammar_generieren engine;
+    const ReportLineWriter writer = WriterFor(report_);
+    GrammarSurrogateResult r;
+    engine.SurrogateComplexity(series_, writer, surrogates, r, 1, 3);
+    const double sorted = engine.SortedComplexity(series_, writer, 1, 3);
+    WriteGrammarTable(*report_, series_.size(), r, sorted, surrogates);
+}
+
+void GrammDiag::Pointwise()
+{
+    const long width = ReadField(windowWidth_);
+    const long step = ReadField(steps_);
+    if (width < 1)
+        return SayInvalidSetting(this, "window width (at least 1)");
+    if (step < 1)
+        return SayInvalidSetting(this, "delta steps (at least 1)");
+    if (!PrepareData())
+        return;
+    const int surrogates = static_cast<int>(std::max<long>(ReadField(surrogates_), 0));
+    grammar_generieren engine;
+    const ReportLineWriter writer = WriterFor(report_);
+    const long n = static_cast<long>(series_.size());
+    std::vector<Series> columns(surrogates > 0 ? 7 : 4);
+    for (long k = 0; k + width <= n; k += step) {
+        window_.assign(series_.begin() + k, series_.begin() + k + width);
+        GrammarSurrogateResult r;
+        engine.SurrogateComplexity(window_, writer, surrogates, r, 1, 3);
+        const double sorted = engine.SortedComplexity(window_, writer, 1, 3);
+        const bool gcKnown = r.complexity >= 0;
+        std::size_t c = 0;
+        columns[c++].push_back(gcKnown ? r.complexity : kMissingValue);
+        columns[c++].push_back(gcKnown ? r.complexity / width * 100 : kMissingValue);
+        if (surrogates > 0) {
+            columns[c++].push_back(r.mean);
+            columns[c++].push_back(r.sd);
+            columns[c++].push_back(gcKnown && r.sd != 0 ? r.z : kMissingValue);
+        }
+        columns[c++].push_back(sorted >= 0 ? sorted : kMissingValue);
+        columns[c++].push_back(gcKnown && sorted > 0 ? r.complexity / sorted : kMissingValue);
+    }
+    static const char* const kPlain[] = {"GC", "Compress", "GC(sort)", "GC/sort"};
+    static const char* const kWithSurrogates[] = {"GC", "Compress", "AM", "SD", "z", "GC(sort)", "GC/sort"};
+    if (!sheet_ || columns[0].empty())
+        return;
+    for (std::size_t c = 0; c < columns.size(); ++c)
+        sheet_->Store().AddColumn(columns[c], surrogates > 0 ? kWithSurrogates[c] : kPlain[c], 0);
+    sheet_->RefreshGrid();
+}

@@ -1,0 +1,63 @@
+#pragma once
+// The modeless dialog "Grammar Complexity" (resource 50028): the grammar
+// complexity of the picked series (optionally coarse-grained into
+// categories or significant digits) with its sorted and surrogate
+// comparisons as a report table, or in moving windows as new columns.
+
+#include <memory>
+#include <string>
+
+#include "numeric/TDataVerwaltenNew.h"
+#include "numeric/series.h"
+#include "platform/dialog.h"
+
+class THexdraVer6Window;
+class TOutput;
+class TVariableListBox;
+namespace platform {
+class Edit;
+class CheckBox;
+}
+
+class GrammDiag : public platform::Dialog {
+public:
+    static constexpr int kResourceId = 50028;
+    static constexpr int kPicker = 50056;
+    static constexpr int kCategories = 50156;
+    static constexpr int kDigits = 50186;
+    static constexpr int kSurrogates = 50176;
+    static constexpr int kSave = 50239;
+    static constexpr int kGrammar = 50083;
+    static constexpr int kWindowWidth = 50031;
+    static constexpr int kSteps = 50078;
+    static constexpr int kPointwise = 50112;
+
+    GrammDiag(platform::Window* parent, THexdraVer6Window* sheet, TOutput* report);
+    ~GrammDiag() override;
+
+    void SetupWindow() override;
+    void CmGrammar();
+    void CmCalculatePointwise();
+    void EnableControls(int enable);
+    // 1 when the series is ready, 0 otherwise.
+    int PrepareData();
+
+private:
+    long ReadField(const platform::Edit* edit) const;
+    void Grammar();
+    void Pointwise();
+
+    THexdraVer6Window* sheet_;
+    TOutput* report_;
+    std::unique_ptr<TDataVerwaltenNew> workspace_;
+    TVariableListBox* picker_;
+    platform::Edit* categories_;
+    platform::Edit* digits_;
+    platform::Edit* surrogates_;
+    platform::Edit* windowWidth_;
+    platform::Edit* steps_;
+    platform::CheckBox* save_;
+    // Each dialog its own work vectors.
+    Series series_;
+    Series window_;
+};

@@ -1,0 +1,144 @@
+#include "complexity/SPAMuster.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "complexity/dialog_run.h"
+#include "numeric/kernel_progress.h"
+#include "numeric/send_ctrl_end.h"
+#include "numeric/text_encoding.h"
+#include "platform/button.h"
+#include "platform/edit.h"
+#include "platform/messages.h"
+#include "sheet/WholeFileWriter.h"
+
+SPAMuster::SPAMuster(platform::Window* parent) : platform::Dialog(parent, kResourceId)
+{
+    path_ = new platform::Edit(this, kPath, 499);
+    results_ = new platform::Edit(this, kResults);
+    firstTime_ = new platform::Edit(this, kFirstTime, 9);
+    secondTime_ = new platform::Edit(this, kSecondTime, 9);
+    auto& t = Responses();
+    using platform::BusyPolicy;
+    t.Command(kFile, this, &SPAMuster::CmFile, BusyPolicy::Refused);
+    t.Command(kReadData, this, &SPAMuster::CmReadData, BusyPolicy::Refused);
+    t.Command(kBuildPatterns, this, &SPAMuster::CmBuildPatterns, BusyPolicy::Refused);
+    t.Command(kSortPatterns, this, &SPAMuster::CmSortPatterns, BusyPolicy::Refused);
+    t.Command(kFrequencyTable, this, &SPAMuster::CmFrequencyTable, BusyPolicy::Refused);
+    t.Command(kSaveResults, this, &SPAMuster::CmSaveResults, BusyPolicy::Refused);
+}
+
+SPAMuster::~SPAMuster() = default;
+
+void SPAMuster::Run(void (SPAMuster::*step)())
+{
+    RunDialogAnalysis(this, [this](bool on) { EnableChildren(on); }, [this, step] { (this->*step)(); });
+}
+
+void SPAMuster::CmFile()
+{
+    if (platform::GetOpenFileName(this, fileData_))
+        path_->SetText(fileData_.fileName);
+    lists_.Clear();
+}
+
+void SPAMuster::CmReadData() { Run(&SPAMuster::ReadData); }
+void SPAMuster::CmSaveResults() { Run(&SPAMuster::SaveResults); }
+
+long SPAMuster::ReadTime(const platform::Edit* edit) const
+{
+    return ReadTypedInteger(edit->GetText().substr(0, 8));
+}
+
+void SPAMuster::Show(const std::string& text)
+{
+    SendCtrlEnd(*results_);
+    results_->Insert(text);
+}
+
+void SPAMuster::ShowSeries(const char* heading, const PatternList& list, int digits)
+{
+    std::string text = heading;
+    for (std::size_t i = 0; i < list.size() && i < 10; ++i)
+        text += ScreenSeriesRow(list[i], static_cast<int>(i), digits);
+    Show(text);
+}
+
+void SPAMuster::ShowTable(const char* heading, const PatternList& list, int digits)
+{
+    std::string text = heading;
+    double share = 0;
+    const double records = static_cast<double>(lists_.therapist.size());
+    for (std::size_t i = 0; i < list.size() && i < 10; ++i)
+        text += TableRow(list[i], records, share, digits);
+    Show(text);
+}
+
+void SPAMuster::ReadData()
+{
+    lists_.Clear();
+    const std::string path = path_->GetText().substr(0, 499);
+    const long t1 = ReadTime(firstTime_), t2 = ReadTime(secondTime_);
+    if (path.size() < 8) {
+        platform::MessageBox(this, "First select a file for analysis! Sorry.", "Warning",
+                             platform::MB_OK | platform::MB_ICONWARNING);
+        return;
+    }
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        platform::MessageBox(this, "File could not be read: " + path + ". Sorry.", "Warning",
+                             platform::MB_OK | platform::MB_ICONWARNING);
+        return;
+    }
+    KernelProgress progress(this, "");
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    progress.SetPosition(50);
+    ReadCodingRecords(bytes.str(), t1, t2, lists_);
+    progress.SetPosition(100);
+}
+
+void SPAMuster::CmBuildPatterns()
+{
+    ShowSeries("Client\r\n\r\n", lists_.client, kClientDigits);
+    ShowSeries("Therapist\r\n\r\n", lists_.therapist, kTherapistDigits);
+}
+
+void SPAMuster::CmSortPatterns()
+{
+    for (PatternList* l : {&lists_.therapist, &lists_.client, &lists_.joint})
+        ShellSortPatterns(*l, PatternKey::kPattern, false);
+    CmBuildPatterns();
+}
+
+void SPAMuster::CmFrequencyTable()
+{
+    BuildFrequencyTables(lists_);
+    ShowTable("Client\r\n\r\n", lists_.clientFrequencies, kClientDigits);
+    ShowTable("Therapist\r\n\r\n", lists_.therapistFrequencies, kTherapistDigits);
+    char total[64];
+    std::snprintf(total, sizeof total, "\r\nPatern Total: %i\r\n", static_cast<int>(lists_.jointFrequencies.size()));
+    Show(total);
+}
+
+void SPAMuster::SaveResults()
+{
+    fileData_.fileName.clear();
+    if (!platform::GetSaveFileName(this, fileData_))
+        return;
+    const std::string path = fileData_.fileName;
+    if (std::filesystem::exists(path) &&
+        platform::MessageBox(this, "Die Datei existiert bereits. Überschreiben?", "Warning",
+                             platform::MB_YESNO | platform::MB_ICONQUESTION) != platform::IDYES)
+        return;
+    const int records = static_cast<int>(lists_.therapist.size());
+    Show("Klientin\r\n" + ComplexityMeasure(lists_.clientFrequencies, records));
+    Show("Therapeut\r\n" + ComplexityMeasure(lists_.therapistFrequencies, records));
+    // The whole file is built first and replaces the old one only when written.
+    const std::string bytes = Utf8ToWindows1252(PatternResultsText(lists_), UnmappedCharacter::kQuestionMark);
+    if (!WriteWholeFile(path, bytes))
+        platform::MessageBox(this, "File could not be saved. Sorry.", "Warning",
+                             platform::MB_OK | platform::MB_ICONWARNING);
+}

@@ -1,0 +1,68 @@
+#include "generators/model_fields.h"
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+
+#include <sys/mman.h>
+#include <algorithm>
+
+double FieldNumber(const std::string& text)
+{
+    const std::string head = text.substr(0, 29);
+    return std::strtod(head.c_str(), nullptr);
+}
+
+bool FieldCount(const std::string& text, std::int32_t& count)
+{
+    const double v = std::trunc(FieldNumber(text));
+    // Converting a double outside the int range is undefined; refuse it.
+    if (!(v >= static_cast<double>(INT32_MIN) && v <= static_cast<double>(INT32_MAX)))
+        return false;
+    count = static_cast<std::int32_t>(v);
+    return true;
+}
+
+bool FieldInteger(const std::string& text, std::int32_t& value)
+{
+    const std::string head = text.substr(0, 29);
+    errno = 0;
+    const long v = std::strtol(head.c_str(), nullptr, 10);
+    if (errno == ERANGE || v < INT32_MIN || v > INT32_MAX)
+        return false;
+    value = static_cast<std::int32_t>(v);
+    return true;
+}
+
+GeneratorOutput Refused(const std::string& label)
+{
+    GeneratorOutput out;
+    out.status = GeneratorStatus::InvalidSetting;
+    out.invalidLabel = label;
+    return out;
+}
+
+bool ReadCount(const std::string& text, const char* label, std::int64_t& count, GeneratorOutput& out)
+{
+    std::int32_t c = 0;
+    if (!FieldCount(text, c)) {
+        out = Refused(label);
+        return false;
+    }
+    count = c;
+    return true;
+}
+
+void ReserveFor(Series& series, std::int64_t count)
+{
+    if (count <= 0)
+        return;
+    series.reserve(static_cast<std::size_t>(std::min<std::int64_t>(count, kWorkSeriesLimit)));
+    constexpr std::uintptr_t kHugePage = std::uintptr_t(1) << 21;
+    const auto begin = reinterpret_cast<std::uintptr_t>(series.data());
+    const std::uintptr_t end = begin + series.capacity() * sizeof(double);
+    const std::uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
+    if (first + kHugePage <= end)
+        madvise(reinterpret_cast<void*>(first), (end - first) & ~(kHugePage - 1), MADV_HUGEPAGE);
+}

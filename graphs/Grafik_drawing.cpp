@@ -1,0 +1,556 @@
+// Drawing of the time-series graph: the plot geometry, the series in their
+// connection and point modes, the axes, and the same drawing for pictures.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "graphs/Grafik.h"
+#include "graphs/axis_scale.h"
+#include "graphs/series_frame.h"
+#include "numeric/missing_value.h"
+#include "platform/draw/device_context.h"
+
+using platform::Color;
+using platform::DC;
+using platform::Pen;
+using platform::PenStyle;
+namespace TextAlign = platform::TextAlign;
+
+namespace {
+
+constexpr int kPictureLeft = 70, kPictureTop = 20, kPictureRight = 3150, kPictureBottom = 1290;
+const platform::Pen kWhitePen{PenStyle::Solid, 2, Color{255, 255, 255}};
+const platform::Brush kSectionBrush = platform::Brush::SolidColor(Color{170, 170, 170});
+const platform::Brush kPictureSectionBrush = platform::Brush::SolidColor(Color{160, 160, 160});
+
+std::string Printed(const char* format, double v)
+{
+    char text[400];
+    std::snprintf(text, sizeof text, format, v);
+    return text;
+}
+
+}  // namespace
+
+const std::array<Pen, 27>& Grafik::Pens()
+{
+    static const std::array<Pen, 27> pens = [] {
+        const Color black{0, 0, 0}, grey60{60, 60, 60}, grey80{80, 80, 80}, blue{21, 81, 147}, pale{225, 225, 255};
+        return std::array<Pen, 27>{
+            Pen{PenStyle::Solid, 2, black},   Pen{PenStyle::Solid, 5, black},   Pen{PenStyle::Dash, 4, black},
+            Pen{PenStyle::DashDot, 5, black}, Pen{PenStyle::Dash, 2, black},    Pen{PenStyle::Dot, 2, black},
+            Pen{PenStyle::DashDot, 2, black}, Pen{PenStyle::Solid, 3, grey60},  Pen{PenStyle::Dot, 3, grey60},
+            Pen{PenStyle::DashDot, 3, grey60}, Pen{PenStyle::Solid, 4, grey80}, Pen{PenStyle::Dash, 4, grey80},
+            Pen{PenStyle::DashDot, 4, grey80}, Pen{PenStyle::Solid, 5, black},  Pen{PenStyle::Dash, 5, black},
+            Pen{PenStyle::Dot, 5, black},     Pen{PenStyle::Solid, 1, black},   Pen{PenStyle::Solid, 2, black},
+            Pen{PenStyle::Solid, 3, black},   Pen{PenStyle::Solid, 4, black},   Pen{PenStyle::Solid, 5, black},
+            Pen{PenStyle::Solid, 6, black},   Pen{PenStyle::Solid, 7, black},   Pen{PenStyle::Solid, 2, blue},
+            Pen{PenStyle::Solid, 4, blue},    Pen{PenStyle::Solid, 3, pale},    Pen{PenStyle::Solid, 8, pale}};
+    }();
+    return pens;
+}
+
+platform::Font Grafik::PictureFont(int index)
+{
+    static const int heights[22] = {34, 36, 38, 40, 42, 44, 46, 48, 50, 52, 56,
+                                    60, 64, 68, 72, 32, 30, 28, 26, 24, 22, 20};
+    return platform::Font{"Arial", -heights[std::clamp(index, 0, 21)]};
+}
+
+bool Grafik::Layout(DC& dc, bool forPicture)
+{
+    GraphSettings& s = settings;
+    s.count = s.xLast - s.xFirst + s.xAxisAfter + s.xAxisBefore - 1;
+    if (forPicture || !s.fitToWindow) {
+        s.plotLeft = kPictureLeft;
+        s.plotTop = kPictureTop;
+        s.plotRight = kPictureRight;
+        s.plotBottom = kPictureBottom;
+    } else {
+        const platform::Rect client = GetClientRect();
+        s.plotLeft = s.plotTop = 0;
+        s.plotRight = client.Width() - 12;
+        s.plotBottom = client.Height() - 22;
+    }
+    s.plotBottom = static_cast<int>(s.plotBottom * s.overallSize);
+    s.marginLeft = s.marginRight = static_cast<int>(s.plotRight * 0.03);
+    s.marginTop = s.marginBottom = static_cast<int>(s.plotBottom * 0.03);
+    if (s.yAxisMin == 0 && s.yAxisMax == 0) {
+        AxisLimits limits = NiceLimits(s.yDataMax, s.yDataMin);
+        if (s.showSdBand) {
+            limits.upper = std::max(limits.upper, std::ceil(s.mean + s.sd));
+            limits.lower = std::min(limits.lower, std::floor(s.mean - s.sd));
+        }
+        s.yAxisMax = limits.upper;
+        s.yAxisMin = limits.lower;
+    }
+    dc.SelectFont(forPicture ? PictureFont(fontIndex) : s.labelFont);
+    const platform::Size digits = dc.GetTextExtent("1234567890");
+    s.textYOffset = -digits.cy / 2;
+    s.marginBottom += s.tickLength + digits.cy + 2;
+    const int w = std::max(dc.GetTextExtent(Printed("%6.1f ", s.yAxisMin)).cx,
+                           dc.GetTextExtent(Printed("%6.1f ", s.yAxisMax)).cx) + 2;
+    s.marginLeft += s.tickLength + w;
+    s.plotLeft += s.marginLeft;
+    s.plotRight -= s.marginRight;
+    s.plotTop += s.marginTop;
+    s.plotBottom -= s.marginBottom;
+
+    // Without positions or without a y range there are no scales: only the
+    // frame is drawn.
+    const double range = s.yAxisMax - s.yAxisMin;
+    if (!(s.count > 0) || !(range > 0) || !std::isfinite(range) || !std::isfinite(s.count))
+        return false;
+    s.yTickStep = NiceTickStep(range);
+    s.xLabelStep = s.count <= 300 ? 1 : (s.count <= 1000 ? 10 : 100);
+    s.xScale = (s.plotRight - s.plotLeft) / s.count;
+    s.yScale = (s.plotBottom - s.plotTop) / range;
+    s.yOrigin = s.plotTop + s.yScaleFactor * s.yScale * s.yAxisMax;
+    s.plotBottom = ToPixel(s.yOrigin - s.yAxisMin * s.yScale * s.yScaleFactor);
+    if (s.yOriginOverride != 0)
+        s.yOrigin = s.yOriginOverride;
+    s.xLabelEvery = static_cast<int>(std::min(std::ceil(s.count / s.xLabelStep / 10), 2147483647.0));
+    return true;
+}
+
+platform::Point Grafik::Turn(double x, double y) const
+{
+    if (settings.rotated)
+        return {ToPixel(settings.plotRight - y), ToPixel(x)};
+    return {ToPixel(x), ToPixel(y)};
+}
+
+void Grafik::MovePen(DC& dc, double x, double y) { dc.MoveTo(Turn(x, y)); }
+void Grafik::DrawLineTo(DC& dc, double x, double y) { dc.LineTo(Turn(x, y)); }
+
+void Grafik::DrawRect(DC& dc, double l, double t, double r, double b)
+{
+    const platform::Point a = Turn(l, t), c = Turn(r, b);
+    dc.Rectangle(std::min(a.x, c.x), std::min(a.y, c.y), std::max(a.x, c.x), std::max(a.y, c.y));
+}
+
+void Grafik::DrawEllipse(DC& dc, double l, double t, double r, double b)
+{
+    const platform::Point a = Turn(l, t), c = Turn(r, b);
+    dc.Ellipse(std::min(a.x, c.x), std::min(a.y, c.y), std::max(a.x, c.x), std::max(a.y, c.y));
+}
+
+void Grafik::TextAt(DC& dc, double x, double y, const std::string& text)
+{
+    platform::Point p = Turn(x, y);
+    if (settings.rotated)
+        p.y += settings.textYOffset;
+    dc.TextOut(p.x, p.y, text);
+}
+
+// Line and step: runs of drawable values, broken by values missing for
+// display; the first value of a run with a missing neighbour is a square.
+// Both paths go through the reducer, which draws the same pixels (a step is
+// the path through the corner at the previous height); with mark circles
+// the line is drawn segment by segment, as the circles sit on it.
+void Grafik::DrawLines(DC& dc, bool forPicture, int offset)
+{
+    const GraphSettings& s = settings;
+    const Series& v = gGraphDrawnSeries;
+    const long long length = static_cast<long long>(v.size());
+    const long long last = static_cast<long long>(s.xLast);
+    const long long first = static_cast<long long>(s.xFirst);
+    const long long end = last + s.xAxisBefore + s.xAxisAfter;
+    auto drawable = [&](long long d) {
+        return d >= 0 && d < length && d >= first && d < last && !IsMissingForDisplay(v[d]);
+    };
+    auto missingForDisplay = [&](long long d) { return d < 0 || d >= length || IsMissingForDisplay(v[d]); };
+    const bool line = s.connectMode == 0;
+    const bool circles = line && s.markChosen;
+    const bool reduce = !circles;
+    lineReducer.Clear();
+    bool inRun = false;
+    double previousY = 0;
+    for (long long i = first; i < end; ++i) {
+        const long long d = i - offset - s.xAxisBefore;
+        if (!drawable(d)) {
+            if (inRun && reduce)
+                lineReducer.Break();
+            inRun = false;
+            continue;
+        }
+        const double x = X(static_cast<double>(i - first)), y = Y(v[d]);
+        if (!forPicture && walkThrough && d == cursorPos)
+            DrawCursor(dc, x, y, i - first, v[d]);
+        if (!inRun) {
+            const long long neighbour = d == last - 1 ? d - 1 : d + 1;
+            if (missingForDisplay(neighbour))
+                DrawRect(dc, x - s.dotSize, y - s.dotSize, x + s.dotSize, y + s.dotSize);
+            if (reduce)
+                lineReducer.Add(Turn(x, y));
+            else
+                MovePen(dc, x, y);
+            inRun = true;
+        } else if (reduce) {
+            if (!line)
+                lineReducer.Add(Turn(x, previousY));
+            lineReducer.Add(Turn(x, y));
+        } else {
+            DrawLineTo(dc, x, y);
+        }
+        previousY = y;
+        if (circles && d < static_cast<long long>(gGraphMarks.size()) && !IsMissing(gGraphMarks[d])) {
+            if (forPicture)
+                DrawEllipse(dc, x - 3.0 * s.dotSize, y - 2.0 * s.dotSize, x + 3.0 * s.dotSize, y + 2.0 * s.dotSize);
+            else
+                DrawEllipse(dc, x - s.dotSize, y - s.dotSize, x + s.dotSize, y + s.dotSize);
+            MovePen(dc, x, y);
+        }
+    }
+    if (reduce) {
+        lineReducer.Finish();
+        lineReducer.Draw(dc);
+    }
+}
+
+// Verticals, dots and circles. A vertical line runs from the value to the
+// base; in one pixel column only the highest and the lowest of them show,
+// and a figure drawn again at the same place hides the earlier one, so both
+// are thinned out before drawing (the same pixels; turned pictures draw
+// every value).
+void Grafik::DrawPoints(DC& dc, bool forPicture, int offset)
+{
+    const GraphSettings& s = settings;
+    const Series& v = gGraphDrawnSeries;
+    const long long length = static_cast<long long>(v.size());
+    const long long last = static_cast<long long>(s.xLast);
+    const long long first = static_cast<long long>(s.xFirst);
+    const long long end = last + s.xAxisBefore + s.xAxisAfter;
+    const bool highlights = (s.connectMode == 1 || s.pointMode == 1 || s.pointMode == 2) &&
+                            std::any_of(s.highlights.begin(), s.highlights.end(), [](int h) { return h != -1; });
+    const double hx = forPicture ? 3.0 * s.dotSize : s.dotSize;
+    const double hy = forPicture ? 2.0 * s.dotSize : s.dotSize;
+    const double base = std::min(s.yOrigin, static_cast<double>(s.plotBottom + 1));
+    const bool verticals = s.connectMode == 1;
+    const bool figures = s.pointMode == 1 || s.pointMode == 2;
+    // Interleaved verticals and figures cover each other: those are drawn value by value.
+    const bool thin = !s.rotated && !s.errorBars && !(verticals && figures);
+    struct Column {
+        int x = 0, top = 0, bottom = 0;
+    };
+    std::vector<Column> columns;
+    std::vector<std::pair<double, double>> marked;
+    figureReducer.Clear();
+    for (long long i = first; i < end; ++i) {
+        const long long d = i - offset - s.xAxisBefore;
+        if (d < 0 || d >= length || d < first || d >= last || IsMissingForDisplay(v[d]))
+            continue;
+        const double x = X(static_cast<double>(i - first)), y = Y(v[d]);
+        if (verticals) {
+            if (thin) {
+                const int px = ToPixel(x), py = ToPixel(y);
+                if (!columns.empty() && columns.back().x == px) {
+                    columns.back().top = std::min(columns.back().top, py);
+                    columns.back().bottom = std::max(columns.back().bottom, py);
+                } else {
+                    columns.push_back({px, py, py});
+                }
+            } else {
+                MovePen(dc, x, y);
+                DrawLineTo(dc, x, base);
+            }
+        }
+        if (figures) {
+            if (thin) {
+                figureReducer.Add({ToPixel(x), ToPixel(y)});
+            } else {
+                if (s.pointMode == 1)
+                    DrawRect(dc, x - hx, y - hy, x + hx, y + hy);
+                else
+                    DrawEllipse(dc, x - hx, y - hy, x + hx, y + hy);
+                if (s.pointMode == 1 && s.errorBars)
+                    DrawErrorBars(dc, forPicture, d, x, v[d]);
+            }
+        }
+        if (highlights && std::find(s.highlights.begin(), s.highlights.end(), static_cast<int>(d + 1)) !=
+                              s.highlights.end()) {
+            if (thin) {
+                marked.push_back({x, Y0(v[d])});
+            } else {
+                const Pen previous = dc.SelectPen(kMarkPen);
+                MovePen(dc, x, Y0(v[d]) - 8);
+                DrawLineTo(dc, x, Y0(v[d]) + 8);
+                dc.SelectPen(previous);
+            }
+        }
+    }
+    const int baseRow = ToPixel(base);
+    for (const Column& c : columns) {
+        dc.MoveTo(c.x, c.top);
+        dc.LineTo(c.x, baseRow);
+        if (c.bottom != c.top) {
+            dc.MoveTo(c.x, c.bottom);
+            dc.LineTo(c.x, baseRow);
+        }
+    }
+    if (figures && thin)
+        for (const platform::Point& p : figureReducer.Reduce()) {
+            const int ix = static_cast<int>(hx), iy = static_cast<int>(hy);
+            if (s.pointMode == 1)
+                dc.Rectangle(p.x - ix, p.y - iy, p.x + ix, p.y + iy);
+            else
+                dc.Ellipse(p.x - ix, p.y - iy, p.x + ix, p.y + iy);
+        }
+    // Highlights lie on top of the figures.
+    const Pen previous = dc.SelectPen(kMarkPen);
+    for (const auto& [x, y] : marked) {
+        MovePen(dc, x, y - 8);
+        DrawLineTo(dc, x, y + 8);
+    }
+    dc.SelectPen(previous);
+}
+
+void Grafik::DrawSeries(DC& dc, bool forPicture)
+{
+    GraphSettings& s = settings;
+    // Shorter series are centred under the longest.
+    std::vector<int> offsets(static_cast<std::size_t>(std::max(s.seriesCount, 1)), 0);
+    if (s.centerMultiSeries && s.seriesCount > 1) {
+        std::vector<std::size_t> lengths;
+        Series part;
+        for (int k = 1; k <= s.seriesCount; ++k) {
+            part.clear();
+            ExtractSeries(k, part);
+            lengths.push_back(part.size());
+        }
+        const std::size_t longest = *std::max_element(lengths.begin(), lengths.end());
+        for (int k = 0; k < s.seriesCount; ++k)
+            offsets[k] = static_cast<int>((longest - lengths[k]) / 2);
+    }
+    const Pen screenPen = dc.GetPen();
+    const int drawn = s.errorBars ? 1 : s.seriesCount;
+    for (int k = 1; k <= drawn; ++k) {
+        gGraphDrawnSeries.clear();
+        ExtractSeries(k, gGraphDrawnSeries);
+        if (s.seriesCount >= 2)
+            dc.SelectPen(Pens()[(k - 1) % 16]);
+        else
+            dc.SelectPen(forPicture ? Pens()[lineSizePen] : screenPen);
+        const int offset = offsets[k - 1];
+        if (s.connectMode == 0 || s.connectMode == 2)
+            DrawLines(dc, forPicture, offset);
+        if (s.errorBars) {
+            gGraphMarks.clear();
+            ExtractSeries(2, gGraphMarks);
+        }
+        DrawPoints(dc, forPicture, offset);
+    }
+    dc.SelectPen(screenPen);
+}
+
+void Grafik::DrawRotatedLabel(DC& dc, double x, const std::string& text, bool onScreen)
+{
+    const GraphSettings& s = settings;
+    platform::Font font = dc.GetFont();
+    font.escapement = static_cast<int>(s.labelAngle * 10);
+    const platform::Font previous = dc.SelectFont(font);
+    const unsigned align = dc.SetTextAlign((s.labelAngle <= 180 ? TextAlign::kRight : TextAlign::kLeft) |
+                                           TextAlign::kTop);
+    const platform::BkMode mode = dc.SetBkMode(platform::BkMode::Transparent);
+    const double width = dc.GetTextExtent(text).cx;
+    TextAt(dc, x - width / 2, s.plotBottom + s.tickLength + (onScreen ? 1 : 10), text);
+    dc.SetBkMode(mode);
+    dc.SetTextAlign(align);
+    dc.SelectFont(previous);
+}
+
+void Grafik::DrawAxes(DC& dc, bool labelsPresent, int labelCount, bool onScreen)
+{
+    GraphSettings& s = settings;
+    // Clear what the series drew above and below the plot.
+    const int g = onScreen ? 2 : lineSizePen / 6;
+    dc.SelectPen(kWhitePen);
+    dc.SelectBrush(platform::Brush::SolidColor(Color{255, 255, 255}));
+    DrawRect(dc, s.plotLeft - 1, 0, s.plotRight + 1, s.plotTop - g);
+    DrawRect(dc, s.plotLeft - 5, s.plotBottom + g, s.plotRight + 5, s.plotBottom + 500);
+    if (onScreen) {
+        dc.SelectPen(Pen{});
+        dc.SelectFont(platform::Font{"Arial", -static_cast<int>(fontIndex < 15 ? 11 + 1.4 * fontIndex : 11)});
+        s.textYOffset = -dc.GetTextExtent("1234567890").cy / 2;
+    } else {
+        dc.SelectFont(PictureFont(fontIndex));
+        s.textYOffset = 3 - fontLabelOffset;
+        dc.SelectPen(Pens()[lineSizePen]);
+    }
+
+    DrawSelectedSections(dc);
+    if (onScreen)
+        dc.SelectPen(Pen{});
+    else
+        dc.SelectPen(Pens()[lineSizePen]);
+    if (s.yDataMin <= 0 || std::floor(s.yAxisMin) <= 0) {
+        MovePen(dc, s.plotLeft - s.tickLength, s.yOrigin);
+        DrawLineTo(dc, s.plotRight, s.yOrigin);
+    }
+
+    auto label = [&](long long index) {
+        if (index < 0 || index >= labelCount)
+            return std::string(" ");
+        return " " + gGraphAxisLabels[static_cast<std::size_t>(index)];
+    };
+    if (s.showXAxis) {
+        dc.SetTextAlign((s.rotated ? TextAlign::kRight : TextAlign::kCenter) | TextAlign::kTop);
+        const double t0 = s.gridLines ? s.plotTop : s.plotBottom;
+        const double minorStep = s.xScale * s.xLabelStep;
+        if (minorStep > 0)
+            for (double x = s.plotLeft - s.xScale; x < s.plotRight; x += minorStep)
+                if (x >= s.plotLeft) {
+                    MovePen(dc, x, t0);
+                    DrawLineTo(dc, x, s.plotBottom + s.tickLength / 2);
+                }
+        const double labelStep = minorStep * s.xLabelEvery;
+        if (labelStep > 0) {
+            double x = s.plotLeft - s.xScale;
+            for (long long i = 1;; ++i) {
+                x += labelStep;
+                if (i == 1 && s.xStartsAtZero)
+                    x += minorStep;
+                if (!(x < s.plotRight))
+                    break;
+                MovePen(dc, x, t0);
+                DrawLineTo(dc, x, s.plotBottom + s.tickLength);
+                const long long q = i * s.xLabelEvery * static_cast<long long>(s.xLabelStep) +
+                                    static_cast<long long>(s.xFirst);
+                std::string text;
+                if (labelsPresent)
+                    text = label(q - 1);
+                else if (q >= 0)
+                    text = " " + std::to_string(q) + " ";
+                if (s.labelAngle != 0)
+                    DrawRotatedLabel(dc, x, text, onScreen);
+                else
+                    TextAt(dc, x, s.plotBottom + s.tickLength + 1, text);
+            }
+        }
+        if (s.xAxisBefore != 0)
+            s.showFirstX = 0;
+        if (s.showFirstX) {
+            const std::string text = labelsPresent ? (s.xStartsAtZero ? std::string(" ") : label(0))
+                                                   : " " + std::to_string(s.xStartsAtZero ? 0 : 1) + " ";
+            TextAt(dc, s.plotLeft, s.plotBottom + s.tickLength + 1, text);
+        }
+        if (s.showLastX) {
+            const long long e = static_cast<long long>(gGraphDrawnSeries.size()) - (s.xStartsAtZero ? 1 : 0);
+            const std::string text = labelsPresent ? label(e - 1) : " " + std::to_string(e) + " ";
+            TextAt(dc, s.plotRight, s.plotBottom + s.tickLength + 1, text);
+        }
+    }
+
+    if (s.showYAxis) {
+        dc.SetTextAlign(s.rotated ? (TextAlign::kRight | TextAlign::kBottom) : (TextAlign::kRight | TextAlign::kTop));
+        const bool german = s.germanNumbers != 0;
+        const double textX = s.plotLeft - s.tickLength + 1;
+        const double shortEnd = s.gridLines ? s.plotRight : s.plotLeft;
+        auto tickAt = [&](double y) {
+            MovePen(dc, s.plotLeft - s.tickLength, y);
+            DrawLineTo(dc, s.plotLeft, y);
+            if (s.plotTop < y && y < s.plotBottom) {
+                MovePen(dc, s.plotLeft - s.tickLength / 2, y);
+                DrawLineTo(dc, shortEnd, y);
+            }
+        };
+        TickRhythm rhythm;
+        rhythm.inclusiveEnds = true;
+        int lastDecimals = 0;
+        for (const AxisTick& tick : EnumerateTicks(s.yAxisMin, s.yAxisMax, s.yTickStep, rhythm)) {
+            const double y = Y0(tick.value);
+            int decimals = 0;
+            const std::string text = YTickLabel(tick.value, s.yTickStep, s.extension, german, &decimals);
+            if (tick.number > 0 && decimals > 0)
+                lastDecimals = decimals;
+            const bool belowTop = tick.number < 0 || tick.value < s.yAxisMax - s.yTickStep * 1e-9;
+            const int row = ToPixel(y);  // the pixel row the label is drawn at
+            if (row >= s.plotTop && row <= s.plotBottom && belowTop)
+                TextAt(dc, textX, y + s.textYOffset, text);
+            tickAt(y);
+        }
+        if (s.showLastY) {
+            const double y = Y0(s.yAxisMax);
+            TextAt(dc, textX, y + s.textYOffset, YEndLabel(s.yAxisMax, s.extension, lastDecimals, german));
+            tickAt(y);
+        }
+        if (s.showFirstY) {
+            const double y = Y0(s.yAxisMin);
+            TextAt(dc, textX, y + s.textYOffset, YTickLabel(s.yAxisMin, s.yTickStep, s.extension, german));
+            tickAt(y);
+        }
+    }
+    DrawMarkBoxes(dc, onScreen);
+}
+
+void Grafik::Draw(DC& dc, bool forPicture)
+{
+    GraphSettings& s = settings;
+    const bool scaled = Layout(dc, forPicture);
+    const Pen framePen = forPicture ? Pens()[lineSizePen] : dc.GetPen();
+    const Pen previous = dc.SelectPen(framePen);
+    DrawRect(dc, s.plotLeft - 1, s.plotTop - 1, s.plotRight + 1, s.plotBottom + 1);
+    dc.SelectPen(previous);
+    if (!scaled)
+        return;
+    const double n = static_cast<double>(gGraphDrawnSeries.size());
+    DrawSectionMeans(dc, forPicture);
+    if (s.showSdBand) {
+        const Pen p = dc.SelectPen(kMarkPen);
+        const platform::Brush b = dc.SelectBrush(forPicture ? kPictureSectionBrush : kSectionBrush);
+        DrawRect(dc, s.plotLeft, Y(s.mean + s.sd), X(n), Y(s.mean - s.sd));
+        MovePen(dc, s.plotLeft, Y(s.mean + s.sd));
+        DrawLineTo(dc, X(n), Y(s.mean + s.sd));
+        MovePen(dc, s.plotLeft, Y(s.mean - s.sd));
+        DrawLineTo(dc, X(n), Y(s.mean - s.sd));
+        dc.SelectBrush(b);
+        dc.SelectPen(p);
+    }
+    if (s.showMeanLine) {
+        const Pen p = dc.SelectPen(kMarkPen);
+        MovePen(dc, s.plotLeft, Y(s.mean));
+        DrawLineTo(dc, X(n), Y(s.mean));
+        dc.SelectPen(p);
+    }
+    DrawSmoothing(dc);
+    const std::size_t labelCount = gGraphAxisLabels.size();
+    const int labels = static_cast<int>(std::min<std::size_t>(labelCount, 2147483647));
+    DrawSeries(dc, forPicture);
+    if (forPicture) {
+        DrawSlopeOverlay(dc);
+        DrawMarks(dc);
+        DrawAxes(dc, labelCount > 0, labels, false);
+        return;
+    }
+    DrawAxes(dc, labelCount > 0, labels, true);
+    if (s.showSummary) {
+        char text[400];
+        std::snprintf(text, sizeof text, "min= %f max= %f am= %f sd= %f", s.yDataMin, s.yDataMax, s.mean, s.sd);
+        dc.SetTextAlign(TextAlign::kLeft | TextAlign::kTop);
+        TextAt(dc, s.plotLeft, s.plotBottom + 40, text);
+    }
+    DrawMarks(dc);
+    DrawSlopeOverlay(dc);
+}
+
+void Grafik::Paint(DC& dc, bool, const platform::Rect&)
+{
+    ReadSizeBoxes();
+    if (!hasData)
+        return;
+    // Nothing left to draw: the frame closes once this paint is over.
+    if (gGraphDrawnSeries.size() < 2) {
+        if (SeriesFrame* frame = FrameOfGraph(this))
+            frame->CloseLater();
+        return;
+    }
+    Draw(dc, false);
+}
+
+void Grafik::DrawToDC(DC& dc)
+{
+    if (!hasData || gGraphDrawnSeries.empty())
+        return;
+    Draw(dc, true);
+}

@@ -1,0 +1,201 @@
+// Script commands of entropies and ordinal patterns: permutation entropy and
+// three-symbol pattern entropy in moving windows, the ordinal-pattern number
+// of several columns per row, and the normalised Shannon entropy of random
+// two-thirds subsamples.
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "numeric/TDataVerwaltenNew.h"
+#include "numeric/missing_value.h"
+#include "script/ScriptRun.h"
+#include "script/commands/command_families.h"
+#include "script/commands/nonlinear_common.h"
+#include "script/script_data_sets.h"
+#include "script/script_keyword_table.h"
+#include "sheet/column_store.h"
+
+namespace {
+
+constexpr auto kLine = ScriptBuffer::kLine;
+
+// The pattern settings both moving-window commands read after the columns.
+struct PatternSettings {
+    long order = 0;
+    long width = 0;
+    long digits = 0;
+};
+
+PatternSettings ReadPatternSettings(ScriptRun& run)
+{
+    PatternSettings s;
+    s.order = run.Integer(kLine, IntBetween(1, 10));
+    s.width = run.Integer(kLine, AnyInteger());
+    // A window shorter than the pattern holds no pattern at all.
+    if (s.width < std::max(s.order, 1L))
+        run.NoteOutOfRange(std::to_string(s.width), "at least the order");
+    s.digits = run.Integer(kLine, IntBetween(-2147483647L, 16));
+    return s;
+}
+
+void MovingPermutationEntropyCommand(ScriptRun& run)
+{
+    const std::vector<long> columns = NonlinearColumns(run, true);
+    const PatternSettings s = ReadPatternSettings(run);
+    run.NextLine(kLine);
+    if (run.ParametersValid() && run.RoomForColumns(static_cast<long>(columns.size())))
+        for (long c : columns) {
+            Series& values = ReadIntoDataSet(run, 1, c);
+            Series& result = ScriptDataSet(3);
+            result.clear();
+            TDataVerwaltenNew::Returns(values, -1, -1, 0, 0, 2);
+            if (static_cast<long>(values.size()) >= s.width) {
+                if (s.digits >= 1)
+                    TDataVerwaltenNew::QuantizeDigits(values, static_cast<int>(s.digits), 0, 0);
+                TDataVerwaltenNew::MovingPermutationEntropy(values, result, static_cast<int>(s.order),
+                                                            static_cast<int>(s.width));
+                run.StoreColumn(result, "P" + std::to_string(c), 0);
+                run.Write(WindowSummary(run.FileLabel(), result));
+            }
+        }
+    for (int n = 1; n <= 3; ++n)
+        ScriptDataSet(n).clear();
+    run.Write("\n");
+}
+
+void MovingPatternEntropyCommand(ScriptRun& run)
+{
+    const std::vector<long> columns = NonlinearColumns(run, true);
+    const PatternSettings s = ReadPatternSettings(run);
+    const long type = run.Integer(kLine, IntBetween(0, 2));
+    const long meanFlag = run.Integer(kLine, AnyInteger());
+    long runs = run.Integer(kLine, IntBetween(0, 100000));
+    if (runs == 0)
+        runs = 1;
+    const long adding = static_cast<long>(columns.size()) * runs;
+    std::vector<long> added;
+    if (run.ParametersValid() && run.RoomForColumns(adding))
+        for (long c : columns)
+            for (long k = 0; k < runs; ++k) {
+                Series& values = ReadIntoDataSet(run, 1, c);
+                Series& result = ScriptDataSet(3);
+                result.clear();
+                if (runs >= 2)
+                    for (int shuffle = 0; shuffle < 4; ++shuffle)
+                        TDataVerwaltenNew::Sort(values, 3);
+                if (static_cast<long>(values.size()) >= s.width) {
+                    if (s.digits >= 1)
+                        TDataVerwaltenNew::QuantizeDigits(values, static_cast<int>(s.digits), 0, 0);
+                    TDataVerwaltenNew::MovingSymbolPatternEntropy(values, result, static_cast<int>(s.order),
+                                                                  static_cast<int>(s.width), static_cast<int>(type));
+                    if (const long at = run.StoreColumn(result, "G" + std::to_string(c), 0))
+                        added.push_back(at);
+                    run.Write(WindowSummary(run.FileLabel(), result));
+                }
+                for (int n = 1; n <= 3; ++n)
+                    ScriptDataSet(n).clear();
+            }
+    if (meanFlag != 0 && !added.empty()) {
+        Series& numbers = ScriptDataSet(1);
+        Series& means = ScriptDataSet(2);
+        numbers.assign(added.begin(), added.end());
+        means.clear();
+        run.Store().RowStatistics(numbers, means, 0, 0);
+        char name[96];
+        std::snprintf(name, sizeof name, "AM_%li_%li_%li_%li", s.order, s.width, s.digits, type);
+        run.StoreColumn(means, name, 0);
+        // Only the columns this command stored go; the row means move into
+        // the place of the first of them.
+        for (auto it = added.rbegin(); it != added.rend(); ++it)
+            run.Store().DeleteColumn(*it - 1);  // 0-based
+    }
+    run.Write("\n");
+}
+
+// Vector k (1..10) of the pattern-number command.
+Series& PatternVector(int k) { return k < 10 ? ScriptDataSet(k + 1) : gScriptScratchB; }
+
+void PatternNumberCommand(ScriptRun& run)
+{
+    run.Write("BildePermutNummer\r\n");
+    long given[10];
+    for (long& c : given)
+        c = run.Integer(kLine, IntBetween(0, kMaxDataColumns));
+    if (!run.ParametersValid())
+        return;
+    int order = 0;
+    for (int k = 1; k <= 10; ++k)
+        if (given[k - 1] != 0) {
+            Series& v = PatternVector(k);
+            v.clear();
+            run.Store().GetColumn(v, given[k - 1], 1, 1, -1, 0);
+            order = k;
+        }
+    if (given[9] == 0 && order < 2)
+        return;
+    std::size_t rows = 0;
+    for (int k = 1; k <= 10; ++k)
+        rows = std::max(rows, PatternVector(k).size());
+    const std::size_t firstLength = ScriptDataSet(2).size();
+    Series& row = ScriptDataSet(1);
+    Series& result = gScriptScratchC;
+    result.clear();
+    for (std::size_t r = 0; r < rows; ++r) {
+        row.clear();
+        for (int k = 1; k <= 10; ++k) {
+            const Series& v = PatternVector(k);
+            // A vector shorter than the first reads as missing beyond its end.
+            if (given[k - 1] != 0 && r < firstLength && r < v.size() && !IsMissing(v[r]))
+                row.push_back(v[r]);
+        }
+        double number = kMissingValue;
+        if (static_cast<int>(row.size()) >= order) {
+            number = TDataVerwaltenNew::PermutationNumber(row, order);
+            if (number == -1)
+                number = kMissingValue;
+        }
+        result.push_back(number);
+    }
+    run.StoreColumn(result, "P", 0);
+}
+
+void SubsampleEntropyCommand(ScriptRun& run)
+{
+    const long column = run.Integer(ScriptBuffer::kParameter, IntBetween(1, kMaxDataColumns));
+    if (!run.ParametersValid())
+        return;
+    Series& values = ReadIntoDataSet(run, 1, column);
+    Series& sample = ScriptDataSet(2);
+    Series& entropies = ScriptDataSet(3);
+    entropies.clear();
+    const int n = static_cast<int>(static_cast<double>(values.size()) / 3 * 2);
+    for (int k = 0; k < 100; ++k) {
+        TDataVerwaltenNew::Sort(values, 3);
+        TDataVerwaltenNew::Sort(values, 3);
+        sample.clear();
+        if (n <= 1)
+            sample = values;
+        else
+            TDataVerwaltenNew::CopyRange(sample, values, 1, n, 0, 0, 0, 0);
+        double h = TDataVerwaltenNew::ShannonEntropy(sample, 0, 0, 0);
+        const double hMax = TDataVerwaltenNew::ShannonEntropy(sample, 0, 0, 1);
+        if (hMax > 0)
+            h /= hMax;
+        entropies.push_back(h);
+    }
+    const StatRecord r = TDataVerwaltenNew::Describe(entropies, -1, -1, 0, 0.0);
+    const StatRecord valid = TDataVerwaltenNew::Describe(values, -1, -1, 0, 0.0);
+    run.Writef("%.4f\t%.4f\t%i\r\n", r.meanX, r.sdX, static_cast<int>(valid.n));
+}
+
+}  // namespace
+
+void RegisterEntropyCommands(ScriptKeywordTable& table)
+{
+    table.Set("HPermutationGleitfenster", MovingPermutationEntropyCommand);
+    table.Set("TalmoEntropieGleitfenster", MovingPatternEntropyCommand);
+    table.Set("BildePermutNummer", PatternNumberCommand);
+    table.Set("ShannonSpezialDiss", SubsampleEntropyCommand);
+}

@@ -1,0 +1,291 @@
+#include "stats/MultiRegressDialog.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "numeric/MatrixException.h"
+#include "numeric/TOutput.h"
+#include "numeric/kernels_descriptive.h"
+#include "numeric/kernels_resampling.h"
+#include "numeric/missing_value.h"
+#include "platform/button.h"
+#include "platform/edit.h"
+#include "platform/messages.h"
+#include "platform/questions.h"
+#include "platform/wait_cursor.h"
+#include "resources/regression_dialogs.h"
+#include "sheet/THexdraVer6Window.h"
+#include "sheet/TVariableListBox.h"
+#include "sheet/column_store.h"
+#include "stats/report_text.h"
+
+namespace {
+
+constexpr int kMaxPredictors = 1000;
+constexpr double kRemoveAbove = 0.05;
+
+// Rows of a table: "%lf " cells, or "not computable " for a missing value.
+std::string Cell(double v) { return Number("%lf", v) + " "; }
+
+}  // namespace
+
+MultiRegressDialog::MultiRegressDialog(THexdraVer6Window* sheet, TOutput* report, int largestPredictors)
+    : platform::Dialog((resources::RegisterMultiRegressDialog(), sheet), kResourceId),
+      sheet_(sheet),
+      largestPredictors_(std::min(largestPredictors, kMaxPredictors)),
+      report_(report)
+{
+    predictors_ = new TVariableListBox(this, kPredictorList, sheet);
+    criterion_ = new TVariableListBox(this, kCriterionList, sheet);
+    forward_ = new platform::CheckBox(this, kForward);
+    backward_ = new platform::CheckBox(this, kBackward);
+    bootstrap_ = new platform::CheckBox(this, kBootstrap);
+    savePredicted_ = new platform::CheckBox(this, kSavePredicted);
+    saveResiduals_ = new platform::CheckBox(this, kSaveResiduals);
+    samples_ = new platform::Edit(this, kSamples, 10);
+    Responses().Command(kRun, this, &MultiRegressDialog::CmRun, platform::BusyPolicy::Refused);
+}
+
+LinearModel MultiRegressDialog::Fit(const RunData& data, const std::vector<int>& model,
+                                    const std::vector<long>& rows) const
+{
+    std::vector<const Series*> columns;
+    for (int j : model)
+        columns.push_back(&data.predictors[static_cast<std::size_t>(j)]);
+    return LinearRegression::Fit(data.criterion, columns, rows);
+}
+
+void MultiRegressDialog::WriteCoefficients(const RunData& data, const std::vector<int>& model,
+                                           const LinearModel& fit, const std::vector<bool>& removable) const
+{
+    TOutput& out = *report_;
+    out.TableRow("", kTableOpen);
+    out.TableRow("Predictor\tbeta\tB\tSE(B)\tT\tp\r\n", kTableHeader);
+    out.TableRow("Intercept\t \t" + Cell(fit.b[0]) + "\t" + Cell(fit.se[0]) + "\t" + Cell(fit.t[0]) + "\t" +
+                     Cell(fit.p[0]) + "\r\n",
+                 kTableData);
+    for (std::size_t j = 0; j < model.size(); ++j) {
+        const std::string& name = data.names[static_cast<std::size_t>(model[j])];
+        const std::string head = (removable.size() > j && removable[j] ? "R->" : "") + name;
+        // A predictor the sweep left out keeps B 0 and has no beta either.
+        const double beta = fit.kept[j] ? fit.beta[j] : 0;
+        out.TableRow(head + "\t" + Cell(beta) + "\t" + Cell(fit.b[j + 1]) + "\t" + Cell(fit.se[j + 1]) + "\t" +
+                         Cell(fit.t[j + 1]) + "\t" + Cell(fit.p[j + 1]) + "\r\n",
+                     kTableData);
+    }
+    out.TableRow("", kTableClose);
+}
+
+void MultiRegressDialog::WriteSummary(const RunData& data, const LinearModel& fit) const
+{
+    TOutput& out = *report_;
+    out.TableRow("", kTableOpen);
+    out.TableRow("Summary\tValue\tp\r\n", kTableHeader);
+    out.TableRow("Dependent variable\t" + data.criterionName + "\t\r\n", kTableData);
+    out.TableRow(Format("Valide N\t%i\t\r\n", static_cast<int>(fit.n)), kTableData);
+    out.TableRow(Format("R\t%lf\t\r\n", fit.r), kTableData);
+    out.TableRow(Format("R^2\t%lf\t\r\n", fit.r2), kTableData);
+    out.TableRow("Corr. R^2\t" + Number("%lf", fit.adjustedR2) + "\t\r\n", kTableData);
+    out.TableRow("F\t" + Number("%lf", fit.f) + "\t" + Number("%lf", fit.pF) + "\r\n", kTableData);
+    out.TableRow("", kTableClose);
+}
+
+void MultiRegressDialog::SaveColumns(const RunData& data, const LinearModel& fit) const
+{
+    const struct {
+        platform::CheckBox* box;
+        const Series* values;
+        const char* name;
+    } outputs[] = {{savePredicted_, &fit.fitted, "Y*"}, {saveResiduals_, &fit.residuals, "Res"}};
+    for (const auto& o : outputs) {
+        if (o.box->GetCheck() != platform::BF_CHECKED)
+            continue;
+        Series column;
+        column.reserve(data.mask.size());
+        std::size_t next = 0;
+        for (double flag : data.mask)
+            column.push_back(flag == 1 || next >= o.values->size() ? kMissingValue : (*o.values)[next++]);
+        sheet_->Store().AddColumn(column, o.name, 0);
+    }
+}
+
+void MultiRegressDialog::FullModel(const RunData& data)
+{
+    std::vector<int> model(data.predictors.size());
+    for (std::size_t j = 0; j < model.size(); ++j)
+        model[j] = static_cast<int>(j);
+    const LinearModel fit = Fit(data, model, data.validRows);
+    SaveColumns(data, fit);
+    WriteCoefficients(data, model, fit, {});
+    WriteSummary(data, fit);
+}
+
+void MultiRegressDialog::Backward(const RunData& data)
+{
+    Series y;
+    for (long row : data.validRows)
+        y.push_back(data.criterion[static_cast<std::size_t>(row)]);
+    if (y.empty() || Summarize(y).sd == 0)
+        return;
+    std::vector<int> model(data.predictors.size());
+    for (std::size_t j = 0; j < model.size(); ++j)
+        model[j] = static_cast<int>(j);
+    for (;;) {
+        const LinearModel fit = Fit(data, model, data.validRows);
+        // A predictor the sweep left out goes first; then the weakest |T|
+        // among those with p above 0.05.
+        std::vector<bool> removable(model.size(), false);
+        int remove = -1;
+        for (std::size_t j = 0; j < model.size(); ++j) {
+            if (!fit.kept[j]) {
+                removable[j] = true;
+                if (remove < 0)
+                    remove = static_cast<int>(j);
+            }
+        }
+        double smallest = 9999;
+        int weakest = -1;
+        for (std::size_t j = 0; j < model.size(); ++j) {
+            if (fit.kept[j] && Computable(fit.p[j + 1]) && fit.p[j + 1] > kRemoveAbove) {
+                removable[j] = true;
+                if (std::fabs(fit.t[j + 1]) < smallest) {
+                    smallest = std::fabs(fit.t[j + 1]);
+                    weakest = static_cast<int>(j);
+                }
+            }
+        }
+        if (remove < 0)
+            remove = weakest;
+        WriteCoefficients(data, model, fit, removable);
+        WriteSummary(data, fit);
+        if (remove < 0)
+            return;
+        model.erase(model.begin() + remove);
+    }
+}
+
+double MultiRegressDialog::Forward(const RunData& data, bool bootstrap)
+{
+    std::vector<long> rows = data.validRows;
+    if (bootstrap) {
+        Series population(data.validRows.begin(), data.validRows.end()), drawn;
+        ResamplingKernels::BootstrapSample(population, drawn);
+        rows.assign(drawn.size(), 0);
+        for (std::size_t i = 0; i < drawn.size(); ++i)
+            rows[i] = static_cast<long>(drawn[i]);
+    }
+    Series y;
+    for (long row : rows)
+        y.push_back(data.criterion[static_cast<std::size_t>(row)]);
+    if (y.empty() || Summarize(y).sd == 0)
+        return kNotComputable;
+
+    std::vector<const Series*> columns;
+    for (const Series& p : data.predictors)
+        columns.push_back(&p);
+    const std::vector<int> chosen = LinearRegression::SelectForward(
+        data.criterion, columns, rows, [&](const std::vector<int>& model, const LinearModel& fit) {
+            if (bootstrap)
+                return;
+            WriteCoefficients(data, model, fit, {});
+            WriteSummary(data, fit);
+            SaveColumns(data, fit);
+        });
+    // A sample in which nothing enters explains nothing.
+    if (chosen.empty())
+        return 0;
+    const LinearModel fit = Fit(data, chosen, rows);
+    WriteCoefficients(data, chosen, fit, {});
+    if (!bootstrap) {
+        WriteSummary(data, fit);
+        SaveColumns(data, fit);
+    }
+    return fit.r2;
+}
+
+void MultiRegressDialog::CmRun()
+{
+    platform::WaitCursor wait;
+    ColumnStore& store = sheet_->Store();
+    std::vector<int> picked = predictors_->GetSelIndexes();
+    std::sort(picked.begin(), picked.end());
+    if (static_cast<int>(picked.size()) > largestPredictors_)
+        picked.resize(static_cast<std::size_t>(std::max(largestPredictors_, 0)));
+    const int criterionIndex = criterion_->GetSelIndex();
+    if (criterionIndex < 0) {
+        platform::MessageBox(this, "Missing setting: dependent variable. Sorry.", "Warning",
+                             platform::MB_OK | platform::MB_ICONWARNING);
+        return;
+    }
+
+    // Every used column is read once; the mask marks the rows in which
+    // any of them is missing or has ended.
+    RunData data;
+    store.GetColumn(data.criterion, criterionIndex + 1, 1, 1, -1, 0);
+    data.criterionName = store.GetColumnName(criterionIndex + 1);
+    std::size_t rows = data.criterion.size();
+    for (int index : picked) {
+        data.predictors.emplace_back();
+        store.GetColumn(data.predictors.back(), index + 1, 1, 1, -1, 0);
+        data.names.emplace_back(store.GetColumnName(index + 1));
+        rows = std::max(rows, data.predictors.back().size());
+    }
+    data.mask.assign(rows, 0.0);
+    auto flag = [&data](const Series& column) {
+        for (std::size_t i = 0; i < data.mask.size(); ++i)
+            if (i >= column.size() || IsMissing(column[i]))
+                data.mask[i] = 1;
+    };
+    for (const Series& p : data.predictors)
+        flag(p);
+    flag(data.criterion);
+    for (std::size_t i = 0; i < data.mask.size(); ++i)
+        if (data.mask[i] != 1)
+            data.validRows.push_back(static_cast<long>(i));
+    if (data.validRows.empty()) {
+        platform::MessageBox(this, "Missing setting: cases without missing values. Sorry.", "Warning",
+                             platform::MB_OK | platform::MB_ICONWARNING);
+        return;
+    }
+
+    SendCtrlEnd(*report_);
+    report_->Heading("Multiple Linear Regression");
+    try {
+        if (bootstrap_->GetCheck() != platform::BF_CHECKED) {
+            FullModel(data);
+            if (backward_->GetCheck() == platform::BF_CHECKED)
+                Backward(data);
+            if (forward_->GetCheck() == platform::BF_CHECKED)
+                Forward(data, false);
+            return;
+        }
+        const long samples = std::strtol(samples_->GetText().substr(0, 25).c_str(), nullptr, 10);
+        if (samples <= 0)
+            return;
+        Series r2;
+        for (long s = 0; s < samples; ++s) {
+            if (forward_->GetCheck() != platform::BF_CHECKED)
+                continue;
+            const double value = Forward(data, true);
+            if (Computable(value))
+                r2.push_back(value);
+        }
+        TOutput& out = *report_;
+        out.TableRow("", kTableOpen);
+        out.TableRow("Bootstrap results\tN\tAM\tSD\tMD\tmin\tmax\r\n", kTableHeader);
+        if (r2.empty()) {
+            out.TableRow("R^2 boot\t0\t-\t-\t-\t-\t-\r\n", kTableData);
+        } else {
+            const StatRecord s = DescriptiveStatisticsKernels::Describe(r2, -1, -1, 0, 0);
+            const double median = DescriptiveStatisticsKernels::Median(r2, 0, 0, 0, -1);
+            out.TableRow(Format("R^2 boot\t%i\t%lf\t%lf\t%lf\t%lf\t%lf\r\n", static_cast<int>(s.n), s.meanX, s.sdX,
+                                median, s.minX, s.maxX),
+                         kTableData);
+        }
+        out.TableRow("", kTableClose);
+    } catch (const MatrixException& e) {
+        platform::MessageBox(this, std::string("Matrix error: ") + e.Message(), "Warning",
+                             platform::MB_OK | platform::MB_ICONWARNING);
+    }
+}

@@ -1,0 +1,129 @@
+// The pattern analysis opened by command 11225: a coding file with a header
+// line, time 0, decimal commas, a record over two lines and no final line
+// break, read, sorted, counted and saved; the results file is compared byte
+// for byte with the one R wrote (data/make_pattern_reference.R).
+
+#include "complexity_dialog_fixture.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include "complexity/SPAMuster.h"
+#include "complexity/pattern_analysis.h"
+#include "support/test_support.h"
+
+namespace {
+
+std::string DataPath(const char* name) { return std::string(ZELVOX_TEST_DATA) + "/" + name; }
+
+class PatternDialogTest : public ComplexityDialogTest {
+protected:
+    void SetUp() override
+    {
+        ComplexityDialogTest::SetUp();
+        Open(11225);
+        EXPECT_EQ(dialog->GetWindowText(), "SPA Muster-Analyse");
+        results = (std::filesystem::temp_directory_path() / "zelvox_pattern_results.txt").string();
+        std::filesystem::remove(results);
+    }
+    void TearDown() override
+    {
+        std::filesystem::remove(results);
+        ComplexityDialogTest::TearDown();
+    }
+    SPAMuster& Dialog() { return dynamic_cast<SPAMuster&>(*dialog); }
+    std::string Screen() { return platform::harness::ControlText(*dialog, SPAMuster::kResults); }
+    std::string results;
+};
+
+TEST_F(PatternDialogTest, ResultsFileMatchesTheReference)
+{
+    Type(SPAMuster::kPath, DataPath("coding_sessions.txt"));
+    Press(SPAMuster::kReadData);
+    ASSERT_EQ(Dialog().Lists().therapist.size(), 23u);
+    Press(SPAMuster::kBuildPatterns);
+    EXPECT_NE(Screen().find("Client\r\n\r\n(0)\t0.\t0100000\r\n(1)\t5.\t0011000\r\n"), std::string::npos) << Screen();
+    Press(SPAMuster::kSortPatterns);
+    Press(SPAMuster::kFrequencyTable);
+    EXPECT_NE(Screen().find("1.\t8 (34.78%)\t34.78%\t0011000\r\n"), std::string::npos) << Screen();
+    EXPECT_NE(Screen().find("\r\nPatern Total: "), std::string::npos);
+
+    platform::harness::ScriptedAsker asker;
+    asker.AnswerFile(results);
+    Press(SPAMuster::kSaveResults);
+    EXPECT_EQ(testsupport::ReadFileText(results), testsupport::ReadFileText(DataPath("pattern_results.txt")));
+    EXPECT_NE(Screen().find("Komplexitätsmaß"), std::string::npos);
+
+    // Saving again asks before it replaces the file; No keeps it.
+    std::filesystem::resize_file(results, 10);
+    asker.AnswerFile(results);
+    asker.AnswerButton(platform::IDNO);
+    Press(SPAMuster::kSaveResults);
+    EXPECT_EQ(std::filesystem::file_size(results), 10u);
+    EXPECT_EQ(asker.Asked().back().text, "Die Datei existiert bereits. Überschreiben?");
+}
+
+TEST_F(PatternDialogTest, TimeFilterAndFilesThatCannotBeRead)
+{
+    Type(SPAMuster::kPath, DataPath("coding_sessions.txt"));
+    Type(SPAMuster::kFirstTime, "10");
+    Type(SPAMuster::kSecondTime, "30");
+    Press(SPAMuster::kReadData);
+    EXPECT_EQ(Dialog().Lists().client.size(), 5u);
+
+    platform::harness::ScriptedAsker asker;
+    asker.AnswerButton(platform::IDOK);
+    Type(SPAMuster::kPath, "/nonexistent/coding.txt");
+    Press(SPAMuster::kReadData);
+    ASSERT_EQ(asker.Asked().size(), 1u);
+    EXPECT_EQ(asker.Asked()[0].text, "File could not be read: /nonexistent/coding.txt. Sorry.");
+    EXPECT_TRUE(Dialog().Lists().client.empty());
+
+    asker.AnswerButton(platform::IDOK);
+    Type(SPAMuster::kPath, "a.txt");
+    Press(SPAMuster::kReadData);
+    EXPECT_EQ(asker.Asked().back().text, "First select a file for analysis! Sorry.");
+}
+
+TEST(PatternAnalysisTest, NumbersRecordsAndTables)
+{
+    // Words with e are letters; a comma is a decimal point; the last number counts.
+    const std::vector<double> numbers = CodingNumbers("Zeit e-mail 3,5 -1 x2e1 7");
+    EXPECT_EQ(numbers, (std::vector<double>{3.5, -1, 20, 7}));
+    // Whole numbers read directly give what strtod gives.
+    for (const char* run : {"-0", "007", "123456789012345", "12345678901234567", "-", "1-2", "9.", "-3.25"}) {
+        const std::vector<double> read = CodingNumbers(std::string(";") + run + ";");
+        ASSERT_EQ(read.size(), 1u) << run;
+        const double expected = std::strtod(run, nullptr);
+        EXPECT_EQ(read[0], expected) << run;
+        EXPECT_EQ(std::signbit(read[0]), std::signbit(expected)) << run;
+    }
+
+    // A pattern that comes back later is still counted once.
+    PatternLists lists;
+    std::vector<double> records;
+    const int client[] = {1, 2, 1, 3, 1};
+    for (int t = 0; t < 5; ++t) {
+        records.push_back(t);
+        for (int c = 0; c < 10; ++c)
+            records.push_back(0);
+        for (int c = 0; c < 7; ++c)
+            records.push_back(c == 6 ? (client[t] & 1) : c == 5 ? (client[t] >> 1 & 1) : 0);
+    }
+    records.push_back(99);  // an incomplete record is dropped
+    AddCodingRecords(records, 0, 0, lists);
+    ASSERT_EQ(lists.client.size(), 5u);
+    BuildFrequencyTables(lists);
+    ASSERT_EQ(lists.clientFrequencies.size(), 3u);
+    EXPECT_EQ(lists.clientFrequencies[0].Pattern, 1);
+    EXPECT_EQ(lists.clientFrequencies[0].Count, 3);
+    // Time 0 prints as a series row, not as a table row.
+    EXPECT_EQ(FileSeriesRow(lists.client[0], 7), "0\t1\t0000001\r\n");
+
+    // One counted pattern: the regression has no two points.
+    const PatternList single = {{5, 0, 1, 4}};
+    EXPECT_EQ(ComplexityMeasure(single, 4), "1\t0\t-inf\r\n\r\nKomplexitätsmaß\r\n\r\n0\tnot computable\r\n\r\n");
+}
+
+}  // namespace

@@ -1,0 +1,87 @@
+// The time-series graph thins out what it draws: a long noisy series with
+// gaps painted in every connection and point mode equals, pixel for pixel,
+// the same graph drawing every value.
+
+#include "graph_fixture.h"
+
+#include <random>
+#include <vector>
+
+#include "numeric/missing_value.h"
+#include "platform/draw/bitmap_dc.h"
+
+namespace {
+
+// Draws every value as the modes describe it, on the graph's own layout.
+void DrawEveryValue(const Grafik& graph, const Series& v, platform::BitmapDC& dc)
+{
+    const GraphSettings& s = graph.Settings();
+    auto X = [&](double p) { return ToPixel(s.plotLeft + p * s.xScale); };
+    auto Y = [&](double y) { return ToPixel(s.yOrigin - y * s.yScale); };
+    const int base = ToPixel(std::min(s.yOrigin, static_cast<double>(s.plotBottom + 1)));
+    bool inRun = false;
+    int previousY = 0;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        if (IsMissing(v[i])) {
+            inRun = false;
+            continue;
+        }
+        const int x = X(static_cast<double>(i)), y = Y(v[i]);
+        if (s.connectMode == 0 || s.connectMode == 2) {
+            if (!inRun)
+                dc.MoveTo(x, y);
+            else if (s.connectMode == 0)
+                dc.LineTo(x, y);
+            else {
+                dc.LineTo(x, previousY);
+                dc.LineTo(x, y);
+            }
+        }
+        if (s.connectMode == 1) {
+            dc.MoveTo(x, y);
+            dc.LineTo(x, base);
+        }
+        if (s.pointMode == 1)
+            dc.Rectangle(x - s.dotSize, y - s.dotSize, x + s.dotSize, y + s.dotSize);
+        inRun = true;
+        previousY = y;
+    }
+}
+
+}  // namespace
+
+TEST_F(GraphTest, ReducedModesDrawTheSamePixelsAsEveryValue)
+{
+    std::mt19937 rng(5);
+    std::normal_distribution<double> step(0, 1);
+    Series v;
+    double y = 0;
+    for (int i = 0; i < 60000; ++i) {
+        y += step(rng);
+        v.push_back(i % 9973 == 17 ? kMissingValue : y);  // a few gaps, none alone
+    }
+    workspace->ShowSeries(v, 0, 0);
+    Grafik& graph = *workspace->timeSeriesGraph;
+    platform::Frame* frame = workspace->seriesFrame;
+    const struct {
+        std::vector<int> menu;
+        const char* name;
+    } modes[] = {{{}, "line"}, {{11333}, "step"}, {{11276}, "verticals"}, {{11276, 11178}, "dots"}};
+    for (const auto& m : modes) {
+        SCOPED_TRACE(m.name);
+        for (int id : m.menu)
+            ASSERT_TRUE(frame->ChooseMenuItem(id));
+        const platform::Rect r = graph.GetClientRect();
+        platform::BitmapDC reduced(r.Width(), r.Height());
+        graph.Paint(reduced, true, r);
+        platform::BitmapDC every(r.Width(), r.Height());
+        DrawEveryValue(graph, gGraphDrawnSeries, every);
+        // Inside the plot only the series and the zero line are drawn.
+        const GraphSettings& s = graph.Settings();
+        int differing = 0;
+        for (int py = s.plotTop + 1; py < s.plotBottom - 1; ++py)
+            for (int px = s.plotLeft + 1; px < s.plotRight - 1; ++px)
+                differing += py != ToPixel(s.yOrigin) && !(reduced.GetPixel(px, py) == every.GetPixel(px, py));
+        EXPECT_EQ(differing, 0);
+    }
+}

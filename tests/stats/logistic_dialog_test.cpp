@@ -1,0 +1,171 @@
+// The logistic regression dialog run from its menu command: the joint model
+// of the reference set against glm, transformations saved to their own rows,
+// the order of the interaction products, and the single-predictor tests.
+
+#include "tests/stats/dialog_fixture.h"
+
+#include "numeric/fixture_reader.h"
+#include "numeric/missing_value.h"
+#include "stats/LogRegressdialog.h"
+
+namespace {
+
+using D = LogRegressdialog;
+
+const Series& LogisticRef(const std::string& key)
+{
+    static const std::map<std::string, Series> ref = [] {
+        std::map<std::string, Series> m;
+        ForEachFixtureLine("logistic_reference.txt",
+                           [&m](const std::string& k, std::istream& in, std::istream&) { m[k] = ReadNumbers(in); });
+        return m;
+    }();
+    return ref.at(key);
+}
+
+class LogisticDialog : public StatsDialogTest {
+protected:
+    D& OpenLogistic()
+    {
+        EXPECT_TRUE(frame->ChooseMenuItem(11345));
+        platform::harness::ProcessEvents();
+        logistic = nullptr;
+        for (platform::Window* w : main->Sheet()->Children())
+            if (auto* d = dynamic_cast<D*>(w))
+                logistic = d;
+        if (!logistic)
+            throw std::runtime_error("no logistic dialog");
+        return *logistic;
+    }
+    void TearDown() override
+    {
+        if (logistic)
+            logistic->CloseWindow();
+        StatsDialogTest::TearDown();
+    }
+    void PickIn(int list, long column)
+    {
+        ASSERT_TRUE(platform::harness::PickListItem(*logistic, list, static_cast<int>(column - 1), platform::kControl));
+    }
+    void Tick(int id) { ASSERT_TRUE(platform::harness::ClickControl(*logistic, id)); }
+    Rows Run()
+    {
+        reportStart = main->Report()->Text().size();
+        EXPECT_TRUE(platform::harness::ClickControl(*logistic, platform::IDOK));
+        platform::harness::ProcessEvents();
+        return TableRows(reportStart);
+    }
+    D* logistic = nullptr;
+};
+
+TEST_F(LogisticDialog, JointModelAgreesWithGlm)
+{
+    Put(1, LogisticRef("ordinary.x1"), "x1");
+    Put(2, LogisticRef("ordinary.x2"), "x2");
+    Put(3, LogisticRef("ordinary.y"), "y");
+    OpenLogistic();
+    PickIn(D::kCriterionList, 3);
+    PickIn(D::kPredictorList, 1);
+    PickIn(D::kPredictorList, 2);
+    const Rows rows = Run();
+    EXPECT_EQ(Row(rows, "1)")[1], "x1");
+    EXPECT_EQ(Row(rows, "y")[4], "61");  // the case with 2 is described, not fitted
+    // Printed with five decimals; the half steps leave b some 1e-5 off.
+    const auto near = [&rows](const std::string& key, int n, std::size_t cell, double expected) {
+        const std::vector<std::string> row = Row(rows, key, n);
+        ASSERT_GT(row.size(), cell) << key;
+        EXPECT_NEAR(std::stod(row[cell]), expected, 5.01e-6 + 2e-4 * std::fabs(expected)) << key << " " << cell;
+    };
+    const auto& dev = LogisticRef("ordinary.deviance");
+    near("(0) -2 Log Likelihood (Null Model)", 0, 1, dev[0]);
+    near("Chi Square", 0, 1, dev[2]);
+    near("Chi Square", 0, 3, dev[3]);
+    near("1", 0, 1, LogisticRef("ordinary.b")[1]);
+    near("2", 0, 1, LogisticRef("ordinary.b")[2]);
+    near("2", 0, 2, LogisticRef("ordinary.se")[2]);
+    near("Intercept", 0, 1, LogisticRef("ordinary.b")[0]);
+    near("1", 1, 1, LogisticRef("ordinary.or")[0]);
+    near("1", 1, 2, LogisticRef("ordinary.or")[1]);
+    near("Nagelkerke Pseudo-R^2", 0, 1, LogisticRef("ordinary.r2")[2]);
+    near("r", 0, 1, LogisticRef("ordinary.test")[0]);
+    EXPECT_EQ(Row(rows, "N").at(1), "60");
+}
+
+TEST_F(LogisticDialog, TransformationsInteractionsAndSingleTests)
+{
+    Put(1, {1, 4, -2, 9, 3, 5, 2, 8, 7, 6}, "a");
+    Put(2, {2, 1, 3, 5, 4, 2, 6, 1, 3, 4}, "b");
+    Put(3, {0, 1, 0, 1, 0, 1, 0, 1, 1, 0}, "c");
+    Put(4, {0, 0, 0, 1, 1, 0, 1, 1, 1, 0}, "y");
+    Store().SetCell(4, 1, kMissingValue);  // b's fifth row is missing
+    OpenLogistic();
+    PickIn(D::kCriterionList, 4);
+    PickIn(D::kPredictorList, 2);
+    PickIn(D::kTransformList, 1);
+    Tick(D::kSquareRoot);
+    Tick(D::kLog);
+    Tick(D::kSave);
+    PickIn(D::kInteractionList, 1);
+    PickIn(D::kInteractionList, 2);
+    PickIn(D::kInteractionList, 3);
+    const Rows rows = Run();
+    // Predictor 1, the two transformations, then the products (1,2), (1,3), (2,3).
+    EXPECT_EQ(Row(rows, "2)")[1], "SQRT(a)");
+    EXPECT_EQ(Row(rows, "3)")[1], "ln(a)");
+    EXPECT_EQ(Row(rows, "4)")[1], "a * b");
+    EXPECT_EQ(Row(rows, "5)")[1], "a * c");
+    EXPECT_EQ(Row(rows, "6)")[1], "b * c");
+    // The shift makes a's minimum 0, whose logarithm is missing: the
+    // smallest value left is ln 3, and the fit is refused.
+    EXPECT_EQ(Row(rows, "3)")[5], "8");
+    EXPECT_EQ(Row(rows, "3)")[7], "1.099");
+    EXPECT_NE(NewReportText().find("<br>Missing N after transformation - error<br>"), std::string::npos);
+    // Saved columns hold each value in its own row, missing where b is.
+    const long last = Store().GetNumColumns();
+    EXPECT_STREQ(Store().GetColumnName(last - 1), "w_a");
+    EXPECT_STREQ(Store().GetColumnName(last), "ln_a");
+    const Series& w = Store().ColumnArray(last - 1);
+    ASSERT_EQ(w.size(), 10u);
+    EXPECT_DOUBLE_EQ(w[0], std::sqrt(3.0));
+    EXPECT_TRUE(IsMissing(w[4]));
+    EXPECT_DOUBLE_EQ(w[5], std::sqrt(7.0));
+    EXPECT_EQ(NewReportText().find("Iteration History"), std::string::npos);
+
+    // One model per predictor: a constant one is refused, the others fitted.
+    Put(5, {3, 3, 3, 3, 3, 3, 3, 3, 3, 3}, "flat");
+    OpenLogistic();
+    PickIn(D::kCriterionList, 4);
+    PickIn(D::kPredictorList, 1);
+    PickIn(D::kPredictorList, 5);
+    Tick(D::kSeparately);
+    Run();
+    const std::string text = NewReportText();
+    EXPECT_NE(text.find("Bivariat Test"), std::string::npos);
+    EXPECT_NE(text.find("<br>SD=0 - error<br>"), std::string::npos);
+    EXPECT_NE(text.find("(Converged)"), std::string::npos);
+    EXPECT_NE(logistic, nullptr);
+}
+
+TEST_F(LogisticDialog, BootstrapOnSeparatedDataReturnsAndNoCriterionIsSaid)
+{
+    Put(1, {1, 2, 3, 4, 5, 6, 7, 8}, "x");
+    Put(2, {0, 0, 0, 0, 1, 1, 1, 1}, "y");
+    platform::harness::ScriptedAsker asker;
+    OpenLogistic();
+    PickIn(D::kPredictorList, 1);
+    asker.AnswerButton(platform::IDOK);
+    Run();
+    ASSERT_EQ(asker.Asked().size(), 1u);
+    EXPECT_EQ(asker.Asked()[0].text, "Missing setting: dependent variable. Sorry.");
+
+    PickIn(D::kCriterionList, 2);
+    Tick(D::kStepwise);
+    Tick(D::kBootstrap);
+    ASSERT_TRUE(platform::harness::TypeText(*logistic, D::kSamples, "3"));
+    Run();
+    // Every sample is separated as well: none gives a value, the draws end.
+    EXPECT_NE(NewReportText().find("Mean Optimism = not computable (SD = not computable), N = 0"), std::string::npos);
+    EXPECT_EQ(NewReportText().find("Iteration History"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,210 @@
+// The logistic regression engine against R's glm (data/logistic_reference.txt,
+// made by data/make_logistic_reference.R).
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
+#include "numeric/TOutput.h"
+#include "numeric/fixture_reader.h"
+#include "numeric/distributions.h"
+#include "numeric/random_source.h"
+#include "stats/logistic_regression.h"
+#include "tests/stats/reference_fixture.h"
+
+namespace {
+
+const std::map<std::string, Series>& LogisticReference()
+{
+    static const std::map<std::string, Series> ref = [] {
+        std::map<std::string, Series> m;
+        ForEachFixtureLine("logistic_reference.txt",
+                           [&m](const std::string& key, std::istream& in, std::istream&) { m[key] = ReadNumbers(in); });
+        return m;
+    }();
+    return ref;
+}
+
+const Series& L(const std::string& key) { return LogisticReference().at(key); }
+
+bool Relative(double actual, double expected, double tolerance)
+{
+    return std::fabs(actual - expected) <= tolerance * std::fabs(expected);
+}
+
+std::string FormatNumber(const char* f, double v)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, f, v);
+    return buffer;
+}
+
+// Hands the set's predictors and criterion to the run driver.
+double RunSet(const std::string& name, int k, TOutput* report)
+{
+    std::vector<double> means(k + 1), sds(k + 1);
+    for (int j = 1; j <= k; ++j) {
+        Series x = L(name + ".x" + std::to_string(j));
+        LogisticRegressionRun(x, j, k, means.data(), sds.data(), report, 0, 0, 0);
+    }
+    Series y = L(name + ".y");
+    return LogisticRegressionRun(y, -1, k, means.data(), sds.data(), report, 0, 0, 0);
+}
+
+class LogisticReferenceTest : public ::testing::TestWithParam<std::pair<const char*, int>> {};
+
+TEST_P(LogisticReferenceTest, FitAgreesWithGlm)
+{
+    const std::string name = GetParam().first;
+    const int k = GetParam().second;
+    TOutput report;
+    report.SetDecimalComma(false);
+    const double r = RunSet(name, k, &report);
+    const LogisticFit& fit = LastLogisticFit();
+    ASSERT_EQ(fit.failure, LogisticFailure::kNone) << LogisticRegression::FailureText(fit);
+    EXPECT_NEAR(fit.result.NullMinus2LL, L(name + ".deviance")[0], 1e-6);
+    EXPECT_NEAR(fit.result.ModelMinus2LL, L(name + ".deviance")[1], 1e-6);
+    EXPECT_NEAR(fit.result.ChiSquare, L(name + ".deviance")[2], 1e-6);
+    EXPECT_TRUE(Relative(fit.p, L(name + ".deviance")[3], 1e-5)) << fit.p;
+    EXPECT_EQ(fit.result.Df, k);
+    for (int j = 0; j <= k; ++j) {
+        EXPECT_TRUE(Relative(fit.b[j], L(name + ".b")[j], 2e-4)) << j << ": " << fit.b[j];
+        if (j > 0) {
+            EXPECT_TRUE(Relative(fit.se[j], L(name + ".se")[j], 2e-4)) << j << ": " << fit.se[j];
+            const double z = std::fabs(fit.b[j] / fit.se[j]);
+            EXPECT_TRUE(Relative(z, L(name + ".z")[j], 2e-4)) << j;
+            EXPECT_TRUE(Relative(NormalTwoSidedP(z), L(name + ".p")[j], 2e-3)) << j;
+            // Odds ratios and limits on the log scale, relative to the size of
+            // b and 1.96 SE: the half-step Newton stops on |dL| while b and SE
+            // are still some 1e-5 off, which e^(b + 1.96 SE) near e^14 (the
+            // nearly separated set) magnifies.
+            const double se = fit.se[j], b = fit.b[j];
+            const double logs[3] = {b, b - 1.96 * se, b + 1.96 * se};
+            for (int c = 0; c < 3; ++c) {
+                const double expected = std::log(L(name + ".or")[3 * (j - 1) + c]);
+                EXPECT_NEAR(logs[c], expected, 2e-4 * std::max(1.0, std::fabs(b) + 1.96 * se)) << j << " " << c;
+            }
+        }
+    }
+    EXPECT_TRUE(Relative(fit.mcFadden, L(name + ".r2")[0], 1e-6));
+    EXPECT_TRUE(Relative(fit.coxSnell, L(name + ".r2")[1], 1e-6));
+    EXPECT_TRUE(Relative(fit.nagelkerke, L(name + ".r2")[2], 1e-6));
+    EXPECT_TRUE(Relative(r, L(name + ".test")[0], 2e-4)) << r;
+    EXPECT_EQ(fit.modelN, L(name + ".test")[2]);
+    // The report carries the values it printed; the large set's -2LL is far
+    // beyond e^(-L/2)'s range, the pseudo R squared are still there.
+    const std::string& html = report.Text();
+    EXPECT_NE(html.find(FormatNumber("Nagelkerke Pseudo-R^2<br></td><td>\r\n%.5lf", fit.nagelkerke)), std::string::npos);
+    EXPECT_NE(html.find("(Converged)"), std::string::npos);
+}
+
+// An ordinary set with a case whose criterion is 2, a nearly separated set
+// and 1200 cases (its -2LL is above 1490).
+INSTANTIATE_TEST_SUITE_P(Sets, LogisticReferenceTest,
+                         ::testing::Values(std::pair<const char*, int>{"ordinary", 2}, std::pair<const char*, int>{"nearsep", 1},
+                                           std::pair<const char*, int>{"large", 3}));
+
+TEST(LogisticRegression, FailuresAreSaid)
+{
+    TOutput report;
+    std::vector<double> means(2), sds(2);
+    // Completely separated groups: the probabilities run to 0 and 1.
+    Series x{1, 2, 3, 4, 5, 6}, y{0, 0, 0, 1, 1, 1};
+    LogisticRegressionRun(x, 1, 1, means.data(), sds.data(), &report, 0, 0, 0);
+    LogisticRegressionRun(y, -1, 1, means.data(), sds.data(), &report, 0, 0, 0);
+    EXPECT_NE(LastLogisticFit().failure, LogisticFailure::kNone);
+    EXPECT_NE(report.Text().find("No fit: "), std::string::npos);
+
+    // A criterion without 0: refused.
+    Series x2{1, 2, 3}, only{1, 1, 2};
+    LogisticRegressionRun(x2, 1, 1, means.data(), sds.data(), &report, 0, 0, 0);
+    EXPECT_EQ(LogisticRegressionRun(only, -1, 1, means.data(), sds.data(), &report, 0, 0, 0), -1);
+    EXPECT_NE(report.Text().find("No fit: the criterion needs cases of 0 and of 1."), std::string::npos);
+
+    // A constant predictor: refused, not a zero pivot.
+    Series flat{4, 4, 4, 4}, y2{0, 1, 0, 1};
+    LogisticRegressionRun(flat, 1, 1, means.data(), sds.data(), &report, 0, 0, 0);
+    LogisticRegressionRun(y2, -1, 1, means.data(), sds.data(), &report, 0, 0, 0);
+    EXPECT_NE(report.Text().find("No fit: predictor 1 is constant."), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The numbers after each occurrence of marker in text, in order.
+std::vector<double> NumbersAfter(const std::string& text, const std::string& marker)
+{
+    std::vector<double> numbers;
+    for (std::size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + 1))
+        numbers.push_back(std::stod(text.substr(at + marker.size())));
+    return numbers;
+}
+
+double RunStepwise(TOutput& report, int stepwise, int bootstrap, int samples, const std::string& set, int k)
+{
+    std::vector<double> means(k + 1), sds(k + 1);
+    for (int j = 1; j <= k; ++j) {
+        Series x = L(set + ".x" + std::to_string(j));
+        LogisticRegressionRun(x, j, k, means.data(), sds.data(), &report, stepwise, bootstrap, samples);
+    }
+    Series y = L(set + ".y");
+    return LogisticRegressionRun(y, -1, k, means.data(), sds.data(), &report, stepwise, bootstrap, samples);
+}
+
+TEST(LogisticStepwise, EntriesAndRemovalsFollowTheRuleOnGlmDeviances)
+{
+    TOutput report;
+    report.SetDecimalComma(false);
+    RunStepwise(report, 1, 0, 0, "stepwise", 4);
+    const std::string& text = report.Text();
+    // Entry and removal lines in the order written, with their step numbers.
+    std::vector<std::pair<int, double>> steps;
+    for (std::size_t at = text.find("Step"); at != std::string::npos; at = text.find("Step", at + 1)) {
+        const bool back = text.compare(at, 10, "Step(Back)") == 0;
+        steps.push_back({back ? 1 : 0, std::stod(text.substr(text.find("= ", at) + 2))});
+    }
+    const std::vector<double> chi = NumbersAfter(text, "Chi2 = ");
+    const std::vector<double> p = NumbersAfter(text, "(p = ");
+    int lines = 0;
+    while (LogisticReference().count("stepwise.line" + std::to_string(lines + 1)))
+        ++lines;
+    ASSERT_EQ(static_cast<int>(steps.size()), lines);
+    ASSERT_EQ(static_cast<int>(chi.size()), lines);
+    for (int i = 0; i < lines; ++i) {
+        const Series& line = L("stepwise.line" + std::to_string(i + 1));
+        EXPECT_EQ(steps[i].first, line[0]) << i;
+        EXPECT_EQ(steps[i].second, line[1]) << i;
+        EXPECT_NEAR(chi[i], line[2], 2e-6) << i;
+        EXPECT_NEAR(p[i], line[3], 2e-6) << i;
+    }
+    // x1 entered and left again; the selected set is written, then its fit.
+    EXPECT_NE(text.find("exclude"), std::string::npos);
+    EXPECT_NE(text.find("<br>2\t3\t4\t\r\n"), std::string::npos);
+    EXPECT_EQ(L("stepwise.model"), (Series{2, 3, 4}));
+    EXPECT_NE(text.find("(Converged)"), std::string::npos);
+}
+
+TEST(LogisticStepwise, BootstrapWritesTheSelectionsAndTheMeanOptimism)
+{
+    SeedRandom(11);
+    TOutput report;
+    report.SetDecimalComma(false);
+    const double r = RunStepwise(report, 1, 1, 5, "ordinary", 2);
+    const std::string& text = report.Text();
+    EXPECT_EQ(text.find("Iteration History"), std::string::npos);
+    EXPECT_NE(text.find("Mean Optimism = "), std::string::npos);
+    const std::vector<double> n = NumbersAfter(text, "), N = ");
+    ASSERT_EQ(n.size(), 1u);
+    EXPECT_EQ(n[0], 5);
+    EXPECT_GT(r, 0);
+
+    TOutput none;
+    RunStepwise(none, 1, 1, 0, "ordinary", 2);
+    EXPECT_NE(none.Text().find("Mean Optimism = not computable (SD = not computable), N = 0"), std::string::npos);
+}
+
+}  // namespace

@@ -9,6 +9,7 @@
 #include "numeric/kernels_transforms.h"
 #include "numeric/message_pump.h"
 #include "numeric/missing_value.h"
+#include "stats/logistic_stepwise.h"
 #include "stats/report_text.h"
 
 namespace {
@@ -306,11 +307,15 @@ double LogisticRegressionRun(Series& series, int index, int k, double* means, do
     fitData.means.assign(means, means + m);
     fitData.sds.assign(sds, sds + m);
     double zeros = 0, ones = 0;
+    fitData.design.reserve(data.design.size());
+    fitData.zero.reserve(static_cast<std::size_t>(data.n));
+    fitData.one.reserve(static_cast<std::size_t>(data.n));
     for (int i = 0; i < data.n && i < static_cast<int>(series.size()); ++i) {
         const double y = series[static_cast<std::size_t>(i)];
         if (y != 0 && y != 1)
             continue;
-        fitData.design.insert(fitData.design.end(), data.design.begin() + i * m, data.design.begin() + (i + 1) * m);
+        for (int j = 0; j < m; ++j)
+            fitData.design.push_back(data.design[static_cast<std::size_t>(i * m + j)]);
         fitData.zero.push_back(y == 0 ? 1 : 0);
         fitData.one.push_back(y == 1 ? 1 : 0);
         (y == 0 ? zeros : ones) += 1;
@@ -328,10 +333,14 @@ double LogisticRegressionRun(Series& series, int index, int k, double* means, do
             return 0;
         }
     }
-    (void)stepwise;
-    (void)bootstrap;
-    (void)samples;
     LogisticFit& fit = DriverFit();
+    if (stepwise && bootstrap)
+        return LogisticStepwise::Bootstrap(fitData, samples, report);
+    if (stepwise) {
+        const StepwiseOutcome o = LogisticStepwise::Select(fitData, report, false, nullptr);
+        fit = o.fit;
+        return Computable(fit.modelR) ? fit.modelR : 0;
+    }
     fit = LogisticRegression::Fit(fitData, ones / zeros);
     if (report)
         LogisticRegression::Report(*report, fit, k);

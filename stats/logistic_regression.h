@@ -63,7 +63,9 @@ public:
 // The run driver: index 1 starts a data set of k predictors with the series
 // as predictor 1, index j takes predictor j (the series is z-transformed in
 // place; its mean and SD go to entry j of means and sds), index -1 takes the
-// criterion and fits: with stepwise 0 the model of all predictors. Cases
+// criterion and fits: with stepwise 0 the model of all predictors, with
+// stepwise 1 the stepwise selection, with both flags the bootstrap of the
+// selection over the given number of samples. Cases
 // whose criterion is neither 0 nor 1 are left out. Returns the model-test r
 // (0 when there is none); -1 when the criterion lacks 0 or 1.
 double LogisticRegressionRun(Series& series, int index, int k, double* means, double* sds, TOutput* report,

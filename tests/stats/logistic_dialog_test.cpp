@@ -146,4 +146,26 @@ TEST_F(LogisticDialog, TransformationsInteractionsAndSingleTests)
     EXPECT_NE(logistic, nullptr);
 }
 
+TEST_F(LogisticDialog, BootstrapOnSeparatedDataReturnsAndNoCriterionIsSaid)
+{
+    Put(1, {1, 2, 3, 4, 5, 6, 7, 8}, "x");
+    Put(2, {0, 0, 0, 0, 1, 1, 1, 1}, "y");
+    platform::harness::ScriptedAsker asker;
+    OpenLogistic();
+    PickIn(D::kPredictorList, 1);
+    asker.AnswerButton(platform::IDOK);
+    Run();
+    ASSERT_EQ(asker.Asked().size(), 1u);
+    EXPECT_EQ(asker.Asked()[0].text, "Missing setting: dependent variable. Sorry.");
+
+    PickIn(D::kCriterionList, 2);
+    Tick(D::kStepwise);
+    Tick(D::kBootstrap);
+    ASSERT_TRUE(platform::harness::TypeText(*logistic, D::kSamples, "3"));
+    Run();
+    // Every sample is separated as well: none gives a value, the draws end.
+    EXPECT_NE(NewReportText().find("Mean Optimism = not computable (SD = not computable), N = 0"), std::string::npos);
+    EXPECT_EQ(NewReportText().find("Iteration History"), std::string::npos);
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include "numeric/TOutput.h"
 #include "numeric/fixture_reader.h"
 #include "numeric/distributions.h"
+#include "numeric/random_source.h"
 #include "stats/logistic_regression.h"
 #include "tests/stats/reference_fixture.h"
 
@@ -128,6 +129,82 @@ TEST(LogisticRegression, FailuresAreSaid)
     LogisticRegressionRun(flat, 1, 1, means.data(), sds.data(), &report, 0, 0, 0);
     LogisticRegressionRun(y2, -1, 1, means.data(), sds.data(), &report, 0, 0, 0);
     EXPECT_NE(report.Text().find("No fit: predictor 1 is constant."), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The numbers after each occurrence of marker in text, in order.
+std::vector<double> NumbersAfter(const std::string& text, const std::string& marker)
+{
+    std::vector<double> numbers;
+    for (std::size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + 1))
+        numbers.push_back(std::stod(text.substr(at + marker.size())));
+    return numbers;
+}
+
+double RunStepwise(TOutput& report, int stepwise, int bootstrap, int samples, const std::string& set, int k)
+{
+    std::vector<double> means(k + 1), sds(k + 1);
+    for (int j = 1; j <= k; ++j) {
+        Series x = L(set + ".x" + std::to_string(j));
+        LogisticRegressionRun(x, j, k, means.data(), sds.data(), &report, stepwise, bootstrap, samples);
+    }
+    Series y = L(set + ".y");
+    return LogisticRegressionRun(y, -1, k, means.data(), sds.data(), &report, stepwise, bootstrap, samples);
+}
+
+TEST(LogisticStepwise, EntriesAndRemovalsFollowTheRuleOnGlmDeviances)
+{
+    TOutput report;
+    report.SetDecimalComma(false);
+    RunStepwise(report, 1, 0, 0, "stepwise", 4);
+    const std::string& text = report.Text();
+    // Entry and removal lines in the order written, with their step numbers.
+    std::vector<std::pair<int, double>> steps;
+    for (std::size_t at = text.find("Step"); at != std::string::npos; at = text.find("Step", at + 1)) {
+        const bool back = text.compare(at, 10, "Step(Back)") == 0;
+        steps.push_back({back ? 1 : 0, std::stod(text.substr(text.find("= ", at) + 2))});
+    }
+    const std::vector<double> chi = NumbersAfter(text, "Chi2 = ");
+    const std::vector<double> p = NumbersAfter(text, "(p = ");
+    int lines = 0;
+    while (LogisticReference().count("stepwise.line" + std::to_string(lines + 1)))
+        ++lines;
+    ASSERT_EQ(static_cast<int>(steps.size()), lines);
+    ASSERT_EQ(static_cast<int>(chi.size()), lines);
+    for (int i = 0; i < lines; ++i) {
+        const Series& line = L("stepwise.line" + std::to_string(i + 1));
+        EXPECT_EQ(steps[i].first, line[0]) << i;
+        EXPECT_EQ(steps[i].second, line[1]) << i;
+        EXPECT_NEAR(chi[i], line[2], 2e-6) << i;
+        EXPECT_NEAR(p[i], line[3], 2e-6) << i;
+    }
+    // x1 entered and left again; the selected set is written, then its fit.
+    EXPECT_NE(text.find("exclude"), std::string::npos);
+    EXPECT_NE(text.find("<br>2\t3\t4\t\r\n"), std::string::npos);
+    EXPECT_EQ(L("stepwise.model"), (Series{2, 3, 4}));
+    EXPECT_NE(text.find("(Converged)"), std::string::npos);
+}
+
+TEST(LogisticStepwise, BootstrapWritesTheSelectionsAndTheMeanOptimism)
+{
+    SeedRandom(11);
+    TOutput report;
+    report.SetDecimalComma(false);
+    const double r = RunStepwise(report, 1, 1, 5, "ordinary", 2);
+    const std::string& text = report.Text();
+    EXPECT_EQ(text.find("Iteration History"), std::string::npos);
+    EXPECT_NE(text.find("Mean Optimism = "), std::string::npos);
+    const std::vector<double> n = NumbersAfter(text, "), N = ");
+    ASSERT_EQ(n.size(), 1u);
+    EXPECT_EQ(n[0], 5);
+    EXPECT_GT(r, 0);
+
+    TOutput none;
+    RunStepwise(none, 1, 1, 0, "ordinary", 2);
+    EXPECT_NE(none.Text().find("Mean Optimism = not computable (SD = not computable), N = 0"), std::string::npos);
 }
 
 }  // namespace

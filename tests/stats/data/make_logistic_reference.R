@@ -48,3 +48,43 @@ n <- 1200
 x1 <- round(rnorm(n), 3); x2 <- round(rnorm(n, 3, 2), 3); x3 <- round(runif(n, -1, 1), 3)
 y <- as.numeric(runif(n) < plogis(0.3 + 0.8 * x1 - 0.25 * x2 + 0.1 * x3))
 reference("large", data.frame(x1, x2, x3, y))
+
+# Stepwise selection: forward entry (p <= 0.05) and backward removal
+# (p > 0.1), every chi-square against the deviance of the model as it
+# stands. Here x1 enters first and leaves again once x2 and x3 are in.
+# Lines: 0 (entry) or 1 (removal step), the step number, chi-square, p and
+# the model after the step.
+step_rule <- function(d, k) {
+  dev <- function(vars) {
+    if (length(vars) == 0) return(glm(y ~ 1, family = binomial, data = d)$deviance)
+    glm(reformulate(paste0("x", vars), "y"), family = binomial, data = d,
+        control = glm.control(epsilon = 1e-14, maxit = 100))$deviance
+  }
+  model <- c(); cur <- dev(c()); lines <- list(); pass <- 0
+  repeat {
+    best <- 0; win <- NA; lwin <- NA
+    for (c in setdiff(1:k, model)) { l <- dev(c(model, c)); if (cur - l > best) { best <- cur - l; win <- c; lwin <- l } }
+    p <- pchisq(best, 1, lower.tail = FALSE)
+    finished <- p > 0.05
+    if (!finished) { model <- c(model, win); cur <- lwin }
+    lines[[length(lines) + 1]] <- c(0, pass, best, p, model); pass <- pass + 1
+    if (length(model) == k) finished <- TRUE
+    if (length(model) >= 2) {
+      small <- Inf; mark <- NA; ldrop <- NA
+      for (e in seq_along(model)) { l <- dev(model[-e]); if (l - cur < small) { small <- l - cur; mark <- e; ldrop <- l } }
+      p <- pchisq(small, 1, lower.tail = FALSE)
+      if (p > 0.1) { pass <- pass + 1; model <- model[-mark]; cur <- ldrop }
+      lines[[length(lines) + 1]] <- c(1, pass, small, p, model)
+    }
+    if (finished) break
+  }
+  list(model = model, lines = lines)
+}
+set.seed(1); n <- 150
+x2 <- rnorm(n); x3 <- rnorm(n); x1 <- (x2 + x3) / 2 + rnorm(n, 0, 0.35); x4 <- rnorm(n)
+y <- as.numeric(runif(n) < plogis(0.2 + 1.1 * x2 + 1.1 * x3))
+d <- data.frame(x1 = round(x1, 3), x2 = round(x2, 3), x3 = round(x3, 3), x4 = round(x4, 3), y)
+for (v in names(d)) out(paste0("stepwise.", v), d[[v]])
+s <- step_rule(d, 4)
+for (i in seq_along(s$lines)) out(paste0("stepwise.line", i), s$lines[[i]])
+out("stepwise.model", s$model)

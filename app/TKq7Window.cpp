@@ -11,6 +11,7 @@
 #include "app/dimension_dialog_commands.h"
 #include "app/graph_commands.h"
 #include "app/main_command_table.h"
+#include "app/logistic_power_simulation.h"
 #include "app/ordinal_pattern_count.h"
 #include "generators/CreateTimeSeries.h"
 #include "numeric/THtmlWindow.h"
@@ -20,6 +21,7 @@
 #include "platform/messages.h"
 #include "platform/questions.h"
 #include "platform/scroll_bar.h"
+#include "platform/wait_cursor.h"
 #include "script/Syntax.h"
 #include "sheet/DateienZusammen.h"
 #include "sheet/SeriesTextWriter.h"
@@ -93,6 +95,11 @@ TKq7Window::TKq7Window(platform::Window* parent, const std::string& argument, co
         DateienZusammen(this, [](Series& s) { SortingKernels::Sort(s, 3); }).Execute();
     }, BusyPolicy::Refused);
 
+    t.Command(11347, [this] {
+        platform::BusyGuard busy;
+        platform::WaitCursor wait;
+        LogisticPowerSimulation::RunAll(*report_);
+    }, BusyPolicy::Refused);
     t.Command(11259, [this] {
         auto* generator = new CreateTimeSeries(this, sheet_);
         generator->Create();

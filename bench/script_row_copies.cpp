@@ -101,3 +101,30 @@ void BM_MatchData(benchmark::State& state)
 BENCHMARK(BM_MatchData)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
+
+namespace {
+
+// "StapelInMatrix" on 20 columns of 100,000 codes in 1..200.
+void BM_StapelInMatrix(benchmark::State& state)
+{
+    ColumnStore& store = SheetColumnStore();
+    const std::vector<std::string> script = {"StapelInMatrix", "0"};
+    for (auto _ : state) {
+        state.PauseTiming();
+        store.Clear();
+        Series codes(100000);
+        for (long c = 1; c <= 20; ++c) {
+            for (long i = 0; i < 100000; ++i)
+                codes[i] = static_cast<double>(1 + (i * 7919 + c * 31) % 200);
+            store.AddColumn(codes, nullptr, 0);
+        }
+        state.ResumeTiming();
+        ScriptRun run(ScriptCommands(), script, ScriptServices());
+        run.Run();
+    }
+    if (store.GetNumColumns() != 200)
+        state.SkipWithError("StapelInMatrix did not make 200 columns");
+}
+BENCHMARK(BM_StapelInMatrix)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

@@ -8,6 +8,10 @@
 
 class TOutput;
 
+namespace platform {
+class Static;
+}
+
 inline constexpr double kLleEmpty = -99.0;
 inline constexpr double kLleStopped = -99.99;
 inline constexpr double kLleZeroDivergence = -99.999;
@@ -30,6 +34,29 @@ struct NearestNeighbourSettings {
 // fit sets it).
 double LleNearestNeighbourDivergence(Series& series, const NearestNeighbourSettings& s, double& correlation,
                                      TOutput* output, bool progress);
+
+struct NeighbourhoodSettings {
+    int dimension = 2;
+    int delay = 1;
+    int evolution = 20;
+    int spacing = 1;
+    int sizes = 3;                 // number of neighbourhood sizes, at most 30
+    double minimumSeparation = 0;  // smallest neighbourhood size (a distance)
+    double maximumSeparation = 0;  // largest
+    int minimumScaling = 0;        // a given stretch of steps, see DivergenceSlope
+    int maximumScaling = -1;
+    int theilerWindow = 0;
+    DivergenceFitOptions fit;
+};
+
+// Returned when the smallest and the largest neighbourhood are equal.
+inline constexpr double kLleEqualSizes = 999.0;
+
+// The neighbourhood divergence method: the mean of the fitted slopes over
+// the neighbourhood sizes. `series` receives the curve of the third size (of
+// the last one when there are fewer). statusLine, when given, shows each size.
+double LleNeighbourhoodDivergence(Series& series, const NeighbourhoodSettings& s, double& correlation,
+                                  TOutput* output, bool progress, platform::Static* statusLine);
 
 namespace lyapunov_detail {
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "numeric/Matrix.h"
+
 struct ScriptRunState {
     // The script's lines, taken once when the run starts.
     std::vector<std::string> lines;
@@ -36,6 +38,10 @@ struct ScriptRunState {
 
     // Set by a command that leaves a report table open across the files.
     bool openTable = false;
+
+    // The matrix slots of the matrix commands ("A", "B", "C", "AT", "BT",
+    // "CT", "AE", "BE", "CE", "V"); a slot without an entry is empty.
+    std::map<std::string, Matrix> matrices;
 
     // The run stops: no further test, line or file.
     bool aborted = false;

@@ -4,6 +4,5 @@ std::array<Series, kScriptDataSetCount> gScriptDataSets;
 Series gScriptScratchA;
 Series gScriptScratchB;
 Series gScriptScratchC;
-std::vector<std::uint32_t> gScriptScratchD;
 
 Series& ScriptDataSet(int n) { return gScriptDataSets.at(static_cast<std::size_t>(n - 1)); }

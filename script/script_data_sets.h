@@ -15,12 +15,11 @@ inline constexpr int kScriptDataSetCount = 10;
 extern std::array<Series, kScriptDataSetCount> gScriptDataSets;
 
 // Work areas: A also carries the LoadAllIntoOne file codes and the
-// script's regression core; D is the count table of the stacking command,
-// sized by that command when it first runs.
+// script's regression core. (The count table of the stacking command is
+// made for each run of it.)
 extern Series gScriptScratchA;
 extern Series gScriptScratchB;
 extern Series gScriptScratchC;
-extern std::vector<std::uint32_t> gScriptScratchD;
 
 // Data set n, counted from 1 (1..10).
 Series& ScriptDataSet(int n);

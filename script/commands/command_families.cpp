@@ -12,6 +12,8 @@ void RegisterCommandFamilies(ScriptKeywordTable& table)
     RegisterColumnTransforms(table);
     RegisterConditionalCommands(table);
     RegisterRowCopyCommands(table);
+    RegisterCodeCooccurrenceCommand(table);
+    RegisterMatrixCommands(table);
     RegisterBdsCommands(table);
     RegisterGrammarCommands(table);
     RegisterEntropyCommands(table);
@@ -19,4 +21,5 @@ void RegisterCommandFamilies(ScriptKeywordTable& table)
     RegisterSpectralCommands(table);
     RegisterRecurrenceMutualCommands(table);
     RegisterDimensionCommands(table);
+    RegisterLyapunovCommands(table);
 }

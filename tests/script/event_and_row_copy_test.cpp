@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "script_run_fixture.h"
@@ -127,6 +129,168 @@ TEST_F(EventCommandsTest, MatchDataCopiesSourceRowsIntoMatchingRows)
     EXPECT_EQ(gScriptScratchB, (Series{0, 0, 0, 1, 0}));
     EXPECT_EQ(Column(1), (Series{10, 20, 30}));
     EXPECT_EQ(Name(4), "match");
+}
+
+}  // namespace
+}  // namespace shelltest
+
+namespace shelltest {
+namespace {
+
+using CooccurrenceTest = ScriptRunTest;
+
+TEST_F(CooccurrenceTest, PairCountsBecomeADissimilarityTable)
+{
+    // The Part's example: codes 1, 2, 3 and 2, 3 without weights.
+    FillSheet({{1, 2, 3}, {2, 3}});
+    EXPECT_EQ(RunScript("StapelInMatrix\r\n0\r\n"), kStart + "Maximum in der Matrix = 4\r\n" + kEnd);
+    EXPECT_EQ(Store().GetNumColumns(), 3);
+    EXPECT_EQ(Column(1), (Series{0, 0.5, 0.5}));
+    EXPECT_EQ(Column(2), (Series{0.5, 0, 0}));
+    EXPECT_EQ(Column(3), (Series{0.5, 0, 0}));
+    EXPECT_EQ(Name(1) + Name(2) + Name(3), "mat1mat2mat3");
+
+    // Weighted columns against the frequency-table cross products of the reference.
+    const auto ref = ReadReference("transform_reference.txt");
+    main->Sheet()->Files().ClearSheet();
+    FillSheet({{4, 0.5, 9}, {1, 2, 3, 2, 7}, {2, 3, 2.9, 0, -3, 4105}, {7, 7, 1}});
+    EXPECT_EQ(RunScript("StapelInMatrix\r\n2\r\n"),
+              kStart + "Maximum in der Matrix = " + ref.at("stapel_max")[0] + "\r\n" + kEnd);
+    const std::vector<std::string>& codes = ref.at("stapel_codes");
+    ASSERT_EQ(Store().GetNumColumns(), long(codes.size()));
+    for (std::size_t c = 0; c < codes.size(); ++c) {
+        EXPECT_EQ(Name(long(c) + 1), "mat" + codes[c]);
+        const Series expected = ReferenceSeries(ref.at("stapel_mat" + codes[c]));
+        const Series stored = Column(long(c) + 1);
+        ASSERT_EQ(stored.size(), expected.size()) << codes[c];
+        for (std::size_t r = 0; r < expected.size(); ++r)
+            EXPECT_NEAR(stored[r], expected[r], 1e-12) << codes[c] << " row " << r;
+    }
+
+    // Every ordered pair of positions visited as the rule states it gives the same table.
+    main->Sheet()->Files().ClearSheet();
+    std::vector<Series> columns = {{3, 1, 4, 1, 5, 9, 2, 6, 5, 3, 5}, {8, 9, 7, 9, 3, 2, 3, 8, 4}, {6, 2, 6, 4, 3}};
+    FillSheet(columns);
+    double count[10][10] = {};
+    for (const Series& col : columns)
+        for (std::size_t i = 0; i < col.size(); ++i)
+            for (std::size_t j = 0; j < col.size(); ++j) {
+                if (i == j)
+                    continue;
+                const int a = int(col[i]), b = int(col[j]);
+                const double t1 = count[a][b] + 1, t2 = count[b][a] + 1;
+                count[a][b] = t1;
+                count[b][a] = t2;
+            }
+    double largest = 0;
+    for (auto& row : count)
+        for (double v : row)
+            largest = std::max(largest, v);
+    RunScript("StapelInMatrix\r\n0\r\n");
+    long out = 0;
+    for (int c = 1; c < 10; ++c) {
+        bool used = false;
+        for (int r = 1; r < 10; ++r)
+            used = used || count[r][c] > 0;
+        if (!used)
+            continue;
+        ++out;
+        EXPECT_EQ(Name(out), "mat" + std::to_string(c));
+        Series expected;
+        for (int r = 1; r < 10; ++r) {
+            bool rowUsed = false;
+            for (int q = 1; q < 10; ++q)
+                rowUsed = rowUsed || count[q][r] > 0;
+            if (rowUsed)
+                expected.push_back(r == c ? 0 : 1 - count[r][c] / largest);
+        }
+        EXPECT_EQ(Column(out), expected) << c;
+    }
+    EXPECT_EQ(Store().GetNumColumns(), out);
+
+    // A code met twice alone in its column is the only one, and nothing at all empties the sheet.
+    main->Sheet()->Files().ClearSheet();
+    FillSheet({{7, 7}});
+    EXPECT_EQ(RunScript("StapelInMatrix\r\n0\r\n"), kStart + "Maximum in der Matrix = 2\r\n" + kEnd);
+    EXPECT_EQ(Name(1), "mat7");
+    EXPECT_EQ(Column(1), (Series{0}));
+    // With no code the message stays under test, and "Max" (no handler yet) stops the run.
+    FillSheet({{0, -3, 5000}});
+    EXPECT_EQ(RunScript("StapelInMatrix\r\n0\r\n"), kStart + "Maximum in der Matrix = 0\r\n"
+                                                              "Line 2: \"Max\" is not available yet; run stopped.\r\n");
+    EXPECT_EQ(Store().GetNumColumns(), 0);
+}
+
+}  // namespace
+}  // namespace shelltest
+
+namespace shelltest {
+namespace {
+
+using MatrixCommandsTest = ScriptRunTest;
+
+TEST_F(MatrixCommandsTest, MatricesAreBuiltKeptTransposedAndWrittenBack)
+{
+    FillSheet({{2, 1}, {1, 2}, {1, 2, 3, 4, 5}, {1, 2, 3, 4, 5}, {1, 2, 3, 4}, {1, M}, {5, 6}});
+    const std::string script =
+        "InputMatrix\r\n1\r\n1\r\nA\r\n"          // one column
+        "InputMatrix\r\n3\r\n5\r\nB\r\n"          // lengths 5, 5, 4
+        "InputMatrix\r\n6\r\n7\r\nB\r\n"          // a missing cell
+        "InputMatrix\r\n1\r\n2\r\nA  Wort\r\n"
+        "OutputMatrix\r\nAT\r\n"
+        "EigenwertMatrix\r\nA\r\n"
+        "OutputMatrix\r\nV\r\n"
+        "OutputMatrix\r\nAE\r\n"
+        "OutputMatrix\r\nA  Wort\r\n";
+    EXPECT_EQ(RunScript(script), kStart + "\r\nFehler bei Matrizenerzeugung\r\n\r\nFehler bei Matrizenerzeugung\r\n"
+                                          "\r\nFehler bei Matrizenerzeugung\r\n\r\nMatrize A  Wort initialisiert\r\n"
+                                          "\r\nFehler bei Matrizenausgabe\r\n" +
+                                          kEnd);
+    ASSERT_EQ(Store().GetNumColumns(), 12);
+    EXPECT_EQ(Name(8), "V1");
+    const Series values = Column(8);
+    ASSERT_EQ(values.size(), 2u);
+    EXPECT_NEAR(values[0], 3, 1e-6);
+    EXPECT_NEAR(values[1], 1, 1e-6);
+    EXPECT_EQ(Name(9) + Name(10), "AE1AE2");
+    EXPECT_NEAR(Column(9)[0], 1, 1e-6);
+    EXPECT_NEAR(Column(9)[1], 1, 1e-6);
+    EXPECT_NEAR(Column(10)[0], -1, 1e-6);
+    EXPECT_NEAR(Column(10)[1], 1, 1e-6);
+    // The decomposition worked on a copy: slot A still holds its matrix.
+    EXPECT_EQ(Name(11) + " " + Name(12), "A  Wort1 A  Wort2");
+    EXPECT_EQ(Column(11), (Series{2, 1}));
+    EXPECT_EQ(Column(12), (Series{1, 2}));
+
+    main->Sheet()->Files().ClearSheet();
+    FillSheet({{1}, {2}, {3}});
+    EXPECT_EQ(RunScript("InputMatrix\r\n1\r\n3\r\nC\r\nTransponiereMatrix\r\nC\r\n"),
+              kStart + "\r\nMatrize C initialisiert\r\n\r\nFehler beim Transponieren\r\n" + kEnd);
+}
+
+TEST_F(MatrixCommandsTest, RotationTowardsAnotherMatrixAgreesWithTheReference)
+{
+    const auto ref = ReadReference("transform_reference.txt");
+    const Series a = ReferenceSeries(ref.at("rotate_a")), b = ReferenceSeries(ref.at("rotate_b"));
+    FillSheet({Series(a.begin(), a.begin() + 4), Series(a.begin() + 4, a.end()), Series(b.begin(), b.begin() + 4),
+               Series(b.begin() + 4, b.end())});
+    const std::string text = RunScript("InputMatrix\r\n1\r\n2\r\nA\r\nInputMatrix\r\n3\r\n4\r\nB\r\nErzeugeMatrixM\r\nx\r\n"
+                                       "OutputMatrix\r\nB\r\n");
+    const Series eigenvalues = ReferenceSeries(ref.at("rotate_eigenvalues"));
+    char expected[200];
+    std::snprintf(expected, sizeof expected, "Eigenvalue = %f\r\nEigenvalue = %f\r\n", eigenvalues[0], eigenvalues[1]);
+    EXPECT_NE(text.find(expected), std::string::npos) << text;
+    // M, U, T and the new B: two columns each.
+    ASSERT_EQ(Store().GetNumColumns(), 12);
+    EXPECT_EQ(Name(5) + Name(6) + Name(7) + Name(8) + Name(9) + Name(10) + Name(11) + Name(12), "M1M2U1U2T1T2B1B2");
+    const Series m = ReferenceSeries(ref.at("rotate_m"));
+    Series stored = Column(5);
+    const Series second = Column(6);
+    stored.insert(stored.end(), second.begin(), second.end());
+    ASSERT_EQ(stored.size(), m.size());
+    for (std::size_t i = 0; i < m.size(); ++i)
+        EXPECT_NEAR(stored[i], m[i], 1e-9 * std::fabs(m[i]));
+    EXPECT_EQ(Column(11).size(), 4u);
 }
 
 }  // namespace

@@ -86,3 +86,35 @@ out("ifstat_values", y)
 out("ifstat_am", am)
 out("ifstat_sd", sdv)
 out("ifstat_n", cnt)
+
+# --- StapelInMatrix with weights (mode 2): pair counts as cross products of
+# each column's code frequency table, 2 w f(a) f(b) off the diagonal and
+# w f(a) (f(a) - 1) on it; dissimilarity 1 - count / max, diagonal 0.
+weights <- c(4, 0.5, 9)
+cols <- list(c(1, 2, 3, 2, 7), c(2, 3, 2.9, 0, -3, 4105), c(7, 7, 1))
+levels <- 1:10
+count <- matrix(0, length(levels), length(levels))
+for (i in seq_along(cols)) {
+  w <- floor(sqrt(max(weights[i], 1)) * 10000 + 0.5)
+  v <- floor(cols[[i]])
+  v <- v[v >= 1 & v <= 4104]
+  f <- as.numeric(table(factor(v, levels = levels)))
+  m <- 2 * w * outer(f, f)
+  diag(m) <- w * f * (f - 1)
+  count <- count + m
+}
+used <- which(colSums(count > 0) > 0)
+d <- 1 - count[used, used] / max(count)
+diag(d) <- 0
+cat("stapel_max", max(count), "\n")
+cat("stapel_codes", used, "\n")
+for (j in seq_along(used)) out(paste0("stapel_mat", used[j]), d[, j])
+
+# --- ErzeugeMatrixM: M = B'AA'B of two 4 x 2 matrices and its eigenvalues.
+A <- matrix(c(1, 2, 3, 4, 2, 1, 0, 1), 4, 2)
+B <- matrix(c(2, 1, 1, 3, 1, 1, 2, 0), 4, 2)
+M <- t(B) %*% A %*% t(A) %*% B
+out("rotate_a", as.vector(A))
+out("rotate_b", as.vector(B))
+out("rotate_m", as.vector(M))
+out("rotate_eigenvalues", eigen(M, symmetric = TRUE)$values)

@@ -1,0 +1,67 @@
+#include "app/sheet_scaling.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include "numeric/TOutput.h"
+#include "numeric/message_pump.h"
+#include "app/builtin_context.h"
+#include "numeric/text_functions.h"
+#include "sheet/column_store.h"
+
+bool SheetScaling::Pack(ColumnStore& store, ScalingInput& input)
+{
+    const long n = store.GetNumColumns();
+    if (n < kFewestColumns)
+        return false;
+    input.columns = static_cast<int>(n);
+    input.data.assign(static_cast<std::size_t>(n * n + 1), 0.0f);
+    input.highestPosition = 0;
+    Series column;
+    for (long j = 1; j <= n; ++j) {
+        store.GetColumn(column, j, 1, 1, -1, 0);
+        if (static_cast<long>(column.size()) != n)
+            return false;
+        for (long row = j + 1; row <= n; ++row) {
+            const long position = j * (n + 1) + (row - j);
+            input.data[static_cast<std::size_t>(position)] = static_cast<float>(column[row - 1]);
+            input.highestPosition = static_cast<int>(position);
+        }
+    }
+    return true;
+}
+
+std::string SheetScaling::TestLine(const ScalingInput& input)
+{
+    return Printf("test=%i nn=%i\r\n", input.highestPosition, input.columns * input.columns + 1);
+}
+
+bool SheetScaling::CopyReport(const std::string& path, TOutput& report)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    const std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    report.MoveCaretToEnd();
+    std::string text;
+    text.reserve(raw.size() + raw.size() / 8);
+    std::size_t lineStart = 0;
+    for (std::size_t k = 0; k <= raw.size(); ++k) {
+        const bool end = k == raw.size();
+        if (!end && raw[k] != '\r' && raw[k] != '\n')
+            continue;
+        text += HtmlEscape(std::string_view(raw).substr(lineStart, k - lineStart));
+        if (!end) {
+            text += "\r\n";
+            if (raw[k] == '\r' && k + 1 < raw.size() && raw[k + 1] == '\n')
+                ++k;
+            PumpMessages();
+        }
+        lineStart = k + 1;
+    }
+    report.AppendText(text);
+    std::remove(path.c_str());
+    return true;
+}

@@ -1,0 +1,184 @@
+// Script commands that build matrices from sheet columns, keep them in the
+// run's named slots, transpose and decompose them, rotate one towards
+// another (the steps of the orthogonal Procrustes solution) and write them
+// back to the sheet as columns.
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "numeric/Matrix.h"
+#include "numeric/missing_value.h"
+#include "script/ScriptRun.h"
+#include "script/commands/command_families.h"
+#include "script/script_data_sets.h"
+#include "script/script_keyword_table.h"
+#include "sheet/column_store.h"
+
+namespace {
+
+constexpr auto kLine = ScriptBuffer::kLine;
+
+std::map<std::string, Matrix>& Slots(ScriptRun& run) { return run.State().matrices; }
+
+const Matrix* Slot(ScriptRun& run, const std::string& name)
+{
+    auto found = Slots(run).find(name);
+    return found == Slots(run).end() ? nullptr : &found->second;
+}
+
+// "A", "B" or "C" from the first character of a line, or empty.
+std::string SourceSlot(const std::string& line)
+{
+    if (!line.empty() && (line[0] == 'A' || line[0] == 'B' || line[0] == 'C'))
+        return std::string(1, line[0]);
+    return std::string();
+}
+
+void AppendColumns(ScriptRun& run, const Matrix& m, const std::string& prefix)
+{
+    for (int e = 1; e <= m.Cols(); ++e) {
+        gScriptScratchA.clear();
+        for (int i = 1; i <= m.Rows(); ++i)
+            gScriptScratchA.push_back(m(i, e));
+        run.StoreColumn(gScriptScratchA, prefix + std::to_string(e), 0);
+    }
+}
+
+void InputMatrix(ScriptRun& run)
+{
+    const IntRange columns = IntBetween(1, run.Store().GetNumColumns());
+    const long first = run.Integer(kLine, columns);
+    const long last = run.Integer(kLine, columns);
+    const std::string name = run.NextLine(kLine);
+    if (!run.ParametersValid())
+        return;
+    ColumnStore& store = run.Store();
+    const long k = last - first + 1;
+    std::vector<Series> values;
+    bool fits = k >= 2;
+    for (long c = first; fits && c <= last; ++c) {
+        store.GetColumn(gScriptScratchA, c, 1, 1, -1, 0);
+        // A missing cell would enter as the number 9999.991111.
+        for (double x : gScriptScratchA)
+            fits = fits && !IsMissing(x);
+        fits = fits && !gScriptScratchA.empty() && (values.empty() || gScriptScratchA.size() == values[0].size());
+        values.push_back(gScriptScratchA);
+    }
+    if (!fits) {
+        run.Write("\r\nFehler bei Matrizenerzeugung\r\n");
+        return;
+    }
+    const int n = static_cast<int>(values[0].size());
+    Matrix m(n, static_cast<int>(k), 0.0);
+    run.Writef("\r\nMatrize %s initialisiert\r\n", name.c_str());
+    for (int c = 1; c <= k; ++c)
+        for (int j = 1; j <= n; ++j)
+            m(j, c) = values[static_cast<std::size_t>(c - 1)][static_cast<std::size_t>(j - 1)];
+    const std::string slot = SourceSlot(name);
+    if (!slot.empty())
+        Slots(run)[slot] = m;
+}
+
+void EigenvalueMatrix(ScriptRun& run)
+{
+    const std::string slot = SourceSlot(run.NextLine(kLine));
+    const Matrix* m = slot.empty() ? nullptr : Slot(run, slot);
+    if (!m)
+        return;
+    if (!m->IsSymmetric()) {
+        run.Write("\r\nMatrix muss symmetrisch sein\r\n");
+        return;
+    }
+    // The decomposition deflates its input: it works on a copy, so the
+    // slot keeps its matrix.
+    Matrix work = *m;
+    Matrix values;
+    Matrix vectors = EigenDecomposition(work, values);
+    Slots(run)["V"] = values;
+    Slots(run)[slot + "E"] = vectors;
+}
+
+void OutputMatrix(ScriptRun& run)
+{
+    const std::string line = run.NextLine(kLine);
+    std::string name;
+    if (!line.empty() && (line[0] == 'A' || line[0] == 'B' || line[0] == 'C' || line[0] == 'V')) {
+        name = std::string(1, line[0]);
+        if (line.size() > 1 && (line[1] == 'T' || line[1] == 'E'))
+            name = line[0] == 'V' ? std::string() : name + line[1];
+    }
+    const Matrix* m = name.empty() ? nullptr : Slot(run, name);
+    if (!m || m->Cols() < 1) {
+        run.Write("\r\nFehler bei Matrizenausgabe\r\n");
+        return;
+    }
+    if (run.RoomForColumns(m->Cols()))
+        AppendColumns(run, *m, line);
+}
+
+void TransposeMatrix(ScriptRun& run)
+{
+    const std::string slot = SourceSlot(run.NextLine(kLine));
+    const Matrix* m = slot.empty() ? nullptr : Slot(run, slot);
+    if (!m || m->Rows() < 2) {
+        run.Write("\r\nFehler beim Transponieren\r\n");
+        return;
+    }
+    Slots(run)[slot + "T"] = m->Transpose();
+}
+
+void RotateTowards(ScriptRun& run)
+{
+    run.NextLine(kLine);
+    const Matrix* a = Slot(run, "A");
+    const Matrix* b = Slot(run, "B");
+    if (!a || !b || a->Cols() < 2 || b->Cols() < 2) {
+        run.Write("\r\nFehler beim Transponieren\r\n");
+        return;
+    }
+    const Matrix bt = Transpose(*b);
+    Matrix m = bt * *a * Transpose(*a) * *b;
+    const int k = m.Cols();
+    // M, and U and T unless an eigenvalue is not above 0.
+    if (!run.RoomForColumns(3L * k))
+        return;
+    AppendColumns(run, m, "M");
+    if (!m.IsSymmetric())
+        m.SymmetrizeFromLower();
+    Matrix values;
+    const Matrix q = EigenDecomposition(m, values);
+    Slots(run)["V"] = values;
+    const Matrix y = Transpose(*a) * *b * q;
+    bool positive = true;
+    char text[64];
+    for (int d = 1; d <= k; ++d) {
+        std::snprintf(text, sizeof text, "Eigenvalue = %f\r\n", values(d, 1));
+        run.Write(text);
+        run.State().line = text;
+        positive = positive && values(d, 1) > 0;
+    }
+    if (!positive) {
+        run.Write("\r\nFehler beim Reziprokwerten aus Wurzel\r\n");
+        return;
+    }
+    Matrix d(k, k, 0.0);
+    for (int i = 1; i <= k; ++i)
+        d(i, i) = 1.0 / std::sqrt(values(i, 1));
+    const Matrix u = y * d;
+    AppendColumns(run, u, "U");
+    const Matrix t = q * Transpose(u);
+    AppendColumns(run, t, "T");
+    Slots(run)["B"] = *b * t;
+}
+
+}  // namespace
+
+void RegisterMatrixCommands(ScriptKeywordTable& table)
+{
+    table.Set("InputMatrix", InputMatrix);
+    table.Set("EigenwertMatrix", EigenvalueMatrix);
+    table.Set("OutputMatrix", OutputMatrix);
+    table.Set("TransponiereMatrix", TransposeMatrix);
+    table.Set("ErzeugeMatrixM", RotateTowards);
+}

@@ -4,7 +4,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "numeric/random_source.h"
@@ -98,8 +97,9 @@ void RadixSort(Item* items, Item* scratch, size_t n)
 
 // Ascending or descending sort of doubles without NaN; equal values that
 // differ in their bits (+0, -0) end up ordered by their bits. The keys live
-// in the series' own storage while sorting (moves of doubles keep their bits),
-// and the scratch is left uninitialised: fresh pages cost more than the sort.
+// in the series' own storage while sorting (moves of doubles keep their bits).
+// The scratch stays with the thread for the next sort: faulting in fresh
+// pages costs several times the sort itself.
 void RadixSortDoubles(double* a, size_t n, bool descending)
 {
     const std::uint64_t flip = descending ? ~0ull : 0ull;

@@ -5,6 +5,7 @@
 
 #include "complexity/Mutualshort.h"
 #include "numeric/distributions.h"
+#include "numeric/kernels_rank_pairs.h"
 #include "numeric/missing_data_warning.h"
 #include "numeric/text_functions.h"
 #include "platform/wait_cursor.h"
@@ -18,19 +19,19 @@ bool Computed(double r)
     return r != kNotComputedCorrelation;
 }
 
-// Values equal to the user missing value take no rank.
-void ToRanks(BuiltinContext& ctx, Series& v)
-{
-    if (ctx.selection.MissingDefined)
-        for (double& x : v)
-            if (x == ctx.selection.MissingCode)
-                x = kMissingValue;
-    ctx.workspace.RankOrder(v);
-}
-
 StatRecord Pair(BuiltinContext& ctx, const Series& x, const Series& y)
 {
     return ctx.workspace.Regress(x, y, -1, -1, ctx.selection.MissingDefined, ctx.selection.MissingCode, 0, 0);
+}
+
+// Rank correlation of the complete pairs: both columns are ranked over the
+// pairs that have neither a missing cell nor the user missing value, so a
+// gap in one column does not move the other's ranks. The ranks themselves
+// are never compared with the user missing value.
+StatRecord RankPair(BuiltinContext& ctx, Series& x, Series& y)
+{
+    RankCompletePairs(x, y, ctx.selection.MissingDefined, ctx.selection.MissingCode);
+    return ctx.workspace.Regress(x, y, -1, -1, 0, 0.0, 0, 0);
 }
 
 std::vector<long> ListColumns(const Series& list)
@@ -91,11 +92,7 @@ void CorrelationFamily::RunCorrelationMatrix(BuiltinContext& ctx, bool ranks)
     platform::WaitCursor wait;
     bool opened = false;
     ForEachMarkedPair(ctx, [&](long first, long second, Series& x, Series& y) {
-        if (ranks) {
-            ToRanks(ctx, x);
-            ToRanks(ctx, y);
-        }
-        const StatRecord s = Pair(ctx, x, y);
+        const StatRecord s = ranks ? RankPair(ctx, x, y) : Pair(ctx, x, y);
         if (!opened) {
             SendCtrlEnd(ctx.report);
             ctx.report.Heading(ranks ? "Bivariate Rank-Correlation" : "Bivariate Correlation");
@@ -129,11 +126,7 @@ void CorrelationFamily::RunCorrelationWith(BuiltinContext& ctx, bool ranks)
         for (long d : right) {
             ctx.ReadColumn(x, c);
             ctx.ReadColumn(y, d);
-            if (ranks) {
-                ToRanks(ctx, x);
-                ToRanks(ctx, y);
-            }
-            const StatRecord s = Pair(ctx, x, y);
+            const StatRecord s = ranks ? RankPair(ctx, x, y) : Pair(ctx, x, y);
             if (first) {
                 if (!headed)
                     ctx.report.Heading("Correlation with ...");

@@ -87,8 +87,8 @@ int SheetImports::ImportSpssFile(const std::string& path)
     if (store_.IsBusy())
         return 0;
     ColumnStore::BusyScope busy(store_);
-    if (!MayReplaceSheet(0))
-        return 0;
+    // The file is read and checked before the user is asked to give up the
+    // sheet: a file that is refused asks nothing.
     SpssImportResult result;
     try {
         ProgressScope scope(&progress, ProgressText("Loading SPSS SAV data from: ", path));
@@ -101,6 +101,8 @@ int SheetImports::ImportSpssFile(const std::string& path)
         Warn(result.message);
         return 0;
     }
+    if (!MayReplaceSheet(0))
+        return 0;
     // Untitled, so that Save asks for a name and never writes over the system file.
     ReplaceSheet(result.sheet, path, 1);
     askBeforeSaving_.clear();

@@ -110,6 +110,18 @@ TEST_F(CorrelationTest, CorrelationWithTwoListsAndRanks)
     Start();
     rows = TableRows(before);
     ExpectCell(Row(rows, "D")[1], ref["spearmanBD"][0]);
+
+    // With the user missing value 3 the pair where D is 3 is left out before
+    // ranking; a rank of 3 is a rank, not the missing value.
+    const std::size_t second = report.Text().size();
+    Open(11427);
+    ASSERT_TRUE(platform::harness::ClickControl(*dialog, Auswahl::kMissingBox));
+    ASSERT_TRUE(platform::harness::TypeText(*dialog, Auswahl::kMissingEdit, "3"));
+    Pick(Auswahl::kRightList, {4});
+    Pick(Auswahl::kLeftList, {2});
+    Start();
+    rows = TableRows(second);
+    ExpectPair(Row(rows, "D"), ref["spearmanBDwithout3"]);
 }
 
 TEST_F(CorrelationTest, CrossLinkedCorrelation)

@@ -30,12 +30,12 @@ TEST_F(SheetWindowTest, SpssImportCommandFillsTheSheetAndWritesTheReport)
     EXPECT_EQ(Title(), "Zelvox - [readstat_visits] - loaded");
     EXPECT_NE(report.Text().find("RESPIRAT -&gt; Breaths per minute"), std::string::npos);
 
-    // The script's way in: a path, no dialog; the QLT reader without the question.
-    asker.AnswerButton(platform::IDYES);
+    // The script's way in: a path, no dialog; a file that cannot be read is
+    // refused before the sheet would be put at stake, so only the warning
+    // comes; the QLT reader without the question.
     EXPECT_EQ(sheet->ImportSpssFile(kData + "no-such-file.sav"), 0);
-    ASSERT_EQ(asker.Asked().size(), 3u);
-    EXPECT_EQ(asker.Asked()[1].text, "Work-sheet is not empty. Override?");
-    EXPECT_EQ(asker.Asked()[2].caption, "Warning");
+    ASSERT_EQ(asker.Asked().size(), 2u);
+    EXPECT_EQ(asker.Asked()[1].caption, "Warning");
     EXPECT_EQ(store.GetNumColumns(), 7);
     EXPECT_EQ(sheet->ImportQltSheet(kData + "qlt_mood_anna.csv", 1), 1);
     EXPECT_STREQ(store.GetColumnName(7), "Mood");

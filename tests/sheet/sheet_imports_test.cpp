@@ -93,18 +93,39 @@ TEST_F(SheetImportsTest, LabelsFromTheFileAreTextNotMarkup)
     EXPECT_EQ(report.Text().find("<i>"), std::string::npos);
 }
 
-TEST_F(SheetImportsTest, DamagedSpssFileSaysWhyAndKeepsTheSheet)
+// A file that is refused is read and checked before the sheet is put at
+// stake: the user is told why and never asked to override the sheet.
+TEST_F(SheetImportsTest, RefusedSpssFileSaysWhyWithoutAskingAndKeepsTheSheet)
 {
-    FillSheet();
-    std::string bytes = testsupport::ReadFileText(kData + "handmade.sav");
-    bytes.resize(400);  // inside the dictionary
-    const std::string path = testsupport::MakeTempFolder("imports") + "cut.sav";
-    std::ofstream(path, std::ios::binary) << bytes;
-    script.answers = {true};
-    EXPECT_EQ(imports.ImportSpssFile(path), 0);
-    ASSERT_EQ(script.asked.size(), 2u);
-    EXPECT_EQ(script.asked[1].rfind("Warning: The SPSS file ends inside its dictionary", 0), 0u) << script.asked[1];
-    ExpectSheetUnchanged();
+    const std::string original = testsupport::ReadFileText(kData + "handmade.sav");
+    const std::string folder = testsupport::MakeTempFolder("imports");
+    std::string cut = original;
+    cut.resize(400);  // inside the dictionary
+    std::string uncompressed = original;
+    uncompressed[72] = uncompressed[73] = uncompressed[74] = uncompressed[75] = 0;  // compression code 0
+    std::string table = "id\tvalue\n";
+    for (int i = 0; i < 100; ++i)
+        table += "1\t2\n";
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* message;
+    } cases[] = {
+        {"cut.sav", cut, "Warning: The SPSS file ends inside its dictionary"},
+        {"uncompressed.sav", uncompressed, "Warning: Only bytecode-compressed SPSS files can be imported. Sorry."},
+        {"table.sav", table, "Warning: Not an SPSS system file. Sorry."},
+    };
+    for (const auto& c : cases) {
+        store.Clear();
+        FillSheet();
+        script.asked.clear();
+        script.answers = {true};
+        std::ofstream(folder + c.name, std::ios::binary) << c.bytes;
+        EXPECT_EQ(imports.ImportSpssFile(folder + c.name), 0) << c.name;
+        ASSERT_EQ(script.asked.size(), 1u) << c.name;
+        EXPECT_EQ(script.asked[0].rfind(c.message, 0), 0u) << script.asked[0];
+        ExpectSheetUnchanged();
+    }
 }
 
 TEST_F(SheetImportsTest, QltExportNamesTheSheetAndFirstSaveAsksBeforeReplacing)

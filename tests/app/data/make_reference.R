@@ -40,11 +40,16 @@ pair <- function(key, x, y) {
   out(key, c(r, n, pt(-t, n - 2)))
 }
 pair("pearsonAB", A, B); pair("pearsonAC", A, C); pair("pearsonBC", B, C); pair("pearsonBD", B, D)
-# Ranks of each whole column (missing values keep no rank), then pairs.
+# Rank correlation of the complete pairs: both columns ranked over the rows
+# where neither is missing (cor(x, y, method = "spearman", use = "complete.obs")).
+rankpair <- function(key, x, y) { ok <- !is.na(x) & !is.na(y); pair(key, rank(x[ok]), rank(y[ok])) }
+rankpair("rankAB", A, B); rankpair("rankAC", A, C); rankpair("rankBC", B, C)
 rk <- function(x) rank(x, na.last = "keep")
-pair("rankAB", rk(A), rk(B)); pair("rankAC", rk(A), rk(C)); pair("rankBC", rk(B), rk(C))
 r <- cor(B, D, method = "spearman")
 out("spearmanBD", r)
+# The user missing value 3 drops the pairs where D is 3; the ranks themselves
+# (1, 2, 3, ...) are never taken for it.
+rankpair("spearmanBDwithout3", B, ifelse(D == 3, NA, D))
 
 out("rankA", rk(A))
 out("fisherE", atanh(E))

@@ -1,7 +1,7 @@
 // The script's moving-window entropy commands on a column of 1,000,000
 // values (order 5, width 100) against their kernels alone, and the batch
 // command over 10 columns of 5,000 values against its kernel calls made
-// directly (the Lyapunov step is left out of both).
+// directly.
 
 #include <benchmark/benchmark.h>
 
@@ -16,6 +16,7 @@
 #include "numeric/spectrum_periods.h"
 #include "script/ScriptRun.h"
 #include "script/commands/all_models.h"
+#include "script/commands/lyapunov_step.h"
 #include "script/script_keyword_table.h"
 #include "sheet/column_store.h"
 
@@ -107,20 +108,12 @@ std::vector<Series> BatchColumns()
     return columns;
 }
 
-double NoLyapunov(const Series&, int, int, double& r)
-{
-    r = 2;
-    return 0;
-}
-
 void BM_BatchCommand(benchmark::State& state)
 {
     const std::vector<Series> columns = BatchColumns();
-    ScriptKeywordTable table = ScriptCommands();
-    table.Set("AllModels", [](ScriptRun& run) { RunAllModels(run, NoLyapunov); });
     ResetSheet(columns);
     for (auto _ : state)
-        RunScript(table, {"AllModels", "1", "10"});
+        RunScript(ScriptCommands(), {"AllModels", "1", "10"});
 }
 BENCHMARK(BM_BatchCommand)->Unit(benchmark::kMillisecond)->Iterations(2);
 
@@ -137,6 +130,8 @@ void BM_BatchKernels(benchmark::State& state)
             double pair[2];
             D2Summary(z, report, 2, 12, -1, pair);
             const AllModelsDerived e = AllModelsEmbedding(pair[0], pair[1]);
+            double fit = 0;
+            benchmark::DoNotOptimize(AllModelsLyapunov(z, e.m, e.tau, fit));
             Series classes = column;
             TDataVerwaltenNew::CategorizeEqualWidth(classes, 7);
             GrammarSurrogateResult g;

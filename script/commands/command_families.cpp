@@ -21,4 +21,5 @@ void RegisterCommandFamilies(ScriptKeywordTable& table)
     RegisterSpectralCommands(table);
     RegisterRecurrenceMutualCommands(table);
     RegisterDimensionCommands(table);
+    RegisterLyapunovCommands(table);
 }

@@ -26,4 +26,4 @@ void RegisterDynamicComplexityCommands(ScriptKeywordTable& table);
 void RegisterSpectralCommands(ScriptKeywordTable& table);
 void RegisterRecurrenceMutualCommands(ScriptKeywordTable& table);
 void RegisterDimensionCommands(ScriptKeywordTable& table);
-void RegisterAllModelsCommand(ScriptKeywordTable& table);
+void RegisterLyapunovCommands(ScriptKeywordTable& table);

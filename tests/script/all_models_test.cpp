@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -19,6 +21,7 @@
 #include "numeric/text_encoding.h"
 #include "script/ScriptRun.h"
 #include "script/commands/all_models.h"
+#include "script/commands/lyapunov_step.h"
 #include "script/script_data_sets.h"
 #include "script/script_keyword_table.h"
 #include "sheet/column_store.h"
@@ -141,6 +144,20 @@ TEST_F(AllModelsTest, FieldsOfAUsableColumnAgainstTheReference)
     std::string first;
     std::getline(copy, first);
     EXPECT_NEAR(std::stod(first), z[0], 1e-6);
+
+    // The program's own command computes the exponent with the estimator.
+    double r = 0;
+    const double lle = AllModelsLyapunov(z, calls[0][0], calls[0][1], r);
+    ASSERT_LE(r, 1);
+    const ScriptKeywordTable& program = ScriptCommands();
+    ScriptServices services;
+    services.report = &report;
+    ScriptRun run(program, {"AllModels", "1", "1"}, services);
+    run.Run();
+    const std::string text = Windows1252ToUtf8(testsupport::ReadFileText(TOutput::TextFilePath(run.State().runId)));
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "\t%0.6f\t%0.6f\t", lle, r);
+    EXPECT_NE(text.find(expected), std::string::npos) << text;
 }
 
 TEST_F(AllModelsTest, ColumnsItCannotUseAndAnEmptyRange)

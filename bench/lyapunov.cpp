@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "dimension/lyapunov_estimators.h"
+#include "dimension/lyapunov_fixed_evolution.h"
 
 namespace {
 
@@ -68,5 +69,23 @@ void BM_NearestNeighbourDivergence(benchmark::State& state)
     }
 }
 BENCHMARK(BM_NearestNeighbourDivergence)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The fixed-evolution method on a Henon series of 20,000 values, argument
+// the embedding dimension (resolution 40, separations 0.001 and 0.05,
+// evolution 2). Its rings walk the filled box records, not every cell.
+void BM_FixedEvolution(benchmark::State& state)
+{
+    const Series x = Henon(20000);
+    FixedEvolutionSettings s;
+    s.dimension = static_cast<int>(state.range(0));
+    s.resolution = 40;
+    s.minimumSeparation = 0.001;
+    s.maximumSeparation = 0.05;
+    s.maximumOrientation = 30;
+    s.evolution = 2;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(LleFixedEvolution(x, s, nullptr));
+}
+BENCHMARK(BM_FixedEvolution)->Arg(3)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

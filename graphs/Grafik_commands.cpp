@@ -162,8 +162,10 @@ void Grafik::CmCopy()
     if (settings.rotated)
         extents.window = {2000, 2000};
     // The bitmap beside the metafile holds the whole page at the picture's scale.
+    // A turned picture reaches as far down as the page is wide.
+    const int pageHeight = settings.rotated ? 3200 : 1310;
     extents.bitmap = {3200 * extents.viewport.cx / extents.window.cx,
-                      1310 * extents.viewport.cy / extents.window.cy};
+                      pageHeight * extents.viewport.cy / extents.window.cy};
     const PictureDrawing draw = [this](platform::DC& dc) { DrawToDC(dc); };
     if (!CopyPictureDrawing(draw, extents))
         ShowWarningMessage(kClipboardRefusedMessage);

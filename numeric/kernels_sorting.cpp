@@ -36,6 +36,83 @@ struct KeyedRow {
     std::uint32_t row;
 };
 
+// Unsigned image of a double whose integer order is the numeric order
+// (finite values and infinities; -0 sorts just below +0).
+std::uint64_t AscendingBits(double v)
+{
+    const std::uint64_t u = std::bit_cast<std::uint64_t>(v);
+    return (u & 0x8000000000000000ull) ? ~u : (u | 0x8000000000000000ull);
+}
+
+double FromAscendingBits(std::uint64_t u)
+{
+    return std::bit_cast<double>((u & 0x8000000000000000ull) ? (u & 0x7fffffffffffffffull) : ~u);
+}
+
+// Same as AscendingBits, but -0 and +0 get one image, as they compare equal.
+std::uint64_t AscendingBitsZerosEqual(double v) { return AscendingBits(v == 0 ? 0.0 : v); }
+
+struct RowKey {
+    std::uint64_t key;
+    std::uint32_t row;
+};
+
+std::uint64_t KeyOf(double bits) { return std::bit_cast<std::uint64_t>(bits); }
+std::uint64_t KeyOf(const RowKey& item) { return item.key; }
+
+// Stable least-significant-digit radix sort on 11-bit digits of the 64-bit
+// keys. Digits every item shares are skipped. The result is in `items`;
+// `scratch` must be as long.
+template <class Item>
+void RadixSort(Item* items, Item* scratch, size_t n)
+{
+    constexpr int kBits = 11, kPasses = 6, kBuckets = 1 << kBits;
+    std::vector<std::uint32_t> counts(static_cast<size_t>(kPasses) * kBuckets, 0);
+    for (size_t i = 0; i < n; ++i) {
+        const std::uint64_t k = KeyOf(items[i]);
+        for (int p = 0; p < kPasses; ++p)
+            ++counts[p * kBuckets + ((k >> (p * kBits)) & (kBuckets - 1))];
+    }
+    Item* from = items;
+    Item* to = scratch;
+    for (int p = 0; p < kPasses; ++p) {
+        std::uint32_t* c = &counts[static_cast<size_t>(p) * kBuckets];
+        if (n == 0 || c[(KeyOf(from[0]) >> (p * kBits)) & (kBuckets - 1)] == n)
+            continue;
+        std::uint32_t sum = 0;
+        for (int b = 0; b < kBuckets; ++b) {
+            const std::uint32_t here = c[b];
+            c[b] = sum;
+            sum += here;
+        }
+        for (size_t i = 0; i < n; ++i) {
+            const Item item = from[i];
+            to[c[(KeyOf(item) >> (p * kBits)) & (kBuckets - 1)]++] = item;
+        }
+        std::swap(from, to);
+    }
+    if (from != items)
+        std::copy_n(from, n, items);
+}
+
+// Ascending or descending sort of doubles without NaN; equal values that
+// differ in their bits (+0, -0) end up ordered by their bits. The keys live
+// in the series' own storage while sorting (moves of doubles keep their bits).
+// The scratch stays with the thread for the next sort: faulting in fresh
+// pages costs several times the sort itself.
+void RadixSortDoubles(double* a, size_t n, bool descending)
+{
+    const std::uint64_t flip = descending ? ~0ull : 0ull;
+    for (size_t i = 0; i < n; ++i)
+        a[i] = std::bit_cast<double>(AscendingBits(a[i]) ^ flip);
+    thread_local std::vector<double> scratch;
+    if (scratch.size() < n)
+        scratch.resize(n);
+    RadixSort(a, scratch.data(), n);
+    for (size_t i = 0; i < n; ++i)
+        a[i] = FromAscendingBits(std::bit_cast<std::uint64_t>(a[i]) ^ flip);
+}
+
 }  // namespace
 
 void SortingKernels::ShellSortWithCompanions(double* key, double* first, double* second, int n, int order)
@@ -87,10 +164,7 @@ int SortingKernels::Sort(Series& series, int mode)
     }
     // Without NaN and mixed zeros only the order of equal values could differ
     // from Shell's method, and such equal doubles cannot be told apart.
-    if (mode == 1)
-        std::sort(series.begin(), series.end());
-    else
-        std::sort(series.begin(), series.end(), std::greater<double>());
+    RadixSortDoubles(a, static_cast<size_t>(n), mode == 2);
     return 1;
 }
 
@@ -115,23 +189,20 @@ int SortingKernels::SortWithCompanions(Series& key, Series& first, Series& secon
     };
     if (HasNaN(key.data(), static_cast<int>(n)) || HasNaN(first.data(), static_cast<int>(n)))
         return sortByShellsMethod();
+    // Stable passes: rows start in row order, go by the first companion, then
+    // by the key, so the row number is the last tie-break; where it decides
+    // between rows that differ, Shell's method takes over (below).
+    std::vector<RowKey> order1(n), scratch(n);
+    for (size_t i = 0; i < n; ++i)
+        order1[i] = {AscendingBitsZerosEqual(first[i]), static_cast<std::uint32_t>(i)};
+    RadixSort(order1.data(), scratch.data(), n);
+    const std::uint64_t flip = order == 2 ? ~0ull : 0ull;
+    for (RowKey& r : order1)
+        r.key = AscendingBitsZerosEqual(key[r.row]) ^ flip;
+    RadixSort(order1.data(), scratch.data(), n);
     std::vector<KeyedRow> rows(n);
     for (size_t i = 0; i < n; ++i)
-        rows[i] = {key[i], first[i], static_cast<std::uint32_t>(i)};
-    // The row number as last key makes the order total; where it decides
-    // between rows that differ, Shell's method takes over (below).
-    if (order == 1)
-        std::sort(rows.begin(), rows.end(), [](const KeyedRow& a, const KeyedRow& b) {
-            if (a.key != b.key)
-                return a.key < b.key;
-            return a.first < b.first || (a.first == b.first && a.row < b.row);
-        });
-    else
-        std::sort(rows.begin(), rows.end(), [](const KeyedRow& a, const KeyedRow& b) {
-            if (a.key != b.key)
-                return a.key > b.key;
-            return a.first < b.first || (a.first == b.first && a.row < b.row);
-        });
+        rows[i] = {key[order1[i].row], first[order1[i].row], order1[i].row};
     // Rows that tie on key and first companion but can still be told apart
     // (another second companion, or +0 against -0) come out in the order
     // Shell's method leaves them in, which no plain sort reproduces.

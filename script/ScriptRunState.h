@@ -3,10 +3,13 @@
 // of the run.
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "numeric/Matrix.h"
+
+class grammar_generieren;
 
 struct ScriptRunState {
     // The script's lines, taken once when the run starts.
@@ -50,4 +53,7 @@ struct ScriptRunState {
     std::map<std::string, bool> answers;
     // Word processor not found: said once per run.
     bool wordMissingSaid = false;
+
+    // The grammar engine, made by the first command of the run that needs it.
+    std::shared_ptr<grammar_generieren> grammar;
 };

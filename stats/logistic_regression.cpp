@@ -127,6 +127,7 @@ LogisticFit LogisticRegression::Fit(const LogisticData& data, double startOdds)
 
     fit.b = b;
     fit.se.assign(static_cast<std::size_t>(m), kNotComputable);
+    fit.signError.assign(static_cast<std::size_t>(m), false);
     for (int j = 1; j <= k; ++j) {
         const double s = data.sds[static_cast<std::size_t>(j)];
         if (s == 0) {
@@ -136,8 +137,10 @@ LogisticFit LogisticRegression::Fit(const LogisticData& data, double startOdds)
             return fit;
         }
         double d = at(j, j);
-        if (d <= 0)
+        if (d <= 0) {
             d = -d;  // said in the report as a sign error
+            fit.signError[static_cast<std::size_t>(j)] = true;
+        }
         fit.b[j] = b[j] / s;
         fit.se[j] = std::sqrt(d) / s;
         fit.b[0] -= data.means[static_cast<std::size_t>(j)] * fit.b[j];
@@ -213,6 +216,10 @@ void LogisticRegression::Report(TOutput& out, const LogisticFit& fit, int k)
     out.TableRow("Variable\tCoeff.\tStdErr\tT\tp\r\n", kTableHeader);
     const int written = fit.failure == LogisticFailure::kConstantPredictor ? fit.failedPredictor - 1 : k;
     for (int j = 1; j <= written; ++j) {
+        if (fit.signError[static_cast<std::size_t>(j)]) {
+            out.AppendStyled("<br>Sign Error!<br>", kReportWarning);
+            out.TableRow("", kTableOpen);
+        }
         const double z = std::fabs(fit.b[j] / fit.se[j]);
         out.TableRow(Format("%i\t%.5lf\t%.5lf\t%.5lf\t%.5lf\r\n", j, fit.b[j], fit.se[j], z, NormalTwoSidedP(z)),
                      kTableData);

@@ -45,6 +45,7 @@ struct LogisticFit {
     double mcFadden = kNotComputable, coxSnell = kNotComputable, nagelkerke = kNotComputable;
     // On the data's scale; intercept first. se[0] stays not computable.
     std::vector<double> b, se;
+    std::vector<bool> signError;  // per predictor: its variance came out not positive and was negated
     double modelR = kNotComputable;  // not computable when the probabilities or the criterion do not vary
     double modelN = 0;
     Series predicted;

@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "complexity/grammar_generieren.h"
@@ -192,9 +193,10 @@ void RunAllModels(ScriptRun& run, const LyapunovStep& lyapunov)
     const long last = run.Integer(ScriptBuffer::kLine, IntBetween(1, kMaxDataColumns));
     if (!run.ParametersValid())
         return;
-    grammar_generieren engine;
+    if (!run.State().grammar)
+        run.State().grammar = std::make_shared<grammar_generieren>();
     std::string line;
     for (long c = first; c <= last; ++c)
-        line += AllModelsColumn(run, c, engine, lyapunov);
+        line += AllModelsColumn(run, c, *run.State().grammar, lyapunov);
     run.Write(line + "\r\n");
 }

@@ -3,6 +3,7 @@
 // as references, as a report table and one line of the run text file.
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,7 +48,9 @@ void GrammarComplexity(ScriptRun& run)
             columns.push_back(c);
     else
         columns.push_back(column);
-    grammar_generieren engine;
+    if (!run.State().grammar)
+        run.State().grammar = std::make_shared<grammar_generieren>();
+    grammar_generieren& engine = *run.State().grammar;
     TOutput* report = run.Report();
     const ReportLineWriter writer = [report](const std::string& line, bool warning) {
         if (!report)

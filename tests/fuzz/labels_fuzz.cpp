@@ -1,11 +1,14 @@
 // Label files: the table equals the one that inserting each line's text at
-// its index (after blank records extend a short table) gives.
+// its index (after blank records extend a short table) gives, each text
+// then read in the file's encoding and cut to its first characters.
 
 #include <string>
 #include <vector>
 
 #include "fuzz_support.h"
+#include "numeric/text_encoding.h"
 #include "sheet/SeriesTextFile.h"
+#include "sheet/utf8_text.h"
 
 namespace {
 
@@ -13,13 +16,17 @@ namespace {
 LabelTable InsertOneByOne(const std::uint8_t* data, std::size_t size)
 {
     LabelTable table;
+    TextFileEncoding encoding;
     std::string buffer;
     bool inText = false;
     long index = 0;
     for (std::size_t k = 0; k < size && data[k] != 0x1A; ++k) {
+        encoding.Feed(data + k, 1);
         const char c = static_cast<char>(data[k]);
         if (!inText) {
             if (c == '\t') {
+                if (buffer.compare(0, kUtf8ByteOrderMark.size(), kUtf8ByteOrderMark) == 0)
+                    buffer.erase(0, kUtf8ByteOrderMark.size());
                 // The index is the leading integer of at most 64 bytes.
                 std::size_t i = 0;
                 while (i < buffer.size() && (buffer[i] == ' ' || (buffer[i] >= '\t' && buffer[i] <= '\r')))
@@ -39,7 +46,7 @@ LabelTable InsertOneByOne(const std::uint8_t* data, std::size_t size)
             continue;
         }
         if (c != '\n' && c != '\r') {
-            if (buffer.size() < kLabelTextLimit)
+            if (buffer.size() < 4 * kLabelTextLimit)  // a character takes up to four bytes
                 buffer += c;
             continue;
         }
@@ -52,6 +59,8 @@ LabelTable InsertOneByOne(const std::uint8_t* data, std::size_t size)
         buffer.clear();
         inText = false;
     }
+    for (std::string& label : table)
+        label = Utf8Prefix(encoding.ToUtf8(label), kLabelTextLimit);
     return table;
 }
 

@@ -51,6 +51,8 @@ put("series", "decimal_comma.txt", "Time Series\n1,5 2,5\n1e+5\n-")
 
 put("labels", "gaps.txt", "0\ta\n5\tf\n")
 put("labels", "front.txt", "".join("0\tline %d\n" % k for k in range(2000)))
+put("labels", "encodings.bin", b"\xef\xbb\xbf0\tGr\xc3\xb6\xc3\x9fe\n1\t" + "\u00e4".encode() * 300 + b"\n")
+put("labels", "windows1252.txt", b"0\tGr\xf6\xdfe\n2\t" + b"\xe4" * 300 + b"\n")
 put("labels", "descending.txt", "".join("%d\tx%d\r\n" % (k, k) for k in range(300, -3, -1)))
 
 put("paste", "cells.txt", "1,5\t-\t\tabc\t0\n1e400\tnan\t-2.5e-3\n7\t8")

@@ -315,5 +315,37 @@ TEST_F(GeneratorDialogTest, ClosingRunsNothing)
     EXPECT_TRUE(Columns().empty());
 }
 
+TEST_F(GeneratorDialogTest, ASecondCreateWaitsWhileASweepLetsMessagesThrough)
+{
+    CreateTimeSeries* sweep = Open();
+    CreateTimeSeries* second = Open();
+    ASSERT_NE(sweep, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(Pick(*second, "Henon"));
+    ASSERT_TRUE(Pick(*sweep, "Verhulst"));
+    for (const auto& [id, text] : std::vector<std::pair<int, std::string>>{
+             {Field(3), "3.5"}, {Field(4), "4"}, {Field(5), "0.01"}})
+        Type(*sweep, id, text);
+    // While the sweep runs, a timer presses "Create" in the other dialog.
+    int presses = 0;
+    platform::Window presser(nullptr, "presser");
+    ASSERT_TRUE(presser.Create());
+    presser.Responses().OnTimer([&](unsigned) {
+        ++presses;
+        harness::ClickControl(*second, platform::IDOK);
+    });
+    presser.SetTimer(1, 5);
+    ASSERT_TRUE(harness::ClickControl(*sweep, platform::IDOK));
+    presser.KillTimer(1);
+    harness::ProcessEvents();
+    EXPECT_GE(presses, 1);
+    // Only the sweep's columns; the Henon dialog is still open and unrun.
+    const std::vector<SheetColumn> got = Columns();
+    ASSERT_EQ(got.size(), 9u);
+    EXPECT_EQ(got[0].name, "verhulst_x");
+    ASSERT_EQ(Dialogs().size(), 1u);
+    EXPECT_EQ(Dialogs()[0], second);
+}
+
 }  // namespace
 }  // namespace gentest

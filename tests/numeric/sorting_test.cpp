@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <limits>
 #include <cmath>
 #include <random>
 
@@ -163,6 +166,102 @@ TEST(SortWithCompanions, TieBreakOnFirstCompanionAndAliasing)
     Series k4{2, 1};
     EXPECT_EQ(W::SortWithCompanions(k4, shortCompanion, shortCompanion, 1), 0);
     EXPECT_EQ(k4, (Series{2, 1}));
+}
+
+namespace {
+
+// Bit-exact comparison: tells -0 from +0 and matches NaN with NaN.
+bool SameBitsEverywhere(const Series& a, const Series& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::bit_cast<std::uint64_t>(a[i]) != std::bit_cast<std::uint64_t>(b[i]))
+            return false;
+    return true;
+}
+
+// Values that trip bit-pattern sorts: zeros of both signs, denormals,
+// infinities, the missing code, extremes, heavy ties and random bit patterns.
+// The zero kinds and NaN are switched on per case.
+Series TrickyValues(std::mt19937_64& gen, size_t n, bool negativeZero, bool positiveZero, bool withNaN)
+{
+    const double denormal = std::numeric_limits<double>::denorm_min();
+    std::vector<double> pool{M, -M, 1, -1, 0.5, 1e-300, -1e-300, denormal, -denormal, 7 * denormal,
+                             std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(),
+                             std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+    if (negativeZero)
+        pool.push_back(-0.0);
+    if (positiveZero)
+        pool.push_back(0.0);
+    if (withNaN)
+        pool.push_back(std::nan(""));
+    std::uniform_int_distribution<size_t> pick(0, pool.size() + 3);
+    Series s(n);
+    for (double& v : s) {
+        const size_t k = pick(gen);
+        if (k < pool.size()) {
+            v = pool[k];
+        } else if (k == pool.size()) {
+            v = static_cast<double>(gen() % 50) / 8;  // small ties
+        } else {
+            do
+                v = std::bit_cast<double>(gen());
+            while (std::isnan(v) || v == 0);
+        }
+    }
+    return s;
+}
+
+}  // namespace
+
+TEST(Sort, MatchesShellsMethodBitForBitOnTrickyData)
+{
+    std::mt19937_64 gen(2024);
+    const auto ascending = [](double l, double t) { return !(l <= t); };
+    const auto descending = [](double l, double t) { return !(l >= t); };
+    struct Case {
+        size_t n;
+        bool negativeZero, positiveZero, withNaN;
+    };
+    const Case cases[] = {{1, true, false, false},    {7, true, true, false},       {300, true, false, false},
+                          {300, false, true, false},  {3000, true, true, false},    {3000, false, false, true},
+                          {70000, true, false, false}, {70000, false, true, false}, {70000, true, true, false}};
+    for (const Case& c : cases)
+        for (int mode : {1, 2}) {
+            const Series data = TrickyValues(gen, c.n, c.negativeZero, c.positiveZero, c.withNaN);
+            Series fast = data, shell = data;
+            W::Sort(fast, mode);
+            if (mode == 1)
+                SortingKernels::ShellSort(shell.data(), static_cast<int>(c.n), ascending);
+            else
+                SortingKernels::ShellSort(shell.data(), static_cast<int>(c.n), descending);
+            EXPECT_TRUE(SameBitsEverywhere(fast, shell))
+                << "n " << c.n << " mode " << mode << " -0 " << c.negativeZero << " +0 " << c.positiveZero;
+        }
+}
+
+TEST(SortWithCompanions, MatchesShellsMethodBitForBitOnTrickyData)
+{
+    std::mt19937_64 gen(77);
+    for (size_t n : {size_t{5}, size_t{500}, size_t{20000}})
+        for (int order : {1, 2})
+            for (int variant = 0; variant < 4; ++variant) {
+                // Variant bits: zeros of both signs in key and companion; the
+                // second companion equal to the first (ties stay plain) or row numbers.
+                const bool mixedZeros = (variant & 1) != 0, rowNumbers = (variant & 2) != 0;
+                const Series key = TrickyValues(gen, n, true, mixedZeros, false);
+                const Series first = TrickyValues(gen, n, mixedZeros, true, false);
+                Series second = first;
+                if (rowNumbers)
+                    for (size_t i = 0; i < n; ++i)
+                        second[i] = static_cast<double>(i);
+                Series k1 = key, f1 = first, s1 = second, k2 = key, f2 = first, s2 = second;
+                W::SortWithCompanions(k1, f1, s1, order);
+                SortingKernels::ShellSortWithCompanions(k2.data(), f2.data(), s2.data(), static_cast<int>(n), order);
+                EXPECT_TRUE(SameBitsEverywhere(k1, k2) && SameBitsEverywhere(f1, f2) && SameBitsEverywhere(s1, s2))
+                    << "n " << n << " order " << order << " variant " << variant;
+            }
 }
 
 TEST(RandomSource, DrawRangesSeedingAndWideIndexes)

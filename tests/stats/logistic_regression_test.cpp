@@ -107,6 +107,24 @@ INSTANTIATE_TEST_SUITE_P(Sets, LogisticReferenceTest,
                          ::testing::Values(std::pair<const char*, int>{"ordinary", 2}, std::pair<const char*, int>{"nearsep", 1},
                                            std::pair<const char*, int>{"large", 3}));
 
+TEST(LogisticRegression, OddsRatiosBeyondTheDoublesAreOverflows)
+{
+    // The nearly separated set on a scale of 1/1000: b is near 7462, e^b is
+    // no double; the row says so inside the table, the others are numbers.
+    TOutput report;
+    report.SetDecimalComma(false);
+    std::vector<double> means(2), sds(2);
+    Series x = L("nearsep.x1");
+    for (double& v : x)
+        v /= 1000;
+    Series y = L("nearsep.y");
+    LogisticRegressionRun(x, 1, 1, means.data(), sds.data(), &report, 0, 0, 0);
+    LogisticRegressionRun(y, -1, 1, means.data(), sds.data(), &report, 0, 0, 0);
+    EXPECT_TRUE(Relative(LastLogisticFit().b[1], 1000 * L("nearsep.b")[1], 2e-4));
+    EXPECT_NE(report.Text().find("<td style=\"text-align: left;\">1<br></td><td>\r\nOverflow!"), std::string::npos)
+        << report.Text();
+}
+
 TEST(LogisticRegression, FailuresAreSaid)
 {
     TOutput report;

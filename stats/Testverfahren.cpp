@@ -283,6 +283,18 @@ void Testverfahren::ReadColumn(Series& values, long column) const
     Store().GetColumn(values, column, 1, 1, -1, 0);
 }
 
+bool Testverfahren::ReadPickedPair(long& c1, long& c2, Series& first, Series& second) const
+{
+    c1 = Picked(list1_);
+    c2 = Picked(list2_);
+    if (c1 == 0 || c2 == 0)
+        return false;
+    Store().GetNumColumns();
+    ReadColumn(first, c1);
+    ReadColumn(second, c2);
+    return true;
+}
+
 std::optional<double> Testverfahren::UserMissing(int which) const
 {
     const platform::CheckBox* box = which == 1 ? missing1_ : missing2_;
@@ -293,13 +305,10 @@ std::optional<double> Testverfahren::UserMissing(int which) const
 
 bool Testverfahren::ReadGroups(Groups& g, bool fisherLabels)
 {
-    const long c1 = Picked(list1_), c2 = Picked(list2_);
-    if (c1 == 0 || c2 == 0)
-        return false;
-    Store().GetNumColumns();
+    long c1 = 0, c2 = 0;
     Series first, second;
-    ReadColumn(first, c1);
-    ReadColumn(second, c2);
+    if (!ReadPickedPair(c1, c2, first, second))
+        return false;
     const std::optional<double> code1 = UserMissing(1), code2 = UserMissing(2);
     auto valid = [](double v, const std::optional<double>& code) { return !IsMissing(v) && !(code && v == *code); };
 
@@ -344,12 +353,9 @@ bool Testverfahren::ReadGroups(Groups& g, bool fisherLabels)
 
 bool Testverfahren::ReadPairedRows(Series& first, Series& second, std::string& name1, std::string& name2)
 {
-    const long c1 = Picked(list1_), c2 = Picked(list2_);
-    if (c1 == 0 || c2 == 0)
+    long c1 = 0, c2 = 0;
+    if (!ReadPickedPair(c1, c2, first, second))
         return false;
-    Store().GetNumColumns();
-    ReadColumn(first, c1);
-    ReadColumn(second, c2);
     // The user missing codes become missing values, so that a row missing
     // in either column is left out of both.
     for (int which : {1, 2}) {
@@ -652,13 +658,10 @@ void Testverfahren::RunFourFields()
 {
     TOutput& out = *report_;
     out.Heading("2 x 2 Cross-tab");
-    const long c1 = Picked(list1_), c2 = Picked(list2_);
-    if (c1 == 0 || c2 == 0)
-        return;
-    Store().GetNumColumns();
+    long c1 = 0, c2 = 0;
     Series x, y;
-    ReadColumn(x, c1);
-    ReadColumn(y, c2);
+    if (!ReadPickedPair(c1, c2, x, y))
+        return;
     const std::optional<double> code1 = UserMissing(1), code2 = UserMissing(2);
     ColumnTransformKernels::Dichotomize(x, EditNumber(percent1_.value), code1.has_value(), code1.value_or(0));
     ColumnTransformKernels::Dichotomize(y, EditNumber(percent2_.value), code2.has_value(), code2.value_or(0));
@@ -727,13 +730,10 @@ void Testverfahren::RunFourFields()
 
 void Testverfahren::RunPairedT()
 {
-    const long c1 = Picked(list1_), c2 = Picked(list2_);
-    if (c1 == 0 || c2 == 0)
-        return;
-    Store().GetNumColumns();
+    long c1 = 0, c2 = 0;
     Series x, y;
-    ReadColumn(x, c1);
-    ReadColumn(y, c2);
+    if (!ReadPickedPair(c1, c2, x, y))
+        return;
     const PairedTTestResult r = PairedAndAnova::PairedTTest(x, y, UserMissing(1), UserMissing(2));
     const std::string name1 = ColumnName(c1), name2 = ColumnName(c2);
     TOutput& out = *report_;
@@ -771,13 +771,10 @@ void Testverfahren::RunAnova()
 {
     TOutput& out = *report_;
     out.Heading("1-factor ANOVA");
-    const long c1 = Picked(list1_), c2 = Picked(list2_);
-    if (c1 == 0 || c2 == 0)
-        return;
-    Store().GetNumColumns();
+    long c1 = 0, c2 = 0;
     Series g, y;
-    ReadColumn(g, c1);
-    ReadColumn(y, c2);
+    if (!ReadPickedPair(c1, c2, g, y))
+        return;
     const AnovaResult r = PairedAndAnova::OneFactorAnova(g, y, UserMissing(1), UserMissing(2));
     out.TableRow("", kTableOpen);
     out.TableRow(RowText("Factor level\tAM\tSD\tN\tMissing\tMD\tMin\tMax"), kTableHeader);

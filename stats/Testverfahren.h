@@ -70,6 +70,8 @@ private:
     // The column (1-based) picked in a list, or 0.
     long Picked(TVariableListBox* list) const;
     void ReadColumn(Series& values, long column) const;
+    // Reads the columns picked in both lists; false when either list has no pick.
+    bool ReadPickedPair(long& c1, long& c2, Series& first, Series& second) const;
     std::optional<double> UserMissing(int which) const;
     void EnablePercent(int which, bool enable) const;
 

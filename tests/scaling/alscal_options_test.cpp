@@ -187,6 +187,13 @@ TEST_F(AlscalRun, FailedFilesEndTheRunWithOne)
     EXPECT_EQ(Alscal(m.data(), m.size(), &p), 1);
     EXPECT_FALSE(std::filesystem::exists(folder_ + "missing"));
 
+    // A report whose writes fail part-way (a full device).
+    const std::string full = folder_ + "full";
+    std::filesystem::create_directories(full);
+    std::filesystem::create_symlink("/dev/full", full + "/ALSCAL.OUT");
+    SetAlscalReportFolder(full);
+    EXPECT_EQ(Alscal(m.data(), m.size(), &p), 1);
+
     // The engine still runs afterwards.
     SetAlscalReportFolder(folder_);
     EXPECT_EQ(Run(m, p), 0);

@@ -335,8 +335,10 @@ void Reliability::CmFigure()
     if (!chartFrame_) {
         chart_ = new ReliaWindow();
         chartFrame_ = new platform::Frame(this, "Relia", chart_);
-        chartFrame_->MoveWindow(40, 40, ReliaWindow::kClientWidth + 10, ReliaWindow::kClientHeight + 10);
         chartFrame_->Create();
+        // The client area shows the left part of the chart; enlarging the
+        // frame shows the rest.
+        chartFrame_->MoveWindow(40, 40, ReliaWindow::kClientWidth + 10, ReliaWindow::kClientHeight + 10);
     }
     chartFrame_->ShowWindow(platform::SW_SHOW);
     chart_->SetData(chartPoints_, chartMin_, chartMax_);

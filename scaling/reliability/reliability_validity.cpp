@@ -247,7 +247,8 @@ void Reliability::BestScalePerItem()
                 line += "\t(R)";
             Append(line + "\r\n");
         }
-        if (bestItem >= 0 && items[bestItem].second > 0.2) {
+        // An item joins the scale it correlates with by more than 0.2.
+        if (bestItem >= 0 && items[bestItem].best > 0.2) {
             const int b = bestItem;
             itemRecoded_[b] = items[b].negative;
             itemIncluded_[b] = 1;

@@ -383,3 +383,104 @@ TEST_F(ReliabilityDialogTest, ListButtonsAndPattern)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ReliabilityDialogTest, OptimizeValidityStartsFromTheItemsNearestTheCriterion)
+{
+    OpenWithReferenceScale();
+    Pick(R::kCriterionList, 6);
+    Press(R::kAlpha);
+    Press(R::kOptimizeValidity);
+    Press(R::kStart);
+    const std::string text = Result();
+    // The validity optimisation empties the result edit first.
+    EXPECT_EQ(text.find("Alpha (i=6"), 0u) << text.substr(0, 200);
+    const std::size_t step1 = text.find("-------Step 1\r\n\r\n");
+    ASSERT_NE(step1, std::string::npos);
+    const char* names[] = {"A", "B", "C", "D", "E", "F"};
+    std::size_t at = step1;
+    for (double item : ref.at("startItems")) {
+        const int i = static_cast<int>(item);
+        const std::string line = std::string(names[i]) + " \t ric = " + F("%f", ref.at("ric")[i]) + " ";
+        const std::size_t found = text.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << "\n" << text.substr(step1, 300);
+        at = found + line.size();
+    }
+    EXPECT_NEAR(NumbersAfter(text, "Correlation of scale with criterion = ", step1).at(0),
+                ref.at("startCriterionR")[0], 1e-6);
+    EXPECT_NE(text.find("-------Step 2\r\n", step1), std::string::npos);
+    // The scale it built is left in the lists; the start items are in it.
+    for (double item : ref.at("startItems"))
+        EXPECT_TRUE(Selected(R::kInclusionList, static_cast<int>(item)));
+}
+
+TEST_F(ReliabilityDialogTest, OptimizeValidityWithoutCriterionComputesNothing)
+{
+    OpenWithReferenceScale();
+    Press(R::kOptimizeValidity);
+    Press(R::kWithCriterion);
+    Press(R::kStart);
+    EXPECT_EQ(Result(), "Optimize Validity: no criterion selected.\r\n"
+                        "Scales correlates with criterion = not computable (no criterion selected)\r\n");
+}
+
+TEST_F(ReliabilityDialogTest, BestScalePerItemAddsTheMostCharacteristicItem)
+{
+    OpenWithReferenceScale();
+    Pick(R::kOtherScalesList, 7);
+    Pick(R::kOtherScalesList, 8);
+    Press(R::kBestScale);
+    Press(R::kStart);
+    const std::string text = Result();
+    const char* names[] = {"A", "B", "C", "D", "E", "F"};
+    for (int i = 0; i < 6; ++i) {
+        const double h = ref.at("rH")[i], v = ref.at("rI")[i];
+        const bool toI = std::fabs(v) > std::fabs(h);
+        const double best = toI ? std::fabs(v) : std::fabs(h), second = toI ? std::fabs(h) : std::fabs(v);
+        std::string line = std::string(names[i]) + "\t" + F("%.4f", best) + "\t" + F("%.4f", best - second) + "\t" +
+                           F("%.4f", ref.at("characteristic")[i]) + "\t" + (toI ? "H" : "I");
+        if ((toI ? v : h) < 0)
+            line += "\t(R)";
+        EXPECT_NE(text.find(line + "\r\n"), std::string::npos) << line << "\n" << text;
+    }
+    // H gains its best item as a new column named like it; I gains nothing.
+    ASSERT_EQ(Store().GetNumColumns(), 10);
+    EXPECT_STREQ(Store().GetColumnName(10), "H");
+    const Series added = Column(10), want = ref.at("newColumn_H");
+    ASSERT_EQ(added.size(), want.size());
+    for (std::size_t r = 0; r < want.size(); ++r) {
+        EXPECT_EQ(IsMissing(added[r]), IsMissing(want[r])) << r;
+        if (!IsMissing(want[r]))
+            EXPECT_NEAR(added[r], want[r], 1e-9) << r;
+    }
+    const int best = static_cast<int>(ref.at("bestItem_H")[0]);
+    EXPECT_NE(text.find("*****************************************************\r\n" + std::string(names[best])),
+              std::string::npos);
+    EXPECT_FALSE(Selected(R::kInclusionList, best));
+    auto* others = dynamic_cast<platform::ListBox*>(dialog->ChildWithId(R::kOtherScalesList));
+    EXPECT_EQ(others->GetCount(), 10);
+    EXPECT_EQ(others->GetSelCount(), 0);
+}
+
+TEST_F(ReliabilityDialogTest, CaseSelectionAlignsItemsAndScaleScores)
+{
+    // Rows 2 and 4 are left out; over rows 1, 3, 5, 6 the items are the
+    // worked example A = (1, 2, 3, 4), B = (2, 2, 4, 4): alpha 16/17.
+    Put(1, "A", {1, 9, 2, 0, 3, 4});
+    Put(2, "B", {2, 0, 2, 9, 4, 4});
+    Store().SetCaseSelection({1, 0, 1, 0, 1, 1});
+    Store().SetSelectionActive(1);
+    Open();
+    Pick(R::kInclusionList, 0);
+    Pick(R::kInclusionList, 1);
+    Type(R::kRecodeFactor, "6");
+    Press(R::kAlpha);
+    Press(R::kDiscrimination);
+    Press(R::kStart);
+    const std::string text = Result();
+    EXPECT_EQ(text.find("Alpha (i=2, n=4) = " + F("%f", 16.0 / 17)), 0u) << text;
+    EXPECT_NEAR(NumbersAfter(text, "Mean item discrimination power = ").at(0), 0.894427191, 1e-6);
+}
+
+}  // namespace

@@ -70,3 +70,42 @@ rowMean <- rowMeans(items)
 rowSe <- apply(items, 1, sd) * sqrt(1 - a$total$raw_alpha)
 out("saveMean", rowMean)
 out("saveSe", rowSe)
+
+# Optimize Validity, step 1: each item's correlation with the criterion G
+# (D recoded), and the criterion correlation of the three start items (those
+# of largest |r|, negative ones recoded).
+ric <- sapply(items, function(x) cor(G, x, use = "complete.obs"))
+out("ric", ric)
+start <- order(-abs(ric))[1:3]
+startItems <- items[, start]
+for (j in seq_along(start)) if (ric[start[j]] < 0) startItems[, j] <- 6 - startItems[, j]
+out("startItems", start - 1)
+out("startCriterionR", cor(G, rowSums(startItems), use = "complete.obs"))
+
+# Best other scale per item: correlations of the stored items (D not
+# recoded) with H and I; the most characteristic item of each scale is
+# added to it (recoded when negative) as a new column when it correlates
+# with the scale by more than 0.2.
+stored <- data.frame(A = na1(A), B = na1(B), C = na1(C), D = na1(D), E = na1(E), F = na1(F))
+cat("# H or I equal to -1 would be a missing answer:", any(H == -1), any(I == -1), "\n")
+rH <- sapply(stored, function(x) cor(H, x, use = "complete.obs"))
+rI <- sapply(stored, function(x) cor(I, x, use = "complete.obs"))
+out("rH", rH)
+out("rI", rI)
+bestIsI <- abs(rI) > abs(rH)
+best <- ifelse(bestIsI, abs(rI), abs(rH))
+second <- ifelse(bestIsI, abs(rH), abs(rI))
+negative <- ifelse(bestIsI, rI, rH) < 0
+characteristic <- tanh((2 * atanh(best) + atanh(best - second)) / 3)
+out("characteristic", characteristic)
+for (s in c("H", "I")) {
+  mine <- which(if (s == "I") bestIsI else !bestIsI)
+  if (length(mine) == 0) next
+  b <- mine[which.max(characteristic[mine])]
+  if (characteristic[b] > 0 && best[b] > 0.2) {
+    x <- stored[, b]
+    if (negative[b]) x <- 6 - x
+    out(paste0("bestItem_", s), b - 1)
+    out(paste0("newColumn_", s), get(s) + x)
+  }
+}

@@ -52,8 +52,14 @@ Reliability::Reliability(THexdraVer6Window* sheet, platform::Window* parent)
     presetRecodeList_ = new TVariableListBox(this, kPresetRecodeList, sheet);
     for (int id : kCheckBoxes)
         new platform::CheckBox(this, id);
-    for (int id : {kSteps, kCriterionCode, kRecodeFactor, kItemNumber, kScaleName, kItemName})
-        new platform::Edit(this, id);
+    // Limits count the terminator: Steps takes 3 characters, the code 1,
+    // factor and count 9, the names 59.
+    new platform::Edit(this, kSteps, 4);
+    new platform::Edit(this, kCriterionCode, 2);
+    new platform::Edit(this, kRecodeFactor, 10);
+    new platform::Edit(this, kItemNumber, 10);
+    new platform::Edit(this, kScaleName, 60);
+    new platform::Edit(this, kItemName, 60);
     new platform::Edit(this, kItemFilePath, 500);
     new platform::Edit(this, kScaleFilePath, 500);
     new platform::Edit(this, kSpareEdit, 500);

@@ -228,6 +228,8 @@ void Reliability::InitItemArrays()
             itemIncluded_[i] = 1;
         }
     }
+    validRowSets_.clear();
+    itemVariances_.clear();
     criterion_.clear();
     firstItem_.clear();
     secondItem_.clear();

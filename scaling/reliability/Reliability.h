@@ -12,8 +12,11 @@
 // rebuilds the item arrays from them (InitItemArrays). A value of -1 marks
 // a missing answer; every statistic leaves it out like a missing value.
 
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "numeric/TDataVerwaltenNew.h"
@@ -179,6 +182,13 @@ private:
 
     ReliaWindow* chart_ = nullptr;
     platform::Frame* chartFrame_ = nullptr;
+
+    // Item variances that CronbachAlpha took from Regress, by the rows the
+    // scale scores leave valid: the item analysis asks for the same item
+    // over the same rows again and again. Emptied by InitItemArrays.
+    std::vector<std::vector<std::uint64_t>> validRowSets_;
+    std::map<std::tuple<int, int, int>, double> itemVariances_;
+    int ValidRowSetOfScaleScores();
 
     // Work vectors of this dialog (each open dialog has its own).
     Series scaleScores_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "numeric/distributions.h"
 #include "numeric/message_pump.h"
@@ -86,25 +87,47 @@ double Reliability::ScaleScores(bool withRowStatistics)
     // Under a case selection only the selected rows count, in the order in
     // which the column getter returns them, so scores and items align.
     const bool selection = store.SelectionActive() != 0;
+    auto taken = [&](long r) { return !selection || store.RowSelected(r); };
     scaleScores_.reserve(rows);
-    for (long r = 1; r <= rows; ++r) {
-        if (selection && !store.RowSelected(r - 1))
-            continue;
-        double s = 0;
+    if (!withRowStatistics) {
+        // Column by column over contiguous data; each row still adds its
+        // items in increasing order, as the row-wise pass below does.
+        std::vector<double> sum(static_cast<std::size_t>(rows), 0.0);
+        std::vector<char> missing(static_cast<std::size_t>(rows), 0);
         for (int i : items) {
-            const double x = store.GetValue(r, i + 1);
-            if (!Answered(x)) {
-                s = kMissingValue;
-                rowValues_.clear();
-                break;
+            const Series& col = store.ColumnArray(i + 1);
+            const long length = std::min<long>(rows, static_cast<long>(col.size()));
+            const bool recoded = itemRecoded_[i] != 0;
+            for (long r = 0; r < rows; ++r) {
+                if (missing[r])
+                    continue;
+                const double x = r < length ? col[r] : kMissingValue;
+                if (!Answered(x))
+                    missing[r] = 1;
+                else
+                    sum[r] += recoded ? f - x : x;
             }
-            const double v = itemRecoded_[i] ? f - x : x;
-            if (withRowStatistics)
-                rowValues_.push_back(v);
-            s += v;
         }
-        scaleScores_.push_back(s);
-        if (withRowStatistics) {
+        for (long r = 0; r < rows; ++r)
+            if (taken(r))
+                scaleScores_.push_back(missing[r] ? kMissingValue : sum[r]);
+    } else {
+        for (long r = 1; r <= rows; ++r) {
+            if (!taken(r - 1))
+                continue;
+            double s = 0;
+            for (int i : items) {
+                const double x = store.GetValue(r, i + 1);
+                if (!Answered(x)) {
+                    s = kMissingValue;
+                    rowValues_.clear();
+                    break;
+                }
+                const double v = itemRecoded_[i] ? f - x : x;
+                rowValues_.push_back(v);
+                s += v;
+            }
+            scaleScores_.push_back(s);
             const StatRecord row = TDataVerwaltenNew::Describe(rowValues_, 0, -1, kSkip, kSkipValue);
             rowMeans_.push_back(row.n == 0 ? kMissingValue : row.meanX);
             rowSds_.push_back(row.n == 0 ? kMissingValue : row.sdX);
@@ -115,18 +138,43 @@ double Reliability::ScaleScores(bool withRowStatistics)
     return all.sdX * all.sdX;
 }
 
+int Reliability::ValidRowSetOfScaleScores()
+{
+    std::vector<std::uint64_t> bits((scaleScores_.size() + 63) / 64 + 1, 0);
+    bits.back() = scaleScores_.size();
+    for (std::size_t r = 0; r < scaleScores_.size(); ++r)
+        if (Answered(scaleScores_[r]))
+            bits[r / 64] |= std::uint64_t(1) << (r % 64);
+    for (std::size_t k = 0; k < validRowSets_.size(); ++k)
+        if (validRowSets_[k] == bits)
+            return static_cast<int>(k);
+    if (validRowSets_.size() >= 1024) {
+        validRowSets_.clear();
+        itemVariances_.clear();
+    }
+    validRowSets_.push_back(std::move(bits));
+    return static_cast<int>(validRowSets_.size() - 1);
+}
+
 double Reliability::CronbachAlpha(int print, int form)
 {
     const int k = CountScaleItems();
     const double V = ScaleScores();
     double S = 0;
     const int n = std::min(ItemCount(), kMaxItems);
+    const int rowSet = ValidRowSetOfScaleScores();
     for (int i = 0; i < n; ++i) {
         if (!IsScaleItem(i))
             continue;
-        LoadItem(firstItem_, i);
-        const StatRecord rec = TDataVerwaltenNew::Regress(firstItem_, scaleScores_, -1, -1, kSkip, kSkipValue, 0, 0);
-        S += rec.sdX * rec.sdX;
+        const auto key = std::make_tuple(rowSet, i, itemRecoded_[i]);
+        auto known = itemVariances_.find(key);
+        if (known == itemVariances_.end()) {
+            LoadItem(firstItem_, i);
+            const StatRecord rec =
+                TDataVerwaltenNew::Regress(firstItem_, scaleScores_, -1, -1, kSkip, kSkipValue, 0, 0);
+            known = itemVariances_.emplace(key, rec.sdX * rec.sdX).first;
+        }
+        S += known->second;
     }
     const StatRecord scale = TDataVerwaltenNew::Describe(scaleScores_, 0, -1, kSkip, kSkipValue);
     if (k <= 1)

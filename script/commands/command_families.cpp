@@ -23,4 +23,6 @@ void RegisterCommandFamilies(ScriptKeywordTable& table)
     RegisterDimensionCommands(table);
     RegisterLyapunovCommands(table);
     RegisterModelFitCommands(table);
+    RegisterMultipleRegressionCommand(table);
+    RegisterDataSetStatisticsCommands(table);
 }

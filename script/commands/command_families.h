@@ -28,3 +28,5 @@ void RegisterRecurrenceMutualCommands(ScriptKeywordTable& table);
 void RegisterDimensionCommands(ScriptKeywordTable& table);
 void RegisterLyapunovCommands(ScriptKeywordTable& table);
 void RegisterModelFitCommands(ScriptKeywordTable& table);
+void RegisterMultipleRegressionCommand(ScriptKeywordTable& table);
+void RegisterDataSetStatisticsCommands(ScriptKeywordTable& table);

@@ -25,4 +25,7 @@ void RegisterCommandFamilies(ScriptKeywordTable& table)
     RegisterModelFitCommands(table);
     RegisterMultipleRegressionCommand(table);
     RegisterDataSetStatisticsCommands(table);
+    RegisterRowStatisticsCommands(table);
+    RegisterGroupCorrelationCommands(table);
+    RegisterFactorStructureCommand(table);
 }

@@ -30,3 +30,6 @@ void RegisterLyapunovCommands(ScriptKeywordTable& table);
 void RegisterModelFitCommands(ScriptKeywordTable& table);
 void RegisterMultipleRegressionCommand(ScriptKeywordTable& table);
 void RegisterDataSetStatisticsCommands(ScriptKeywordTable& table);
+void RegisterRowStatisticsCommands(ScriptKeywordTable& table);
+void RegisterGroupCorrelationCommands(ScriptKeywordTable& table);
+void RegisterFactorStructureCommand(ScriptKeywordTable& table);

@@ -19,6 +19,8 @@ namespace {
 
 constexpr int kSide = kCorrelationTableSide;
 constexpr int kLargestPredictorCount = 15;
+// 1 - R(i)^2 at or below this: the predictor is a combination of the others.
+constexpr double kCollinear = 1e-12;
 
 // Moments of the valid pairs of two series over their common length, with
 // the statistics record's own formulas (variance over N for N <= 2, r only
@@ -178,8 +180,22 @@ RegressionOutcome RegressMultiple(ColumnStore& store, RegressionRecord& record, 
         return outcome;
     }
 
+    // R(i), each predictor's multiple correlation with the others; the
+    // elimination clamps a vanishing pivot, so a predictor the others
+    // explain completely is caught here.
+    double Ri[kSide] = {};
+    for (int i = 0; kk > 1 && i < kk; ++i) {
+        double moved[kSide * kSide];
+        double others[kSide] = {};
+        CopyMatrix20(table, moved, i, kk);
+        if (RegressionWeightsFromCorrelations(moved, others, kk))
+            Ri[i] = others[kk - 1];
+    }
     double weights[kSide] = {};
-    if (!RegressionWeightsFromCorrelations(table, weights, C) || !AllFinite(weights, C)) {
+    bool collinear = !RegressionWeightsFromCorrelations(table, weights, C) || !AllFinite(weights, C);
+    for (int i = 0; i < kk; ++i)
+        collinear = collinear || !(1 - Ri[i] * Ri[i] > kCollinear);
+    if (collinear) {
         outcome.reason = "predictors collinear";
         return outcome;
     }
@@ -191,15 +207,7 @@ RegressionOutcome RegressMultiple(ColumnStore& store, RegressionRecord& record, 
     // Standard errors with the residual degrees of freedom N - k - 1.
     const double residualDf = N - C;
     for (int i = 0; i < kk; ++i) {
-        double Ri = 0;
-        if (kk > 1) {
-            double moved[kSide * kSide];
-            double others[kSide] = {};
-            CopyMatrix20(table, moved, i, kk);
-            if (RegressionWeightsFromCorrelations(moved, others, kk))
-                Ri = others[kk - 1];
-        }
-        const double d = (1 - Ri * Ri) * residualDf;
+        const double d = (1 - Ri[i] * Ri[i]) * residualDf;
         const double ratio = sd[kk] / sd[i];
         double se = RegressionRecord::kNoStandardError;
         if (d > 0 && ratio * (1 - R * R) / d >= 0)

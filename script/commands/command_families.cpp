@@ -28,4 +28,6 @@ void RegisterCommandFamilies(ScriptKeywordTable& table)
     RegisterRowStatisticsCommands(table);
     RegisterGroupCorrelationCommands(table);
     RegisterFactorStructureCommand(table);
+    RegisterHexdraModelCommand(table);
+    RegisterHexdraCorrelationCommand(table);
 }

@@ -33,3 +33,5 @@ void RegisterDataSetStatisticsCommands(ScriptKeywordTable& table);
 void RegisterRowStatisticsCommands(ScriptKeywordTable& table);
 void RegisterGroupCorrelationCommands(ScriptKeywordTable& table);
 void RegisterFactorStructureCommand(ScriptKeywordTable& table);
+void RegisterHexdraModelCommand(ScriptKeywordTable& table);
+void RegisterHexdraCorrelationCommand(ScriptKeywordTable& table);

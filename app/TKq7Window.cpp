@@ -13,6 +13,7 @@
 #include "app/graph_commands.h"
 #include "app/main_command_table.h"
 #include "app/logistic_power_simulation.h"
+#include "app/sheet_scaling.h"
 #include "app/ordinal_pattern_count.h"
 #include "generators/CreateTimeSeries.h"
 #include "numeric/THtmlWindow.h"
@@ -100,6 +101,11 @@ TKq7Window::TKq7Window(platform::Window* parent, const std::string& argument, co
         platform::BusyGuard busy;
         platform::WaitCursor wait;
         LogisticPowerSimulation::RunAll(*report_);
+    }, BusyPolicy::Refused);
+    t.Command(11349, [this] {
+        platform::BusyGuard busy;
+        platform::WaitCursor wait;
+        SheetScaling::Run(sheet_->Store(), *report_);
     }, BusyPolicy::Refused);
     t.Command(11259, [this] {
         auto* generator = new CreateTimeSeries(this, sheet_);

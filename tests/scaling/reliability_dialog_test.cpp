@@ -484,3 +484,43 @@ TEST_F(ReliabilityDialogTest, CaseSelectionAlignsItemsAndScaleScores)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ReliabilityDialogTest, StopEndsTheEliminationWithoutSummary)
+{
+    OpenWithReferenceScale();
+    Press(R::kStepwise);
+    Type(R::kSteps, "500");
+    Type(R::kCriterionCode, "7");
+    // The first question's answer also queues a click on Stop, which the
+    // elimination sees at one of its next steps.
+    class StopPresser : public platform::harness::ScriptedAsker {
+    public:
+        explicit StopPresser(Reliability& d) : dialog(d) {}
+        platform::Answer Ask(platform::Window* owner, const platform::Question& q) override
+        {
+            if (!pressed)
+                pressed = platform::harness::PostClick(dialog, Reliability::kStop);
+            return ScriptedAsker::Ask(owner, q);
+        }
+        Reliability& dialog;
+        bool pressed = false;
+    } asker(*dialog);
+    asker.AnswerButton(platform::IDNO);   // Use suggestions?
+    asker.AnswerButton(platform::IDYES);  // Ignore all following suggestions?
+    Press(R::kStart);
+    ASSERT_TRUE(asker.pressed);
+    EXPECT_EQ(gStopRequested, 0);
+    const std::string text = Result();
+    EXPECT_EQ(text.find("-\t0\r\n"), std::string::npos) << "no summary";
+    std::size_t analyses = 0;
+    for (std::size_t at = text.find("-------End-------"); at != std::string::npos;
+         at = text.find("-------End-------", at + 1))
+        ++analyses;
+    EXPECT_GE(analyses, 1u);
+    EXPECT_LT(analyses, 500u);
+    EXPECT_TRUE(platform::harness::IsControlEnabled(*dialog, R::kStart));
+}
+
+}  // namespace

@@ -16,6 +16,7 @@
 #include "app/shell_fixture.h"
 #include "numeric/TOutput.h"
 #include "numeric/fixture_reader.h"
+#include "numeric/message_pump.h"
 #include "platform/edit.h"
 #include "platform/list_box.h"
 #include "platform/messages.h"

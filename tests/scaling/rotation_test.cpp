@@ -105,7 +105,10 @@ TEST(FactorRotation, EveryModeMatchesTheReference)
             Loadings got = input;
             ASSERT_TRUE(RotateFactors(got.values.data(), mode, nf, nv));
             const Loadings want = FromSeries(ref.at(name + "_" + mode), nv, nf);
-            EXPECT_LT(AlignedDifference(got, want), 5e-4);
+            // The gradient stages stop on their step size, the varimax ones
+            // on their angles: these agree with R to single precision.
+            const bool gradient = mode[0] == 'B' || mode[0] == 'P';
+            EXPECT_LT(AlignedDifference(got, want), gradient ? 5e-4 : 1e-5);
         }
     }
 }

@@ -24,6 +24,8 @@ void RegisterAll()
     RegisterGeneratorDialog();
     RegisterComplexityDialogs();
     RegisterD2Dialog();
+    RegisterReliabilityDialog();
+    RegisterPhaseSpaceDialog();
 }
 
 }  // namespace resources

@@ -17,8 +17,10 @@ void RegisterSheetResources();
 void RegisterSearchReplaceDialog();
 void RegisterSelectionDialog();
 void RegisterD2Dialog();
+void RegisterPhaseSpaceDialog();
 void RegisterGraphResources();
 void RegisterGeneratorDialog();
 void RegisterComplexityDialogs();
+void RegisterReliabilityDialog();
 
 }  // namespace resources

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "numeric/TOutput.h"
-#include "numeric/message_pump.h"
 #include "numeric/missing_value.h"
 #include "numeric/send_ctrl_end.h"
 #include "scaling/alscal/alscal.h"
 #include "script/ScriptRun.h"
 #include "script/commands/command_families.h"
+#include "script/commands/scaling_report_copy.h"
 #include "script/script_data_sets.h"
 #include "script/script_keyword_table.h"
 #include "sheet/column_store.h"
@@ -24,35 +24,6 @@ namespace {
 
 constexpr auto kLine = ScriptBuffer::kLine;
 constexpr long kSmallestMatrix = 4;
-constexpr std::size_t kCopyBlock = 100;
-
-// The report, "\n" as CR LF and "#" as TAB, in blocks of 100 characters with
-// waiting messages dispatched before each. False when it cannot be opened.
-bool CopyReport(ScriptRun& run, const std::string& path)
-{
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return false;
-    char block[kCopyBlock];
-    std::string text;
-    text.reserve(2 * kCopyBlock);
-    for (;;) {
-        PumpMessages();
-        const std::size_t got = std::fread(block, 1, sizeof block, file);
-        if (got == 0)
-            break;
-        text.clear();
-        for (std::size_t i = 0; i < got; ++i) {
-            if (block[i] == '\n')
-                text += "\r\n";
-            else
-                text += block[i] == '#' ? '\t' : block[i];
-        }
-        run.Write(text);
-    }
-    std::fclose(file);
-    return true;
-}
 
 void Mds(ScriptRun& run)
 {
@@ -112,7 +83,7 @@ void Mds(ScriptRun& run)
     Alscal(matrix.data(), matrix.size(), &p);
     if (TOutput* output = run.Report())
         SendCtrlEnd(*output);
-    if (!CopyReport(run, report))
+    if (!CopyScalingReport(report, [&run](std::string_view text) { run.Write(text); }))
         run.Writef("Line %i: %s: the scaling report could not be read\r\n", line, run.Keyword());
     std::remove(report.c_str());
 }

@@ -6,7 +6,6 @@
 namespace {
 
 constexpr const char* kGraphs = "graph windows";
-constexpr const char* kDimension = "dimension and Lyapunov dialogs";
 constexpr const char* kStatsDialogs = "statistical test and model dialogs";
 constexpr const char* kReliability = "reliability dialog";
 constexpr const char* kBuiltIn = "built-in analyses";
@@ -15,7 +14,6 @@ constexpr WaitingCommand kWaitingMainCommands[] = {
     // The main window's own actions that need other windows.
     {11217, kGraphs},       // phase-space embedding
     // Dialog openers.
-    {11189, kDimension}, {11417, kDimension}, {11237, kDimension}, {11144, kDimension},
     {11197, kReliability},
     {11354, kStatsDialogs}, {40002, kStatsDialogs},
     {11257, kStatsDialogs}, {11315, kStatsDialogs}, {11313, kStatsDialogs},

@@ -20,5 +20,6 @@ void RegisterD2Dialog();
 void RegisterGraphResources();
 void RegisterGeneratorDialog();
 void RegisterComplexityDialogs();
+void RegisterLyapunovDialogs();
 
 }  // namespace resources

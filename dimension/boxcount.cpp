@@ -62,7 +62,7 @@ boxcount::boxcount(platform::Window* parent) : platform::Dialog(parent, kResourc
 
 boxcount::~boxcount() = default;
 
-void boxcount::SetText(int id, const std::string& text) { PutEditText(*this, id, text); }
+void boxcount::SetText(int id, const std::string& text) { SetDlgItemText(id, text); }
 
 void boxcount::CmFile()
 {
@@ -122,7 +122,9 @@ void boxcount::CmStart()
             const double offset = std::pow(2.0, static_cast<double>(i) / iterations);
             BoxCountRun(series, s, largest, smallest, offset, r, counts);
             for (int k = 0; k < kBoxSizes; ++k)
-                pairs.Add(std::log(r[k]) / std::log(2.0), std::log(static_cast<double>(counts[k])) / std::log(2.0));
+                // log2 itself: a power of two gives its exponent exactly,
+                // so a typed bound of 24 keeps the pair of 2^24.
+                pairs.Add(std::log2(r[k]), std::log2(static_cast<double>(counts[k])));
         }
     } catch (const std::bad_alloc&) {
         Warn("Not enough memory. Sorry.");

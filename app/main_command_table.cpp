@@ -5,14 +5,11 @@
 
 namespace {
 
-constexpr const char* kGraphs = "graph windows";
 constexpr const char* kStatsDialogs = "statistical test and model dialogs";
 constexpr const char* kReliability = "reliability dialog";
 constexpr const char* kBuiltIn = "built-in analyses";
 
 constexpr WaitingCommand kWaitingMainCommands[] = {
-    // The main window's own actions that need other windows.
-    {11217, kGraphs},       // phase-space embedding
     // Dialog openers.
     {11197, kReliability},
     {11354, kStatsDialogs}, {40002, kStatsDialogs},

@@ -5,6 +5,7 @@
 
 #include "app/OrdinalCountDialog.h"
 #include "app/builtin_commands.h"
+#include "app/chaid_commands.h"
 #include "app/inference_commands.h"
 #include "app/companion_program.h"
 #include "app/complexity_dialog_commands.h"
@@ -12,6 +13,7 @@
 #include "app/graph_commands.h"
 #include "app/main_command_table.h"
 #include "app/logistic_power_simulation.h"
+#include "app/sheet_scaling.h"
 #include "app/ordinal_pattern_count.h"
 #include "generators/CreateTimeSeries.h"
 #include "numeric/THtmlWindow.h"
@@ -22,6 +24,7 @@
 #include "platform/questions.h"
 #include "platform/scroll_bar.h"
 #include "platform/wait_cursor.h"
+#include "scaling/reliability/Reliability.h"
 #include "script/Syntax.h"
 #include "sheet/DateienZusammen.h"
 #include "sheet/SeriesTextWriter.h"
@@ -100,10 +103,21 @@ TKq7Window::TKq7Window(platform::Window* parent, const std::string& argument, co
         platform::WaitCursor wait;
         LogisticPowerSimulation::RunAll(*report_);
     }, BusyPolicy::Refused);
+    t.Command(11349, [this] {
+        platform::BusyGuard busy;
+        platform::WaitCursor wait;
+        SheetScaling::Run(sheet_->Store(), *report_);
+    }, BusyPolicy::Refused);
     t.Command(11259, [this] {
         auto* generator = new CreateTimeSeries(this, sheet_);
         generator->Create();
         generator->ShowWindow(platform::SW_SHOW);
+    }, BusyPolicy::Refused);
+    // A new reliability dialog each time; several may be open at once.
+    t.Command(11197, [this] {
+        auto* dialog = new Reliability(sheet_, this);
+        if (dialog->Create())
+            dialog->ShowWindow(platform::SW_SHOW);
     }, BusyPolicy::Refused);
 
     for (const WaitingCommand& c : WaitingMainCommands())
@@ -119,6 +133,7 @@ TKq7Window::TKq7Window(platform::Window* parent, const std::string& argument, co
     for (int id : BuiltinCommands::CommandIds())
         t.Command(id, [this, id] { builtin_->Run(id); }, BusyPolicy::Refused);
     RegisterInferenceCommands(*this);
+    RegisterChaidCommands(*this);
     RegisterComplexityDialogCommands(*this);
     RegisterDimensionDialogCommands(*this);
     RegisterGraphCommands(*this);

@@ -25,6 +25,7 @@ void RegisterAll()
     RegisterComplexityDialogs();
     RegisterD2Dialog();
     RegisterLyapunovDialogs();
+    RegisterReliabilityDialog();
     RegisterPhaseSpaceDialog();
 }
 

@@ -22,5 +22,6 @@ void RegisterGraphResources();
 void RegisterGeneratorDialog();
 void RegisterComplexityDialogs();
 void RegisterLyapunovDialogs();
+void RegisterReliabilityDialog();
 
 }  // namespace resources

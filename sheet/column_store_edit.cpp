@@ -119,6 +119,40 @@ void ColumnStore::InsertRow(long row)
     AfterColumnChange();
 }
 
+void ColumnStore::InsertRowBlocks(const std::vector<std::pair<long, long>>& blocks)
+{
+    if (blocks.empty())
+        return;
+    BusyScope busy(*this);
+    Commit();
+    Series rebuilt;
+    for (long c = 1; c <= numColumns_; ++c) {
+        Series& col = columns_[c - 1];
+        const long length = static_cast<long>(col.size());
+        long added = 0;
+        for (const auto& [row, count] : blocks)
+            if (row < length && row >= 0 && count > 0)
+                added += count;
+        if (added == 0)
+            continue;
+        rebuilt.clear();
+        rebuilt.reserve(static_cast<std::size_t>(length + added));
+        long from = 0;
+        for (const auto& [row, count] : blocks) {
+            if (row >= length || row < 0 || count <= 0)
+                continue;
+            rebuilt.insert(rebuilt.end(), col.begin() + from, col.begin() + row);
+            rebuilt.insert(rebuilt.end(), static_cast<std::size_t>(count), kMissingValue);
+            from = row;
+        }
+        rebuilt.insert(rebuilt.end(), col.begin() + from, col.end());
+        col.swap(rebuilt);
+        PumpEvery(c);
+    }
+    modified_ = 1;
+    AfterColumnChange();
+}
+
 void ColumnStore::DeleteColumn(long index)
 {
     if (index < 0 || index >= kStoreColumns)

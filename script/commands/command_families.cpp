@@ -30,4 +30,7 @@ void RegisterCommandFamilies(ScriptKeywordTable& table)
     RegisterFactorStructureCommand(table);
     RegisterHexdraModelCommand(table);
     RegisterHexdraCorrelationCommand(table);
+    RegisterQltTimeAxisCommands(table);
+    RegisterQltCheckCommands(table);
+    RegisterQltScaleCommands(table);
 }

@@ -129,23 +129,30 @@ void ColumnStore::InsertRowBlocks(const std::vector<std::pair<long, long>>& bloc
     for (long c = 1; c <= numColumns_; ++c) {
         Series& col = columns_[c - 1];
         const long length = static_cast<long>(col.size());
+        // The blocks ascend, so those the column reaches come first.
         long added = 0;
-        for (const auto& [row, count] : blocks)
-            if (row < length && row >= 0 && count > 0)
+        for (const auto& [row, count] : blocks) {
+            if (row >= length)
+                break;
+            if (row >= 0 && count > 0)
                 added += count;
+        }
         if (added == 0)
             continue;
-        rebuilt.clear();
-        rebuilt.reserve(static_cast<std::size_t>(length + added));
+        rebuilt.resize(static_cast<std::size_t>(length + added));
+        const double* in = col.data();
+        double* out = rebuilt.data();
         long from = 0;
         for (const auto& [row, count] : blocks) {
-            if (row >= length || row < 0 || count <= 0)
+            if (row >= length)
+                break;
+            if (row < 0 || count <= 0)
                 continue;
-            rebuilt.insert(rebuilt.end(), col.begin() + from, col.begin() + row);
-            rebuilt.insert(rebuilt.end(), static_cast<std::size_t>(count), kMissingValue);
+            out = std::copy(in + from, in + row, out);
+            out = std::fill_n(out, count, kMissingValue);
             from = row;
         }
-        rebuilt.insert(rebuilt.end(), col.begin() + from, col.end());
+        std::copy(in + from, in + length, out);
         col.swap(rebuilt);
         PumpEvery(c);
     }

@@ -33,4 +33,6 @@ void RegisterCommandFamilies(ScriptKeywordTable& table)
     RegisterQltTimeAxisCommands(table);
     RegisterQltCheckCommands(table);
     RegisterQltScaleCommands(table);
+    RegisterQltLayoutCommand(table);
+    RegisterQltFluctuationCommand(table);
 }

@@ -38,3 +38,5 @@ void RegisterHexdraCorrelationCommand(ScriptKeywordTable& table);
 void RegisterQltTimeAxisCommands(ScriptKeywordTable& table);
 void RegisterQltCheckCommands(ScriptKeywordTable& table);
 void RegisterQltScaleCommands(ScriptKeywordTable& table);
+void RegisterQltLayoutCommand(ScriptKeywordTable& table);
+void RegisterQltFluctuationCommand(ScriptKeywordTable& table);

@@ -5,6 +5,7 @@
 
 #include "app/OrdinalCountDialog.h"
 #include "app/builtin_commands.h"
+#include "app/chaid_commands.h"
 #include "app/inference_commands.h"
 #include "app/companion_program.h"
 #include "app/complexity_dialog_commands.h"
@@ -23,6 +24,7 @@
 #include "platform/questions.h"
 #include "platform/scroll_bar.h"
 #include "platform/wait_cursor.h"
+#include "scaling/reliability/Reliability.h"
 #include "script/Syntax.h"
 #include "sheet/DateienZusammen.h"
 #include "sheet/SeriesTextWriter.h"
@@ -111,6 +113,12 @@ TKq7Window::TKq7Window(platform::Window* parent, const std::string& argument, co
         generator->Create();
         generator->ShowWindow(platform::SW_SHOW);
     }, BusyPolicy::Refused);
+    // A new reliability dialog each time; several may be open at once.
+    t.Command(11197, [this] {
+        auto* dialog = new Reliability(sheet_, this);
+        if (dialog->Create())
+            dialog->ShowWindow(platform::SW_SHOW);
+    }, BusyPolicy::Refused);
 
     for (const WaitingCommand& c : WaitingMainCommands())
         t.Enabler(c.id, this, &TKq7Window::CeWaiting);
@@ -125,6 +133,7 @@ TKq7Window::TKq7Window(platform::Window* parent, const std::string& argument, co
     for (int id : BuiltinCommands::CommandIds())
         t.Command(id, [this, id] { builtin_->Run(id); }, BusyPolicy::Refused);
     RegisterInferenceCommands(*this);
+    RegisterChaidCommands(*this);
     RegisterComplexityDialogCommands(*this);
     RegisterDimensionDialogCommands(*this);
     RegisterGraphCommands(*this);

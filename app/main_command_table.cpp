@@ -5,13 +5,11 @@
 
 namespace {
 
-constexpr const char* kDimension = "dimension and Lyapunov dialogs";
 constexpr const char* kStatsDialogs = "statistical test and model dialogs";
 constexpr const char* kBuiltIn = "built-in analyses";
 
 constexpr WaitingCommand kWaitingMainCommands[] = {
     // Dialog openers.
-    {11189, kDimension}, {11417, kDimension}, {11237, kDimension}, {11144, kDimension},
     {11354, kStatsDialogs}, {40002, kStatsDialogs},
     {11275, kStatsDialogs},
     // Built-in analyses of the main window.

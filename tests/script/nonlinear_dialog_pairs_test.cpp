@@ -13,6 +13,7 @@
 #include "complexity/Recurrance.h"
 #include "complexity/report_rows.h"
 #include "dimension/D2Komplett.h"
+#include "numeric/missing_value.h"
 #include "platform/button.h"
 #include "platform/messages.h"
 #include "platform/test_harness.h"
@@ -173,33 +174,47 @@ TEST_F(NonlinearDialogPairsTest, D2CommandReportEqualsTheDialogsAutomaticMode)
 }
 
 // The command's nine measures are the dialog's table for the same column,
-// embedding and share of neighbours (radius from the largest distance).
+// embedding and share of neighbours (radius from the largest distance); a
+// gap in the column is filled with the last valid value by both.
 TEST_F(NonlinearDialogPairsTest, RecurrenceCommandEqualsTheDialogsTable)
 {
-    Series x = Henon(400);
-    FillSheet({x});
+    const std::string recoded = "Missing data was recoded with last valid data point.";
+    FillSheet({Henon(400)});
     h::ScriptedAsker asker;
     Open(11169);
     ASSERT_TRUE(h::PickListItem(*dialog, Recurrance::kPicker, 0));
     SetCheck(Recurrance::kSaveBitmap, false);
     const struct {
         const char *spacing, *delay, *dimension, *share;
-    } cases[] = {{"1", "1", "3", "0.05"}, {"2", "3", "2", "0.1"}, {"1", "2", "5", "0.2"}};
+        bool gap;
+    } cases[] = {{"1", "1", "3", "0.05", false},
+                 {"2", "3", "2", "0.1", false},
+                 {"1", "2", "5", "0.2", false},
+                 {"1", "1", "3", "0.05", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.spacing) + " " + c.delay + " " + c.dimension + " " + c.share);
+        if (c.gap) {
+            Store().SetCell(120, 0, kMissingValue);
+            Store().SetCell(121, 0, kMissingValue);
+        }
         Type(Recurrance::kSpacing, c.spacing);
         Type(Recurrance::kDelay, c.delay);
         Type(Recurrance::kDimension, c.dimension);
         Type(Recurrance::kDistance, c.share);
         const std::string table = Added([&] { Press(Recurrance::kCalculate); });
+        EXPECT_EQ(table.find(recoded) != std::string::npos, c.gap);
         const ReportRows rows = ReadReportRows(table);
         std::string expected = kStart + "Recurrence-Plot Kennwerte\r\n";
         for (const char* m : {"RR", "DET", "LAM", "RATIO", "L", "L(max)", "TT", "V(max)", "ENTR"})
             expected += std::string(m) + " = " + FindReportRow(rows, m).at(1) + "\r\n";
         expected += "\r\n" + kEnd;
-        EXPECT_EQ(RunScript(std::string("Recurrence-Plot Kennwerte\r\n1\r\n1\r\n-1\r\n") + c.spacing + "\r\n" +
-                            c.delay + "\r\n" + c.dimension + "\r\n" + c.share + "\r\n"),
-                  expected);
+        std::string text;
+        const std::string report = Added([&] {
+            text = RunScript(std::string("Recurrence-Plot Kennwerte\r\n1\r\n1\r\n-1\r\n") + c.spacing + "\r\n" +
+                             c.delay + "\r\n" + c.dimension + "\r\n" + c.share + "\r\n");
+        });
+        EXPECT_EQ(text, expected);
+        EXPECT_EQ(report.find(recoded) != std::string::npos, c.gap);
     }
 }
 

@@ -86,21 +86,34 @@ protected:
     platform::Window* dialog = nullptr;
 };
 
+// The report without its line ends: the report's flush timer adds one
+// whenever a long run pumps messages past its delay, so where they fall
+// depends on the machine's speed, not on what was computed.
+std::string Flat(const std::string& html)
+{
+    std::string flat;
+    for (char c : html)
+        if (c != '\r' && c != '\n')
+            flat += c;
+    return flat;
+}
+
 // The report part a "D2/KQ7" run adds, without the run text's link that
 // follows it; the command's own "Loading variable" lines must lead it.
 std::string D2CommandPart(const std::string& added)
 {
-    const std::string loading = "\r\n<br>Loading variable: v1\r\n<br>\r\n<br>";
-    EXPECT_EQ(added.substr(0, loading.size()), loading);
-    const std::size_t link = added.rfind("<h2>Text-File-Output");
-    return added.substr(loading.size(), link - loading.size());
+    const std::string flat = Flat(added);
+    const std::string loading = "<br>Loading variable: v1<br><br>";
+    EXPECT_EQ(flat.substr(0, loading.size()), loading);
+    const std::size_t link = flat.rfind("<h2>Text-File-Output");
+    return flat.substr(loading.size(), link - loading.size());
 }
 
 // Splits a method-2 report at its "Start of KQ7" line: the D2 run before
 // it, the KQ7 run after it.
 std::pair<std::string, std::string> AtStartOfKq7(const std::string& report)
 {
-    const std::string line = "Start of KQ7\r\n<br>";
+    const std::string line = "Start of KQ7<br>";
     const std::size_t at = report.find(line);
     EXPECT_NE(at, std::string::npos) << report;
     if (at == std::string::npos)
@@ -161,7 +174,7 @@ TEST_F(NonlinearDialogPairsTest, D2CommandReportEqualsTheDialogsAutomaticMode)
         });
     };
     const auto [d2, kq7] = AtStartOfKq7(withRegion);
-    EXPECT_EQ(automatic(true), d2 + kq7);
+    EXPECT_EQ(Flat(automatic(true)), d2 + kq7);
     // The KQ7 columns of both runs: same names, same values.
     const long added = columns - 1;
     ASSERT_EQ(Store().GetNumColumns(), 2 * columns - 1 + added);
@@ -170,7 +183,7 @@ TEST_F(NonlinearDialogPairsTest, D2CommandReportEqualsTheDialogsAutomaticMode)
         EXPECT_EQ(Column(c), Column(c + 2 * added)) << Name(c);
     }
 
-    EXPECT_EQ(automatic(false), searchThenFixed + AtStartOfKq7(searchThenKq7).second);
+    EXPECT_EQ(Flat(automatic(false)), searchThenFixed + AtStartOfKq7(searchThenKq7).second);
 }
 
 // The command's nine measures are the dialog's table for the same column,

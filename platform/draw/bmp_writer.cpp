@@ -67,8 +67,15 @@ private:
 
 std::vector<Color> ChoosePalette8(const std::uint32_t* pixels, std::size_t count)
 {
+    // Neighbouring pixels mostly repeat a colour: only a change is looked up.
     std::set<std::uint32_t> seen;
-    for (std::size_t i = 0; i < count && seen.size() <= 256; ++i) seen.insert(pixels[i] & kRgbMask);
+    std::uint32_t last = 0;
+    for (std::size_t i = 0; i < count && seen.size() <= 256; ++i) {
+        const std::uint32_t rgb = pixels[i] & kRgbMask;
+        if (i > 0 && rgb == last) continue;
+        seen.insert(rgb);
+        last = rgb;
+    }
     std::vector<Color> palette;
     if (seen.size() <= 256) {
         for (std::uint32_t rgb : seen)

@@ -74,12 +74,7 @@ std::vector<std::uint8_t> BitmapDC::BmpBytes(int bitsPerPixel, const std::vector
 bool BitmapDC::SaveBmp(const std::string& path, int bitsPerPixel, std::string* error,
                        const std::vector<Color>& palette) const
 {
-    std::vector<std::uint8_t> bytes = BmpBytes(bitsPerPixel, palette);
-    if (bytes.empty()) {
-        if (error) *error = "Unsupported bitmap format.";
-        return false;
-    }
-    return WriteFileAtomically(path, bytes, error);
+    return WriteBmpFile(path, Pixels(), Width(), Height(), bitsPerPixel, palette, error);
 }
 
 std::vector<std::uint8_t> BitmapDC::PngBytes() const

@@ -17,9 +17,7 @@ constexpr WaitingCommand kWaitingMainCommands[] = {
     // Dialog openers.
     {11189, kDimension}, {11417, kDimension}, {11237, kDimension}, {11144, kDimension},
     {11197, kReliability},
-    {11354, kStatsDialogs}, {40002, kStatsDialogs},
     {11257, kStatsDialogs}, {11315, kStatsDialogs}, {11313, kStatsDialogs},
-    {11275, kStatsDialogs},
     // Built-in analyses of the main window.
     {11282, kBuiltIn}, {11243, kBuiltIn}, {11255, kBuiltIn}, {11363, kBuiltIn},
     {11253, kBuiltIn}, {11343, kBuiltIn}, {11325, kBuiltIn}, {11331, kBuiltIn}, {11332, kBuiltIn},

@@ -140,7 +140,7 @@ bool CoxRegressdialog::CoxRegressionRun()
         out.TableRow("Dependent List\t \r\n", kTableHeader);
         out.TableRow(name(e + 1) + "\t \r\n", kTableData);
         out.TableRow(name(t + 1) + "\t \r\n", kTableData);
-        out.TableRow("<br>Predictor List\t \r\n", kTableHeader);
+        out.TableRow(RowText("<br>Predictor List\t "), kTableHeader);
     }
     for (int j = 0; j < data.k; ++j)
         out.TableRow(data.names[j] + Format("\t[%i]\r\n", j + 1), kTableData);

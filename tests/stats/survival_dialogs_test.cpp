@@ -188,6 +188,27 @@ TEST_F(SurvivalDialogs, CoxStepwiseWithBootstrapAndSummaryMode)
     EXPECT_EQ(selected(D::kTimeList), 0);
 }
 
+TEST_F(SurvivalDialogs, CoxEnterRunsWithAFreshMaskAndCloses)
+{
+    using D = CoxRegressdialog;
+    PutCoxData();
+    Open<D>(11354);
+    PickIn(D::kEventList, 2);
+    PickIn(D::kTimeList, 1);
+    PickIn(D::kPredictorList, 4);
+    Rows rows = Start(D::kStart);
+    EXPECT_EQ(Row(rows, "r(prediction with survival time)")[2], "88");
+    // A cell made missing after the first run leaves its row out of the next.
+    Store().SetCell(0, 3, kMissingValue);
+    reportStart = main->Report()->Text().size();
+    EXPECT_TRUE(current->SendCommand(platform::IDOK));  // the dialog has no OK button
+    platform::harness::ProcessEvents();
+    rows = TableRows(reportStart);
+    EXPECT_EQ(Row(rows, "r(prediction with survival time)")[2], "87");
+    EXPECT_FALSE(current->IsCreated());
+    opened.clear();
+}
+
 TEST_F(SurvivalDialogs, CoxRefusesAndReportsFailures)
 {
     using D = CoxRegressdialog;

@@ -6,7 +6,6 @@
 namespace {
 
 constexpr const char* kDimension = "dimension and Lyapunov dialogs";
-constexpr const char* kStatsDialogs = "statistical test and model dialogs";
 constexpr const char* kReliability = "reliability dialog";
 constexpr const char* kBuiltIn = "built-in analyses";
 
@@ -14,12 +13,11 @@ constexpr WaitingCommand kWaitingMainCommands[] = {
     // Dialog openers.
     {11189, kDimension}, {11417, kDimension}, {11237, kDimension}, {11144, kDimension},
     {11197, kReliability},
-    {11257, kStatsDialogs}, {11315, kStatsDialogs}, {11313, kStatsDialogs},
     // Built-in analyses of the main window.
     {11282, kBuiltIn}, {11243, kBuiltIn}, {11255, kBuiltIn}, {11363, kBuiltIn},
     {11253, kBuiltIn}, {11343, kBuiltIn}, {11325, kBuiltIn}, {11331, kBuiltIn}, {11332, kBuiltIn},
     {11335, kBuiltIn}, {11337, kBuiltIn}, {11339, kBuiltIn}, {11340, kBuiltIn}, {11342, kBuiltIn},
-    {11370, kBuiltIn}, {40004, kBuiltIn}, {11349, kBuiltIn}, {11307, kBuiltIn},
+    {11370, kBuiltIn}, {40004, kBuiltIn}, {11307, kBuiltIn},
     {11158, kBuiltIn}, {11346, kBuiltIn}, {40019, kBuiltIn}, {11165, kBuiltIn},
 };
 

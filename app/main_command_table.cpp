@@ -5,12 +5,9 @@
 
 namespace {
 
-constexpr const char* kDimension = "dimension and Lyapunov dialogs";
 constexpr const char* kBuiltIn = "built-in analyses";
 
 constexpr WaitingCommand kWaitingMainCommands[] = {
-    // Dialog openers.
-    {11189, kDimension}, {11417, kDimension}, {11237, kDimension}, {11144, kDimension},
     // Built-in analyses of the main window.
     {11282, kBuiltIn}, {11243, kBuiltIn}, {11255, kBuiltIn}, {11363, kBuiltIn},
     {11253, kBuiltIn}, {11343, kBuiltIn}, {11325, kBuiltIn}, {11331, kBuiltIn}, {11332, kBuiltIn},

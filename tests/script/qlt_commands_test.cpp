@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,18 @@ TEST_F(QltTest, TimeAxisInterpolationAndCheckRowAgreeWithR)
     EXPECT_NE(comma.find("0,444444"), std::string::npos);
 }
 
+TEST_F(QltTest, CheckRowWithoutFlagsOrFirstDateLeavesThoseFieldsEmpty)
+{
+    // Column 1 empty, the first day missing.
+    const std::vector<Series> columns = {{M, 2, 3}, {3, 3, 3}, {2020, 2020, 2020}, {8, 8, 8}, {30, 30, 30},
+                                         {1, 2, 3}, {1, 2, 3}, {1, 2, 3}, {1, 2, 3}, {1, 2, 3}};
+    for (std::size_t c = 0; c < columns.size(); ++c)
+        Store().AddColumn(columns[c], "q", static_cast<long>(c) + 2);
+    EXPECT_EQ(RunScript("QLTTest\r\n"), kStart + kEnd);
+    ASSERT_EQ(DataRows().size(), 1u);
+    EXPECT_EQ(DataRows()[0], "blatt\t\t\t\t03.03.2020\t\t\t1\t1\t1\t1\t1\t1");
+}
+
 TEST_F(QltTest, FlaggedFirstRowStaysAndTheRowLimitIsCheckedOnce)
 {
     FillSheet(QltColumns({1, 0, 1}, {Date(1, 3, 2020), Date(2, 3, 2020), Date(3, 3, 2020)}, {{5, 6, 7}}));
@@ -192,6 +205,24 @@ TEST_F(QltTest, CheckRowsOverAFolderWithWarningsOncePerRun)
     EXPECT_EQ(rows[0], s1 + "\t0.333333\t3\t01.03.2020\t03.03.2020\t3\t3\t3\t3\t3\t3\t3\t3");
     EXPECT_EQ(rows[1], s2 + "\t0.000000\t2\t10.03.2020\t12.03.2020\t3\t2\t3\t3\t3\t3\t3\t3");
     EXPECT_EQ(rows[2], s3 + "\t0.500000\t2\t31.12.2019\t01.01.2020\t2\t2\t2\t2\t2\t2\t2\t2");
+}
+
+TEST_F(QltTest, DoForAllImportsQltExportsBeforeTheCommands)
+{
+    const std::string head = "QLT monitoring export;;;\r\nUserName:;A;;\r\nQUESTIONNAIRE:;Mood;;\r\n"
+                             "Exported:;14.12.2026 09:00;;\r\nDATE:;f1;f2;f3;f4;f5\r\n";
+    std::ofstream(folder + "/e1.csv", std::ios::binary)
+        << head << "01.03.2020 08:00:00;1;2;3;4;5\r\n02.03.2020 08:00:00;1;2;3;4;5\r\n"
+        << "05.03.2020 08:00:00;2;2;2;2;2\r\n";
+    std::ofstream(folder + "/e2.csv", std::ios::binary)
+        << head << "30.12.2019 20:00:00;1;1;1;1;1\r\n31.12.2019 20:00:00;2;2;2;2;2\r\n";
+    RunScript("DoForAll\r\n" + folder + "/e*.csv\r\nQuite ImportQLT\r\nQLTTestTime\r\nQLTInterpolation\r\n1\r\n"
+              "QLTTest\r\n");
+    // e1: two days inserted and filled from 2 March; e2 needs none.
+    const std::vector<std::string> rows = DataRows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0], folder + "/e1.csv\t0,400000\t5\t01.03.2020\t05.03.2020\t5\t5\t4\t5\t4\t4\t4\t4");
+    EXPECT_EQ(rows[1], folder + "/e2.csv\t0,000000\t2\t30.12.2019\t31.12.2019\t2\t2\t1\t1\t1\t1\t1\t1");
 }
 
 TEST_F(QltTest, ScaleScoresAgreeWithRowMeansAndSums)
@@ -268,6 +299,12 @@ TEST_F(QltTest, ScoresNeedRoomForTheirColumnsFirst)
     EXPECT_EQ(Name(7), "v7");
     EXPECT_EQ(Column(7), (Series{1, 2}));
     EXPECT_EQ(Store().GetNumColumns(), 9993);
+    // DASS-21 needs three.
+    for (long c = 9994; c <= 9997; ++c)
+        Store().AddColumn(Series{1}, "filler", 0);
+    EXPECT_EQ(RunScript("QLTDASS21\r\n"), kStart + "Too many columns. Sorry.\r\n" + kEnd);
+    EXPECT_EQ(Name(7), "v7");
+    EXPECT_EQ(Store().GetNumColumns(), 9997);
 }
 
 TEST_F(QltTest, OutcomeMissingAndFactorThreeRows)

@@ -5,13 +5,9 @@
 
 namespace {
 
-constexpr const char* kStatsDialogs = "statistical test and model dialogs";
 constexpr const char* kBuiltIn = "built-in analyses";
 
 constexpr WaitingCommand kWaitingMainCommands[] = {
-    // Dialog openers.
-    {11354, kStatsDialogs}, {40002, kStatsDialogs},
-    {11275, kStatsDialogs},
     // Built-in analyses of the main window.
     {11282, kBuiltIn}, {11243, kBuiltIn}, {11255, kBuiltIn}, {11363, kBuiltIn},
     {11253, kBuiltIn}, {11343, kBuiltIn}, {11325, kBuiltIn}, {11331, kBuiltIn}, {11332, kBuiltIn},

@@ -11,6 +11,7 @@
 #include "app/dimension_dialog_commands.h"
 #include "app/graph_commands.h"
 #include "app/main_command_table.h"
+#include "app/main_window_analyses.h"
 #include "app/logistic_power_simulation.h"
 #include "app/ordinal_pattern_count.h"
 #include "generators/CreateTimeSeries.h"
@@ -122,6 +123,7 @@ TKq7Window::TKq7Window(platform::Window* parent, const std::string& argument, co
     RegisterComplexityDialogCommands(*this);
     RegisterDimensionDialogCommands(*this);
     RegisterGraphCommands(*this);
+    RegisterMainWindowAnalyses(*this);
 
 }
 

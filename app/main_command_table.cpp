@@ -21,11 +21,7 @@ constexpr WaitingCommand kWaitingMainCommands[] = {
     {11257, kStatsDialogs}, {11315, kStatsDialogs}, {11313, kStatsDialogs},
     {11275, kStatsDialogs},
     // Built-in analyses of the main window.
-    {11282, kBuiltIn}, {11243, kBuiltIn}, {11255, kBuiltIn}, {11363, kBuiltIn},
-    {11253, kBuiltIn}, {11343, kBuiltIn}, {11325, kBuiltIn}, {11331, kBuiltIn}, {11332, kBuiltIn},
-    {11335, kBuiltIn}, {11337, kBuiltIn}, {11339, kBuiltIn}, {11340, kBuiltIn}, {11342, kBuiltIn},
-    {11370, kBuiltIn}, {40004, kBuiltIn}, {11349, kBuiltIn}, {11307, kBuiltIn},
-    {11158, kBuiltIn}, {11346, kBuiltIn}, {40019, kBuiltIn}, {11165, kBuiltIn},
+    {11349, kBuiltIn},
 };
 
 }  // namespace

@@ -77,7 +77,7 @@ TEST_F(ShellTest, ExitAndWaitingCommandsStayGray)
     main->ScriptEditor()->SetFocus();
     platform::harness::ProcessEvents();
     EXPECT_FALSE(Item(11400).enabled);  // "&Exit\tAlt+F4": nobody handles it
-    for (int id : {11189, 11282, 11217, 11354}) {
+    for (int id : {11189, 11217, 11354}) {
         ASSERT_NE(FindWaitingMainCommand(id), nullptr) << id;
         const platform::MenuItemState s = Item(id);
         EXPECT_TRUE(s.exists) << id;
@@ -85,6 +85,7 @@ TEST_F(ShellTest, ExitAndWaitingCommandsStayGray)
         EXPECT_FALSE(frame->ChooseMenuItem(id)) << id;
     }
     EXPECT_TRUE(Item(11473).enabled);  // "Clear Selection" runs now
+    EXPECT_TRUE(Item(11282).enabled);  // "&Calculate Gradient" runs now
 }
 
 TEST_F(ShellTest, ToolBarButtonsFollowTheChain)

@@ -1,8 +1,15 @@
 #include "app/graph_commands.h"
 
+#include <algorithm>
+
+#include "app/Phasenraum.h"
 #include "app/TKq7Window.h"
 #include "graphs/Grafik.h"
 #include "numeric/TDataVerwaltenNew.h"
+#include "numeric/missing_value.h"
+#include "platform/messages.h"
+#include "platform/questions.h"
+#include "platform/wait_cursor.h"
 #include "script/Syntax.h"
 #include "sheet/THexdraVer6Window.h"
 #include "sheet/column_store.h"
@@ -22,11 +29,73 @@ void ShowTimeSeries(TKq7Window& window)
     window.Workspace().ShowSeries(gMainInput, 0, 0);
 }
 
+// Opens a new viewer for up to three marked columns.
+void ShowPhaseSpace(TKq7Window& window)
+{
+    ColumnStore& store = window.Sheet()->Store();
+    const long marked = store.CountMarkedColumns();
+    if (marked > 3) {
+        platform::MessageBox(&window, "Please select three variables only!", "Warning",
+                             platform::MB_OK | platform::MB_ICONWARNING);
+        return;
+    }
+    Series joined;
+    store.GetMarkedColumns(joined);
+    auto* viewer = new Phasenraum(window.Sheet(), &window);
+    if (!viewer->Create())
+        return;
+    viewer->ShowWindow(platform::SW_SHOW);
+    platform::WaitCursor wait;
+    if (joined.empty())
+        return;
+    if (marked <= 1) {
+        viewer->ShowSeries(joined, 1);
+        return;
+    }
+    Series interleaved;
+    int dim = 2;
+    if (InterleaveMarkedColumns(joined, interleaved, dim))
+        viewer->ShowSeries(interleaved, dim);
+}
+
 }  // namespace
+
+bool InterleaveMarkedColumns(const Series& joined, Series& interleaved, int& dim)
+{
+    Series parts[3];
+    int part = 0;
+    for (double v : joined) {
+        if (v == kSeriesSeparator) {
+            if (++part == 3)
+                break;
+            continue;
+        }
+        parts[part].push_back(v);
+    }
+    const Series* counting[3];
+    int count = 0;
+    std::size_t points = static_cast<std::size_t>(kMaxPhasePoints);
+    for (const Series& p : parts)
+        if (p.size() >= 3) {
+            counting[count++] = &p;
+            points = std::min(points, p.size());
+        }
+    interleaved.clear();
+    if (count == 0)
+        return false;
+    dim = count == 3 ? 3 : 2;
+    interleaved.assign(points * dim, 0.0);
+    for (int c = 0; c < count; ++c)
+        for (std::size_t k = 0; k < points; ++k)
+            interleaved[k * dim + c] = (*counting[c])[k];
+    return true;
+}
 
 void RegisterGraphCommands(TKq7Window& window)
 {
     Grafik::SetSheetWindow(window.Sheet());
     window.Responses().Command(kCmShowTimeSeries, [&window] { ShowTimeSeries(window); },
+                               platform::BusyPolicy::Refused);
+    window.Responses().Command(kCmPhaseSpaceEmbedding, [&window] { ShowPhaseSpace(window); },
                                platform::BusyPolicy::Refused);
 }

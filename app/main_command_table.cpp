@@ -5,15 +5,12 @@
 
 namespace {
 
-constexpr const char* kGraphs = "graph windows";
 constexpr const char* kDimension = "dimension and Lyapunov dialogs";
 constexpr const char* kStatsDialogs = "statistical test and model dialogs";
 constexpr const char* kReliability = "reliability dialog";
 constexpr const char* kBuiltIn = "built-in analyses";
 
 constexpr WaitingCommand kWaitingMainCommands[] = {
-    // The main window's own actions that need other windows.
-    {11217, kGraphs},       // phase-space embedding
     // Dialog openers.
     {11189, kDimension}, {11417, kDimension}, {11237, kDimension}, {11144, kDimension},
     {11197, kReliability},

@@ -17,6 +17,7 @@ void RegisterSheetResources();
 void RegisterSearchReplaceDialog();
 void RegisterSelectionDialog();
 void RegisterD2Dialog();
+void RegisterPhaseSpaceDialog();
 void RegisterGraphResources();
 void RegisterGeneratorDialog();
 void RegisterComplexityDialogs();

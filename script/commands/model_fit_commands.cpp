@@ -21,6 +21,10 @@ namespace {
 constexpr auto kLine = ScriptBuffer::kLine;
 constexpr double kInfinite = std::numeric_limits<double>::infinity();
 constexpr long kLargestGrid = 1000000;
+// Along a narrow valley each round of the search needs about 25 times the
+// steps of the round before (a noisy 60-value series took 892,824 steps in
+// round 10), so without a limit the command would practically never end.
+constexpr int kStepsPerSearchLoop = 10000;
 
 // Sum of squared differences between the series and the free-running map
 // x(t+1) = a x(t) - b x(t)^2 started at the first valid observation. Missing
@@ -61,13 +65,15 @@ void Verhulst(ScriptRun& run)
     // A step that makes the distance worse (or infinite) is taken back.
     const auto worse = [](double now, double before) { return now > before || now == kInfinite; };
     for (int round = 0; round < 100; ++round) {
+        int steps = 0;
         do {
             Dp = D;
             a += h;
             D = MapDistance(x, first, a, b);
             if (worse(D, Dp))
                 a -= h;
-        } while (D < Dp);
+        } while (D < Dp && ++steps < kStepsPerSearchLoop);
+        steps = 0;
         do {
             Dp = D;
             b += h;
@@ -78,7 +84,7 @@ void Verhulst(ScriptRun& run)
                 b = 0;
                 D = 10 * Dp + 5;
             }
-        } while (D < Dp);
+        } while (D < Dp && ++steps < kStepsPerSearchLoop);
         h *= -0.2;
         run.Writef("a = %f - b = %f - distance = %e\r\n", a, b, D);
     }

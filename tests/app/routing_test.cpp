@@ -77,7 +77,7 @@ TEST_F(ShellTest, ExitAndWaitingCommandsStayGray)
     main->ScriptEditor()->SetFocus();
     platform::harness::ProcessEvents();
     EXPECT_FALSE(Item(11400).enabled);  // "&Exit\tAlt+F4": nobody handles it
-    for (int id : {11189, 11217, 11354}) {
+    for (int id : {11189, 11354}) {
         ASSERT_NE(FindWaitingMainCommand(id), nullptr) << id;
         const platform::MenuItemState s = Item(id);
         EXPECT_TRUE(s.exists) << id;
@@ -98,7 +98,7 @@ TEST_F(ShellTest, ToolBarButtonsFollowTheChain)
     EXPECT_TRUE(bar.IsButtonEnabled(40001));   // new report: main window
     EXPECT_TRUE(bar.IsButtonEnabled(11154));   // run: the editor's
     EXPECT_TRUE(bar.IsButtonEnabled(11166));   // show time series: main window
-    EXPECT_FALSE(bar.IsButtonEnabled(11217));  // phase space: waits for its viewer
+    EXPECT_TRUE(bar.IsButtonEnabled(11217));   // phase space: main window
     EXPECT_FALSE(bar.IsButtonEnabled(400));    // the sheet's: focus not in the sheet
     main->Sheet()->FocusEditor();
     platform::harness::ProcessEvents();

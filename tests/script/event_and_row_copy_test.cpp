@@ -283,14 +283,18 @@ TEST_F(MatrixCommandsTest, RotationTowardsAnotherMatrixAgreesWithTheReference)
     // M, U, T and the new B: two columns each.
     ASSERT_EQ(Store().GetNumColumns(), 12);
     EXPECT_EQ(Name(5) + Name(6) + Name(7) + Name(8) + Name(9) + Name(10) + Name(11) + Name(12), "M1M2U1U2T1T2B1B2");
-    const Series m = ReferenceSeries(ref.at("rotate_m"));
-    Series stored = Column(5);
-    const Series second = Column(6);
-    stored.insert(stored.end(), second.begin(), second.end());
-    ASSERT_EQ(stored.size(), m.size());
-    for (std::size_t i = 0; i < m.size(); ++i)
-        EXPECT_NEAR(stored[i], m[i], 1e-9 * std::fabs(m[i]));
-    EXPECT_EQ(Column(11).size(), 4u);
+    // M, U, T and B after the rotation, each stored column by column.
+    const std::pair<const char*, long> results[] = {
+        {"rotate_m", 5}, {"rotate_u", 7}, {"rotate_t", 9}, {"rotate_new_b", 11}};
+    for (const auto& [key, first] : results) {
+        const Series expected = ReferenceSeries(ref.at(key));
+        Series stored = Column(first);
+        const Series second = Column(first + 1);
+        stored.insert(stored.end(), second.begin(), second.end());
+        ASSERT_EQ(stored.size(), expected.size()) << key;
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            EXPECT_NEAR(stored[i], expected[i], 1e-9 * std::fmax(1.0, std::fabs(expected[i]))) << key << " " << i;
+    }
 }
 
 }  // namespace

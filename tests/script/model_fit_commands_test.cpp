@@ -2,6 +2,7 @@
 // polynomial against least squares in R, and the logistic-map search.
 
 #include <cmath>
+#include <cstdio>
 
 #include "script_run_fixture.h"
 
@@ -82,6 +83,28 @@ TEST_F(ModelFitTest, VerhulstWritesItsSearchAndSkipsShortSeries)
     EXPECT_EQ(lines[99], lines[102]);
     EXPECT_EQ(lines[102], "a = 1.383333 - b = 1.283333 - distance = 0.000000e+00");
     EXPECT_EQ(RunScript("Verhulst\r\n2\r\n"), kStart + "\r\nVerhulst\r\nFewer than 2 values: no search.\r\n" + kEnd);
+}
+
+TEST_F(ModelFitTest, VerhulstSearchAgreesWithPlainRewriteAndEnds)
+{
+    // A noisy chaotic series: the search walks a narrow valley where every
+    // round needs many more steps than the last; the step limit per search
+    // loop keeps it finite and the rewrite follows the same path.
+    const auto ref = ReadReference("verhulst_reference.txt");
+    FillSheet({ReferenceSeries(ref.at("verhulst_x"))});
+    const std::string text = RunScript("Verhulst\r\n1\r\n");
+    const Series a = ReferenceSeries(ref.at("verhulst_a"));
+    const Series b = ReferenceSeries(ref.at("verhulst_b"));
+    const Series d = ReferenceSeries(ref.at("verhulst_d"));
+    ASSERT_EQ(a.size(), 100u);
+    std::string expected;
+    char line[200];
+    for (std::size_t r = 0; r < a.size(); ++r) {
+        std::snprintf(line, sizeof line, "a = %f - b = %f - distance = %e\r\n", a[r], b[r], d[r]);
+        expected += line;
+    }
+    expected += "\r\nVerhulst\r\n" + std::string(line);
+    EXPECT_EQ(text, kStart + expected + kEnd);
 }
 
 }  // namespace

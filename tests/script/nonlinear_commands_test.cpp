@@ -252,6 +252,38 @@ TEST_F(NonlinearCommandsTest, SubsamplesOfAConstantColumnHaveNoEntropy)
     EXPECT_NE(text.find("0.0000\t0.0000\t9\r\n"), std::string::npos) << text;
     EXPECT_EQ(ScriptDataSet(2).size(), 6u);
     EXPECT_EQ(ScriptDataSet(3).size(), 100u);
+
+    // Distinct values: every subsample has H = Hmax, the missing cell is not counted.
+    AddColumn({5, 1, 8, 3, kMissingValue, 9, 2, 7, 4, 6}, "d");
+    const std::string distinct = Run({"ShannonSpezialDiss", "2"});
+    EXPECT_NE(distinct.find("1.0000\t0.0000\t9\r\n"), std::string::npos) << distinct;
+}
+
+// The spectrum estimate goes from the source data set into a later one; other
+// pairs write only the echo line and leave every data set as it was.
+TEST_F(NonlinearCommandsTest, SpectrumEstimateFillsTheTargetDataSet)
+{
+    const Series x = {1, 2, 4, 3, 5, 6, 5, 7, 9, 8, 6, 4, 5, 3, 2, 4};
+    Series expected;
+    TDataVerwaltenNew::AutocorrelationSpectrum(x, expected);
+    ASSERT_FALSE(expected.empty());
+    for (const auto& [source, target] : {std::pair{"1", "2"}, {"3", "5"}}) {
+        for (Series& s : gScriptDataSets)
+            s.clear();
+        ScriptDataSet(std::stoi(source)) = x;
+        const std::string text = Run({"Spektralanalyse", source, target});
+        EXPECT_NE(text.find("Spektralanalyse\r\n"), std::string::npos) << text;
+        EXPECT_EQ(ScriptDataSet(std::stoi(target)), expected) << source << "->" << target;
+    }
+    for (const auto& [source, target] : {std::pair{"2", "1"}, {"1", "1"}, {"1", "6"}, {"0", "2"}}) {
+        for (Series& s : gScriptDataSets)
+            s.clear();
+        ScriptDataSet(1) = x;
+        ScriptDataSet(2) = {7};
+        Run({"Spektralanalyse", source, target});
+        EXPECT_EQ(ScriptDataSet(1), x) << source << "->" << target;
+        EXPECT_EQ(ScriptDataSet(2), Series{7}) << source << "->" << target;
+    }
 }
 
 // Settings that would compute nothing sensible are refused with a note on

@@ -188,6 +188,35 @@ TEST_F(TransformTest, IntervalSyntaxWritesTheRecodingOrNothingForEqualValues)
     EXPECT_EQ(ScriptDataSet(1), (Series{1, 2, 3, 3}));
 }
 
+TEST_F(TransformTest, SettingsOutsideTheirRangeAreRefusedWithoutNewColumns)
+{
+    FillSheet({{1, 2, 3, 4, 5}, {0, 0, 7, 0, 0}});
+    const struct {
+        const char* script;
+        const char* note;
+    } cases[] = {
+        {"Smoothing\r\n1\r\n-1\r\n", "Line 3: Smoothing: -1 is out of range"},
+        {"SetzeDatenAt\r\n1\r\n0.000000001\r\n", "a width giving at most 1,000,000 rows"},
+        {"SetzeDatenAt\r\n1\r\n0\r\n", "Line 3: SetzeDatenAt: 0"},
+        {"IntervalleSyntax\r\n1\r\n0\r\n", "Line 3: IntervalleSyntax: 0 is out of range (1.."},
+        {"SimpleVerschiebeEreignis\r\n1\r\n2\r\n7\r\n0\r\n", "Line 5: SimpleVerschiebeEreignis: 0 is out of range (1.."},
+    };
+    for (const auto& c : cases) {
+        const std::string text = RunScript(c.script);
+        EXPECT_NE(text.find(c.note), std::string::npos) << c.script << text;
+        EXPECT_EQ(Store().GetNumColumns(), 2) << c.script;
+    }
+}
+
+TEST_F(TransformTest, DiffTimeGivesMissingForARowThatIsNoDate)
+{
+    // Row 2's year cannot be a calendar year: missing, while the rows around it count.
+    FillSheet({{1, 1, 1}, {1, 1, 1}, {2021, 5e9, 2021}, {0, 0, 0}, {0, 0, 10}, {0, 0, 0}});
+    EXPECT_EQ(RunScript("DiffTime\r\n1\r\n1\r\n2021\r\n0\r\n0\r\n0\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n"),
+              kStart + kEnd);
+    EXPECT_EQ(Column(7), (Series{0, M, 10}));
+}
+
 TEST_F(TransformTest, PolynomAgreesWithLeastSquaresOfTheReference)
 {
     const auto ref = ReadReference("transform_reference.txt");

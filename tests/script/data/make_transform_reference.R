@@ -117,4 +117,18 @@ M <- t(B) %*% A %*% t(A) %*% B
 out("rotate_a", as.vector(A))
 out("rotate_b", as.vector(B))
 out("rotate_m", as.vector(M))
-out("rotate_eigenvalues", eigen(M, symmetric = TRUE)$values)
+e <- eigen(M, symmetric = TRUE)
+out("rotate_eigenvalues", e$values)
+# The decomposition scales each eigenvector to a largest element of 1; its
+# power iteration starts every vector from positive weights 1..k, which fixes
+# the sign: the direction with a positive product with those weights.
+Q <- e$vectors
+for (j in 1:ncol(Q)) {
+  v <- Q[, j] * sign(sum(Q[, j] * seq_len(nrow(Q))))
+  Q[, j] <- v / max(v)
+}
+U <- t(A) %*% B %*% Q %*% diag(1 / sqrt(e$values))
+T <- Q %*% t(U)
+out("rotate_u", as.vector(U))
+out("rotate_t", as.vector(T))
+out("rotate_new_b", as.vector(B %*% T))

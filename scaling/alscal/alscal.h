@@ -1,0 +1,50 @@
+#pragma once
+// Multidimensional scaling by alternating least squares with optimal scaling
+// of the data. One run at a time: `Alscal` writes its fixed-column report to
+// the file named by `AlscalReportPath`.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// The parameter record both callers fill: 45 four-byte cells.
+struct AlscalParams {
+    int32_t NROW = 0;
+    int32_t NDTYP = 0;
+    int32_t NSIM = 0;
+    int32_t NPS = 0;
+    int32_t NWC = 0;
+    int32_t polynomialConstant = 0;  // constant term of the interval transformation
+    int32_t NWE = 0;
+    int32_t NDIM = 0;
+    int32_t NDMN = 0;
+    int32_t NNC = 0;
+    int32_t MAXIT = 0;
+    int32_t NDIR = 0;
+    int32_t NDT = 0;
+    int32_t NPT = 0;
+    int32_t NPH = 0;
+    int32_t INDATA = 0;
+    int32_t INITX = 0;
+    int32_t INITXC = 0;
+    int32_t INITW = 0;
+    int32_t INITWS = 0;
+    int32_t NOULB = 0;
+    int32_t reserved = 0;
+    int32_t debug = 0;
+    float EPSI = 0;
+    float STMIN = 0;
+    char title[80] = {};
+};
+static_assert(sizeof(AlscalParams) == 45 * 4, "the record is 45 four-byte cells");
+
+// Runs the analysis on the proximity matrix (`matrixLength` floats; the
+// datum of row k and column j at index j * NROW + k, index 0 unused).
+// Returns 0 when the run finished, 1 when a file of the engine failed.
+int Alscal(const float* matrix, std::size_t matrixLength, const AlscalParams* params);
+
+// "ALSCAL.OUT" in a private temporary folder of this process, made on first
+// use; engine and callers both take the name from here.
+std::string AlscalReportPath();
+// Points the report elsewhere (tests); an empty folder restores the default.
+void SetAlscalReportFolder(const std::string& folder);

@@ -1,0 +1,339 @@
+// The only file that includes f2c.h. Its header has no prototypes for the
+// I/O entry points and defines min, max and abs as macros, so it comes after
+// the standard headers, the prototypes are declared here and the macros go.
+#include "scaling/alscal/f2c_io.h"
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+
+extern "C" {
+#include <f2c.h>
+integer f_open(olist*);
+integer f_clos(cllist*);
+integer f_rew(alist*);
+integer s_wsfe(cilist*);
+integer e_wsfe(void);
+integer s_rsfe(cilist*);
+integer e_rsfe(void);
+integer do_fio(ftnint*, char*, ftnlen);
+integer s_wsue(cilist*);
+integer e_wsue(void);
+integer s_rsue(cilist*);
+integer e_rsue(void);
+integer do_uio(ftnint*, char*, ftnlen);
+integer s_wsfi(icilist*);
+integer e_wsfi(void);
+}
+#undef min
+#undef max
+#undef abs
+
+namespace alscal_io {
+namespace {
+
+// Units this run opened and that have not failed.
+std::set<int>& OpenUnits()
+{
+    static std::set<int> units;
+    return units;
+}
+// Units libf2c holds open (also those that failed), closed at the end.
+std::set<int>& HeldUnits()
+{
+    static std::set<int> units;
+    return units;
+}
+
+[[noreturn]] void Fail(int unit, const std::string& what)
+{
+    OpenUnits().erase(unit);
+    throw Failure(unit, what);
+}
+
+void RequireOpen(int unit, const char* what)
+{
+    if (unit != kConsoleUnit && OpenUnits().count(unit) == 0)
+        throw Failure(unit, std::string(what) + " on a unit that is not open");
+}
+
+void Check(int unit, integer rc, const char* what)
+{
+    if (rc != 0)
+        Fail(unit, what);
+}
+
+}  // namespace
+
+void OpenFormatted(int unit, const std::string& path, const char* status)
+{
+    std::string name = path;
+    olist o{};
+    o.oerr = 1;
+    o.ounit = unit;
+    o.ofnm = name.data();
+    o.ofnmlen = static_cast<ftnlen>(name.size());
+    o.osta = const_cast<char*>(status);
+    o.ofm = const_cast<char*>("FORMATTED");
+    if (f_open(&o) != 0)
+        Fail(unit, "cannot open " + path);
+    OpenUnits().insert(unit);
+    HeldUnits().insert(unit);
+}
+
+void OpenScratch(int unit)
+{
+    olist o{};
+    o.oerr = 1;
+    o.ounit = unit;
+    o.osta = const_cast<char*>("SCRATCH");
+    o.ofm = const_cast<char*>("UNFORMATTED");
+    if (f_open(&o) != 0)
+        Fail(unit, "cannot open a scratch file");
+    OpenUnits().insert(unit);
+    HeldUnits().insert(unit);
+}
+
+bool IsOpen(int unit) { return unit == kConsoleUnit || OpenUnits().count(unit) != 0; }
+
+void Close(int unit)
+{
+    if (HeldUnits().erase(unit) == 0)
+        return;
+    const bool wasOpen = OpenUnits().erase(unit) != 0;
+    cllist c{};
+    c.cerr = 1;
+    c.cunit = unit;
+    const integer rc = f_clos(&c);
+    if (wasOpen && rc != 0)
+        throw Failure(unit, "cannot close the file");
+}
+
+void CloseAll()
+{
+    const std::set<int> held = HeldUnits();
+    for (int unit : held) {
+        try {
+            Close(unit);
+        } catch (const Failure&) {
+        }
+    }
+}
+
+void Rewind(int unit)
+{
+    RequireOpen(unit, "rewind");
+    alist a{};
+    a.aerr = 1;
+    a.aunit = unit;
+    Check(unit, f_rew(&a), "cannot rewind");
+}
+
+void WriteRecord(int unit, const float* values, long long count)
+{
+    RequireOpen(unit, "write");
+    cilist c{};
+    c.cierr = 1;
+    c.ciunit = unit;
+    Check(unit, s_wsue(&c), "cannot write");
+    long long done = 0;
+    while (done < count) {
+        const long long chunk = std::min<long long>(count - done, 1 << 30);
+        ftnint n = static_cast<ftnint>(chunk);
+        Check(unit, do_uio(&n, reinterpret_cast<char*>(const_cast<float*>(values + done)), sizeof(float)),
+              "cannot write");
+        done += chunk;
+    }
+    Check(unit, e_wsue(), "cannot write");
+}
+
+void ReadRecord(int unit, float* values, long long count)
+{
+    RequireOpen(unit, "read");
+    cilist c{};
+    c.cierr = 1;
+    c.ciend = 1;
+    c.ciunit = unit;
+    Check(unit, s_rsue(&c), "cannot read");
+    long long done = 0;
+    while (done < count) {
+        const long long chunk = std::min<long long>(count - done, 1 << 30);
+        ftnint n = static_cast<ftnint>(chunk);
+        Check(unit, do_uio(&n, reinterpret_cast<char*>(values + done), sizeof(float)), "cannot read");
+        done += chunk;
+    }
+    Check(unit, e_rsue(), "cannot read");
+}
+
+Line& Line::I(int v)
+{
+    Item item;
+    item.kind = 'i';
+    item.i = v;
+    items_.push_back(item);
+    return *this;
+}
+
+Line& Line::Is(const int* v, int n)
+{
+    for (int k = 0; k < n; ++k)
+        I(v[k]);
+    return *this;
+}
+
+Line& Line::F(float v)
+{
+    Item item;
+    item.kind = 'f';
+    item.f = v;
+    items_.push_back(item);
+    return *this;
+}
+
+Line& Line::Fs(const float* v, int n)
+{
+    for (int k = 0; k < n; ++k)
+        F(v[k]);
+    return *this;
+}
+
+Line& Line::D(double v)
+{
+    Item item;
+    item.kind = 'd';
+    item.d = v;
+    items_.push_back(item);
+    return *this;
+}
+
+Line& Line::A(std::string_view text)
+{
+    Item item;
+    item.kind = 'a';
+    item.a = std::string(text);
+    items_.push_back(item);
+    return *this;
+}
+
+namespace {
+
+// Hands the items of one statement to libf2c; false on an error.
+bool PutItems(const std::vector<char>& kinds, std::vector<int>& ints, std::vector<float>& floats,
+              std::vector<double>& doubles, std::vector<std::string>& texts)
+{
+    std::size_t ni = 0, nf = 0, nd = 0, na = 0;
+    ftnint one = 1;
+    for (char kind : kinds) {
+        integer rc = 0;
+        switch (kind) {
+        case 'i': rc = do_fio(&one, reinterpret_cast<char*>(&ints[ni++]), sizeof(integer)); break;
+        case 'f': rc = do_fio(&one, reinterpret_cast<char*>(&floats[nf++]), sizeof(real)); break;
+        case 'd': rc = do_fio(&one, reinterpret_cast<char*>(&doubles[nd++]), sizeof(doublereal)); break;
+        default: {
+            std::string& t = texts[na++];
+            // A zero-length item would be taken as no item at all.
+            if (t.empty())
+                t = " ";
+            rc = do_fio(&one, t.data(), static_cast<ftnlen>(t.size()));
+        }
+        }
+        if (rc != 0)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void Line::To(int unit) const
+{
+    RequireOpen(unit, "write");
+    std::vector<char> kinds;
+    std::vector<int> ints;
+    std::vector<float> floats;
+    std::vector<double> doubles;
+    std::vector<std::string> texts;
+    for (const Item& it : items_) {
+        kinds.push_back(it.kind);
+        if (it.kind == 'i') ints.push_back(it.i);
+        if (it.kind == 'f') floats.push_back(it.f);
+        if (it.kind == 'd') doubles.push_back(it.d);
+        if (it.kind == 'a') texts.push_back(it.a);
+    }
+    cilist c{};
+    c.cierr = 1;
+    c.ciunit = unit;
+    c.cifmt = const_cast<char*>(format_);
+    Check(unit, s_wsfe(&c), "cannot write");
+    if (!PutItems(kinds, ints, floats, doubles, texts))
+        Fail(unit, "cannot write");
+    Check(unit, e_wsfe(), "cannot write");
+}
+
+void Line::Twice() const
+{
+    // Outside a run (the routines called on their own) only the console.
+    if (IsOpen(kReportUnit))
+        To(kReportUnit);
+    To(kConsoleUnit);
+}
+
+std::string Line::Internal(int length) const
+{
+    std::vector<char> kinds;
+    std::vector<int> ints;
+    std::vector<float> floats;
+    std::vector<double> doubles;
+    std::vector<std::string> texts;
+    for (const Item& it : items_) {
+        kinds.push_back(it.kind);
+        if (it.kind == 'i') ints.push_back(it.i);
+        if (it.kind == 'f') floats.push_back(it.f);
+        if (it.kind == 'd') doubles.push_back(it.d);
+        if (it.kind == 'a') texts.push_back(it.a);
+    }
+    std::string buffer(static_cast<std::size_t>(length), ' ');
+    icilist c{};
+    c.icierr = 1;
+    c.iciunit = buffer.data();
+    c.icirlen = length;
+    c.icirnum = 1;
+    c.icifmt = const_cast<char*>(format_);
+    if (s_wsfi(&c) != 0 || !PutItems(kinds, ints, floats, doubles, texts) || e_wsfi() != 0)
+        throw Failure(0, "internal write failed");
+    return buffer;
+}
+
+std::string ReadText(int unit, const char* format, int length)
+{
+    RequireOpen(unit, "read");
+    std::string buffer(static_cast<std::size_t>(length), ' ');
+    cilist c{};
+    c.cierr = 1;
+    c.ciend = 1;
+    c.ciunit = unit;
+    c.cifmt = const_cast<char*>(format);
+    Check(unit, s_rsfe(&c), "cannot read");
+    ftnint one = 1;
+    Check(unit, do_fio(&one, buffer.data(), static_cast<ftnlen>(length)), "cannot read");
+    Check(unit, e_rsfe(), "cannot read");
+    return buffer;
+}
+
+void ReadFloats(int unit, const std::string& format, float* values, int count)
+{
+    RequireOpen(unit, "read");
+    std::string fmt = format;
+    cilist c{};
+    c.cierr = 1;
+    c.ciend = 1;
+    c.ciunit = unit;
+    c.cifmt = fmt.data();
+    Check(unit, s_rsfe(&c), "cannot read");
+    ftnint one = 1;
+    for (int k = 0; k < count; ++k)
+        Check(unit, do_fio(&one, reinterpret_cast<char*>(&values[k]), sizeof(real)), "cannot read");
+    Check(unit, e_rsfe(), "cannot read");
+}
+
+}  // namespace alscal_io

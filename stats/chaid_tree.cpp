@@ -1,0 +1,465 @@
+#include "stats/chaid_tree.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "numeric/distributions.h"
+#include "stats/report_text.h"
+
+const char* const kChaidTreeLimited = "Tree limited to %i nodes.\r\n";
+
+namespace {
+
+constexpr int kMaxPasses = 50;
+
+void Absorb(ChaidCategory& into, const ChaidCategory& from)
+{
+    into.End = from.End;
+    into.Frequency += from.Frequency;
+    into.Proportion = into.N > 0 ? static_cast<double>(into.Frequency) / into.N : 0.0;
+}
+
+long SumN(const std::vector<ChaidCategory>& list, bool activeOnly)
+{
+    long n = 0;
+    for (const ChaidCategory& c : list)
+        if (!activeOnly || c.Active)
+            n += c.N;
+    return n;
+}
+
+int CountActive(const std::vector<ChaidCategory>& list)
+{
+    return static_cast<int>(std::count_if(list.begin(), list.end(), [](const ChaidCategory& c) { return c.Active; }));
+}
+
+}  // namespace
+
+ChaidCodedTable::ChaidCodedTable(const ChaidTable& table) : table_(table)
+{
+    const std::size_t rows = table.Rows();
+    for (const ChaidTable::Predictor& p : table.predictors) {
+        std::vector<double> distinct(p.values.begin(), p.values.begin() + static_cast<long>(rows));
+        std::sort(distinct.begin(), distinct.end());
+        distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+        std::vector<std::int32_t> codes(rows);
+        for (std::size_t r = 0; r < rows; ++r)
+            codes[r] = static_cast<std::int32_t>(std::lower_bound(distinct.begin(), distinct.end(), p.values[r]) -
+                                                 distinct.begin());
+        largest_ = std::max(largest_, distinct.size());
+        distinct_.push_back(std::move(distinct));
+        codes_.push_back(std::move(codes));
+    }
+}
+
+void TWurzel::Init(const std::vector<ChaidCategory>& categories, std::vector<std::int32_t> rows, int depth)
+{
+    Categories = categories;
+    Count = static_cast<std::int32_t>(categories.size());
+    HasChild.assign(categories.size(), 0);
+    Done.assign(categories.size(), 0);
+    Child.assign(categories.size(), -1);
+    Rows = std::move(rows);
+    Depth = depth;
+    Used = 1;
+}
+
+std::vector<std::int32_t> TWurzel::MaskCategory(const ChaidCodedTable& table, int c) const
+{
+    const ChaidCategory& category = Categories[static_cast<std::size_t>(c)];
+    std::size_t p = 0;
+    while (table.Table().predictors[p].column != category.Column)
+        ++p;
+    const std::vector<double>& values = table.Table().predictors[p].values;
+    std::vector<std::int32_t> rows;
+    for (std::int32_t r : Rows) {
+        const double x = values[static_cast<std::size_t>(r)];
+        if (x >= category.Start && x <= category.End)
+            rows.push_back(r);
+    }
+    return rows;
+}
+
+std::vector<ChaidCategory> ChaidValueList(const ChaidCodedTable& table, std::size_t p,
+                                          const std::vector<std::int32_t>& rows)
+{
+    const std::vector<double>& distinct = table.Distinct(p);
+    const std::vector<std::int32_t>& codes = table.Codes(p);
+    const std::vector<double>& criterion = table.Table().criterion;
+    std::vector<ChaidCategory> list(distinct.size());
+    for (std::int32_t r : rows) {
+        const double c = criterion[static_cast<std::size_t>(r)];
+        if (c < 0)
+            continue;
+        ChaidCategory& category = list[static_cast<std::size_t>(codes[static_cast<std::size_t>(r)])];
+        category.N += 1;
+        category.Frequency += static_cast<std::int32_t>(std::trunc(c));
+    }
+    const int column = table.Table().predictors[p].column;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        ChaidCategory& category = list[i];
+        category.Column = column;
+        category.Start = category.End = static_cast<std::int32_t>(std::trunc(distinct[i]));
+        category.FirstBase = static_cast<std::int32_t>(i);
+        category.Proportion = category.N > 0 ? static_cast<double>(category.Frequency) / category.N : 0.0;
+        category.Active = category.N > 0 ? 1 : 0;
+    }
+    return list;
+}
+
+void ChaidMergeZeroCategories(std::vector<ChaidCategory>& values)
+{
+    const int n = static_cast<int>(values.size());
+    const auto partner = [&values](int j) { return values[j].Active && values[j].Proportion != 0; };
+    for (int i = 0; i < n; ++i) {
+        if (!values[i].Active || values[i].Proportion != 0)
+            continue;
+        int j = i + 1;
+        while (j < n && !partner(j))
+            ++j;
+        if (j < n) {
+            for (int m = i + 1; m <= j; ++m) {
+                if (values[m].Active)
+                    values[i].N += values[m].N;
+                values[m].Active = 0;
+            }
+            Absorb(values[i], values[j]);
+            continue;
+        }
+        int k = i - 1;
+        while (k >= 0 && !partner(k))
+            --k;
+        if (k < 0)
+            continue;  // no share anywhere: the node is never tested
+        for (int m = k + 1; m <= i; ++m) {
+            if (values[m].Active)
+                values[k].N += values[m].N;
+            values[m].Active = 0;
+        }
+        Absorb(values[k], values[i]);
+    }
+}
+
+int ChaidMergeCategories(std::vector<ChaidCategory>& working, double alpha)
+{
+    const int n = static_cast<int>(working.size());
+    int merged = 0;
+    for (;;) {
+        double largest = -1;
+        int bestLeft = -1, bestRight = -1;
+        int left = -1;
+        for (int i = 0; i < n; ++i) {
+            if (!working[i].Active)
+                continue;
+            if (left >= 0) {
+                const ChaidCategory& a = working[left];
+                const ChaidCategory& b = working[i];
+                const double p = FisherExactTest(a.N, b.N, a.Proportion, b.Proportion);
+                if (p > largest) {
+                    largest = p;
+                    bestLeft = left;
+                    bestRight = i;
+                }
+            }
+            left = i;
+        }
+        if (bestLeft < 0 || largest < alpha)
+            return merged;
+        ChaidCategory& into = working[bestLeft];
+        into.N += working[bestRight].N;
+        into.Merged += working[bestRight].Merged;
+        working[bestRight].Active = 0;
+        Absorb(into, working[bestRight]);
+        merged = 1;
+        if (CountActive(working) == 1)
+            return 1;
+    }
+}
+
+int ChaidSplitCategory(const std::vector<ChaidCategory>& base, std::vector<ChaidCategory>& working, int f,
+                       double alpha, int verbosity, std::string& log)
+{
+    const ChaidCategory& whole = working[static_cast<std::size_t>(f)];
+    const int last = f + whole.Merged - 1;
+    if (verbosity == 3)
+        log += Format("Try to split at: start=%i - end=%i (%i Category - N=%i)\r\n", whole.Start, whole.End,
+                      whole.Merged, whole.N);
+    double best = alpha;
+    int bestPoint = -1;
+    long frontN = 0, frontF = 0, totalN = 0, totalF = 0;
+    for (int b = f; b <= last; ++b) {
+        totalN += base[b].N;
+        totalF += base[b].Frequency;
+    }
+    for (int s = f; s < last; ++s) {
+        frontN += base[s].N;
+        frontF += base[s].Frequency;
+        const long backN = totalN - frontN, backF = totalF - frontF;
+        // Base categories always hold rows, so neither part is empty.
+        const double p = FisherExactTest(static_cast<double>(frontN), static_cast<double>(backN),
+                                         static_cast<double>(frontF) / frontN, static_cast<double>(backF) / backN);
+        if (p < best) {
+            best = p;
+            bestPoint = s;
+        }
+    }
+    if (bestPoint < 0) {
+        if (verbosity == 3)
+            log += "Non split done\r\n";
+        return 0;
+    }
+    const auto part = [&base](int from, int to) {
+        ChaidCategory c = base[from];
+        c.End = base[to].End;
+        c.N = 0;
+        c.Frequency = 0;
+        for (int b = from; b <= to; ++b) {
+            c.N += base[b].N;
+            c.Frequency += base[b].Frequency;
+        }
+        c.Merged = to - from + 1;
+        c.Proportion = c.N > 0 ? static_cast<double>(c.Frequency) / c.N : 0.0;
+        c.Active = 1;
+        return c;
+    };
+    working[static_cast<std::size_t>(f)] = part(f, bestPoint);
+    working[static_cast<std::size_t>(bestPoint + 1)] = part(bestPoint + 1, last);
+    if (verbosity == 3)
+        log += "Split done\r\n";
+    return 1;
+}
+
+double ChaidChiSquare(const std::vector<ChaidCategory>& working, double expected)
+{
+    double x = 0;
+    for (const ChaidCategory& c : working) {
+        if (!c.Active)
+            continue;
+        const double e = c.N * expected;
+        const double d = c.Frequency - e;
+        x += d * d / (e * (1 - expected));
+    }
+    return x;
+}
+
+double ChaidUnadjustedP(const std::vector<ChaidCategory>& working, double expected)
+{
+    const int k = CountActive(working);
+    if (!(expected > 0 && expected < 1) || k < 2)
+        return 2;
+    return 1 - ChiSquareCdf(ChaidChiSquare(working, expected), k - 1);
+}
+
+double ChaidAdjustedP(const std::vector<ChaidCategory>& working, double expected)
+{
+    const double u = ChaidUnadjustedP(working, expected);
+    if (u == 2)
+        return 2;
+    const double k = CountActive(working);
+    const double b = BinomialCoefficient(static_cast<double>(working.size()) - 1, k - 1);
+    return 1 - std::pow(1 - u, b);
+}
+
+ChaidTree::ChaidTree(const ChaidCodedTable& table, ChaidOptions options, int capacity)
+    : coded_(table), options_(options), nodes_(static_cast<std::size_t>(std::max(capacity, 1)))
+{
+}
+
+std::string ChaidTree::CategoryLine(const ChaidCategory& c, bool withMerged) const
+{
+    std::string name;
+    for (const ChaidTable::Predictor& p : coded_.Table().predictors)
+        if (p.column == c.Column)
+            name = p.name;
+    const int criterion = coded_.Table().criterionColumn;
+    if (withMerged)
+        return Format("%s(%i): start=%i - end=%i (%i Category) - %.3f%% - Frequency=%i - N=%i - Crit-Column=%i\r\n",
+                      name.c_str(), c.Column, c.Start, c.End, c.Merged, c.Proportion * 100, c.Frequency, c.N,
+                      criterion);
+    return Format("%s(%i): start=%i - end=%i - %.3f%% - Frequency=%i - N=%i - Crit-Column=%i\r\n", name.c_str(),
+                  c.Column, c.Start, c.End, c.Proportion * 100, c.Frequency, c.N, criterion);
+}
+
+int ChaidTree::ChaidSplitNode(int node, std::vector<std::int32_t> rows, double expected, int depth, std::string& log)
+{
+    const int v = options_.verbosity;
+    const double alpha = options_.alpha;
+    auto categoryList = [this, &log](const std::vector<ChaidCategory>& list, const char* end) {
+        for (const ChaidCategory& c : list)
+            if (c.Active)
+                log += CategoryLine(c, true);
+        log += Format("N: %li%s", SumN(list, true), end);
+    };
+
+    double bestP = 2;
+    std::vector<ChaidCategory> best;
+    // A node whose share of "1" is 0 or 1 (or outside) has nothing to test.
+    const bool testable = expected > 0 && expected < 1;
+    for (std::size_t p = 0; testable && p < coded_.Table().predictors.size(); ++p) {
+        std::vector<ChaidCategory> values = ChaidValueList(coded_, p, rows);
+        if (values.empty())
+            continue;
+        if (v == 3) {
+            for (const ChaidCategory& c : values)
+                log += CategoryLine(c, false);
+            log += Format("N: %li\r\n", SumN(values, false));
+            log += "\r\nMerge of zerro category with next non zero category\r\n";
+        }
+        ChaidMergeZeroCategories(values);
+        std::vector<ChaidCategory> working;
+        for (const ChaidCategory& c : values) {
+            if (!c.Active)
+                continue;
+            working.push_back(c);
+            working.back().FirstBase = static_cast<std::int32_t>(working.size() - 1);
+        }
+        if (working.empty())
+            continue;
+        if (v == 2 || v == 3) {
+            for (const ChaidCategory& c : working)
+                log += CategoryLine(c, false);
+            log += Format("N: %li\r\n", SumN(working, true));
+        }
+        const std::vector<ChaidCategory> base = working;
+        for (int pass = 0; pass < kMaxPasses; ++pass) {
+            if (v == 3)
+                log += "\r\nMerge\r\n";
+            const int merged = ChaidMergeCategories(working, alpha);
+            if (v == 3) {
+                if (merged)
+                    categoryList(working, "\r\n");
+                else
+                    log += Format("No merge done\r\n\r\nN: %li\r\n", SumN(working, true));
+            }
+            if (!merged)
+                break;
+            bool split = false;
+            for (std::size_t pos = 0; pos < working.size(); ++pos) {
+                const ChaidCategory& c = working[pos];
+                if (c.Active && c.Merged > 2 && c.N > options_.minGroupSize &&
+                    ChaidSplitCategory(base, working, static_cast<int>(pos), alpha, v, log))
+                    split = true;
+            }
+            if (v == 3 && split)
+                categoryList(working, "\r\n");
+            if (v == 1 || v == 2) {
+                log += "\r\nAfter split and merge\r\n";
+                categoryList(working, "\r\n\r\n");
+            }
+            if (!split)
+                break;
+        }
+        const double adjusted = ChaidAdjustedP(working, expected);
+        const double unadjusted = ChaidUnadjustedP(working, expected);
+        if (v >= 1 && v <= 3)
+            log += Format("-----* p = %f p-without-Alpha-Adjustment = %f *------\r\n\r\n", adjusted, unadjusted);
+        if (v == 3)
+            log += "\r\n\r\n";
+        if (adjusted < bestP) {
+            bestP = adjusted;
+            best.clear();
+            for (const ChaidCategory& c : working)
+                if (c.Active)
+                    best.push_back(c);
+        }
+    }
+    if (v >= 1 && v <= 3) {
+        if (!best.empty()) {
+            log += "\r\n\r\n***********Best Predictor************\r\n\r\n";
+            for (const ChaidCategory& c : best)
+                log += CategoryLine(c, true);
+            log += Format("\r\n-----* p = %f *------\r\n\r\n", bestP);
+            log += "\r\n\r\n***********Search for next Predictor************\r\n\r\n";
+        } else {
+            log += "\r\n***********No Predictor************\r\n\r\n";
+        }
+    }
+    if (best.empty() || bestP > alpha)
+        return 0;
+    nodes_[static_cast<std::size_t>(node)].Init(best, std::move(rows), depth);
+    used_ = std::max(used_, node + 1);
+    return 1;
+}
+
+bool ChaidTree::FindUndone(int node, int& foundNode, int& foundCategory) const
+{
+    const TWurzel& w = nodes_[static_cast<std::size_t>(node)];
+    for (int c = 0; c < w.Count; ++c) {
+        if (!w.Done[c]) {
+            foundNode = node;
+            foundCategory = c;
+            return true;
+        }
+        if (w.HasChild[c] && FindUndone(w.Child[c], foundNode, foundCategory))
+            return true;
+    }
+    return false;
+}
+
+int ChaidTree::ChaidNextNode(std::string& log)
+{
+    int node = 0, c = 0;
+    if (used_ == 0 || full_ || !FindUndone(0, node, c))
+        return 0;
+    TWurzel& w = nodes_[static_cast<std::size_t>(node)];
+    const ChaidCategory& category = w.Categories[static_cast<std::size_t>(c)];
+    if (category.N < options_.minGroupSize) {
+        w.HasChild[c] = 0;
+        w.Done[c] = 1;
+        w.Child[c] = -1;
+        return 1;
+    }
+    if (used_ >= static_cast<int>(nodes_.size())) {
+        // The category stays undone and prints as a leaf.
+        full_ = true;
+        log += Format(kChaidTreeLimited, static_cast<int>(nodes_.size()));
+        return 0;
+    }
+    const int free = used_;
+    const double share = category.Proportion;
+    std::vector<std::int32_t> rows = w.MaskCategory(coded_, c);
+    const int depth = w.Depth + 1;
+    const int split = ChaidSplitNode(free, std::move(rows), share, depth, log);
+    // ChaidSplitNode may have filled a node; w still refers to the same element.
+    w.HasChild[c] = split;
+    w.Done[c] = 1;
+    w.Child[c] = split ? free : -1;
+    return 1;
+}
+
+bool ChaidTree::Grow(double rootShare, std::string& log)
+{
+    std::vector<std::int32_t> rows(coded_.Table().Rows());
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        rows[r] = static_cast<std::int32_t>(r);
+    if (!ChaidSplitNode(0, std::move(rows), rootShare, 0, log))
+        return false;
+    while (ChaidNextNode(log)) {
+    }
+    return true;
+}
+
+void ChaidTree::PrintNode(int node, std::string& out) const
+{
+    const TWurzel& w = nodes_[static_cast<std::size_t>(node)];
+    for (int c = 0; c < w.Count; ++c) {
+        const ChaidCategory& category = w.Categories[static_cast<std::size_t>(c)];
+        std::string name;
+        for (const ChaidTable::Predictor& p : coded_.Table().predictors)
+            if (p.column == category.Column)
+                name = p.name;
+        out.append(static_cast<std::size_t>(w.Depth + 1), '\t');
+        out += Format("%s - Values: %i - %i (N = %i - %.3f%%)\r\n", name.c_str(), category.Start, category.End,
+                      category.N, category.Proportion * 100);
+        if (w.HasChild[c])
+            PrintNode(w.Child[c], out);
+    }
+}
+
+std::string ChaidTree::ChaidPrintTree() const
+{
+    std::string out;
+    if (used_ > 0)
+        PrintNode(0, out);
+    return out;
+}

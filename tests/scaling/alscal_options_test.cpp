@@ -1,0 +1,242 @@
+// Option echo, corrections, problem size and the engine's file failures.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "scaling/alscal/alscal.h"
+#include "tests/scaling/alscal_fixture.h"
+
+using namespace alscal_test;
+
+namespace {
+
+std::vector<float> SomeDissimilarities(int n)
+{
+    std::vector<float> m(static_cast<std::size_t>(n) * n + 1, 0.0f);
+    for (int j = 1; j <= n; ++j)
+        for (int k = j + 1; k <= n; ++k)
+            m[static_cast<std::size_t>(j) * n + k] = static_cast<float>((j * 7 + k * 3) % 11 + 1);
+    return m;
+}
+
+int RequiredSize(const std::string& report)
+{
+    const auto at = report.find(" REQUIRED PROBLEM SIZE:");
+    return at == std::string::npos ? -1 : std::stoi(report.substr(at + 23, 8));
+}
+
+}  // namespace
+
+TEST_F(AlscalRun, AllZeroRecordEchoesTheDefaults)
+{
+    AlscalParams p{};
+    p.NROW = 20;
+    ASSERT_EQ(Run(SomeDissimilarities(20), p), 0);
+    const std::string expected =
+        " JOB TITLE: " + std::string(80, ' ') +
+        "\n"
+        "\n"
+        " DATA SPECIFICATIONS-\n"
+        "\n"
+        "  NROW - NUMBER OF ROW STIMULI                      20   ROW STIMULI\n"
+        "  NCOL - NUMBER OF COLUMN STIMULI                   20   COLUMN STIMULI\n"
+        "  NS   - NUMBER OF MATRICES                          1   MATRIX  \n"
+        "  NDTYP- MEASUREMENT LEVEL                           3 = ORDINAL \n"
+        "  NSIM - DATA TYPE                                   0 = SYMMETRIC-DISSIMILARITY  \n"
+        "  NPS  - MEASUREMENT PROCESS                         1 = DISCRETE (TIE)      \n"
+        "  NWC  - MEASUREMENT CONDITIONALITY                  1 = MATRIX-CONDITIONAL  \n"
+        "  CUT  - DATA CUTOFF                                  .0000000\n"
+        "  NWE  - MODEL TYPE                                  0   SIMPLE EUCLIDIAN MODEL (DEFAULT)        \n"
+        "  NDIM - NUMBER OF DIMENSIONS (MAXIMUM)              2   DIMENSIONS (MAXIMUM)\n"
+        "  NDMN - NUMBER OF DIMENSIONS (MINIMUM)              2   DIMENSIONS (MINIMUM)\n"
+        "  NNC  - NEGATIVE WEIGHTS PERMITTED                  0 = NEGATIVE WEIGHTS NOT PERMITTED\n"
+        "\n"
+        " I/O OPTIONS-\n"
+        "\n"
+        "  NDT  - PRINT DATA, DISTANCES AND DISPARITIES       0 = DO NOT PRINT   \n"
+        "  NPT  - PLOT RESULTS                                0 = DO NOT PLOT    \n"
+        "  NPH  - PUNCH RESULTS                               0 = DO NOT PUNCH                            \n"
+        " INDATA- DATA INPUT UNIT NUMBER                      1 = READ DATA FROM CARDS          \n"
+        " INITX - INITIAL STIMULUS COORDINATES                0 = COMPUTE             \n"
+        " INITXC- INITIAL COLUMN STIMULUS COORDINATES         0 = COMPUTE             \n"
+        " INITW - INITIAL SUBJECT WEIGHTS                     0 = COMPUTE             \n"
+        " INITWS- INITIAL STIMULUS WEIGHTS                    0 = COMPUTE             \n"
+        "\n"
+        "\n"
+        "\n"
+        "\n"
+        " ALGORITHMIC OPTIONS-\n"
+        "\n"
+        "  MAXIT- MAXIMUM NUMBER OF ITERATIONS               30   ITERATIONS (MAXIMUM)\n"
+        "  EPSI - CONVERGENCE CRITERION                .0010000 = MINIMUM SSTRESS IMPROVEMENT\n"
+        "  STMIN- MINIMUM SSTRESS                      .0050000 = MINIMUM SSTRESS CUTOFF\n"
+        "  NOULB- INITIAL MISSING DATA ESTIMATES              0 = ULBOUNDS\n"
+        "  NDMX - NUMBER OF CELLS FOR TIED OBSERVATIONS     190   CELLS\n"
+        "\n"
+        " MAXIMUM PROBLEM SIZE :******** WORDS\n";
+    const auto at = report_.find(" JOB TITLE:");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(report_.substr(at, expected.size()), expected);
+    // The banner opens the report after an empty record.
+    EXPECT_EQ(report_.rfind("\n" + std::string(98, ' ') + "ZELVOX\n A L S C A L  PC", 0), 0u);
+}
+
+TEST_F(AlscalRun, CorrectionsEchoTheCodeThenWarn)
+{
+    const std::string warning = "\n ALSCAL WARNING:  INCONSISTENT CONTROL PARAMETERS.\n";
+    struct Case {
+        const char* name;
+        int n, nwc, nwe, ndim;
+        std::vector<std::string> inOrder;
+    };
+    const Case cases[] = {
+        {"NWC 3",
+         8,
+         3,
+         0,
+         2,
+         {"  NWC  - MEASUREMENT CONDITIONALITY                  0 = UNCONDITIONAL       \n", warning,
+          "        PROGRAM WILL CONTINUE TREATING THE DATA AS MATRIX CONDITIONAL (NWC=1)\n"}},
+        {"NWE 4",
+         6,
+         1,
+         4,
+         2,
+         {"  NWE  - MODEL TYPE                                  4   GENERALIZED EUCLIDEAN (GEMSCAL) MODEL   \n", warning,
+          "        THE INDIVIDUAL DIFFERENCES OR GENERALIZED EUCLIDEAN MODEL        CAN NOT BE USED WITH ONLY ONE "
+          "MATRIX.\n        ANALYSIS CONTINUES WITH EUCLIDEAN MODEL (NWE=0)\n",
+          "  NDIR - NUMBER OF GEMSCAL DIRECTIONS                0\n"}},
+        {"NDIM 9 with n = 6",
+         6,
+         1,
+         0,
+         9,
+         {warning, "        THE MAXIMUM DIMENSIONALITY MAY NOT EXCEED 4\n",
+          "  NDIM - NUMBER OF DIMENSIONS (MAXIMUM)              4   DIMENSIONS (MAXIMUM)\n",
+          "  NDMN - NUMBER OF DIMENSIONS (MINIMUM)              4   DIMENSIONS (MINIMUM)\n",
+          // 4 x 6 parameters, 15 observations: no solution can run.
+          "\n\n ALSCAL FATAL ERROR:  COMPUTATIONS TERMINATED\n        THE NUMBER OF PARAMETERS (   24) EXCEEDS THE "
+          "NUMBER OF OBSERVATIONS(   15).\n"}},
+    };
+    for (const Case& c : cases) {
+        AlscalParams p{};
+        p.NROW = c.n;
+        p.NWC = c.nwc;
+        p.NWE = c.nwe;
+        p.NDIM = c.ndim;
+        ASSERT_EQ(Run(SomeDissimilarities(c.n), p), 0) << c.name;
+        std::size_t from = 0;
+        for (const std::string& piece : c.inOrder) {
+            const auto at = report_.find(piece, from);
+            EXPECT_NE(at, std::string::npos) << c.name << ": " << piece;
+            if (at != std::string::npos)
+                from = at + piece.size();
+        }
+        EXPECT_EQ(report_.find(" ALSCAL FATAL") == std::string::npos, c.ndim != 9) << c.name;
+    }
+}
+
+TEST_F(AlscalRun, ProblemSizeCountsThePartition)
+{
+    AlscalParams p = TemplateRecord(20);
+    p.NDIM = 3;
+    p.NDMN = 3;
+    ASSERT_EQ(Run(SomeDissimilarities(20), p), 0);
+    EXPECT_EQ(RequiredSize(report_), 4754);
+
+    // The GEMSCAL model adds two S x S matrices and a 6 S vector.
+    AlscalParams plain{};
+    plain.NROW = 6;
+    ASSERT_EQ(Run(SomeDissimilarities(6), plain), 0);
+    const int without = RequiredSize(report_);
+    plain.NWE = 4;
+    ASSERT_EQ(Run(SomeDissimilarities(6), plain), 0);
+    EXPECT_EQ(RequiredSize(report_) - without, 2 * 36 + 6 * 6);
+}
+
+TEST_F(AlscalRun, ShortTitleIsRightAligned)
+{
+    AlscalParams p = TemplateRecord(6);
+    std::strcpy(p.title, "SIX CH");
+    ASSERT_EQ(Run(SomeDissimilarities(6), p), 0);
+    EXPECT_TRUE(Contains("\n JOB TITLE: " + std::string(74, ' ') + "SIX CH\n"));
+    // Section headings carry the title blank-padded.
+    EXPECT_TRUE(Contains("\nSIX CH" + std::string(74, ' ') + "\n\n ITERATION HISTORY FOR THE 2  DIMENSIONAL SOLUTION\n"));
+}
+
+TEST_F(AlscalRun, TooLargeProblemStopsBeforeTheData)
+{
+    const int n = 5000;
+    std::vector<float> m(static_cast<std::size_t>(n) * n + 1, 1.0f);
+    AlscalParams p = TemplateRecord(n);
+    ASSERT_EQ(Run(m, p), 0);
+    EXPECT_TRUE(Contains("\n ALSCAL FATAL ERROR:  NOT ENOUGH MEMORY AVAILABLE.\n"));
+    EXPECT_TRUE(Contains("\n *****RUN ABORTED."));
+    EXPECT_FALSE(Contains("INPUT DATA FORMAT"));
+}
+
+TEST_F(AlscalRun, FailedFilesEndTheRunWithOne)
+{
+    const auto m = SomeDissimilarities(6);
+    const AlscalParams p = TemplateRecord(6);
+    // No such folder: the report cannot be opened.
+    SetAlscalReportFolder(folder_ + "missing/deeper");
+    EXPECT_EQ(Alscal(m.data(), m.size(), &p), 1);
+    EXPECT_FALSE(std::filesystem::exists(folder_ + "missing"));
+
+    // The engine still runs afterwards.
+    SetAlscalReportFolder(folder_);
+    EXPECT_EQ(Run(m, p), 0);
+    EXPECT_TRUE(Contains(" STRESS = "));
+}
+
+class AlscalCards : public AlscalRun {
+protected:
+    void SetUp() override
+    {
+        AlscalRun::SetUp();
+        old_ = std::filesystem::current_path();
+        std::filesystem::current_path(folder_);
+    }
+    void TearDown() override
+    {
+        std::filesystem::current_path(old_);
+        AlscalRun::TearDown();
+    }
+    std::filesystem::path old_;
+};
+
+TEST_F(AlscalCards, ConfigurationReadFromFortOne)
+{
+    const auto& xy = Ref("planar8.points");
+    const auto m = LowerMatrix(8, PlanarDistances(xy));
+    AlscalParams p = TemplateRecord(8);
+    p.INITX = 2;
+    // Missing card file: the run ends, nothing named fort.1 is left behind.
+    EXPECT_EQ(Run(m, p), 1);
+    EXPECT_TRUE(Contains(" ALSCAL FATAL ERROR:  FILE CARD INPUT (fort.1)"));
+    EXPECT_FALSE(std::filesystem::exists("fort.1"));
+
+    {
+        std::ofstream cards("fort.1");
+        cards << "(2F10.4)\n";
+        for (int i = 0; i < 8; ++i) {
+            char line[32];
+            std::snprintf(line, sizeof line, "%10.4f%10.4f\n", xy[2 * i], xy[2 * i + 1]);
+            cards << line;
+        }
+    }
+    ASSERT_EQ(Run(m, p), 0);
+    EXPECT_TRUE(Contains(" INITIAL CONFIGURATION\n\n\n INITIAL STIMULUS SPACE\n"));
+    const auto read = TableValues(" INITIAL STIMULUS SPACE", 2, 8, 2);
+    for (std::size_t k = 0; k < xy.size(); ++k)
+        EXPECT_NEAR(read[k], xy[k], 1e-4) << k;
+
+    // A record that does not fit its format ends the run.
+    {
+        std::ofstream cards("fort.1");
+        cards << "(2F10.4)\n    1.0000 x\n";
+    }
+    EXPECT_EQ(Run(m, p), 1);
+}

@@ -1,0 +1,176 @@
+// The CHAID engine against trees grown by the reference script: the
+// categories, chi-square and p values of every node, the tree text, the
+// re-split of a merged group, the full node table, and the zero merge.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "stats/chaid_tree.h"
+#include "tests/stats/chaid_reference.h"
+
+namespace {
+
+using R = ChaidReference;
+
+ChaidTable Table(const std::string& criterion, const std::vector<std::pair<std::string, std::string>>& predictors)
+{
+    ChaidTable t;
+    t.criterionColumn = 1;
+    t.criterion = R::Values(criterion);
+    int column = 2;
+    for (const auto& [key, name] : predictors)
+        t.predictors.push_back({column++, name, R::Values(key)});
+    return t;
+}
+
+// Grows the tree and holds every node and the print to the reference.
+void ExpectTree(const ChaidTable& table, const std::string& name, ChaidOptions options, int capacity = 200)
+{
+    SCOPED_TRACE(name);
+    const ChaidCodedTable coded(table);
+    ChaidTree tree(coded, options, capacity);
+    std::string log;
+    double mean = 0;
+    for (double y : table.criterion)
+        mean += y;
+    EXPECT_TRUE(tree.Grow(mean / static_cast<double>(table.Rows()), log));
+    EXPECT_EQ(tree.ChaidPrintTree(), R::Tree(name));
+
+    const auto& nodes = R::Lines(name + ".node");
+    const auto& cats = R::Lines(name + ".cats");
+    ASSERT_EQ(tree.NodesInUse(), static_cast<int>(nodes.size()));
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        const TWurzel& node = tree.Node(static_cast<int>(i));
+        ASSERT_EQ(node.Count, nodes[i][1]) << "node " << i;
+        std::vector<ChaidCategory> categories = node.Categories;
+        double n = 0, f = 0;
+        for (int c = 0; c < node.Count; ++c) {
+            const ChaidCategory& cat = categories[static_cast<std::size_t>(c)];
+            EXPECT_EQ(cat.Start, cats[i][1 + 4 * c]) << "node " << i << " category " << c;
+            EXPECT_EQ(cat.End, cats[i][2 + 4 * c]);
+            EXPECT_EQ(cat.N, cats[i][3 + 4 * c]);
+            EXPECT_EQ(cat.Frequency, cats[i][4 + 4 * c]);
+            n += cat.N;
+            f += cat.Frequency;
+        }
+        // The test reads the number of base categories from the list's length.
+        categories.resize(static_cast<std::size_t>(nodes[i][2]));
+        for (std::size_t c = static_cast<std::size_t>(node.Count); c < categories.size(); ++c)
+            categories[c].Active = 0;
+        const double share = f / n;
+        EXPECT_NEAR(ChaidChiSquare(categories, share), nodes[i][3], 1e-10 * nodes[i][3]);
+        EXPECT_NEAR(ChaidUnadjustedP(categories, share), nodes[i][4], 1e-12);
+        EXPECT_NEAR(ChaidAdjustedP(categories, share), nodes[i][5], 1e-12);
+    }
+}
+
+TEST(ChaidTree, GrowsTheReferenceTrees)
+{
+    // Six values: 1-3, 4-5 and 6 after the re-split of 1-5; 1-5 and 6 when
+    // the minimum group size keeps 1-5 from being tried.
+    const ChaidTable resplit = Table("resplit.y", {{"resplit.x", "x"}});
+    ExpectTree(resplit, "resplit", {0.05, 25, 0});
+    ExpectTree(resplit, "noresplit", {0.05, 1000, 0});
+    // Three levels, children under later categories, a copied predictor
+    // that loses every tie, zero categories, the normal form at the root.
+    ExpectTree(Table("deep.y", {{"deep.a", "a"}, {"deep.b", "b"}, {"deep.a", "c"}}), "deep", {0.05, 60, 0});
+}
+
+TEST(ChaidTree, FullNodeTableStopsTheWalk)
+{
+    const ChaidTable table = Table("deep.y", {{"deep.a", "a"}, {"deep.b", "b"}, {"deep.a", "c"}});
+    ExpectTree(table, "limited", {0.05, 60, 0}, 3);
+    const ChaidCodedTable coded(table);
+    ChaidTree tree(coded, {0.05, 60, 0}, 3);
+    std::string log;
+    tree.Grow(330.0 / 1200, log);
+    EXPECT_TRUE(tree.Full());
+    EXPECT_EQ(log, "Tree limited to 3 nodes.\r\n");
+}
+
+TEST(ChaidTree, VerbosityLinesShowEachStep)
+{
+    const ChaidTable table = Table("resplit.y", {{"resplit.x", "x"}});
+    const ChaidCodedTable coded(table);
+    std::string one, three;
+    std::vector<std::int32_t> all(table.Rows());
+    for (std::size_t r = 0; r < all.size(); ++r)
+        all[r] = static_cast<std::int32_t>(r);
+    EXPECT_EQ(ChaidTree(coded, {0.05, 1000, 1}).ChaidSplitNode(0, all, 128.0 / 397, 0, one), 1);
+    ChaidTree tree(coded, {0.05, 25, 3});
+    EXPECT_EQ(tree.ChaidSplitNode(0, all, 128.0 / 397, 0, three), 1);
+    // Level 3: the value list, the zero-merge header, the base list, the
+    // merges, the attempt on 1-5 and the lists after it.
+    for (const char* line : {"x(2): start=1 - end=1 - 20.339% - Frequency=12 - N=59 - Crit-Column=1\r\n",
+                             "N: 397\r\n\r\nMerge of zerro category with next non zero category\r\n",
+                             "\r\nMerge\r\nx(2): start=1 - end=5 (5 Category) - 23.242% - Frequency=76 - N=327",
+                             "Try to split at: start=1 - end=5 (5 Category - N=327)\r\nSplit done\r\n",
+                             "x(2): start=4 - end=5 (2 Category) - 16.794% - Frequency=22 - N=131 - Crit-Column=1\r\n",
+                             "***********Best Predictor************", "Search for next Predictor"})
+        EXPECT_NE(three.find(line), std::string::npos) << line;
+    // Level 1: the lists after each pass and the p line only.
+    EXPECT_EQ(one.find("Merge of zerro"), std::string::npos);
+    EXPECT_NE(one.find("\r\nAfter split and merge\r\n"), std::string::npos);
+    EXPECT_NE(one.find("-----* p = "), std::string::npos);
+}
+
+TEST(ChaidTree, PureNodesAndSingleValuesNeverSplit)
+{
+    ChaidTable t;
+    t.criterionColumn = 1;
+    t.criterion = {0, 0, 0, 0, 0, 0};
+    t.predictors.push_back({2, "x", {1, 2, 3, 1, 2, 3}});
+    t.predictors.push_back({3, "one", {4, 4, 4, 4, 4, 4}});
+    const ChaidCodedTable coded(t);
+    for (double share : {0.0, 1.0}) {
+        ChaidTree tree(coded, {0.05, 1, 1});
+        std::string log;
+        EXPECT_FALSE(tree.Grow(share, log));
+        EXPECT_EQ(log, "\r\n***********No Predictor************\r\n\r\n");
+    }
+    // One value: a single category, p = 2.
+    std::vector<ChaidCategory> single(1);
+    single[0].N = 6;
+    single[0].Frequency = 3;
+    single[0].Proportion = 0.5;
+    EXPECT_EQ(ChaidAdjustedP(single, 0.5), 2);
+}
+
+TEST(ChaidTree, ZeroCategoriesJoinTheNearestShare)
+{
+    // Frequencies and sizes per value; the expected starts, ends and sizes.
+    struct Case {
+        std::vector<int> f, n;
+        std::vector<int> start, end, size;
+    } cases[] = {
+        {{0, 0, 3, 2}, {4, 5, 6, 7}, {1, 4}, {3, 4}, {15, 7}},     // forward over two zeros
+        {{3, 2, 0}, {6, 7, 4}, {1, 2}, {1, 3}, {6, 11}},           // backward at the end
+        {{0, 5, 0, 0, 1}, {2, 5, 3, 1, 4}, {1, 3}, {2, 5}, {7, 8}},  // two zeros forward
+        {{0, 5, 2, 0}, {2, 5, 3, 1}, {1, 3}, {2, 4}, {7, 4}},        // forward, then backward
+        {{2, 0, 4}, {3, 0, 5}, {1, 3}, {1, 3}, {3, 5}},            // an empty value stays out
+    };
+    for (const Case& c : cases) {
+        std::vector<ChaidCategory> values(c.f.size());
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            values[i].Start = values[i].End = static_cast<int>(i) + 1;
+            values[i].Frequency = c.f[i];
+            values[i].N = c.n[i];
+            values[i].Proportion = c.n[i] ? static_cast<double>(c.f[i]) / c.n[i] : 0;
+            values[i].Active = c.n[i] > 0;
+        }
+        ChaidMergeZeroCategories(values);
+        std::vector<int> start, end, size;
+        for (const ChaidCategory& v : values)
+            if (v.Active) {
+                start.push_back(v.Start);
+                end.push_back(v.End);
+                size.push_back(v.N);
+            }
+        EXPECT_EQ(start, c.start);
+        EXPECT_EQ(end, c.end);
+        EXPECT_EQ(size, c.size);
+    }
+}
+
+}  // namespace

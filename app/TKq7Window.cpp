@@ -5,6 +5,7 @@
 
 #include "app/OrdinalCountDialog.h"
 #include "app/builtin_commands.h"
+#include "app/chaid_commands.h"
 #include "app/inference_commands.h"
 #include "app/companion_program.h"
 #include "app/complexity_dialog_commands.h"
@@ -13,6 +14,7 @@
 #include "app/main_command_table.h"
 #include "app/main_window_analyses.h"
 #include "app/logistic_power_simulation.h"
+#include "app/sheet_scaling.h"
 #include "app/ordinal_pattern_count.h"
 #include "generators/CreateTimeSeries.h"
 #include "numeric/THtmlWindow.h"
@@ -101,6 +103,11 @@ TKq7Window::TKq7Window(platform::Window* parent, const std::string& argument, co
         platform::WaitCursor wait;
         LogisticPowerSimulation::RunAll(*report_);
     }, BusyPolicy::Refused);
+    t.Command(11349, [this] {
+        platform::BusyGuard busy;
+        platform::WaitCursor wait;
+        SheetScaling::Run(sheet_->Store(), *report_);
+    }, BusyPolicy::Refused);
     t.Command(11259, [this] {
         auto* generator = new CreateTimeSeries(this, sheet_);
         generator->Create();
@@ -120,6 +127,7 @@ TKq7Window::TKq7Window(platform::Window* parent, const std::string& argument, co
     for (int id : BuiltinCommands::CommandIds())
         t.Command(id, [this, id] { builtin_->Run(id); }, BusyPolicy::Refused);
     RegisterInferenceCommands(*this);
+    RegisterChaidCommands(*this);
     RegisterComplexityDialogCommands(*this);
     RegisterDimensionDialogCommands(*this);
     RegisterGraphCommands(*this);

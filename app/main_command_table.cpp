@@ -8,17 +8,13 @@ namespace {
 constexpr const char* kDimension = "dimension and Lyapunov dialogs";
 constexpr const char* kStatsDialogs = "statistical test and model dialogs";
 constexpr const char* kReliability = "reliability dialog";
-constexpr const char* kBuiltIn = "built-in analyses";
 
 constexpr WaitingCommand kWaitingMainCommands[] = {
     // Dialog openers.
     {11189, kDimension}, {11417, kDimension}, {11237, kDimension}, {11144, kDimension},
     {11197, kReliability},
     {11354, kStatsDialogs}, {40002, kStatsDialogs},
-    {11257, kStatsDialogs}, {11315, kStatsDialogs}, {11313, kStatsDialogs},
     {11275, kStatsDialogs},
-    // Built-in analyses of the main window.
-    {11349, kBuiltIn},
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "app/sheet_scaling.h"
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -8,6 +9,7 @@
 #include "numeric/message_pump.h"
 #include "app/builtin_context.h"
 #include "numeric/text_functions.h"
+#include "scaling/alscal/alscal.h"
 #include "sheet/column_store.h"
 
 bool SheetScaling::Pack(ColumnStore& store, ScalingInput& input)
@@ -64,4 +66,36 @@ bool SheetScaling::CopyReport(const std::string& path, TOutput& report)
     report.AppendText(text);
     std::remove(path.c_str());
     return true;
+}
+
+void SheetScaling::Run(ColumnStore& store, TOutput& report)
+{
+    ScalingInput input;
+    if (!Pack(store, input))
+        return;
+    report.MoveCaretToEnd();
+    report.AppendText(TestLine(input));
+    AlscalParams p{};
+    p.NROW = input.columns;
+    p.NDTYP = 1;
+    p.NSIM = 0;
+    p.NPS = 1;
+    p.NWC = 1;
+    p.polynomialConstant = 1;
+    p.NWE = 0;
+    p.NDIM = 3;
+    p.NDMN = 3;
+    p.NNC = 1;
+    p.MAXIT = 500;
+    p.INDATA = 1;
+    p.INITX = 1;
+    p.EPSI = 0.001f;
+    p.STMIN = 0.005f;
+    std::memcpy(p.title, "ALSCAL", 6);
+    // The report lives in the engine's private folder: nothing of an earlier
+    // run is copied, and it is deleted after the copy.
+    const std::string path = AlscalReportPath();
+    std::remove(path.c_str());
+    Alscal(input.data.data(), input.data.size(), &p);
+    CopyReport(path, report);
 }

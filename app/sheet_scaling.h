@@ -29,4 +29,7 @@ public:
     // Appends the file as plain text, every line end one line break and
     // every character escaped, then deletes it; false when it cannot be read.
     static bool CopyReport(const std::string& path, TOutput& report);
+    // Command 11349: packs the sheet, writes the test line, runs the scaling
+    // engine with the command's fixed record and copies its report.
+    static void Run(ColumnStore& store, TOutput& report);
 };

@@ -288,11 +288,64 @@ void PRaumWindow::DrawPoints(DC& dc, const PhaseProjector& projector, double s, 
         markRecorded = true;
     };
 
+    // The line alone goes out as polylines, one per run of segments with the
+    // same pen: the same pixels as segment by segment, with far fewer calls
+    // and metafile records. With boxes or pixels every segment keeps its
+    // place in the drawing order.
+    const bool polylines = settings_.line && !settings_.box && !settings_.pixel;
+    constexpr std::size_t kRunLimit = 64;
+    std::vector<platform::Point> run;
+    Pen runPen;
+    platform::Point current{};
+    bool hasCurrent = false;
+    auto flush = [&] {
+        if (run.size() >= 2) {
+            const Pen before = dc.SelectPen(runPen);
+            dc.Polyline(run);
+            dc.SelectPen(before);
+        }
+        run.clear();
+    };
+    auto screenOf = [s](const ProjectedPoint& p) { return platform::Point{ToScreen(p.x, s), ToScreen(p.y, s)}; };
+
+    // With no point mode on only the mark box (if any) remains to be drawn.
+    const bool anyMode = settings_.line || settings_.box || settings_.pixel;
     ProjectedPoint p1 = limit > 0 ? projector.Project(f, twoD, pivot) : ProjectedPoint{};
     std::int64_t segment = 0;
-    for (std::int64_t i = f; i < limit; i += spacing, ++segment) {
+    for (std::int64_t i = f; anyMode && i < limit; i += spacing, ++segment) {
         const ProjectedPoint p2 = projector.Project(i + spacing, twoD, pivot);
-        const Pen before = dc.SelectPen(p2.nearFlag && settings_.greyscale ? pens.lightGrey : pens.black);
+        const Pen& pen = p2.nearFlag && settings_.greyscale ? pens.lightGrey : pens.black;
+        if (polylines) {
+            if (count != -1 && segment > count)
+                break;
+            if (!p1.missing) {
+                current = screenOf(p1);
+                hasCurrent = true;
+                if (run.empty() || run.back() != current || !(runPen == pen)) {
+                    flush();
+                    run.push_back(current);
+                    runPen = pen;
+                }
+            }
+            if (!p2.missing) {
+                if (run.empty()) {
+                    // Runs on from where the context's pen stands.
+                    run.push_back(hasCurrent ? current : dc.GetCurrentPosition());
+                    runPen = pen;
+                } else if (!(runPen == pen) || run.size() >= kRunLimit) {
+                    const platform::Point last = run.back();
+                    flush();
+                    run.push_back(last);
+                    runPen = pen;
+                }
+                current = screenOf(p2);
+                hasCurrent = true;
+                run.push_back(current);
+            }
+            p1 = p2;
+            continue;
+        }
+        const Pen before = dc.SelectPen(pen);
         if (settings_.line && (count == -1 || segment <= count)) {
             if (!p1.missing)
                 dc.MoveTo(ToScreen(p1.x, s), ToScreen(p1.y, s));
@@ -328,6 +381,7 @@ void PRaumWindow::DrawPoints(DC& dc, const PhaseProjector& projector, double s, 
         dc.SelectPen(before);
         p1 = p2;
     }
+    flush();
 
     if (mark == 0 || limit <= 0)
         return;

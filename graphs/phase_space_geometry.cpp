@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "numeric/kernels_descriptive.h"
+#include "numeric/kernel_range.h"
 #include "numeric/missing_value.h"
 
 PhaseLayout PhaseSpaceLayout(bool threeD, int windowWidth)
@@ -25,13 +25,25 @@ PhaseLayout PhaseSpaceLayout(bool threeD, int windowWidth)
 PhaseBounds PhaseSpaceBounds(const Series& series, double adjustMin, double adjustMax, int d)
 {
     PhaseBounds b;
-    const StatRecord r = DescriptiveStatisticsKernels::Describe(series, -1, -1, 0, 0.0);
-    b.validCount = static_cast<std::int64_t>(r.n);
-    if (b.validCount <= 0)
+    // The fields of the workspace's description that the figure needs, in
+    // one lean pass with the same start values and the same running sum.
+    double minimum = 999999999.0, maximum = -999999999.0, sum = 0;
+    std::int64_t n = 0;
+    for (double x : series)
+        if (IsTaken(x, 0, 0.0)) {
+            sum += x;
+            if (x > maximum)
+                maximum = x;
+            if (x < minimum)
+                minimum = x;
+            ++n;
+        }
+    b.validCount = n;
+    if (n <= 0)
         return b;
-    b.hi = std::ceil(r.maxX) + adjustMax;
-    b.lo = std::floor(r.minX) + adjustMin;
-    b.mean = r.meanX;
+    b.hi = std::ceil(maximum) + adjustMax;
+    b.lo = std::floor(minimum) + adjustMin;
+    b.mean = sum / static_cast<double>(n);
     b.centre = (b.hi + b.lo) / 2;
     b.drawable = b.hi > b.lo && std::isfinite(b.hi - b.lo);
     if (b.drawable)
@@ -146,47 +158,49 @@ ProjectedPoint PhaseProjector::ProjectTriple(double u, double v, double w, doubl
 
 PotentialGridCounter::PotentialGridCounter(int grid, double A, double C, double cellWidth, double scaleF)
     : grid_(grid), xBounds_(std::size_t(grid) + 1), yBounds_(std::size_t(grid) + 1),
-      counts_(std::size_t(grid) * std::size_t(grid), 0)
+      negatedYBounds_(std::size_t(grid) + 1), counts_(std::size_t(grid) * std::size_t(grid), 0)
 {
     for (int j = 0; j <= grid; ++j) {
         xBounds_[j] = A + j * cellWidth * scaleF;
         yBounds_[j] = C - j * cellWidth * scaleF;
+        // Negating is exact: the y cells then rise like the x cells.
+        negatedYBounds_[j] = -yBounds_[j];
     }
+    xInverse_ = grid / (xBounds_[grid] - xBounds_[0]);
+    yInverse_ = grid / (negatedYBounds_[grid] - negatedYBounds_[0]);
 }
 
-void PotentialGridCounter::CellsHolding(const std::vector<double>& bounds, bool rising, double v, int& first,
+void PotentialGridCounter::CellsHolding(const std::vector<double>& bounds, double inverseWidth, double v, int& first,
                                         int& last)
 {
     const int g = static_cast<int>(bounds.size()) - 1;
     first = 1;
     last = 0;
-    const double lowEnd = rising ? bounds[0] : bounds[g];
-    const double highEnd = rising ? bounds[g] : bounds[0];
-    if (!(v >= lowEnd && v <= highEnd))
+    if (!(v >= bounds[0] && v <= bounds[g]))
         return;
-    // Estimate the cell, then let the bounds themselves decide among its
-    // neighbours: the same comparisons as testing every cell.
-    const double t = (v - bounds[0]) / (bounds[1] - bounds[0]);
-    const int guess = static_cast<int>(std::clamp(std::floor(t), 0.0, double(g))) + 1;
-    auto holds = [&](int c) {
-        return rising ? (bounds[c - 1] <= v && v <= bounds[c]) : (bounds[c] <= v && v <= bounds[c - 1]);
-    };
-    int lo = std::max(1, guess - 2), hi = std::min(g, guess + 2);
-    while (lo <= hi && !holds(lo))
-        ++lo;
-    while (hi >= lo && !holds(hi))
-        --hi;
-    first = lo;
-    last = hi;
+    // Estimate the cell, then let the bounds themselves decide: the same
+    // comparisons as testing every cell, for the one or two cells that can
+    // hold v.
+    const double t = (v - bounds[0]) * inverseWidth;
+    int c = static_cast<int>(std::min(t, double(g - 1))) + 1;
+    while (c > 1 && v < bounds[c - 1])
+        --c;
+    while (c < g && v > bounds[c])
+        ++c;
+    first = last = c;
+    if (c > 1 && v <= bounds[c - 1])
+        first = c - 1;
+    if (c < g && v >= bounds[c])
+        last = c + 1;
 }
 
 void PotentialGridCounter::Add(double x, double y)
 {
     int x0, x1, y0, y1;
-    CellsHolding(xBounds_, true, x, x0, x1);
+    CellsHolding(xBounds_, xInverse_, x, x0, x1);
     if (x0 > x1)
         return;
-    CellsHolding(yBounds_, false, y, y0, y1);
+    CellsHolding(negatedYBounds_, yInverse_, -y, y0, y1);
     for (int cx = x0; cx <= x1; ++cx)
         for (int cy = y0; cy <= y1; ++cy)
             ++counts_[std::size_t(cx - 1) * grid_ + (cy - 1)];

@@ -96,10 +96,13 @@ public:
     double YBound(int j) const { return yBounds_[j]; }
 
 private:
-    // Cells first..last (1-based, empty when first > last) whose range holds v.
-    static void CellsHolding(const std::vector<double>& bounds, bool rising, double v, int& first, int& last);
+    // Cells first..last (1-based, empty when first > last) whose range
+    // [bounds[c-1], bounds[c]] holds v; the bounds rise.
+    static void CellsHolding(const std::vector<double>& bounds, double inverseWidth, double v, int& first,
+                             int& last);
     int grid_;
-    std::vector<double> xBounds_, yBounds_;
+    std::vector<double> xBounds_, yBounds_, negatedYBounds_;
+    double xInverse_ = 0, yInverse_ = 0;
     std::vector<std::int64_t> counts_;
 };
 

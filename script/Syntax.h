@@ -13,7 +13,10 @@
 #include "platform/edit.h"
 #include "platform/questions.h"
 
+class ColumnStore;
 class SeriesFileHelper;
+struct RegressionOutcome;
+struct RegressionRecord;
 class TOutput;
 class THexdraVer6Window;
 
@@ -47,6 +50,12 @@ public:
     void LogScript(int truncate);
     // The editor's lines; an empty editor has none.
     std::vector<std::string> ScriptLines() const;
+
+    // The script's regression core (script/commands/regression_core.h):
+    // the record's slots are filled, nOut gets the t tests' degrees of
+    // freedom, and the outcome says whether it computed and why not.
+    static RegressionOutcome MultipleRegression(ColumnStore& store, RegressionRecord& record, int k, int& nOut,
+                                                long conditionColumn, double conditionValue);
 
     void CmInsertTemplate(int command);
     void CmOpenTemplate();

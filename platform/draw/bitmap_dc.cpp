@@ -19,6 +19,7 @@ struct BitmapDC::Impl : public PainterTarget {
     }
     ~Impl() override { painter.end(); }
     QPainter& Painter() override { return painter; }
+    QImage* DirectImage() override { return &image; }
 
     QImage image;
     QPainter painter;

@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QPolygonF>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <span>
 
@@ -117,6 +118,26 @@ void PainterTarget::StrokeCosmetic(const DrawState& s, QPoint a, QPoint b)
     int steps = std::max(dx, dy);
     int x = a.x(), y = a.y();
     int err = (dx > dy ? dx : -dy) / 2;
+    if (pattern.empty() && DirectImage() && DirectImage()->isDetached() && !Painter().hasClipping()) {
+        // A solid line on a bitmap: the same pixels written straight into the
+        // image's memory (long lines cost one store per pixel, not one fill
+        // call per run).
+        QImage& image = *DirectImage();
+        const int width = image.width(), height = image.height();
+        const qsizetype stride = image.bytesPerLine() / 4;
+        auto* bits = reinterpret_cast<std::uint32_t*>(image.bits());
+        const std::uint32_t colour = 0xFF000000u | (std::uint32_t(s.pen.color.Red()) << 16) |
+                                     (std::uint32_t(s.pen.color.Green()) << 8) | s.pen.color.Blue();
+        for (int i = 0; i < steps; ++i) {
+            if (unsigned(x) < unsigned(width) && unsigned(y) < unsigned(height))
+                bits[y * stride + x] = colour;
+            int e = err;
+            if (e > -dx) { err -= dy; x += sx; }
+            if (e < dy) { err += dx; y += sy; }
+        }
+        patternPhase_ += steps;
+        return;
+    }
     if (pattern.empty()) {
         // A solid line: the same pixels, filled as runs along the line's main
         // direction, one fill per run instead of one point per pixel.

@@ -3,6 +3,7 @@
 // by the platform's rules (internal to platform/draw; shared by the window's
 // paint context and the bitmap context).
 
+#include <QImage>
 #include <QPainter>
 #include <QPoint>
 #include <vector>
@@ -24,6 +25,9 @@ public:
 
 protected:
     virtual QPainter& Painter() = 0;
+    // The 32-bit image the painter draws on, when solid lines may be written
+    // into its memory directly (a bitmap); null on the screen.
+    virtual QImage* DirectImage() { return nullptr; }
     // Aliased drawing in device pixels, as the rules below assume.
     static void PreparePainter(QPainter& p);
 

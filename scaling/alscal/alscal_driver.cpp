@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -25,15 +26,22 @@ std::string& ReportFolderOverride()
 
 // A folder only this process writes to, so that the report never meets a
 // user's file of the same name.
+std::string folder;
+
 std::string PrivateFolder()
 {
-    static std::string folder;
     if (!folder.empty())
         return folder;
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/zelvox-alscal-XXXXXX";
-    if (mkdtemp(pattern.data()) != nullptr)
+    if (mkdtemp(pattern.data()) != nullptr) {
         folder = pattern;
+        // Gone with the process, whatever a run left in it.
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+        });
+    }
     return folder;
 }
 

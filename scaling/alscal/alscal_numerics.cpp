@@ -62,12 +62,35 @@ void AlscalJacobi(float* M, float* lambda, int e, int m)
             }
             return;
         }
-        float x1 = b, y1 = l1 - a, x2 = b, y2 = l2 - a;
-        const float n1 = std::sqrt(x1 * x1 + y1 * y1), n2 = std::sqrt(x2 * x2 + y2 * y2);
-        At(M, m, 1, 1) = x1 / n1;
-        At(M, m, 2, 1) = y1 / n1;
-        At(M, m, 1, 2) = x2 / n2;
-        At(M, m, 2, 2) = y2 / n2;
+        // The closed form's columns (M(1, 2), lambda - M(1, 1)); when that is
+        // nearly zero (close eigenvalues) the other row of M - lambda I gives
+        // the direction, and a second column parallel to the first is
+        // replaced by its perpendicular.
+        auto column = [&](float l, float& x, float& y) {
+            x = b;
+            y = l - a;
+            const float ox = l - d, oy = c;
+            if (ox * ox + oy * oy > 16 * (x * x + y * y)) {
+                x = ox;
+                y = oy;
+            }
+            const float len = std::sqrt(x * x + y * y);
+            if (len > 0) {
+                x /= len;
+                y /= len;
+            }
+        };
+        float x1, y1, x2, y2;
+        column(l1, x1, y1);
+        column(l2, x2, y2);
+        if (std::fabs(x1 * x2 + y1 * y2) > 0.5f) {
+            x2 = -y1;
+            y2 = x1;
+        }
+        At(M, m, 1, 1) = x1;
+        At(M, m, 2, 1) = y1;
+        At(M, m, 1, 2) = x2;
+        At(M, m, 2, 2) = y2;
         lambda[0] = l1;
         lambda[1] = l2;
         return;

@@ -23,4 +23,11 @@ void RegisterCommandFamilies(ScriptKeywordTable& table)
     RegisterDimensionCommands(table);
     RegisterLyapunovCommands(table);
     RegisterModelFitCommands(table);
+    RegisterMultipleRegressionCommand(table);
+    RegisterDataSetStatisticsCommands(table);
+    RegisterRowStatisticsCommands(table);
+    RegisterGroupCorrelationCommands(table);
+    RegisterFactorStructureCommand(table);
+    RegisterHexdraModelCommand(table);
+    RegisterHexdraCorrelationCommand(table);
 }

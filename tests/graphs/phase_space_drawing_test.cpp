@@ -254,6 +254,20 @@ protected:
                 out.push_back(p);
         return out;
     }
+    // Every line segment drawn, by LineTo or as part of a polyline, in order.
+    struct Segment {
+        platform::Point from, to;
+        platform::Pen pen;
+    };
+    static std::vector<Segment> Segments(const std::vector<RecordedPrimitive>& all)
+    {
+        std::vector<Segment> out;
+        for (const auto& p : all)
+            if (p.kind == Kind::LineTo || p.kind == Kind::Polyline)
+                for (std::size_t k = 1; k < p.points.size(); ++k)
+                    out.push_back({p.points[k - 1], p.points[k], p.state.pen});
+        return out;
+    }
     static std::vector<std::pair<std::string, platform::Point>> Texts(const std::vector<RecordedPrimitive>& all)
     {
         std::vector<std::pair<std::string, platform::Point>> out;
@@ -345,26 +359,37 @@ TEST_F(PhaseDrawingTest, LineRunsOnOverMissingPointsAndCountLimitsSegments)
     auto screen = [](double u, double v) {
         return platform::Point{int((150 + u * 85.8) * 0.5), int((1008 - v * 85.8) * 0.5)};
     };
-    const auto moves = Only(all, Kind::MoveTo);
-    const auto lines = Only(all, Kind::LineTo);
+    // The segments into and out of the two missing points: the line runs on
+    // from (10, 2.5) to (5, 0.25).
+    const auto lines = Segments(all);
     ASSERT_EQ(lines.size(), 4u);
-    ASSERT_EQ(moves.size(), 4u);
-    EXPECT_EQ(lines[0].points[1], screen(10, 2.5));
-    // The segments into and out of the two missing points: no move from a
-    // missing point, so the line runs on from (10, 2.5) to (5, 0.25).
-    EXPECT_EQ(lines[1].points[0], screen(10, 2.5));
-    EXPECT_EQ(lines[1].points[1], screen(5, 0.25));
-    EXPECT_EQ(lines[3].points[1], screen(9.75, 3));
+    const platform::Point want[][2] = {{screen(0, 10), screen(10, 2.5)},
+                                       {screen(10, 2.5), screen(5, 0.25)},
+                                       {screen(5, 0.25), screen(0.25, 9.75)},
+                                       {screen(0.25, 9.75), screen(9.75, 3)}};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(lines[k].from, want[k][0]) << k;
+        EXPECT_EQ(lines[k].to, want[k][1]) << k;
+    }
+    // One run of one pen: a single polyline.
+    EXPECT_EQ(Only(all, Kind::Polyline).size(), 1u);
     // count 1: segments 0 and 1 only (segment 1 ends at a missing point).
-    EXPECT_EQ(Only(Record(s, 1, 1), Kind::LineTo).size(), 1u);
-    EXPECT_EQ(Only(Record(s, 1, 3), Kind::LineTo).size(), 2u);
+    EXPECT_EQ(Segments(Record(s, 1, 1)).size(), 1u);
+    EXPECT_EQ(Segments(Record(s, 1, 3)).size(), 2u);
+    // With boxes on, every segment goes out on its own, in the same places.
+    s.box = 1;
+    const auto boxed = Segments(Record(s));
+    ASSERT_EQ(boxed.size(), 4u);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(boxed[k].to, want[k][1]) << k;
+    s.box = 0;
     // A lag or spacing that leaves no point draws nothing but the frame.
     s.noFrame = 0;
     s.lag = 7;
-    EXPECT_TRUE(Only(Record(s), Kind::LineTo).size() == 4u);
+    EXPECT_EQ(Segments(Record(s)).size(), 4u);  // the frame's ticks
     s.lag = 1;
     s.spacing = 7;
-    EXPECT_TRUE(Only(Record(s), Kind::LineTo).size() == 4u);
+    EXPECT_EQ(Segments(Record(s)).size(), 4u);
 }
 
 TEST_F(PhaseDrawingTest, MarkBoxIsRedAndDoubleSized)
@@ -424,12 +449,13 @@ TEST_F(PhaseDrawingTest, GreyscalePensAndPixels)
     const PhaseLayout l = PhaseSpaceLayout(true, 556);
     const PhaseBounds b = PhaseSpaceBounds(gPhaseSeries, 0, 0, l.d);
     const PhaseProjector projector(gPhaseSeries, window->Settings(), l, b);
-    const auto lines = Only(Record(s), Kind::LineTo);
+    const auto lines = Segments(Record(s));
     ASSERT_EQ(lines.size(), 37u);
     int grey = 0;
     for (std::size_t k = 0; k < lines.size(); ++k) {
         const ProjectedPoint end = projector.Project(std::int64_t(k) + 1, false, b.centre);
-        EXPECT_EQ(lines[k].state.pen.color, end.nearFlag ? kLightGrey : kBlack) << k;
+        EXPECT_EQ(lines[k].pen.color, end.nearFlag ? kLightGrey : kBlack) << k;
+        EXPECT_EQ(lines[k].to, (platform::Point{int(end.x * 0.5), int(end.y * 0.5)})) << k;
         grey += end.nearFlag;
     }
     EXPECT_GT(grey, 0);
@@ -457,7 +483,7 @@ TEST_F(PhaseDrawingTest, DegenerateBoundsDrawTheFrameOnly)
     PhaseViewSettings s = TwoD();
     s.line = 1;
     gPhaseSeries = {0.2, 0.9, 0.5, 0.7};
-    EXPECT_EQ(Only(Record(s), Kind::LineTo).size(), 4u + 2u);  // ticks and two segments
+    EXPECT_EQ(Segments(Record(s)).size(), 4u + 2u);  // ticks and two segments
     // "Adjust max" at +100 with a data range of 1 moves hi from 1 to 2.
     s.adjustMax = 1;
     EXPECT_EQ(Texts(Record(s))[0].first, "2.0");

@@ -214,10 +214,12 @@ TEST_F(CooccurrenceTest, PairCountsBecomeADissimilarityTable)
     EXPECT_EQ(RunScript("StapelInMatrix\r\n0\r\n"), kStart + "Maximum in der Matrix = 2\r\n" + kEnd);
     EXPECT_EQ(Name(1), "mat7");
     EXPECT_EQ(Column(1), (Series{0}));
-    // With no code the message stays under test, and "Max" (no handler yet) stops the run.
+    // With no code the message stays under test, and "Max" runs on it: it
+    // finds no column list after it.
     FillSheet({{0, -3, 5000}});
-    EXPECT_EQ(RunScript("StapelInMatrix\r\n0\r\n"), kStart + "Maximum in der Matrix = 0\r\n"
-                                                              "Line 2: \"Max\" is not available yet; run stopped.\r\n");
+    EXPECT_EQ(RunScript("StapelInMatrix\r\n0\r\n"),
+              kStart + "Maximum in der Matrix = 0\r\nLine 3: Max: the list has no \"}\"; it ends with the script\r\n" +
+                  kEnd);
     EXPECT_EQ(Store().GetNumColumns(), 0);
 }
 

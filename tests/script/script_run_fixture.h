@@ -61,6 +61,15 @@ inline Series ReferenceSeries(const std::vector<std::string>& words)
     return s;
 }
 
+// Expected values with their trailing missing values cut off: the sheet
+// keeps a column only up to its last valid cell.
+inline Series Stored(Series s)
+{
+    while (!s.empty() && s.back() == M)
+        s.pop_back();
+    return s;
+}
+
 // Writes a work-sheet file: names, then rows of values with a decimal comma.
 inline void WriteSheet(const std::string& path, const std::vector<std::string>& names, const std::vector<Series>& rows)
 {

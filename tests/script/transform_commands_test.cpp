@@ -164,15 +164,14 @@ TEST_F(TransformTest, SmoothingLeavesItsColumnTextForTheLaterTests)
 {
     FillSheet({{1, 3, 5, 7}});
     Store().SetColumnName(1, "Min");
-    // "S1(Min)" is then under test: "Min" has no handler yet and stops the run.
-    EXPECT_EQ(RunScript("Smoothing\r\n1\r\n1  Iterationen\r\n"),
-              kStart + "Smoothing: Min\r\nLine 3: \"Min\" is not available yet; run stopped.\r\n");
+    // "S1(Min)" is then under test: "Min" runs on it and finds no column list.
+    const std::string noList = "Line 4: Min: the list has no \"}\"; it ends with the script\r\n";
+    EXPECT_EQ(RunScript("Smoothing\r\n1\r\n1  Iterationen\r\n"), kStart + "Smoothing: Min\r\n" + noList + kEnd);
     EXPECT_EQ(Column(2), (Series{3, 5}));
     EXPECT_EQ(Name(2), "S1(Min)");
     // Too many passes for 4 values: refused, and the echo left under test names "Min" again.
     EXPECT_EQ(RunScript("Smoothing\r\n1\r\n3\r\n"),
-              kStart + "Smoothing: Min\r\nLine 3: Smoothing: 3 is out of range (0..2)\r\n"
-                       "Line 3: \"Min\" is not available yet; run stopped.\r\n");
+              kStart + "Smoothing: Min\r\nLine 3: Smoothing: 3 is out of range (0..2)\r\n" + noList + kEnd);
     EXPECT_EQ(Store().GetNumColumns(), 2);
 }
 

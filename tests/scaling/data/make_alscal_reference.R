@@ -84,3 +84,51 @@ out("isoreg.data", xdat)
 out("isoreg.distances", dist2)
 out("isoreg.tied", isoreg(blocked)$yf)
 out("isoreg.untied", isoreg(dist2)$yf)
+# Exact distances of the 8 points, ratio level, the template's options: the
+# final coordinates are cmdscale's, centred and scaled to sum of squares S r.
+X8 <- cmdscale(D8, k = 2)
+out("planar8.final", t(X8 * sqrt(8 * 2 / sum(X8^2))))
+
+# 14 planar points; their distances cut into 6 ordered classes.
+set.seed(14)
+P14 <- cbind(round(runif(14, 0, 10), 2), round(runif(14, 0, 10), 2))
+D14 <- as.matrix(dist(P14))
+cls <- cut(D14[lower.tri(D14)], breaks = quantile(D14[lower.tri(D14)], 0:6 / 6), include.lowest = TRUE, labels = FALSE)
+out("ordinal14.points", t(P14))
+out("ordinal14.classes", cls)
+
+# Global minimiser of x^4/4 + a2 x^3/3 + a1 x^2/2 + a0 x among the real roots
+# of its derivative.
+quarticMin <- function(a2, a1, a0) {
+  r <- polyroot(c(a0, a1, a2, 1))
+  r <- Re(r[abs(Im(r)) < 1e-6])
+  f <- r^4 / 4 + a2 * r^3 / 3 + a1 * r^2 / 2 + a0 * r
+  r[which.min(f)]
+}
+cases <- rbind(c(0, -3, 1), c(0, -3, -1), c(0, 3, -4))
+set.seed(3)
+cases <- rbind(cases, matrix(round(runif(60, -5, 5), 3), ncol = 3))
+out("quartic.cases", t(cases))
+out("quartic.minimum", apply(cases, 1, function(c) quarticMin(c[1], c[2], c[3])))
+
+# Recomputation from the coordinates the engine printed for the 14 points
+# (ordinal, discrete process, the template's options; copied from its report):
+# squared distances, tied cells averaged, isoreg; the printed disparities are
+# their roots; STRESS and RSQ use the disparities scaled by sum d^4 / sum d^2 dhat.
+X14 <- matrix(c(-1.7865, .6129, .1178, .6375, 1.5308, -1.1528, -.2751, .3214, 1.5229, 1.5011,
+                -.4459, .0101, 1.5578, -.8821, -.7859, -.8314, -.5547, .1035, -1.3099, .2584,
+                1.3914, .7377, -1.7739, -.0628, -.4876, -1.0924, 1.2989, -.1612), ncol = 2, byrow = TRUE)
+d2 <- as.matrix(dist(X14))^2
+d2 <- d2[lower.tri(d2)]
+o <- order(cls)
+blocked <- ave(d2[o], cls[o])
+dhat <- numeric(length(d2))
+dhat[o] <- isoreg(blocked)$yf
+full <- matrix(0, 14, 14)
+full[lower.tri(full)] <- sqrt(dhat)
+out("ordinal14.printed", t(X14))
+out("ordinal14.disparities", full[lower.tri(full)])
+f <- sum(d2^2) / sum(d2 * dhat)
+sd <- sqrt(dhat * f)
+out("ordinal14.stress", sqrt(sum((sd - sqrt(d2))^2) / sum(sd^2)))
+out("ordinal14.rsq", cor(sd, sqrt(d2))^2)

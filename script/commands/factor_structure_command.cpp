@@ -1,0 +1,183 @@
+// The script command "Faktorstrukturvergleich": rotates a second factor
+// solution (sheet columns b1..b2) towards a first one (a1..a2), reports per
+// factor the correlation and congruence of the two, adds the rotated
+// factors as columns, and tests the root-mean-square difference w.
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "numeric/Matrix.h"
+#include "numeric/TDataVerwaltenNew.h"
+#include "numeric/distributions.h"
+#include "numeric/missing_value.h"
+#include "numeric/stat_record.h"
+#include "script/ScriptRun.h"
+#include "script/commands/command_families.h"
+#include "script/commands/statistics_common.h"
+#include "script/script_data_sets.h"
+#include "script/script_keyword_table.h"
+#include "sheet/column_store.h"
+#include "sheet/sheet_limits.h"
+
+namespace {
+
+constexpr auto kLine = ScriptBuffer::kLine;
+const char* const kReadError = "\r\nFehler beim Einlesen von Matrix\r\n";
+
+// The columns first..last as an n x p matrix; false when there are fewer
+// than two, their lengths differ, or a cell is missing (the missing code
+// would enter the rotation as a number).
+bool ReadSolution(ColumnStore& store, long first, long last, Matrix& m)
+{
+    if (last - first < 1)
+        return false;
+    std::vector<Series> columns(static_cast<std::size_t>(last - first + 1));
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        store.GetColumn(columns[c], first + static_cast<long>(c), 1, 1, -1, 0);
+        if (columns[c].empty() || columns[c].size() != columns[0].size())
+            return false;
+        for (double v : columns[c])
+            if (IsMissing(v))
+                return false;
+    }
+    const int n = static_cast<int>(columns[0].size());
+    const int p = static_cast<int>(columns.size());
+    m = Matrix(n, p, 0.0);
+    for (int j = 1; j <= n; ++j)
+        for (int c = 1; c <= p; ++c)
+            m(j, c) = columns[c - 1][j - 1];
+    return true;
+}
+
+void CompareFactorStructures(ScriptRun& run)
+{
+    // All eight lines belong to the command, whatever it gets to.
+    const long a1 = run.Integer(kLine, SheetColumnRange());
+    const long a2 = run.Integer(kLine, SheetColumnRange());
+    const int a2Line = run.LineNumber();
+    const long b1 = run.Integer(kLine, SheetColumnRange());
+    const long b2 = run.Integer(kLine, SheetColumnRange());
+    const int b2Line = run.LineNumber();
+    const long n1 = run.Integer(kLine, AnyInteger());
+    const long n2 = run.Integer(kLine, AnyInteger());
+    const double e1 = run.Real(kLine, AnyReal());
+    const double e2 = run.Real(kLine, AnyReal());
+    if (run.ParametersValid() && a2 < a1)
+        run.NoteOutOfRange(std::to_string(a2), IntBetween(a1, kMaxDataColumns).text, a2Line);
+    if (run.ParametersValid() && b2 < b1)
+        run.NoteOutOfRange(std::to_string(b2), IntBetween(b1, kMaxDataColumns).text, b2Line);
+    if (!run.ParametersValid())
+        return;
+
+    ColumnStore& store = run.Store();
+    Matrix A, B;
+    if (!ReadSolution(store, a1, a2, A)) {
+        run.Write(kReadError);
+        return;
+    }
+    run.Write("\r\nMatrize A initialisiert\r\n");
+    const Matrix keptA = A;
+    if (!ReadSolution(store, b1, b2, B) || B.Rows() != A.Rows() || B.Cols() != A.Cols()) {
+        run.Write(kReadError);
+        return;
+    }
+    run.Write("\r\nMatrize B initialisiert\r\n");
+    const int n = A.Rows();
+    const int p = A.Cols();
+    const int q = B.Cols();
+
+    Matrix M = Transpose(B) * A * Transpose(A) * B;
+    if (!M.IsSymmetric())
+        M.SymmetrizeFromLower();
+    Matrix eigenvalues;
+    Matrix decomposed = M;
+    const Matrix W = EigenDecomposition(decomposed, eigenvalues);
+    Matrix D(p, q, 0.0);
+    bool positive = true;
+    for (int k = 1; k <= q; ++k) {
+        const double lambda = eigenvalues(k, 1);
+        run.Writef("Eigenvalue = %f\r\n", lambda);
+        if (lambda > 0)
+            D(k, k) = 1 / std::sqrt(lambda);
+        else
+            positive = false;
+    }
+    if (!positive) {
+        run.Write("\r\nFehler beim Reziprokwerten aus Wurzel\r\n");
+        return;
+    }
+    const Matrix T = W * Transpose(Transpose(A) * B * W * D);
+    Matrix rotated = B * T;
+
+    Series& x = ScriptDataSet(2);
+    Series& y = gScriptScratchA;
+    for (int k = 1; k <= p; ++k) {
+        store.GetColumn(x, a1 + k - 1, 1, 1, -1, 0);
+        y.assign(static_cast<std::size_t>(n), 0.0);
+        for (int j = 1; j <= n; ++j)
+            y[j - 1] = rotated(j, k);
+        const StatRecord s = TDataVerwaltenNew::Regress(x, y, -1, -1, 0, 0.0, 0, 0);
+        run.Writef("\r\nKorrelation Faktor %i\r\n", k);
+        const bool hasR = s.r != kNotComputedCorrelation;
+        if (hasR) {
+            run.Writef("r = %lf (p = %.5lf)\r\n", s.r, CorrelationPValue(s.r, s.n));
+            run.Writef("r^2 = %lf\r\n", s.r * s.r);
+            run.Writef("a = %lf\r\n", s.slope);
+            run.Writef("b = %lf\r\n", s.intercept);
+        } else {
+            run.Write("r = not computable (p = not computable)\r\nr^2 = not computable\r\na = not computable\r\n"
+                      "b = not computable\r\n");
+        }
+        if (s.slope != 0)
+            for (int j = 1; j <= n; ++j) {
+                y[j - 1] = (y[j - 1] - s.intercept) / s.slope;
+                rotated(j, k) = y[j - 1];
+            }
+        run.StoreColumn(y, "B'" + std::to_string(k), 0);
+        if (hasR)
+            run.Writef("C = %lf\r\n", TDataVerwaltenNew::CongruenceCoefficient(x, y, -1, -1, 0, 0.0));
+        else
+            run.Write("C = not computable\r\n");
+    }
+
+    const double under = Trace(Transpose(keptA) * keptA) * Trace(Transpose(rotated) * rotated);
+    if (under > 0)
+        run.Writef("\r\nFC = %lf\r\n", Trace(Transpose(keptA) * rotated) / std::sqrt(under));
+    const Matrix difference = keptA - rotated;
+    const double S = Trace(difference * Transpose(difference));
+    if (!(S > 0))
+        return;
+    const double w = std::sqrt(S / (static_cast<double>(n) * p));
+    run.Writef("\r\nw = %lf\r\n", w);
+    if (n1 == 0 || n2 == 0)
+        return;
+    const double harmonic = 2 / (1.0 / static_cast<double>(n2) + 1.0 / static_cast<double>(n1));
+    run.Writef("n = %.1lf\r\n", harmonic);
+    const double myh = 0.25 * std::sqrt(p / harmonic);
+    run.Writef("myh = %lf\r\n", myh);
+    const double sigma = 1 / std::sqrt(12 * p * harmonic);
+    run.Writef("sigma = %lf\r\n", sigma);
+    const double z = std::fabs(myh - w) / sigma;
+    const double critical = myh + 0.841622 * sigma;
+    run.Writef("w(crit-20%%) = %lf\r\n", critical);
+    run.Write(w <= critical ? "Ohne Berücksichtigung der Varianzaufklärung: Die Faktoren unterscheiden sich auf "
+                              "20%-Niveau nicht signifikant\r\n"
+                            : "Ohne Berücksichtigung der Varianzaufklärung: Die Faktoren unterscheiden sich auf "
+                              "20%-Niveau signifikant\r\n");
+    run.Writef("z = %lf (p = %lf)\r\n", z, TDistributionCdf(z, 999999));
+    if (e1 == 0 || e2 == 0 || e1 > 100 || e2 > 100)
+        return;
+    const double corrected =
+        critical * (std::sqrt((100 - e1) / (p + 1)) + std::sqrt((100 - e2) / (p + 1)) + 2) / 2;
+    run.Writef("w(crit-20%%-korrigiert) = %lf\r\n", corrected);
+    run.Write(w <= corrected ? "Die Faktoren unterscheiden sich auf 20%-Niveau nicht signifikant\r\n"
+                             : "Die Faktoren unterscheiden sich auf 20%-Niveau signifikant\r\n");
+}
+
+}  // namespace
+
+void RegisterFactorStructureCommand(ScriptKeywordTable& table)
+{
+    table.Set("Faktorstrukturvergleich", CompareFactorStructures);
+}

@@ -1,0 +1,144 @@
+// Script commands over groups of sheet columns: the mean inter-correlation
+// in moving windows ("MeanCorrelationWindow"), the correlation within runs
+// of equal codes ("AbschKorrelieren") and Cronbach's alpha of a scale with
+// reversed items ("Reliability").
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "numeric/TDataVerwaltenNew.h"
+#include "numeric/missing_value.h"
+#include "numeric/stat_record.h"
+#include "script/ScriptRun.h"
+#include "script/commands/command_families.h"
+#include "script/commands/statistics_common.h"
+#include "script/script_data_sets.h"
+#include "script/script_keyword_table.h"
+#include "sheet/column_store.h"
+
+namespace {
+
+constexpr auto kLine = ScriptBuffer::kLine;
+
+void MeanCorrelationWindow(ScriptRun& run)
+{
+    for (int set = 1; set <= 5; ++set)
+        ScriptDataSet(set).clear();
+    const std::vector<long> list = ColumnList(run);
+    const long width = run.Integer(kLine, IntBetween(2, AnyInteger().hi));
+    const long step = run.Integer(kLine, IntBetween(1, AnyInteger().hi));
+    if (!run.ParametersValid())
+        return;
+    for (long c : list)
+        ScriptDataSet(1).push_back(static_cast<double>(c));
+
+    // Each column is read once; every window and pair works on these copies.
+    ColumnStore& store = run.Store();
+    std::vector<Series> columns(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i)
+        store.GetColumn(columns[i], list[i], 1, 1, -1, 0);
+    const long rows = store.GetNumRows();
+    Series& z = ScriptDataSet(4);
+    Series& result = ScriptDataSet(5);
+    for (long g = 0; g < rows; g += step) {
+        z.clear();
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            for (std::size_t j = i + 1; j < columns.size(); ++j) {
+                const StatRecord s = TDataVerwaltenNew::Regress(columns[i], columns[j], static_cast<int>(g),
+                                                                static_cast<int>(g + width), 0, 0.0, 0, 0);
+                // Only a window inside both columns without a gap counts.
+                if (s.n == static_cast<double>(width) && s.r <= 1)
+                    z.push_back(s.r);
+            }
+        if (z.empty()) {
+            result.push_back(kMissingValue);
+            continue;
+        }
+        TDataVerwaltenNew::FisherZTransform(z, -1, -1, 0, 0.0);
+        const StatRecord mean = TDataVerwaltenNew::Describe(z, -1, -1, 0, 0.0);
+        result.push_back(mean.n > 0 ? mean.meanX : kMissingValue);
+    }
+    if (columns.size() >= 2) {
+        ScriptDataSet(2) = columns[columns.size() - 2];
+        ScriptDataSet(3) = columns.back();
+    }
+    if (result.empty())
+        return;
+    TDataVerwaltenNew::InverseFisherZTransform(result, -1, -1, 0, 0.0);
+    run.StoreColumn(result, "MeanInter", 0);
+}
+
+void CorrelateByRun(ScriptRun& run)
+{
+    const long x = run.Integer(kLine, SheetColumnRange());
+    const long y = run.Integer(kLine, SheetColumnRange());
+    const long codes = run.Integer(kLine, SheetColumnRange());
+    if (!run.ParametersValid())
+        return;
+    ColumnStore& store = run.Store();
+    store.GetColumn(ScriptDataSet(1), x, 1, 1, -1, 0);
+    store.GetColumn(ScriptDataSet(2), y, 1, 1, -1, 0);
+    store.GetColumn(ScriptDataSet(3), codes, 1, 1, -1, 0);
+    TDataVerwaltenNew::CorrelateBySection(ScriptDataSet(1), ScriptDataSet(2), ScriptDataSet(3));
+    if (!run.RoomForColumns(2))
+        return;
+    run.StoreColumn(ScriptDataSet(1), "r", 0);
+    run.StoreColumn(ScriptDataSet(2), "p", 0);
+}
+
+void Reliability(ScriptRun& run)
+{
+    const int commandLine = run.LineNumber();
+    const double c = run.Real(kLine, AnyReal());
+    const std::vector<long> direct = ColumnList(run);
+    const std::vector<long> reversed = ColumnList(run);
+    if (!run.ParametersValid())
+        return;
+    const int k = static_cast<int>(direct.size() + reversed.size());
+    if (k < 2) {
+        run.NoteOutOfRange(std::to_string(k), "at least 2 items", commandLine);
+        return;
+    }
+    ColumnStore& store = run.Store();
+    Series& item = ScriptDataSet(1);
+    Series& total = ScriptDataSet(2);
+    Series& sum = ScriptDataSet(3);
+    // Item variances over each item's valid values; the total is missing in
+    // every row where one item is, so its variance is listwise.
+    double itemVariances = 0;
+    bool first = true;
+    const auto add = [&](long column, bool reverse) {
+        store.GetColumn(item, column, 1, 1, -1, 0);
+        if (reverse)
+            TDataVerwaltenNew::LinearTransform(item, -1, c);
+        if (first) {
+            total = item;
+            first = false;
+        } else {
+            TDataVerwaltenNew::Add(total, item, sum);
+            total = sum;
+        }
+        const StatRecord s = TDataVerwaltenNew::Describe(item, -1, -1, 0, 0.0);
+        itemVariances += s.sdX * s.sdX;
+    };
+    for (long column : direct)
+        add(column, false);
+    for (long column : reversed)
+        add(column, true);
+    const StatRecord s = TDataVerwaltenNew::Describe(total, -1, -1, 0, 0.0);
+    const double v = s.sdX * s.sdX;
+    double alpha = 0;
+    if (v != 0)
+        alpha = std::min(1.0, k / (k - 1.0) * (1 - itemVariances / v));
+    run.Writef("\r\nAlpha (%i) = %f\r\n", k, alpha);
+}
+
+}  // namespace
+
+void RegisterGroupCorrelationCommands(ScriptKeywordTable& table)
+{
+    table.Set("MeanCorrelationWindow", MeanCorrelationWindow);
+    table.Set("AbschKorrelieren", CorrelateByRun);
+    table.Set("Reliability", Reliability);
+}

@@ -1,0 +1,370 @@
+#include "stats/chaid_runs.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "numeric/TOutput.h"
+#include "numeric/kernels_descriptive.h"
+#include "numeric/kernels_series_elements.h"
+#include "numeric/kernels_transforms.h"
+#include "numeric/missing_value.h"
+#include "numeric/text_functions.h"
+#include "platform/busy_guard.h"
+#include "platform/messages.h"
+#include "platform/questions.h"
+#include "sheet/THexdraVer6Window.h"
+#include "sheet/column_store.h"
+#include "stats/ChaidDialog.h"
+#include "stats/chaid_tree.h"
+#include "stats/report_text.h"
+
+namespace {
+
+enum class Version { kGeneral, kOnePredictor, kTwoPredictors };
+
+constexpr double kLastAllowedCentile = 0.95;
+// Centiles are stepped by adding; the tolerance keeps 0.95 reachable.
+constexpr double kCentileTolerance = 1e-9;
+
+bool gChaidRunning = false;
+
+// One predictor of a run: its sheet column (the grouped column once it was
+// grouped), name and values on the run's rows.
+struct Slot {
+    long column = 0;
+    std::string name;
+    Series values;
+};
+
+// The complete rows of the criterion and the predictors, with their sheet
+// rows (0-based).
+struct RunCopy {
+    Series criterion;
+    std::vector<Slot> slots;
+    std::vector<long> rows;
+    long extent = 0;      // sheet rows up to the criterion's last value
+    long considered = 0;  // of them, the rows a case selection leaves
+};
+
+struct RunContext {
+    ColumnStore& store;
+    Version version;
+    int verbosity;
+    long criterionColumn;
+    std::string criterionName;
+    std::string& text;
+};
+
+long LastRow(const ColumnStore& store, long column)
+{
+    const Series& values = store.ColumnArray(column);
+    for (long i = static_cast<long>(values.size()) - 1; i >= 0; --i)
+        if (!IsMissing(values[static_cast<std::size_t>(i)]))
+            return i + 1;
+    return 0;
+}
+
+std::string Name(const ColumnStore& store, long column)
+{
+    const char* name = store.GetColumnName(column);
+    return name ? name : "";
+}
+
+bool Refuse(platform::Window* owner, const std::string& text)
+{
+    platform::MessageBox(owner, text, "Warning", platform::MB_OK | platform::MB_ICONWARNING);
+    return false;
+}
+
+// Criterion picked, a centile series that ends, at least one class.
+bool CheckSettings(platform::Window* owner, const ChaidSettings& s, long criterion, long columns)
+{
+    if (criterion < 1 || criterion > columns)
+        return Refuse(owner, "Missing setting: criterion. Sorry.");
+    if (!(s.Centile != 0 && s.Centile <= 100 && s.Centile >= -kLastAllowedCentile))
+        return Refuse(owner, "Invalid setting: Centile. Sorry.");
+    if (!(static_cast<int>(s.Groups) >= 1))
+        return Refuse(owner, "Invalid setting: Groups. Sorry.");
+    return true;
+}
+
+RunCopy CopyCompleteRows(ColumnStore& store, long criterion, const std::vector<long>& predictors)
+{
+    store.Commit();
+    RunCopy copy;
+    copy.extent = LastRow(store, criterion);
+    for (long column : predictors)
+        copy.slots.push_back({column, Name(store, column), {}});
+    const bool selection = store.SelectionActive();
+    for (long r = 0; r < copy.extent; ++r) {
+        if (selection && !store.RowSelected(r))
+            continue;
+        ++copy.considered;
+        const double y = store.GetCell(r, criterion - 1);
+        bool complete = !IsMissing(y);
+        for (std::size_t p = 0; complete && p < predictors.size(); ++p)
+            complete = !IsMissing(store.GetCell(r, predictors[p] - 1));
+        if (!complete)
+            continue;
+        copy.rows.push_back(r);
+        copy.criterion.push_back(y);
+        for (std::size_t p = 0; p < predictors.size(); ++p)
+            copy.slots[p].values.push_back(store.GetCell(r, predictors[p] - 1));
+    }
+    return copy;
+}
+
+// A new column aligned to the sheet rows: the run's values in its rows,
+// missing in the rows left out (under a selection: one value per selected row).
+long AppendAligned(ColumnStore& store, const RunCopy& copy, const Series& values, const std::string& name)
+{
+    Series column;
+    std::size_t next = 0;
+    const bool selection = store.SelectionActive();
+    for (long r = 0; r < copy.extent; ++r) {
+        if (selection && !store.RowSelected(r))
+            continue;
+        if (next < copy.rows.size() && copy.rows[next] == r)
+            column.push_back(values[next++]);
+        else
+            column.push_back(kMissingValue);
+    }
+    return store.AddColumn(column, name.c_str(), 0);
+}
+
+// One tree at the settings' current centile; false when the series ends
+// here (a two-valued criterion in the general run, or a failed append).
+bool OneRun(RunContext& ctx, RunCopy& copy, const ChaidSettings& s, long& nextColumn)
+{
+    std::string& text = ctx.text;
+    const int v = ctx.verbosity;
+    const bool general = ctx.version == Version::kGeneral;
+    bool goOn = true;
+    if (v > 0) {
+        text += Format("Criterium: %s\r\n\r\n", ctx.criterionName.c_str());
+        for (const Slot& slot : copy.slots)
+            text += Format("Predictor: %s\r\n", slot.name.c_str());
+        text += Format("\r\nMissing = %f\r\n\r\n", kMissingValue);
+        text += "Delete CASES with missing data";
+        text += std::string(copy.slots.size() + 1, '.');
+        text += "\r\n\r\n";
+        text += Format(general ? "N = %i (without missing %i)\r\n\r\nTest of scale level\r\n"
+                               : "N = %i (with missing %i)\r\n\r\nTest scale level\r\n",
+                       static_cast<int>(copy.rows.size()), static_cast<int>(copy.considered));
+    }
+    text += "Criterium\r\n";
+
+    Series y = copy.criterion;
+    long criterionColumn = ctx.criterionColumn;
+    const bool integer = SeriesElementKernels::IsIntegerSeries(y);
+    bool dichotomise = !integer;
+    if (integer) {
+        const int k = DescriptiveStatisticsKernels::CountDistinct(y);
+        if (v > 0)
+            text += Format("Integer, %i discrete steps\r\n", k);
+        if (general) {
+            dichotomise = k > 2;
+            goOn = k != 2;
+        } else {
+            dichotomise = k >= 3;
+        }
+    }
+    if (dichotomise) {
+        const bool variable = general || (ctx.version == Version::kOnePredictor && integer);
+        text += Format(variable ? "Dichotomize variable at centil = %f" : "Dichotomize at centil = %f", s.Centile);
+        const double cut = DescriptiveStatisticsKernels::Percentile(y, s.Centile, 0, 0);
+        text += Format(" (%f)\r\n", cut);
+        for (double& value : y)
+            value = value >= cut ? 1.0 : 0.0;
+        const std::string name = general ? "Criter" : "criter";
+        if (general) {
+            criterionColumn = AppendAligned(ctx.store, copy, y, name);
+            if (criterionColumn == 0)
+                return false;
+        } else {
+            criterionColumn = nextColumn++;
+        }
+        if (v > 0) {
+            const StatRecord d = DescriptiveStatisticsKernels::Describe(y, -1, -1, 0, 0);
+            text += Format("Criterium (%s): %s (1: %.3f%%)\r\n\r\n", ctx.criterionName.c_str(), name.c_str(),
+                           d.meanX * 100);
+        }
+    }
+
+    const int groups = static_cast<int>(s.Groups);
+    for (Slot& slot : copy.slots) {
+        if (v > 0)
+            text += Format("Predictor: %s - ", slot.name.c_str());
+        if (SeriesElementKernels::IsIntegerSeries(slot.values)) {
+            if (v > 0)
+                text += Format("Integer, %i discrete steps\r\n\r\n",
+                               DescriptiveStatisticsKernels::CountDistinct(slot.values));
+            continue;
+        }
+        if (v > 0)
+            text += Format(ctx.version == Version::kGeneral
+                               ? "Floating point, categorize with %i discrete steps (between Min & Max) - newer "
+                           : ctx.version == Version::kOnePredictor
+                               ? "Floating point, categorize with %i steps (between Min & Max) - newer "
+                               : "Floating point, create %i discrete steps (beween Min & Max) - newer ",
+                           groups);
+        ColumnTransformKernels::CategorizeEqualWidth(slot.values, groups);
+        slot.name = Format("P%s_", slot.name.c_str());
+        if (general) {
+            slot.column = AppendAligned(ctx.store, copy, slot.values, slot.name);
+            if (slot.column == 0)
+                return false;
+        } else {
+            slot.column = nextColumn++;
+        }
+        if (v > 0)
+            text += Format("Predictor: %s - %i discrete steps\r\n\r\n", slot.name.c_str(),
+                           DescriptiveStatisticsKernels::CountDistinct(slot.values));
+    }
+
+    ChaidTable table;
+    table.criterionColumn = static_cast<int>(criterionColumn);
+    table.criterion = y;
+    for (const Slot& slot : copy.slots)
+        table.predictors.push_back({static_cast<int>(slot.column), slot.name, slot.values});
+    const StatRecord d = DescriptiveStatisticsKernels::Describe(y, -1, -1, 0, 0);
+    const double mean = d.n > 0 ? d.meanX : 0.0;
+    const ChaidCodedTable coded(table);
+    ChaidTree tree(coded, {s.Alpha, static_cast<int>(s.MinGroupSize), v});
+    const bool split = tree.Grow(mean, text);
+    text += Format("\r\n\r\n*********TREE**************\r\n\r\n%s - N = %i (%.3f%%)\r\n", ctx.criterionName.c_str(),
+                   static_cast<int>(d.n), mean * 100);
+    if (split)
+        text += tree.ChaidPrintTree();
+    text += "\r\n\r\n";
+    return goOn;
+}
+
+// Runs the centile series on one copy; the settings' Centile ends one step
+// past the last centile.
+void RunCentiles(RunContext& ctx, RunCopy copy, ChaidSettings& s)
+{
+    const double first = std::fabs(s.Centile);
+    const double last = s.Centile > 0 ? s.Centile : kLastAllowedCentile;
+    const double step = first;
+    s.Centile = first;
+    const long firstNew = ctx.store.GetNumColumns() + 1;
+    while (s.Centile <= last + kCentileTolerance) {
+        // The special versions add nothing: their lines show the column a
+        // new criterion or grouped predictor would get.
+        long nextColumn = firstNew;
+        if (!OneRun(ctx, copy, s, nextColumn)) {
+            s.Centile = 2 * std::max(last, kLastAllowedCentile);
+            return;
+        }
+        s.Centile += step;
+    }
+}
+
+void WriteBlock(TOutput* report, const std::string& text)
+{
+    if (!report || text.empty())
+        return;
+    std::string escaped = HtmlEscape(text);
+    std::string block;
+    block.reserve(escaped.size() + 16);
+    for (std::size_t i = 0; i < escaped.size(); ++i)
+        if (!(escaped[i] == '\r' && i + 1 < escaped.size() && escaped[i + 1] == '\n'))
+            block += escaped[i];
+    SendCtrlEnd(*report);
+    report->AppendText("<pre>" + block + "</pre>");
+}
+
+std::vector<long> PickedColumns(const ChaidPredictorList& list, long columns)
+{
+    std::vector<long> picked;
+    for (std::int32_t index : list)
+        if (index >= 0 && index < columns)
+            picked.push_back(index + 1);
+    return picked;
+}
+
+// One run at a time; commands that start another wait meanwhile.
+class RunScope {
+public:
+    RunScope() { gChaidRunning = true; }
+    ~RunScope() { gChaidRunning = false; }
+
+private:
+    platform::BusyGuard busy_;
+};
+
+void SpecialVersion(TOutput* report, THexdraVer6Window* sheet, Version version)
+{
+    if (gChaidRunning)
+        return;
+    ChaidSettings settings{-0.125, 7, 25, 0.05, 0};
+    ChaidPredictorList list;
+    list.fill(-1);
+    std::int32_t criterion = 0;
+    {
+        ChaidDialog dialog(sheet, &settings, &list, &criterion, nullptr);
+        if (dialog.Execute() != platform::IDOK)
+            return;
+    }
+    ColumnStore& store = sheet->Store();
+    const long columns = store.GetNumColumns();
+    if (!CheckSettings(sheet, settings, criterion, columns))
+        return;
+    RunScope scope;
+    std::string text;
+    const int v = static_cast<int>(settings.Verbosity);
+    if (v > 0)
+        text += version == Version::kOnePredictor
+                    ? "CHAID from Dr. Velmar is started (Special version with one predictor)\r\n\r\n"
+                    : "CHAID from Dr. Velmar is started (Special version with two predictors)\r\n\r\n";
+    RunContext ctx{store, version, v, criterion, Name(store, criterion), text};
+    const std::vector<long> picked = PickedColumns(list, columns);
+    const double centile = settings.Centile;
+    auto run = [&](std::vector<long> predictors) {
+        settings.Centile = centile;
+        RunCentiles(ctx, CopyCompleteRows(store, criterion, predictors), settings);
+    };
+    if (version == Version::kOnePredictor) {
+        for (long p : picked)
+            run({p});
+    } else {
+        for (std::size_t i = 0; i < picked.size(); ++i)
+            for (std::size_t j = i + 1; j < picked.size(); ++j)
+                run({picked[i], picked[j]});
+    }
+    WriteBlock(report, text);
+}
+
+}  // namespace
+
+bool ChaidRun(TOutput* report, THexdraVer6Window* sheet, ChaidSettings& settings, const ChaidPredictorList& predictors,
+              int criterion)
+{
+    if (gChaidRunning)
+        return false;
+    ColumnStore& store = sheet->Store();
+    const long columns = store.GetNumColumns();
+    if (!CheckSettings(sheet, settings, criterion, columns))
+        return false;
+    RunScope scope;
+    std::string text;
+    const int v = static_cast<int>(settings.Verbosity);
+    if (v > 0)
+        text += "CHAID based on Dr. Velmar is started\r\n\r\n";
+    RunContext ctx{store, Version::kGeneral, v, criterion, Name(store, criterion), text};
+    RunCentiles(ctx, CopyCompleteRows(store, criterion, PickedColumns(predictors, columns)), settings);
+    WriteBlock(report, text);
+    return true;
+}
+
+void ChaidOnePredictor(TOutput* report, THexdraVer6Window* sheet)
+{
+    SpecialVersion(report, sheet, Version::kOnePredictor);
+}
+
+void ChaidTwoPredictors(TOutput* report, THexdraVer6Window* sheet)
+{
+    SpecialVersion(report, sheet, Version::kTwoPredictors);
+}

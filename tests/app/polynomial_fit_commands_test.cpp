@@ -176,6 +176,30 @@ TEST_F(PolynomialFitTest, SimplexFindsTheStartVertexAndKeepsRowsAligned)
     ExpectSeries(store.ColumnArray(3), fitted, 0);
 }
 
+TEST_F(PolynomialFitTest, SimplexStartsFromTheTypedCoefficients)
+{
+    // y = 2x^2 + 3 is a corner of the simplex only when the start holds 2
+    // for x^2 and 3 for the constant.
+    Series y;
+    for (int i = 1; i <= 8; ++i)
+        y.push_back(2.0 * i * i + 3);
+    Put(1, "y", y);
+    const std::size_t from = report.Text().size();
+    RunWithDialog(11253, [&](platform::Dialog& d) {
+        PickItem(d, P::kYList, 0);
+        Retype(d, 50101, "2");  // x^2
+        Retype(d, 50128, "3");  // constant
+        EXPECT_TRUE(ClickControl(d, platform::IDOK));
+    });
+    EXPECT_TRUE(Has(Since(from), "x is numbered from 1, 2, ... n"));
+    const Rows rows = TableRows(from);
+    EXPECT_EQ(Row(rows, "x^2")[1], "2.000000");
+    EXPECT_EQ(Row(rows, "Constant")[1], "3.000000");
+    EXPECT_EQ(Row(rows, "x")[1], "0.000000");
+    EXPECT_EQ(Row(rows, "Mean Deviation")[1], "0.000000");
+    ExpectSeries(Column(2), y, 0);
+}
+
 TEST_F(PolynomialFitTest, SimplexRefusesNineHundredValues)
 {
     Series y900, y899;

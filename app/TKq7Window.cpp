@@ -25,6 +25,7 @@
 #include "platform/questions.h"
 #include "platform/scroll_bar.h"
 #include "platform/wait_cursor.h"
+#include "scaling/reliability/Reliability.h"
 #include "script/Syntax.h"
 #include "sheet/DateienZusammen.h"
 #include "sheet/SeriesTextWriter.h"
@@ -112,6 +113,12 @@ TKq7Window::TKq7Window(platform::Window* parent, const std::string& argument, co
         auto* generator = new CreateTimeSeries(this, sheet_);
         generator->Create();
         generator->ShowWindow(platform::SW_SHOW);
+    }, BusyPolicy::Refused);
+    // A new reliability dialog each time; several may be open at once.
+    t.Command(11197, [this] {
+        auto* dialog = new Reliability(sheet_, this);
+        if (dialog->Create())
+            dialog->ShowWindow(platform::SW_SHOW);
     }, BusyPolicy::Refused);
 
     for (const WaitingCommand& c : WaitingMainCommands())

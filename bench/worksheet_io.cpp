@@ -4,11 +4,17 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
 
+#include "platform/application_host.h"
+#include "platform/window.h"
+#include "resources/register_all.h"
+#include "sheet/THexdraVer6Window.h"
 #include "sheet/column_store.h"
+#include "sheet/sheet_host.h"
 #include "sheet/worksheet_files.h"
 
 namespace {
@@ -22,6 +28,15 @@ std::string BenchFile()
                                      ("zelvox-bench-" + std::to_string(::getpid()) + ".dat"))
                                         .string();
     return path;
+}
+
+// The file the loads read: one that bench/worksheet_io_reference.R wrote
+// (named by ZELVOX_BENCH_FILE, so that R and the program read the same
+// bytes), else the one this bench saves.
+std::string LoadFile()
+{
+    const char* given = std::getenv("ZELVOX_BENCH_FILE");
+    return given ? given : BenchFile();
 }
 
 void FillSheet(ColumnStore& store)
@@ -49,7 +64,7 @@ BENCHMARK(BM_SaveWorkSheet)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_LoadWorkSheet(benchmark::State& state)
 {
-    if (!std::filesystem::exists(BenchFile())) {
+    if (!std::filesystem::exists(LoadFile())) {
         ColumnStore store;
         WorkSheetFiles files(store);
         FillSheet(store);
@@ -58,10 +73,57 @@ void BM_LoadWorkSheet(benchmark::State& state)
     ColumnStore store;
     WorkSheetFiles files(store);
     for (auto _ : state)
-        benchmark::DoNotOptimize(files.LoadWorkSheet(BenchFile(), 1, 0));
+        benchmark::DoNotOptimize(files.LoadWorkSheet(LoadFile(), 1, 0));
     state.counters["rows"] = static_cast<double>(store.GetNumRows());
 }
 BENCHMARK(BM_LoadWorkSheet)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The main window's side of the sheet, reduced to what the sheet asks of it.
+class BenchSheetHost : public platform::Window, public SheetHost {
+public:
+    BenchSheetHost() : platform::Window(nullptr, "Zelvox") {}
+    platform::ScrollBar* SheetVerticalScrollBar() override { return nullptr; }
+    void SetFrameTitle(const std::string&) override {}
+    TOutput* SheetReport() override { return nullptr; }
+};
+
+// File > Open and File > Save as a user meets them: through the sheet
+// window, which redraws its grid for the new data.
+void BM_LoadAndSaveThroughSheetWindow(benchmark::State& state)
+{
+    static int argc = 1;
+    static char name[] = "bench";
+    static char* argv[] = {name, nullptr};
+    platform::EnsureApplication(argc, argv, true);
+    resources::RegisterAll();
+    if (!std::filesystem::exists(LoadFile())) {
+        ColumnStore store;
+        WorkSheetFiles files(store);
+        FillSheet(store);
+        files.SaveWorkSheet(BenchFile(), 0);
+    }
+    ColumnStore store;
+    BenchSheetHost host;
+    auto* sheet = new THexdraVer6Window(&host, &host, store);
+    host.MoveWindow(0, 0, 1200, 800);
+    host.Create();
+    const bool save = state.range(0) == 1;
+    for (auto _ : state) {
+        if (save) {
+            // Save writes the sheet's own file: a copy, never the reference file.
+            state.PauseTiming();
+            sheet->LoadWorkSheet(LoadFile(), 1, 0);
+            store.SetCurrentFile(BenchFile(), true);
+            state.ResumeTiming();
+            sheet->CmSave();
+        } else {
+            benchmark::DoNotOptimize(sheet->LoadWorkSheet(LoadFile(), 1, 0));
+        }
+    }
+    state.SetLabel(save ? "save" : "load");
+    state.counters["rows"] = static_cast<double>(store.GetNumRows());
+}
+BENCHMARK(BM_LoadAndSaveThroughSheetWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_DeleteRowsWhere(benchmark::State& state)
 {

@@ -77,6 +77,8 @@ public:
     // pens 0-15 draw series 1-16, 16-22 the picture's line sizes 1-7.
     static const std::array<platform::Pen, 27>& Pens();
     static platform::Font PictureFont(int fontIndex);
+    // Side of the square window of a turned picture, in page units.
+    static constexpr int kTurnedPictureSide = 3200;
     static constexpr platform::Pen kMarkPen{platform::PenStyle::Solid, 1, platform::Color{255, 0, 0}};
     // The sheet whose columns the view options offer (set by the main window).
     static void SetSheetWindow(THexdraVer6Window* sheet);

@@ -159,11 +159,13 @@ void Grafik::RegisterViewCommands()
 void Grafik::CmCopy()
 {
     PictureExtents extents;
+    // A turned plot lies at x = plotRight - y (up to about 3100) and runs down
+    // as far as the page is wide: a square window of the page's width holds
+    // it whole (a 2000 x 2000 window showed only its upper left corner).
     if (settings.rotated)
-        extents.window = {2000, 2000};
+        extents.window = {kTurnedPictureSide, kTurnedPictureSide};
     // The bitmap beside the metafile holds the whole page at the picture's scale.
-    // A turned picture reaches as far down as the page is wide.
-    const int pageHeight = settings.rotated ? 3200 : 1310;
+    const int pageHeight = settings.rotated ? kTurnedPictureSide : 1310;
     extents.bitmap = {3200 * extents.viewport.cx / extents.window.cx,
                       pageHeight * extents.viewport.cy / extents.window.cy};
     const PictureDrawing draw = [this](platform::DC& dc) { DrawToDC(dc); };

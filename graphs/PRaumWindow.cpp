@@ -202,7 +202,10 @@ void PRaumWindow::DrawAxisCross(DC& dc, const PhaseProjector& projector, const P
 void PRaumWindow::DrawPotentialGrid(DC& dc, const PhaseProjector& projector, const PhaseLayout& l,
                                     const PhaseBounds& b, double s)
 {
-    const int G = static_cast<int>(std::min<std::uint32_t>(settings_.grid, 100000));
+    // The "+" button has no upper bound; beyond 1000 cells a side the cells
+    // are smaller than a pixel of the export, and the counts would need
+    // gigabytes.
+    const int G = static_cast<int>(std::min<std::uint32_t>(settings_.grid, kMaxGrid));
     if (G < 1)
         return;
     const double w = (b.hi - b.lo) / G;

@@ -6,6 +6,7 @@
 // (scale 1) and the export files (scale 10, every coordinate, pen and font
 // ten times larger).
 
+#include <cstdint>
 #include <string>
 
 #include "graphs/phase_space_geometry.h"
@@ -50,6 +51,7 @@ public:
     static constexpr const char* kPictureDescription = "Phasenraumdarstellung";
     static constexpr int kBitmapWidth = 5300;
     static constexpr int kBitmapHeight = 6000;
+    static constexpr std::uint32_t kMaxGrid = 1000;
 
 private:
     struct Pens;

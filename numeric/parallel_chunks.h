@@ -10,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -27,9 +28,11 @@ inline unsigned KernelWorkerCount()
 // of at most `chunk` indexes. Returns one accumulator per worker, each
 // started as a copy of `start`. Small jobs (`parallel` false) run on the
 // calling thread, where starting workers would cost more than it saves.
+// whileWaiting, when given, runs on the calling thread each time it has
+// pumped messages (to show progress).
 template <class Accumulator, class Body>
 std::vector<Accumulator> RunInChunks(std::size_t count, std::size_t chunk, const Accumulator& start, Body body,
-                                     bool parallel = true)
+                                     bool parallel = true, const std::function<void()>& whileWaiting = {})
 {
     chunk = std::max<std::size_t>(chunk, 1);
     const std::size_t chunks = (count + chunk - 1) / chunk;
@@ -43,6 +46,8 @@ std::vector<Accumulator> RunInChunks(std::size_t count, std::size_t chunk, const
         for (std::size_t c = 0; c < chunks; ++c) {
             body(results[0], c * chunk, std::min(count, (c + 1) * chunk));
             PumpMessages();
+            if (whileWaiting)
+                whileWaiting();
         }
         return results;
     }
@@ -65,6 +70,8 @@ std::vector<Accumulator> RunInChunks(std::size_t count, std::size_t chunk, const
         while (running > 0) {
             lock.unlock();
             PumpMessages();
+            if (whileWaiting)
+                whileWaiting();
             lock.lock();
             finished.wait_for(lock, std::chrono::milliseconds(20), [&] { return running == 0; });
         }

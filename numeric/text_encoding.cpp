@@ -1,6 +1,7 @@
 #include "numeric/text_encoding.h"
 
 #include <array>
+#include <cstring>
 #include <cstdint>
 
 namespace {
@@ -136,6 +137,28 @@ std::string Utf8OrWindows1252ToUtf8(std::string_view bytes)
 void TextFileEncoding::Feed(const unsigned char* bytes, std::size_t count)
 {
     for (std::size_t i = 0; i < count; ++i, ++seen_) {
+        // Past the byte-order mark nothing changes the answer after an
+        // invalid byte, nor inside a run of plain ASCII: skip those fast.
+        if (seen_ >= kUtf8ByteOrderMark.size()) {
+            if (!valid_) {
+                seen_ += count - i;
+                return;
+            }
+            if (pending_ == 0) {
+                std::size_t run = i;
+                for (std::uint64_t word; run + 8 <= count; run += 8) {
+                    std::memcpy(&word, bytes + run, 8);
+                    if (word & 0x8080808080808080ULL)
+                        break;
+                }
+                while (run < count && bytes[run] < 0x80)
+                    ++run;
+                seen_ += run - i;
+                i = run;
+                if (i == count)
+                    return;
+            }
+        }
         const unsigned char b = bytes[i];
         if (seen_ < kUtf8ByteOrderMark.size() && markBytes_ == seen_ &&
             b == static_cast<unsigned char>(kUtf8ByteOrderMark[seen_]))

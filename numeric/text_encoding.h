@@ -35,6 +35,19 @@ public:
     // The file's next bytes, in order.
     void Feed(const unsigned char* bytes, std::size_t count);
     void Feed(std::string_view bytes) { Feed(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()); }
+    // The bytes `later` saw follow the ones this one saw; they start at a
+    // character boundary (after a line end, say), so pieces of a file can be
+    // looked at apart and joined in order.
+    void Append(const TextFileEncoding& later)
+    {
+        if (later.seen_ == 0)
+            return;
+        valid_ = valid_ && pending_ == 0 && later.valid_;
+        pending_ = later.pending_;
+        low_ = later.low_;
+        high_ = later.high_;
+        seen_ += later.seen_;
+    }
     // After the last piece: whether the file is UTF-8.
     bool IsUtf8() const { return markBytes_ == kUtf8ByteOrderMark.size() || (valid_ && pending_ == 0); }
     // A text of this file in UTF-8.

@@ -24,6 +24,7 @@ void RegisterAll()
     RegisterGeneratorDialog();
     RegisterComplexityDialogs();
     RegisterD2Dialog();
+    RegisterReliabilityDialog();
     RegisterPhaseSpaceDialog();
 }
 

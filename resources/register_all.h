@@ -21,5 +21,6 @@ void RegisterPhaseSpaceDialog();
 void RegisterGraphResources();
 void RegisterGeneratorDialog();
 void RegisterComplexityDialogs();
+void RegisterReliabilityDialog();
 
 }  // namespace resources

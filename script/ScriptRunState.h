@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,8 @@ struct ScriptRunState {
 
     // Answers to the questions asked once per run, by subject.
     std::map<std::string, bool> answers;
+    // Warning texts already shown in a box during this run.
+    std::set<std::string> warningsShown;
     // Word processor not found: said once per run.
     bool wordMissingSaid = false;
 

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "numeric/message_pump.h"
@@ -74,6 +75,12 @@ public:
     long AddColumn(const Series& values, const char* name, long column);
     void InsertColumn(long n);
     void InsertRow(long row);
+    // For every block (row, count), count missing cells before that row
+    // (0-based, numbered as before any insertion) in every column that
+    // reaches the row: what InsertRow does count times per block, in one
+    // rebuild per column. Blocks in ascending row order; the caller keeps
+    // the sheet within kMaxRows.
+    void InsertRowBlocks(const std::vector<std::pair<long, long>>& blocks);
     void DeleteColumn(long index);
     void DeleteColumnsWhere(long row, double value);
     void DeleteRow(long row);

@@ -119,6 +119,47 @@ void ColumnStore::InsertRow(long row)
     AfterColumnChange();
 }
 
+void ColumnStore::InsertRowBlocks(const std::vector<std::pair<long, long>>& blocks)
+{
+    if (blocks.empty())
+        return;
+    BusyScope busy(*this);
+    Commit();
+    Series rebuilt;
+    for (long c = 1; c <= numColumns_; ++c) {
+        Series& col = columns_[c - 1];
+        const long length = static_cast<long>(col.size());
+        // The blocks ascend, so those the column reaches come first.
+        long added = 0;
+        for (const auto& [row, count] : blocks) {
+            if (row >= length)
+                break;
+            if (row >= 0 && count > 0)
+                added += count;
+        }
+        if (added == 0)
+            continue;
+        rebuilt.resize(static_cast<std::size_t>(length + added));
+        const double* in = col.data();
+        double* out = rebuilt.data();
+        long from = 0;
+        for (const auto& [row, count] : blocks) {
+            if (row >= length)
+                break;
+            if (row < 0 || count <= 0)
+                continue;
+            out = std::copy(in + from, in + row, out);
+            out = std::fill_n(out, count, kMissingValue);
+            from = row;
+        }
+        std::copy(in + from, in + length, out);
+        col.swap(rebuilt);
+        PumpEvery(c);
+    }
+    modified_ = 1;
+    AfterColumnChange();
+}
+
 void ColumnStore::DeleteColumn(long index)
 {
     if (index < 0 || index >= kStoreColumns)

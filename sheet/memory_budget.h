@@ -35,9 +35,10 @@ public:
     bool Fits(std::uint64_t more) const { return held_ <= limit_ && more <= limit_ - held_; }
     std::uint64_t Held() const { return held_; }
 
+    // The cells the budget allows in all.
+    static std::uint64_t CellLimit();
+
 private:
     std::uint64_t held_;
     std::uint64_t limit_ = CellLimit();
-
-    static std::uint64_t CellLimit();
 };

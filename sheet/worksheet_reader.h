@@ -5,12 +5,15 @@
 // so that a file that cannot be read leaves the sheet as it was.
 
 #include <cstdint>
+#include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "sheet/sheet_limits.h"
 
 class ProgressScope;
+class TextFileEncoding;
 
 // Cells of the file, relative to the place the reader was given. A cell
 // that the file leaves empty holds NaN: it leaves the sheet's cell as it
@@ -49,6 +52,12 @@ public:
     static std::vector<std::string> Messages(WorkSheetReadStatus status);
 
 private:
+    WorkSheetReadStatus ReadInOnePass(std::FILE* file, unsigned long long total, TextFileEncoding& encoding,
+                                      WorkSheetTable& table, ProgressScope* progress) const;
+    std::optional<WorkSheetReadStatus> ReadInBlocks(std::FILE* file, unsigned long long total,
+                                                    TextFileEncoding& encoding, WorkSheetTable& table,
+                                                    ProgressScope* progress) const;
+
     long firstRow_;
     long firstColumn_;
     std::uint64_t cellsHeld_;

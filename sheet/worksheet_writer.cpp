@@ -1,17 +1,21 @@
 #include "sheet/worksheet_writer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "numeric/missing_value.h"
+#include "numeric/parallel_chunks.h"
 #include "sheet/SafeFileReplacement.h"
 #include "sheet/column_store.h"
 #include "sheet/sheet_progress.h"
 #include "numeric/text_encoding.h"
 #include "sheet/worksheet_number.h"
+#include "sheet/worksheet_parallelism.h"
 
 namespace {
 
@@ -26,6 +30,32 @@ std::string NameField(const char* name)
             c = ' ';
     return field;
 }
+
+// Appends rows [from, to) of the written columns: a missing cell is an
+// empty field, every field but one of the sheet's last column ends with a
+// TAB, and every row but the file's last ends with CR LF.
+struct RowFormatter {
+    const std::vector<const Series*>& arrays;
+    const std::vector<long>& written;
+    long last;
+    long rows;
+
+    void operator()(long from, long to, std::string& out) const
+    {
+        char number[32];
+        for (long r = from; r < to; ++r) {
+            for (std::size_t k = 0; k < written.size(); ++k) {
+                const Series& col = *arrays[k];
+                if (r < static_cast<long>(col.size()) && !IsMissing(col[r]))
+                    out.append(number, FormatWorkSheetNumber(number, StorableValue(col[r])));
+                if (written[k] != last)
+                    out += '\t';
+            }
+            if (r + 1 < rows)
+                out += "\r\n";
+        }
+    }
+};
 
 }  // namespace
 
@@ -64,17 +94,45 @@ bool WorkSheetWriter::Write(ColumnStore& store, const std::string& path, bool on
     std::vector<const Series*> arrays;
     for (long c : written)
         arrays.push_back(&store.ColumnArray(c));
-    char number[32];
-    for (long r = 0; r < rows; ++r) {
-        for (std::size_t k = 0; k < written.size(); ++k) {
-            const Series& col = *arrays[k];
-            if (r < static_cast<long>(col.size()) && !IsMissing(col[r]))
-                out.append(number, FormatWorkSheetNumber(number, StorableValue(col[r])));
-            if (written[k] != last)
-                out += '\t';
+    const RowFormatter format{arrays, written, last, rows};
+
+    const long perBlock = std::max(1L, CurrentWorkSheetParallelism().rowsPerBlock);
+    const unsigned pieces = WorkSheetBlocks();
+    if (pieces > 1 && rows > perBlock) {
+        // Worker threads format consecutive blocks of rows; the blocks are
+        // written in order, so the file is the same as from one thread.
+        if (!file.Write(out))
+            return false;
+        std::vector<std::string> blocks(pieces);
+        std::atomic<bool> outOfMemory{false};
+        for (long r = 0; r < rows; r += perBlock * static_cast<long>(pieces)) {
+            RunInChunks(
+                pieces, 1, 0,
+                [&](int&, std::size_t k, std::size_t) {
+                    const long from = std::min(rows, r + perBlock * static_cast<long>(k));
+                    blocks[k].clear();
+                    try {
+                        format(from, std::min(rows, from + perBlock), blocks[k]);
+                    } catch (const std::bad_alloc&) {
+                        outOfMemory = true;
+                    }
+                },
+                true);
+            if (outOfMemory)
+                return false;
+            for (const std::string& block : blocks)
+                if (!file.Write(block))
+                    return false;
+            if (progress)
+                progress->Update(r, rows);
         }
-        if (r + 1 < rows)
-            out += "\r\n";
+        if (progress)
+            progress->Update(rows, rows);
+        return file.Commit();
+    }
+
+    for (long r = 0; r < rows; ++r) {
+        format(r, r + 1, out);
         if (out.size() >= kFlushAt) {
             if (!file.Write(out))
                 return false;

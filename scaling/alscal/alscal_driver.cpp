@@ -126,13 +126,14 @@ int Alscal(const float* matrix, std::size_t matrixLength, const AlscalParams* pa
             if (g.length > kAlscalMaxSize) {
                 Line("(/,' ALSCAL FATAL ERROR:  NOT ENOUGH MEMORY AVAILABLE.',/,' *****RECOMPILE PROGRAM SO THAT "
                      "THE MAIN ROUTINE HAS ITS DIMENSION AND DATA STATEMENTS CHANGED TO READ:',//,"
-                     "'          DIMENSION AREA(',I7,')',/,'          DATA MAXSIZ/',I7,'/',//,' *****RUN ABORTED.')")
+                     "'          DIMENSION AREA(',I10,')',/,'          DATA MAXSIZ/',I10,'/',//,' *****RUN ABORTED.')")
                     .I(static_cast<int>(std::min<long long>(g.length, 2147483647LL)))
                     .I(static_cast<int>(std::min<long long>(g.length, 2147483647LL)))
                     .Twice();
             } else {
                 g.work.assign(static_cast<std::size_t>(g.length), 0.0f);
-                Line("(/,' MAXIMUM PROBLEM SIZE :',I8,' WORDS',/,' REQUIRED PROBLEM SIZE:',I8)")
+                // 120,000,000 needs nine columns.
+                Line("(/,' MAXIMUM PROBLEM SIZE :',I9,' WORDS',/,' REQUIRED PROBLEM SIZE:',I8)")
                     .I(static_cast<int>(kAlscalMaxSize))
                     .I(static_cast<int>(g.length))
                     .Report();

@@ -4,6 +4,7 @@
 #include "scaling/alscal/f2c_io.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <set>
 
@@ -24,6 +25,9 @@ integer e_rsue(void);
 integer do_uio(ftnint*, char*, ftnlen);
 integer s_wsfi(icilist*);
 integer e_wsfi(void);
+// libf2c's stream of the statement in hand. libf2c leaves stdio's write
+// errors (a full disk) unchecked, so the layer flushes and asks the stream.
+extern FILE* f__cf;
 }
 #undef min
 #undef max
@@ -61,6 +65,13 @@ void Check(int unit, integer rc, const char* what)
 {
     if (rc != 0)
         Fail(unit, what);
+}
+
+// After a write statement: what stdio could not write is a failure too.
+void CheckStream(int unit)
+{
+    if (f__cf != nullptr && (std::fflush(f__cf) != 0 || std::ferror(f__cf)))
+        Fail(unit, "cannot write");
 }
 
 }  // namespace
@@ -145,6 +156,7 @@ void WriteRecord(int unit, const float* values, long long count)
         done += chunk;
     }
     Check(unit, e_wsue(), "cannot write");
+    CheckStream(unit);
 }
 
 void ReadRecord(int unit, float* values, long long count)
@@ -268,6 +280,7 @@ void Line::To(int unit) const
     if (!PutItems(kinds, ints, floats, doubles, texts))
         Fail(unit, "cannot write");
     Check(unit, e_wsfe(), "cannot write");
+    CheckStream(unit);
 }
 
 void Line::Twice() const

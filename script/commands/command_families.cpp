@@ -30,4 +30,9 @@ void RegisterCommandFamilies(ScriptKeywordTable& table)
     RegisterFactorStructureCommand(table);
     RegisterHexdraModelCommand(table);
     RegisterHexdraCorrelationCommand(table);
+    RegisterQltTimeAxisCommands(table);
+    RegisterQltCheckCommands(table);
+    RegisterQltScaleCommands(table);
+    RegisterQltLayoutCommand(table);
+    RegisterQltFluctuationCommand(table);
 }

@@ -35,3 +35,8 @@ void RegisterGroupCorrelationCommands(ScriptKeywordTable& table);
 void RegisterFactorStructureCommand(ScriptKeywordTable& table);
 void RegisterHexdraModelCommand(ScriptKeywordTable& table);
 void RegisterHexdraCorrelationCommand(ScriptKeywordTable& table);
+void RegisterQltTimeAxisCommands(ScriptKeywordTable& table);
+void RegisterQltCheckCommands(ScriptKeywordTable& table);
+void RegisterQltScaleCommands(ScriptKeywordTable& table);
+void RegisterQltLayoutCommand(ScriptKeywordTable& table);
+void RegisterQltFluctuationCommand(ScriptKeywordTable& table);

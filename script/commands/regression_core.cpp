@@ -40,60 +40,62 @@ double RecordVariance(double sum, double sumSquares, double n, double& populatio
     return n > 2 ? populationVariance * n / (n - 1) : populationVariance;
 }
 
-PairMoments Moments(const Series& x, const Series& y)
-{
-    const std::size_t length = std::min(x.size(), y.size());
-    const double* a = x.data();
-    const double* b = y.data();
+// Running sums of the valid pairs of two series.
+struct PairSums {
     double n = 0, sx = 0, sxx = 0, sy = 0, syy = 0, sxy = 0;
-    for (std::size_t i = 0; i < length; ++i) {
-        const double u = a[i], v = b[i];
-        if (IsMissing(u) || IsMissing(v))
-            continue;
-        n += 1;
-        sx += u;
-        sxx += u * u;
-        sxy += u * v;
-        sy += v;
-        syy += v * v;
-    }
+};
+
+PairMoments FromSums(const PairSums& s)
+{
     PairMoments m;
+    const double n = s.n;
     m.n = n;
     if (n == 0)
         return m;
-    m.meanX = sx / n;
-    m.meanY = sy / n;
+    m.meanX = s.sx / n;
+    m.meanY = s.sy / n;
     double vx = 0, vy = 0;
-    const double varianceX = RecordVariance(sx, sxx, n, vx);
-    const double varianceY = RecordVariance(sy, syy, n, vy);
+    const double varianceX = RecordVariance(s.sx, s.sxx, n, vx);
+    const double varianceY = RecordVariance(s.sy, s.syy, n, vy);
     m.sdX = std::sqrt(varianceX);
     m.sdY = std::sqrt(varianceY);
     if (m.sdX != 0 && m.sdY != 0) {
         const double sdXn = n > 2 ? std::sqrt((n - 1) * varianceX / n) : m.sdX;
         const double sdYn = n > 2 ? std::sqrt((n - 1) * varianceY / n) : m.sdY;
-        m.r = (sxy - sy * sx / n) / n / (sdXn * sdYn);
+        m.r = (s.sxy - s.sy * s.sx / n) / n / (sdXn * sdYn);
     }
     return m;
 }
 
-PairMoments Describe(const Series& x)
+// The sums of many pairs of series in one pass over blocks of rows, so that
+// every column is read from memory once rather than once per pair; within
+// a pair the rows are summed in their order.
+void SumPairs(const std::vector<const Series*>& x, const std::vector<const Series*>& y, std::vector<PairSums>& sums)
 {
-    double n = 0, sx = 0, sxx = 0;
-    for (double u : x) {
-        if (IsMissing(u))
-            continue;
-        n += 1;
-        sx += u;
-        sxx += u * u;
-    }
-    PairMoments m;
-    m.n = n;
-    if (n == 0)
-        return m;
-    m.meanX = sx / n;
-    double vx = 0;
-    m.sdX = std::sqrt(RecordVariance(sx, sxx, n, vx));
-    return m;
+    constexpr std::size_t kBlock = 2048;
+    sums.assign(x.size(), PairSums());
+    std::size_t longest = 0;
+    for (std::size_t p = 0; p < x.size(); ++p)
+        longest = std::max(longest, std::min(x[p]->size(), y[p]->size()));
+    for (std::size_t from = 0; from < longest; from += kBlock)
+        for (std::size_t p = 0; p < x.size(); ++p) {
+            const std::size_t to = std::min({from + kBlock, x[p]->size(), y[p]->size()});
+            const double* a = x[p]->data();
+            const double* b = y[p]->data();
+            PairSums s = sums[p];
+            for (std::size_t i = from; i < to; ++i) {
+                const double u = a[i], v = b[i];
+                if (IsMissing(u) || IsMissing(v))
+                    continue;
+                s.n += 1;
+                s.sx += u;
+                s.sxx += u * u;
+                s.sxy += u * v;
+                s.sy += v;
+                s.syy += v * v;
+            }
+            sums[p] = s;
+        }
 }
 
 bool AllFinite(const double* v, int n)
@@ -122,28 +124,59 @@ RegressionOutcome RegressMultiple(ColumnStore& store, RegressionRecord& record, 
     // Every column is read once; the pairs are formed from these copies.
     Series& criterion = ScriptDataSet(1);
     read(criterion, record[RegressionRecord::kCriterion]);
-    std::vector<Series> predictors(kk);
-    for (int i = 0; i < kk; ++i)
-        read(predictors[i], record[i]);
+    // Whole columns without a case selection are used where they lie;
+    // otherwise each is copied once with its condition.
+    static const Series kNone;
+    const bool inPlace = conditionColumn <= 0 && !store.SelectionActive();
+    if (inPlace)
+        store.Commit();
+    std::vector<Series> copies(inPlace ? 0 : kk);
+    std::vector<const Series*> predictors(kk);
+    for (int i = 0; i < kk; ++i) {
+        const long c = static_cast<long>(record[i]);
+        if (inPlace) {
+            predictors[i] = c >= 1 && c <= kMaxDataColumns ? &store.ColumnArray(c) : &kNone;
+        } else {
+            read(copies[i], record[i]);
+            predictors[i] = &copies[i];
+        }
+    }
 
     double table[kSide * kSide] = {};
     double sd[kSide] = {}, mean[kSide] = {}, count[kSide] = {};
     bool noPair = false;
     bool predictorConstant = false;
+    // Every pair the table needs: predictor with predictor, predictor with
+    // the criterion.
+    std::vector<const Series*> xs, ys;
     for (int i = 0; i < kk; ++i) {
-        const PairMoments own = Describe(predictors[i]);
+        // The predictor with itself: its valid values.
+        xs.push_back(predictors[i]);
+        ys.push_back(predictors[i]);
+        for (int j = i + 1; j < kk; ++j) {
+            xs.push_back(predictors[i]);
+            ys.push_back(predictors[j]);
+        }
+        xs.push_back(predictors[i]);
+        ys.push_back(&criterion);
+    }
+    std::vector<PairSums> sums;
+    SumPairs(xs, ys, sums);
+    std::size_t pair = 0;
+    for (int i = 0; i < kk; ++i) {
+        const PairMoments own = FromSums(sums[pair++]);
         table[i * kSide + i] = 1;
         sd[i] = own.sdX;
         mean[i] = own.meanX;
         count[i] = own.n;
         predictorConstant = predictorConstant || (own.n > 0 && own.sdX == 0);
         for (int j = i + 1; j < kk; ++j) {
-            const PairMoments m = Moments(predictors[i], predictors[j]);
+            const PairMoments m = FromSums(sums[pair++]);
             table[i * kSide + j] = m.r;
             count[i] = m.n;
             noPair = noPair || m.n == 0;
         }
-        const PairMoments withCriterion = Moments(predictors[i], criterion);
+        const PairMoments withCriterion = FromSums(sums[pair++]);
         table[i * kSide + kk] = withCriterion.r;
         sd[kk] = withCriterion.sdY;
         mean[kk] = withCriterion.meanY;
@@ -151,7 +184,13 @@ RegressionOutcome RegressMultiple(ColumnStore& store, RegressionRecord& record, 
         noPair = noPair || withCriterion.n == 0;
     }
     ScriptDataSet(2).clear();
-    gScriptScratchA = kk > 0 ? predictors[kk - 1] : Series();
+    gScriptScratchA.clear();
+    if (kk > 0) {
+        if (inPlace)
+            read(gScriptScratchA, record[kk - 1]);
+        else
+            gScriptScratchA = *predictors[kk - 1];
+    }
 
     double N = 0;
     for (int i = 0; i < C; ++i)
@@ -238,27 +277,37 @@ Series PredictionValues(ColumnStore& store, const RegressionRecord& record, bool
     Series values(static_cast<std::size_t>(std::max(rows, 0L)), kMissingValue);
     if (!computed)
         return values;
-    std::vector<long> columns;
+    // The cells are read straight from the column arrays; a row beyond a
+    // column's end reads as missing.
+    static const Series kNone;
+    const auto column = [&](long c) -> const Series& {
+        return c >= 1 && c <= kMaxDataColumns ? store.ColumnArray(c) : kNone;
+    };
+    const auto cell = [](const Series& s, long i) {
+        return i < static_cast<long>(s.size()) ? s[static_cast<std::size_t>(i)] : kMissingValue;
+    };
+    std::vector<const Series*> columns;
     std::vector<double> weights;
     for (int j = 0; j < RegressionRecord::kPredictors; ++j) {
         if (!(record[j] > 0))
             continue;
-        columns.push_back(static_cast<long>(record[j]));
+        columns.push_back(&column(static_cast<long>(record[j])));
         weights.push_back(record[62 + j]);
     }
+    const Series& condition = column(conditionColumn);
     for (long i = 0; i < rows; ++i) {
-        if (conditionColumn > 0 && !(store.GetCell(i, conditionColumn - 1) == conditionValue))
+        if (conditionColumn > 0 && !(cell(condition, i) == conditionValue))
             continue;
         double value = record[RegressionRecord::kIntercept];
         for (std::size_t j = 0; j < columns.size(); ++j) {
-            const double x = columns[j] <= kMaxDataColumns ? store.GetCell(i, columns[j] - 1) : kMissingValue;
+            const double x = cell(*columns[j], i);
             if (IsMissing(x)) {
                 value = kMissingValue;
                 break;
             }
             value += x * weights[j];
         }
-        values[i] = value;
+        values[static_cast<std::size_t>(i)] = value;
     }
     return values;
 }

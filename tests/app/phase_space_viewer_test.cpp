@@ -329,4 +329,37 @@ TEST_F(PhaseViewerTest, NoCountingColumnOpensAnEmptyViewer)
     platform::harness::CloseWindow(*v);
 }
 
+TEST_F(PhaseViewerTest, ClosingDuringASequenceWaitsForItsEnd)
+{
+    Start("-");
+    Fill(0, 400, Wave);
+    Phasenraum* v = Open({0});
+    ASSERT_NE(v, nullptr);
+    const std::string folder = testsupport::MakeTempFolder("phase_busy");
+    platform::harness::ScriptedAsker asker;
+    asker.AnswerFile(folder + "/walk.emfs");
+    // The user closes the viewer while the sequence pumps messages (a timer
+    // of another window fires then); the closing waits until the last
+    // picture is written.
+    platform::Window closer(nullptr, "Closer");
+    int closes = 0;
+    closer.Responses().OnTimer([&](unsigned) {
+        closer.KillTimer(1);
+        ++closes;
+        platform::harness::CloseWindow(*v);
+    });
+    ASSERT_TRUE(closer.Create());
+    closer.SetTimer(1, 20);
+    ASSERT_TRUE(Click(v, Phasenraum::kSave));
+    ASSERT_EQ(closes, 1);
+    EXPECT_EQ(main->Children().back(), v);
+    for (int i : {0, 199, 399})
+        EXPECT_FALSE(testsupport::ReadFileText(folder + "/" + std::to_string(i) + ".emf").empty()) << i;
+    EXPECT_TRUE(testsupport::ReadFileText(folder + "/400.emf").empty());
+    EXPECT_TRUE(platform::harness::WaitFor([&] {
+        const auto& c = main->Children();
+        return std::find(c.begin(), c.end(), v) == c.end();
+    }));
+}
+
 }  // namespace shelltest

@@ -105,9 +105,17 @@ TEST_F(ShellTest, ThePresetReadsItsLabelsAndTurnsThePicture)
     for (const char* label : {"tense", "glad", "tired"})
         EXPECT_NE(std::find(texts.begin(), texts.end(), label), texts.end()) << label;
 
+    // The turned picture's square window holds everything drawn.
+    for (const auto& p : dc.Primitives())
+        for (const platform::Point& at : p.points) {
+            EXPECT_GE(at.x, 0);
+            EXPECT_LT(at.x, Grafik::kTurnedPictureSide);
+            EXPECT_GE(at.y, 0);
+            EXPECT_LT(at.y, Grafik::kTurnedPictureSide);
+        }
     platform::BitmapDC picture(600, 600);
     picture.SetMapMode(platform::MapMode::Anisotropic);
-    picture.SetWindowExt({2000, 2000});
+    picture.SetWindowExt({Grafik::kTurnedPictureSide, Grafik::kTurnedPictureSide});
     picture.SetViewportExt({600, 600});
     graph.DrawToDC(picture);
     ASSERT_TRUE(picture.SavePng(folder + "preset.png"));

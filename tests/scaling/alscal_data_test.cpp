@@ -105,6 +105,27 @@ TEST_F(AlscalRun, InitialConfigurationIsClassicalScaling)
                   1e-3)
             << c.key << "\n" << report_;
     }
+    // The block as written: the right triangle in one dimension, its rows
+    // R's coordinates in (I11, 5X, 6F12.4) with the engine's column sign.
+    AlscalParams one = TemplateRecord(3);
+    one.NDIM = 1;
+    one.NDMN = 1;
+    ASSERT_EQ(Run(LowerMatrix(3, PlanarDistances({0, 0, 3, 0, 0, 4})), one), 0);
+    const auto& triangle = Ref("triangle.inicon");
+    const double sign = TableValues(" INITIAL STIMULUS SPACE", 2, 1, 1)[0] * triangle[0] < 0 ? -1.0 : 1.0;
+    std::string block = " INITIAL CONFIGURATION\n\n\n INITIAL STIMULUS SPACE\n                            DIMENSION\n"
+                        "     STIMULUS           1\n";
+    for (int i = 0; i < 3; ++i) {
+        char row[40];
+        std::snprintf(row, sizeof row, "%11d     %12.4f\n", i + 1, sign * triangle[static_cast<std::size_t>(i)]);
+        std::string text(row);
+        for (const char* zero : {" 0.", "-0."})
+            if (const auto at = text.find(zero); at != std::string::npos)
+                text.replace(at, 3, zero[0] == '-' ? " -." : "  .");  // libf2c writes no leading zero
+        block += text;
+    }
+    EXPECT_TRUE(Contains(block)) << block << "\n" << report_;
+
     // Without a print code there is no initial-configuration block.
     AlscalParams quiet = TemplateRecord(8);
     quiet.INITX = 0;

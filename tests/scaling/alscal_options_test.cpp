@@ -74,7 +74,8 @@ TEST_F(AlscalRun, AllZeroRecordEchoesTheDefaults)
         "  NOULB- INITIAL MISSING DATA ESTIMATES              0 = ULBOUNDS\n"
         "  NDMX - NUMBER OF CELLS FOR TIED OBSERVATIONS     190   CELLS\n"
         "\n"
-        " MAXIMUM PROBLEM SIZE :******** WORDS\n";
+        " MAXIMUM PROBLEM SIZE :120000000 WORDS\n"
+        " REQUIRED PROBLEM SIZE:    4853\n";
     const auto at = report_.find(" JOB TITLE:");
     ASSERT_NE(at, std::string::npos);
     EXPECT_EQ(report_.substr(at, expected.size()), expected);
@@ -172,7 +173,8 @@ TEST_F(AlscalRun, TooLargeProblemStopsBeforeTheData)
     AlscalParams p = TemplateRecord(n);
     ASSERT_EQ(Run(m, p), 0);
     EXPECT_TRUE(Contains("\n ALSCAL FATAL ERROR:  NOT ENOUGH MEMORY AVAILABLE.\n"));
-    EXPECT_TRUE(Contains("\n *****RUN ABORTED."));
+    // 1 + T + S^2 + 2 S^2 (array 3) + S^2 + S^2 + T + 1 + the small arrays.
+    EXPECT_TRUE(Contains("\n          DIMENSION AREA( 150060044)\n          DATA MAXSIZ/ 150060044/\n\n *****RUN ABORTED."));
     EXPECT_FALSE(Contains("INPUT DATA FORMAT"));
 }
 
@@ -184,6 +186,13 @@ TEST_F(AlscalRun, FailedFilesEndTheRunWithOne)
     SetAlscalReportFolder(folder_ + "missing/deeper");
     EXPECT_EQ(Alscal(m.data(), m.size(), &p), 1);
     EXPECT_FALSE(std::filesystem::exists(folder_ + "missing"));
+
+    // A report whose writes fail part-way (a full device).
+    const std::string full = folder_ + "full";
+    std::filesystem::create_directories(full);
+    std::filesystem::create_symlink("/dev/full", full + "/ALSCAL.OUT");
+    SetAlscalReportFolder(full);
+    EXPECT_EQ(Alscal(m.data(), m.size(), &p), 1);
 
     // The engine still runs afterwards.
     SetAlscalReportFolder(folder_);

@@ -383,4 +383,21 @@ TEST_F(AlscalRun, DegenerateSolutionsEndWithMessagesNotNaN)
     ASSERT_EQ(rc, 0);
     EXPECT_TRUE(Contains(" STRESS = "));
     EXPECT_FALSE(Contains("nan"));
+
+    // Squared distances of points on a line, asymmetric model without
+    // negative weights: every weight of a dimension becomes 0 and the
+    // solution is skipped, its tables not written.
+    std::vector<float> line(8 * 8 + 8 + 1, 0.0f);
+    for (int j = 1; j <= 8; ++j)
+        for (int k = 1; k <= 8; ++k)
+            line[static_cast<std::size_t>(j * 8 + k)] = static_cast<float>((j - k) * (j - k));
+    AlscalParams w = TemplateRecord(8);
+    w.NSIM = 2;
+    w.NWE = 2;
+    w.NNC = 0;
+    ASSERT_EQ(Run(line, w), 0);
+    EXPECT_TRUE(Contains("\n ALSCAL WARNING:    COMPUTATIONS INTERRUPTED.\n"
+                         "        A DIMENSION HAS ONLY ZERO WEIGHTS. SOLUTION SKIPPED\n"));
+    EXPECT_FALSE(Contains("STRESS AND SQUARED CORRELATION"));
+    EXPECT_FALSE(Contains("nan"));
 }

@@ -108,5 +108,15 @@ TEST_F(FactorStructureTest, MalformedSolutionsAreRefusedAndTheLinesKept)
     EXPECT_EQ(Store().GetNumColumns(), 8);
 }
 
+TEST_F(FactorStructureTest, AConstantFactorHasNoCorrelation)
+{
+    FillSheet({{1, 1, 1, 1}, {1, 2, 3, 4}, {1, 1, 1, 1}, {1, 2, 3, 4}});
+    const std::string text = RunScript(Command("1\r\n2\r\n3\r\n4\r\n0\r\n0\r\n0\r\n0\r\n"));
+    EXPECT_NE(text.find("\r\nKorrelation Faktor 1\r\nr = not computable (p = not computable)\r\nr^2 = not computable\r\n"
+                        "a = not computable\r\nb = not computable\r\nC = not computable\r\n\r\nKorrelation Faktor 2\r\n"),
+              std::string::npos)
+        << text;
+}
+
 }  // namespace
 }  // namespace shelltest

@@ -1,0 +1,141 @@
+#include "script/commands/qlt_common.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "numeric/TDataVerwaltenNew.h"
+#include "numeric/TOutput.h"
+#include "numeric/missing_value.h"
+#include "platform/questions.h"
+#include "platform/messages.h"
+#include "script/ScriptRun.h"
+#include "script/script_data_sets.h"
+#include "script/script_parameters.h"
+#include "sheet/CalendarDate.h"
+#include "sheet/column_store.h"
+
+void QltWarning(ScriptRun& run, const std::string& text)
+{
+    run.Writef("Fehler: %s: %s\r\n", text.c_str(), run.FileLabel().c_str());
+    if (run.State().warningsShown.insert(text).second)
+        platform::MessageBox(run.Owner(), text, "Fehler", platform::MB_OK | platform::MB_ICONWARNING);
+}
+
+void QltFlagWarnings(ScriptRun& run, const Series& flags, bool gaps)
+{
+    if (gaps) {
+        long valid = 0;
+        for (double v : flags)
+            valid += IsMissing(v) ? 0 : 1;
+        if (valid < static_cast<long>(flags.size()))
+            QltWarning(run, "Missings in den Daten");
+    }
+    if (!flags.empty() && (flags.front() == 1 || flags.back() == 1))
+        QltWarning(run, "Interpolation am Anfang oder am Ende");
+}
+
+namespace {
+
+QltDate DateAt(ScriptRun& run, bool last)
+{
+    QltDate date;
+    int parts[3] = {};
+    Series& column = ScriptDataSet(1);
+    for (int i = 0; i < 3; ++i) {
+        run.Store().GetColumn(column, 2 + i, 1, 1, -1, 0);
+        if (column.empty())
+            return date;
+        const double v = last ? column.back() : column.front();
+        if (IsMissing(v) || !(std::fabs(v) < 1e9))
+            return date;
+        parts[i] = static_cast<int>(std::trunc(v));
+    }
+    date.valid = true;
+    date.day = parts[0];
+    date.month = parts[1];
+    date.year = parts[2];
+    return date;
+}
+
+}  // namespace
+
+QltDate FirstDate(ScriptRun& run) { return DateAt(run, false); }
+QltDate LastDate(ScriptRun& run) { return DateAt(run, true); }
+
+std::string DateText(const QltDate& date)
+{
+    if (!date.valid)
+        return "";
+    char text[48];
+    std::snprintf(text, sizeof text, "%02i.%02i.%i", date.day, date.month, date.year);
+    return text;
+}
+
+QltCheck ComputeQltCheck(ScriptRun& run)
+{
+    QltCheck check;
+    ColumnStore& store = run.Store();
+    Series& flags = ScriptDataSet(1);
+    store.GetColumn(flags, 1, 1, 1, -1, 0);
+    const StatRecord s = TDataVerwaltenNew::Describe(flags, -1, -1, 0, 0.0);
+    check.hasFlags = s.n > 0;
+    check.share = s.meanX;
+    check.count = static_cast<int>(s.n);
+    QltFlagWarnings(run, flags, true);
+    check.first = FirstDate(run);
+    check.last = LastDate(run);
+    if (check.first.valid && check.last.valid)
+        check.span = std::labs(DayDifference(check.last.day, check.last.month, check.last.year, check.first.day,
+                                             check.first.month, check.first.year)) +
+                     1;
+    Series& column = ScriptDataSet(1);
+    Series& sum = ScriptDataSet(2);
+    Series& work = ScriptDataSet(3);
+    sum.clear();
+    for (int k = 1; k <= 5; ++k) {
+        store.GetColumn(column, 6 + k, 1, 1, -1, 0);
+        check.runs[k - 1] = TDataVerwaltenNew::MaxRunLength(column);
+        if (k == 1) {
+            sum = column;
+        } else {
+            TDataVerwaltenNew::Add(sum, column, work);
+            sum = work;
+        }
+    }
+    check.runOfSum = TDataVerwaltenNew::MaxRunLength(sum);
+    return check;
+}
+
+void QltTableRow(ScriptRun& run, const std::string& header, const std::string& row)
+{
+    TOutput* report = run.Report();
+    if (!report)
+        return;
+    ScriptRunState& state = run.State();
+    if (!state.openTable) {
+        report->TableRow("", kTableOpen);
+        report->TableRow(header, kTableHeader);
+        state.openTable = true;
+    }
+    report->TableRow(row, kTableData);
+    if (!run.FileLoop()) {
+        report->TableRow("", kTableClose);
+        state.openTable = false;
+    }
+}
+
+long QltOptionalLine(ScriptRun& run)
+{
+    ScriptRunState& state = run.State();
+    const int next = state.lineIndex + 1;
+    const std::string line = next < state.lineCount
+                                 ? CutScriptLine(state.lines[static_cast<std::size_t>(next)], kScriptLineLimit)
+                                 : std::string();
+    state.line = line;
+    const ScriptNumber n = ReadScriptInteger(line);
+    const long value = n.status == ScriptNumberStatus::kNumber ? n.integer : 0;
+    if (value != 0)
+        state.lineIndex = next;
+    return value;
+}

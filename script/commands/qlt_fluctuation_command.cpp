@@ -1,0 +1,109 @@
+// The script command "QLTFD": fluctuation F, distribution D and their
+// product in windows of seven values of one QLT column, each series
+// characterised by its standardised peak and its entropy over 13 classes;
+// one summary line per sheet or the series row by row.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "numeric/TDataVerwaltenNew.h"
+#include "numeric/missing_value.h"
+#include "script/ScriptRun.h"
+#include "script/commands/command_families.h"
+#include "script/commands/statistics_common.h"
+#include "script/script_data_sets.h"
+#include "script/script_keyword_table.h"
+#include "sheet/column_store.h"
+
+namespace {
+
+constexpr int kWindow = 7;
+
+struct Profile {
+    double peak = 0;   // max(|min|, |max|) - mean
+    double z = 0;      // peak / SD (the peak itself when the SD is 0)
+    double h = 0;      // entropy over 13 classes, bits
+    double hn = 0;     // h / log2(classes used); 0 with one class
+};
+
+Profile Describe(const Series& s)
+{
+    Profile p;
+    const StatRecord r = TDataVerwaltenNew::Describe(s, -1, -1, 0, 0.0);
+    p.peak = std::max(std::fabs(r.minX), std::fabs(r.maxX)) - r.meanX;
+    p.z = r.sdX != 0 ? p.peak / r.sdX : p.peak;
+    Series& classes = ScriptDataSet(5);
+    classes = s;
+    TDataVerwaltenNew::CategorizeEqualWidth(classes, 13);
+    p.h = TDataVerwaltenNew::ShannonEntropy(classes, 0, 0.0, 0);
+    const double largest = TDataVerwaltenNew::ShannonEntropy(classes, 0, 0.0, 1);
+    p.hn = largest > 0 ? p.h / largest : 0;
+    return p;
+}
+
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Format(const char* format, ...)
+{
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    return text;
+}
+
+void FluctuationAndDistribution(ScriptRun& run)
+{
+    const std::string label = run.FileLabel();
+    const long c = run.Integer(ScriptBuffer::kLine, AnyInteger());
+    const int columnLine = run.LineNumber();
+    const long kind = run.Integer(ScriptBuffer::kLine, AnyInteger());
+    if (!run.ParametersValid() || c == 0)
+        return;
+    const bool summary = c < 0;
+    const long column = std::labs(c);
+    if (!CheckValue(run, column, IntBetween(1, run.Store().GetNumColumns()), columnLine))
+        return;
+    Series& values = ScriptDataSet(1);
+    Series& d = ScriptDataSet(2);
+    Series& f = ScriptDataSet(3);
+    run.Store().GetColumn(values, column, 1, 1, -1, 0);
+    const StatRecord r = TDataVerwaltenNew::Describe(values, -1, -1, 0, 0.0);
+    if (r.maxX == r.minX) {
+        run.Writef("%s\n", label.c_str());
+        return;
+    }
+    const double range = kind == 1 ? r.maxX - r.minX : 6;
+    d.clear();
+    f.clear();
+    TDataVerwaltenNew::DistributionD(values, d, kWindow, range);
+    TDataVerwaltenNew::FluctuationF(values, f, kWindow, range);
+    Series product;
+    TDataVerwaltenNew::Multiply(d, f, product);
+    values = product;
+    const Profile pd = Describe(d), pf = Describe(f), pdf = Describe(values);
+    if (summary) {
+        run.Writef("%s\t%0.6lf\t%0.6lf\t%0.6lf\t%0.6lf\t%0.6lf\t%0.6lf\t%0.6lf\t%0.6lf\t%0.6lf\n", label.c_str(), pd.z,
+                   pf.z, pdf.z, pd.peak, pf.peak, pdf.peak, pd.hn, pf.hn, pdf.hn);
+        return;
+    }
+    const auto at = [](const Series& s, std::size_t i) { return i < s.size() ? s[i] : kMissingValue; };
+    for (std::size_t i = 0; i < d.size(); ++i) {
+        const std::string cells =
+            Format("\t%0.6lf\t%0.6lf\t%0.6lf\t%0.6lf\t%0.6lf\t%0.6lf\t%0.6lf\t%0.6lf\t%0.6lf\t%0.6lf\t%0.6lf\t%0.6lf\t",
+                   d[i], at(f, i), at(values, i), pd.z, pf.z, pdf.z, pd.h, pf.h, pdf.h, pd.hn, pf.hn, pdf.hn);
+        run.Write(i == 0 ? cells : label + cells);
+        run.Write("\r");
+    }
+}
+
+}  // namespace
+
+void RegisterQltFluctuationCommand(ScriptKeywordTable& table)
+{
+    table.Set("QLTFD", FluctuationAndDistribution);
+}

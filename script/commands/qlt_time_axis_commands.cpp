@@ -1,0 +1,109 @@
+// The QLT commands that prepare the time axis: "QLTTestTime" inserts one
+// flagged empty row for every calendar day without a row, "QLTInterpolation"
+// carries the row before into every flagged row.
+
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "numeric/missing_value.h"
+#include "script/ScriptRun.h"
+#include "script/commands/command_families.h"
+#include "script/commands/statistics_common.h"
+#include "script/script_data_sets.h"
+#include "script/script_keyword_table.h"
+#include "sheet/CalendarDate.h"
+#include "sheet/column_store.h"
+#include "sheet/sheet_limits.h"
+
+namespace {
+
+bool DateOf(const Series& d, const Series& m, const Series& y, std::size_t r, long date[3])
+{
+    const double parts[3] = {r < d.size() ? d[r] : kMissingValue, r < m.size() ? m[r] : kMissingValue,
+                             r < y.size() ? y[r] : kMissingValue};
+    for (int i = 0; i < 3; ++i) {
+        if (IsMissing(parts[i]) || !(std::fabs(parts[i]) < 1e9))
+            return false;
+        date[i] = static_cast<long>(std::trunc(parts[i]));
+    }
+    return true;
+}
+
+void InsertMissingDays(ScriptRun& run)
+{
+    ColumnStore& store = run.Store();
+    Series& flags = ScriptDataSet(5);
+    Series& day = ScriptDataSet(1);
+    Series& month = ScriptDataSet(2);
+    Series& year = ScriptDataSet(3);
+    Series& inserted = ScriptDataSet(4);
+    store.GetColumn(flags, 1, 1, 1, -1, 0);
+    store.GetColumn(day, 2, 1, 1, -1, 0);
+    store.GetColumn(month, 3, 1, 1, -1, 0);
+    store.GetColumn(year, 4, 1, 1, -1, 0);
+    inserted.clear();
+
+    // Neighbouring rows of the sheet as it was are compared; an inserted
+    // row is never compared. The day column grows by each block inserted.
+    std::vector<std::pair<long, long>> blocks;
+    long total = 0;
+    const long n0 = static_cast<long>(day.size());
+    for (long q = 0; q + 1 < n0; ++q) {
+        long a[3], b[3];
+        if (!DateOf(day, month, year, static_cast<std::size_t>(q), a) ||
+            !DateOf(day, month, year, static_cast<std::size_t>(q + 1), b))
+            continue;
+        const long k = DayDifference(b[0], b[1], b[2], a[0], a[1], a[2]) - 1;
+        if (k >= 1 && k < n0 + total) {
+            blocks.emplace_back(q + 1, k);
+            total += k;
+        }
+    }
+    // The row limit is checked once, before anything changes.
+    if (store.GetNumRows() + total > kMaxRows) {
+        run.Write("Too many rows.\r\n");
+        return;
+    }
+    store.InsertRowBlocks(blocks);
+    inserted.assign(static_cast<std::size_t>(total), 1.0);
+
+    store.GetColumn(flags, 1, 1, 1, -1, 0);
+    store.GetColumn(day, 2, 1, 1, -1, 0);
+    for (std::size_t r = 0; r + 1 < flags.size(); ++r)
+        if (r >= day.size() || IsMissing(day[r]))
+            flags[r] = 1;
+    store.AddColumn(flags, "interp", 1);
+}
+
+void CarryIntoFlaggedRows(ScriptRun& run)
+{
+    const int commandLine = run.LineNumber();
+    const long column = run.Integer(ScriptBuffer::kLine, SheetColumnRange());
+    if (!run.ParametersValid())
+        return;
+    ColumnStore& store = run.Store();
+    Series& flags = ScriptDataSet(1);
+    store.GetColumn(flags, column, 1, 1, -1, 0);
+    const long columns = store.GetNumColumns();
+    for (std::size_t r = 0; r < flags.size(); ++r) {
+        if (IsMissing(flags[r]) || std::trunc(flags[r]) != 1)
+            continue;
+        // A flagged first row has no row before it and stays as it is.
+        if (r == 0) {
+            run.Writef("Line %i: QLTInterpolation: the first row is flagged; it stays as it is\r\n", commandLine);
+            continue;
+        }
+        store.CopyRowCells(static_cast<long>(r) - 1, static_cast<long>(r), 0, 1, columns);
+    }
+    if (!flags.empty())
+        store.AddColumn(flags, "interN", 1);
+}
+
+}  // namespace
+
+void RegisterQltTimeAxisCommands(ScriptKeywordTable& table)
+{
+    table.Set("QLTTestTime", InsertMissingDays);
+    table.Set("QLTInterpolation", CarryIntoFlaggedRows);
+}

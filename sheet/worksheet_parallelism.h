@@ -1,0 +1,18 @@
+#pragma once
+// How the work-sheet reader and writer split large files among worker
+// threads. The cells and bytes are the same for every setting; only the
+// time differs, so tests may force the threaded paths on tiny files.
+
+#include <cstddef>
+
+struct WorkSheetParallelism {
+    unsigned blocks = 0;                    // pieces of a file; 0: one per core, at most 8
+    std::size_t threadedFromBytes = 1 << 20;  // smaller files are read on one thread
+    std::size_t readBytes = 1u << 20;       // bytes a reading worker takes in at a time
+    long rowsPerBlock = 32768;              // rows one writer block formats
+};
+
+const WorkSheetParallelism& CurrentWorkSheetParallelism();
+// The blocks per step that the current setting gives on this machine.
+unsigned WorkSheetBlocks();
+void SetWorkSheetParallelismForTesting(const WorkSheetParallelism& setting);

@@ -1,0 +1,171 @@
+// The reader and writer that cut a file into pieces for worker threads give
+// the same table and the same bytes as one pass over the file.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "numeric/missing_value.h"
+#include "numeric/text_encoding.h"
+#include "sheet/worksheet_reader.h"
+#include "sheet_file_fixture.h"
+
+namespace {
+
+using WorkSheetPieces = SheetFileTest;
+
+WorkSheetParallelism Pieces(unsigned blocks)
+{
+    WorkSheetParallelism setting;
+    setting.blocks = blocks;
+    setting.threadedFromBytes = 0;
+    setting.readBytes = 4093;  // reads that end anywhere: in fields, lines and line ends
+    setting.rowsPerBlock = 7;
+    return setting;
+}
+
+// Cells equal bit for bit, NaN (a cell the file leaves empty) included.
+void ExpectSameTable(const WorkSheetTable& a, const WorkSheetTable& b, const std::string& what)
+{
+    EXPECT_EQ(a.hasNames, b.hasNames) << what;
+    EXPECT_EQ(a.names, b.names) << what;
+    ASSERT_EQ(a.columns.size(), b.columns.size()) << what;
+    for (std::size_t c = 0; c < a.columns.size(); ++c) {
+        ASSERT_EQ(a.columns[c].size(), b.columns[c].size()) << what << " column " << c;
+        EXPECT_EQ(std::memcmp(a.columns[c].data(), b.columns[c].data(), a.columns[c].size() * sizeof(double)), 0)
+            << what << " column " << c;
+    }
+}
+
+// About 700 KB: ragged rows (a few reach far right, some are empty), empty
+// and blank fields, decimal commas, CR LF and LF, a lone CR inside a row.
+std::string RaggedText(bool names)
+{
+    std::mt19937 rng(11);
+    // Without names the file starts like a number.
+    std::string text = names ? "Zeit\tPuls\t\tGr\xF6\xDF" "e\r\n" : "0\t";
+    for (int row = 0; row < 40000; ++row) {
+        const int fields = row % 4999 == 0 ? 40 : row % 101 == 0 ? 0 : 1 + static_cast<int>(rng() % 6);
+        for (int f = 0; f < fields; ++f) {
+            if (f > 0)
+                text += '\t';
+            const unsigned kind = rng() % 10;
+            if (kind == 0)
+                continue;  // empty: leaves the cell
+            if (kind == 1)
+                text += ' ';  // blank: missing
+            else
+                text += std::to_string(static_cast<int>(rng() % 20000) - 10000) + "," + std::to_string(rng() % 1000);
+        }
+        if (row % 500 == 7)
+            text += '\r';
+        text += row % 3 == 0 ? "\n" : "\r\n";
+    }
+    text += "1,5\t2";  // the last row without a line end
+    return text;
+}
+
+TEST_F(WorkSheetPieces, ReaderGivesTheOnePassTableForAnyNumberOfPieces)
+{
+    for (bool names : {true, false}) {
+        const std::string path = Write("ragged.dat", RaggedText(names));
+        WorkSheetTable onePass;
+        SetWorkSheetParallelismForTesting(Pieces(1));
+        ASSERT_EQ(WorkSheetReader(0, 0).Read(path, onePass, nullptr), WorkSheetReadStatus::Ok);
+        ASSERT_GT(onePass.columns.size(), 30u);
+        for (unsigned blocks : {2u, 3u, 8u}) {
+            SetWorkSheetParallelismForTesting(Pieces(blocks));
+            for (long firstColumn : {0L, 5L}) {
+                WorkSheetTable reference, pieces;
+                SetWorkSheetParallelismForTesting(Pieces(1));
+                ASSERT_EQ(WorkSheetReader(3, firstColumn).Read(path, reference, nullptr), WorkSheetReadStatus::Ok);
+                SetWorkSheetParallelismForTesting(Pieces(blocks));
+                ASSERT_EQ(WorkSheetReader(3, firstColumn).Read(path, pieces, nullptr), WorkSheetReadStatus::Ok);
+                ExpectSameTable(reference, pieces, std::to_string(blocks) + " pieces");
+            }
+        }
+    }
+}
+
+TEST_F(WorkSheetPieces, LimitsFoundInAnyPieceGiveTheOnePassAnswer)
+{
+    // Column 9,999 filled far down the file, and rows running past the last one.
+    std::string wide = RaggedText(true);
+    wide.insert(wide.size() - 5, std::string(9999, '\t') + "1\n");
+    const std::string widePath = Write("wide.dat", wide);
+    SetWorkSheetParallelismForTesting(Pieces(8));
+    WorkSheetTable table;
+    EXPECT_EQ(WorkSheetReader(0, 0).Read(widePath, table, nullptr), WorkSheetReadStatus::TooManyColumns);
+    EXPECT_TRUE(table.columns.empty());
+    const std::string rowsPath = Write("rows.dat", RaggedText(false));
+    EXPECT_EQ(WorkSheetReader(kMaxRows - 20000, 0).Read(rowsPath, table, nullptr), WorkSheetReadStatus::TooManyRows);
+    EXPECT_EQ(WorkSheetReader(kMaxRows - 40001, 0).Read(rowsPath, table, nullptr), WorkSheetReadStatus::Ok);
+    EXPECT_EQ(WorkSheetReader(kMaxRows - 40000, 0).Read(rowsPath, table, nullptr), WorkSheetReadStatus::TooManyRows);
+    // A file whose last line end closes the sheet's last row fills it exactly.
+    std::string closed = RaggedText(false);
+    closed.resize(closed.size() - 5);
+    const std::string closedPath = Write("closed.dat", closed + "\r\r");
+    EXPECT_EQ(WorkSheetReader(kMaxRows - 40000, 0).Read(closedPath, table, nullptr), WorkSheetReadStatus::Ok);
+    EXPECT_EQ(WorkSheetReader(kMaxRows - 39999, 0).Read(closedPath, table, nullptr), WorkSheetReadStatus::TooManyRows);
+}
+
+TEST_F(WorkSheetPieces, WriterBytesDoNotDependOnThePieces)
+{
+    std::mt19937 rng(5);
+    for (int c = 1; c <= 6; ++c) {
+        Series values(1000 + 37 * c);
+        for (double& v : values)
+            v = rng() % 9 == 0 ? kMissingValue : (static_cast<double>(rng()) - 2e9) / 977.0;
+        store.AddColumn(values, ("v" + std::to_string(c)).c_str(), 0);
+    }
+    store.SetMarked(2, true);
+    store.SetMarked(5, true);
+    for (int onlyMarked : {0, 1}) {
+        SetWorkSheetParallelismForTesting(Pieces(1));
+        ASSERT_EQ(files.SaveWorkSheet(folder + "one.dat", onlyMarked), 1);
+        for (unsigned blocks : {2u, 8u}) {
+            SetWorkSheetParallelismForTesting(Pieces(blocks));
+            ASSERT_EQ(files.SaveWorkSheet(folder + "pieces.dat", onlyMarked), 1);
+            EXPECT_EQ(Read("pieces.dat"), Read("one.dat")) << blocks << " pieces, marked " << onlyMarked;
+        }
+    }
+}
+
+TEST(TextFileEncodingPieces, AnswerDoesNotDependOnHowTheBytesArrive)
+{
+    const std::string ascii(100, 'a');
+    const struct {
+        std::string bytes;
+        bool utf8;
+    } cases[] = {
+        {ascii + "Gr\xC3\xB6\xC3\x9F" "e" + ascii, true},
+        {ascii + "\xE2\x82\xAC", true},
+        {ascii + "\xE2\x82", false},              // cut in the middle of a character
+        {ascii + "\xF6" + ascii, false},          // Windows-1252
+        {"\xEF\xBB\xBF" + ascii + "\xF6", true},  // a byte-order mark decides
+        {ascii + "\xED\xA0\x80", false},          // a surrogate
+    };
+    for (const auto& c : cases) {
+        for (std::size_t piece : {1u, 3u, 8u, 1000u}) {
+            TextFileEncoding encoding;
+            for (std::size_t at = 0; at < c.bytes.size(); at += piece)
+                encoding.Feed(std::string_view(c.bytes).substr(at, piece));
+            EXPECT_EQ(encoding.IsUtf8(), c.utf8) << piece << " " << c.bytes.substr(100);
+        }
+        // Looked at apart, split after any ASCII byte, and joined in order.
+        for (std::size_t at = 1; at < c.bytes.size(); ++at) {
+            if (static_cast<unsigned char>(c.bytes[at - 1]) >= 0x80)
+                continue;
+            TextFileEncoding head, rest;
+            head.Feed(std::string_view(c.bytes).substr(0, at));
+            rest.Feed(std::string_view(c.bytes).substr(at));
+            head.Append(rest);
+            EXPECT_EQ(head.IsUtf8(), c.utf8) << "split at " << at << " " << c.bytes.substr(100);
+        }
+    }
+}
+
+}  // namespace

@@ -5,12 +5,10 @@
 
 namespace {
 
-constexpr const char* kDimension = "dimension and Lyapunov dialogs";
 constexpr const char* kStatsDialogs = "statistical test and model dialogs";
 
 constexpr WaitingCommand kWaitingMainCommands[] = {
     // Dialog openers.
-    {11189, kDimension}, {11417, kDimension}, {11237, kDimension}, {11144, kDimension},
     {11354, kStatsDialogs}, {40002, kStatsDialogs},
     {11275, kStatsDialogs},
 };

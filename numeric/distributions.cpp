@@ -17,6 +17,10 @@ constexpr double kTwoOverPi = 0.6366197722844561;
 constexpr double kTinyDenominator = 1e-30;
 constexpr double kFractionAccuracy = 1e-14;
 
+// The clock is read every 4096 terms, not per term: with 90,000 degrees of
+// freedom the reading cost thirty times the sum itself.
+inline bool PumpDue(double k) { return (static_cast<long long>(k) & 4095) == 0; }
+
 }  // namespace
 
 double StudentTCdfSeries(double t, double df, bool pump)
@@ -34,7 +38,7 @@ double StudentTCdfSeries(double t, double df, bool pump)
             for (double k = 1; 2 * k <= df - 3; ++k) {
                 term *= (2 * k) / (2 * k + 1) * c2;
                 sum += term;
-                if (pump)
+                if (pump && PumpDue(k))
                     PumpMessages();
             }
         }
@@ -45,7 +49,7 @@ double StudentTCdfSeries(double t, double df, bool pump)
         for (double k = 1; 2 * k <= df - 2; ++k) {
             term *= (2 * k - 1) / (2 * k) * c2;
             sum += term;
-            if (pump)
+            if (pump && PumpDue(k))
                 PumpMessages();
         }
         a = s * sum;
@@ -455,14 +459,35 @@ double FisherExactTest(double n1, double n2, double p1, double p2)
             else
                 sum += term;
         };
-        if (p1 < p2) {
-            if (k1 < 0)
-                return 0;
+        if (p1 < p2 && k1 < 0)
+            return 0;
+        if (p1 > p2 && k1 > n1)
+            return 0;
+        const bool inside = k1 >= std::max(0.0, k - n2) && k1 <= std::min(k, n1);
+        if (inside) {
+            // The tail's terms from the observed table outwards, each from
+            // the one before by the ratio of neighbouring probabilities:
+            // one set of binomial coefficients per test instead of one per
+            // term, and the largest term first, so none underflows early.
+            double term = HypergeometricProbability(total, k, n1, k1);
+            abandoned = term == -1;
+            if (p1 < p2) {
+                const double low = std::max(0.0, k - n2);
+                for (double m = k1; !abandoned && m >= low && term > 0; --m) {
+                    sum += term;
+                    term *= m * (n2 - k + m) / ((k - m + 1) * (n1 - m + 1));
+                }
+            } else {
+                const double high = std::min(k, n1);
+                for (double m = k1; !abandoned && m <= high && term > 0; ++m) {
+                    sum += term;
+                    term *= (k - m) * (n1 - m) / ((m + 1) * (n2 - k + m + 1));
+                }
+            }
+        } else if (p1 < p2) {
             for (double m = 0; m <= k1 && !abandoned; ++m)
                 addTerm(m);
         } else {
-            if (k1 > n1)
-                return 0;
             for (double m = n1; m >= k1 && !abandoned; --m)
                 addTerm(m);
         }

@@ -24,6 +24,7 @@ void RegisterAll()
     RegisterGeneratorDialog();
     RegisterComplexityDialogs();
     RegisterD2Dialog();
+    RegisterLyapunovDialogs();
     RegisterReliabilityDialog();
     RegisterPhaseSpaceDialog();
 }

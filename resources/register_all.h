@@ -21,6 +21,7 @@ void RegisterPhaseSpaceDialog();
 void RegisterGraphResources();
 void RegisterGeneratorDialog();
 void RegisterComplexityDialogs();
+void RegisterLyapunovDialogs();
 void RegisterReliabilityDialog();
 
 }  // namespace resources

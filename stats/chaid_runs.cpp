@@ -342,11 +342,16 @@ void SpecialVersion(TOutput* report, THexdraVer6Window* sheet, Version version)
 bool ChaidRun(TOutput* report, THexdraVer6Window* sheet, ChaidSettings& settings, const ChaidPredictorList& predictors,
               int criterion)
 {
+    return ChaidRunOnStore(report, sheet->Store(), sheet, settings, predictors, criterion);
+}
+
+bool ChaidRunOnStore(TOutput* report, ColumnStore& store, platform::Window* owner, ChaidSettings& settings,
+                     const ChaidPredictorList& predictors, int criterion)
+{
     if (gChaidRunning)
         return false;
-    ColumnStore& store = sheet->Store();
     const long columns = store.GetNumColumns();
-    if (!CheckSettings(sheet, settings, criterion, columns))
+    if (!CheckSettings(owner, settings, criterion, columns))
         return false;
     RunScope scope;
     std::string text;

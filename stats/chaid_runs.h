@@ -18,6 +18,7 @@
 namespace platform {
 class Window;
 }
+class ColumnStore;
 class THexdraVer6Window;
 class TOutput;
 
@@ -38,6 +39,11 @@ using ChaidPredictorList = std::array<std::int32_t, kChaidListSize>;
 // The settings' Centile is left one step past the last centile.
 bool ChaidRun(TOutput* report, THexdraVer6Window* sheet, ChaidSettings& settings, const ChaidPredictorList& predictors,
               int criterion);
+
+// The same run on a column store; boxes go to owner (may be null), and no
+// report (null) only skips writing the text.
+bool ChaidRunOnStore(TOutput* report, ColumnStore& store, platform::Window* owner, ChaidSettings& settings,
+                     const ChaidPredictorList& predictors, int criterion);
 
 // The special versions: open the CHAID dialog modally and, after "OK", run
 // each picked predictor (or each pair of them) through the whole series.

@@ -143,28 +143,39 @@ void ChaidMergeZeroCategories(std::vector<ChaidCategory>& values)
 int ChaidMergeCategories(std::vector<ChaidCategory>& working, double alpha)
 {
     const int n = static_cast<int>(working.size());
+    const auto next = [&working, n](int i) {
+        do
+            ++i;
+        while (i < n && !working[i].Active);
+        return i;
+    };
+    // The p of each active record with the next active one; after a merge
+    // only the two pairs that touch the merged record change.
+    std::vector<double> pairP(static_cast<std::size_t>(n), -1);
+    const auto test = [&](int left) {
+        const int right = next(left);
+        if (right >= n)
+            return -1.0;
+        const ChaidCategory& a = working[left];
+        const ChaidCategory& b = working[right];
+        return FisherExactTest(a.N, b.N, a.Proportion, b.Proportion);
+    };
+    for (int i = 0; i < n; ++i)
+        if (working[i].Active)
+            pairP[i] = test(i);
     int merged = 0;
     for (;;) {
         double largest = -1;
-        int bestLeft = -1, bestRight = -1;
-        int left = -1;
+        int bestLeft = -1;
         for (int i = 0; i < n; ++i) {
-            if (!working[i].Active)
-                continue;
-            if (left >= 0) {
-                const ChaidCategory& a = working[left];
-                const ChaidCategory& b = working[i];
-                const double p = FisherExactTest(a.N, b.N, a.Proportion, b.Proportion);
-                if (p > largest) {
-                    largest = p;
-                    bestLeft = left;
-                    bestRight = i;
-                }
+            if (working[i].Active && next(i) < n && pairP[i] > largest) {
+                largest = pairP[i];
+                bestLeft = i;
             }
-            left = i;
         }
         if (bestLeft < 0 || largest < alpha)
             return merged;
+        const int bestRight = next(bestLeft);
         ChaidCategory& into = working[bestLeft];
         into.N += working[bestRight].N;
         into.Merged += working[bestRight].Merged;
@@ -173,6 +184,12 @@ int ChaidMergeCategories(std::vector<ChaidCategory>& working, double alpha)
         merged = 1;
         if (CountActive(working) == 1)
             return 1;
+        pairP[bestLeft] = test(bestLeft);
+        int before = bestLeft - 1;
+        while (before >= 0 && !working[before].Active)
+            --before;
+        if (before >= 0)
+            pairP[before] = test(before);
     }
 }
 

@@ -245,7 +245,7 @@ bool PutItems(const std::vector<char>& kinds, std::vector<int>& ints, std::vecto
             std::string& t = texts[na++];
             // A zero-length item would be taken as no item at all.
             if (t.empty())
-                t = " ";
+                t.push_back(' ');
             rc = do_fio(&one, t.data(), static_cast<ftnlen>(t.size()));
         }
         }

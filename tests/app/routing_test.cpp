@@ -77,7 +77,7 @@ TEST_F(ShellTest, ExitAndWaitingCommandsStayGray)
     main->ScriptEditor()->SetFocus();
     platform::harness::ProcessEvents();
     EXPECT_FALSE(Item(11400).enabled);  // "&Exit\tAlt+F4": nobody handles it
-    for (int id : {11189, 11354}) {
+    for (int id : {11354}) {
         ASSERT_NE(FindWaitingMainCommand(id), nullptr) << id;
         const platform::MenuItemState s = Item(id);
         EXPECT_TRUE(s.exists) << id;

@@ -159,6 +159,10 @@ TEST(ExactTests, FisherAndTheNormalApproximation)
     EXPECT_NEAR(FisherExactTest(8, 9, 0.75, 0.25), 0.08893459481694775, 1e-12);
     // A one-sided sum above 0.5 gives 1.
     EXPECT_EQ(FisherExactTest(10, 10, 0.5, 0.6), 1);
+    // 1000 cases with a far tail, both ways, and a small group (R: 2 phyper).
+    EXPECT_NEAR(FisherExactTest(500, 500, 0.1, 0.3), 1.6209314888792651e-15, 1e-12 * 1.6209314888792651e-15);
+    EXPECT_NEAR(FisherExactTest(500, 500, 0.3, 0.1), 1.6209314888792651e-15, 1e-12 * 1.6209314888792651e-15);
+    EXPECT_NEAR(FisherExactTest(100, 400, 0.03, 37.0 / 400), 0.047977312149277918, 1e-13);
     // Above 1000 cases: the normal approximation with continuity correction.
     EXPECT_NEAR(FisherExactTest(600, 700, 0.3, 0.35), 0.0634731251857061, 1e-5);
     // Rates closer than the correction: the corrected difference is 0, so

@@ -101,8 +101,12 @@ TEST_F(ReliabilityChartTest, FigureShowsTheLastItemAnalysisInOneFramePerDialog)
     const std::string png = testsupport::MakeTempFolder("relia") + "relia.png";
     platform::harness::ProcessEvents(50);
     ASSERT_TRUE(platform::GrabWindowToPng(*frame, png));
-    if (const char* keep = std::getenv("ZELVOX_KEEP_PICTURES"))
+    const std::string dialogPng = testsupport::MakeTempFolder("relia") + "dialog.png";
+    ASSERT_TRUE(platform::GrabWindowToPng(*dialog, dialogPng));
+    if (const char* keep = std::getenv("ZELVOX_KEEP_PICTURES")) {
         std::rename(png.c_str(), (std::string(keep) + "/relia.png").c_str());
+        std::rename(dialogPng.c_str(), (std::string(keep) + "/dialog.png").c_str());
+    }
 
     // A second dialog has a chart of its own.
     Reliability* first = dialog;

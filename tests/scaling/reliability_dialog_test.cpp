@@ -524,3 +524,36 @@ TEST_F(ReliabilityDialogTest, StopEndsTheEliminationWithoutSummary)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ReliabilityDialogTest, AlphaOfOneIsFlaggedEvenWithoutPrinting)
+{
+    const std::string warning =
+        "\r\nAlpha seems not to be correct. Maybe to many missings in data file. Use calculation from "
+        "intercorrelation.\r\n";
+    Put(1, "A", {1, 2, 3, 4});
+    Put(2, "B", {1, 2, 3, 4});
+    Put(3, "C", {2, 1, 4, 3});
+    Open();
+    Pick(R::kInclusionList, 0);
+    Pick(R::kInclusionList, 1);
+    Type(R::kRecodeFactor, "5");
+    Press(R::kAlpha);
+    Press(R::kStart);
+    EXPECT_NE(Result().find("Alpha (i=2, n=4) = 1.000000\r\n"), std::string::npos) << Result();
+    EXPECT_NE(Result().find("KS = "), std::string::npos);
+    EXPECT_NE(Result().find(warning), std::string::npos);
+
+    // Alpha without C is 1: the warning stands before C's line.
+    Press(R::kAlpha);
+    Pick(R::kInclusionList, 2);
+    Press(R::kItemAnalysis);
+    platform::harness::ScriptedAsker asker;
+    asker.AnswerButton(platform::IDNO);
+    asker.AnswerButton(platform::IDNO);
+    Press(R::kStart);
+    EXPECT_NE(Result().find(warning + "3\t[C]:\tmean(4)"), std::string::npos) << Result();
+}
+
+}  // namespace

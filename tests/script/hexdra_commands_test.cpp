@@ -140,6 +140,14 @@ TEST_F(HexdraTest, ModelRefusesItsSettingsBeforeChangingTheSheet)
                              "\r\nHexdra\r\nLine 16: HexdraModel: 10000 is out of range (0..9999)\r\n" + kEnd);
     EXPECT_EQ(Store().GetNumColumns(), 5);
     EXPECT_EQ(Store().GetNumRows(), rows);
+
+    // Two stages over four time points need 2 x 4 + 3 free columns.
+    for (long c = 6; c <= 9990; ++c)
+        Store().AddColumn(Series{1}, "filler", 0);
+    EXPECT_EQ(RunScript("HexdraModel\r\n1\r\n2\r\n3\r\n0\r\n0\r\n0\r\n4\r\n5\r\n1\r\n4\r\n5\r\n"),
+              kStart + "\r\nHexdra\r\nToo many columns. Sorry.\r\n" + kEnd);
+    EXPECT_EQ(Store().GetNumRows(), rows);
+    EXPECT_EQ(Store().GetNumColumns(), 9990);
 }
 
 TEST_F(HexdraTest, CorrelationTestsAgreeWithCorTestAndTheNormalComparisons)

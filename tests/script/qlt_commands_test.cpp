@@ -126,6 +126,18 @@ TEST_F(QltTest, TimeAxisInterpolationAndCheckRowAgreeWithR)
     EXPECT_NE(comma.find("0,444444"), std::string::npos);
 }
 
+TEST_F(QltTest, CheckRowWithoutFlagsOrFirstDateLeavesThoseFieldsEmpty)
+{
+    // Column 1 empty, the first day missing.
+    const std::vector<Series> columns = {{M, 2, 3}, {3, 3, 3}, {2020, 2020, 2020}, {8, 8, 8}, {30, 30, 30},
+                                         {1, 2, 3}, {1, 2, 3}, {1, 2, 3}, {1, 2, 3}, {1, 2, 3}};
+    for (std::size_t c = 0; c < columns.size(); ++c)
+        Store().AddColumn(columns[c], "q", static_cast<long>(c) + 2);
+    EXPECT_EQ(RunScript("QLTTest\r\n"), kStart + kEnd);
+    ASSERT_EQ(DataRows().size(), 1u);
+    EXPECT_EQ(DataRows()[0], "blatt\t\t\t\t03.03.2020\t\t\t1\t1\t1\t1\t1\t1");
+}
+
 TEST_F(QltTest, FlaggedFirstRowStaysAndTheRowLimitIsCheckedOnce)
 {
     FillSheet(QltColumns({1, 0, 1}, {Date(1, 3, 2020), Date(2, 3, 2020), Date(3, 3, 2020)}, {{5, 6, 7}}));
@@ -268,6 +280,12 @@ TEST_F(QltTest, ScoresNeedRoomForTheirColumnsFirst)
     EXPECT_EQ(Name(7), "v7");
     EXPECT_EQ(Column(7), (Series{1, 2}));
     EXPECT_EQ(Store().GetNumColumns(), 9993);
+    // DASS-21 needs three.
+    for (long c = 9994; c <= 9997; ++c)
+        Store().AddColumn(Series{1}, "filler", 0);
+    EXPECT_EQ(RunScript("QLTDASS21\r\n"), kStart + "Too many columns. Sorry.\r\n" + kEnd);
+    EXPECT_EQ(Name(7), "v7");
+    EXPECT_EQ(Store().GetNumColumns(), 9997);
 }
 
 TEST_F(QltTest, OutcomeMissingAndFactorThreeRows)

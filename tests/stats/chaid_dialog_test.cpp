@@ -5,6 +5,9 @@
 
 #include "tests/stats/dialog_fixture.h"
 
+#include <cmath>
+#include <random>
+
 #include "numeric/missing_value.h"
 #include "platform/list_box.h"
 #include "stats/report_text.h"
@@ -305,6 +308,31 @@ TEST_F(ChaidDialogTest, SettingsThatCannotRunAreRefused)
     EXPECT_EQ(main->Report()->Text().size(), before);
     ExpectSheetUnchanged();
     EXPECT_EQ(Store().GetNumColumns(), 3);
+}
+
+TEST_F(ChaidDialogTest, FullNodeTableEndsTheTreeWithItsMessage)
+{
+    // 20,000 rows, ten predictors of ten values that all move the share: the
+    // walk wants more than 200 nodes.
+    std::mt19937_64 rng(32);
+    const long rows = 20000;
+    for (long r = 0; r < rows; ++r) {
+        double v = -1;
+        for (int p = 0; p < 10; ++p) {
+            const int x = static_cast<int>(rng() % 10) + 1;
+            Store().SetCell(r, p + 1, x);
+            v += 0.25 * (x - 5.5) * (p % 2 ? 1 : -1);
+        }
+        const double u = static_cast<double>(rng() >> 11) / 9007199254740992.0;
+        Store().SetCell(r, 0, u < 1 / (1 + std::exp(-v)) ? 1 : 0);
+    }
+    OpenModeless();
+    Fill(*chaid, 1, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, "-0.125", "7", "20", "0.05", "0");
+    const std::string block = Calculate();
+    const std::size_t limited = block.find("Tree limited to 200 nodes.\n");
+    ASSERT_NE(limited, std::string::npos);
+    EXPECT_EQ(block.find("Tree limited", limited + 1), std::string::npos);
+    EXPECT_LT(limited, block.find("*********TREE**************"));
 }
 
 }  // namespace

@@ -1,0 +1,489 @@
+#include "dimension/Lyapunov.h"
+
+#include <cmath>
+#include <iterator>
+
+#include "complexity/Mutualshort.h"
+#include "dimension/dialog_settings.h"
+#include "dimension/lyapunov_estimators.h"
+#include "dimension/lyapunov_fixed_evolution.h"
+#include "numeric/TDataVerwaltenNew.h"
+#include "numeric/TOutput.h"
+#include "numeric/kernels_descriptive.h"
+#include "numeric/kernels_series_elements.h"
+#include "numeric/message_pump.h"
+#include "numeric/missing_data_warning.h"
+#include "dimension/d2_text.h"
+#include "platform/button.h"
+#include "platform/edit.h"
+#include "platform/messages.h"
+#include "platform/note_tab.h"
+#include "platform/resource_registry.h"
+#include "platform/static_control.h"
+#include "sheet/THexdraVer6Window.h"
+#include "sheet/TVariableListBox.h"
+
+namespace {
+
+// Orientation error and its label: the Wolf tab only.
+constexpr int kWolfOnly[] = {50086, 50179};
+// Grid resolution and its label: Wolf and Kantz.
+constexpr int kGrid[] = {50055, 50154};
+// Theiler window, vector spacing, slope-fit settings, "Show Slope" and their
+// labels: Rosenstein and Kantz.
+constexpr int kSlopeGroup[] = {50115, 50107, 50192, 50195, 50242, 50249, 50256, 50282, 50284,
+                               50033, 50247, 50254, 50260, 50286, 50288, 50235, 50239, 50272};
+
+struct EditDefault {
+    int id;
+    int limit;
+    const char* text;  // null: starts empty
+};
+constexpr EditDefault kEdits[] = {
+    {50049, 12, "7"},   {50044, 12, nullptr}, {50107, 10, "1"},     {50115, 10, "50"},    {50121, 10, "150"},
+    {50055, 12, "8"},   {50073, 10, nullptr}, {50079, 10, nullptr}, {50086, 10, "30"},    {50060, 10, "1"},
+    {50242, 255, "0.80"}, {50249, 255, nullptr}, {50256, 255, nullptr}, {50282, 255, nullptr},
+    {50284, 255, nullptr}, {50092, 10, "300"}, {50101, 10, "1"},
+};
+
+// Every edit is read as the first line of its text, at most this long.
+constexpr std::size_t kReadLength = 9;
+
+// Results at or below this are error values, not estimates.
+constexpr double kErrorBound = -99.0;
+
+const char* const kFinalResults[] = {"Final results from Wolf's algorithm", "Final results from Rosenstein's algorithm",
+                                     "Final results from Kantz's algorithm"};
+
+}  // namespace
+
+Lyapunov::Lyapunov(platform::Window* parent, THexdraVer6Window* sheet, TOutput* report)
+    : platform::Dialog(parent, kResourceId), sheet_(sheet), report_(report)
+{
+    gStopRequested = 0;
+    workspace_ = std::make_unique<TDataVerwaltenNew>(this, "LLLE");
+    for (const EditDefault& e : kEdits)
+        new platform::Edit(this, e.id, e.limit);
+    new platform::CheckBox(this, 50239);
+    new platform::CheckBox(this, 50272);
+    variables_ = new TVariableListBox(this, 50303, sheet);
+    tabs_ = new platform::NoteTab(this, 50373);
+    position_ = new platform::Static(this, 50222);
+    statistics_ = new platform::Static(this, 50263);
+    factor_ = new platform::Static(this, 50300);
+    // Every other control of the template gets a plain wrapper, so that the
+    // tab rules can show, hide, enable and disable it.
+    if (const auto* t = platform::resources_registry::FindDialog(kResourceId))
+        for (const platform::ControlTemplate& c : t->controls)
+            if (!ChildWithId(c.id))
+                new platform::Control(this, c.id, c.kind);
+
+    using platform::BusyPolicy;
+    auto& t = Responses();
+    t.Command(50201, this, &Lyapunov::CmCalculatePointwise, BusyPolicy::Refused);
+    t.Command(50216, this, &Lyapunov::CmStop);
+    t.Command(50231, this, &Lyapunov::CmCalculateLle, BusyPolicy::Refused);
+    t.Command(50235, this, &Lyapunov::CmShowSlope, BusyPolicy::Refused);
+    t.Command(50279, this, &Lyapunov::CmShowPointwise, BusyPolicy::Refused);
+    t.Command(50184, this, &Lyapunov::CmAutomaticSettings, BusyPolicy::Refused);
+    t.Command(50310, this, &Lyapunov::CmCalculateMutual, BusyPolicy::Refused);
+    t.Notify(50373, platform::TCN_SELCHANGE, this, &Lyapunov::ShowTabPage);
+}
+
+Lyapunov::~Lyapunov() = default;
+
+void Lyapunov::SetupWindow()
+{
+    platform::Dialog::SetupWindow();
+    for (const EditDefault& e : kEdits)
+        if (e.text)
+            PutEditText(*this, e.id, e.text);
+    tabs_->Add("Wolf");
+    tabs_->Add("Rosenstein");
+    tabs_->Add("Kantz");
+    tabs_->SetSel(0);
+    ShowTabPage();
+}
+
+bool Lyapunov::CanClose()
+{
+    // A close during a run only stops it.
+    if (running_) {
+        gStopRequested = 1;
+        return false;
+    }
+    return platform::Dialog::CanClose();
+}
+
+void Lyapunov::CmCancel()
+{
+    if (CanClose())
+        platform::Dialog::CmCancel();
+}
+
+void Lyapunov::ShowTabPage()
+{
+    const int page = tabs_->GetSel();
+    auto show = [this](const int* ids, std::size_t count, bool on) {
+        for (std::size_t i = 0; i < count; ++i)
+            if (platform::Window* w = ChildWithId(ids[i])) {
+                w->ShowWindow(on ? platform::SW_SHOW : platform::SW_HIDE);
+                w->EnableWindow(on);
+            }
+    };
+    show(kWolfOnly, std::size(kWolfOnly), page == kWolf);
+    show(kGrid, std::size(kGrid), page != kRosenstein);
+    show(kSlopeGroup, std::size(kSlopeGroup), page != kWolf);
+    method_ = page == kRosenstein ? kRosenstein : page == kKantz ? kKantz : kWolf;
+}
+
+void Lyapunov::EnableControls(bool enable)
+{
+    // "Stop" stays enabled through a run.
+    EnableChildren(enable, 50216);
+    if (enable)
+        ShowTabPage();
+}
+
+void Lyapunov::CmStop()
+{
+    // The controls come back when the run has ended, not before: a second
+    // run must not start inside the first.
+    gStopRequested = 1;
+}
+
+bool Lyapunov::LoadPicked() { return variables_->GetSelectedData(input_, nullptr, nullptr) != 0; }
+
+bool Lyapunov::FillMissing() { return SeriesElementKernels::FillMissingWithLast(input_); }
+
+int Lyapunov::ReadSettings(LyapunovSettings& s)
+{
+    s = LyapunovSettings();
+    auto integer = [this](int id) { return ReadEditInteger(*this, id, kReadLength); };
+    auto number = [this](int id) { return ReadEditNumber(*this, id, kReadLength); };
+    // A zero is a missing setting and refused silently; a negative count
+    // cannot be meant and is said.
+    auto count = [](int value, const char* what) {
+        if (value < 0)
+            RefuseSetting(what);
+        return value > 0;
+    };
+    s.dimension = integer(50049);
+    if (!count(s.dimension, "embedding dimension (at least 1)"))
+        return 0;
+    s.delay = integer(50044);
+    if (!count(s.delay, "time spacing delay (at least 1)"))
+        return 0;
+    s.spacing = integer(50107);
+    if (s.spacing <= 0)
+        return 0;
+    s.theilerWindow = integer(50115);
+    if (s.theilerWindow < 1)
+        s.theilerWindow = 1;
+    if (s.theilerWindow % s.spacing != 0)
+        s.theilerWindow += s.spacing - s.theilerWindow % s.spacing;
+    PutEditText(*this, 50115, Printf("%i", s.theilerWindow));
+    s.evolution = integer(50121);
+    if (!count(s.evolution, "evolution time (at least 1)"))
+        return 0;
+    s.minimumSeparation = number(50073);
+    s.maximumSeparation = number(50079);
+    if (s.minimumSeparation == s.maximumSeparation && method_ != kRosenstein)
+        return 0;
+    s.maximumOrientation = number(50086);
+    if (s.maximumOrientation == 0 && method_ == kWolf)
+        return 0;
+    s.minimumScaling = integer(50282);
+    s.maximumScaling = integer(50284);
+    if (s.maximumScaling < 1)
+        s.maximumScaling = -1;
+    s.minimumCorrelation = number(50242);
+    s.stopAbove = number(50249);
+    s.stopBelow = number(50256);
+    auto checked = [this](int id) {
+        return static_cast<platform::CheckBox*>(ChildWithId(id))->GetCheck() == platform::BF_CHECKED ? 1 : 0;
+    };
+    s.suppressFirstSection = checked(50239);
+    s.oneSectionOnly = checked(50272);
+    s.resolution = integer(50055);
+    if (s.resolution == 0 && method_ != kKantz)
+        return 0;
+    s.timePerIteration = number(50060);
+    if (!(s.timePerIteration > 0))
+        s.timePerIteration = 1;
+    s.windowWidth = integer(50092);
+    s.windowStep = integer(50101);
+    if (!LoadPicked())
+        return 0;
+    s.n = static_cast<int>(input_.size());
+    return 1;
+}
+
+void Lyapunov::SettingsTable(const LyapunovSettings& s)
+{
+    TOutput& r = *report_;
+    auto row = [&r](const std::string& text) { r.TableRow(text + "\r\n", kTableData); };
+    r.TableRow("", kTableOpen);
+    r.TableRow("Settings\t\r\n", kTableHeader);
+    row(Printf("Dim\t%i", s.dimension));
+    row(Printf("Time-Lag\t%i", s.delay));
+    if (method_ == kWolf) {
+        row(Printf("Grid Resolution\t%i", s.resolution));
+        row(Printf("Evolution Time\t%i", s.evolution));
+        row(Printf("Minimum Seperation\t%f", s.minimumSeparation));
+        row(Printf("Maximum Seperation\t%f", s.maximumSeparation));
+        row(Printf("Maximum Orientation Error\t%f", s.maximumOrientation));
+        row(Printf("Time Per Iteration\t%f", s.timePerIteration));
+        r.TableRow("", kTableClose);
+        return;
+    }
+    row(Printf("Vector Spacing\t%i", s.spacing));
+    row(Printf("Theiler Window\t%i", s.theilerWindow));
+    row(Printf("Evolution Time\t%i", s.evolution));
+    row(Printf("Minimum Seperation\t%f", s.minimumSeparation));
+    row(Printf("Maximum Seperation\t%f", s.maximumSeparation));
+    if (method_ == kKantz)
+        row(Printf("Grid Resolution\t%i", s.resolution));
+    row(Printf("Minimum Scaling\t%i", s.minimumScaling));
+    row(Printf("Maximum Scaling\t%i", s.maximumScaling));
+    row(Printf("Suppress First Section\t%i", s.suppressFirstSection));
+    row(Printf("One Section Only\t%i", s.oneSectionOnly));
+    row(Printf("Minimum Correlation\t%f", s.minimumCorrelation));
+    row(Printf("Stop Correlation > as\t%f", s.stopAbove));
+    row(Printf("Stop Correlation < as\t%f", s.stopBelow));
+    row(Printf("Time Per Iteration\t%f", s.timePerIteration));
+    r.TableRow("", kTableClose);
+}
+
+double Lyapunov::RunMethod(const LyapunovSettings& s, Series& series, double& correlation, bool single)
+{
+    DivergenceFitOptions fit;
+    fit.suppressFirstSection = s.suppressFirstSection != 0;
+    fit.oneSectionOnly = s.oneSectionOnly != 0;
+    fit.minimumCorrelation = s.minimumCorrelation;
+    fit.stopAbove = s.stopAbove;
+    fit.stopBelow = s.stopBelow;
+    TOutput* output = single ? report_ : nullptr;
+    if (method_ == kWolf) {
+        FixedEvolutionSettings f;
+        f.dimension = s.dimension;
+        f.delay = s.delay;
+        f.resolution = s.resolution;
+        f.minimumSeparation = s.minimumSeparation;
+        f.maximumSeparation = s.maximumSeparation;
+        f.maximumOrientation = s.maximumOrientation;
+        f.evolution = s.evolution;
+        correlation = 1;
+        // Moving windows write no grid-overflow warning.
+        return LleFixedEvolution(series, f, pointwiseRunning_ ? nullptr : report_);
+    }
+    correlation = 999;
+    if (method_ == kRosenstein) {
+        NearestNeighbourSettings n;
+        n.dimension = s.dimension;
+        n.delay = s.delay;
+        n.spacing = s.spacing;
+        n.theilerWindow = s.theilerWindow;
+        n.evolution = s.evolution;
+        n.minimumSeparation = s.minimumSeparation;
+        n.maximumSeparation = s.maximumSeparation;
+        n.minimumScaling = s.minimumScaling;
+        n.maximumScaling = s.maximumScaling;
+        n.fit = fit;
+        return LleNearestNeighbourDivergence(series, n, correlation, output, single);
+    }
+    NeighbourhoodSettings k;
+    k.dimension = s.dimension;
+    k.delay = s.delay;
+    k.evolution = s.evolution;
+    k.spacing = s.spacing;
+    k.sizes = s.resolution;
+    k.minimumSeparation = s.minimumSeparation;
+    k.maximumSeparation = s.maximumSeparation;
+    k.minimumScaling = s.minimumScaling;
+    k.maximumScaling = s.maximumScaling;
+    // Moving windows use a Theiler window of 1.
+    k.theilerWindow = single ? s.theilerWindow : 1;
+    k.fit = fit;
+    return LleNeighbourhoodDivergence(series, k, correlation, output, single, position_);
+}
+
+void Lyapunov::ShowLleTable(double value, double timePerIteration)
+{
+    // A NaN is no estimate either.
+    if (!(value > kErrorBound)) {
+        report_->AppendStyled("<br>LLE calculation error<br>", kReportWarning);
+        return;
+    }
+    const double perTime = value / timePerIteration;
+    report_->TableRow("", kTableOpen);
+    report_->TableRow("LLE\tValue\r\n", kTableHeader);
+    report_->TableRow(Printf("LLE(e)\t%f\r\n", perTime), kTableData);
+    report_->TableRow(Printf("LLE(2)\t%f\r\n", perTime / std::log(2.0)), kTableData);
+    report_->TableRow("", kTableClose);
+}
+
+void Lyapunov::CmCalculateLle()
+{
+    gStopRequested = 0;
+    slopeCurve_.clear();
+    input_.clear();
+    pointwise_.clear();
+    pointwiseSource_.clear();
+    LyapunovSettings s;
+    if (!ReadSettings(s))
+        return;
+    DialogRunScope run(running_);
+    EnableControls(false);
+    struct Restore {
+        Lyapunov* d;
+        ~Restore() { d->EnableControls(true); }
+    } restore{this};
+    SendCtrlEnd(*report_);
+    report_->Heading("LLE");
+    if (FillMissing())
+        report_->AppendStyled(kMissingDataWarning, kReportWarning);
+    SettingsTable(s);
+    double correlation = 999;
+    const double result = RunMethod(s, input_, correlation, true);
+    report_->AppendStyled(kFinalResults[method_], kReportSubheading);
+    ShowLleTable(result, s.timePerIteration);
+    if (method_ != kWolf)
+        slopeCurve_ = input_;
+}
+
+void Lyapunov::CmCalculatePointwise()
+{
+    gStopRequested = 0;
+    slopeCurve_.clear();
+    input_.clear();
+    pointwise_.clear();
+    pointwiseSource_.clear();
+    LyapunovSettings s;
+    if (!ReadSettings(s))
+        return;
+    if (s.windowStep < 1)
+        return RefuseSetting("delta steps (at least 1)");
+    if (static_cast<long long>(s.windowWidth) <= static_cast<long long>(s.dimension - 1) * s.delay)
+        return RefuseSetting("window width (more than (embedding dimension - 1) x delay values)");
+    DialogRunScope run(running_);
+    pointwiseRunning_ = true;
+    EnableControls(false);
+    struct Restore {
+        Lyapunov* d;
+        ~Restore()
+        {
+            d->pointwiseRunning_ = false;
+            d->EnableControls(true);
+        }
+    } restore{this};
+    SendCtrlEnd(*report_);
+    const bool missing = FillMissing();
+    pointwiseSource_ = input_;
+    const int n = static_cast<int>(pointwiseSource_.size());
+    for (long long start = 0; start < static_cast<long long>(n) - s.windowWidth; start += s.windowStep) {
+        PumpMessages();
+        if (StopRequested())
+            return;
+        const int from = static_cast<int>(start);
+        input_.assign(pointwiseSource_.begin() + from, pointwiseSource_.begin() + from + s.windowWidth);
+        position_->SetText(Printf("%i - %i", from + 1, from + s.windowWidth + 1));
+        double correlation = 999;
+        const double result = RunMethod(s, input_, correlation, false);
+        PumpMessages();
+        if (StopRequested())
+            return;
+        double value = result / s.timePerIteration;
+        // A window whose fit is poor or that gave an error value counts as
+        // 0, which the mean and SD leave out.
+        if (std::fabs(correlation) <= s.minimumCorrelation || std::fabs(correlation) >= 2 || !(result > kErrorBound) ||
+            result == kLleEqualSizes)
+            value = 0;
+        pointwise_.push_back(value);
+        Series nonZero;
+        for (double v : pointwise_)
+            if (v != 0)
+                nonZero.push_back(v);
+        const StatRecord d = DescriptiveStatisticsKernels::Describe(nonZero, -1, -1, 0, 0.0);
+        statistics_->SetText(Printf("AM = %.3f, SD = %.3f", d.meanX, d.sdX));
+    }
+    if (!pointwise_.empty() && sheet_) {
+        sheet_->Store().AddColumn(pointwise_, "LLE(e)", 0);
+        Series base2 = pointwise_;
+        for (double& v : base2)
+            v *= 1.0 / std::log(2.0);
+        sheet_->Store().AddColumn(base2, "LLE(2)", 0);
+        sheet_->RefreshGrid();
+    }
+    pointwiseRunning_ = false;
+    PumpMessages();
+    if (StopRequested())
+        return;
+    if (missing)
+        report_->AppendStyled(kMissingDataWarning, kReportWarning);
+}
+
+void Lyapunov::CmCalculateMutual()
+{
+    gStopRequested = 0;
+    if (!LoadPicked())
+        return;
+    SeriesElementKernels::FillMissingWithLast(input_);
+    Mutualshort mutual;
+    int delay = mutual.Estimate(input_, 250, nullptr, nullptr, 0);
+    // No minimum of the mutual information is no delay.
+    if (delay < 1)
+        delay = 1;
+    PutEditText(*this, 50044, Printf("%i", delay));
+}
+
+void Lyapunov::CmAutomaticSettings()
+{
+    if (!LoadPicked())
+        return;
+    const StatRecord d = DescriptiveStatisticsKernels::Describe(input_, -1, -1, 0, 0.0);
+    if (ReadEditInteger(*this, 50044, kReadLength) == 0)
+        CmCalculateMutual();
+    const int delay = ReadEditInteger(*this, 50044, kReadLength);
+    const double m = ReadEditInteger(*this, 50049, kReadLength);
+    if (method_ != kWolf) {
+        PutEditText(*this, 50115, Printf("%i", 3 * delay));
+        const int width = ReadEditInteger(*this, 50092, kReadLength);
+        PutEditText(*this, 50121, Printf("%i", width >= 50 ? 50 : width / 2));
+    } else {
+        PutEditText(*this, 50121, Printf("%i", delay / 3 + 1));
+    }
+    if (method_ == kKantz) {
+        PutEditText(*this, 50079, Printf("%f", std::sqrt(m) * d.sdX * 0.25));
+        PutEditText(*this, 50073, Printf("%f", std::sqrt(m) * d.sdX * 0.18));
+    } else if (method_ == kWolf) {
+        const double range = d.maxX - d.minX;
+        PutEditText(*this, 50079, Printf("%f", range * 0.125 * std::sqrt(m / 3)));
+        PutEditText(*this, 50073, Printf("%f", range * 0.01 * std::sqrt(m / 3)));
+    } else {
+        PutEditText(*this, 50079, "");
+        PutEditText(*this, 50073, "");
+    }
+}
+
+void Lyapunov::CmShowSlope()
+{
+    if (slopeCurve_.empty())
+        return;
+    workspace_->ShowSeries(slopeCurve_, 0, 0);
+}
+
+void Lyapunov::CmShowPointwise()
+{
+    pointwiseShown_ = pointwise_;
+    const StatRecord d = DescriptiveStatisticsKernels::Describe(pointwiseShown_, -1, -1, 0, 0.0);
+    if (pointwiseShown_.size() < 10 || d.maxX == 0)
+        return;
+    const double factor = 0.9 / d.maxX;
+    factor_->SetText(Printf("Factor = X %f", factor));
+    if (d.sdX == 0)
+        return;
+    for (double& v : pointwiseShown_)
+        v *= factor;
+    workspace_->ShowSeries(pointwiseShown_, 0, 0);
+}

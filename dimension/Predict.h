@@ -1,0 +1,58 @@
+#pragma once
+// The prediction dialog (50012): fills missing values of the picked series
+// from nearest neighbours in the delay embedding and, with a prediction
+// lag, first forecasts every reference's vector that many steps ahead.
+// Results become sheet columns ("error", "prediction" or "predict(%i)",
+// "reconstruction" or "<name>_r"), report lines and two status lines.
+// The series and result vectors belong to each dialog.
+
+#include <memory>
+#include <string>
+
+#include "dimension/missing_value_prediction.h"
+#include "numeric/series.h"
+#include "platform/dialog.h"
+
+class TDataVerwaltenNew;
+class TOutput;
+class THexdraVer6Window;
+class TVariableListBox;
+
+namespace platform {
+class Static;
+}
+
+class Predict : public platform::Dialog {
+public:
+    static constexpr int kResourceId = 50012;
+
+    Predict(platform::Window* parent, THexdraVer6Window* sheet, TOutput* report);
+    ~Predict() override;
+
+    void SetupWindow() override;
+    bool CanClose() override;
+    void CmCancel() override;
+
+    void CmStartPrediction();
+    void CmStop();
+    void CmRefresh();
+
+    bool Running() const { return running_; }
+
+private:
+    // One pass; false when a setting was refused (said in a message).
+    bool RunPass(bool forecast);
+    bool ReadSettings(PredictionSettings& s, bool forecast);
+    void AddColumns(const PredictionPass& pass, bool forecast);
+    void EnableControls(bool enable);
+
+    THexdraVer6Window* sheet_;
+    TOutput* report_;
+    TVariableListBox* variables_;
+    platform::Static* first_;
+    platform::Static* second_;
+    bool running_ = false;
+    Series series_;
+    int picked_ = 0;
+    std::unique_ptr<TDataVerwaltenNew> workspace_;
+};

@@ -1,0 +1,326 @@
+#include "dimension/crosslyapunov.h"
+
+#include <algorithm>
+
+#include "complexity/Mutualshort.h"
+#include "dimension/dialog_settings.h"
+#include "numeric/TDataVerwaltenNew.h"
+#include "numeric/TOutput.h"
+#include "numeric/kernels_series_elements.h"
+#include "numeric/message_pump.h"
+#include "numeric/missing_value.h"
+#include "dimension/d2_text.h"
+#include "platform/button.h"
+#include "platform/edit.h"
+#include "platform/messages.h"
+#include "sheet/THexdraVer6Window.h"
+#include "sheet/TVariableListBox.h"
+
+namespace {
+
+struct EditDefault {
+    int id;
+    int limit;
+    const char* text;
+};
+constexpr EditDefault kEdits[] = {
+    {50049, 12, "5"},  {50044, 12, nullptr}, {50107, 10, "1"},    {50079, 10, nullptr}, {50249, 10, nullptr},
+    {50115, 10, "1"},  {50121, 10, "7"},     {50055, 10, "1"},    {50073, 10, "7"},     {50284, 10, nullptr},
+    {50086, 10, "25"}, {50282, 10, nullptr}, {50242, 10, nullptr},
+};
+constexpr int kChecks[] = {50422, 50316, 50421, 50419, 50272};
+// Disabled during a run besides the list ("Stop" never).
+constexpr int kRunLocked[] = {50044, 50049, 50086, 50107, 50115, 50121, 50055, 50073, 50079, 50231, 50310, 1};
+constexpr std::size_t kReadLength = 9;
+
+}  // namespace
+
+crosslyapunov::crosslyapunov(platform::Window* parent, THexdraVer6Window* sheet, TOutput* report)
+    : platform::Dialog(parent, kResourceId), sheet_(sheet), report_(report)
+{
+    gStopRequested = 0;
+    workspace_ = std::make_unique<TDataVerwaltenNew>(this, "CLLLE");
+    variables_ = new TVariableListBox(this, 50303, sheet);
+    for (const EditDefault& e : kEdits)
+        new platform::Edit(this, e.id, e.limit);
+    for (int id : kChecks)
+        new platform::CheckBox(this, id);
+    using platform::BusyPolicy;
+    auto& t = Responses();
+    t.Command(50216, this, &crosslyapunov::CmStop);
+    t.Command(50231, this, &crosslyapunov::CmCalculateClle, BusyPolicy::Refused);
+    t.Command(50310, this, &crosslyapunov::CmCalculateMutual, BusyPolicy::Refused);
+}
+
+crosslyapunov::~crosslyapunov() = default;
+
+void crosslyapunov::SetupWindow()
+{
+    platform::Dialog::SetupWindow();
+    for (const EditDefault& e : kEdits)
+        if (e.text)
+            PutEditText(*this, e.id, e.text);
+}
+
+bool crosslyapunov::CanClose()
+{
+    if (running_) {
+        gStopRequested = 1;
+        return false;
+    }
+    return platform::Dialog::CanClose();
+}
+
+void crosslyapunov::CmStop()
+{
+    // The controls come back when the run has ended.
+    gStopRequested = 1;
+}
+
+void crosslyapunov::EnableControls(bool enable)
+{
+    variables_->EnableWindow(enable);
+    for (int id : kRunLocked)
+        if (platform::Window* w = ChildWithId(id))
+            w->EnableWindow(enable);
+}
+
+int crosslyapunov::ReadSettings(CrossLleSettings& s)
+{
+    s = CrossLleSettings();
+    CrossDivergenceSettings& d = s.divergence;
+    auto integer = [this](int id) { return ReadEditInteger(*this, id, kReadLength); };
+    auto checkBox = [this](int id) { return static_cast<platform::CheckBox*>(ChildWithId(id)); };
+    auto checked = [&](int id) { return checkBox(id)->GetCheck() == platform::BF_CHECKED; };
+    d.dimension = integer(50049);
+    if (d.dimension < 0)
+        RefuseSetting("embedding dimension (at least 1)");
+    if (d.dimension < 1)
+        return 0;
+    d.delay = integer(50044);
+    if (d.delay < 0)
+        RefuseSetting("time spacing delay (at least 1)");
+    if (d.delay < 1)
+        return 0;
+    d.maximumSeparation = ReadEditNumber(*this, 50284, kReadLength);
+    s.separationGiven = d.maximumSeparation > 0;
+    if (d.maximumSeparation == 0)
+        d.maximumSeparation = -1;
+    d.spacing = integer(50107);
+    if (d.spacing <= 0)
+        return 0;
+    s.minimumScaling = std::max(0, integer(50282));
+    d.totalSteps = integer(50086);
+    if (d.totalSteps < 1) {
+        RefuseSetting("total steps (at least 1)");
+        return 0;
+    }
+    d.bootstrap = checked(50272);
+    s.randomSurrogates = checked(50316) && !d.bootstrap;
+    s.fftSurrogates = checked(50421) && !d.bootstrap && !s.randomSurrogates;
+    if (d.bootstrap)
+        checkBox(50316)->Uncheck();
+    if (d.bootstrap || s.randomSurrogates)
+        checkBox(50421)->Uncheck();
+    s.withinCases = checked(50419);
+    s.samples = 0;
+    if (d.bootstrap || s.randomSurrogates || s.fftSurrogates) {
+        s.samples = integer(50242);
+        if (s.samples == 0) {
+            s.samples = 500;
+            PutEditText(*this, 50242, "500");
+        }
+    }
+    auto atLeastOne = [&](int id) {
+        const int v = integer(id);
+        return v == 0 ? 1 : v;
+    };
+    d.focusStart = atLeastOne(50115);
+    d.referenceStart = atLeastOne(50055);
+    d.focusEnd = atLeastOne(50121);
+    d.referenceEnd = atLeastOne(50073);
+    const long columns = sheet_ ? sheet_->Store().GetNumColumns() : 0;
+    s.timeColumn = atLeastOne(50079);
+    if (s.timeColumn < 1 || s.timeColumn > columns) {
+        RefuseSetting(Printf("time column (1 to %ld)", columns));
+        return 0;
+    }
+    s.caseColumn = integer(50249);
+    if (s.caseColumn == 0)
+        s.caseColumn = s.timeColumn + 1;
+    if (s.caseColumn < 1 || s.caseColumn > columns) {
+        RefuseSetting(Printf("case identification column (1 to %ld)", columns));
+        return 0;
+    }
+    d.safeMinimumSeparation = checked(50422);
+    if (!variables_->GetSelectedData(series_, report_, nullptr))
+        return 0;
+    s.n = static_cast<int>(series_.size());
+    std::string name;
+    for (int i = 0; variables_->GetSelectedName(i, name) == i; ++i)
+        s.names += (i ? " - " : "") + name;
+    s.names = s.names.substr(0, 59);
+    return 1;
+}
+
+void crosslyapunov::AddColumn(const Series& values, const std::string& name)
+{
+    if (!sheet_)
+        return;
+    sheet_->Store().AddColumn(values, name.c_str(), 0);
+    sheet_->RefreshGrid();
+}
+
+CrossSlope crosslyapunov::Fit(const Series& curve, int from) const
+{
+    Series steps, values;
+    for (int k = from; k < static_cast<int>(curve.size()); ++k) {
+        steps.push_back(k);
+        values.push_back(curve[k]);
+    }
+    return FitCrossSlope(steps, values);
+}
+
+void crosslyapunov::CmCalculateClle()
+{
+    gStopRequested = 0;
+    series_.clear();
+    times_.clear();
+    cases_.clear();
+    CrossLleSettings s;
+    if (!ReadSettings(s))
+        return;
+    DialogRunScope run(running_);
+    EnableControls(false);
+    struct Restore {
+        crosslyapunov* d;
+        ~Restore() { d->EnableControls(true); }
+    } restore{this};
+    Calculate(s);
+}
+
+void crosslyapunov::Calculate(CrossLleSettings& s)
+{
+    SendCtrlEnd(*report_);
+    ColumnStore& store = sheet_->Store();
+    store.GetColumn(times_, s.timeColumn, 1, 1, -1, 0);
+    store.GetColumn(cases_, s.caseColumn, 1, 1, -1, 0);
+    if (s.divergence.bootstrap)
+        RunBootstrap(s);
+    else if (s.randomSurrogates || s.fftSurrogates)
+        RunSurrogates(s);
+    else
+        RunPlain(s);
+}
+
+void crosslyapunov::RunPlain(CrossLleSettings& s)
+{
+    const CrossDivergenceResult r = CrossDivergence(series_, times_, cases_, s.divergence);
+    if (r.stopped)
+        return;
+    AddColumn(r.curve, "distance(" + s.names + ")");
+    if (s.divergence.safeMinimumSeparation)
+        AddColumn(r.firstStep, "First Step Distance");
+    const CrossSlope fit = Fit(r.curve, s.minimumScaling);
+    report_->AppendText(fit.computable ? Printf("LLE(?" "?) = %lf\r\n", fit.slope)
+                                       : std::string("LLE(?" "?) = not computable\r\n"));
+    if (!s.separationGiven && s.divergence.safeMinimumSeparation && !r.firstStep.empty())
+        PutEditText(*this, 50284, Printf("%lf", workspace_->Median(r.firstStep, 0, 0.0, 0, -1)));
+}
+
+bool crosslyapunov::MakeSurrogate(const CrossLleSettings& s)
+{
+    const int mode = s.randomSurrogates ? 1 : 2;
+    Series once;
+    if (!s.withinCases) {
+        if (s.randomSurrogates) {
+            TDataVerwaltenNew::Sort(series_, 3);
+            TDataVerwaltenNew::Sort(series_, 3);
+        } else {
+            TDataVerwaltenNew::DftSurrogate(series_, once);
+            TDataVerwaltenNew::DftSurrogate(once, series_);
+        }
+        return true;
+    }
+    if (s.divergence.spacing < 2) {
+        TDataVerwaltenNew::DftSurrogateByGroup(series_, once, cases_, mode);
+        TDataVerwaltenNew::DftSurrogateByGroup(once, series_, cases_, mode);
+        return true;
+    }
+    // Several interleaved columns: each column's own surrogate, written
+    // back interleaved and cut to the shortest column.
+    std::vector<Series> columns;
+    for (int c = 0; c < s.divergence.spacing; ++c) {
+        Series column, twice;
+        if (variables_->GetSelectedColumn(column, c, nullptr, nullptr) != c)
+            break;
+        TDataVerwaltenNew::DftSurrogateByGroup(column, once, cases_, mode);
+        TDataVerwaltenNew::DftSurrogateByGroup(once, twice, cases_, mode);
+        columns.push_back(twice);
+    }
+    if (columns.empty())
+        return false;
+    std::size_t shortest = columns[0].size();
+    for (const Series& c : columns)
+        shortest = std::min(shortest, c.size());
+    series_.clear();
+    for (std::size_t row = 0; row < shortest; ++row)
+        for (const Series& c : columns)
+            series_.push_back(c[row]);
+    return true;
+}
+
+void crosslyapunov::RunSurrogates(CrossLleSettings& s)
+{
+    Series slopes, correlations;
+    for (int k = 0; k < s.samples; ++k) {
+        PumpMessages();
+        if (StopRequested() || !MakeSurrogate(s))
+            return;
+        const CrossDivergenceResult r = CrossDivergence(series_, times_, cases_, s.divergence);
+        if (r.stopped)
+            return;
+        const CrossSlope fit = Fit(r.curve, s.minimumScaling);
+        slopes.push_back(fit.computable ? fit.slope : kMissingValue);
+        correlations.push_back(fit.computable ? fit.r : kMissingValue);
+    }
+    AddColumn(slopes, "Surro");
+    AddColumn(correlations, "Surro_R");
+}
+
+void crosslyapunov::RunBootstrap(CrossLleSettings& s)
+{
+    const CrossDivergenceResult r = CrossDivergence(series_, times_, cases_, s.divergence);
+    if (r.stopped)
+        return;
+    Series pairs;
+    for (double step : r.second)
+        if (step == 0)
+            pairs.push_back(static_cast<double>(pairs.size()));
+    Series results;
+    for (int k = 0; k < s.samples; ++k) {
+        PumpMessages();
+        if (StopRequested())
+            return;
+        Series draw;
+        TDataVerwaltenNew::BootstrapSample(pairs, draw);
+        TDataVerwaltenNew::Sort(draw, 1);
+        const CrossSlope fit = BootstrapCrossSlope(r.curve, r.second, draw, s.divergence.totalSteps);
+        results.push_back(fit.computable ? fit.slope : kMissingValue);
+    }
+    AddColumn(results, "boot");
+}
+
+void crosslyapunov::CmCalculateMutual()
+{
+    gStopRequested = 0;
+    if (!variables_->GetSelectedData(series_, report_, nullptr))
+        return;
+    SeriesElementKernels::FillMissingWithLast(series_);
+    Mutualshort mutual;
+    int delay = mutual.Estimate(series_, 250, nullptr, nullptr, 0);
+    // No minimum of the mutual information is no delay.
+    if (delay < 1)
+        delay = 1;
+    PutEditText(*this, 50044, Printf("%i", delay));
+}

@@ -1,0 +1,38 @@
+#pragma once
+// What the Lyapunov, prediction, cross-exponent and box-counting dialogs do
+// with the texts typed into their edits, with refusals and with a run.
+
+#include <string>
+
+#include "platform/busy_guard.h"
+#include "platform/wait_cursor.h"
+
+namespace platform {
+class Window;
+}
+
+// The first line of the control's text, at most `length` characters, read
+// as a decimal integer or a floating-point number (no number reads as 0).
+int ReadEditInteger(const platform::Window& dialog, int id, std::size_t length);
+double ReadEditNumber(const platform::Window& dialog, int id, std::size_t length);
+std::string ReadEditLine(const platform::Window& dialog, int id, std::size_t length);
+void PutEditText(platform::Window& dialog, int id, const std::string& text);
+
+// "Invalid setting: <what>. Sorry." in a warning box without owner.
+void RefuseSetting(const std::string& what);
+
+// Marks a dialog's run for a scope: the program counts as busy (commands
+// that refuse to start while busy stay refused), the wait cursor shows and
+// `running` is true.
+class DialogRunScope {
+public:
+    explicit DialogRunScope(bool& running) : running_(running) { running_ = true; }
+    ~DialogRunScope() { running_ = false; }
+    DialogRunScope(const DialogRunScope&) = delete;
+    DialogRunScope& operator=(const DialogRunScope&) = delete;
+
+private:
+    bool& running_;
+    platform::BusyGuard busy_;
+    platform::WaitCursor wait_;
+};

@@ -7,6 +7,7 @@
 #include "app/builtin_commands.h"
 #include "app/chaid_commands.h"
 #include "app/inference_commands.h"
+#include "app/survival_commands.h"
 #include "app/companion_program.h"
 #include "app/complexity_dialog_commands.h"
 #include "app/dimension_dialog_commands.h"
@@ -134,6 +135,7 @@ TKq7Window::TKq7Window(platform::Window* parent, const std::string& argument, co
     for (int id : BuiltinCommands::CommandIds())
         t.Command(id, [this, id] { builtin_->Run(id); }, BusyPolicy::Refused);
     RegisterInferenceCommands(*this);
+    RegisterSurvivalCommands(*this);
     RegisterChaidCommands(*this);
     RegisterComplexityDialogCommands(*this);
     RegisterDimensionDialogCommands(*this);

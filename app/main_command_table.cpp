@@ -1,17 +1,13 @@
 #include "app/main_command_table.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 
 namespace {
 
-constexpr const char* kStatsDialogs = "statistical test and model dialogs";
-
-constexpr WaitingCommand kWaitingMainCommands[] = {
-    // Dialog openers.
-    {11354, kStatsDialogs}, {40002, kStatsDialogs},
-    {11275, kStatsDialogs},
-};
+// Every command of the table runs now; a command that waits again gets its row here.
+constexpr std::array<WaitingCommand, 0> kWaitingMainCommands{};
 
 }  // namespace
 

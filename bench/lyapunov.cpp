@@ -1,9 +1,14 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
+#include "dimension/box_counting.h"
 #include "dimension/lyapunov_estimators.h"
 #include "dimension/lyapunov_fixed_evolution.h"
+#include "dimension/missing_value_prediction.h"
+#include "numeric/missing_value.h"
 
 namespace {
 
@@ -89,3 +94,117 @@ void BM_FixedEvolution(benchmark::State& state)
 BENCHMARK(BM_FixedEvolution)->Arg(3)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
+
+// The prediction pass without gaps (Henon N 5,000, m 3, radius 0.2, lag 0):
+// argument 0 searches the nearest neighbour again for every one taken (up
+// to 100 scans per reference, used marks), argument 1 is the pass, one scan
+// and a partial selection per reference. Both give the same errors and
+// mean predictions (checked before timing).
+namespace {
+
+struct LiteralPrediction {
+    Series errors, sums;
+};
+
+LiteralPrediction PredictByRepeatedScans(const Series& x, int m, double radius)
+{
+    const int n = static_cast<int>(x.size());
+    const int v = n - (m - 1);
+    LiteralPrediction out;
+    out.sums.assign(n, 0.0);
+    Series counts(n, 0.0);
+    std::vector<char> used(v, 0);
+    std::vector<double> buffer(m);
+    for (int p = 0; p < v; ++p) {
+        std::fill(used.begin(), used.end(), 0);
+        std::fill(buffer.begin(), buffer.end(), 0.0);
+        int k = 0;
+        double weights = 0;
+        while (k < kMostPredictionNeighbours) {
+            double best = radius;
+            int chosen = -1;
+            for (int q = 0; q < v; ++q) {
+                if (q == p || used[q])
+                    continue;
+                double s = 0;
+                for (int j = 0; j < m; ++j) {
+                    const double d = x[p + j] - x[q + j];
+                    s += d * d;
+                }
+                const double d = std::sqrt(s + 1e-19);
+                if (d < best) {
+                    best = d;
+                    chosen = q;
+                }
+            }
+            if (chosen < 0)
+                break;
+            used[chosen] = 1;
+            if (chosen + m >= n)
+                continue;
+            ++k;
+            const double w = 1.0 / best;
+            for (int j = 0; j < m; ++j)
+                buffer[j] += w * x[chosen + j];
+            weights += w;
+        }
+        double squares = 0;
+        for (int j = 0; j < m; ++j) {
+            if (k < m)
+                continue;
+            const double prediction = buffer[j] / weights;
+            out.sums[p + j] += prediction;
+            counts[p + j] += 1;
+            squares += (prediction - x[p + j]) * (prediction - x[p + j]);
+        }
+        out.errors.push_back(k >= m && squares > 0 ? std::sqrt(squares) : kMissingValue);
+    }
+    for (int i = 0; i < n; ++i)
+        out.sums[i] = counts[i] == 0 ? kMissingValue : out.sums[i] / counts[i];
+    return out;
+}
+
+}  // namespace
+
+void BM_PredictionWithoutGaps(benchmark::State& state)
+{
+    const Series source = Henon(5000);
+    PredictionSettings s;
+    s.dimension = 3;
+    s.radius = 0.2;
+    s.code = kMissingValue;
+    s.hasCode = true;
+    Series copy = source;
+    const PredictionPass pass = PredictMissingValues(copy, s, PredictionSink());
+    const LiteralPrediction literal = PredictByRepeatedScans(source, 3, 0.2);
+    if (pass.errors != literal.errors || pass.sums != literal.sums) {
+        state.SkipWithError("the two searches differ");
+        return;
+    }
+    for (auto _ : state) {
+        if (state.range(0) == 0) {
+            benchmark::DoNotOptimize(PredictByRepeatedScans(source, 3, 0.2));
+        } else {
+            copy = source;
+            benchmark::DoNotOptimize(PredictMissingValues(copy, s, PredictionSink()));
+        }
+    }
+}
+BENCHMARK(BM_PredictionWithoutGaps)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// One box-counting grid over a Henon series of 1,000,000 values at
+// embedding dimension 2 and 3: the codes, one sort and one pass.
+void BM_BoxCountRun(benchmark::State& state)
+{
+    const Series x = Henon(1000000);
+    BoxCountSettings s;
+    s.dimension = static_cast<int>(state.range(0));
+    const auto [lo, hi] = std::minmax_element(x.begin(), x.end());
+    double r[kBoxSizes];
+    int n[kBoxSizes];
+    for (auto _ : state) {
+        BoxCountRun(x, s, *hi, *lo, 1.0, r, n);
+        benchmark::DoNotOptimize(n[20]);
+    }
+}
+BENCHMARK(BM_BoxCountRun)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,5 +1,6 @@
 #include "dimension/Lyapunov.h"
 
+#include <chrono>
 #include <cmath>
 #include <iterator>
 
@@ -381,6 +382,10 @@ void Lyapunov::CmCalculatePointwise()
     const bool missing = FillMissing();
     pointwiseSource_ = input_;
     const int n = static_cast<int>(pointwiseSource_.size());
+    Series nonZero;
+    // The mean and SD are shown at most every 200 ms and after the last
+    // window: describing all values after every window would be quadratic.
+    auto shown = std::chrono::steady_clock::now() - std::chrono::seconds(1);
     for (long long start = 0; start < static_cast<long long>(n) - s.windowWidth; start += s.windowStep) {
         PumpMessages();
         if (StopRequested())
@@ -400,12 +405,15 @@ void Lyapunov::CmCalculatePointwise()
             result == kLleEqualSizes)
             value = 0;
         pointwise_.push_back(value);
-        Series nonZero;
-        for (double v : pointwise_)
-            if (v != 0)
-                nonZero.push_back(v);
-        const StatRecord d = DescriptiveStatisticsKernels::Describe(nonZero, -1, -1, 0, 0.0);
-        statistics_->SetText(Printf("AM = %.3f, SD = %.3f", d.meanX, d.sdX));
+        if (value != 0)
+            nonZero.push_back(value);
+        const auto now = std::chrono::steady_clock::now();
+        if (now - shown >= std::chrono::milliseconds(200) ||
+            start + s.windowStep >= static_cast<long long>(n) - s.windowWidth) {
+            shown = now;
+            const StatRecord d = DescriptiveStatisticsKernels::Describe(nonZero, -1, -1, 0, 0.0);
+            statistics_->SetText(Printf("AM = %.3f, SD = %.3f", d.meanX, d.sdX));
+        }
     }
     if (!pointwise_.empty() && sheet_) {
         sheet_->Store().AddColumn(pointwise_, "LLE(e)", 0);

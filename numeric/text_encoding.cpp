@@ -82,6 +82,19 @@ std::string Utf8ToWindows1252(std::string_view text, UnmappedCharacter unmapped)
     out.reserve(text.size());
     std::size_t pos = 0;
     while (pos < text.size()) {
+        // Plain ASCII passes as it is, a run at a time.
+        std::size_t run = pos;
+        for (std::uint64_t word; run + 8 <= text.size(); run += 8) {
+            std::memcpy(&word, text.data() + run, 8);
+            if (word & 0x8080808080808080ULL)
+                break;
+        }
+        while (run < text.size() && static_cast<unsigned char>(text[run]) < 0x80)
+            ++run;
+        out.append(text, pos, run - pos);
+        pos = run;
+        if (pos == text.size())
+            break;
         char32_t cp = 0;
         const std::size_t len = DecodeUtf8(text, pos, cp);
         if (len == 0) {
@@ -197,10 +210,18 @@ std::string ToCrLfLineEnds(std::string_view text)
 {
     std::string out;
     out.reserve(text.size() + text.size() / 16);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))
+    // Whole runs up to each line feed at a time.
+    for (std::size_t from = 0; from < text.size();) {
+        const std::size_t lf = text.find('\n', from);
+        if (lf == std::string_view::npos) {
+            out.append(text, from);
+            break;
+        }
+        out.append(text, from, lf - from);
+        if (lf == 0 || text[lf - 1] != '\r')
             out += '\r';
-        out += text[i];
+        out += '\n';
+        from = lf + 1;
     }
     return out;
 }

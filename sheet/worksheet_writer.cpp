@@ -99,33 +99,47 @@ bool WorkSheetWriter::Write(ColumnStore& store, const std::string& path, bool on
     const long perBlock = std::max(1L, CurrentWorkSheetParallelism().rowsPerBlock);
     const unsigned pieces = WorkSheetBlocks();
     if (pieces > 1 && rows > perBlock) {
-        // Worker threads format consecutive blocks of rows; the blocks are
-        // written in order, so the file is the same as from one thread.
+        // Worker threads format consecutive blocks of rows while the calling
+        // thread writes the blocks formatted before; blocks are written in
+        // order, so the file is the same as from one thread.
         if (!file.Write(out))
             return false;
-        std::vector<std::string> blocks(pieces);
+        std::vector<std::string> blocks[2] = {std::vector<std::string>(pieces), std::vector<std::string>(pieces)};
         std::atomic<bool> outOfMemory{false};
-        for (long r = 0; r < rows; r += perBlock * static_cast<long>(pieces)) {
+        bool writeFailed = false;
+        std::vector<std::string>* unwritten = nullptr;
+        const auto writeUnwritten = [&] {
+            if (!unwritten)
+                return;
+            for (const std::string& block : *unwritten)
+                writeFailed = writeFailed || !file.Write(block);
+            unwritten = nullptr;
+        };
+        const long step = perBlock * static_cast<long>(pieces);
+        for (long r = 0, group = 0; r < rows; r += step, ++group) {
+            std::vector<std::string>& formatting = blocks[group % 2];
             RunInChunks(
                 pieces, 1, 0,
                 [&](int&, std::size_t k, std::size_t) {
                     const long from = std::min(rows, r + perBlock * static_cast<long>(k));
-                    blocks[k].clear();
+                    formatting[k].clear();
                     try {
-                        format(from, std::min(rows, from + perBlock), blocks[k]);
+                        format(from, std::min(rows, from + perBlock), formatting[k]);
                     } catch (const std::bad_alloc&) {
                         outOfMemory = true;
                     }
                 },
-                true);
-            if (outOfMemory)
+                true, writeUnwritten);
+            writeUnwritten();
+            if (outOfMemory || writeFailed)
                 return false;
-            for (const std::string& block : blocks)
-                if (!file.Write(block))
-                    return false;
+            unwritten = &formatting;
             if (progress)
                 progress->Update(r, rows);
         }
+        writeUnwritten();
+        if (writeFailed)
+            return false;
         if (progress)
             progress->Update(rows, rows);
         return file.Commit();

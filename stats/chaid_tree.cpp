@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <queue>
 
 #include "numeric/distributions.h"
 #include "stats/report_text.h"
@@ -142,54 +143,67 @@ void ChaidMergeZeroCategories(std::vector<ChaidCategory>& values)
 
 int ChaidMergeCategories(std::vector<ChaidCategory>& working, double alpha)
 {
+    // The active records as a linked list, and the p of each record with its
+    // right neighbour in a heap (largest p first, leftmost on ties): a merge
+    // changes only the two pairs that touch the merged record, so a
+    // predictor with many values is not quadratic.
     const int n = static_cast<int>(working.size());
-    const auto next = [&working, n](int i) {
-        do
-            ++i;
-        while (i < n && !working[i].Active);
-        return i;
+    std::vector<int> prev(static_cast<std::size_t>(n), -1), next(static_cast<std::size_t>(n), n);
+    int active = 0, last = -1;
+    for (int i = 0; i < n; ++i) {
+        if (!working[i].Active)
+            continue;
+        prev[i] = last;
+        if (last >= 0)
+            next[last] = i;
+        last = i;
+        ++active;
+    }
+    struct Pair {
+        double p;
+        int left;
+        int stamp;
     };
-    // The p of each active record with the next active one; after a merge
-    // only the two pairs that touch the merged record change.
-    std::vector<double> pairP(static_cast<std::size_t>(n), -1);
+    const auto lower = [](const Pair& a, const Pair& b) { return a.p < b.p || (a.p == b.p && a.left > b.left); };
+    std::priority_queue<Pair, std::vector<Pair>, decltype(lower)> heap(lower);
+    std::vector<int> stamp(static_cast<std::size_t>(n), 0);
     const auto test = [&](int left) {
-        const int right = next(left);
+        ++stamp[left];
+        const int right = next[left];
         if (right >= n)
-            return -1.0;
+            return;
         const ChaidCategory& a = working[left];
         const ChaidCategory& b = working[right];
-        return FisherExactTest(a.N, b.N, a.Proportion, b.Proportion);
+        heap.push({FisherExactTest(a.N, b.N, a.Proportion, b.Proportion), left, stamp[left]});
     };
     for (int i = 0; i < n; ++i)
         if (working[i].Active)
-            pairP[i] = test(i);
+            test(i);
     int merged = 0;
     for (;;) {
-        double largest = -1;
-        int bestLeft = -1;
-        for (int i = 0; i < n; ++i) {
-            if (working[i].Active && next(i) < n && pairP[i] > largest) {
-                largest = pairP[i];
-                bestLeft = i;
-            }
-        }
-        if (bestLeft < 0 || largest < alpha)
+        while (!heap.empty() && heap.top().stamp != stamp[heap.top().left])
+            heap.pop();
+        // A pair is merged when its p is at least alpha (and a p at all).
+        if (heap.empty() || !(heap.top().p > -1) || heap.top().p < alpha)
             return merged;
-        const int bestRight = next(bestLeft);
-        ChaidCategory& into = working[bestLeft];
-        into.N += working[bestRight].N;
-        into.Merged += working[bestRight].Merged;
-        working[bestRight].Active = 0;
-        Absorb(into, working[bestRight]);
+        const int left = heap.top().left;
+        const int right = next[left];
+        heap.pop();
+        ChaidCategory& into = working[left];
+        into.N += working[right].N;
+        into.Merged += working[right].Merged;
+        working[right].Active = 0;
+        ++stamp[right];
+        Absorb(into, working[right]);
+        next[left] = next[right];
+        if (next[right] < n)
+            prev[next[right]] = left;
         merged = 1;
-        if (CountActive(working) == 1)
+        if (--active == 1)
             return 1;
-        pairP[bestLeft] = test(bestLeft);
-        int before = bestLeft - 1;
-        while (before >= 0 && !working[before].Active)
-            --before;
-        if (before >= 0)
-            pairP[before] = test(before);
+        test(left);
+        if (prev[left] >= 0)
+            test(prev[left]);
     }
 }
 

@@ -10,19 +10,10 @@
 #include <vector>
 
 #include "numeric/series.h"
+#include "stats/model_fit_result.h"
 #include "stats/sample_summary.h"
 
 class TOutput;
-
-// The result of a fit; every field 0 when the fit failed.
-struct ModelFitResult {
-    double NullMinus2LL = 0;
-    double ModelMinus2LL = 0;
-    double ChiSquare = 0;
-    int Df = 0;
-    double FitR = 0;
-    double BootFitR = 0;
-};
 
 // A data set: n cases of k predictors, the design row by row (column 0 is
 // 1, column j the z-score of predictor j) and the criterion's indicators.

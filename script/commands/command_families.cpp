@@ -23,6 +23,8 @@ void RegisterCommandFamilies(ScriptKeywordTable& table)
     RegisterDimensionCommands(table);
     RegisterLyapunovCommands(table);
     RegisterModelFitCommands(table);
+    RegisterRotateCommand(table);
+    RegisterMdsCommand(table);
     RegisterMultipleRegressionCommand(table);
     RegisterDataSetStatisticsCommands(table);
     RegisterRowStatisticsCommands(table);

@@ -28,6 +28,8 @@ void RegisterRecurrenceMutualCommands(ScriptKeywordTable& table);
 void RegisterDimensionCommands(ScriptKeywordTable& table);
 void RegisterLyapunovCommands(ScriptKeywordTable& table);
 void RegisterModelFitCommands(ScriptKeywordTable& table);
+void RegisterRotateCommand(ScriptKeywordTable& table);
+void RegisterMdsCommand(ScriptKeywordTable& table);
 void RegisterMultipleRegressionCommand(ScriptKeywordTable& table);
 void RegisterDataSetStatisticsCommands(ScriptKeywordTable& table);
 void RegisterRowStatisticsCommands(ScriptKeywordTable& table);

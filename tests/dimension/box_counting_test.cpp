@@ -146,9 +146,13 @@ TEST_F(BoxCountDialog, RampPairsSlopeAndAutomatic)
     const std::string path = WriteSeries("ramp.dat", ramp);
     std::string list, protocol, automatic, from, to;
     h::ScriptedAsker asker;
+    asker.AnswerFile(path);
     Run([&] {
-        StartRun(path, "1", "1", "1", "1");
+        Press(50382);  // "Datei"
+        EXPECT_EQ(Text(50381), path);
+        StartRun(Text(50381), "1", "1", "1", "1");
         list = Text(50031);
+        Press(50035);  // "Grafik"
         dialog->SetDlgItemText(50049, "23");
         dialog->SetDlgItemText(50060, "32");
         Press(50042);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -298,9 +299,17 @@ TEST_F(LyapunovDialog, PointwiseWindowsBecomeColumns)
     EXPECT_EQ(Text(50263), Printf("AM = %.3f, SD = %.3f", d.meanX, d.sdX));
     EXPECT_EQ(Html().find("<h1>LLE</h1>"), std::string::npos);
 
-    // Fewer than ten values: "Show Pointwise" does nothing.
+    // Fewer than ten values: "Show Pointwise" does nothing; with 14
+    // windows it shows the values scaled to a largest value of 0.9.
     Press(50279);
     EXPECT_EQ(Text(50300), "Factor:");
+    Type(50101, "30");
+    Press(50201);
+    const Series many = Column(4);
+    ASSERT_EQ(many.size(), 14u);
+    Press(50279);
+    EXPECT_EQ(Text(50300), Printf("Factor = X %f", 0.9 / *std::max_element(many.begin(), many.end())));
+    Press(50235);  // the slope curve of the last window
 
     // Window settings that cannot give windows are said; a width as long as
     // the series gives no windows and no columns.
@@ -327,7 +336,7 @@ TEST_F(LyapunovDialog, PointwiseWindowsBecomeColumns)
             ASSERT_EQ(asker.Asked().size(), 1u);
             EXPECT_EQ(asker.Asked()[0].text, c.message);
         }
-        EXPECT_EQ(Store().GetNumColumns(), 3);
+        EXPECT_EQ(Store().GetNumColumns(), 5);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -204,6 +205,24 @@ TEST_F(QltTest, CheckRowsOverAFolderWithWarningsOncePerRun)
     EXPECT_EQ(rows[0], s1 + "\t0.333333\t3\t01.03.2020\t03.03.2020\t3\t3\t3\t3\t3\t3\t3\t3");
     EXPECT_EQ(rows[1], s2 + "\t0.000000\t2\t10.03.2020\t12.03.2020\t3\t2\t3\t3\t3\t3\t3\t3");
     EXPECT_EQ(rows[2], s3 + "\t0.500000\t2\t31.12.2019\t01.01.2020\t2\t2\t2\t2\t2\t2\t2\t2");
+}
+
+TEST_F(QltTest, DoForAllImportsQltExportsBeforeTheCommands)
+{
+    const std::string head = "QLT monitoring export;;;\r\nUserName:;A;;\r\nQUESTIONNAIRE:;Mood;;\r\n"
+                             "Exported:;14.12.2026 09:00;;\r\nDATE:;f1;f2;f3;f4;f5\r\n";
+    std::ofstream(folder + "/e1.csv", std::ios::binary)
+        << head << "01.03.2020 08:00:00;1;2;3;4;5\r\n02.03.2020 08:00:00;1;2;3;4;5\r\n"
+        << "05.03.2020 08:00:00;2;2;2;2;2\r\n";
+    std::ofstream(folder + "/e2.csv", std::ios::binary)
+        << head << "30.12.2019 20:00:00;1;1;1;1;1\r\n31.12.2019 20:00:00;2;2;2;2;2\r\n";
+    RunScript("DoForAll\r\n" + folder + "/e*.csv\r\nQuite ImportQLT\r\nQLTTestTime\r\nQLTInterpolation\r\n1\r\n"
+              "QLTTest\r\n");
+    // e1: two days inserted and filled from 2 March; e2 needs none.
+    const std::vector<std::string> rows = DataRows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0], folder + "/e1.csv\t0,400000\t5\t01.03.2020\t05.03.2020\t5\t5\t4\t5\t4\t4\t4\t4");
+    EXPECT_EQ(rows[1], folder + "/e2.csv\t0,000000\t2\t30.12.2019\t31.12.2019\t2\t2\t1\t1\t1\t1\t1\t1");
 }
 
 TEST_F(QltTest, ScaleScoresAgreeWithRowMeansAndSums)

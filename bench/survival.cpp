@@ -1,0 +1,84 @@
+// A reported Cox fit of 10,000 cases by 5 predictors with its 101 c-index
+// repetitions, and the Kaplan-Meier tables of 200,000 rows of 4 levels with
+// their 16 sheet columns and 6 log-rank tests; held against R's coxph plus
+// 101 bootstrap concordance() calls and survfit plus 6 survdiff calls on data
+// made the same way (bench/survival_reference.R).
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <random>
+
+#include "numeric/TOutput.h"
+#include "sheet/column_store.h"
+#include "stats/cox_fit.h"
+#include "stats/kaplan_meier.h"
+#include "stats/report_text.h"
+
+namespace {
+
+void BM_CoxReportedFit(benchmark::State& state)
+{
+    constexpr int n = 10000, k = 5;
+    std::mt19937_64 rng(4);
+    std::normal_distribution<double> normal(0.0, 1.0);
+    std::uniform_real_distribution<double> uniform(0.0, 1.0);
+    CoxData d;
+    d.n = n;
+    d.k = k;
+    for (int i = 0; i < n; ++i) {
+        double eta = 0;
+        for (int j = 0; j < k; ++j) {
+            const double x = std::round(normal(rng) * 100) / 100;
+            d.x.push_back(x);
+            eta += 0.2 * (j + 1) * x / k;
+        }
+        d.time.push_back(std::ceil(-std::log(uniform(rng)) / std::exp(eta) * 50));
+        d.status.push_back(uniform(rng) < 0.7 ? 1 : 0);
+    }
+    for (int j = 0; j < k; ++j)
+        d.names.push_back(Format("x%i", j + 1));
+    DescribeCoxPredictors(d);
+    OrderForCox(d);
+    for (auto _ : state) {
+        TOutput report;
+        CoxFitOptions o;
+        o.detail = 1;
+        o.extended = true;
+        benchmark::DoNotOptimize(CoxFit(d, &report, o).result.FitR);
+    }
+}
+BENCHMARK(BM_CoxReportedFit)->Unit(benchmark::kMillisecond);
+
+void BM_KaplanMeierTables(benchmark::State& state)
+{
+    constexpr int n = 200000;
+    std::mt19937_64 rng(8);
+    std::uniform_real_distribution<double> uniform(0.0, 1.0);
+    Series time, event, factor;
+    for (int i = 0; i < n; ++i) {
+        const int level = static_cast<int>(uniform(rng) * 4);
+        factor.push_back(level + 1);
+        time.push_back(std::ceil(-std::log(uniform(rng)) * 40 / (level + 1)));
+        event.push_back(uniform(rng) < 0.8 ? 1 : 0);
+    }
+    ColumnStore& store = SheetColumnStore();
+    for (auto _ : state) {
+        store.Clear();
+        const KaplanMeierTables t = KaplanMeier(time, event, factor, -1);
+        store.AddColumn(t.time, "time", 0);
+        store.AddColumn(t.event, "event", 0);
+        store.AddColumn(t.atRisk, "at risc", 0);
+        store.AddColumn(t.survival, "survival", 0);
+        for (const KaplanMeierLevel& l : t.levels) {
+            store.AddColumn(l.events01, Format("Events(%.1f)", l.value).c_str(), 0);
+            store.AddColumn(l.atRisk, Format("at risc(%.1f)", l.value).c_str(), 0);
+            store.AddColumn(l.survival, Format("Sur(%.1f)", l.value).c_str(), 0);
+        }
+        benchmark::DoNotOptimize(t.pairs.size());
+    }
+    store.Clear();
+}
+BENCHMARK(BM_KaplanMeierTables)->Unit(benchmark::kMillisecond);
+
+}  // namespace

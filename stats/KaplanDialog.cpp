@@ -1,0 +1,107 @@
+#include "stats/KaplanDialog.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "numeric/TOutput.h"
+#include "platform/edit.h"
+#include "resources/survival_dialogs.h"
+#include "sheet/THexdraVer6Window.h"
+#include "sheet/TVariableListBox.h"
+#include "sheet/column_store.h"
+#include "stats/kaplan_meier.h"
+#include "stats/report_text.h"
+#include "stats/survival_dialog_run.h"
+
+namespace {
+
+constexpr long kLastColumn = 9999;
+
+}  // namespace
+
+KaplanDialog::KaplanDialog(THexdraVer6Window* sheet, TOutput* report)
+    : platform::Dialog((resources::RegisterKaplanDialog(), sheet), kResourceId), sheet_(sheet), report_(report)
+{
+    factor_ = new TVariableListBox(this, kFactorList, sheet);
+    event_ = new TVariableListBox(this, kEventList, sheet);
+    time_ = new TVariableListBox(this, kTimeList, sheet);
+    lastTime_ = new platform::Edit(this, kLastTime, 4);
+    Responses().Command(kStart, this, &KaplanDialog::CmStart, platform::BusyPolicy::Refused);
+}
+
+void KaplanDialog::CmStart()
+{
+    RunSurvivalAnalysis(*this, [this] { Run(); });
+}
+
+void KaplanDialog::Run()
+{
+    const int f = factor_->GetSelIndex(), e = event_->GetSelIndex(), t = time_->GetSelIndex();
+    if (e < 0 || t < 0 || f < 0) {
+        SaySurvivalWarning(*this, std::string("Missing setting: ") +
+                                      (e < 0 ? "event" : t < 0 ? "time" : "factor") + " column. Sorry.");
+        return;
+    }
+    const std::string lastText = lastTime_->GetText();
+    const double lastTime = lastText.empty() ? -1 : std::strtod(lastText.c_str(), nullptr);
+
+    ColumnStore& store = sheet_->Store();
+    const long length =
+        std::max({store.GetColumnLength(e + 1), store.GetColumnLength(t + 1), store.GetColumnLength(f + 1), 0L});
+    Series mask(static_cast<std::size_t>(length), 0.0), time, factor, event;
+    store.FlagMissingRows(mask, f + 1);
+    store.FlagMissingRows(mask, e + 1);
+    store.FlagMissingRows(mask, t + 1);
+    store.GetColumnWhere(time, t + 1, mask, 0);
+    store.GetColumnWhere(factor, f + 1, mask, 0);
+    store.GetColumnWhere(event, e + 1, mask, 0);
+    const std::size_t n = std::min({time.size(), factor.size(), event.size()});
+    time.resize(n);
+    factor.resize(n);
+    event.resize(n);
+    if (std::any_of(event.begin(), event.end(), [](double v) { return v != 0 && v != 1; })) {
+        SaySurvivalWarning(*this, "Invalid setting: event column must hold 0 and 1. Sorry.");
+        return;
+    }
+    const KaplanMeierTables tables = KaplanMeier(time, event, factor, lastTime);
+    if (n == 0)
+        return;
+    const long needed = 4 + 3 * static_cast<long>(tables.levels.size());
+    if (store.GetNumColumns() + needed > kLastColumn) {
+        SaySurvivalWarning(*this, "Too many columns. Sorry.");
+        return;
+    }
+
+    TOutput& out = *report_;
+    SendCtrlEnd(out);
+    out.Heading("Kaplan-Meier");
+    out.TableRow("", kTableOpen);
+    out.TableRow(" \tN\tEvents\tCensored\r\n", kTableHeader);
+    store.AddColumn(tables.time, "time", 0);
+    store.AddColumn(tables.event, "event", 0);
+    store.AddColumn(tables.atRisk, "at risc", 0);
+    store.AddColumn(tables.survival, "survival", 0);
+    std::vector<long> eventColumns;
+    for (const KaplanMeierLevel& level : tables.levels) {
+        out.TableRow(Format("%.1f\t%i\t%i\t%i\r\n", level.value, level.n, level.events, level.n - level.events),
+                     kTableData);
+        eventColumns.push_back(store.AddColumn(level.events01, Format("Events(%.1f)", level.value).c_str(), 0));
+        store.AddColumn(level.atRisk, Format("at risc(%.1f)", level.value).c_str(), 0);
+        store.AddColumn(level.survival, Format("Sur(%.1f)", level.value).c_str(), 0);
+    }
+    out.TableRow("", kTableClose);
+    out.TableRow("", kTableOpen);
+    out.TableRow("Comparison (Log-Rank-Test)\t(O-E)\tSD\tChi-Square\tp\r\n", kTableHeader);
+    auto name = [&store](long column) {
+        const char* text = column > 0 ? store.GetColumnName(column) : nullptr;
+        return std::string(text ? text : "");
+    };
+    for (const LogRankPair& p : tables.pairs) {
+        std::string row = name(eventColumns[p.a]) + " vs. " + name(eventColumns[p.b]) +
+                          Format("\t%f\t%f\t", p.observedMinusExpected, std::sqrt(p.variance));
+        row += p.computable ? Format("%f\t%f\r\n", p.chiSquare, p.p) : std::string("not computable\tnot computable\r\n");
+        out.TableRow(row, kTableData);
+    }
+    out.TableRow("", kTableClose);
+}

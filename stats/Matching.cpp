@@ -1,0 +1,119 @@
+#include "stats/Matching.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "numeric/TOutput.h"
+#include "numeric/missing_value.h"
+#include "platform/edit.h"
+#include "resources/survival_dialogs.h"
+#include "sheet/THexdraVer6Window.h"
+#include "sheet/column_store.h"
+#include "stats/case_matching.h"
+#include "stats/report_text.h"
+#include "stats/survival_dialog_run.h"
+
+namespace {
+
+constexpr int kFieldLimit = 15;
+constexpr std::size_t kReadLength = 14;
+
+}  // namespace
+
+Matching::Matching(platform::Window* parent, THexdraVer6Window* sheet, TOutput* report)
+    : platform::Dialog((resources::RegisterMatchingDialog(), parent), kResourceId), sheet_(sheet), report_(report)
+{
+    label_ = new platform::Edit(this, kLabelColumn, kFieldLimit);
+    group_ = new platform::Edit(this, kGroupColumn, kFieldLimit);
+    key_ = new platform::Edit(this, kKeyValue, kFieldLimit);
+    match_ = new platform::Edit(this, kMatchValue, kFieldLimit);
+    for (int i = 0; i < 15; ++i) {
+        variables_[i] = new platform::Edit(this, kVariableIds[i], kFieldLimit);
+        weights_[i] = new platform::Edit(this, kWeightIds[i], kFieldLimit);
+    }
+    Responses().Command(kTotalComparison, this, &Matching::CmTotalComparison, platform::BusyPolicy::Refused);
+    Responses().Command(kHelp, [] {});
+}
+
+void Matching::SetupWindow()
+{
+    platform::Dialog::SetupWindow();
+    for (platform::Edit* e : {label_, group_, key_, match_})
+        e->SetText("");
+    for (int i = 0; i < 15; ++i) {
+        variables_[i]->SetText("");
+        weights_[i]->SetText("");
+    }
+}
+
+double Matching::Field(platform::Edit* edit) const
+{
+    return std::strtod(edit->GetText().substr(0, kReadLength).c_str(), nullptr);
+}
+
+MatchingTable Matching::Read(long labelColumn, long groupColumn, long rows) const
+{
+    const ColumnStore& store = sheet_->Store();
+    MatchingTable t;
+    for (int i = 0; i < 15; ++i) {
+        const double column = std::trunc(Field(variables_[i]));
+        if (column < 1 || column > 9999)
+            continue;
+        t.columns.push_back(static_cast<int>(column));
+        t.weights.push_back(Field(weights_[i]));
+        t.variables.emplace_back();
+    }
+    for (long row = 1; row <= rows; ++row) {
+        t.label.push_back(store.GetValue(row, labelColumn));
+        if (groupColumn > 0)
+            t.group.push_back(store.GetValue(row, groupColumn));
+        for (std::size_t v = 0; v < t.columns.size(); ++v)
+            t.variables[v].push_back(store.GetValue(row, t.columns[v]));
+    }
+    return t;
+}
+
+void Matching::CmOk()
+{
+    RunSurvivalAnalysis(*this, [this] { GroupMatching(); });
+    platform::Dialog::CmOk();
+}
+
+void Matching::GroupMatching()
+{
+    ColumnStore& store = sheet_->Store();
+    const long labelColumn = static_cast<long>(std::trunc(Field(label_)));
+    const long groupColumn = static_cast<long>(std::trunc(Field(group_)));
+    const double key = Field(key_), match = Field(match_);
+    TOutput& out = *report_;
+    SendCtrlEnd(out);
+    out.AppendText("\r\n\r\n***************Matching****************\r\n\r\n");
+    out.AppendText(Format("Lable in column: %li\r\nGrouping in column: %li\r\nKey = %f\r\nMatch = %f\r\n\r\n",
+                          labelColumn, groupColumn, key, match));
+    const long rows = std::max(labelColumn > 0 ? store.GetColumnLength(labelColumn) : 0L,
+                               groupColumn > 0 ? store.GetColumnLength(groupColumn) : 0L);
+    const MatchingTable table = Read(labelColumn, groupColumn, rows);
+    const long keys = static_cast<long>(std::count(table.group.begin(), table.group.end(), key));
+    const long matches = static_cast<long>(std::count(table.group.begin(), table.group.end(), match));
+    out.AppendText(Format("\r\nn = %li - n(key) = %li - n(match) = %li - no match = %li\r\n\r\n", rows, keys, matches,
+                          rows - matches - keys));
+    for (const GroupMatch& m : MatchGroups(table, key, match))
+        out.AppendText(GroupMatchText(m));
+}
+
+void Matching::CmTotalComparison()
+{
+    RunSurvivalAnalysis(*this, [this] {
+        ColumnStore& store = sheet_->Store();
+        const long labelColumn = static_cast<long>(std::trunc(Field(label_)));
+        TOutput& out = *report_;
+        SendCtrlEnd(out);
+        out.AppendText("\r\n\r\n***************Matching Total Comparison****************\r\n\r\n");
+        const long rows = labelColumn > 0 ? store.GetColumnLength(labelColumn) : 0;
+        if (rows <= 1)
+            return;
+        for (const TotalMatch& m : MatchAll(Read(labelColumn, 0, rows)))
+            out.AppendText(TotalMatchText(m));
+    });
+}

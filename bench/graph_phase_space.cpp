@@ -105,10 +105,15 @@ void BM_PhaseSpaceBitmapExport(benchmark::State& state)
 {
     const bool flow = state.range(0) != 0;
     Viewer v(ThreeD(true), flow);
-    const std::string path = "/tmp/zelvox_phase_bench_" + std::to_string(getpid()) + ".bmp";
+    // ZELVOX_BENCH_KEEP=<folder> keeps the pages (flow.bmp, map.bmp) there,
+    // to compare the bytes of two builds.
+    const char* keep = std::getenv("ZELVOX_BENCH_KEEP");
+    const std::string path = keep ? std::string(keep) + (flow ? "/flow.bmp" : "/map.bmp")
+                                  : "/tmp/zelvox_phase_bench_" + std::to_string(getpid()) + ".bmp";
     for (auto _ : state)
         v.window->SaveBitmap(path);
-    unlink(path.c_str());
+    if (!keep)
+        unlink(path.c_str());
     state.SetLabel(flow ? "flow" : "map");
 }
 BENCHMARK(BM_PhaseSpaceBitmapExport)->Arg(1)->Arg(0)->Iterations(2)->Unit(benchmark::kMillisecond);

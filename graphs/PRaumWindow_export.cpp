@@ -108,8 +108,8 @@ bool PRaumWindow::SaveMetafileSequence(const std::string& folder)
 bool PRaumWindow::SaveBitmap(const std::string& fileName)
 {
     platform::WaitCursor wait;
+    // A new page is white already: no second fill of its 127 MB.
     platform::BitmapDC page(kBitmapWidth, kBitmapHeight);
-    page.Rectangle(-1, -1, kBitmapWidth + 1, kBitmapHeight + 1);
     Draw(page, 10.0, -1);
     // 8 bits per pixel with the picture's own colours.
     if (!page.SaveBmp(fileName, 8)) {

@@ -260,6 +260,25 @@ std::size_t NamesRowEnd(const unsigned char* bytes, std::size_t begin, std::size
     return 0;
 }
 
+// The cells the joined columns hold: each column runs from the first row to
+// its last cell, across the rows of pieces that left it empty.
+std::uint64_t JoinedCells(const std::vector<std::unique_ptr<ParsedPiece>>& parsed)
+{
+    std::vector<std::uint64_t> length;
+    for (const auto& piece : parsed) {
+        const auto& columns = piece->cells.columns;
+        if (length.size() < columns.size())
+            length.resize(columns.size(), 0);
+        for (std::size_t c = 0; c < columns.size(); ++c)
+            if (!columns[c].empty())
+                length[c] = piece->firstRow + columns[c].size();
+    }
+    std::uint64_t cells = 0;
+    for (std::uint64_t l : length)
+        cells += l;
+    return cells;
+}
+
 // Columns of the pieces, in order, joined into the table's columns: each
 // piece's rows start where the line ends before it put them.
 bool JoinPieces(std::vector<std::unique_ptr<ParsedPiece>>& parsed, WorkSheetTable& table)
@@ -468,6 +487,10 @@ std::optional<WorkSheetReadStatus> WorkSheetReader::ReadInBlocks(std::FILE* file
     const unsigned long long nextRow = static_cast<unsigned long long>(firstRow_) + rows;
     const auto lastRow = static_cast<unsigned long long>(kMaxRows);
     if (nextRow > lastRow || (nextRow == lastRow && contentAfterLastLineEnd))
+        return std::nullopt;
+    // Each piece weighed only its own rows; a cell far below the others
+    // makes its column long across the pieces before it.
+    if (!CellAllowance(cellsHeld_).Fits(JoinedCells(parsed)))
         return std::nullopt;
     if (!JoinPieces(parsed, table))
         throw std::bad_alloc();

@@ -2,17 +2,37 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <cstdint>
 #include <stdexcept>
+#include <sys/mman.h>
 
 #include "platform/draw/bmp_writer.h"
 #include "platform/draw/painter_target.h"
 
 namespace platform {
 
+namespace {
+
+// A large page (the 5300 x 6000 export holds 127 MB) is backed by huge pages
+// where the system allows them: touching it first then costs a few hundred
+// page faults instead of tens of thousands. The pixels do not change.
+void PreferHugePages(QImage& image)
+{
+    constexpr std::uintptr_t kHuge = std::uintptr_t(2) << 20;
+    const auto begin = reinterpret_cast<std::uintptr_t>(image.bits());
+    const std::uintptr_t end = begin + std::uintptr_t(image.sizeInBytes());
+    const std::uintptr_t first = (begin + kHuge - 1) & ~(kHuge - 1);
+    const std::uintptr_t last = end & ~(kHuge - 1);
+    if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
+}  // namespace
+
 struct BitmapDC::Impl : public PainterTarget {
     explicit Impl(int width, int height) : image(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32)
     {
         if (image.isNull()) throw std::runtime_error("Not enough memory for a bitmap of this size.");
+        PreferHugePages(image);
         image.fill(Qt::white);
         painter.begin(&image);
         PreparePainter(painter);
@@ -54,12 +74,7 @@ std::vector<std::uint8_t> BitmapDC::BmpBytes(int bitsPerPixel, const std::vector
 bool BitmapDC::SaveBmp(const std::string& path, int bitsPerPixel, std::string* error,
                        const std::vector<Color>& palette) const
 {
-    std::vector<std::uint8_t> bytes = BmpBytes(bitsPerPixel, palette);
-    if (bytes.empty()) {
-        if (error) *error = "Unsupported bitmap format.";
-        return false;
-    }
-    return WriteFileAtomically(path, bytes, error);
+    return WriteBmpFile(path, Pixels(), Width(), Height(), bitsPerPixel, palette, error);
 }
 
 std::vector<std::uint8_t> BitmapDC::PngBytes() const

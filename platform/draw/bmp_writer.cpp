@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <set>
 #include <unordered_map>
 
@@ -67,8 +69,15 @@ private:
 
 std::vector<Color> ChoosePalette8(const std::uint32_t* pixels, std::size_t count)
 {
+    // Neighbouring pixels mostly repeat a colour: only a change is looked up.
     std::set<std::uint32_t> seen;
-    for (std::size_t i = 0; i < count && seen.size() <= 256; ++i) seen.insert(pixels[i] & kRgbMask);
+    std::uint32_t last = 0;
+    for (std::size_t i = 0; i < count && seen.size() <= 256; ++i) {
+        const std::uint32_t rgb = pixels[i] & kRgbMask;
+        if (i > 0 && rgb == last) continue;
+        seen.insert(rgb);
+        last = rgb;
+    }
     std::vector<Color> palette;
     if (seen.size() <= 256) {
         for (std::uint32_t rgb : seen)
@@ -87,85 +96,110 @@ std::vector<Color> ChoosePalette8(const std::uint32_t* pixels, std::size_t count
     return palette;
 }
 
-std::vector<std::uint8_t> EncodeBmp(const std::uint32_t* pixels, int width, int height, int bitsPerPixel,
-                                    const std::vector<Color>& givenPalette)
-{
-    if (width <= 0 || height <= 0 || (bitsPerPixel != 1 && bitsPerPixel != 8 && bitsPerPixel != 24)) return {};
-    std::vector<Color> palette;
-    if (bitsPerPixel == 1) {
-        palette = givenPalette.size() >= 2 ? std::vector<Color>{givenPalette[0], givenPalette[1]}
-                                           : std::vector<Color>{Color(0, 0, 0), Color(255, 255, 255)};
-    } else if (bitsPerPixel == 8) {
-        palette = !givenPalette.empty() ? givenPalette : ChoosePalette8(pixels, std::size_t(width) * std::size_t(height));
-        if (palette.size() > 256) palette.resize(256);
-        // A full table of 256 entries, as readers of 8-bit files expect; the
-        // unused entries repeat the first colour and are never chosen.
-        if (givenPalette.empty()) palette.resize(256, palette.front());
+namespace {
+
+// The parts of a BMP file: the header with its colour table, then the rows,
+// bottom row first, each padded to whole 32-bit words.
+class BmpEncoder {
+public:
+    BmpEncoder(const std::uint32_t* pixels, int width, int height, int bitsPerPixel, const std::vector<Color>& givenPalette)
+        : pixels_(pixels), width_(width), height_(height), bits_(bitsPerPixel)
+    {
+        if (width <= 0 || height <= 0 || (bitsPerPixel != 1 && bitsPerPixel != 8 && bitsPerPixel != 24)) return;
+        if (bitsPerPixel == 1) {
+            palette_ = givenPalette.size() >= 2 ? std::vector<Color>{givenPalette[0], givenPalette[1]}
+                                                : std::vector<Color>{Color(0, 0, 0), Color(255, 255, 255)};
+        } else if (bitsPerPixel == 8) {
+            palette_ = !givenPalette.empty() ? givenPalette : ChoosePalette8(pixels, std::size_t(width) * std::size_t(height));
+            if (palette_.size() > 256) palette_.resize(256);
+            // A full table of 256 entries, as readers of 8-bit files expect; the
+            // unused entries repeat the first colour and are never chosen.
+            if (givenPalette.empty()) palette_.resize(256, palette_.front());
+        }
+        rowBytes_ = ((std::size_t(width) * std::size_t(bitsPerPixel) + 31) / 32) * 4;
+        const std::size_t headerBytes = 14 + 40 + palette_.size() * 4;
+        const std::size_t imageBytes = rowBytes_ * std::size_t(height);
+        fileBytes_ = headerBytes + imageBytes;
+        if (fileBytes_ > 0xFFFFFFFFu) return;
+        valid_ = true;
+
+        header_.reserve(headerBytes);
+        header_.push_back('B');
+        header_.push_back('M');
+        Put32(header_, std::uint32_t(fileBytes_));
+        Put32(header_, 0);
+        Put32(header_, std::uint32_t(headerBytes));
+        Put32(header_, 40);
+        Put32(header_, std::uint32_t(width));
+        Put32(header_, std::uint32_t(height));  // positive: rows stored bottom up
+        Put16(header_, 1);
+        Put16(header_, std::uint16_t(bitsPerPixel));
+        Put32(header_, 0);  // no compression
+        Put32(header_, std::uint32_t(imageBytes));
+        Put32(header_, kPixelsPerMeter);
+        Put32(header_, kPixelsPerMeter);
+        Put32(header_, std::uint32_t(palette_.size()));
+        Put32(header_, 0);
+        for (Color c : palette_) {
+            header_.push_back(c.Blue());
+            header_.push_back(c.Green());
+            header_.push_back(c.Red());
+            header_.push_back(0);
+        }
+        mapper_ = std::make_unique<PaletteMapper>(palette_);
     }
 
-    const std::size_t rowBytes = ((std::size_t(width) * std::size_t(bitsPerPixel) + 31) / 32) * 4;
-    const std::size_t headerBytes = 14 + 40 + palette.size() * 4;
-    const std::size_t imageBytes = rowBytes * std::size_t(height);
-    const std::size_t fileBytes = headerBytes + imageBytes;
-    if (fileBytes > 0xFFFFFFFFu) return {};
+    bool Valid() const { return valid_; }
+    std::size_t FileBytes() const { return fileBytes_; }
+    std::size_t RowBytes() const { return rowBytes_; }
+    int Height() const { return height_; }
+    const std::vector<std::uint8_t>& Header() const { return header_; }
 
-    std::vector<std::uint8_t> out;
-    out.reserve(fileBytes);
-    out.push_back('B');
-    out.push_back('M');
-    Put32(out, std::uint32_t(fileBytes));
-    Put32(out, 0);
-    Put32(out, std::uint32_t(headerBytes));
-    Put32(out, 40);
-    Put32(out, std::uint32_t(width));
-    Put32(out, std::uint32_t(height));  // positive: rows stored bottom up
-    Put16(out, 1);
-    Put16(out, std::uint16_t(bitsPerPixel));
-    Put32(out, 0);  // no compression
-    Put32(out, std::uint32_t(imageBytes));
-    Put32(out, kPixelsPerMeter);
-    Put32(out, kPixelsPerMeter);
-    Put32(out, std::uint32_t(palette.size()));
-    Put32(out, 0);
-    for (Color c : palette) {
-        out.push_back(c.Blue());
-        out.push_back(c.Green());
-        out.push_back(c.Red());
-        out.push_back(0);
-    }
-
-    PaletteMapper mapper(palette);
-    out.resize(fileBytes, 0);
-    std::uint8_t* data = out.data() + headerBytes;
-    for (int y = 0; y < height; ++y) {
-        const std::uint32_t* src = pixels + std::size_t(height - 1 - y) * std::size_t(width);
-        std::uint8_t* row = data + std::size_t(y) * rowBytes;
-        switch (bitsPerPixel) {
+    // File row y (0 = the picture's bottom row) into row, which holds
+    // RowBytes() zero bytes.
+    void EncodeRow(int y, std::uint8_t* row)
+    {
+        const std::uint32_t* src = pixels_ + std::size_t(height_ - 1 - y) * std::size_t(width_);
+        switch (bits_) {
         case 24:
-            for (int x = 0; x < width; ++x) {
+            for (int x = 0; x < width_; ++x) {
                 row[3 * x] = std::uint8_t(src[x]);
                 row[3 * x + 1] = std::uint8_t(src[x] >> 8);
                 row[3 * x + 2] = std::uint8_t(src[x] >> 16);
             }
             break;
         case 8:
-            for (int x = 0; x < width; ++x) row[x] = mapper.Index(src[x]);
+            for (int x = 0; x < width_; ++x) row[x] = mapper_->Index(src[x]);
             break;
         case 1:
-            for (int x = 0; x < width; ++x)
-                if (mapper.Index(src[x])) row[x / 8] |= std::uint8_t(0x80 >> (x % 8));
+            for (int x = 0; x < width_; ++x)
+                if (mapper_->Index(src[x])) row[x / 8] |= std::uint8_t(0x80 >> (x % 8));
             break;
         }
     }
-    return out;
+
+private:
+    const std::uint32_t* pixels_;
+    int width_, height_, bits_;
+    bool valid_ = false;
+    std::vector<Color> palette_;
+    std::size_t rowBytes_ = 0, fileBytes_ = 0;
+    std::vector<std::uint8_t> header_;
+    std::unique_ptr<PaletteMapper> mapper_;
+};
+
+bool WriteAll(std::FILE* f, const std::uint8_t* data, std::size_t size)
+{
+    return std::fwrite(data, 1, size, f) == size;
 }
 
-bool WriteFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string* error)
+// Writes through a temporary file beside the path, renamed at the end.
+bool WriteThroughTemporary(const std::string& path, const std::function<bool(std::FILE*)>& write, std::string* error)
 {
     const std::string temp = path + ".part";
     std::FILE* f = std::fopen(temp.c_str(), "wb");
     bool ok = f != nullptr;
-    if (ok) ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    if (ok) ok = write(f);
     if (f && std::fclose(f) != 0) ok = false;
     if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
     if (!ok) {
@@ -173,6 +207,53 @@ bool WriteFileAtomically(const std::string& path, const std::vector<std::uint8_t
         if (error) *error = "The file " + path + " could not be written.";
     }
     return ok;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> EncodeBmp(const std::uint32_t* pixels, int width, int height, int bitsPerPixel,
+                                    const std::vector<Color>& givenPalette)
+{
+    BmpEncoder encoder(pixels, width, height, bitsPerPixel, givenPalette);
+    if (!encoder.Valid()) return {};
+    std::vector<std::uint8_t> out(encoder.Header());
+    out.resize(encoder.FileBytes(), 0);
+    std::uint8_t* data = out.data() + encoder.Header().size();
+    for (int y = 0; y < height; ++y) encoder.EncodeRow(y, data + std::size_t(y) * encoder.RowBytes());
+    return out;
+}
+
+bool WriteBmpFile(const std::string& path, const std::uint32_t* pixels, int width, int height, int bitsPerPixel,
+                  const std::vector<Color>& palette, std::string* error)
+{
+    BmpEncoder encoder(pixels, width, height, bitsPerPixel, palette);
+    if (!encoder.Valid()) {
+        if (error) *error = "Unsupported bitmap format.";
+        return false;
+    }
+    // Rows go out in blocks of about 1 MB: a large page needs no second
+    // copy of itself in memory.
+    const std::size_t rowBytes = encoder.RowBytes();
+    const int rowsPerBlock = int(std::max<std::size_t>(1, (std::size_t(1) << 20) / rowBytes));
+    std::vector<std::uint8_t> block(std::size_t(rowsPerBlock) * rowBytes);
+    return WriteThroughTemporary(
+        path,
+        [&](std::FILE* f) {
+            if (!WriteAll(f, encoder.Header().data(), encoder.Header().size())) return false;
+            for (int y0 = 0; y0 < height; y0 += rowsPerBlock) {
+                const int rows = std::min(rowsPerBlock, height - y0);
+                std::fill(block.begin(), block.end(), std::uint8_t(0));
+                for (int k = 0; k < rows; ++k) encoder.EncodeRow(y0 + k, block.data() + std::size_t(k) * rowBytes);
+                if (!WriteAll(f, block.data(), std::size_t(rows) * rowBytes)) return false;
+            }
+            return true;
+        },
+        error);
+}
+
+bool WriteFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string* error)
+{
+    return WriteThroughTemporary(path, [&](std::FILE* f) { return WriteAll(f, bytes.data(), bytes.size()); }, error);
 }
 
 }  // namespace platform

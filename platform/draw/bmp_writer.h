@@ -13,6 +13,12 @@ namespace platform {
 std::vector<std::uint8_t> EncodeBmp(const std::uint32_t* pixels, int width, int height, int bitsPerPixel,
                                     const std::vector<Color>& palette);
 
+// The same file written straight to path (through a temporary file beside
+// it, renamed at the end), without holding the whole file in memory. False
+// with a reason for an unsupported format or a file that cannot be written.
+bool WriteBmpFile(const std::string& path, const std::uint32_t* pixels, int width, int height, int bitsPerPixel,
+                  const std::vector<Color>& palette, std::string* error);
+
 // The palette an 8-bit file gets when the caller gives none.
 std::vector<Color> ChoosePalette8(const std::uint32_t* pixels, std::size_t count);
 

@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QPolygonF>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +15,12 @@ namespace platform {
 namespace {
 
 QColor ToQColor(Color c) { return QColor(c.Red(), c.Green(), c.Blue()); }
+
+// An opaque colour as the 32-bit image stores it.
+std::uint32_t ImageWord(Color c)
+{
+    return 0xFF000000u | (std::uint32_t(c.Red()) << 16) | (std::uint32_t(c.Green()) << 8) | c.Blue();
+}
 
 // On and off runs, in pixels, of the one-pixel styled pens.
 std::span<const int> DashPattern(PenStyle style)
@@ -118,16 +125,15 @@ void PainterTarget::StrokeCosmetic(const DrawState& s, QPoint a, QPoint b)
     int steps = std::max(dx, dy);
     int x = a.x(), y = a.y();
     int err = (dx > dy ? dx : -dy) / 2;
-    if (pattern.empty() && DirectImage() && DirectImage()->isDetached() && !Painter().hasClipping()) {
+    std::uint32_t* bits = pattern.empty() ? DirectBits() : nullptr;
+    if (bits) {
         // A solid line on a bitmap: the same pixels written straight into the
         // image's memory (long lines cost one store per pixel, not one fill
         // call per run).
-        QImage& image = *DirectImage();
+        const QImage& image = *DirectImage();
         const int width = image.width(), height = image.height();
         const qsizetype stride = image.bytesPerLine() / 4;
-        auto* bits = reinterpret_cast<std::uint32_t*>(image.bits());
-        const std::uint32_t colour = 0xFF000000u | (std::uint32_t(s.pen.color.Red()) << 16) |
-                                     (std::uint32_t(s.pen.color.Green()) << 8) | s.pen.color.Blue();
+        const std::uint32_t colour = ImageWord(s.pen.color);
         for (int i = 0; i < steps; ++i) {
             if (unsigned(x) < unsigned(width) && unsigned(y) < unsigned(height))
                 bits[y * stride + x] = colour;
@@ -200,6 +206,30 @@ void PainterTarget::DrawPoints(std::vector<QPoint>& points, Color c)
     points.clear();
 }
 
+std::uint32_t* PainterTarget::DirectBits()
+{
+    QImage* image = DirectImage();
+    if (!image || !image->isDetached() || Painter().hasClipping()) return nullptr;
+    return reinterpret_cast<std::uint32_t*>(image->bits());
+}
+
+// Small rectangles (dots, 9 x 9 blocks, single pixels) come by the hundred
+// thousand: written into the image they cost a few stores, not a painter
+// call. Large ones are plain row fills as well.
+bool PainterTarget::FillDirect(const QRect& r, Color c)
+{
+    std::uint32_t* bits = DirectBits();
+    if (!bits) return false;
+    const QImage& image = *DirectImage();
+    const int left = std::max(r.left(), 0), right = std::min(r.right(), image.width() - 1);
+    const int top = std::max(r.top(), 0), bottom = std::min(r.bottom(), image.height() - 1);
+    const qsizetype stride = image.bytesPerLine() / 4;
+    const std::uint32_t word = ImageWord(c);
+    for (int y = top; y <= bottom && left <= right; ++y)
+        std::fill_n(bits + y * stride + left, right - left + 1, word);
+    return true;
+}
+
 Rect PainterTarget::DeviceRect(const DrawState& s, const Rect& r) const
 {
     Point a = s.ToDevice(Point{r.left, r.top});
@@ -220,7 +250,7 @@ void PainterTarget::Rectangle(const DrawState& s, const Rect& r)
     if (s.brush.style != BrushStyle::Null) {
         int inset = pen && s.pen.IsCosmetic() ? 1 : 0;
         QRect fill(QPoint(l + inset, t + inset), QPoint(rr - 2, bb - 2));  // inclusive corners
-        if (fill.isValid()) p.fillRect(fill, ToQColor(s.brush.color));
+        if (fill.isValid() && !FillDirect(fill, s.brush.color)) p.fillRect(fill, ToQColor(s.brush.color));
     }
     if (!pen) return;
     if (s.pen.IsCosmetic()) {
@@ -267,13 +297,15 @@ void PainterTarget::Ellipse(const DrawState& s, const Rect& r)
 void PainterTarget::SetPixel(const DrawState& s, Point pt, Color c)
 {
     Point d = s.ToDevice(pt);
-    Painter().fillRect(QRect(d.x, d.y, 1, 1), ToQColor(c));
+    if (!FillDirect(QRect(d.x, d.y, 1, 1), c)) Painter().fillRect(QRect(d.x, d.y, 1, 1), ToQColor(c));
 }
 
 void PainterTarget::FillRect(const DrawState& s, const Rect& r, const Brush& b)
 {
     Rect d = DeviceRect(s, r);
-    if (d.Width() > 0 && d.Height() > 0) Painter().fillRect(QRect(d.left, d.top, d.Width(), d.Height()), ToQColor(b.color));
+    if (d.Width() <= 0 || d.Height() <= 0) return;
+    const QRect fill(d.left, d.top, d.Width(), d.Height());
+    if (!FillDirect(fill, b.color)) Painter().fillRect(fill, ToQColor(b.color));
 }
 
 // Text at a reference point: the alignment says which point of the text box

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPoint>
+#include <cstdint>
 #include <vector>
 
 #include "platform/draw/device_context.h"
@@ -38,6 +39,12 @@ private:
     void FlushPoints(const DrawState& s);
     void DrawPoints(std::vector<QPoint>& points, Color c);
     Rect DeviceRect(const DrawState& s, const Rect& r) const;
+    // The image's memory when primitives may be written into it directly
+    // (an unshared bitmap without clipping); null otherwise.
+    std::uint32_t* DirectBits();
+    // Fills r (device pixels, cut to the image) with c as the painter's
+    // fillRect would; false when the image cannot be written directly.
+    bool FillDirect(const QRect& r, Color c);
 
     std::vector<QPoint> points_;  // pixels of the cosmetic line being drawn
     std::vector<QPoint> gaps_;    // gaps of a styled line on an opaque background

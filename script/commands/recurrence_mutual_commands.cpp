@@ -6,6 +6,8 @@
 
 #include "complexity/Mutualshort.h"
 #include "numeric/TDataVerwaltenNew.h"
+#include "numeric/TOutput.h"
+#include "numeric/missing_data_warning.h"
 #include "script/ScriptRun.h"
 #include "script/commands/command_families.h"
 #include "script/commands/nonlinear_common.h"
@@ -34,6 +36,10 @@ void RecurrenceMeasures(ScriptRun& run)
     if (!run.ParametersValid())
         return;
     Series& values = ReadIntoDataSet(run, 1, column, first, last);
+    // The missing code would enter the embedding as a value: like the
+    // recurrence dialog, a gap takes the last valid value before it.
+    if (TDataVerwaltenNew::FillMissingWithLast(values) && run.Report())
+        run.Report()->AppendStyled(kMissingDataWarning, kReportWarning);
     double m[9];
     double radius = 0;
     TDataVerwaltenNew::RecurrenceQuantification(values, m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8], radius,

@@ -108,6 +108,22 @@ TEST(PredictMissingValues, WithoutGapsMatchesTheReference)
     ExpectSeries(forecast.sums, ref.numbers.at("forecast-prediction"), 1e-12);
 }
 
+// A forecast pass over a series with a gap, predicting every reference: the
+// gap is filled by the first reference that meets it, and a later reference
+// whose target is that position adds nothing to its mean prediction, which
+// stays missing (summed onto the gap mark it would be about -9999).
+TEST(PredictMissingValues, AFilledGapKeepsItsMark)
+{
+    Series x = dimtest::Henon(300);
+    x[150] = kMissingValue;
+    PredictionPass pass = PredictMissingValues(x, Settings(2, 1, 0.3, false, true), PredictionSink());
+    EXPECT_FALSE(pass.missingOnly);
+    ASSERT_EQ(pass.predicted, 1);
+    EXPECT_FALSE(IsMissing(x[150]));
+    EXPECT_TRUE(IsMissing(pass.sums[150]));
+    EXPECT_FALSE(IsMissing(pass.sums[151]));
+}
+
 // Settings that leave no reference position are told by the count the
 // dialog checks before it allocates anything.
 TEST(PredictMissingValues, ReferenceCount)

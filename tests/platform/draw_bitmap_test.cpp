@@ -158,6 +158,52 @@ TEST(DrawBitmap, LargeExportOf5300By6000Pixels)
     EXPECT_EQ(At(image, 3005, 1004), kWhite);
 }
 
+// A bitmap writes solid lines, pixels and rectangle fills straight into its
+// memory; a window draws them with the painter. Both give the same pixels,
+// also for figures cut by the image's edges.
+TEST(DrawBitmap, DirectWritesEqualThePainter)
+{
+    constexpr int kW = 61, kH = 47;
+    auto scene = [](DC& dc) {
+        const Color grey(200, 200, 200), red(255, 0, 0);
+        dc.SelectBrush(Brush::SolidColor(Color(0, 128, 255)));
+        for (const Rect& r : {Rect{3, 3, 9, 9}, Rect{12, 3, 13, 4}, Rect{15, 3, 16, 9}, Rect{18, 3, 24, 4},
+                              Rect{-3, -3, 4, 2}, Rect{55, 40, 70, 52}, Rect{30, 30, 30, 35}})
+            dc.Rectangle(r);
+        dc.SelectPen(Pen{PenStyle::Null, 1, kBlack});
+        dc.Rectangle(26, 3, 31, 8);  // no outline: the fill alone ends before right and bottom
+        dc.SelectPen(Pen{PenStyle::Solid, 1, red});
+        dc.SelectBrush(Brush{BrushStyle::Null, kBlack});
+        dc.Rectangle(33, 3, 40, 10);
+        dc.SelectBrush(Brush::SolidColor(grey));
+        dc.Rectangle(42, 3, 44, 5);
+        for (int k = 0; k < 40; ++k) dc.SetPixel((k * 7) % 70 - 5, 12 + (k * 5) % 40, Color(std::uint8_t(k * 6), 0, 90));
+        dc.FillRect(Rect{5, 20, 14, 29}, Brush::SolidColor(grey));
+        dc.FillRect(Rect{-4, 40, 5, 49}, Brush::SolidColor(red));
+        dc.FillRect(Rect{20, 20, 20, 30}, Brush::SolidColor(red));  // empty
+        dc.MoveTo(-10, 44);
+        dc.LineTo(70, 15);
+        dc.LineTo(35, 46);
+    };
+    BitmapDC bmp(kW, kH);
+    scene(bmp);
+    QImage surface(kW, kH, QImage::Format_RGB32);
+    surface.fill(Qt::white);
+    {
+        QPainter painter(&surface);
+        PaintDC dc(painter);
+        scene(dc);
+    }
+    int differing = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            if (bmp.GetPixel(x, y) != At(surface, x, y)) {
+                if (++differing <= 5) ADD_FAILURE() << "pixel " << x << "," << y;
+            }
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(bmp.GetPixel(5, 5), Color(0, 128, 255)) << "the scene draws";
+}
+
 TEST(DrawPaint, WindowPaintContextDrawsThroughTheWidgetPainter)
 {
     QImage surface(120, 80, QImage::Format_RGB32);

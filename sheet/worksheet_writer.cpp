@@ -105,6 +105,11 @@ bool WorkSheetWriter::Write(ColumnStore& store, const std::string& path, bool on
         if (!file.Write(out))
             return false;
         std::vector<std::string> blocks[2] = {std::vector<std::string>(pieces), std::vector<std::string>(pieces)};
+        // Room for a block's rows at a typical 16 bytes a cell spares the
+        // strings their repeated growth.
+        for (auto& group : blocks)
+            for (std::string& block : group)
+                block.reserve(static_cast<std::size_t>(perBlock) * (written.size() * 16 + 2));
         std::atomic<bool> outOfMemory{false};
         bool writeFailed = false;
         std::vector<std::string>* unwritten = nullptr;

@@ -299,5 +299,18 @@ TEST_F(MatrixCommandsTest, RotationTowardsAnotherMatrixAgreesWithTheReference)
     }
 }
 
+TEST_F(MatrixCommandsTest, RotationTowardsAnotherMatrixNeedsRoomForAllItsColumns)
+{
+    // M, U and T of two columns each need 6 free columns; 5 are left.
+    FillSheet({{1, 2, 3, 4}, {2, 1, 0, 1}, {2, 1, 1, 3}, {1, 1, 2, 0}});
+    for (long c = 5; c <= kMaxDataColumns - 5; ++c)
+        Store().AddColumn({1.0}, "x", 0);
+    ASSERT_EQ(Store().GetNumColumns(), kMaxDataColumns - 5);
+    const std::string text = RunScript("InputMatrix\r\n1\r\n2\r\nA\r\nInputMatrix\r\n3\r\n4\r\nB\r\n"
+                                       "ErzeugeMatrixM\r\nx\r\n");
+    EXPECT_NE(text.find("Too many columns. Sorry."), std::string::npos) << text;
+    EXPECT_EQ(Store().GetNumColumns(), kMaxDataColumns - 5);
+}
+
 }  // namespace
 }  // namespace shelltest

@@ -13,6 +13,7 @@
 #include "app/dimension_dialog_commands.h"
 #include "app/graph_commands.h"
 #include "app/main_command_table.h"
+#include "app/main_window_analyses.h"
 #include "app/logistic_power_simulation.h"
 #include "app/sheet_scaling.h"
 #include "app/ordinal_pattern_count.h"
@@ -139,6 +140,7 @@ TKq7Window::TKq7Window(platform::Window* parent, const std::string& argument, co
     RegisterComplexityDialogCommands(*this);
     RegisterDimensionDialogCommands(*this);
     RegisterGraphCommands(*this);
+    RegisterMainWindowAnalyses(*this);
 
 }
 

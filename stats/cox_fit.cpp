@@ -288,7 +288,7 @@ CoxFitOutcome CoxFit(const CoxData& data, TOutput* report, const CoxFitOptions& 
         std::fill(s2.begin(), s2.end(), 0.0);
         double s0 = 0, ll = 0, d = 0;
         for (int j = 0; j < n; ++j) {
-            const double* zj = &z[static_cast<std::size_t>(j) * k];
+            const double* zj = z.data() + static_cast<std::size_t>(j) * k;  // z is empty without predictors
             double eta = 0;
             for (int i = 0; i < k; ++i)
                 eta += zj[i] * b[i];

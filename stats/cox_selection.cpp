@@ -201,7 +201,8 @@ CoxSelectOutcome CoxBootstrapSample(const CoxData& data, TOutput* report, int de
         const int row = static_cast<int>(draw[i]);
         sample.status[i] = data.status[row];
         sample.time[i] = data.time[row];
-        std::copy_n(&data.x[static_cast<std::size_t>(row) * data.k], data.k, &sample.x[static_cast<std::size_t>(i) * data.k]);
+        std::copy_n(data.x.data() + static_cast<std::size_t>(row) * data.k, data.k,
+                    sample.x.data() + static_cast<std::size_t>(i) * data.k);  // x is empty without predictors
     }
     DescribeCoxPredictors(sample);
     return CoxModelSelect(sample, report, true, detail, false, &data);

@@ -77,14 +77,8 @@ TEST_F(ShellTest, ExitAndWaitingCommandsStayGray)
     main->ScriptEditor()->SetFocus();
     platform::harness::ProcessEvents();
     EXPECT_FALSE(Item(11400).enabled);  // "&Exit\tAlt+F4": nobody handles it
-    for (int id : {11282}) {
-        ASSERT_NE(FindWaitingMainCommand(id), nullptr) << id;
-        const platform::MenuItemState s = Item(id);
-        EXPECT_TRUE(s.exists) << id;
-        EXPECT_FALSE(s.enabled) << id;
-        EXPECT_FALSE(frame->ChooseMenuItem(id)) << id;
-    }
     EXPECT_TRUE(Item(11473).enabled);  // "Clear Selection" runs now
+    EXPECT_TRUE(Item(11282).enabled);  // "&Calculate Gradient" runs now
 }
 
 TEST_F(ShellTest, ToolBarButtonsFollowTheChain)

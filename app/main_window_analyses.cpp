@@ -1,0 +1,324 @@
+#include "app/main_window_analyses.h"
+
+#include <memory>
+
+#include "app/TKq7Window.h"
+#include "app/builtin_commands.h"
+
+#include <exception>
+#include <iterator>
+
+#include "numeric/missing_value.h"
+#include "numeric/send_ctrl_end.h"
+#include "numeric/spectrum_periods.h"
+#include "numeric/distributions.h"
+#include "numeric/text_functions.h"
+#include "platform/questions.h"
+#include "platform/wait_cursor.h"
+
+namespace {
+
+enum : int {
+    kForwardDft = 11243,
+    kPolynomFitting = 11255,
+    kPolynomSimplexFit = 11253,
+    kRoc = 11363,
+    kGradient = 11282,
+    kShannonEntropy = 11370,
+    kBootstrapSamples = 40004,
+    kDynamicComplexityColumn = 11307,
+    kFluctuationColumn = 11158,
+    kStackBlocks = 11346,
+    kAutocorrelationGraph = 40019,
+    kDeleteTemplate = 11165,
+};
+
+struct PermutationCommand {
+    int command, wordWidth;
+};
+
+// One command per word width, in the table's order.
+constexpr PermutationCommand kPermutationCommands[] = {
+    {11325, 2}, {11331, 3}, {11332, 4}, {11335, 5}, {11337, 6}, {11339, 7}, {11340, 8}, {11342, 9}, {11343, 10},
+};
+
+constexpr int kOtherCommands[] = {
+    kForwardDft,       kPolynomFitting,          kPolynomSimplexFit, kRoc,         kGradient,
+    kShannonEntropy,   kBootstrapSamples,        kDynamicComplexityColumn,         kFluctuationColumn,
+    kStackBlocks,      kAutocorrelationGraph,    kDeleteTemplate,
+};
+
+int WordWidth(int command)
+{
+    for (const PermutationCommand& p : kPermutationCommands)
+        if (p.command == command)
+            return p.wordWidth;
+    return 0;
+}
+
+}  // namespace
+
+MainWindowAnalyses::MainWindowAnalyses(const BuiltinContext& context, THexdraVer6Window* sheet, Series& criterion)
+    : ctx_(context), sheet_(sheet), criterion_(criterion)
+{
+    showSeries = [this](const Series& curve, double yMin, double yMax) {
+        ctx_.workspace.ShowSeries(curve, yMin, yMax);
+    };
+}
+
+std::vector<int> MainWindowAnalyses::CommandIds()
+{
+    std::vector<int> ids(std::begin(kOtherCommands), std::end(kOtherCommands));
+    for (const PermutationCommand& p : kPermutationCommands)
+        ids.push_back(p.command);
+    return ids;
+}
+
+bool MainWindowAnalyses::Handles(int command)
+{
+    if (WordWidth(command))
+        return true;
+    for (int id : kOtherCommands)
+        if (id == command)
+            return true;
+    return false;
+}
+
+bool MainWindowAnalyses::Run(int command)
+{
+    if (!Handles(command))
+        return false;
+    // Nothing thrown by a kernel may leave the command handler.
+    try {
+        return Dispatch(command);
+    } catch (const std::exception& e) {
+        platform::MessageBox(ctx_.owner, e.what(), "Error", platform::MB_OK | platform::MB_ICONSTOP);
+        return true;
+    }
+}
+
+bool MainWindowAnalyses::Dispatch(int command)
+{
+    if (const int width = WordWidth(command)) {
+        CmPermutationEntropy(width);
+        return true;
+    }
+    switch (command) {
+    case kForwardDft: CmForwardDft(); break;
+    case kPolynomFitting: CmPolynomFitting(); break;
+    case kPolynomSimplexFit: CmPolynomSimplexFit(); break;
+    case kRoc: CmRoc(); break;
+    case kGradient: CmCalculateGradient(); break;
+    case kShannonEntropy: CmShannonEntropy(); break;
+    case kBootstrapSamples: CmBootstrapSamples(); break;
+    case kDynamicComplexityColumn: CmDynamicComplexityColumn(); break;
+    case kFluctuationColumn: CmFluctuationColumn(); break;
+    case kStackBlocks: CmStackBlocks(); break;
+    case kAutocorrelationGraph: CmAutocorrelationGraph(); break;
+    case kDeleteTemplate: CmDeleteTemplate(); break;
+    default: return false;
+    }
+    return true;
+}
+
+bool MainWindowAnalyses::RoomFor(long added)
+{
+    if (ctx_.store.GetNumColumns() + added <= kMaxDataColumns)
+        return true;
+    platform::MessageBox(ctx_.owner, "Too many columns. Sorry.", "Warning", platform::MB_OK | platform::MB_ICONWARNING);
+    return false;
+}
+
+void MainWindowAnalyses::AddColumn(const Series& values, const std::string& name)
+{
+    ctx_.store.AddColumn(values, name.c_str(), 0);
+}
+
+void MainWindowAnalyses::CmForwardDft()
+{
+    platform::WaitCursor wait;
+    Series& in = ctx_.work.gMainInput;
+    Series& spectrum = ctx_.work.gMainResult;
+    for (long column : ctx_.MarkedColumns()) {
+        ctx_.ReadColumn(in, column);
+        if (in.empty())
+            continue;
+        spectrum.clear();
+        ctx_.workspace.FourierSpectrum(in, spectrum, 0);
+        if (spectrum.empty())
+            continue;
+        const std::string name = ctx_.ColumnName(column);
+        AddColumn(spectrum, ResultName("DFT(%s)", name));
+        const std::size_t m = spectrum.size();
+        if (m <= 7)
+            continue;
+        // Period in samples: 2M is about the number of values.
+        const double twoM = 2.0 * static_cast<double>(m);
+        Series periods(m);
+        periods[0] = twoM;
+        for (std::size_t j = 1; j < m; ++j)
+            periods[j] = twoM / static_cast<double>(j);
+        AddColumn(periods, "T");
+        const std::array<double, 5> five = FiveStrongestPeriods(spectrum);
+        SendCtrlEnd(ctx_.report);
+        ctx_.report.Heading("DFT");
+        ctx_.report.AppendStyled(HtmlEscape(ResultName("DFT(%s)", name)), kReportSubheading);
+        ctx_.report.AppendStyled("<br>The five periods with highest amplitudes are ...<br>", kReportResult);
+        ctx_.report.TableRow("", kTableOpen);
+        ctx_.report.TableRow(" \tT\r\n", kTableHeader);
+        // A place without a local maximum has no period. Each row ends
+        // its line, or the table would run its rows together.
+        for (int rank = 0; rank < 5; ++rank)
+            ctx_.report.TableRow(IsMissing(five[rank]) ? Printf("%i)\t-\r\n", rank + 1)
+                                                       : Printf("%i)\t%.3lf\r\n", rank + 1, five[rank]),
+                                 kTableData);
+        ctx_.report.TableRow("", kTableClose);
+    }
+}
+
+void MainWindowAnalyses::CmCalculateGradient()
+{
+    platform::WaitCursor wait;
+    Series& y = ctx_.work.gMainInput;
+    Series& x = ctx_.work.gMainResult;
+    bool opened = false;
+    for (long column : ctx_.MarkedColumns()) {
+        ctx_.ReadColumn(y, column);
+        if (y.empty())
+            continue;
+        x.resize(y.size());
+        for (std::size_t i = 0; i < y.size(); ++i)
+            x[i] = static_cast<double>(i + 1);
+        StatRecord s = ctx_.workspace.Regress(x, y, -1, -1, 0, 0.0, 0, 0);
+        if (!opened) {
+            SendCtrlEnd(ctx_.report);
+            ctx_.report.Heading("Gradient");
+            ctx_.report.TableRow("", kTableOpen);
+            ctx_.report.TableRow("Variable\ta\tb\tr\tN\tp-1-tailed\r\n", kTableHeader);
+            opened = true;
+        }
+        // A constant column is the line y = its value; it has no r. Fewer
+        // than three pairs give no r with a p either.
+        const bool constant = s.n >= 1 && s.minY == s.maxY;
+        if (constant) {
+            s.slope = 0;
+            s.intercept = s.minY;
+        }
+        const std::string name = ctx_.ColumnName(column);
+        std::string row = Printf("%s\t%f\t%f\t", name.c_str(), s.slope, s.intercept);
+        if (constant || s.n < 3 || s.r == kNotComputedCorrelation)
+            row += Printf("not computable\t%.0f\tnot computable\r\n", s.n);
+        else
+            row += Printf("%lf\t%.0f\t%f\r\n", s.r, s.n, CorrelationPValue(s.r, s.n));
+        ctx_.report.TableRow(row, kTableData);
+    }
+    if (opened)
+        ctx_.report.TableRow("", kTableClose);
+}
+
+void MainWindowAnalyses::CmPermutationEntropy(int wordWidth)
+{
+    platform::WaitCursor wait;
+    Series& in = ctx_.work.gMainInput;
+    bool opened = false;
+    for (long column : ctx_.MarkedColumns()) {
+        ctx_.ReadColumn(in, column);
+        if (in.empty())
+            continue;
+        if (!opened) {
+            SendCtrlEnd(ctx_.report);
+            ctx_.report.Heading("Permutation-Entropy for whole variable");
+            ctx_.report.TableRow("", kTableOpen);
+            ctx_.report.TableRow(Printf("Word width = %i\tPermutation-Entropy H\r\n", wordWidth), kTableHeader);
+            opened = true;
+        }
+        // The kernel's -1 (series shorter than a word) is no entropy.
+        const double h = ctx_.workspace.PermutationEntropy(in, wordWidth);
+        const std::string name = ctx_.ColumnName(column);
+        ctx_.report.TableRow(h < 0 ? Printf("%s\tnot computable\r\n", name.c_str())
+                                   : Printf("%s\t%f\r\n", name.c_str(), h),
+                             kTableData);
+    }
+    if (opened) {
+        ctx_.report.TableRow("", kTableClose);
+        ctx_.report.AppendText("\r\n");
+    }
+}
+
+void MainWindowAnalyses::CmShannonEntropy()
+{
+    platform::WaitCursor wait;
+    Series& in = ctx_.work.gMainInput;
+    bool opened = false;
+    for (long column : ctx_.MarkedColumns()) {
+        ctx_.ReadColumn(in, column);
+        if (in.empty())
+            continue;
+        // + 0.0: a single value's entropy comes out as -0, printed as 0.
+        const double h = ctx_.workspace.ShannonEntropy(in, 0, 0.0, 0) + 0.0;
+        const double hMax = ctx_.workspace.ShannonEntropy(in, 0, 0.0, 1);
+        if (!opened) {
+            SendCtrlEnd(ctx_.report);
+            ctx_.report.Heading("Shannon Entropy");
+            ctx_.report.TableRow("", kTableOpen);
+            ctx_.report.TableRow(
+                "Variable\tShannon Entropy\tTheoretical Maximum\tDifference\tDifference / Maximum\r\n", kTableHeader);
+            opened = true;
+        }
+        const std::string name = ctx_.ColumnName(column);
+        std::string row = Printf("%s\t%f\t", name.c_str(), h);
+        row += Printf("%f\t%f\t", hMax, hMax - h);
+        row += hMax > 0 ? Printf("%f\r\n", (hMax - h) / hMax) : std::string("-\r\n");
+        ctx_.report.TableRow(row, kTableData);
+    }
+    if (opened)
+        ctx_.report.TableRow("", kTableClose);
+}
+
+void MainWindowAnalyses::CmAutocorrelationGraph()
+{
+    const std::vector<long> marked = ctx_.MarkedColumns();
+    if (marked.size() >= 2) {
+        platform::MessageBox(ctx_.owner, "Too many columns selected!", "Warning",
+                             platform::MB_OK | platform::MB_ICONWARNING);
+        return;
+    }
+    if (marked.empty())
+        return;
+    platform::WaitCursor wait;
+    Series& x = ctx_.work.gMainInput;
+    Series& curve = ctx_.work.gMainResult;
+    ctx_.ReadColumn(x, marked.front());
+    // Half the series in lags, as the autocorrelation command uses.
+    const unsigned lags = static_cast<unsigned>(x.size() / 2);
+    curve.clear();
+    if (lags < 1)
+        return;
+    ctx_.workspace.AutoCorrelation(x, x, curve, lags, ctx_.owner);
+    // A lag without an r is a gap in the graph, not the value 9.99.
+    for (double& r : curve)
+        if (r == kNotComputedCorrelation)
+            r = kMissingValue;
+    if (!curve.empty() && showSeries)
+        showSeries(curve, -1.0, 1.0);
+}
+
+void MainWindowAnalyses::CmDeleteTemplate()
+{
+    if (ctx_.appendToScript)
+        ctx_.appendToScript("Delete\r\n??  Dataset Number (-1: All)\r\n");
+    ctx_.work.gMainInput.clear();
+    ctx_.work.gMainResult.clear();
+    ctx_.work.gMainListA.clear();
+    ctx_.work.gMainListB.clear();
+    criterion_.clear();
+}
+
+void RegisterMainWindowAnalyses(TKq7Window& window)
+{
+    // The commands share one object, which lives as long as their entries.
+    auto analyses =
+        std::make_shared<MainWindowAnalyses>(window.Builtin().Context(), window.Sheet(), gMainCriterion);
+    for (int id : MainWindowAnalyses::CommandIds())
+        window.Responses().Command(id, [analyses, id] { analyses->Run(id); }, platform::BusyPolicy::Refused);
+}

@@ -1,0 +1,142 @@
+// The main window's commands that only add columns: bootstrap samples, the
+// moving-window columns DC and F, and the stacking of a block-structured sheet.
+
+#include "app/main_window_analyses.h"
+
+#include "numeric/missing_value.h"
+#include "platform/wait_cursor.h"
+
+namespace {
+
+// The stacking layout: 24 case variables, then eight blocks of 24 variables.
+constexpr long kCaseVariables = 24;
+constexpr long kBlocks = 8;
+constexpr long kLastPieceOffset = 154;
+constexpr long kNoSixthPieceAfter = 34;
+
+// Moving window and scale of the DC and F columns.
+constexpr int kWindow = 7;
+constexpr double kScale = 6;
+
+}  // namespace
+
+void MainWindowAnalyses::CmBootstrapSamples()
+{
+    struct Source {
+        Series values;
+        std::string name;
+    };
+    std::vector<Source> sources;
+    for (long column : ctx_.MarkedColumns()) {
+        Source s;
+        ctx_.ReadColumn(s.values, column);
+        if (s.values.empty())
+            continue;
+        s.name = ResultName("B(%s)", ctx_.ColumnName(column));
+        sources.push_back(std::move(s));
+    }
+    if (sources.empty() || !RoomFor(static_cast<long>(sources.size()) * kBootstrapPasses))
+        return;
+    platform::WaitCursor wait;
+    Series& sample = ctx_.work.gMainResult;
+    for (int pass = 0; pass < kBootstrapPasses; ++pass) {
+        for (const Source& s : sources) {
+            ctx_.workspace.BootstrapSample(s.values, sample);
+            AddColumn(sample, s.name);
+        }
+    }
+}
+
+void MainWindowAnalyses::CmDynamicComplexityColumn()
+{
+    platform::WaitCursor wait;
+    Series& in = ctx_.work.gMainInput;
+    Series f, d;
+    Series& dc = ctx_.work.gMainResult;
+    for (long column : ctx_.MarkedColumns()) {
+        ctx_.ReadColumn(in, column);
+        if (in.empty())
+            continue;
+        f.clear();
+        d.clear();
+        dc.clear();
+        ctx_.workspace.FluctuationFClassic(in, f, kWindow, kScale);
+        ctx_.workspace.DistributionD(in, d, kWindow, kScale);
+        if (f.empty())
+            continue;
+        ctx_.workspace.Multiply(f, d, dc);
+        AddColumn(dc, ResultName("DC(%s)", ctx_.ColumnName(column)));
+    }
+    ctx_.Echo({"Dynamic Complexity", "??  Dataset Number (input)", "??  Dataset Number (output)",
+               "??  width of moving window", "-1  width of scale (-1: automatic)"});
+}
+
+void MainWindowAnalyses::CmFluctuationColumn()
+{
+    ctx_.Echo({"Fluctuation F", "??  Dataset Number (input)", "??  Dataset Number (output)",
+               "??  width of moving window", "??  width of scale (-1: automatic)"});
+    platform::WaitCursor wait;
+    Series& in = ctx_.work.gMainInput;
+    Series& f = ctx_.work.gMainResult;
+    for (long column : ctx_.MarkedColumns()) {
+        ctx_.ReadColumn(in, column);
+        if (in.empty())
+            continue;
+        f.clear();
+        ctx_.workspace.FluctuationF(in, f, kWindow, kScale);
+        if (!f.empty())
+            AddColumn(f, ResultName("F(%s)", ctx_.ColumnName(column)));
+    }
+}
+
+void MainWindowAnalyses::CmStackBlocks()
+{
+    ColumnStore& store = ctx_.store;
+    // Sources are the columns the sheet had when the command started; the
+    // new columns come after them and are never read as a source.
+    const long lastSource = store.GetNumColumns();
+    Series first;
+    ctx_.ReadColumn(first, 1);
+    const std::size_t length = first.size();
+    const long added = 2 * kCaseVariables + 1;
+    if (length == 0 || !RoomFor(added))
+        return;
+    platform::WaitCursor wait;
+    Series piece;
+    Series& stacked = ctx_.work.gMainResult;
+    // Exactly `length` values of the column; past its end (or past the
+    // sheet's columns) the missing value.
+    auto appendPiece = [&](long column) {
+        piece.clear();
+        if (column >= 1 && column <= lastSource)
+            ctx_.ReadColumn(piece, column);
+        piece.resize(length, kMissingValue);
+        stacked.insert(stacked.end(), piece.begin(), piece.end());
+    };
+    auto name = [&](long column) { return ctx_.ColumnName(column); };
+
+    for (long c = 1; c <= kCaseVariables; ++c) {
+        stacked.clear();
+        stacked.reserve(length * kBlocks);
+        for (long block = 0; block < kBlocks; ++block)
+            appendPiece(c);
+        AddColumn(stacked, name(c));
+    }
+    for (long a = kCaseVariables + 1; a <= 2 * kCaseVariables; ++a) {
+        stacked.clear();
+        stacked.reserve(length * kBlocks);
+        for (long block = 0; block < kBlocks; ++block) {
+            if (block == 6 && a > kNoSixthPieceAfter)
+                stacked.insert(stacked.end(), length, kMissingValue);
+            else if (block == 7)
+                appendPiece(a + kLastPieceOffset);
+            else
+                appendPiece(a + kCaseVariables * block);
+        }
+        AddColumn(stacked, name(a));
+    }
+    stacked.clear();
+    for (long block = 1; block <= kBlocks; ++block)
+        stacked.insert(stacked.end(), length, static_cast<double>(block));
+    AddColumn(stacked, "FALL");
+}

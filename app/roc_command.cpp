@@ -1,0 +1,102 @@
+// Command 11363: the ROC comparison of two predictors of a 0/1 event picked
+// in the dialog "ROC": each predictor's curve as two new columns, its areas
+// and SD, then both areas with their covariance over the common cases.
+
+#include "app/main_window_analyses.h"
+
+#include "numeric/missing_value.h"
+#include "numeric/text_functions.h"
+#include "platform/messages.h"
+#include "platform/wait_cursor.h"
+#include "sheet/THexdraVer6Window.h"
+#include "stats/ROCDialog.h"
+
+namespace {
+
+constexpr const char* kNotComputable = "not computable";
+
+std::string Cell(double value)
+{
+    return IsMissing(value) ? std::string(kNotComputable) : Printf("%f", value);
+}
+
+// The rows whose event is exactly 0 or 1 and whose predictor is a value:
+// other rows would put their predictor values into the curve as thresholds.
+void KeepValidRows(const Series& event, const Series& predictor, Series& keptEvent, Series& keptPredictor)
+{
+    keptEvent.clear();
+    keptPredictor.clear();
+    const std::size_t n = std::min(event.size(), predictor.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const double e = event[i], p = predictor[i];
+        if ((e == 0.0 || e == 1.0) && !IsMissing(p)) {
+            keptEvent.push_back(e);
+            keptPredictor.push_back(p);
+        }
+    }
+}
+
+}  // namespace
+
+void MainWindowAnalyses::CmRoc()
+{
+    SendCtrlEnd(ctx_.report);
+    ROCSelection picked;
+    {
+        ROCDialog dialog(sheet_, &picked);
+        if (dialog.Execute() != platform::IDOK)
+            return;
+    }
+    if (picked.secondPredictor == 0 || picked.firstPredictor == 0 || picked.event == 0)
+        return;
+    RocOfColumns(picked.event, picked.firstPredictor, picked.secondPredictor);
+}
+
+void MainWindowAnalyses::RocOfColumns(int eventColumn, int firstPredictor, int secondPredictor)
+{
+    platform::WaitCursor wait;
+    const int predictors[2] = {firstPredictor, secondPredictor};
+    ctx_.report.Heading("ROC");
+    ctx_.report.TableRow("", kTableOpen);
+    ctx_.report.TableRow(Printf("ROC-Analysis\t%s\t%s\r\n", ctx_.ColumnName(predictors[0]).c_str(),
+                                ctx_.ColumnName(predictors[1]).c_str()),
+                         kTableHeader);
+
+    Series& event = ctx_.work.gMainListA;
+    Series& predictor = ctx_.work.gMainListB;
+    Series curveX, curveY;
+    double aucEmpirical[2], aucU[2], sd[2];
+    for (int k = 0; k < 2; ++k) {
+        ctx_.ReadColumn(event, eventColumn);
+        ctx_.ReadColumn(predictor, predictors[k]);
+        KeepValidRows(event, predictor, curveX, curveY);
+        ctx_.workspace.RocAuc(curveX, curveY, aucEmpirical[k], aucU[k], sd[k]);
+        // Fewer than two cases of a state: no curve.
+        if (IsMissing(aucU[k]))
+            continue;
+        AddColumn(curveX, "1-Spezifitiy");
+        AddColumn(curveY, "Sensitivity");
+    }
+    auto row = [this](const char* label, double a, double b) {
+        ctx_.report.TableRow(std::string(label) + "\t" + Cell(a) + "\t" + Cell(b) + "\r\n", kTableData);
+    };
+    row("AUC(empiric)", aucEmpirical[0], aucEmpirical[1]);
+    row("AUC(U-Statistic)", aucU[0], aucU[1]);
+    row("SD(AUC(U-Statistic))", sd[0], sd[1]);
+
+    Series& second = ctx_.work.gMainInput;
+    ctx_.ReadColumn(event, eventColumn);
+    ctx_.ReadColumn(predictor, predictors[0]);
+    ctx_.ReadColumn(second, predictors[1]);
+    double auc1, auc2, sd1, sd2, covariance;
+    ctx_.workspace.RocCompare(event, predictor, second, auc1, auc2, sd1, sd2, covariance);
+    row("AUC", auc1, auc2);
+    row("SD", sd1, sd2);
+    ctx_.report.TableRow("COV\t" + Cell(covariance) + "\t \r\n", kTableData);
+    const bool correlated = !IsMissing(covariance) && !IsMissing(sd1) && !IsMissing(sd2) && sd1 * sd2 > 0;
+    ctx_.report.TableRow(
+        "Correlation\t" + (correlated ? Printf("%f", covariance / (sd1 * sd2)) : std::string(kNotComputable)) +
+            "\t \r\n",
+        kTableData);
+    ctx_.report.TableRow("", kTableClose);
+}

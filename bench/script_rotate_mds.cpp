@@ -68,10 +68,12 @@ BENCHMARK(BM_RotateCommand)->Unit(benchmark::kMillisecond)->Iterations(3);
 // between the numbers of coordinate rows.
 std::string ReportFile()
 {
-    static const std::string path = [] {
-        const std::string p = (std::filesystem::temp_directory_path() /
-                               ("zelvox-bench-alscal-" + std::to_string(::getpid()) + ".out"))
-                                  .string();
+    static const std::string path = (std::filesystem::temp_directory_path() /
+                                     ("zelvox-bench-alscal-" + std::to_string(::getpid()) + ".out"))
+                                        .string();
+    // Made again after a benchmark removed it (each repetition removes it).
+    if (!std::filesystem::exists(path)) {
+        const std::string& p = path;
         std::FILE* f = std::fopen(p.c_str(), "wb");
         char line[128];
         for (long written = 0, i = 0; written < 5000000; ++i) {
@@ -81,8 +83,7 @@ std::string ReportFile()
             written += n;
         }
         std::fclose(f);
-        return p;
-    }();
+    }
     return path;
 }
 

@@ -102,6 +102,15 @@ bool SafeFileReplacement::Write(const char* bytes, std::size_t count)
             return false;
         done += static_cast<std::size_t>(n);
     }
+    written_ += count;
+    // A large file goes to disk while the rest is still written, so the
+    // flush before the file replaces the target has little left to do.
+    constexpr unsigned long long kWritebackStep = 8ull << 20;
+    if (written_ - writebackStarted_ >= kWritebackStep) {
+        sync_file_range(fd_, static_cast<off_t>(writebackStarted_), static_cast<off_t>(written_ - writebackStarted_),
+                        SYNC_FILE_RANGE_WRITE);
+        writebackStarted_ = written_;
+    }
     return true;
 }
 

@@ -39,6 +39,9 @@ private:
     bool Reopen();
 
     int fd_ = -1;
+    // Bytes written, and how far the disk has been asked to take them.
+    unsigned long long written_ = 0;
+    unsigned long long writebackStarted_ = 0;
     bool parked_ = false;
     bool created_ = false;
     bool committed_ = false;

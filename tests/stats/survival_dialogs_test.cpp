@@ -31,16 +31,24 @@ protected:
         // The matching command has no menu item.
         EXPECT_TRUE(command == 11275 ? frame->SendCommand(command) : frame->ChooseMenuItem(command)) << command;
         platform::harness::ProcessEvents();
-        D* found = nullptr;
-        for (platform::Window* parent : {static_cast<platform::Window*>(main->Sheet()), static_cast<platform::Window*>(main)})
-            for (platform::Window* w : parent->Children())
-                if (auto* d = dynamic_cast<D*>(w))
-                    found = d;
+        D* found = Newest<D>();
         if (!found)
             throw std::runtime_error("no dialog for " + std::to_string(command));
         current = found;
         opened.push_back(found);
         return *found;
+    }
+    // The newest open dialog of class D, or null once it closed (a closed
+    // dialog deletes itself, so the test may not ask the old pointer).
+    template <class D>
+    D* Newest()
+    {
+        D* found = nullptr;
+        for (platform::Window* parent : {static_cast<platform::Window*>(main->Sheet()), static_cast<platform::Window*>(main)})
+            for (platform::Window* w : parent->Children())
+                if (auto* d = dynamic_cast<D*>(w))
+                    found = d;
+        return found;
     }
     void PickIn(int list, long column, unsigned modifiers = 0)
     {
@@ -205,7 +213,7 @@ TEST_F(SurvivalDialogs, CoxEnterRunsWithAFreshMaskAndCloses)
     platform::harness::ProcessEvents();
     rows = TableRows(reportStart);
     EXPECT_EQ(Row(rows, "r(prediction with survival time)")[2], "87");
-    EXPECT_FALSE(current->IsCreated());
+    EXPECT_EQ(Newest<D>(), nullptr);
     opened.clear();
 }
 
@@ -331,7 +339,7 @@ TEST_F(SurvivalDialogs, MatchingWritesLinesAndLeavesTheSheet)
     for (const std::string& line : SurvivalLines("match.group.line"))
         EXPECT_NE(text.find(line + "\r\n"), std::string::npos) << line << "\n" << text;
     EXPECT_EQ(Column(2), groupBefore);
-    EXPECT_FALSE(current->IsCreated());  // "Start" closes the dialog
+    EXPECT_EQ(Newest<Matching>(), nullptr);  // "Start" closes the dialog
     opened.clear();
 }
 

@@ -334,12 +334,7 @@ void Lyapunov::CmCalculateLle()
     LyapunovSettings s;
     if (!ReadSettings(s))
         return;
-    DialogRunScope run(running_);
-    EnableControls(false);
-    struct Restore {
-        Lyapunov* d;
-        ~Restore() { d->EnableControls(true); }
-    } restore{this};
+    DialogRunScope run(running_, [this](bool enable) { EnableControls(enable); });
     SendCtrlEnd(*report_);
     report_->Heading("LLE");
     if (FillMissing())

@@ -214,12 +214,7 @@ void Predict::CmStartPrediction()
     const int lag = ReadEditInteger(*this, 50060, kReadLength);
     if (lag < 0)
         return RefuseSetting("prediction lag (0 or more)");
-    DialogRunScope run(running_);
-    EnableControls(false);
-    struct Restore {
-        Predict* d;
-        ~Restore() { d->EnableControls(true); }
-    } restore{this};
+    DialogRunScope run(running_, [this](bool enable) { EnableControls(enable); });
     if (lag > 0 && !RunPass(true))
         return;
     // The main pass always fills gaps only; the box governs the forecast.

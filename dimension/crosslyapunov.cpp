@@ -190,12 +190,7 @@ void crosslyapunov::CmCalculateClle()
     CrossLleSettings s;
     if (!ReadSettings(s))
         return;
-    DialogRunScope run(running_);
-    EnableControls(false);
-    struct Restore {
-        crosslyapunov* d;
-        ~Restore() { d->EnableControls(true); }
-    } restore{this};
+    DialogRunScope run(running_, [this](bool enable) { EnableControls(enable); });
     Calculate(s);
 }
 

@@ -2,6 +2,7 @@
 // What the Lyapunov, prediction, cross-exponent and box-counting dialogs do
 // with the texts typed into their edits, with refusals and with a run.
 
+#include <functional>
 #include <string>
 
 #include "platform/busy_guard.h"
@@ -27,12 +28,25 @@ void RefuseSetting(const std::string& what);
 class DialogRunScope {
 public:
     explicit DialogRunScope(bool& running) : running_(running) { running_ = true; }
-    ~DialogRunScope() { running_ = false; }
+    // Also switches the dialog's controls off for the run and on again after it.
+    DialogRunScope(bool& running, std::function<void(bool)> enableControls)
+        : running_(running), enableControls_(std::move(enableControls))
+    {
+        running_ = true;
+        enableControls_(false);
+    }
+    ~DialogRunScope()
+    {
+        if (enableControls_)
+            enableControls_(true);
+        running_ = false;
+    }
     DialogRunScope(const DialogRunScope&) = delete;
     DialogRunScope& operator=(const DialogRunScope&) = delete;
 
 private:
     bool& running_;
+    std::function<void(bool)> enableControls_;
     platform::BusyGuard busy_;
     platform::WaitCursor wait_;
 };

@@ -13,11 +13,27 @@ ColumnStore& SheetColumnStore()
     return store;
 }
 
+namespace {
+
+// "Item 1" .. "Item 10000", made once.
+const std::vector<std::string>& DefaultColumnNames()
+{
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> n(kStoreColumns + 1);
+        for (long c = 1; c <= kStoreColumns; ++c)
+            n[c] = "Item " + std::to_string(c);
+        return n;
+    }();
+    return names;
+}
+
+}  // namespace
+
 ColumnStore::ColumnStore()
     : columns_(kStoreColumns), records_(kStoreColumns + 1)
 {
     for (long c = 1; c <= kStoreColumns; ++c)
-        records_[c].Name = "Item " + std::to_string(c);
+        records_[c].Name = DefaultColumnNames()[c];
 }
 
 int ColumnStore::Subscribe(std::function<void(const SheetChange&)> observer)
@@ -93,8 +109,10 @@ int ColumnStore::SetCell(long row, long column, double value)
     if (column < 0 || column >= kStoreColumns || row < 0 || row >= kMaxRows)
         return 0;
     Series& col = columns_[column];
-    if (row >= static_cast<long>(col.size()))
+    if (row >= static_cast<long>(col.size())) {
+        Touch(column + 1);
         col.resize(row + 1, kMissingValue);
+    }
     col[row] = StorableValue(value);
     return 1;
 }
@@ -118,13 +136,16 @@ void ColumnStore::SetColumnName(long column, const std::string& name)
 {
     if (column < 1 || column > kStoreColumns)
         return;
+    TouchRecord(column);
     records_[column].Name = Utf8Prefix(name, kMaxColumnNameLength);
 }
 
 void ColumnStore::SetMarked(long column, bool marked)
 {
-    if (column >= 1 && column <= kStoreColumns)
+    if (column >= 1 && column <= kStoreColumns) {
+        TouchRecord(column);
         records_[column].Marked = marked ? 1 : 0;
+    }
 }
 
 void ColumnStore::ClearColumnMarks()
@@ -167,7 +188,7 @@ void ColumnStore::UpdateNumColumns()
 {
     // The sheet ends at its last column that holds data; empty columns in
     // between count, so data right of a gap is shown, moved and saved.
-    long last = kStoreColumns;
+    long last = std::min(touchedColumns_, kStoreColumns);
     while (last > 0 && LastValidRow(last) == 0)
         --last;
     numColumns_ = last;
@@ -370,12 +391,15 @@ void ColumnStore::SyncModifiedMark()
 
 void ColumnStore::Clear()
 {
-    for (auto& col : columns_)
-        Series().swap(col);  // give the memory back; the column stays
-    for (long c = 1; c <= kStoreColumns; ++c) {
-        records_[c].Name = "Item " + std::to_string(c);
+    for (long c = 0; c < std::min(touchedColumns_, kStoreColumns); ++c)
+        Series().swap(columns_[c]);  // give the memory back; the column stays
+    touchedColumns_ = 0;
+    const std::vector<std::string>& names = DefaultColumnNames();
+    for (long c = 1; c <= touchedRecords_; ++c) {
+        records_[c].Name = names[c];
         records_[c].Marked = 0;
     }
+    touchedRecords_ = 0;
     rowCount_ = 1;
     numColumns_ = 1;
     selectionActive_ = 0;
@@ -389,7 +413,7 @@ void ColumnStore::Clear()
 std::uint64_t ColumnStore::CellsHeld() const
 {
     std::uint64_t cells = caseFilter_.capacity();
-    for (const Series& column : columns_)
-        cells += column.capacity();
+    for (long c = 0; c < std::min(touchedColumns_, kStoreColumns); ++c)
+        cells += columns_[c].capacity();
     return cells;
 }

@@ -139,7 +139,11 @@ public:
     std::uint64_t CellsHeld() const;
 
     // Direct access for the readers: the column array (1-based number).
-    Series& ColumnArray(long column) { return columns_[column - 1]; }
+    Series& ColumnArray(long column)
+    {
+        Touch(column);  // the caller may give it cells
+        return columns_[column - 1];
+    }
     const Series& ColumnArray(long column) const { return columns_[column - 1]; }
 
     // Runs the commit hook; the window stores its editor's pending text.
@@ -166,6 +170,16 @@ private:
     template <class Take>
     void CopyRange(Series& out, long column, int clear, long first, long last, Take take);
     long LastValidRow(long column) const;  // GetColumnLength without side effects
+    void Touch(long column)
+    {
+        if (column > touchedColumns_)
+            touchedColumns_ = column;
+    }
+    void TouchRecord(long column)
+    {
+        if (column > touchedRecords_)
+            touchedRecords_ = column;
+    }
     void Warn(const std::string& text) const;
     void ShiftColumnsRight(long from);
     void RemoveRows(const std::vector<char>& remove, long rows);
@@ -173,6 +187,13 @@ private:
 
     std::vector<Series> columns_;
     std::vector<ColumnRecord> records_;  // record 0 is scratch, 1..10,000 belong to columns
+    // Columns above this number have had neither cells nor memory since the
+    // last Clear, so counting and clearing stop there instead of looking at
+    // all 10,000. Whatever can give a column cells raises it first.
+    long touchedColumns_ = 0;
+    // Likewise records above this number keep their default name "Item N"
+    // and no mark since the last Clear.
+    long touchedRecords_ = 0;
     Series caseFilter_;
     int selectionActive_ = 0;
     long numColumns_ = kStoreColumns;

@@ -32,15 +32,18 @@ long ColumnStore::AddColumn(const Series& values, const char* name, long column)
         Warn("Too many columns. Sorry.");
         return 0;
     }
+    Touch(target);
     Series& col = columns_[target - 1];
     const Series copy = (&values == &col) ? values : Series();
     const Series& in = (&values == &col) ? copy : values;
     if (!selectionActive_) {
         if (static_cast<long>(col.size()) < n)
             col.resize(n, kMissingValue);
-        for (long i = 0; i < n; ++i) {
-            col[i] = StorableValue(in[i]);
-            PumpEvery(i);
+        // Blocks of 4096 cells between two pumps, so the copy vectorises.
+        for (long from = 0; from < n; from += 4096) {
+            const long to = std::min(n, from + 4096);
+            std::transform(in.begin() + from, in.begin() + to, col.begin() + from, StorableValue);
+            PumpMessages();
         }
     } else {
         // Values go to the selected rows in order; the other rows of the
@@ -55,6 +58,7 @@ long ColumnStore::AddColumn(const Series& values, const char* name, long column)
     if (n > rowCount_ || rowCount_ == kMaxRows)
         rowCount_ = n;
     if (name) {
+        TouchRecord(target);
         const std::string s(name);
         records_[target].Name = Utf8Length(s) >= kMaxColumnNameLength ? Utf8Prefix(s, kMaxColumnNameLength - 1) : s;
     }
@@ -81,8 +85,10 @@ void ColumnStore::InsertColumn(long n)
     const long rows = GetNumRows();
     // Columns n+1 .. numColumns move one place right; the free column after
     // them comes round to n+1.
+    Touch(numColumns_ + 1);
     if (n < numColumns_)
         std::rotate(columns_.begin() + n, columns_.begin() + numColumns_, columns_.begin() + numColumns_ + 1);
+    touchedRecords_ = kStoreColumns;  // every name above n moves
     std::string kept = records_[n + 1].Name;
     for (long c = kStoreColumns; c >= n + 2; --c)
         records_[c].Name = std::move(records_[c - 1].Name);
@@ -125,35 +131,51 @@ void ColumnStore::InsertRowBlocks(const std::vector<std::pair<long, long>>& bloc
         return;
     BusyScope busy(*this);
     Commit();
-    Series rebuilt;
     for (long c = 1; c <= numColumns_; ++c) {
         Series& col = columns_[c - 1];
         const long length = static_cast<long>(col.size());
         // The blocks ascend, so those the column reaches come first.
+        std::size_t reached = 0;
         long added = 0;
-        for (const auto& [row, count] : blocks) {
-            if (row >= length)
-                break;
-            if (row >= 0 && count > 0)
-                added += count;
-        }
+        for (; reached < blocks.size() && blocks[reached].first < length; ++reached)
+            if (blocks[reached].first >= 0 && blocks[reached].second > 0)
+                added += blocks[reached].second;
         if (added == 0)
             continue;
-        rebuilt.resize(static_cast<std::size_t>(length + added));
-        const double* in = col.data();
-        double* out = rebuilt.data();
-        long from = 0;
-        for (const auto& [row, count] : blocks) {
-            if (row >= length)
-                break;
-            if (row < 0 || count <= 0)
-                continue;
-            out = std::copy(in + from, in + row, out);
-            out = std::fill_n(out, count, kMissingValue);
-            from = row;
+        const long grown = length + added;
+        if (static_cast<long>(col.capacity()) >= grown) {
+            // Room enough: the cells move down from the last block up, each
+            // once, within the column's own memory.
+            col.resize(static_cast<std::size_t>(grown));
+            double* cells = col.data();
+            long end = length;  // cells before end are still in their old places
+            long to = grown;
+            for (std::size_t b = reached; b-- > 0;) {
+                const auto [row, count] = blocks[b];
+                if (row < 0 || count <= 0)
+                    continue;
+                std::copy_backward(cells + row, cells + end, cells + to);
+                to -= end - row;
+                std::fill_n(cells + to - count, count, kMissingValue);
+                to -= count;
+                end = row;
+            }
+        } else {
+            // A new column of the grown length, written once from the front.
+            Series rebuilt;
+            rebuilt.reserve(static_cast<std::size_t>(grown));
+            long from = 0;
+            for (std::size_t b = 0; b < reached; ++b) {
+                const auto [row, count] = blocks[b];
+                if (row < 0 || count <= 0)
+                    continue;
+                rebuilt.insert(rebuilt.end(), col.begin() + from, col.begin() + row);
+                rebuilt.insert(rebuilt.end(), static_cast<std::size_t>(count), kMissingValue);
+                from = row;
+            }
+            rebuilt.insert(rebuilt.end(), col.begin() + from, col.end());
+            col.swap(rebuilt);
         }
-        std::copy(in + from, in + length, out);
-        col.swap(rebuilt);
         PumpEvery(c);
     }
     modified_ = 1;
@@ -167,6 +189,7 @@ void ColumnStore::DeleteColumn(long index)
     BusyScope busy(*this);
     Commit();
     modified_ = 1;
+    touchedRecords_ = kStoreColumns;  // every name above index moves
     for (long c = index + 1; c <= kMaxDataColumns; ++c)
         records_[c].Name = records_[c + 1].Name;
     UpdateNumColumns();

@@ -78,10 +78,18 @@ QltCheck ComputeQltCheck(ScriptRun& run)
     ColumnStore& store = run.Store();
     Series& flags = ScriptDataSet(1);
     store.GetColumn(flags, 1, 1, 1, -1, 0);
-    const StatRecord s = TDataVerwaltenNew::Describe(flags, -1, -1, 0, 0.0);
-    check.hasFlags = s.n > 0;
-    check.share = s.meanX;
-    check.count = static_cast<int>(s.n);
+    // Share and count as the descriptive statistics give them (the same sum
+    // in the same order), without the moments they would also work out.
+    double flagSum = 0;
+    long valid = 0;
+    for (double v : flags)
+        if (!IsMissing(v)) {
+            flagSum += v;
+            ++valid;
+        }
+    check.hasFlags = valid > 0;
+    check.share = valid > 0 ? flagSum / static_cast<double>(valid) : 0.0;
+    check.count = static_cast<int>(valid);
     QltFlagWarnings(run, flags, true);
     check.first = FirstDate(run);
     check.last = LastDate(run);

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "numeric/missing_value.h"
 #include "platform/busy_guard.h"
@@ -251,6 +253,85 @@ TEST_F(ColumnStoreTest, InsertAndDeleteSingleRows)
     EXPECT_EQ(store.GetColumnLength(2), 0);
     store.DeleteRow(5);  // beyond the rows: nothing
     EXPECT_EQ(Column(1), (Series{M, 2, 3}));
+}
+
+// Row blocks inserted at once give what InsertRow gives, block by block
+// from the last one up, whether a column grows within its own memory, into
+// exactly as much, or into a new array.
+TEST(ColumnStoreRowBlocks, EqualRepeatedInsertRow)
+{
+    struct Case {
+        const char* what;
+        std::vector<Series> columns;
+        std::vector<std::pair<long, long>> blocks;
+    };
+    const std::vector<Case> cases = {
+        {"one block inside", {{1, 2, 3, 4}, {5, 6, 7, 8}}, {{2, 3}}},
+        {"blocks at the top, inside and before the last row",
+         {{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}},
+         {{0, 1}, {2, 2}, {3, 1}, {5, 4}}},
+        {"ragged columns: short, empty, missing at the end",
+         {{1, 2, 3, 4, 5, 6, 7}, {1, 2}, {}, {M, 2, 3, M, M}, {4}},
+         {{1, 1}, {2, 2}, {4, 1}, {6, 3}}},
+        {"a block at a column's length or beyond leaves it", {{1, 2, 3}, {1, 2, 3, 4, 5}}, {{3, 2}, {9, 1}}},
+        {"the same row twice", {{1, 2, 3}}, {{1, 1}, {1, 2}}},
+        {"rows before the sheet and empty blocks are skipped", {{1, 2, 3, 4}, {5, 6}}, {{-1, 2}, {1, 0}, {1, 1}, {3, -2}}},
+    };
+    for (const Case& c : cases) {
+        long added = 0;
+        for (const auto& [row, count] : c.blocks)
+            added += (row >= 0 && count > 0) ? count : 0;
+        for (long spare : {-1L, 0L, 7L}) {  // no room, room for exactly the rows, more room
+            ColumnStore expected, actual;
+            for (std::size_t k = 0; k < c.columns.size(); ++k) {
+                const long column = static_cast<long>(k) + 1;
+                for (ColumnStore* s : {&expected, &actual}) {
+                    Series& cells = s->ColumnArray(column);
+                    cells = c.columns[k];
+                    if (spare >= 0)
+                        cells.reserve(cells.size() + static_cast<std::size_t>(added + spare));
+                }
+            }
+            expected.UpdateNumColumns();
+            actual.UpdateNumColumns();
+            for (auto b = c.blocks.rbegin(); b != c.blocks.rend(); ++b)
+                for (long n = 0; n < b->second; ++n)
+                    expected.InsertRow(b->first);
+            actual.InsertRowBlocks(c.blocks);
+            for (long column = 1; column <= static_cast<long>(c.columns.size()); ++column)
+                EXPECT_EQ(actual.ColumnArray(column), expected.ColumnArray(column))
+                    << c.what << ", spare " << spare << ", column " << column;
+            EXPECT_EQ(actual.GetNumRows(), expected.GetNumRows()) << c.what;
+            EXPECT_EQ(actual.Modified(), 1) << c.what;
+        }
+    }
+}
+
+// Counting and Clear look only at the columns and names in use; whatever
+// gave a column cells or a record a name or mark must still be seen.
+TEST_F(ColumnStoreTest, CountsAndClearSeeEveryColumnAndNameThatWasChanged)
+{
+    store.SetCell(0, 8999, 1);  // column 9,000
+    EXPECT_EQ(store.GetNumColumns(), 9000);
+    store.Clear();
+    EXPECT_EQ(store.GetNumColumns(), 0);
+    EXPECT_EQ(store.CellsHeld(), 0u);
+
+    store.ColumnArray(7000).assign(3, 2.0);  // a reader filling a column directly
+    EXPECT_EQ(store.GetNumColumns(), 7000);
+    EXPECT_EQ(store.GetNumRows(), 3);
+    Fill(1, {1, 2}, "a");
+    store.InsertColumn(0);  // column 7,000 moves to 7,001, every name above moves
+    EXPECT_EQ(store.GetNumColumns(), 7001);
+    store.SetColumnName(9500, "far");
+    store.SetMarked(9600, true);
+    store.DeleteColumn(4);
+    store.Clear();
+    for (long c : {1L, 2L, 5L, 7001L, 9500L, 9600L, kStoreColumns - 1, kStoreColumns})
+        EXPECT_EQ(store.GetColumnName(c), "Item " + std::to_string(c));
+    EXPECT_EQ(store.CountMarkedColumns(), 0);
+    EXPECT_EQ(store.GetNumColumns(), 0);
+    EXPECT_EQ(store.CellsHeld(), 0u);
 }
 
 TEST_F(ColumnStoreTest, MarkedColumnsJoinWithSeparators)

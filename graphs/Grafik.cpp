@@ -77,8 +77,8 @@ void Grafik::SetData(const Series& series, const GraphSettings& given)
     settings.groupVariable = -1;
     settings.currentGroup = -1;
 
+    ++gGraphSeriesGeneration;
     SplitSeries();
-    ++dataGeneration;
 
     settings.labelSeparator = ".";
     settings.xLast = settings.count;
@@ -139,6 +139,7 @@ void Grafik::SplitSeries()
         gGraphDrawnSeries.clear();
         ExtractSeries(1, gGraphDrawnSeries);
     }
+    gGraphDrawnSeriesNumber = 1;
     settings.count = longest;
     settings.yDataMax = largest;
     settings.yDataMin = smallest;

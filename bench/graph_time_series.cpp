@@ -62,6 +62,25 @@ void BM_TimeSeriesPaint(benchmark::State& state)
 }
 BENCHMARK(BM_TimeSeriesPaint)->Arg(0)->Arg(11333)->Arg(11276)->Arg(11178)->Unit(benchmark::kMillisecond);
 
+// A paint after the view changed (over-all size 1 and 0.8 in turn): the
+// kept drawing cannot serve, the values are passed over again.
+void BM_TimeSeriesPaintAfterViewChange(benchmark::State& state)
+{
+    const int command = static_cast<int>(state.range(0));
+    Graph g(command);
+    platform::BitmapDC dc(1200, 800);
+    const platform::Rect r{0, 0, 1200, 800};
+    bool full = true;
+    for (auto _ : state) {
+        full = !full;
+        g.workspace->seriesFrame->ChooseMenuItem(full ? 11283 : 11289);
+        g.graph->Paint(dc, true, r);
+    }
+    state.SetItemsProcessed(state.iterations() * kValues);
+    state.SetLabel(command == 0 ? "line" : command == 11333 ? "step" : command == 11276 ? "verticals" : "dots");
+}
+BENCHMARK(BM_TimeSeriesPaintAfterViewChange)->Arg(0)->Arg(11333)->Arg(11276)->Arg(11178)->Unit(benchmark::kMillisecond);
+
 void BM_TimeSeriesEverySegment(benchmark::State& state)
 {
     Graph g(0);

@@ -158,16 +158,6 @@ void Grafik::ExtractSeries(int seriesNumber, Series& target)
     target.insert(target.end(), begin, std::find(begin, end, kSeriesSeparator));
 }
 
-bool Grafik::IsMissingForDisplay(double v) const
-{
-    if (IsMissing(v))
-        return true;
-    if (!settings.skipFlag)
-        return false;
-    return (settings.missingEqual && v == settings.skipValue) || (settings.missingBelow && v < settings.skipValue) ||
-           (settings.missingAbove && v > settings.skipValue);
-}
-
 void Grafik::ReadSizeBoxes()
 {
     if (!dotSizeBox || !overallSizeBox)

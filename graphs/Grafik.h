@@ -8,10 +8,12 @@
 #include <vector>
 #include <string>
 
+#include "graphs/axis_scale.h"
 #include "graphs/graph_settings.h"
 #include "graphs/graph_vectors.h"
 #include "graphs/series_reducer.h"
 #include "platform/draw/draw_objects.h"
+#include "numeric/missing_value.h"
 #include "platform/window.h"
 
 namespace platform {
@@ -50,7 +52,15 @@ public:
     // Number of series in gGraphSeries and the k-th of them (1-based).
     void SplitSeries();
     static void ExtractSeries(int seriesNumber, Series& target);
-    bool IsMissingForDisplay(double v) const;
+    bool IsMissingForDisplay(double v) const
+    {
+        if (IsMissing(v))
+            return true;
+        if (!settings.skipFlag)
+            return false;
+        return (settings.missingEqual && v == settings.skipValue) || (settings.missingBelow && v < settings.skipValue) ||
+               (settings.missingAbove && v > settings.skipValue);
+    }
 
     const GraphSettings& Settings() const { return settings; }
     GraphSettings& MutableSettings() { return settings; }
@@ -115,7 +125,12 @@ protected:
     void DrawAxes(platform::DC& dc, bool labelsPresent, int labelCount, bool onScreen);
     void DrawRotatedLabel(platform::DC& dc, double x, const std::string& text, bool onScreen);
     // Turn-aware primitives: with `rotated` a point (x, y) is drawn at (plotRight - y, x).
-    platform::Point Turn(double x, double y) const;
+    platform::Point Turn(double x, double y) const
+    {
+        if (settings.rotated)
+            return {ToPixel(settings.plotRight - y), ToPixel(x)};
+        return {ToPixel(x), ToPixel(y)};
+    }
     void MovePen(platform::DC& dc, double x, double y);
     void DrawLineTo(platform::DC& dc, double x, double y);
     void DrawRect(platform::DC& dc, double l, double t, double r, double b);

@@ -114,13 +114,6 @@ bool Grafik::Layout(DC& dc, bool forPicture)
     return true;
 }
 
-platform::Point Grafik::Turn(double x, double y) const
-{
-    if (settings.rotated)
-        return {ToPixel(settings.plotRight - y), ToPixel(x)};
-    return {ToPixel(x), ToPixel(y)};
-}
-
 void Grafik::MovePen(DC& dc, double x, double y) { dc.MoveTo(Turn(x, y)); }
 void Grafik::DrawLineTo(DC& dc, double x, double y) { dc.LineTo(Turn(x, y)); }
 
@@ -157,40 +150,66 @@ void Grafik::DrawLines(DC& dc, bool forPicture, int offset)
     const long long last = static_cast<long long>(s.xLast);
     const long long first = static_cast<long long>(s.xFirst);
     const long long end = last + s.xAxisBefore + s.xAxisAfter;
-    auto drawable = [&](long long d) {
-        return d >= 0 && d < length && d >= first && d < last && !IsMissingForDisplay(v[d]);
-    };
     auto missingForDisplay = [&](long long d) { return d < 0 || d >= length || IsMissingForDisplay(v[d]); };
     const bool line = s.connectMode == 0;
     const bool circles = line && s.markChosen;
     const bool reduce = !circles;
+    const bool cursor = !forPicture && walkThrough;
     lineReducer.Clear();
+    // Only positions whose value index lies in the series and in [xFirst, xLast)
+    // can be drawn; outside them no run is open.
+    const long long shift = offset + static_cast<long long>(s.xAxisBefore);
+    const long long from = std::max(first, std::max(0LL, first) + shift);
+    const long long to = std::min(end, std::min(length, last) + shift);
+    // The loop runs once per value: what it reads of the settings is held in
+    // locals, computed exactly as X, Y, Turn and IsMissingForDisplay do.
+    const double plotLeft = s.plotLeft, xScale = s.xScale, yOrigin = s.yOrigin, extension = s.extension,
+                 yScale = s.yScale, yScaleFactor = s.yScaleFactor, plotRight = s.plotRight;
+    const bool rotated = s.rotated != 0;
+    const bool skip = s.skipFlag != 0, skipEqual = s.missingEqual != 0, skipBelow = s.missingBelow != 0,
+               skipAbove = s.missingAbove != 0;
+    const double skipValue = s.skipValue;
+    auto hidden = [=](double value) {
+        if (IsMissing(value))
+            return true;
+        if (!skip)
+            return false;
+        return (skipEqual && value == skipValue) || (skipBelow && value < skipValue) || (skipAbove && value > skipValue);
+    };
+    auto turn = [=](double x, double y) {
+        if (rotated)
+            return platform::Point{ToPixel(plotRight - y), ToPixel(x)};
+        return platform::Point{ToPixel(x), ToPixel(y)};
+    };
+    const double* values = v.data();
     bool inRun = false;
     double previousY = 0;
-    for (long long i = first; i < end; ++i) {
-        const long long d = i - offset - s.xAxisBefore;
-        if (!drawable(d)) {
+    for (long long i = from; i < to; ++i) {
+        const long long d = i - shift;
+        const double value = values[d];
+        if (hidden(value)) {
             if (inRun && reduce)
                 lineReducer.Break();
             inRun = false;
             continue;
         }
-        const double x = X(static_cast<double>(i - first)), y = Y(v[d]);
-        if (!forPicture && walkThrough && d == cursorPos)
-            DrawCursor(dc, x, y, i - first, v[d]);
+        const double x = plotLeft + static_cast<double>(i - first) * xScale;
+        const double y = yOrigin - value * extension * yScale * yScaleFactor;
+        if (cursor && d == cursorPos)
+            DrawCursor(dc, x, y, i - first, value);
         if (!inRun) {
             const long long neighbour = d == last - 1 ? d - 1 : d + 1;
             if (missingForDisplay(neighbour))
                 DrawRect(dc, x - s.dotSize, y - s.dotSize, x + s.dotSize, y + s.dotSize);
             if (reduce)
-                lineReducer.Add(Turn(x, y));
+                lineReducer.Add(turn(x, y));
             else
                 MovePen(dc, x, y);
             inRun = true;
         } else if (reduce) {
             if (!line)
-                lineReducer.Add(Turn(x, previousY));
-            lineReducer.Add(Turn(x, y));
+                lineReducer.Add(turn(x, previousY));
+            lineReducer.Add(turn(x, y));
         } else {
             DrawLineTo(dc, x, y);
         }
@@ -231,15 +250,21 @@ void Grafik::DrawPoints(DC& dc, bool forPicture, int offset)
     const bool figures = s.pointMode == 1 || s.pointMode == 2;
     // Interleaved verticals and figures cover each other: those are drawn value by value.
     const bool thin = !s.rotated && !s.errorBars && !(verticals && figures);
+    if (!verticals && !figures)
+        return;  // highlights come only with verticals or figures
     struct Column {
         int x = 0, top = 0, bottom = 0;
     };
     std::vector<Column> columns;
     std::vector<std::pair<double, double>> marked;
     figureReducer.Clear();
-    for (long long i = first; i < end; ++i) {
-        const long long d = i - offset - s.xAxisBefore;
-        if (d < 0 || d >= length || d < first || d >= last || IsMissingForDisplay(v[d]))
+    // Only positions whose value index lies in the series and in [xFirst, xLast) are drawn.
+    const long long shift = offset + static_cast<long long>(s.xAxisBefore);
+    const long long from = std::max(first, std::max(0LL, first) + shift);
+    const long long to = std::min(end, std::min(length, last) + shift);
+    for (long long i = from; i < to; ++i) {
+        const long long d = i - shift;
+        if (IsMissingForDisplay(v[static_cast<std::size_t>(d)]))
             continue;
         const double x = X(static_cast<double>(i - first)), y = Y(v[d]);
         if (verticals) {

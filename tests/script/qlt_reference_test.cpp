@@ -96,11 +96,12 @@ TEST_F(QltReferenceTest, LayoutModesGiveTheReferenceSheetBoxesAndCheckLine)
         const char* mode;  // the parameter line
     };
     // Sheet A: a full export; B: a short one (columns 56 and 57 empty);
-    // C: rows and columns for the cleaning.
+    // C: rows and columns for the cleaning; D: no flags and no first day.
     const Case cases[] = {
         {"qa_in", "qa_0", nullptr}, {"qa_in", "qa_5", "5"},        {"qa_in", "qa_m997", "-997"},
         {"qa_in", "qa_m998", "-998"}, {"qa_in", "qa_999", "999"},   {"qb_in", "qb_999", "999"},
         {"qb_in", "qb_m998", "-998"}, {"qb_in", "qb_m997", "-997"}, {"qc_in", "qc_m999", "-999"},
+        {"qd_in", "qd_5", "5"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tag);
@@ -126,16 +127,19 @@ TEST_F(QltReferenceTest, LayoutModesGiveTheReferenceSheetBoxesAndCheckLine)
             expected += "Fehler: " + boxes[i] + ": blatt\r\n";
         }
 
-        // share, count, first and last day, month and year, span, five runs, run of the sum
+        // share, count, first and last day, month and year, span, five runs,
+        // run of the sum; what cannot be given is an empty field
         const Series v = Ref(tag + "_check");
         ASSERT_EQ(v.size(), 15u);
-        ASSERT_EQ(std::count(v.begin(), v.end(), M), 0);
-        const auto i = [&](std::size_t k) { return std::to_string(static_cast<long>(v[k])); };
-        const auto two = [&](std::size_t k) { return Format("%02.0lf", v[k]); };
+        const auto i = [&](std::size_t k) { return v[k] == M ? "" : std::to_string(static_cast<long>(v[k])); };
+        const auto date = [&](std::size_t k) {
+            if (v[k] == M || v[k + 1] == M || v[k + 2] == M)
+                return std::string();
+            return Format("%02.0lf", v[k]) + "." + Format("%02.0lf", v[k + 1]) + "." + i(k + 2);
+        };
         if (c.mode)
-            expected += "\t" + Format("%f", v[0]) + "\t" + i(1);
-        expected += "\t" + two(2) + "." + two(3) + "." + i(4) + "\t" + two(5) + "." + two(6) + "." + i(7) + "\t" + i(8) +
-                    "\t" + i(1);
+            expected += "\t" + (v[0] == M ? "" : Format("%f", v[0])) + "\t" + i(1);
+        expected += "\t" + date(2) + "\t" + date(5) + "\t" + i(8) + "\t" + i(1);
         for (std::size_t k = 9; k < 15; ++k)
             expected += "\t" + i(k);
         ExpectSameText(text, expected + "\r\n" + kEnd, "run text");

@@ -114,7 +114,8 @@ qlt_check <- function(s) {
   span <- if (any(is.na(c(first, last)))) NA else abs(as.numeric(date(last) - date(first))) + 1
   runs <- sapply(7:11, function(c) longest(col(s, c)))
   warn <- c(length(valid) < length(f), length(f) > 0 && (f[1] %in% 1 || f[length(f)] %in% 1))
-  list(values = c(share, length(valid), first, last, span, runs, longest(common_sum(lapply(7:11, function(c) col(s, c))))),
+  count <- if (length(valid)) length(valid) else NA
+  list(values = c(share, count, first, last, span, runs, longest(common_sum(lapply(7:11, function(c) col(s, c))))),
        warn = as.integer(warn))
 }
 qlt_case <- function(tag, s, mode) {
@@ -165,6 +166,14 @@ names_c <- paste0("v", 1:45); names_c[29] <- "cy"; names_c[39] <- "Cx"
 C <- sheet_new(cc, names_c)
 qlt_input("qc_in", C, 45)
 qlt_case("qc_m999", C, -999)
+
+# Sheet D: no flags at all and no first day; share, count, first date and
+# span cannot be given.
+d <- list(rep(NA_real_, 4), c(NA, 5, 6, 7), rep(4, 4), rep(2023, 4), rep(8, 4), rep(0, 4),
+          c(1, 1, 2, 2), c(3, 3, 3, 3), c(1, 2, 1, 2), c(5, 5, 5, 1), c(0, 0, 0, 0), c(9, 9, 8, 8))
+D <- sheet_new(d, paste0("v", 1:12))
+qlt_input("qd_in", D, 12)
+qlt_case("qd_5", D, 5)
 
 # ---------------------------------------------------------------------------
 # "QLTFD": D and F in windows of 7 (gaps filled by the value before, leading

@@ -221,7 +221,8 @@ void PainterTarget::DrawPoints(std::vector<QPoint>& points, Color c)
 // Wide solid lines on a bitmap: the segments are kept and painted together
 // by WideLineBatch (tiles of rows on all cores, each pixel written once), by
 // its rule of pixel centres within half the pen width of the segment. Qt's
-// stroker draws nearly the same pixels; a few differ along the round ends.
+// stroker, which the screen keeps, draws nearly the same pixels: a few on
+// the outlines differ.
 bool PainterTarget::KeepWideLines(const DrawState& s, const QPoint* points, std::size_t count)
 {
     if (s.pen.IsCosmetic() || count < 2 || !DirectBits()) return false;

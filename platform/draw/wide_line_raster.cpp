@@ -17,8 +17,6 @@ constexpr int kTileRows = 16;
 // tile's); a tile looks only at the segments of its band.
 constexpr int kBandRows = 256;
 static_assert(kBandRows % kTileRows == 0);
-// Below this many row spans the batch is painted on the calling thread.
-constexpr std::int64_t kThreadedRows = std::int64_t(1) << 18;
 // Coordinates and widths within these keep every product below 2^62.
 constexpr int kCoordinateLimit = 1 << 19;
 constexpr double kWidthLimit = 1024;
@@ -153,7 +151,19 @@ WideLineBatch::Segment WideLineBatch::MakeSegment(int ax, int ay, int bx, int by
     const long double radiusSquared = static_cast<long double>(width) * width / 4;
     s.capLimit = static_cast<std::int32_t>(std::floor(radiusSquared));
     s.reach = static_cast<std::int32_t>(ISqrt(s.capLimit));
-    s.crossLimit = ISqrt(static_cast<std::int64_t>(std::floor(radiusSquared * s.lengthSquared)));
+    const long double crossSquared = radiusSquared * s.lengthSquared;
+    const auto crossFloor = static_cast<std::int64_t>(std::floor(crossSquared));
+    s.crossLimit = ISqrt(crossFloor);
+    // Ties with the outline: a centre on it counts when the step (+e, +e^2)
+    // moves inside. The cross product changes by -dy e + dx e^2, the
+    // projection by dx e + dy e^2.
+    const bool crossExact = crossFloor == crossSquared && s.crossLimit * s.crossLimit == crossFloor;
+    const bool dxPositive = s.dx > 0 || (s.dx == 0 && s.dy > 0);
+    s.crossLowOut = crossExact && !(s.dy > 0 || (s.dy == 0 && s.dx < 0));   // cross = +limit
+    s.crossHighOut = crossExact && !(s.dy < 0 || (s.dy == 0 && s.dx > 0));  // cross = -limit
+    s.dotLowOut = !dxPositive;                                                 // projection 0
+    s.dotHighOut = dxPositive;                                                 // projection at the far end
+    s.capExact = static_cast<long double>(s.capLimit) == radiusSquared;
     s.top = std::min(ay, by) - s.reach;
     s.bottom = std::max(ay, by) + s.reach;
     s.inverseDx = s.dx ? 1.0 / s.dx : 0.0;
@@ -192,8 +202,8 @@ bool WideLineBatch::RowSpan(const Segment& s, std::int64_t y, std::int64_t& firs
         // Between the ends: |cross product| within its limit and the
         // projection onto the segment between 0 and the squared length.
         std::int64_t f = -(std::int64_t(1) << 62), l = std::int64_t(1) << 62;
-        Limit(dy, s.inverseDy, dx * ry - s.crossLimit, dx * ry + s.crossLimit, f, l);
-        Limit(dx, s.inverseDx, -dy * ry, s.lengthSquared - dy * ry, f, l);
+        Limit(dy, s.inverseDy, dx * ry - s.crossLimit + s.crossLowOut, dx * ry + s.crossLimit - s.crossHighOut, f, l);
+        Limit(dx, s.inverseDx, -dy * ry + s.dotLowOut, s.lengthSquared - dy * ry - s.dotHighOut, f, l);
         if (f <= l) {
             lo = f;
             hi = l;
@@ -202,13 +212,21 @@ bool WideLineBatch::RowSpan(const Segment& s, std::int64_t y, std::int64_t& firs
     // The discs about both ends.
     auto disc = [&](std::int64_t centre, std::int64_t rowOffset) {
         if (rowOffset > s.reach || rowOffset < -s.reach) return;
-        const std::int64_t h = ISqrt(s.capLimit - rowOffset * rowOffset);
+        const std::int64_t rest = s.capLimit - rowOffset * rowOffset;
+        const std::int64_t h = ISqrt(rest);
+        std::int64_t left = centre - h, right = centre + h;
+        if (s.capExact && h * h == rest) {
+            // Both ends on the circle: the left one counts, the right one
+            // not; a single point (h = 0) only above the centre.
+            if (h > 0) --right;
+            else if (rowOffset >= 0) return;
+        }
         if (lo > hi) {
-            lo = centre - h;
-            hi = centre + h;
+            lo = left;
+            hi = right;
         } else {
-            lo = std::min(lo, centre - h);
-            hi = std::max(hi, centre + h);
+            lo = std::min(lo, left);
+            hi = std::max(hi, right);
         }
     };
     disc(0, ry);
@@ -297,7 +315,7 @@ void WideLineBatch::Paint(std::uint32_t* bits, int width, int height, std::ptrdi
 
     const int tiles = (height + kTileRows - 1) / kTileRows;
     if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
-    if (spans < kThreadedRows) threads = 1;
+    if (spans < kThreadedSpans) threads = 1;
     threads = std::min(threads, unsigned(tiles));
 
     std::atomic<int> next{0};

@@ -2,11 +2,15 @@
 // Wide solid lines with round ends written straight into 32-bit image memory.
 //
 // The rule: a pixel takes a line's colour when its centre lies within half
-// the pen width of the segment between the centres of the two end pixels
-// (boundary included). A segment thus covers a capsule, a rectangle with a
-// half disc at each end; joined segments of a polyline meet in round joins,
-// and a segment of length zero is a disc. Each row's span is computed exactly
-// in integers, so no pixel depends on rounding.
+// the pen width of the segment between the centres of the two end pixels. A
+// segment thus covers a capsule, a rectangle with a half disc at each end;
+// joined segments of a polyline meet in round joins, and a segment of length
+// zero is a disc. A centre exactly on the outline counts when a point moved
+// from it by an infinitesimal step to the right (and a far smaller one down)
+// is inside: outlines on the top and left count, those on the bottom and
+// right do not, so a horizontal line of even width w covers w rows, as the
+// painter's fill rule has it. Each row's span is computed exactly in
+// integers, so no pixel depends on rounding.
 //
 // Segments are kept in the order they were drawn and painted later, all at
 // once. Where segments overlap the last one drawn wins, so the batch is
@@ -33,6 +37,9 @@ public:
     bool Empty() const { return count_ == 0; }
     std::size_t Size() const { return count_; }
 
+    // Batches with fewer row spans (rows of a segment inside the image) are
+    // painted on the calling thread.
+    static constexpr std::int64_t kThreadedSpans = std::int64_t(1) << 18;
     // Paints every kept segment into the image (stride in 32-bit words) as if
     // drawn in order, and forgets them. threads = 0: as many as the machine
     // has; small batches are painted on the calling thread.
@@ -45,6 +52,11 @@ public:
         std::int32_t reach;           // isqrt(capLimit)
         std::int64_t lengthSquared;   // dx^2 + dy^2
         std::int64_t crossLimit;      // largest |cross product| inside: isqrt(floor(r^2 * lengthSquared))
+        // Bounds left out where a centre on them lies on the outline (see
+        // the rule): the cross product at +limit and -limit, the projection
+        // at 0 and at lengthSquared; and whether r^2 is a whole number.
+        std::int8_t crossLowOut, crossHighOut, dotLowOut, dotHighOut;
+        bool capExact;
         double inverseDx, inverseDy;  // 1 / dx and 1 / dy (0 for 0)
         std::uint32_t colour;
     };

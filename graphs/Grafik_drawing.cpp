@@ -517,19 +517,19 @@ void Grafik::DrawAxes(DC& dc, bool labelsPresent, int labelCount, bool onScreen)
         const double t0 = s.gridLines ? s.plotTop : s.plotBottom;
         const double minorStep = s.xScale * s.xLabelStep;
         // A long series puts many ticks into one pixel column: a tick on the
-        // same pixels as the one before adds nothing and is left out.
+        // same pixels as the one before (the same pixel x, as both ends lie
+        // at fixed heights) adds nothing and is left out.
         if (minorStep > 0) {
-            platform::Point previousTop{}, previousEnd{};
+            int previousColumn = 0;
             bool anyTick = false;
             for (double x = s.plotLeft - s.xScale; x < s.plotRight; x += minorStep)
                 if (x >= s.plotLeft) {
-                    const platform::Point top = Turn(x, t0), tickEnd = Turn(x, s.plotBottom + s.tickLength / 2);
-                    if (anyTick && top == previousTop && tickEnd == previousEnd)
+                    const int column = ToPixel(x);
+                    if (anyTick && column == previousColumn)
                         continue;
-                    dc.MoveTo(top);
-                    dc.LineTo(tickEnd);
-                    previousTop = top;
-                    previousEnd = tickEnd;
+                    MovePen(dc, x, t0);
+                    DrawLineTo(dc, x, s.plotBottom + s.tickLength / 2);
+                    previousColumn = column;
                     anyTick = true;
                 }
         }

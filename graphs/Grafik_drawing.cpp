@@ -238,7 +238,7 @@ void Grafik::DrawLines(DC& dc, bool forPicture, int series, int offset)
     };
     const double* values = v.data();
     bool inRun = false;
-    double previousY = 0;
+    platform::Point previous{};  // the device point of the value before
     for (long long i = from; i < to; ++i) {
         const long long d = i - shift;
         const double value = values[d];
@@ -260,19 +260,24 @@ void Grafik::DrawLines(DC& dc, bool forPicture, int series, int offset)
                 if (reduce && !cursor)
                     kept.runStartSquares.push_back({x - square, y - square, x + square, y + square});
             }
-            if (reduce)
-                reducer.Add(turn(x, y));
-            else
+            if (reduce) {
+                previous = turn(x, y);
+                reducer.Add(previous);
+            } else {
                 MovePen(dc, x, y);
+            }
             inRun = true;
         } else if (reduce) {
+            const platform::Point p = turn(x, y);
+            // The step's corner: this position at the height before, which
+            // turned is the x of the point before and this y.
             if (!line)
-                reducer.Add(turn(x, previousY));
-            reducer.Add(turn(x, y));
+                reducer.Add(rotated ? platform::Point{previous.x, p.y} : platform::Point{p.x, previous.y});
+            reducer.Add(p);
+            previous = p;
         } else {
             DrawLineTo(dc, x, y);
         }
-        previousY = y;
         if (circles && d < static_cast<long long>(gGraphMarks.size()) && !IsMissing(gGraphMarks[d])) {
             if (forPicture)
                 DrawEllipse(dc, x - 3.0 * s.dotSize, y - 2.0 * s.dotSize, x + 3.0 * s.dotSize, y + 2.0 * s.dotSize);

@@ -10,12 +10,13 @@ namespace platform {
 
 namespace {
 
-// Rows per tile: a tile of the 5300-pixel export (16 rows, 340 KB) and its
-// coverage bits stay in a core's cache while it is painted.
+// A thread paints a band of rows at a time, looking only at the segments
+// sorted into that band, each of them loaded once. Within the band, tiles of
+// rows keep their own record of full columns, so segments hidden there are
+// skipped without looking at their rows.
+constexpr int kBandRows = 128;
 constexpr int kTileRows = 16;
-// Segments are sorted into bands of this many rows (a multiple of the
-// tile's); a tile looks only at the segments of its band.
-constexpr int kBandRows = 256;
+constexpr int kTilesPerBand = kBandRows / kTileRows;
 static_assert(kBandRows % kTileRows == 0);
 // Coordinates and widths within these keep every product below 2^62.
 constexpr int kCoordinateLimit = 1 << 19;
@@ -64,47 +65,54 @@ inline void Limit(std::int64_t a, double inverse, std::int64_t lo, std::int64_t 
 
 }  // namespace
 
-// Which pixels of a tile are set already, one bit each, and which 64-pixel
-// columns are full in every row of the tile (segments lying there alone are
-// skipped without looking at their rows).
+// Which pixels of a band are set already, one bit each, and per tile of
+// rows which 64-pixel columns are full in each of its rows.
 struct WideLineBatch::Coverage {
-    int words = 0;   // 64-pixel words per row
-    int rows = 0;    // rows of the current tile
+    int words = 0;         // 64-pixel words per row
+    int columnWords = 0;   // words of full-column bits per tile
+    int rows = 0;          // rows of the current band
     std::vector<std::uint64_t> bits;        // rows x words
     std::vector<std::uint64_t> fullWord;    // the value of a full word (the last one may be short)
-    std::vector<std::uint16_t> fullRows;    // per word: rows in which it is full
-    std::vector<std::uint64_t> fullColumn;  // per word, one bit: full in every row
-    int fullColumns = 0;
+    std::vector<std::uint16_t> fullRows;    // per tile and word: rows in which the word is full
+    std::vector<std::uint64_t> fullColumn;  // per tile and word, one bit: full in every row of the tile
+    int fullColumns[kTilesPerBand] = {};
+    int fullTiles = 0;
 
     explicit Coverage(int width)
-        : words((width + 63) / 64), bits(std::size_t(kTileRows) * words), fullWord(words, ~std::uint64_t(0)),
-          fullRows(words), fullColumn((words + 63) / 64)
+        : words((width + 63) / 64), columnWords((words + 63) / 64), bits(std::size_t(kBandRows) * words),
+          fullWord(words, ~std::uint64_t(0)), fullRows(std::size_t(kTilesPerBand) * words),
+          fullColumn(std::size_t(kTilesPerBand) * columnWords)
     {
         if (width % 64) fullWord.back() = (std::uint64_t(1) << (width % 64)) - 1;
     }
-    void Reset(int tileRows)
+    void Reset(int bandRows)
     {
-        rows = tileRows;
+        rows = bandRows;
         std::fill(bits.begin(), bits.end(), 0);
         std::fill(fullRows.begin(), fullRows.end(), 0);
         std::fill(fullColumn.begin(), fullColumn.end(), 0);
-        fullColumns = 0;
+        std::fill(std::begin(fullColumns), std::end(fullColumns), 0);
+        fullTiles = 0;
     }
-    // True when the words first..last are full in every row.
-    bool ColumnsFull(int first, int last) const
+    int Tiles() const { return (rows + kTileRows - 1) / kTileRows; }
+    int TileRows(int tile) const { return std::min(kTileRows, rows - tile * kTileRows); }
+    // True when the words first..last are full in every row of the tile.
+    bool ColumnsFull(int tile, int first, int last) const
     {
+        const std::uint64_t* full = fullColumn.data() + std::size_t(tile) * columnWords;
         for (int w = first; w <= last;) {
             const int bit = w & 63, count = std::min(64 - bit, last - w + 1);
             const std::uint64_t want = (count == 64 ? ~std::uint64_t(0) : ((std::uint64_t(1) << count) - 1)) << bit;
-            if ((fullColumn[w >> 6] & want) != want) return false;
+            if ((full[w >> 6] & want) != want) return false;
             w += count;
         }
         return true;
     }
-    // Sets the pixels first..last of a row (tile row r) that are not set yet.
+    // Sets the pixels first..last of a row (band row r) that are not set yet.
     void Paint(std::uint32_t* row, int r, int first, int last, std::uint32_t colour)
     {
         std::uint64_t* mask = bits.data() + std::size_t(r) * words;
+        const int tile = r / kTileRows;
         const int w0 = first >> 6, w1 = last >> 6;
         for (int w = w0; w <= w1; ++w) {
             std::uint64_t span = ~std::uint64_t(0);
@@ -125,9 +133,9 @@ struct WideLineBatch::Coverage {
                     fresh &= length + start >= 64 ? 0 : ~std::uint64_t(0) << (start + length);
                 }
             }
-            if (mask[w] == fullWord[w] && ++fullRows[w] == rows) {
-                fullColumn[w >> 6] |= std::uint64_t(1) << (w & 63);
-                ++fullColumns;
+            if (mask[w] == fullWord[w] && ++fullRows[std::size_t(tile) * words + w] == TileRows(tile)) {
+                fullColumn[std::size_t(tile) * columnWords + (w >> 6)] |= std::uint64_t(1) << (w & 63);
+                if (++fullColumns[tile] == words) ++fullTiles;
             }
         }
     }
@@ -237,46 +245,49 @@ bool WideLineBatch::RowSpan(const Segment& s, std::int64_t y, std::int64_t& firs
     return true;
 }
 
-void WideLineBatch::PaintTile(std::uint32_t* bits, int width, std::ptrdiff_t stride, int top, int bottom,
+void WideLineBatch::PaintBand(std::uint32_t* bits, int width, std::ptrdiff_t stride, int top, int bottom,
                               const std::int32_t* candidates, std::size_t candidateCount,
                               Coverage& coverage) const
 {
     coverage.Reset(bottom - top + 1);
-    const std::int32_t* rows = rows_.data();
+    const int tiles = coverage.Tiles();
     for (std::size_t k = candidateCount; k-- > 0;) {
-        const std::size_t i = std::size_t(candidates[k]);
-        if (rows[2 * i + 1] < top || rows[2 * i] > bottom) continue;
-        const Segment& s = At(i);
-        // Columns the segment can reach within the tile's rows (a pixel or
-        // two wider than needed): when they are full, nothing of it shows.
-        double x0 = s.ax, x1 = double(s.ax) + s.dx;
-        if (s.dy != 0) {
-            double t0 = (double(top) - s.reach - 1 - s.ay) * s.inverseDy;
-            double t1 = (double(bottom) + s.reach + 1 - s.ay) * s.inverseDy;
-            if (t0 > t1) std::swap(t0, t1);
-            t0 = std::clamp(t0, 0.0, 1.0);
-            t1 = std::clamp(t1, 0.0, 1.0);
-            x0 = s.ax + s.dx * t0;
-            x1 = s.ax + s.dx * t1;
-        }
-        if (x0 > x1) std::swap(x0, x1);
-        x0 -= s.reach + 2;
-        x1 += s.reach + 2;
-        if (x1 < 0 || x0 > width - 1) continue;
-        const int c0 = x0 < 0 ? 0 : int(x0) >> 6;
-        const int c1 = x1 > width - 1 ? (width - 1) >> 6 : int(x1) >> 6;
-        if (coverage.ColumnsFull(c0, c1)) continue;
+        const Segment& s = At(std::size_t(candidates[k]));
+        const int first = std::max(s.top, top), last = std::min(s.bottom, bottom);
+        for (int tile = (first - top) / kTileRows; tile <= (last - top) / kTileRows; ++tile) {
+            const int tileTop = top + tile * kTileRows, tileBottom = tileTop + coverage.TileRows(tile) - 1;
+            // Columns the segment can reach within the tile's rows (a pixel
+            // or two wider than needed): when they are full, nothing of it
+            // shows there.
+            double x0 = s.ax, x1 = double(s.ax) + s.dx;
+            if (s.dy != 0) {
+                double t0 = (double(tileTop) - s.reach - 1 - s.ay) * s.inverseDy;
+                double t1 = (double(tileBottom) + s.reach + 1 - s.ay) * s.inverseDy;
+                if (t0 > t1) std::swap(t0, t1);
+                t0 = std::clamp(t0, 0.0, 1.0);
+                t1 = std::clamp(t1, 0.0, 1.0);
+                x0 = s.ax + s.dx * t0;
+                x1 = s.ax + s.dx * t1;
+            }
+            if (x0 > x1) std::swap(x0, x1);
+            x0 -= s.reach + 2;
+            x1 += s.reach + 2;
+            if (x1 < 0 || x0 > width - 1) continue;
+            const int c0 = x0 < 0 ? 0 : int(x0) >> 6;
+            const int c1 = x1 > width - 1 ? (width - 1) >> 6 : int(x1) >> 6;
+            if (coverage.ColumnsFull(tile, c0, c1)) continue;
 
-        const int y0 = std::max(s.top, top), y1 = std::min(s.bottom, bottom);
-        for (int y = y0; y <= y1; ++y) {
-            std::int64_t first = 0, last = -1;
-            if (!RowSpan(s, y, first, last)) continue;
-            first = std::max<std::int64_t>(first, 0);
-            last = std::min<std::int64_t>(last, width - 1);
-            if (first <= last)
-                coverage.Paint(bits + std::ptrdiff_t(y) * stride, y - top, int(first), int(last), s.colour);
+            const int y0 = std::max(first, tileTop), y1 = std::min(last, tileBottom);
+            for (int y = y0; y <= y1; ++y) {
+                std::int64_t from = 0, to = -1;
+                if (!RowSpan(s, y, from, to)) continue;
+                from = std::max<std::int64_t>(from, 0);
+                to = std::min<std::int64_t>(to, width - 1);
+                if (from <= to)
+                    coverage.Paint(bits + std::ptrdiff_t(y) * stride, y - top, int(from), int(to), s.colour);
+            }
         }
-        if (coverage.fullColumns == coverage.words) break;  // every pixel of the tile is set
+        if (coverage.fullTiles == tiles) break;  // every pixel of the band is set
     }
 }
 
@@ -313,19 +324,17 @@ void WideLineBatch::Paint(std::uint32_t* bits, int width, int height, std::ptrdi
             for (int b = first; b <= last; ++b) members[fill[std::size_t(b)]++] = std::int32_t(i);
     }
 
-    const int tiles = (height + kTileRows - 1) / kTileRows;
     if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
     if (spans < kThreadedSpans) threads = 1;
-    threads = std::min(threads, unsigned(tiles));
+    threads = std::min(threads, unsigned(bands));
 
     std::atomic<int> next{0};
     auto work = [&] {
         Coverage coverage(width);
-        for (int t = next++; t < tiles; t = next++) {
-            const int top = t * kTileRows;
-            const std::size_t band = std::size_t(top / kBandRows);
-            PaintTile(bits, width, stride, top, std::min(top + kTileRows, height) - 1, members.data() + bandStart[band],
-                      bandStart[band + 1] - bandStart[band], coverage);
+        for (int b = next++; b < bands; b = next++) {
+            const int top = b * kBandRows;
+            PaintBand(bits, width, stride, top, std::min(top + kBandRows, height) - 1, members.data() + bandStart[b],
+                      bandStart[std::size_t(b) + 1] - bandStart[b], coverage);
         }
     };
     if (threads <= 1) {

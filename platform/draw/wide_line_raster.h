@@ -16,8 +16,8 @@
 // once. Where segments overlap the last one drawn wins, so the batch is
 // painted from the last segment back to the first and a pixel, once set, is
 // skipped: the picture is that of drawing them in order, but a pixel is
-// written once, not once per line crossing it. The image is cut into tiles
-// of rows; each tile is painted by one thread on its own, so the picture is
+// written once, not once per line crossing it. The image is cut into bands
+// of rows; each band is painted by one thread on its own, so the picture is
 // the same whatever the number of threads.
 
 #include <cstddef>
@@ -74,13 +74,13 @@ private:
     {
         return blocks_[i >> kBlockShift][i & ((std::size_t(1) << kBlockShift) - 1)];
     }
-    void PaintTile(std::uint32_t* bits, int width, std::ptrdiff_t stride, int top, int bottom,
+    void PaintBand(std::uint32_t* bits, int width, std::ptrdiff_t stride, int top, int bottom,
                    const std::int32_t* candidates, std::size_t candidateCount, Coverage& coverage) const;
     void Clear();
 
     std::vector<std::vector<Segment>> blocks_;
     std::size_t count_ = 0;
-    std::vector<std::int32_t> rows_;  // top and bottom of each segment, side by side, for quick culling
+    std::vector<std::int32_t> rows_;  // top and bottom of each segment, side by side, to sort them into bands
 };
 
 }  // namespace platform

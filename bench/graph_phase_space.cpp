@@ -127,7 +127,7 @@ void BM_PhaseSpaceExportDrawing(benchmark::State& state)
         v.window->Draw(page, 10, -1);
     state.SetLabel(state.range(0) ? "flow" : "map");
 }
-BENCHMARK(BM_PhaseSpaceExportDrawing)->Arg(1)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhaseSpaceExportDrawing)->Arg(1)->Arg(0)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

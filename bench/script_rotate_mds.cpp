@@ -65,13 +65,13 @@ void BM_RotateCommand(benchmark::State& state)
 BENCHMARK(BM_RotateCommand)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A report of about 5 MB in the engine's style: fixed-column lines with "#"
-// between the numbers of coordinate rows.
+// between the numbers of coordinate rows. Each benchmark makes it before
+// its timed loop (the copy's benchmark removes it at its end).
 std::string ReportFile()
 {
     static const std::string path = (std::filesystem::temp_directory_path() /
                                      ("zelvox-bench-alscal-" + std::to_string(::getpid()) + ".out"))
                                         .string();
-    // Made again after a benchmark removed it (each repetition removes it).
     if (!std::filesystem::exists(path)) {
         const std::string& p = path;
         std::FILE* f = std::fopen(p.c_str(), "wb");
@@ -89,10 +89,11 @@ std::string ReportFile()
 
 void BM_PlainCopyOfReport(benchmark::State& state)
 {
-    const std::string target = ReportFile() + ".copy";
+    const std::string report = ReportFile();
+    const std::string target = report + ".copy";
     std::vector<char> buffer(1 << 16);
     for (auto _ : state) {
-        std::FILE* in = std::fopen(ReportFile().c_str(), "rb");
+        std::FILE* in = std::fopen(report.c_str(), "rb");
         std::FILE* out = std::fopen(target.c_str(), "wb");
         for (std::size_t got; (got = std::fread(buffer.data(), 1, buffer.size(), in)) > 0;)
             std::fwrite(buffer.data(), 1, got, out);
@@ -109,17 +110,18 @@ void BM_ReportIntoRunText(benchmark::State& state)
     const std::string home = (std::filesystem::temp_directory_path() / "zelvox-bench-home").string();
     setenv("ZELVOX_DOCUMENTS_DIR", home.c_str(), 0);
     setenv("ZELVOX_APPDATA_DIR", home.c_str(), 0);
+    const std::string path = ReportFile();
     TOutput report;
     constexpr int kBlock = 990;
     for (auto _ : state) {
         int handle = report.TextFile("", kBlock, kTextFileOpen, -1);
-        CopyScalingReport(ReportFile(), [&](std::string_view text) {
-            handle = report.TextFile(text, kBlock, kTextFileWrite, handle);
+        CopyScalingReport(path, [&](std::string_view bytes) {
+            handle = report.TextFileBytes(bytes, kBlock, handle);
         });
         report.TextFile("", kBlock, kTextFileClose, handle);
     }
     std::remove(TOutput::TextFilePath(kBlock).c_str());
-    std::remove(ReportFile().c_str());
+    std::remove(path.c_str());
 }
 BENCHMARK(BM_ReportIntoRunText)->Unit(benchmark::kMillisecond)->Iterations(10);
 

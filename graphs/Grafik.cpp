@@ -77,8 +77,8 @@ void Grafik::SetData(const Series& series, const GraphSettings& given)
     settings.groupVariable = -1;
     settings.currentGroup = -1;
 
+    ++gGraphSeriesGeneration;
     SplitSeries();
-    ++dataGeneration;
 
     settings.labelSeparator = ".";
     settings.xLast = settings.count;
@@ -139,6 +139,7 @@ void Grafik::SplitSeries()
         gGraphDrawnSeries.clear();
         ExtractSeries(1, gGraphDrawnSeries);
     }
+    gGraphDrawnSeriesNumber = 1;
     settings.count = longest;
     settings.yDataMax = largest;
     settings.yDataMin = smallest;
@@ -156,16 +157,6 @@ void Grafik::ExtractSeries(int seriesNumber, Series& target)
             return;
     }
     target.insert(target.end(), begin, std::find(begin, end, kSeriesSeparator));
-}
-
-bool Grafik::IsMissingForDisplay(double v) const
-{
-    if (IsMissing(v))
-        return true;
-    if (!settings.skipFlag)
-        return false;
-    return (settings.missingEqual && v == settings.skipValue) || (settings.missingBelow && v < settings.skipValue) ||
-           (settings.missingAbove && v > settings.skipValue);
 }
 
 void Grafik::ReadSizeBoxes()

@@ -8,10 +8,12 @@
 #include <vector>
 #include <string>
 
+#include "graphs/axis_scale.h"
 #include "graphs/graph_settings.h"
 #include "graphs/graph_vectors.h"
 #include "graphs/series_reducer.h"
 #include "platform/draw/draw_objects.h"
+#include "numeric/missing_value.h"
 #include "platform/window.h"
 
 namespace platform {
@@ -50,7 +52,15 @@ public:
     // Number of series in gGraphSeries and the k-th of them (1-based).
     void SplitSeries();
     static void ExtractSeries(int seriesNumber, Series& target);
-    bool IsMissingForDisplay(double v) const;
+    bool IsMissingForDisplay(double v) const
+    {
+        if (IsMissing(v))
+            return true;
+        if (!settings.skipFlag)
+            return false;
+        return (settings.missingEqual && v == settings.skipValue) || (settings.missingBelow && v < settings.skipValue) ||
+               (settings.missingAbove && v > settings.skipValue);
+    }
 
     const GraphSettings& Settings() const { return settings; }
     GraphSettings& MutableSettings() { return settings; }
@@ -110,12 +120,18 @@ protected:
     bool Layout(platform::DC& dc, bool forPicture);
     void Draw(platform::DC& dc, bool forPicture);
     void DrawSeries(platform::DC& dc, bool forPicture);
-    void DrawLines(platform::DC& dc, bool forPicture, int offset);
-    void DrawPoints(platform::DC& dc, bool forPicture, int offset);
+    // Series number is 1-based; offset centres a shorter series.
+    void DrawLines(platform::DC& dc, bool forPicture, int series, int offset);
+    void DrawPoints(platform::DC& dc, bool forPicture, int series, int offset);
     void DrawAxes(platform::DC& dc, bool labelsPresent, int labelCount, bool onScreen);
     void DrawRotatedLabel(platform::DC& dc, double x, const std::string& text, bool onScreen);
     // Turn-aware primitives: with `rotated` a point (x, y) is drawn at (plotRight - y, x).
-    platform::Point Turn(double x, double y) const;
+    platform::Point Turn(double x, double y) const
+    {
+        if (settings.rotated)
+            return {ToPixel(settings.plotRight - y), ToPixel(x)};
+        return {ToPixel(x), ToPixel(y)};
+    }
     void MovePen(platform::DC& dc, double x, double y);
     void DrawLineTo(platform::DC& dc, double x, double y);
     void DrawRect(platform::DC& dc, double l, double t, double r, double b);
@@ -152,17 +168,49 @@ protected:
     platform::ComboBox* dotSizeBox = nullptr;
     platform::ComboBox* overallSizeBox = nullptr;
     platform::ControlBar* statusField = nullptr;
-    LineReducer lineReducer;
     FigureReducer figureReducer;
+    // What one series' thinned-out drawing comes to, kept until the data or
+    // anything the drawing reads of the settings and layout changes: a
+    // repaint then draws the same figures without a pass over the values.
+    struct SeriesDrawingKey {
+        unsigned long long generation = 0;
+        std::size_t length = 0;
+        int offset = 0;
+        bool forPicture = false;
+        double xFirst = 0, xLast = 0, xScale = 0, yOrigin = 0, extension = 0, yScale = 0, yScaleFactor = 0;
+        double skipValue = 0;
+        int xAxisBefore = 0, xAxisAfter = 0, plotLeft = 0, plotRight = 0, plotBottom = 0, rotated = 0;
+        int connectMode = 0, pointMode = 0, markChosen = 0, dotSize = 0, errorBars = 0;
+        int skipFlag = 0, missingEqual = 0, missingBelow = 0, missingAbove = 0;
+        std::array<int, 10> highlights{};
+        bool operator==(const SeriesDrawingKey&) const = default;
+    };
+    SeriesDrawingKey DrawingKey(int offset, bool forPicture) const;
+    struct VerticalColumn {
+        int x = 0, top = 0, bottom = 0;
+    };
+    struct KeptSeriesDrawing {
+        bool linesValid = false;
+        SeriesDrawingKey linesKey;
+        std::vector<std::array<double, 4>> runStartSquares;  // DrawRect arguments, in drawing order
+        LineReducer lines;
+        bool pointsValid = false;
+        SeriesDrawingKey pointsKey;
+        std::vector<VerticalColumn> columns;
+        std::vector<platform::Point> figures;
+        std::vector<std::pair<double, double>> marked;
+    };
+    std::vector<KeptSeriesDrawing> keptDrawings;
+    KeptSeriesDrawing& KeptDrawing(int series);
     // The smoothing statistic of the last paint and what it was made from.
     struct SmoothingKey {
         unsigned long long generation = 0;
+        int series = 0;
         std::size_t length = 0;
         int width = 0, type = 0, curve = 0, skipFlag = 0;
         double skipValue = 0;
         bool operator==(const SmoothingKey&) const = default;
     };
-    unsigned long long dataGeneration = 0;
     SmoothingKey smoothingKey;
     bool smoothingValid = false;
     Series smoothing;

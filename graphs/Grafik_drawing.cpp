@@ -114,13 +114,6 @@ bool Grafik::Layout(DC& dc, bool forPicture)
     return true;
 }
 
-platform::Point Grafik::Turn(double x, double y) const
-{
-    if (settings.rotated)
-        return {ToPixel(settings.plotRight - y), ToPixel(x)};
-    return {ToPixel(x), ToPixel(y)};
-}
-
 void Grafik::MovePen(DC& dc, double x, double y) { dc.MoveTo(Turn(x, y)); }
 void Grafik::DrawLineTo(DC& dc, double x, double y) { dc.LineTo(Turn(x, y)); }
 
@@ -144,12 +137,56 @@ void Grafik::TextAt(DC& dc, double x, double y, const std::string& text)
     dc.TextOut(p.x, p.y, text);
 }
 
+Grafik::SeriesDrawingKey Grafik::DrawingKey(int offset, bool forPicture) const
+{
+    const GraphSettings& s = settings;
+    SeriesDrawingKey k;
+    k.generation = gGraphSeriesGeneration;
+    k.length = gGraphDrawnSeries.size();
+    k.offset = offset;
+    k.forPicture = forPicture;
+    k.xFirst = s.xFirst;
+    k.xLast = s.xLast;
+    k.xScale = s.xScale;
+    k.yOrigin = s.yOrigin;
+    k.extension = s.extension;
+    k.yScale = s.yScale;
+    k.yScaleFactor = s.yScaleFactor;
+    k.skipValue = s.skipValue;
+    k.xAxisBefore = s.xAxisBefore;
+    k.xAxisAfter = s.xAxisAfter;
+    k.plotLeft = s.plotLeft;
+    k.plotRight = s.plotRight;
+    k.plotBottom = s.plotBottom;
+    k.rotated = s.rotated;
+    k.connectMode = s.connectMode;
+    k.pointMode = s.pointMode;
+    k.markChosen = s.markChosen;
+    k.dotSize = s.dotSize;
+    k.errorBars = s.errorBars;
+    k.skipFlag = s.skipFlag;
+    k.missingEqual = s.missingEqual;
+    k.missingBelow = s.missingBelow;
+    k.missingAbove = s.missingAbove;
+    k.highlights = s.highlights;
+    return k;
+}
+
+Grafik::KeptSeriesDrawing& Grafik::KeptDrawing(int series)
+{
+    if (keptDrawings.size() < static_cast<std::size_t>(series))
+        keptDrawings.resize(static_cast<std::size_t>(series));
+    return keptDrawings[static_cast<std::size_t>(series - 1)];
+}
+
 // Line and step: runs of drawable values, broken by values missing for
 // display; the first value of a run with a missing neighbour is a square.
 // Both paths go through the reducer, which draws the same pixels (a step is
 // the path through the corner at the previous height); with mark circles
-// the line is drawn segment by segment, as the circles sit on it.
-void Grafik::DrawLines(DC& dc, bool forPicture, int offset)
+// the line is drawn segment by segment, as the circles sit on it. The
+// squares and the reduced runs are kept for the next paint; with the
+// walk-through cursor, which is drawn inside the pass, nothing is kept.
+void Grafik::DrawLines(DC& dc, bool forPicture, int series, int offset)
 {
     const GraphSettings& s = settings;
     const Series& v = gGraphDrawnSeries;
@@ -157,44 +194,90 @@ void Grafik::DrawLines(DC& dc, bool forPicture, int offset)
     const long long last = static_cast<long long>(s.xLast);
     const long long first = static_cast<long long>(s.xFirst);
     const long long end = last + s.xAxisBefore + s.xAxisAfter;
-    auto drawable = [&](long long d) {
-        return d >= 0 && d < length && d >= first && d < last && !IsMissingForDisplay(v[d]);
-    };
     auto missingForDisplay = [&](long long d) { return d < 0 || d >= length || IsMissingForDisplay(v[d]); };
     const bool line = s.connectMode == 0;
     const bool circles = line && s.markChosen;
     const bool reduce = !circles;
-    lineReducer.Clear();
+    const bool cursor = !forPicture && walkThrough;
+    KeptSeriesDrawing& kept = KeptDrawing(series);
+    const SeriesDrawingKey key = DrawingKey(offset, forPicture);
+    if (reduce && !cursor && kept.linesValid && kept.linesKey == key) {
+        for (const auto& [l, t, r, b] : kept.runStartSquares)
+            DrawRect(dc, l, t, r, b);
+        kept.lines.Draw(dc);
+        return;
+    }
+    kept.linesValid = false;
+    kept.runStartSquares.clear();
+    LineReducer& reducer = kept.lines;
+    reducer.Clear();
+    // Only positions whose value index lies in the series and in [xFirst, xLast)
+    // can be drawn; outside them no run is open.
+    const long long shift = offset + static_cast<long long>(s.xAxisBefore);
+    const long long from = std::max(first, std::max(0LL, first) + shift);
+    const long long to = std::min(end, std::min(length, last) + shift);
+    // The loop runs once per value: what it reads of the settings is held in
+    // locals, computed exactly as X, Y, Turn and IsMissingForDisplay do.
+    const double plotLeft = s.plotLeft, xScale = s.xScale, yOrigin = s.yOrigin, extension = s.extension,
+                 yScale = s.yScale, yScaleFactor = s.yScaleFactor, plotRight = s.plotRight;
+    const bool rotated = s.rotated != 0;
+    const bool skip = s.skipFlag != 0, skipEqual = s.missingEqual != 0, skipBelow = s.missingBelow != 0,
+               skipAbove = s.missingAbove != 0;
+    const double skipValue = s.skipValue;
+    auto hidden = [=](double value) {
+        if (IsMissing(value))
+            return true;
+        if (!skip)
+            return false;
+        return (skipEqual && value == skipValue) || (skipBelow && value < skipValue) || (skipAbove && value > skipValue);
+    };
+    auto turn = [=](double x, double y) {
+        if (rotated)
+            return platform::Point{ToPixel(plotRight - y), ToPixel(x)};
+        return platform::Point{ToPixel(x), ToPixel(y)};
+    };
+    const double* values = v.data();
     bool inRun = false;
-    double previousY = 0;
-    for (long long i = first; i < end; ++i) {
-        const long long d = i - offset - s.xAxisBefore;
-        if (!drawable(d)) {
+    platform::Point previous{};  // the device point of the value before
+    for (long long i = from; i < to; ++i) {
+        const long long d = i - shift;
+        const double value = values[d];
+        if (hidden(value)) {
             if (inRun && reduce)
-                lineReducer.Break();
+                reducer.Break();
             inRun = false;
             continue;
         }
-        const double x = X(static_cast<double>(i - first)), y = Y(v[d]);
-        if (!forPicture && walkThrough && d == cursorPos)
-            DrawCursor(dc, x, y, i - first, v[d]);
+        const double x = plotLeft + static_cast<double>(i - first) * xScale;
+        const double y = yOrigin - value * extension * yScale * yScaleFactor;
+        if (cursor && d == cursorPos)
+            DrawCursor(dc, x, y, i - first, value);
         if (!inRun) {
             const long long neighbour = d == last - 1 ? d - 1 : d + 1;
-            if (missingForDisplay(neighbour))
-                DrawRect(dc, x - s.dotSize, y - s.dotSize, x + s.dotSize, y + s.dotSize);
-            if (reduce)
-                lineReducer.Add(Turn(x, y));
-            else
+            if (missingForDisplay(neighbour)) {
+                const double square = s.dotSize;
+                DrawRect(dc, x - square, y - square, x + square, y + square);
+                if (reduce && !cursor)
+                    kept.runStartSquares.push_back({x - square, y - square, x + square, y + square});
+            }
+            if (reduce) {
+                previous = turn(x, y);
+                reducer.Add(previous);
+            } else {
                 MovePen(dc, x, y);
+            }
             inRun = true;
         } else if (reduce) {
+            const platform::Point p = turn(x, y);
+            // The step's corner: this position at the height before, which
+            // turned is the x of the point before and this y.
             if (!line)
-                lineReducer.Add(Turn(x, previousY));
-            lineReducer.Add(Turn(x, y));
+                reducer.Add(rotated ? platform::Point{previous.x, p.y} : platform::Point{p.x, previous.y});
+            reducer.Add(p);
+            previous = p;
         } else {
             DrawLineTo(dc, x, y);
         }
-        previousY = y;
         if (circles && d < static_cast<long long>(gGraphMarks.size()) && !IsMissing(gGraphMarks[d])) {
             if (forPicture)
                 DrawEllipse(dc, x - 3.0 * s.dotSize, y - 2.0 * s.dotSize, x + 3.0 * s.dotSize, y + 2.0 * s.dotSize);
@@ -204,8 +287,12 @@ void Grafik::DrawLines(DC& dc, bool forPicture, int offset)
         }
     }
     if (reduce) {
-        lineReducer.Finish();
-        lineReducer.Draw(dc);
+        reducer.Finish();
+        reducer.Draw(dc);
+        if (!cursor) {
+            kept.linesKey = key;
+            kept.linesValid = true;
+        }
     }
 }
 
@@ -213,8 +300,8 @@ void Grafik::DrawLines(DC& dc, bool forPicture, int offset)
 // base; in one pixel column only the highest and the lowest of them show,
 // and a figure drawn again at the same place hides the earlier one, so both
 // are thinned out before drawing (the same pixels; turned pictures draw
-// every value).
-void Grafik::DrawPoints(DC& dc, bool forPicture, int offset)
+// every value). What is thinned out is kept for the next paint.
+void Grafik::DrawPoints(DC& dc, bool forPicture, int series, int offset)
 {
     const GraphSettings& s = settings;
     const Series& v = gGraphDrawnSeries;
@@ -231,57 +318,74 @@ void Grafik::DrawPoints(DC& dc, bool forPicture, int offset)
     const bool figures = s.pointMode == 1 || s.pointMode == 2;
     // Interleaved verticals and figures cover each other: those are drawn value by value.
     const bool thin = !s.rotated && !s.errorBars && !(verticals && figures);
-    struct Column {
-        int x = 0, top = 0, bottom = 0;
-    };
-    std::vector<Column> columns;
-    std::vector<std::pair<double, double>> marked;
-    figureReducer.Clear();
-    for (long long i = first; i < end; ++i) {
-        const long long d = i - offset - s.xAxisBefore;
-        if (d < 0 || d >= length || d < first || d >= last || IsMissingForDisplay(v[d]))
-            continue;
-        const double x = X(static_cast<double>(i - first)), y = Y(v[d]);
-        if (verticals) {
-            if (thin) {
-                const int px = ToPixel(x), py = ToPixel(y);
-                if (!columns.empty() && columns.back().x == px) {
-                    columns.back().top = std::min(columns.back().top, py);
-                    columns.back().bottom = std::max(columns.back().bottom, py);
+    if (!verticals && !figures)
+        return;  // highlights come only with verticals or figures
+    KeptSeriesDrawing& kept = KeptDrawing(series);
+    const SeriesDrawingKey key = DrawingKey(offset, forPicture);
+    std::vector<VerticalColumn>& columns = kept.columns;
+    std::vector<std::pair<double, double>>& marked = kept.marked;
+    if (!(thin && kept.pointsValid && kept.pointsKey == key)) {
+        kept.pointsValid = false;
+        columns.clear();
+        marked.clear();
+        kept.figures.clear();
+        figureReducer.Clear();
+        // Only positions whose value index lies in the series and in [xFirst, xLast) are drawn.
+        const long long shift = offset + static_cast<long long>(s.xAxisBefore);
+        const long long from = std::max(first, std::max(0LL, first) + shift);
+        const long long to = std::min(end, std::min(length, last) + shift);
+        for (long long i = from; i < to; ++i) {
+            const long long d = i - shift;
+            if (IsMissingForDisplay(v[static_cast<std::size_t>(d)]))
+                continue;
+            const double x = X(static_cast<double>(i - first)), y = Y(v[d]);
+            if (verticals) {
+                if (thin) {
+                    const int px = ToPixel(x), py = ToPixel(y);
+                    if (!columns.empty() && columns.back().x == px) {
+                        columns.back().top = std::min(columns.back().top, py);
+                        columns.back().bottom = std::max(columns.back().bottom, py);
+                    } else {
+                        columns.push_back({px, py, py});
+                    }
                 } else {
-                    columns.push_back({px, py, py});
+                    MovePen(dc, x, y);
+                    DrawLineTo(dc, x, base);
                 }
-            } else {
-                MovePen(dc, x, y);
-                DrawLineTo(dc, x, base);
+            }
+            if (figures) {
+                if (thin) {
+                    figureReducer.Add({ToPixel(x), ToPixel(y)});
+                } else {
+                    if (s.pointMode == 1)
+                        DrawRect(dc, x - hx, y - hy, x + hx, y + hy);
+                    else
+                        DrawEllipse(dc, x - hx, y - hy, x + hx, y + hy);
+                    if (s.pointMode == 1 && s.errorBars)
+                        DrawErrorBars(dc, forPicture, d, x, v[d]);
+                }
+            }
+            if (highlights && std::find(s.highlights.begin(), s.highlights.end(), static_cast<int>(d + 1)) !=
+                                  s.highlights.end()) {
+                if (thin) {
+                    marked.push_back({x, Y0(v[d])});
+                } else {
+                    const Pen previous = dc.SelectPen(kMarkPen);
+                    MovePen(dc, x, Y0(v[d]) - 8);
+                    DrawLineTo(dc, x, Y0(v[d]) + 8);
+                    dc.SelectPen(previous);
+                }
             }
         }
-        if (figures) {
-            if (thin) {
-                figureReducer.Add({ToPixel(x), ToPixel(y)});
-            } else {
-                if (s.pointMode == 1)
-                    DrawRect(dc, x - hx, y - hy, x + hx, y + hy);
-                else
-                    DrawEllipse(dc, x - hx, y - hy, x + hx, y + hy);
-                if (s.pointMode == 1 && s.errorBars)
-                    DrawErrorBars(dc, forPicture, d, x, v[d]);
-            }
-        }
-        if (highlights && std::find(s.highlights.begin(), s.highlights.end(), static_cast<int>(d + 1)) !=
-                              s.highlights.end()) {
-            if (thin) {
-                marked.push_back({x, Y0(v[d])});
-            } else {
-                const Pen previous = dc.SelectPen(kMarkPen);
-                MovePen(dc, x, Y0(v[d]) - 8);
-                DrawLineTo(dc, x, Y0(v[d]) + 8);
-                dc.SelectPen(previous);
-            }
+        if (figures && thin)
+            kept.figures = figureReducer.Reduce();
+        if (thin) {
+            kept.pointsKey = key;
+            kept.pointsValid = true;
         }
     }
     const int baseRow = ToPixel(base);
-    for (const Column& c : columns) {
+    for (const VerticalColumn& c : columns) {
         dc.MoveTo(c.x, c.top);
         dc.LineTo(c.x, baseRow);
         if (c.bottom != c.top) {
@@ -289,14 +393,13 @@ void Grafik::DrawPoints(DC& dc, bool forPicture, int offset)
             dc.LineTo(c.x, baseRow);
         }
     }
-    if (figures && thin)
-        for (const platform::Point& p : figureReducer.Reduce()) {
-            const int ix = static_cast<int>(hx), iy = static_cast<int>(hy);
-            if (s.pointMode == 1)
-                dc.Rectangle(p.x - ix, p.y - iy, p.x + ix, p.y + iy);
-            else
-                dc.Ellipse(p.x - ix, p.y - iy, p.x + ix, p.y + iy);
-        }
+    for (const platform::Point& p : kept.figures) {
+        const int ix = static_cast<int>(hx), iy = static_cast<int>(hy);
+        if (s.pointMode == 1)
+            dc.Rectangle(p.x - ix, p.y - iy, p.x + ix, p.y + iy);
+        else
+            dc.Ellipse(p.x - ix, p.y - iy, p.x + ix, p.y + iy);
+    }
     // Highlights lie on top of the figures.
     const Pen previous = dc.SelectPen(kMarkPen);
     for (const auto& [x, y] : marked) {
@@ -306,19 +409,30 @@ void Grafik::DrawPoints(DC& dc, bool forPicture, int offset)
     dc.SelectPen(previous);
 }
 
+// Lengths of the series in gGraphSeries (1-based number k at k - 1), as
+// ExtractSeries would give them, without copying.
+static std::vector<std::size_t> SeriesLengths(int count)
+{
+    std::vector<std::size_t> lengths(static_cast<std::size_t>(std::max(count, 0)), 0);
+    auto begin = gGraphSeries.begin();
+    const auto end = gGraphSeries.end();
+    for (int k = 0; k < count; ++k) {
+        const auto stop = std::find(begin, end, kSeriesSeparator);
+        lengths[static_cast<std::size_t>(k)] = static_cast<std::size_t>(stop - begin);
+        if (stop == end)
+            break;
+        begin = stop + 1;
+    }
+    return lengths;
+}
+
 void Grafik::DrawSeries(DC& dc, bool forPicture)
 {
     GraphSettings& s = settings;
     // Shorter series are centred under the longest.
     std::vector<int> offsets(static_cast<std::size_t>(std::max(s.seriesCount, 1)), 0);
     if (s.centerMultiSeries && s.seriesCount > 1) {
-        std::vector<std::size_t> lengths;
-        Series part;
-        for (int k = 1; k <= s.seriesCount; ++k) {
-            part.clear();
-            ExtractSeries(k, part);
-            lengths.push_back(part.size());
-        }
+        const std::vector<std::size_t> lengths = SeriesLengths(s.seriesCount);
         const std::size_t longest = *std::max_element(lengths.begin(), lengths.end());
         for (int k = 0; k < s.seriesCount; ++k)
             offsets[k] = static_cast<int>((longest - lengths[k]) / 2);
@@ -326,20 +440,24 @@ void Grafik::DrawSeries(DC& dc, bool forPicture)
     const Pen screenPen = dc.GetPen();
     const int drawn = s.errorBars ? 1 : s.seriesCount;
     for (int k = 1; k <= drawn; ++k) {
-        gGraphDrawnSeries.clear();
-        ExtractSeries(k, gGraphDrawnSeries);
+        // The drawn series is taken out again only when it holds another one.
+        if (gGraphDrawnSeriesNumber != k) {
+            gGraphDrawnSeries.clear();
+            ExtractSeries(k, gGraphDrawnSeries);
+            gGraphDrawnSeriesNumber = k;
+        }
         if (s.seriesCount >= 2)
             dc.SelectPen(Pens()[(k - 1) % 16]);
         else
             dc.SelectPen(forPicture ? Pens()[lineSizePen] : screenPen);
         const int offset = offsets[k - 1];
         if (s.connectMode == 0 || s.connectMode == 2)
-            DrawLines(dc, forPicture, offset);
+            DrawLines(dc, forPicture, k, offset);
         if (s.errorBars) {
             gGraphMarks.clear();
             ExtractSeries(2, gGraphMarks);
         }
-        DrawPoints(dc, forPicture, offset);
+        DrawPoints(dc, forPicture, k, offset);
     }
     dc.SelectPen(screenPen);
 }
@@ -398,12 +516,23 @@ void Grafik::DrawAxes(DC& dc, bool labelsPresent, int labelCount, bool onScreen)
         dc.SetTextAlign((s.rotated ? TextAlign::kRight : TextAlign::kCenter) | TextAlign::kTop);
         const double t0 = s.gridLines ? s.plotTop : s.plotBottom;
         const double minorStep = s.xScale * s.xLabelStep;
-        if (minorStep > 0)
+        // A long series puts many ticks into one pixel column: a tick on the
+        // same pixels as the one before (the same pixel x, as both ends lie
+        // at fixed heights) adds nothing and is left out.
+        if (minorStep > 0) {
+            int previousColumn = 0;
+            bool anyTick = false;
             for (double x = s.plotLeft - s.xScale; x < s.plotRight; x += minorStep)
                 if (x >= s.plotLeft) {
+                    const int column = ToPixel(x);
+                    if (anyTick && column == previousColumn)
+                        continue;
                     MovePen(dc, x, t0);
                     DrawLineTo(dc, x, s.plotBottom + s.tickLength / 2);
+                    previousColumn = column;
+                    anyTick = true;
                 }
+        }
         const double labelStep = minorStep * s.xLabelEvery;
         if (labelStep > 0) {
             double x = s.plotLeft - s.xScale;

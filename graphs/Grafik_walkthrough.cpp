@@ -268,9 +268,9 @@ void Grafik::DrawCursor(platform::DC& dc, double x, double y, long long position
 // smoothing settings changed since the last paint.
 const Series& Grafik::SmoothingStatistic()
 {
-    const SmoothingKey key{dataGeneration, gGraphDrawnSeries.size(), smoothWidth, smoothType, smoothCurve,
+    const SmoothingKey key{gGraphSeriesGeneration, gGraphDrawnSeriesNumber, gGraphDrawnSeries.size(), smoothWidth, smoothType, smoothCurve,
                            settings.skipFlag, settings.skipValue};
-    if (!(key == smoothingKey) || !smoothingValid) {
+    if (!(key == smoothingKey) || !smoothingValid || gGraphDrawnSeriesNumber == 0) {
         if (smoothCurve)
             TDataVerwaltenNew::SectionStatistic(gGraphDrawnSeries, smoothing, smoothWidth, smoothType, 1, 0,
                                                 settings.skipFlag, settings.skipValue, 0, 1);

@@ -13,10 +13,60 @@ void LineReducer::Clear()
     columnOpen_ = false;
     finished_ = false;
     added_ = 0;
+    pendingCount_ = 0;
+}
+
+void LineReducer::FoldPending()
+{
+    const int n = pendingCount_;
+    if (n == 0)
+        return;
+    pendingCount_ = 0;
+    const int x = first_.x;
+    // Extremes: the first point reaching a new lowest or highest y counts.
+    long long added = added_;
+    int low = low_.y, high = high_.y;
+    long long lowAt = lowAt_, highAt = highAt_;
+    bool lowBeforeHigh = lowBeforeHigh_;
+    for (int k = 0; k < n; ++k) {
+        ++added;
+        const int y = pending_[k];
+        if (y < low) {
+            low = y;
+            lowAt = added;
+            lowBeforeHigh = false;
+        }
+        if (y > high) {
+            high = y;
+            highAt = added;
+            lowBeforeHigh = true;
+        }
+    }
+    // The point before the trailing repeats of the last one: pending_[k - 1]
+    // is added as number added_ + k.
+    const int lastY = pending_[n - 1];
+    int k = n - 1;
+    while (k > 0 && pending_[k - 1] == lastY)
+        --k;
+    if (k > 0) {
+        beforeLast_ = {x, pending_[k - 1]};
+        beforeLastAt_ = added_ + k;
+    } else if (last_.y != lastY) {
+        beforeLast_ = last_;
+        beforeLastAt_ = added_;
+    }
+    last_ = {x, lastY};
+    low_ = {x, low};
+    high_ = {x, high};
+    lowAt_ = lowAt;
+    highAt_ = highAt;
+    lowBeforeHigh_ = lowBeforeHigh;
+    added_ = added;
 }
 
 void LineReducer::FlushColumn(bool endOfRun)
 {
+    FoldPending();
     if (!columnOpen_)
         return;
     auto push = [this](Point p) {
@@ -58,8 +108,9 @@ void LineReducer::EndRun()
 
 void LineReducer::Break() { EndRun(); }
 
-void LineReducer::Add(Point p)
+void LineReducer::AddOutsideColumn(Point p)
 {
+    FoldPending();
     if (!inRun_) {
         inRun_ = true;
         runStart_ = points_.size();
@@ -120,12 +171,12 @@ void LineReducer::Finish()
     finished_ = true;
 }
 
-std::vector<Point> FigureReducer::Reduce() const
+const std::vector<Point>& FigureReducer::Reduce()
 {
+    kept_.clear();
     const std::size_t n = positions_.size();
-    std::vector<Point> kept;
     if (n == 0)
-        return kept;
+        return kept_;
     int minX = positions_[0].x, maxX = minX, minY = positions_[0].y, maxY = minY;
     for (const Point& p : positions_) {
         minX = std::min(minX, p.x);
@@ -133,17 +184,19 @@ std::vector<Point> FigureReducer::Reduce() const
         minY = std::min(minY, p.y);
         maxY = std::max(maxY, p.y);
     }
-    std::vector<char> isLast(n, 0);
     const long long width = static_cast<long long>(maxX) - minX + 1;
     const long long height = static_cast<long long>(maxY) - minY + 1;
     // Walk backwards: the first time a position is met is its last drawing.
+    // The kept positions come out last first and are turned round at the end.
     if (width * height <= 64LL * 1024 * 1024) {
-        std::vector<bool> seen(static_cast<std::size_t>(width * height), false);
+        seenBits_.assign(static_cast<std::size_t>((width * height + 63) / 64), 0);
         for (std::size_t i = n; i-- > 0;) {
-            const std::size_t cell = static_cast<std::size_t>((positions_[i].y - minY) * width + (positions_[i].x - minX));
-            if (!seen[cell]) {
-                seen[cell] = true;
-                isLast[i] = 1;
+            const Point p = positions_[i];
+            const std::size_t cell = static_cast<std::size_t>((p.y - minY) * width + (p.x - minX));
+            const std::uint64_t bit = std::uint64_t{1} << (cell & 63);
+            if (!(seenBits_[cell >> 6] & bit)) {
+                seenBits_[cell >> 6] |= bit;
+                kept_.push_back(p);
             }
         }
     } else {
@@ -152,11 +205,9 @@ std::vector<Point> FigureReducer::Reduce() const
             const std::uint64_t key = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(positions_[i].x)) << 32) |
                                       static_cast<std::uint32_t>(positions_[i].y);
             if (seen.insert(key).second)
-                isLast[i] = 1;
+                kept_.push_back(positions_[i]);
         }
     }
-    for (std::size_t i = 0; i < n; ++i)
-        if (isLast[i])
-            kept.push_back(positions_[i]);
-    return kept;
+    std::reverse(kept_.begin(), kept_.end());
+    return kept_;
 }

@@ -11,6 +11,7 @@
 // the earlier drawing there, so only the last drawing of each position is
 // kept, in the order of those last drawings.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <unordered_set>
@@ -23,8 +24,17 @@ class LineReducer {
 public:
     // Starts a new run: the next point is not joined to the previous one.
     void Break();
-    // Adds the next point of the current run (pixel coordinates).
-    void Add(platform::Point p);
+    // Adds the next point of the current run (pixel coordinates). Inline:
+    // a graph adds every value, and most land in the open column, where
+    // only their y is noted and later folded in as a block.
+    void Add(platform::Point p)
+    {
+        if (columnOpen_ && p.x == first_.x && pendingCount_ < kPending) {
+            pending_[pendingCount_++] = p.y;
+            return;
+        }
+        AddOutsideColumn(p);
+    }
     // Ends the input; afterwards Runs() holds every run with two or more
     // points (a run of one point draws no line).
     void Finish();
@@ -42,6 +52,10 @@ public:
 private:
     void FlushColumn(bool endOfRun);
     void EndRun();
+    void AddOutsideColumn(platform::Point p);
+    // Takes the noted points of the open column in, as adding them one by
+    // one would.
+    void FoldPending();
 
     std::vector<platform::Point> points_;
     std::vector<std::size_t> starts_;
@@ -54,6 +68,9 @@ private:
     long long added_ = 0, lowAt_ = 0, highAt_ = 0, beforeLastAt_ = -1;
     bool lowBeforeHigh_ = true;
     bool finished_ = false;
+    static constexpr int kPending = 1024;
+    int pendingCount_ = 0;
+    std::array<int, kPending> pending_;
 };
 
 class FigureReducer {
@@ -61,11 +78,13 @@ public:
     // Adds the position of the next figure.
     void Add(platform::Point p) { positions_.push_back(p); }
     // The positions whose figure is not drawn over later at the same place,
-    // in drawing order.
-    std::vector<platform::Point> Reduce() const;
+    // in drawing order. Valid until the next Reduce; the memory is kept.
+    const std::vector<platform::Point>& Reduce();
     void Clear() { positions_.clear(); }
     std::size_t Size() const { return positions_.size(); }
 
 private:
     std::vector<platform::Point> positions_;
+    std::vector<platform::Point> kept_;
+    std::vector<std::uint64_t> seenBits_;
 };

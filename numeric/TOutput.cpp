@@ -179,6 +179,16 @@ void TOutput::TableRow(std::string_view text, int kind)
 
 int TOutput::TextFile(std::string_view text, int block, int mode, int handle)
 {
+    return TextBlockOperation(text, false, block, mode, handle);
+}
+
+int TOutput::TextFileBytes(std::string_view bytes, int block, int handle)
+{
+    return TextBlockOperation(bytes, true, block, kTextFileWrite, handle);
+}
+
+int TOutput::TextBlockOperation(std::string_view text, bool alreadyConverted, int block, int mode, int handle)
+{
     StopFlushTimer();
     if (mode != kTextFileOpen && mode != kTextFileWrite && mode != kTextFileClose)
         return -1;
@@ -195,7 +205,10 @@ int TOutput::TextFile(std::string_view text, int block, int mode, int handle)
     if (mode == kTextFileWrite || opened) {
         if (handle <= 0)
             return handle;
-        const std::string bytes = Utf8ToWindows1252(ToCrLfLineEnds(text), UnmappedCharacter::kQuestionMark);
+        std::string convertedText;
+        if (!alreadyConverted)
+            convertedText = Utf8ToWindows1252(ToCrLfLineEnds(text), UnmappedCharacter::kQuestionMark);
+        const std::string_view bytes = alreadyConverted ? text : std::string_view(convertedText);
         const ssize_t written = ::write(handle, bytes.data(), bytes.size());
         if (written < 0 || static_cast<std::size_t>(written) != bytes.size()) {
             SayProblem("File could not be saved. Sorry.", "Out-Problem");

@@ -85,6 +85,10 @@ public:
     // (creating the file when handle is -1) and returns the handle, 3 closes
     // it and appends the link; -1 on failure or after closing.
     int TextFile(std::string_view text, int block, int mode, int handle);
+    // Mode 2 for bytes already in the text block's form (Windows-1252, CR LF
+    // line ends): they are written as they are, with no conversion and no
+    // copy, for writers that convert as they go.
+    int TextFileBytes(std::string_view bytes, int block, int handle);
     // The path of text block "Output/out<N><block>.txt".
     static std::string TextFilePath(int block);
     // Appends the heading and link of text block block (as mode 3 does)
@@ -118,6 +122,7 @@ public:
 
 private:
     void LoadTemplate();
+    int TextBlockOperation(std::string_view text, bool alreadyConverted, int block, int mode, int handle);
     void Append(std::string_view text);
     void CloseOpenTable();
     void RestartFlushTimer();

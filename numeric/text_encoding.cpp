@@ -113,6 +113,15 @@ std::string Utf8ToWindows1252(std::string_view text, UnmappedCharacter unmapped)
     return out;
 }
 
+int Utf8CharacterToWindows1252(std::string_view text, std::size_t& length)
+{
+    char32_t cp = 0;
+    length = DecodeUtf8(text, 0, cp);
+    if (length == 0)
+        return static_cast<unsigned char>(text[0]);
+    return ByteForCodePoint(cp);
+}
+
 std::string Windows1252ToUtf8(std::string_view bytes)
 {
     std::string out;

@@ -17,6 +17,14 @@ enum class UnmappedCharacter {
 // bytes, so text read from a file goes back to it unchanged.
 std::string Utf8ToWindows1252(std::string_view text, UnmappedCharacter unmapped);
 
+// One character of that conversion, for writers that convert as they go:
+// the UTF-8 sequence at the start of text (non-empty) gives its
+// Windows-1252 byte, or -1 when Windows-1252 cannot hold the character.
+// `length` is the sequence's length; 0 when the bytes there are not valid
+// UTF-8 (a sequence cut off by the end of text included), and then the
+// first byte stands for itself.
+int Utf8CharacterToWindows1252(std::string_view text, std::size_t& length);
+
 // Windows-1252 to UTF-8; the five unassigned bytes keep their code points.
 std::string Windows1252ToUtf8(std::string_view bytes);
 

@@ -1,7 +1,8 @@
 #include "platform/event_pump.h"
 
+#include <time.h>
+
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
 #include "platform/detail/app_state.h"
 
@@ -9,10 +10,13 @@ namespace platform {
 
 std::uint32_t TickCountMs()
 {
-    static QElapsedTimer clock;
-    if (!clock.isValid())
-        clock.start();
-    return static_cast<std::uint32_t>(clock.elapsed());
+    // The coarse monotonic clock: its few milliseconds of resolution do for
+    // ticks, and it reads in a fraction of the precise clock's time, which
+    // counts where a copy or a loop asks the pump after every small block.
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(now.tv_sec) * 1000u +
+                                      static_cast<std::uint64_t>(now.tv_nsec) / 1000000u);
 }
 
 int DispatchPendingMessages(int maxMessages)

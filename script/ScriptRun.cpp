@@ -462,6 +462,13 @@ void ScriptRun::Write(std::string_view text)
     state_.textFileHandle = services_.report->TextFile(text, state_.runId, kTextFileWrite, state_.textFileHandle);
 }
 
+void ScriptRun::WriteBytes(std::string_view bytes)
+{
+    if (!services_.report || state_.textFileHandle < 0)
+        return;
+    state_.textFileHandle = services_.report->TextFileBytes(bytes, state_.runId, state_.textFileHandle);
+}
+
 void ScriptRun::Writef(const char* format, ...)
 {
     std::va_list args;

@@ -103,6 +103,8 @@ public:
     // --- the run text file
     void Write(std::string_view text);
     void Writef(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // Bytes already in the file's form (Windows-1252, CR LF line ends).
+    void WriteBytes(std::string_view bytes);
 
     // --- run state the commands read or change
     bool Quiet() const { return state_.quiet; }

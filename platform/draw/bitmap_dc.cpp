@@ -57,12 +57,14 @@ int BitmapDC::Height() const { return impl_->image.height(); }
 Color BitmapDC::GetPixel(int x, int y) const
 {
     if (x < 0 || y < 0 || x >= Width() || y >= Height()) return Color{};
+    impl_->FlushWideLines();
     QRgb c = impl_->image.pixel(x, y);
     return Color(std::uint8_t(qRed(c)), std::uint8_t(qGreen(c)), std::uint8_t(qBlue(c)));
 }
 
 const std::uint32_t* BitmapDC::Pixels() const
 {
+    impl_->FlushWideLines();
     return reinterpret_cast<const std::uint32_t*>(impl_->image.constBits());
 }
 
@@ -82,6 +84,7 @@ std::vector<std::uint8_t> BitmapDC::PngBytes() const
     QByteArray data;
     QBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);
+    impl_->FlushWideLines();
     if (!impl_->image.save(&buffer, "PNG"))
         return {};
     return std::vector<std::uint8_t>(data.begin(), data.end());

@@ -24,6 +24,11 @@ double DrawState::ToDeviceY(double y) const { return (y - windowOrg.y) * ScaleY(
 
 Point DrawState::ToDevice(Point p) const
 {
+    // At scale 1 every step is a whole number: the same point without
+    // rounding (lines of many short segments call this twice a segment).
+    if (ScaleX() == 1.0 && ScaleY() == 1.0)
+        return Point{int(static_cast<long long>(p.x) - windowOrg.x + viewportOrg.x),
+                     int(static_cast<long long>(p.y) - windowOrg.y + viewportOrg.y)};
     return Point{int(std::lround(ToDeviceX(p.x))), int(std::lround(ToDeviceY(p.y)))};
 }
 

@@ -72,13 +72,25 @@ void PainterTarget::MoveTo(const DrawState&, Point) { patternPhase_ = 0; }
 void PainterTarget::LineTo(const DrawState& s, Point from, Point to)
 {
     if (s.pen.style == PenStyle::Null) return;
-    StrokeSegment(s, QPoint(s.ToDevice(from).x, s.ToDevice(from).y), QPoint(s.ToDevice(to).x, s.ToDevice(to).y));
+    const QPoint ends[2] = {QPoint(s.ToDevice(from).x, s.ToDevice(from).y), QPoint(s.ToDevice(to).x, s.ToDevice(to).y)};
+    if (KeepWideLines(s, ends, 2)) return;
+    FlushWideLines();
+    StrokeSegment(s, ends[0], ends[1]);
     FlushPoints(s);
 }
 
 void PainterTarget::Polyline(const DrawState& s, const Point* points, std::size_t count)
 {
     if (s.pen.style == PenStyle::Null) return;
+    if (!s.pen.IsCosmetic() && count >= 2 && DirectBits()) {
+        std::vector<QPoint> device(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            const Point d = s.ToDevice(points[i]);
+            device[i] = QPoint(d.x, d.y);
+        }
+        if (KeepWideLines(s, device.data(), count)) return;
+    }
+    FlushWideLines();
     if (s.pen.IsCosmetic()) {
         patternPhase_ = 0;
         for (std::size_t i = 1; i < count; ++i) {
@@ -206,6 +218,32 @@ void PainterTarget::DrawPoints(std::vector<QPoint>& points, Color c)
     points.clear();
 }
 
+// Wide solid lines on a bitmap: the segments are kept and painted together
+// by WideLineBatch (tiles of rows on all cores, each pixel written once), by
+// its rule of pixel centres within half the pen width of the segment. Qt's
+// stroker, which the screen keeps, draws nearly the same pixels: a few on
+// the outlines differ.
+bool PainterTarget::KeepWideLines(const DrawState& s, const QPoint* points, std::size_t count)
+{
+    if (s.pen.IsCosmetic() || count < 2 || !DirectBits()) return false;
+    const double width = std::max(1.0, s.pen.width * std::abs(s.ScaleX()));
+    for (std::size_t i = 1; i < count; ++i)
+        if (!WideLineBatch::Accepts(points[i - 1].x(), points[i - 1].y(), points[i].x(), points[i].y(), width))
+            return false;
+    const std::uint32_t colour = ImageWord(s.pen.color);
+    for (std::size_t i = 1; i < count; ++i)
+        wideLines_.Add(points[i - 1].x(), points[i - 1].y(), points[i].x(), points[i].y(), width, colour);
+    return true;
+}
+
+void PainterTarget::FlushWideLines()
+{
+    if (wideLines_.Empty()) return;
+    QImage& image = *DirectImage();
+    wideLines_.Paint(reinterpret_cast<std::uint32_t*>(image.bits()), image.width(), image.height(),
+                     image.bytesPerLine() / 4);
+}
+
 std::uint32_t* PainterTarget::DirectBits()
 {
     QImage* image = DirectImage();
@@ -242,6 +280,7 @@ Rect PainterTarget::DeviceRect(const DrawState& s, const Rect& r) const
 // one pixel before right and bottom.
 void PainterTarget::Rectangle(const DrawState& s, const Rect& r)
 {
+    FlushWideLines();
     Rect d = DeviceRect(s, r);
     int l = d.left, t = d.top, rr = d.right, bb = d.bottom;
     if (rr - l < 1 || bb - t < 1) return;
@@ -268,6 +307,7 @@ void PainterTarget::Rectangle(const DrawState& s, const Rect& r)
 
 void PainterTarget::Ellipse(const DrawState& s, const Rect& r)
 {
+    FlushWideLines();
     Rect d = DeviceRect(s, r);
     if (d.Width() < 2 || d.Height() < 2) return;
     QPainter& p = Painter();
@@ -296,12 +336,14 @@ void PainterTarget::Ellipse(const DrawState& s, const Rect& r)
 
 void PainterTarget::SetPixel(const DrawState& s, Point pt, Color c)
 {
+    FlushWideLines();
     Point d = s.ToDevice(pt);
     if (!FillDirect(QRect(d.x, d.y, 1, 1), c)) Painter().fillRect(QRect(d.x, d.y, 1, 1), ToQColor(c));
 }
 
 void PainterTarget::FillRect(const DrawState& s, const Rect& r, const Brush& b)
 {
+    FlushWideLines();
     Rect d = DeviceRect(s, r);
     if (d.Width() <= 0 || d.Height() <= 0) return;
     const QRect fill(d.left, d.top, d.Width(), d.Height());
@@ -313,6 +355,7 @@ void PainterTarget::FillRect(const DrawState& s, const Rect& r, const Brush& b)
 // box in the background colour first.
 void PainterTarget::TextOut(const DrawState& s, Point pt, std::string_view utf8, const Rect* clip)
 {
+    FlushWideLines();
     const QString text = ToQString(utf8);
     const QFont font = MakeQFont(s.font, s.ScaleY());
     QFontMetrics fm(font);

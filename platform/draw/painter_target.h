@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/draw/device_context.h"
+#include "platform/draw/wide_line_raster.h"
 
 namespace platform {
 
@@ -23,6 +24,10 @@ public:
     void SetPixel(const DrawState& s, Point p, Color c) override;
     void TextOut(const DrawState& s, Point p, std::string_view utf8, const Rect* clip) override;
     void FillRect(const DrawState& s, const Rect& r, const Brush& b) override;
+
+    // Paints the wide lines kept for an unshared, unclipped bitmap; every
+    // other primitive and every read of the image comes after this.
+    void FlushWideLines();
 
 protected:
     virtual QPainter& Painter() = 0;
@@ -45,10 +50,14 @@ private:
     // Fills r (device pixels, cut to the image) with c as the painter's
     // fillRect would; false when the image cannot be written directly.
     bool FillDirect(const QRect& r, Color c);
+    // Keeps the wide solid segments a-b (device pixels) for the bitmap's own
+    // rasterizer; false (nothing kept) when they must go through the painter.
+    bool KeepWideLines(const DrawState& s, const QPoint* points, std::size_t count);
 
     std::vector<QPoint> points_;  // pixels of the cosmetic line being drawn
     std::vector<QPoint> gaps_;    // gaps of a styled line on an opaque background
     int patternPhase_ = 0;        // position in the dash pattern, kept along a path
+    WideLineBatch wideLines_;     // wide lines not yet painted, in drawing order
 };
 
 }  // namespace platform

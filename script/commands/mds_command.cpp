@@ -83,7 +83,7 @@ void Mds(ScriptRun& run)
     Alscal(matrix.data(), matrix.size(), &p);
     if (TOutput* output = run.Report())
         SendCtrlEnd(*output);
-    if (!CopyScalingReport(report, [&run](std::string_view text) { run.Write(text); }))
+    if (!CopyScalingReport(report, [&run](std::string_view bytes) { run.WriteBytes(bytes); }))
         run.Writef("Line %i: %s: the scaling report could not be read\r\n", line, run.Keyword());
     std::remove(report.c_str());
 }

@@ -24,7 +24,7 @@ namespace {
 constexpr int kWindow = 7;
 
 struct Profile {
-    double peak = 0;   // max(|min|, |max|) - mean
+    double peak = 0;   // max(|min|, |max|) - mean; missing without a value
     double z = 0;      // peak / SD (the peak itself when the SD is 0)
     double h = 0;      // entropy over 13 classes, bits
     double hn = 0;     // h / log2(classes used); 0 with one class
@@ -34,8 +34,14 @@ Profile Describe(const Series& s)
 {
     Profile p;
     const StatRecord r = TDataVerwaltenNew::Describe(s, -1, -1, 0, 0.0);
-    p.peak = std::max(std::fabs(r.minX), std::fabs(r.maxX)) - r.meanX;
-    p.z = r.sdX != 0 ? p.peak / r.sdX : p.peak;
+    if (r.n > 0) {
+        p.peak = std::max(std::fabs(r.minX), std::fabs(r.maxX)) - r.meanX;
+        p.z = r.sdX != 0 ? p.peak / r.sdX : p.peak;
+    } else {
+        // A column shorter than a window has no series: its extremes would
+        // be the empty record's start values, not a result.
+        p.peak = p.z = kMissingValue;
+    }
     Series& classes = ScriptDataSet(5);
     classes = s;
     TDataVerwaltenNew::CategorizeEqualWidth(classes, 13);

@@ -1,13 +1,15 @@
 #pragma once
 // Copies the scaling engine's report: line feeds become CR LF and "#" a TAB
 // (the separators of its coordinate rows), so rows of numbers arrive as
-// TAB-separated columns. The file is read in blocks of 100 characters with
-// waiting messages dispatched before each; the text goes to `write` in
-// pieces of up to 64 KB.
+// TAB-separated columns. The report is walked in blocks of 100 characters
+// with waiting messages dispatched before each. The text is converted to
+// the run text file's form (Windows-1252, as the file's writer converts
+// UTF-8) in the same pass and goes to `writeBytes` in pieces of up to
+// 64 KB, ready to be written as they are.
 
 #include <functional>
 #include <string>
 #include <string_view>
 
 // False when the report cannot be opened.
-bool CopyScalingReport(const std::string& path, const std::function<void(std::string_view)>& write);
+bool CopyScalingReport(const std::string& path, const std::function<void(std::string_view)>& writeBytes);

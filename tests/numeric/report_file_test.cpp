@@ -171,6 +171,21 @@ TEST_F(ReportFileTest, TextBlockIsWrittenAndLinked)
     EXPECT_TRUE(Problems().empty());
 }
 
+// Bytes already converted go to the block untouched: no CR before their
+// line feed, no UTF-8 reading of their high bytes.
+TEST_F(ReportFileTest, TextBlockTakesConvertedBytesAsTheyAre)
+{
+    TOutput out;
+    const int handle = out.TextFileBytes("a\nZ\xE4hler\xC3\xA4\r\n", 6, -1);  // creates the block
+    ASSERT_GT(handle, 0);
+    EXPECT_EQ(out.TextFile("\xC3\xA4\n", 6, kTextFileWrite, handle), handle);
+    EXPECT_EQ(out.TextFileBytes("end", 6, handle), handle);
+    EXPECT_EQ(out.TextFile("", 6, kTextFileClose, handle), -1);
+    EXPECT_EQ(testsupport::ReadFileText(Block(6)), "a\nZ\xE4hler\xC3\xA4\r\n\xE4\r\nend");
+    EXPECT_NE(out.Text().find("TEXT-OUTPUT(6)"), std::string::npos);
+    EXPECT_TRUE(Problems().empty());
+}
+
 TEST_F(ReportFileTest, TextBlockThatCannotBeCreatedIsSaid)
 {
     GetDataFolder();

@@ -128,6 +128,12 @@ TEST_F(HexdraTest, ModelAgreesWithPerTimeRegressionsInR)
     ExpectNear(Column(10), Ref("hm_resi"), "RESI");
     ExpectNear(Column(13), Ref("hm_join2"), "second-stage join");
     ExpectNear(Column(14), Ref("hm_iv"), "IV");
+    // The last three rows hold only a time: they lie beyond the residual
+    // column, so their index is missing, not a copy of their time.
+    const std::size_t rows = Column(5).size();
+    EXPECT_EQ(Column(5).back(), 3);
+    EXPECT_LE(Column(10).size(), rows - 3);
+    EXPECT_LE(Column(14).size(), rows - 3);
 }
 
 TEST_F(HexdraTest, ModelRefusesItsSettingsBeforeChangingTheSheet)

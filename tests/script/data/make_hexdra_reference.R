@@ -17,18 +17,23 @@ z <- r4(rnorm(n, 0, 1))
 y <- r4(2 + 0.7 * x1 - 0.4 * x2 + 0.3 * time + rnorm(n, 0, 0.8))
 ord <- sample(n)
 time <- time[ord]; x1 <- x1[ord]; x2 <- x2[ord]; z <- z[ord]; y <- y[ord]
+# Three last rows hold only a time (1 to 3): they lie beyond the residual
+# column, so their index is missing (not their time) and stays out of the
+# regression of the index on time.
+time <- c(time, 1, 2, 3); x1 <- c(x1, NA, NA, NA); x2 <- c(x2, NA, NA, NA)
+z <- c(z, NA, NA, NA); y <- c(y, NA, NA, NA); n <- length(time)
 out("hm_y", y); out("hm_x1", x1); out("hm_x2", x2); out("hm_z", z); out("hm_t", time)
 keep <- !(time %in% c(0, 5))
 y <- y[keep]; x1 <- x1[keep]; x2 <- x2[keep]; z <- z[keep]; time <- time[keep]
 m <- length(y)
 y2 <- y
-for (t in 1:4) { s <- time == t; y2[s] <- (y[s] - mean(y[s])) / sd(y[s]) }
+for (t in 1:4) { s <- time == t; y2[s] <- (y[s] - mean(y[s], na.rm = TRUE)) / sd(y[s], na.rm = TRUE) }
 out("hm_y2", y2)
 coef_lines <- function(tag, fit, X, yy) {
   co <- summary(fit)$coefficients
   b <- co[-1, 1]
   out(paste0(tag, "_b"), b); out(paste0(tag, "_se"), co[-1, 2]); out(paste0(tag, "_t"), co[-1, 3])
-  out(paste0(tag, "_p"), co[-1, 4]); out(paste0(tag, "_beta"), b * sapply(X, sd) / sd(yy))
+  out(paste0(tag, "_p"), co[-1, 4]); out(paste0(tag, "_beta"), b * sapply(X, sd, na.rm = TRUE) / sd(yy, na.rm = TRUE))
   out(paste0(tag, "_R"), sqrt(summary(fit)$r.squared)); out(paste0(tag, "_intercept"), co[1, 1])
 }
 L <- rep(NA, m)
@@ -36,7 +41,7 @@ for (t in 1:3) {
   s <- time == t
   f <- lm(y2[s] ~ x1[s] + x2[s])
   coef_lines(paste0("hm1_", t), f, list(x1[s], x2[s]), y2[s])
-  L[s] <- fitted(f)
+  L[s] <- cbind(1, x1[s], x2[s]) %*% coef(f)
 }
 out("hm_join1", L)
 resi <- y2 - L
@@ -46,7 +51,7 @@ for (t in 1:3) {
   s <- time == t
   f <- lm(resi[s] ~ z[s])
   coef_lines(paste0("hm2_", t), f, list(z[s]), resi[s])
-  P[s] <- fitted(f)
+  P[s] <- cbind(1, z[s]) %*% coef(f)
 }
 out("hm_join2", P)
 iv <- rep(NA, m)

@@ -1,6 +1,7 @@
 #include "sheet/column_store.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "numeric/missing_value.h"
 #include "sheet/sheet_questions.h"
@@ -214,6 +215,11 @@ long ColumnStore::GetNumRows()
 
 namespace {
 
+// CopyRange's test that takes every cell of the range.
+struct TakeEveryCell {
+    bool operator()(long, double) const { return true; }
+};
+
 // The 0-based row range that GetColumn and GetColumnByGroup copy.
 void ReadRange(long first, long last, long length, long& from, long& to)
 {
@@ -236,6 +242,18 @@ void ColumnStore::CopyRange(Series& out, long column, int clear, long first, lon
     const Series& col = columns_[column - 1];
     if (to >= from)
         out.reserve(out.size() + (to - from + 1));
+    if constexpr (std::is_same_v<Take, TakeEveryCell>) {
+        // Blocks of 4096 cells between two pumps, so the copy vectorises.
+        for (long i = from; i <= to; i += 4096) {
+            const long end = std::min(to + 1, i + 4096);
+            const std::size_t at = out.size();
+            out.insert(out.end(), col.begin() + i, col.begin() + end);
+            std::transform(out.begin() + static_cast<long>(at), out.end(), out.begin() + static_cast<long>(at),
+                           StorableValue);
+            PumpMessages();
+        }
+        return;
+    }
     for (long i = from; i <= to; ++i) {
         const double v = StorableValue(col[i]);
         if (take(i, v))
@@ -252,7 +270,10 @@ void ColumnStore::GetColumn(Series& out, long column, int clear, long first, lon
         GetColumnWhere(out, column, caseFilter_, 1.0);
         return;
     }
-    CopyRange(out, column, clear, first, last, [onlyMissing](long, double v) { return !onlyMissing || IsMissing(v); });
+    if (onlyMissing)
+        CopyRange(out, column, clear, first, last, [](long, double v) { return IsMissing(v); });
+    else
+        CopyRange(out, column, clear, first, last, TakeEveryCell());
 }
 
 void ColumnStore::GetColumnWhere(Series& out, long column, const Series& key, double keyValue)

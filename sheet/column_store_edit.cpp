@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "numeric/missing_value.h"
 #include "sheet/column_store.h"
@@ -127,7 +128,13 @@ void ColumnStore::InsertRow(long row)
 
 void ColumnStore::InsertRowBlocks(const std::vector<std::pair<long, long>>& blocks)
 {
-    if (blocks.empty())
+    // Blocks before the sheet or of no rows insert nothing.
+    std::vector<std::pair<long, long>> valid;
+    valid.reserve(blocks.size());
+    for (const auto& block : blocks)
+        if (block.first >= 0 && block.second > 0)
+            valid.push_back(block);
+    if (valid.empty())
         return;
     BusyScope busy(*this);
     Commit();
@@ -137,44 +144,39 @@ void ColumnStore::InsertRowBlocks(const std::vector<std::pair<long, long>>& bloc
         // The blocks ascend, so those the column reaches come first.
         std::size_t reached = 0;
         long added = 0;
-        for (; reached < blocks.size() && blocks[reached].first < length; ++reached)
-            if (blocks[reached].first >= 0 && blocks[reached].second > 0)
-                added += blocks[reached].second;
+        for (; reached < valid.size() && valid[reached].first < length; ++reached)
+            added += valid[reached].second;
         if (added == 0)
             continue;
         const long grown = length + added;
-        if (static_cast<long>(col.capacity()) >= grown) {
-            // Room enough: the cells move down from the last block up, each
-            // once, within the column's own memory.
-            col.resize(static_cast<std::size_t>(grown));
-            double* cells = col.data();
-            long end = length;  // cells before end are still in their old places
-            long to = grown;
-            for (std::size_t b = reached; b-- > 0;) {
-                const auto [row, count] = blocks[b];
-                if (row < 0 || count <= 0)
-                    continue;
-                std::copy_backward(cells + row, cells + end, cells + to);
-                to -= end - row;
-                std::fill_n(cells + to - count, count, kMissingValue);
-                to -= count;
-                end = row;
-            }
-        } else {
-            // A new column of the grown length, written once from the front.
-            Series rebuilt;
-            rebuilt.reserve(static_cast<std::size_t>(grown));
-            long from = 0;
-            for (std::size_t b = 0; b < reached; ++b) {
-                const auto [row, count] = blocks[b];
-                if (row < 0 || count <= 0)
-                    continue;
-                rebuilt.insert(rebuilt.end(), col.begin() + from, col.begin() + row);
-                rebuilt.insert(rebuilt.end(), static_cast<std::size_t>(count), kMissingValue);
+        // One move into memory of the grown length when the column has no
+        // room; then the cells move down within it from the last block up,
+        // each once. Runs between blocks are mostly a few cells, which a
+        // plain loop copies faster than a library call.
+        if (static_cast<long>(col.capacity()) < grown)
+            col.reserve(static_cast<std::size_t>(grown));
+        col.resize(static_cast<std::size_t>(grown));
+        double* const cells = col.data();
+        const double* from = cells + length;  // cells before from are still in their old places
+        double* to = cells + grown;
+        for (std::size_t b = reached; b-- > 0;) {
+            const double* const row = cells + valid[b].first;
+            if (from - row > 32) {
+                to = std::copy_backward(row, from, to);
                 from = row;
+            } else {
+                // Four cells at a time, each group read whole before it is
+                // written: the cells still to move lie below what it writes.
+                for (; from - row >= 4; from -= 4, to -= 4) {
+                    double group[4];
+                    std::memcpy(group, from - 4, sizeof group);
+                    std::memcpy(to - 4, group, sizeof group);
+                }
+                while (from != row)
+                    *--to = *--from;
             }
-            rebuilt.insert(rebuilt.end(), col.begin() + from, col.end());
-            col.swap(rebuilt);
+            for (long k = valid[b].second; k > 0; --k)
+                *--to = kMissingValue;
         }
         PumpEvery(c);
     }

@@ -49,12 +49,19 @@ void InsertMissingDays(ScriptRun& run)
     std::vector<std::pair<long, long>> blocks;
     long total = 0;
     const long n0 = static_cast<long>(day.size());
+    // Each row's day number is worked out once and kept for the next pair.
+    long date[3];
+    bool previousValid = n0 > 0 && DateOf(day, month, year, 0, date);
+    long previous = previousValid ? DayNumber(date[2], date[1], date[0]) : 0;
     for (long q = 0; q + 1 < n0; ++q) {
-        long a[3], b[3];
-        if (!DateOf(day, month, year, static_cast<std::size_t>(q), a) ||
-            !DateOf(day, month, year, static_cast<std::size_t>(q + 1), b))
+        const bool valid = DateOf(day, month, year, static_cast<std::size_t>(q + 1), date);
+        const long current = valid ? DayNumber(date[2], date[1], date[0]) : 0;
+        const bool pair = previousValid && valid;
+        const long k = current - previous - 1;  // DayDifference from row q to row q + 1, less one
+        previousValid = valid;
+        previous = current;
+        if (!pair)
             continue;
-        const long k = DayDifference(b[0], b[1], b[2], a[0], a[1], a[2]) - 1;
         if (k >= 1 && k < n0 + total) {
             blocks.emplace_back(q + 1, k);
             total += k;

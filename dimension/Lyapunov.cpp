@@ -324,15 +324,22 @@ void Lyapunov::ShowLleTable(double value, double timePerIteration)
     report_->TableRow("", kTableClose);
 }
 
-void Lyapunov::CmCalculateLle()
+// A new calculation forgets the curves of the last one before reading its
+// settings, so a refused setting leaves nothing stale to show.
+bool Lyapunov::StartCalculation(LyapunovSettings& s)
 {
     gStopRequested = 0;
     slopeCurve_.clear();
     input_.clear();
     pointwise_.clear();
     pointwiseSource_.clear();
+    return ReadSettings(s) != 0;
+}
+
+void Lyapunov::CmCalculateLle()
+{
     LyapunovSettings s;
-    if (!ReadSettings(s))
+    if (!StartCalculation(s))
         return;
     DialogRunScope run(running_, [this](bool enable) { EnableControls(enable); });
     SendCtrlEnd(*report_);
@@ -350,13 +357,8 @@ void Lyapunov::CmCalculateLle()
 
 void Lyapunov::CmCalculatePointwise()
 {
-    gStopRequested = 0;
-    slopeCurve_.clear();
-    input_.clear();
-    pointwise_.clear();
-    pointwiseSource_.clear();
     LyapunovSettings s;
-    if (!ReadSettings(s))
+    if (!StartCalculation(s))
         return;
     if (s.windowStep < 1)
         return RefuseSetting("delta steps (at least 1)");

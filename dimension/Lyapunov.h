@@ -81,6 +81,7 @@ public:
 
 private:
     void EnableControls(bool enable);
+    bool StartCalculation(LyapunovSettings& s);
     bool LoadPicked();
     bool FillMissing();
     void SettingsTable(const LyapunovSettings& s);

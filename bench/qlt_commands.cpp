@@ -7,8 +7,8 @@
 //
 // A DoForAll over 500 QLT exports (the semicolon-separated files the
 // "ImportQLT" loop reads) running "QLTTestTime", "QLTInterpolation" and
-// "QLTTest" into a report, against importing the same 500 exports one after
-// the other. The exports are written by the generator below: 100 rows of
+// "QLTTest" into a new report, against importing the same 500 exports one
+// after the other. The exports are written by the generator below: 100 rows of
 // questionnaires with a day left out every fourth row, interpolated rows
 // ("x") inside, missing answers (" ") and decimal commas; 5 or 54 items.
 
@@ -233,6 +233,12 @@ void RunOverTheExports(benchmark::State& state, const std::vector<std::string>& 
     std::vector<std::string> script = {"DoForAll", folder + "/q*.csv", "Quite ImportQLT"};
     script.insert(script.end(), commands.begin(), commands.end());
     for (auto _ : state) {
+        // Each run starts on a new report, as the first run of a session
+        // does; a report holding every earlier repetition's rows would
+        // time its own growth into fresh memory instead.
+        state.PauseTiming();
+        BenchReport().NewReport();
+        state.ResumeTiming();
         ScriptRun run(ScriptCommands(), script, services);
         run.Run();
     }

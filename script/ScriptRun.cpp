@@ -1,5 +1,6 @@
 #include "script/ScriptRun.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -167,9 +168,23 @@ void ScriptRun::OpenTextFile(int hour, int minute, int second)
     if (!services_.report)
         return;
     // A run never empties the text file of an earlier run (the same
-    // second, or the same time on another day).
+    // second, or the same time on another day). The ids from the last run's
+    // time up to the one it took were all taken then, so a run within that
+    // range looks on from there instead of testing each of them again.
+    static struct {
+        int first = -1;
+        int taken = -1;
+        std::string path;
+    } last;
+    const int first = state_.runId;
+    if (first >= last.first && first <= last.taken && TOutput::TextFilePath(last.taken) == last.path &&
+        FileExists(last.path))
+        state_.runId = last.taken + 1;
     while (FileExists(TOutput::TextFilePath(state_.runId)))
         ++state_.runId;
+    last.first = first;
+    last.taken = state_.runId;
+    last.path = TOutput::TextFilePath(state_.runId);
     state_.textFileHandle = services_.report->TextFile("", state_.runId, kTextFileOpen, 0);
     state_.textFileOpened = state_.textFileHandle >= 0;
 }
@@ -295,18 +310,37 @@ void ScriptRun::AddCodeColumns()
     StoreColumn(codes, "code1", state_.codeColumn);
 }
 
+const std::vector<unsigned short>& ScriptRun::MatchingTests(const std::string& line)
+{
+    auto found = matchingTests_.find(line);
+    if (found != matchingTests_.end())
+        return found->second;
+    std::vector<unsigned short> tests;
+    const auto& entries = table_.Entries();
+    for (std::size_t k = 0; k < entries.size(); ++k)
+        if (entries[k].Matches(line))
+            tests.push_back(static_cast<unsigned short>(k));
+    return matchingTests_.emplace(line, std::move(tests)).first->second;
+}
+
 void ScriptRun::PassOverLines()
 {
     const auto& entries = table_.Entries();
     for (int i = 0; i < state_.lineCount && !state_.aborted;) {
         state_.lineIndex = i;
         state_.line = LineAt(i);
-        for (const ScriptKeyword& entry : entries) {
-            if (!entry.Matches(state_.line))
-                continue;
-            RunCommand(entry);
+        // Every test in turn against the line buffer; a command that reads
+        // its parameter lines into the buffer leaves their text for the
+        // tests after it.
+        for (std::size_t k = 0; k < entries.size();) {
+            const std::vector<unsigned short>& tests = MatchingTests(state_.line);
+            const auto next = std::lower_bound(tests.begin(), tests.end(), k);
+            if (next == tests.end())
+                break;
+            RunCommand(entries[*next]);
             if (state_.aborted)
                 return;
+            k = static_cast<std::size_t>(*next) + 1;
         }
         i = state_.lineIndex + 1;
     }

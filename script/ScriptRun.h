@@ -9,6 +9,7 @@
 #include <cstdarg>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "numeric/series.h"
@@ -143,6 +144,10 @@ private:
     bool LoadCurrentFile();
     void AddCodeColumns();
     void PassOverLines();
+    // The tests that match a line's text, in table order; worked out once
+    // per text and run, since a file loop passes the same lines again and
+    // again.
+    const std::vector<unsigned short>& MatchingTests(const std::string& line);
     void EndRun(bool withEndLine);
     void OpenTextFile(int hour, int minute, int second);
     std::string LineAt(int index) const;
@@ -155,6 +160,7 @@ private:
     const char* keyword_ = "";
     bool parametersValid_ = true;
     std::vector<std::string> files_;
+    std::unordered_map<std::string, std::vector<unsigned short>> matchingTests_;
     // The sheet's questions while the run lasts, each asked once.
     struct QuestionsOverride;
     QuestionsOverride* questionsOverride_ = nullptr;

@@ -71,14 +71,19 @@ std::vector<ScriptFileMatch> FindScriptFiles(const std::string& pattern)
         std::error_code fileEc;
         if (!it->is_regular_file(fileEc) || fileEc)
             continue;
-        const auto size = it->file_size(fileEc);
         ScriptFileMatch m;
         m.name = name;
         m.path = hasFolder ? folder + "/" + name : name;
-        m.size = fileEc ? 0 : size;
         found.push_back(std::move(m));
     }
     std::sort(found.begin(), found.end(),
               [](const ScriptFileMatch& a, const ScriptFileMatch& b) { return a.name < b.name; });
+    // Only the first file's size is asked for; a folder of many files is
+    // not read for the others'.
+    if (!found.empty()) {
+        std::error_code sizeEc;
+        const auto size = fs::file_size(found.front().path, sizeEc);
+        found.front().size = sizeEc ? 0 : size;
+    }
     return found;
 }

@@ -41,9 +41,8 @@ void QltTest(ScriptRun& run)
     row += "\t" + DateText(check.first) + "\t" + DateText(check.last);
     row += dates ? Format("\t%li", check.span) : "\t";
     row += check.hasFlags ? Format("\t%i", check.count) : "\t";
-    for (int run_ : check.runs)
-        row += Format("\t%i", run_);
-    row += Format("\t%i\r\n", check.runOfSum);
+    row += Format("\t%i\t%i\t%i\t%i\t%i\t%i\r\n", check.runs[0], check.runs[1], check.runs[2], check.runs[3],
+                  check.runs[4], check.runOfSum);
     QltTableRow(run,
                 "File\t%Missing\tN\tdatum1\tdatum2\ttage\ttage\tlkettefac1\tlkettefac2\tlkettefac3\tlkettefac4\t"
                 "lkettefac5\tlketteges\r\n",

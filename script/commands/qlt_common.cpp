@@ -1,5 +1,6 @@
 #include "script/commands/qlt_common.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -37,25 +38,65 @@ void QltFlagWarnings(ScriptRun& run, const Series& flags, bool gaps)
 
 namespace {
 
-QltDate DateAt(ScriptRun& run, bool last)
+// One part of a date: a whole number of the cell, when it holds one.
+bool DatePart(double v, int& part)
+{
+    if (IsMissing(v) || !(std::fabs(v) < 1e9))
+        return false;
+    part = static_cast<int>(std::trunc(v));
+    return true;
+}
+
+QltDate DateOf(bool valid, const int parts[3])
 {
     QltDate date;
-    int parts[3] = {};
-    Series& column = ScriptDataSet(1);
-    for (int i = 0; i < 3; ++i) {
-        run.Store().GetColumn(column, 2 + i, 1, 1, -1, 0);
-        if (column.empty())
-            return date;
-        const double v = last ? column.back() : column.front();
-        if (IsMissing(v) || !(std::fabs(v) < 1e9))
-            return date;
-        parts[i] = static_cast<int>(std::trunc(v));
-    }
+    if (!valid)
+        return date;
     date.valid = true;
     date.day = parts[0];
     date.month = parts[1];
     date.year = parts[2];
     return date;
+}
+
+QltDate DateAt(ScriptRun& run, bool last)
+{
+    int parts[3] = {};
+    Series& column = ScriptDataSet(1);
+    for (int i = 0; i < 3; ++i) {
+        run.Store().GetColumn(column, 2 + i, 1, 1, -1, 0);
+        if (column.empty() || !DatePart(last ? column.back() : column.front(), parts[i]))
+            return QltDate();
+    }
+    return DateOf(true, parts);
+}
+
+// The first and the last date from one read of each date column (the
+// caller's data sets are not used).
+void FirstAndLastDate(ColumnStore& store, QltDate& first, QltDate& last)
+{
+    static thread_local Series column;
+    int firstParts[3] = {}, lastParts[3] = {};
+    bool firstValid = true, lastValid = true;
+    for (int i = 0; i < 3 && (firstValid || lastValid); ++i) {
+        store.GetColumn(column, 2 + i, 1, 1, -1, 0);
+        if (column.empty())
+            return;
+        firstValid = firstValid && DatePart(column.front(), firstParts[i]);
+        lastValid = lastValid && DatePart(column.back(), lastParts[i]);
+    }
+    first = DateOf(firstValid, firstParts);
+    last = DateOf(lastValid, lastParts);
+}
+
+// The element-wise sum of the element-wise sum kernel: over the common
+// length, missing where either value is.
+void AddInPlace(Series& sum, const Series& values)
+{
+    const std::size_t n = std::min(sum.size(), values.size());
+    sum.resize(n);
+    for (std::size_t i = 0; i < n; ++i)
+        sum[i] = IsMissing(sum[i]) || IsMissing(values[i]) ? kMissingValue : StorableValue(sum[i] + values[i]);
 }
 
 }  // namespace
@@ -91,8 +132,7 @@ QltCheck ComputeQltCheck(ScriptRun& run)
     check.share = valid > 0 ? flagSum / static_cast<double>(valid) : 0.0;
     check.count = static_cast<int>(valid);
     QltFlagWarnings(run, flags, true);
-    check.first = FirstDate(run);
-    check.last = LastDate(run);
+    FirstAndLastDate(run.Store(), check.first, check.last);
     if (check.first.valid && check.last.valid)
         check.span = std::labs(DayDifference(check.last.day, check.last.month, check.last.year, check.first.day,
                                              check.first.month, check.first.year)) +
@@ -104,13 +144,12 @@ QltCheck ComputeQltCheck(ScriptRun& run)
     for (int k = 1; k <= 5; ++k) {
         store.GetColumn(column, 6 + k, 1, 1, -1, 0);
         check.runs[k - 1] = TDataVerwaltenNew::MaxRunLength(column);
-        if (k == 1) {
+        if (k == 1)
             sum = column;
-        } else {
-            TDataVerwaltenNew::Add(sum, column, work);
-            sum = work;
-        }
+        else
+            AddInPlace(sum, column);
     }
+    work = sum;  // the data sets end as the element-wise sum leaves them
     check.runOfSum = TDataVerwaltenNew::MaxRunLength(sum);
     return check;
 }

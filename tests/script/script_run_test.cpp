@@ -97,6 +97,9 @@ TEST_F(ScriptRunTest, DoForAllRunsOverTheMatchingRegularFilesInNameOrder)
     EXPECT_EQ(RunScript("DoForAll\r\n" + pattern + "\r\nQuite\r\n" + body), kStart + kEnd);
     EXPECT_EQ(RunScript("DoForAll\r\n" + folder + "/*.none\r\n\r\n" + body),
               kStart + "\r\nError, no file found!" + kEnd);
+    // An empty file first in name order counts as no file found.
+    std::ofstream(folder + "/0.dat", std::ios::binary).flush();
+    EXPECT_EQ(RunScript("DoForAll\r\n" + pattern + "\r\n\r\n" + body), kStart + "\r\nError, no file found!" + kEnd);
 }
 
 TEST_F(ScriptRunTest, AFailedLoadEndsTheRunInsteadOfRunningOverTheLastFilesData)

@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
-#include <system_error>
-
-namespace fs = std::filesystem;
+#include <dirent.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -61,29 +59,39 @@ std::vector<ScriptFileMatch> FindScriptFiles(const std::string& pattern)
     const bool hasFolder = slash != std::string::npos;
     const std::string folder = hasFolder ? pattern.substr(0, slash) : std::string();
     const std::string namePattern = hasFolder ? pattern.substr(slash + 1) : pattern;
-    const fs::path listed = hasFolder ? fs::path(folder.empty() ? "/" : folder) : fs::path(".");
-    std::error_code ec;
-    fs::directory_iterator it(listed, ec), end;
-    for (; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (!WildcardMatch(namePattern, name))
+    const std::string listed = hasFolder ? (folder.empty() ? std::string("/") : folder) : std::string(".");
+    // The folder is read entry by entry: its own listing says which entries
+    // are regular files, so only links and entries of unknown kind are
+    // looked at (following links, as a file test does).
+    DIR* dir = ::opendir(listed.c_str());
+    if (!dir)
+        return found;
+    std::string name;
+    while (const dirent* entry = ::readdir(dir)) {
+        name = entry->d_name;
+        if (name == "." || name == ".." || !WildcardMatch(namePattern, name))
             continue;
-        std::error_code fileEc;
-        if (!it->is_regular_file(fileEc) || fileEc)
+        bool regular = entry->d_type == DT_REG;
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            struct stat info {};
+            regular = ::fstatat(::dirfd(dir), entry->d_name, &info, 0) == 0 && S_ISREG(info.st_mode);
+        }
+        if (!regular)
             continue;
         ScriptFileMatch m;
         m.name = name;
         m.path = hasFolder ? folder + "/" + name : name;
         found.push_back(std::move(m));
     }
+    ::closedir(dir);
     std::sort(found.begin(), found.end(),
               [](const ScriptFileMatch& a, const ScriptFileMatch& b) { return a.name < b.name; });
     // Only the first file's size is asked for; a folder of many files is
     // not read for the others'.
     if (!found.empty()) {
-        std::error_code sizeEc;
-        const auto size = fs::file_size(found.front().path, sizeEc);
-        found.front().size = sizeEc ? 0 : size;
+        struct stat info {};
+        found.front().size =
+            ::stat(found.front().path.c_str(), &info) == 0 ? static_cast<unsigned long long>(info.st_size) : 0;
     }
     return found;
 }

@@ -320,8 +320,20 @@ int ColumnStore::CopyRowCells(long sourceRow, long targetRow, long first, int ov
         for (long c = first; c < end; ++c)
             if (!IsMissing(GetCell(targetRow, c)))
                 return 0;
-    for (long c = first; c < end; ++c)
-        SetCell(targetRow, c, GetCell(sourceRow, c));
+    // SetCell(targetRow, c, GetCell(sourceRow, c)) for each column, with
+    // the bounds tested once: loops copy many rows this way.
+    if (targetRow < 0 || targetRow >= kMaxRows)
+        return 1;
+    for (long c = std::max(first, 0L); c < std::min(end, kStoreColumns); ++c) {
+        Series& col = columns_[c];
+        const double value =
+            sourceRow >= 0 && sourceRow < static_cast<long>(col.size()) ? col[sourceRow] : kMissingValue;
+        if (targetRow >= static_cast<long>(col.size())) {
+            Touch(c + 1);
+            col.resize(targetRow + 1, kMissingValue);
+        }
+        col[targetRow] = StorableValue(value);
+    }
     return 1;
 }
 

@@ -43,7 +43,7 @@ bool DatePart(double v, int& part)
 {
     if (IsMissing(v) || !(std::fabs(v) < 1e9))
         return false;
-    part = static_cast<int>(std::trunc(v));
+    part = static_cast<int>(v);  // the conversion cuts toward zero, as trunc does
     return true;
 }
 

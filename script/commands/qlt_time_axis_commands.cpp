@@ -25,7 +25,7 @@ bool DateOf(const Series& d, const Series& m, const Series& y, std::size_t r, lo
     for (int i = 0; i < 3; ++i) {
         if (IsMissing(parts[i]) || !(std::fabs(parts[i]) < 1e9))
             return false;
-        date[i] = static_cast<long>(std::trunc(parts[i]));
+        date[i] = static_cast<long>(parts[i]);  // the conversion cuts toward zero, as trunc does
     }
     return true;
 }

@@ -6,6 +6,7 @@
 #include "numeric/text_encoding.h"
 #include "numeric/text_functions.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <fstream>
 #include <set>
@@ -29,15 +30,20 @@ std::string BuildRow(std::string_view text, bool header)
     const std::string_view rowEnd = header ? "<br></th></tr>" : "<br></td></tr>\r\n";
     std::string row;
     row.reserve(text.size() * 2 + 32);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        const bool lineBreak = c == '\n' && i > 0 && text[i - 1] == '\r';
-        if (header || (c != '\t' && c != '\r' && c != '\n'))
+    // Cell text is copied a stretch at a time up to the next tab or line end.
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t special = std::min(text.find_first_of("\t\r\n", i), text.size());
+        row.append(text, i, special - i);
+        if (special == text.size())
+            break;
+        const char c = text[special];
+        if (header)
             row += c;
         if (c == '\t')
             row += cellBreak;
-        else if (lineBreak)
+        else if (c == '\n' && special > 0 && text[special - 1] == '\r')
             row += rowEnd;
+        i = special + 1;
     }
     return row;
 }

@@ -434,18 +434,18 @@ int DescriptiveStatisticsKernels::DistinctValues(const Series& series, Series& r
 
 int DescriptiveStatisticsKernels::MaxRunLength(const Series& series)
 {
+    // A run is a stretch of equal neighbours; a missing value is a run of
+    // its own. Written without branches on the data, since runs of short
+    // questionnaire columns change at random.
     const size_t n = series.size();
     if (n < 2)
         return 0;
-    int longest = 0;
-    size_t start = 0;
-    while (start + 1 < n) {
-        size_t next = start + 1;
-        if (!IsMissing(series[start]))
-            while (next < n && series[next] == series[start])
-                ++next;
-        longest = std::max(longest, static_cast<int>(next - start));
-        start = next;
+    int longest = 1, current = 1;
+    for (size_t i = 1; i < n; ++i) {
+        const double before = series[i - 1];
+        const int extends = static_cast<int>(series[i] == before) & static_cast<int>(!IsMissing(before));
+        current = (current & -extends) + 1;  // back to 1 where the run breaks
+        longest = std::max(longest, current);
     }
     return longest;
 }

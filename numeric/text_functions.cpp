@@ -88,14 +88,19 @@ std::string HtmlEscape(std::string_view text)
 {
     std::string out;
     out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
+    // Plain stretches are copied whole; report rows rarely hold a mark-up character.
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t special = std::min(text.find_first_of("&<>\"", at), text.size());
+        out.append(text, at, special - at);
+        if (special == text.size())
+            break;
+        switch (text[special]) {
         case '&': out += "&amp;"; break;
         case '<': out += "&lt;"; break;
         case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
+        default: out += "&quot;"; break;
         }
+        at = special + 1;
     }
     return out;
 }

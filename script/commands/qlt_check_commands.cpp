@@ -3,6 +3,7 @@
 // complete as the flag column) and "QLTTherapieerfolg" (the course of the
 // five factor scores from seven-value moving means).
 
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 #include <string>
@@ -30,19 +31,51 @@ std::string Format(const char* format, ...)
     return text;
 }
 
+// A tab and the number as "\t%li" writes it.
+void AppendField(std::string& row, long value)
+{
+    char text[24];
+    row += '\t';
+    row.append(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
+
+// A tab and the number as "\t%f" writes it (the widest double fits).
+void AppendFixed(std::string& row, double value)
+{
+    char text[352];
+    row += '\t';
+    row.append(text, std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6).ptr);
+}
+
 void QltTest(ScriptRun& run)
 {
     QltOptionalLine(run);
     const QltCheck check = ComputeQltCheck(run);
     std::string row = run.FileLabel();
     // Without a valid flag or date the fields stay empty.
-    row += check.hasFlags ? Format("\t%f\t%i", check.share, check.count) : "\t\t";
+    if (check.hasFlags) {
+        AppendFixed(row, check.share);
+        AppendField(row, check.count);
+    } else {
+        row += "\t\t";
+    }
     const bool dates = check.first.valid && check.last.valid;
-    row += "\t" + DateText(check.first) + "\t" + DateText(check.last);
-    row += dates ? Format("\t%li", check.span) : "\t";
-    row += check.hasFlags ? Format("\t%i", check.count) : "\t";
-    row += Format("\t%i\t%i\t%i\t%i\t%i\t%i\r\n", check.runs[0], check.runs[1], check.runs[2], check.runs[3],
-                  check.runs[4], check.runOfSum);
+    row += '\t';
+    AppendDate(row, check.first);
+    row += '\t';
+    AppendDate(row, check.last);
+    if (dates)
+        AppendField(row, check.span);
+    else
+        row += '\t';
+    if (check.hasFlags)
+        AppendField(row, check.count);
+    else
+        row += '\t';
+    for (int longest : check.runs)
+        AppendField(row, longest);
+    AppendField(row, check.runOfSum);
+    row += "\r\n";
     QltTableRow(run,
                 "File\t%Missing\tN\tdatum1\tdatum2\ttage\ttage\tlkettefac1\tlkettefac2\tlkettefac3\tlkettefac4\t"
                 "lkettefac5\tlketteges\r\n",

@@ -1,6 +1,7 @@
 #include "script/commands/qlt_common.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -106,11 +107,34 @@ QltDate LastDate(ScriptRun& run) { return DateAt(run, true); }
 
 std::string DateText(const QltDate& date)
 {
-    if (!date.valid)
-        return "";
-    char text[48];
-    std::snprintf(text, sizeof text, "%02i.%02i.%i", date.day, date.month, date.year);
+    std::string text;
+    AppendDate(text, date);
     return text;
+}
+
+namespace {
+
+// A number as "%02i" writes it: at least two characters, zeros in front.
+void AppendTwoDigits(std::string& text, int value)
+{
+    if (value >= 0 && value < 10)
+        text += '0';
+    char digits[16];
+    text.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}
+
+}  // namespace
+
+void AppendDate(std::string& text, const QltDate& date)
+{
+    if (!date.valid)
+        return;
+    AppendTwoDigits(text, date.day);
+    text += '.';
+    AppendTwoDigits(text, date.month);
+    text += '.';
+    char digits[16];
+    text.append(digits, std::to_chars(digits, digits + sizeof digits, date.year).ptr);
 }
 
 QltCheck ComputeQltCheck(ScriptRun& run)

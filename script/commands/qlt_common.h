@@ -38,6 +38,8 @@ QltDate FirstDate(ScriptRun& run);
 QltDate LastDate(ScriptRun& run);
 // "dd.mm.yyyy", or an empty field.
 std::string DateText(const QltDate& date);
+// Appends DateText(date).
+void AppendDate(std::string& text, const QltDate& date);
 
 QltCheck ComputeQltCheck(ScriptRun& run);
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "numeric/TDataVerwaltenNew.h"
@@ -217,6 +218,36 @@ TEST(Counting, ValuesDistinctRunsAndMostFrequent)
     EXPECT_EQ(W::MostFrequentValue({4, 1, 4, 1, 2}, count, percent, 0, 0), 4);  // last of the equals wins
     EXPECT_EQ(count, 2);
     EXPECT_EQ(percent, 40);
+}
+
+// Longest runs against the definition worked out run by run: each run
+// starts at a value and takes the neighbours equal to it; a missing value
+// or NaN is a run of one.
+TEST(Counting, LongestRunEqualsRunByRunCountingOnRandomSeries)
+{
+    const auto byRuns = [](const Series& x) {
+        int longest = 0;
+        for (std::size_t start = 0; start + 1 < x.size();) {
+            std::size_t next = start + 1;
+            if (!IsMissing(x[start]))
+                while (next < x.size() && x[next] == x[start])
+                    ++next;
+            longest = std::max(longest, static_cast<int>(next - start));
+            start = next;
+        }
+        return longest;
+    };
+    const double values[] = {0.0, -0.0, 1.0, 1.0, 2.5, M, M, std::nan("")};
+    unsigned state = 12345;
+    for (int trial = 0; trial < 2000; ++trial) {
+        Series x(static_cast<std::size_t>(trial % 40));
+        for (double& v : x) {
+            state = state * 1103515245u + 12345u;
+            // Mostly repeats of the value before, so long runs occur.
+            v = (state >> 16) % 3 != 0 && &v != x.data() ? *(&v - 1) : values[(state >> 20) % 8];
+        }
+        ASSERT_EQ(W::MaxRunLength(x), byRuns(x)) << "trial " << trial;
+    }
 }
 
 TEST(Counting, CongruenceAndNmse)

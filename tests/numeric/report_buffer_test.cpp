@@ -48,6 +48,12 @@ INSTANTIATE_TEST_SUITE_P(
         RowCase{"CellsFromDataAreEscaped", kTableData, false, "a<b & c>\t\"q\"\r\n",
                 "<tr><td style=\"text-align: left;\">a&lt;b &amp; c&gt;<br></td><td>\r\n&quot;q&quot;"
                 "<br></td></tr>\r\n"},
+        RowCase{"LoneLineEndsLeaveDataCellsAndOnlyCrLfEndsTheRow", kTableData, false, "a\rb\n\tc\n\r\r\n",
+                "<tr><td style=\"text-align: left;\">ab<br></td><td>\r\nc<br></td></tr>\r\n"},
+        RowCase{"HeaderKeepsLoneLineEnds", kTableHeader, false, "a\rb\n\tc\r\n",
+                "<tr><th style=\"text-align: left;\">a\rb\n\t<br></th><th>c\r\n<br></th></tr>"},
+        RowCase{"MarkUpAtTheEndsOfCellsIsEscaped", kTableData, false, "\"\t>\r\n",
+                "<tr><td style=\"text-align: left;\">&quot;<br></td><td>\r\n&gt;<br></td></tr>\r\n"},
         RowCase{"CloseWithoutOpenTable", kTableClose, true, "", "</tbody></table>  <br>  <br>"},
         RowCase{"UnknownKindAppendsNothing", 7, true, "a\tb\r\n", ""}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -90,8 +90,8 @@ void FirstAndLastDate(ColumnStore& store, QltDate& first, QltDate& last)
     last = DateOf(lastValid, lastParts);
 }
 
-// The element-wise sum of the element-wise sum kernel: over the common
-// length, missing where either value is.
+// What the element-wise sum kernel gives, worked out in place: the sums
+// over the common length, missing where either value is.
 void AddInPlace(Series& sum, const Series& values)
 {
     const std::size_t n = std::min(sum.size(), values.size());

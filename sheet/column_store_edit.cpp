@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <iterator>
 
 #include "numeric/missing_value.h"
 #include "sheet/column_store.h"
@@ -129,14 +128,13 @@ void ColumnStore::InsertRow(long row)
 
 void ColumnStore::InsertRowBlocks(const std::vector<std::pair<long, long>>& blocks)
 {
-    // Blocks before the sheet or of no rows insert nothing (copied out only
-    // when there are such).
-    const auto insertsRows = [](const std::pair<long, long>& block) { return block.first >= 0 && block.second > 0; };
-    std::vector<std::pair<long, long>> kept;
-    if (!std::all_of(blocks.begin(), blocks.end(), insertsRows))
-        std::copy_if(blocks.begin(), blocks.end(), std::back_inserter(kept), insertsRows);
-    const std::vector<std::pair<long, long>>& valid = kept.empty() ? blocks : kept;
-    if (valid.empty() || !insertsRows(valid.front()))
+    // Blocks before the sheet or of no rows insert nothing.
+    std::vector<std::pair<long, long>> valid;
+    valid.reserve(blocks.size());
+    for (const auto& block : blocks)
+        if (block.first >= 0 && block.second > 0)
+            valid.push_back(block);
+    if (valid.empty())
         return;
     BusyScope busy(*this);
     Commit();

@@ -46,8 +46,7 @@ void InsertMissingDays(ScriptRun& run)
 
     // Neighbouring rows of the sheet as it was are compared; an inserted
     // row is never compared. The day column grows by each block inserted.
-    static thread_local std::vector<std::pair<long, long>> blocks;
-    blocks.clear();
+    std::vector<std::pair<long, long>> blocks;
     long total = 0;
     const long n0 = static_cast<long>(day.size());
     // Each row's day number is worked out once and kept for the next pair.

@@ -1,6 +1,7 @@
 #include "dimension/cross_divergence.h"
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "numeric/kernels_descriptive.h"
@@ -9,7 +10,6 @@
 
 namespace {
 
-constexpr double kFarAway = 99999999999999.0;
 
 // Distance of the delay vectors at a and b; false when a component is
 // missing or lies beyond the series.
@@ -70,7 +70,8 @@ CrossDivergenceResult CrossDivergence(const Series& x, const Series& times, cons
             out.stopped = true;
             return out;
         }
-        double best = kFarAway;
+        // Without a maximum every neighbour qualifies, whatever the units.
+        double best = std::numeric_limits<double>::infinity();
         long long b = -1;
         for (long long j = 0; j < n; j += step) {
             if (marks[j] >= 1)

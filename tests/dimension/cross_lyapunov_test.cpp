@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "dimension/cross_divergence.h"
 #include "dimension/crosslyapunov.h"
 #include "dimension/d2_text.h"
 #include "lyapunov_dialog_fixture.h"
@@ -37,6 +38,31 @@ protected:
 };
 
 }  // namespace
+
+// Without a maximum separation the nearest rows are found in any units:
+// the curve moves by the log of the factor.
+TEST(CrossDivergence, NoUpperBoundInAnyUnits)
+{
+    const Series x{0, 1, 2, 3, 4, 0.5, 2.5, 0, 0, 0, 10, 20, 0, 0, 0};
+    const Series times{1, 2, 3, 4, 5, 1, 2, 3, 4, 5, 1, 2, 3, 4, 5};
+    const Series cases{1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3};
+    CrossDivergenceSettings s;
+    s.dimension = 1;
+    s.totalSteps = 1;
+    s.focusStart = s.focusEnd = s.referenceStart = s.referenceEnd = 1;
+    const Series plain = CrossDivergence(x, times, cases, s).curve;
+    ASSERT_EQ(plain.size(), 2u);
+    ASSERT_FALSE(IsMissing(plain[0]));
+    for (const double factor : {1e-9, 1e15}) {
+        Series scaled = x;
+        for (double& v : scaled)
+            v *= factor;
+        const Series curve = CrossDivergence(scaled, times, cases, s).curve;
+        ASSERT_EQ(curve.size(), plain.size()) << factor;
+        for (std::size_t k = 0; k < curve.size(); ++k)
+            EXPECT_NEAR(curve[k], plain[k] + std::log(factor), 1e-9) << factor << " step " << k;
+    }
+}
 
 // The divergence curve, the first-step distances, the slope line and the
 // median first-step distance written into the empty separation edit.

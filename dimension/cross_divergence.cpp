@@ -10,6 +10,8 @@
 
 namespace {
 
+// No bound: a nearest vector is found whatever the units of the data.
+constexpr double kFarAway = std::numeric_limits<double>::infinity();
 
 // Distance of the delay vectors at a and b; false when a component is
 // missing or lies beyond the series.
@@ -70,8 +72,7 @@ CrossDivergenceResult CrossDivergence(const Series& x, const Series& times, cons
             out.stopped = true;
             return out;
         }
-        // Without a maximum every neighbour qualifies, whatever the units.
-        double best = std::numeric_limits<double>::infinity();
+        double best = kFarAway;
         long long b = -1;
         for (long long j = 0; j < n; j += step) {
             if (marks[j] >= 1)

@@ -109,6 +109,15 @@ ZELVOX_WIDE_UNITS void NextTerm(const double* y, double a, std::size_t n, double
     }
 }
 
+// Term k of a squared sum: the first sets it, each later one adds to it.
+void Term(int k, const double* y, double a, std::size_t n, double* q)
+{
+    if (k == 0)
+        FirstTerm(y, a, n, q);
+    else
+        NextTerm(y, a, n, q);
+}
+
 // One term and the range and number of the resulting non-zero squared sums.
 // Squared sums are never negative, so their bit patterns order like their
 // values and the reduction runs on integers; b - 1 takes a zero sum past
@@ -307,13 +316,14 @@ public:
         return u + firstStep_ < count ? count - u - firstStep_ : 0;
     }
 
-    // Calls atTerm(k, n, y, a) for k = 0 .. last - 1 on each block of later
-    // vectors of row u: y[t] is component k of the block's vector t, a that
-    // of vector u, and n the block's vectors that take part in dimension
-    // max(k + 1, first) (the terms end where none do). Returns the row's
-    // pairs in dimension first.
-    template <class AtTerm>
-    std::size_t Row(std::size_t u, AtTerm atTerm) const
+    // Forms the squared sums of row u block by block in q: the terms below
+    // dimension first here, and for each dimension m of the range term m - 1
+    // by atDimension(m, n, y, a), where y[t] is that component of the
+    // block's vector t, a the one of vector u, and n the block's vectors
+    // that take part in dimension m (the terms end where none do). Returns
+    // the row's pairs in dimension first.
+    template <class AtDimension>
+    std::size_t Row(std::size_t u, double* q, AtDimension atDimension) const
     {
         const std::size_t total = Later(u, range_.first);
         for (std::size_t b = 0; b < total; b += kBlock) {
@@ -324,7 +334,12 @@ public:
                 const std::size_t count = later > b ? std::min(n, later - b) : 0;
                 if (count == 0)
                     break;
-                atTerm(k, count, layout_.Component(k, u + firstStep_ + b), *layout_.Component(k, u));
+                const double* y = layout_.Component(k, u + firstStep_ + b);
+                const double a = *layout_.Component(k, u);
+                if (k + 1 < range_.first)
+                    Term(k, y, a, count, q);
+                else
+                    atDimension(m, count, y, a);
             }
         }
         return total;
@@ -338,6 +353,19 @@ private:
     std::uint64_t pairs_ = 0;
     std::vector<std::size_t> vectors_;
 };
+
+// The range of the one dimension of g, over as many values as its vectors
+// reach.
+DimensionRange OneDimension(const PairGeometry& g)
+{
+    DimensionRange range;
+    range.first = range.last = g.dimension;
+    range.delay = g.delay;
+    range.spacing = g.spacing;
+    range.theilerWindow = g.theilerWindow;
+    range.seriesLength = g.vectorCount + static_cast<std::size_t>(g.dimension - 1) * g.spacing * g.delay;
+    return range;
+}
 
 }  // namespace
 
@@ -406,17 +434,9 @@ std::vector<DistanceScan> ScanPairDistances(const double* x, const DimensionRang
             std::uint64_t pairs = 0;
             double* q = a.buffer.data();
             for (std::size_t u = from; u < to; ++u)
-                pairs += rows.Row(u, [&](int k, std::size_t n, const double* y, double ref) {
-                    const int m = k + 1;
-                    if (m < range.first) {
-                        if (k == 0)
-                            FirstTerm(y, ref, n, q);
-                        else
-                            NextTerm(y, ref, n, q);
-                        return;
-                    }
+                pairs += rows.Row(u, q, [&](int m, std::size_t n, const double* y, double ref) {
                     const std::size_t d = static_cast<std::size_t>(m - range.first);
-                    TermAndRange(y, ref, n, q, k == 0, a.lo[d], a.hi[d], a.nonZero[d]);
+                    TermAndRange(y, ref, n, q, m == 1, a.lo[d], a.hi[d], a.nonZero[d]);
                     if (keepDistances)
                         for (std::size_t t = 0; t < n; ++t)
                             if (q[t] != 0)
@@ -445,14 +465,8 @@ std::vector<DistanceScan> ScanPairDistances(const double* x, const DimensionRang
 DistanceScan ScanPairDistances(const double* x, std::size_t n, const PairGeometry& g, bool keepDistances,
                                const PairPassControl& control)
 {
-    DimensionRange range;
-    range.first = range.last = g.dimension;
-    range.delay = g.delay;
-    range.spacing = g.spacing;
-    range.theilerWindow = g.theilerWindow;
-    range.seriesLength = g.vectorCount + static_cast<std::size_t>(g.dimension - 1) * g.spacing * g.delay;
     (void)n;
-    return std::move(ScanPairDistances(x, range, keepDistances, control).front());
+    return std::move(ScanPairDistances(x, OneDimension(g), keepDistances, control).front());
 }
 
 int DimensionsPerSweep(int classCount)
@@ -524,18 +538,10 @@ std::vector<DistanceCounts> CountPairDistances(const double* x, const DimensionR
                 if (a.sinceFlush + later > std::numeric_limits<std::uint32_t>::max())
                     flush(a);
                 a.sinceFlush += later;
-                pairs += rows.Row(u, [&](int k, std::size_t n, const double* y, double ref) {
-                    const int m = k + 1;
-                    if (m < range.first) {
-                        if (k == 0)
-                            FirstTerm(y, ref, n, q);
-                        else
-                            NextTerm(y, ref, n, q);
-                        return;
-                    }
+                pairs += rows.Row(u, q, [&](int m, std::size_t n, const double* y, double ref) {
                     const std::size_t d = static_cast<std::size_t>(m - range.first);
                     const DimensionCounting& w = what[d];
-                    TermAndCells(y, ref, n, q, k == 0, views[d], views[d].discard, w.shortLimitSquared, cells,
+                    TermAndCells(y, ref, n, q, m == 1, views[d], views[d].discard, w.shortLimitSquared, cells,
                                  a.shortCounts[d]);
                     CountCells(*w.classes, views[d], q, cells, n, a.counts.data() + offset[d], stride[d],
                                copies[d]);
@@ -564,17 +570,11 @@ DistanceCounts CountPairDistances(const double* x, std::size_t n, const PairGeom
                                   const DistanceClasses& classes, double shortLimitSquared,
                                   const PairPassControl& control)
 {
-    DimensionRange range;
-    range.first = range.last = g.dimension;
-    range.delay = g.delay;
-    range.spacing = g.spacing;
-    range.theilerWindow = g.theilerWindow;
-    range.seriesLength = g.vectorCount + static_cast<std::size_t>(g.dimension - 1) * g.spacing * g.delay;
     (void)n;
     DimensionCounting what;
     what.classes = &classes;
     what.shortLimitSquared = shortLimitSquared;
-    return std::move(CountPairDistances(x, range, {what}, control).front());
+    return std::move(CountPairDistances(x, OneDimension(g), {what}, control).front());
 }
 
 // A pair's partial sums never decrease as terms are added (each term is
@@ -678,13 +678,8 @@ bool CountPointDistances(const double* x, std::size_t n, const PairGeometry& g, 
                 auto count = [&](std::size_t from, std::size_t total) {
                     for (std::size_t b = 0; b < total; b += kBlock) {
                         const std::size_t size = std::min(kBlock, total - b);
-                        for (int k = 0; k + 1 < g.dimension; ++k) {
-                            const double* y = layout.Component(k, from + b);
-                            if (k == 0)
-                                FirstTerm(y, *layout.Component(k, u), size, q);
-                            else
-                                NextTerm(y, *layout.Component(k, u), size, q);
-                        }
+                        for (int k = 0; k + 1 < g.dimension; ++k)
+                            Term(k, layout.Component(k, from + b), *layout.Component(k, u), size, q);
                         const int k = g.dimension - 1;
                         TermAndCells(layout.Component(k, from + b), *layout.Component(k, u), size, q, k == 0, view,
                                      view.zero, -1, cells, unused);

@@ -1,5 +1,10 @@
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <cstdint>
+#include <thread>
+#include <vector>
+
 #include "dimension/correlation_dimension.h"
 #include "dimension/correlation_pairs.h"
 #include "dimension/pointwise_dimension.h"
@@ -115,5 +120,58 @@ void BM_PointwiseDimension(benchmark::State& state)
         benchmark::Counter(static_cast<double>(pairs) * state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_PointwiseDimension)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Peer for the two benchmarks above: the plain exact kernel a numerical
+// programmer would write, one dimension at a time, every pair's squared
+// distance summed anew and binned by its logarithm into 120 classes (one
+// pass, no search for the extremes, so it does less than a D2 run).
+// Rows are dealt to the threads in turn; each thread keeps its own counts.
+void PlainPairHistograms(const Series& x, int threads, std::vector<std::uint64_t>& counts)
+{
+    constexpr int kClasses = 120;
+    const double lowLog = std::log(1e-12), scale = kClasses / (std::log(1e2) - lowLog);
+    counts.assign(kClasses, 0);
+    std::vector<std::vector<std::uint64_t>> own(threads, std::vector<std::uint64_t>(kClasses, 0));
+    for (int m = 1; m <= 10; ++m) {
+        const long vectors = static_cast<long>(x.size()) - (m - 1);
+        auto rows = [&](int t) {
+            std::uint64_t* bins = own[t].data();
+            for (long i = t; i < vectors; i += threads)
+                for (long j = i + 2; j < vectors; ++j) {
+                    double d = 0;
+                    for (int k = 0; k < m; ++k) {
+                        const double e = x[i + k] - x[j + k];
+                        d += e * e;
+                    }
+                    const double c = (std::log(d) - lowLog) * scale;
+                    const int bin = c < 0 ? 0 : c >= kClasses ? kClasses - 1 : static_cast<int>(c);
+                    ++bins[bin];
+                }
+        };
+        std::vector<std::thread> pool;
+        for (int t = 1; t < threads; ++t)
+            pool.emplace_back(rows, t);
+        rows(0);
+        for (std::thread& t : pool)
+            t.join();
+    }
+    for (const auto& o : own)
+        for (int c = 0; c < kClasses; ++c)
+            counts[c] += o[c];
+}
+
+// Arguments: the number of threads, the series length.
+void BM_PlainPairKernelPeer(benchmark::State& state)
+{
+    const Series x = Henon(static_cast<int>(state.range(1)));
+    std::vector<std::uint64_t> counts;
+    for (auto _ : state) {
+        PlainPairHistograms(x, static_cast<int>(state.range(0)), counts);
+        benchmark::DoNotOptimize(counts.data());
+    }
+    state.counters["pairs/s"] = benchmark::Counter(
+        static_cast<double>(PairsOverTenDimensions(x.size())) * state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_PlainPairKernelPeer)->Args({1, 10000})->Args({8, 10000})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

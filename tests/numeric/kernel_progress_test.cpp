@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "numeric/TDataVerwaltenNew.h"
 #include "numeric/TFort.h"
 #include "numeric/kernel_progress.h"
+#include "numeric/message_pump.h"
+#include "platform/test_harness.h"
 #include "platform/window.h"
 #include "resources/register_all.h"
 
@@ -82,4 +85,25 @@ TEST_F(KernelProgressTest, SimplexSearchCountsItsIterations)
     TDataVerwaltenNew::RunPolysimFit(x, y, result, ones, &owner_);
     EXPECT_EQ(gSeen.firstText, "Polysim");
     EXPECT_EQ(gSeen.lastText, "Iteration: 1 / 0");
+}
+
+// The correlation by lag offers Stop: pressed as soon as the dialog shows,
+// it leaves no result and sets the shared flag for the run around it.
+TEST_F(KernelProgressTest, LagLoopEndsAtStop)
+{
+    Series x;
+    for (int i = 0; i < 5000; ++i)
+        x.push_back(std::sin(0.1 * i) + (i % 7) * 0.01);
+    KernelProgress::SetObserver([](KernelProgress& progress, bool finished) {
+        if (!finished)
+            platform::harness::ClickControl(*progress.Dialog(), KernelProgress::kStopId);
+        gSeen.lastPosition = progress.Dialog()->Position();
+    });
+    gStopRequested = 0;
+    Series result = {1, 2};
+    TDataVerwaltenNew::AutoCorrelation(x, x, result, 2500, &owner_);
+    EXPECT_TRUE(result.empty());
+    EXPECT_TRUE(StopRequested());
+    EXPECT_LT(gSeen.lastPosition, 100);
+    gStopRequested = 0;
 }

@@ -11,6 +11,9 @@
 #include "dimension/boxcount.h"
 #include "dimension/d2_text.h"
 #include "dimension_series.h"
+#include "numeric/TFort.h"
+#include "numeric/kernel_progress.h"
+#include "numeric/message_pump.h"
 #include "lyapunov_dialog_fixture.h"
 #include "support/test_support.h"
 
@@ -263,4 +266,60 @@ TEST_F(BoxCountDialog, AutomaticWithoutLocalSlope)
         protocol = Text(50115);
     });
     EXPECT_EQ(protocol.rfind("\r\nam: not computable\r\n", 0), 0u) << protocol;
+}
+
+namespace {
+
+struct BoxProgress {
+    int made = 0, lastPosition = -1;
+    bool pressStop = false, startEnabled = true;
+    platform::Dialog* dialog = nullptr;
+};
+BoxProgress gBoxProgress;
+
+}  // namespace
+
+// A run shows its grids' progress with Stop, keeps the dialog's buttons off
+// meanwhile, and a stopped run lists nothing and keeps the last pairs.
+TEST_F(BoxCountDialog, ProgressPerGridAndStop)
+{
+    Series ramp;
+    for (int i = 0; i < 1000; ++i)
+        ramp.push_back(i);
+    const std::string path = WriteSeries("ramp.dat", ramp);
+    KernelProgress::SetObserver([](KernelProgress& progress, bool finished) {
+        if (finished) {
+            gBoxProgress.lastPosition = progress.Dialog()->Position();
+            return;
+        }
+        ++gBoxProgress.made;
+        gBoxProgress.startEnabled = h::IsControlEnabled(*gBoxProgress.dialog, 50378);
+        if (gBoxProgress.pressStop)
+            h::ClickControl(*progress.Dialog(), KernelProgress::kStopId);
+    });
+    std::string list;
+    gBoxProgress = BoxProgress();
+    Run([&] {
+        gBoxProgress.dialog = dialog;
+        StartRun(path, "1", "1", "1", "3");
+        list = Text(50031);
+    });
+    EXPECT_EQ(gBoxProgress.made, 1);
+    EXPECT_FALSE(gBoxProgress.startEnabled);
+    EXPECT_EQ(gBoxProgress.lastPosition, 100);
+    EXPECT_EQ(gBoxLogR.size(), 99u);
+    EXPECT_NE(list, "");
+
+    gBoxProgress = BoxProgress();
+    gBoxProgress.pressStop = true;
+    Run([&] {
+        gBoxProgress.dialog = dialog;
+        StartRun(path, "1", "1", "1", "1");
+        list = Text(50031);
+    });
+    KernelProgress::SetObserver(nullptr);
+    gStopRequested = 0;
+    EXPECT_EQ(gBoxProgress.made, 1);
+    EXPECT_EQ(list, "");
+    EXPECT_EQ(gBoxLogR.size(), 99u);  // the pairs of the run before
 }

@@ -13,13 +13,10 @@
 #include <string>
 
 #include "complexity/Mutualshort.h"
-#include "numeric/TFort.h"
 #include "numeric/TOutput.h"
 #include "numeric/fixture_reader.h"
-#include "numeric/kernel_progress.h"
-#include "numeric/message_pump.h"
-#include "platform/test_harness.h"
 #include "resources/register_all.h"
+#include "support/progress_watch.h"
 
 namespace {
 
@@ -136,26 +133,6 @@ TEST(MutualshortTest, SortOfAMonotoneSeriesStaysShallow)
 
 namespace {
 
-struct ProgressSeen {
-    std::string text;
-    int made = 0, lastPosition = -1;
-    bool pressStop = false;
-};
-ProgressSeen gProgress;
-
-void WatchProgress(KernelProgress& progress, bool finished)
-{
-    ASSERT_NE(progress.Dialog(), nullptr);
-    if (!finished) {
-        ++gProgress.made;
-        gProgress.text = progress.Dialog()->Message();
-        if (gProgress.pressStop)
-            platform::harness::ClickControl(*progress.Dialog(), KernelProgress::kStopId);
-    } else {
-        gProgress.lastPosition = progress.Dialog()->Position();
-    }
-}
-
 // 65,536 values over 32 delays: long enough for the progress dialog.
 Series LongWave()
 {
@@ -170,29 +147,28 @@ Series LongWave()
 TEST(MutualshortTest, LongEstimatesShowProgressAndStop)
 {
     resources::RegisterAll();
-    KernelProgress::SetObserver(WatchProgress);
     const Series x = LongWave();
-    gProgress = ProgressSeen();
-    Series curve;
-    const int minimum = Mutualshort().Estimate(x, 31, &curve, nullptr, 1);
-    EXPECT_EQ(gProgress.made, 1);
-    EXPECT_EQ(gProgress.text, "Mutual Information...");
-    EXPECT_EQ(gProgress.lastPosition, 100);
-    EXPECT_EQ(curve.size(), 32u);
-    EXPECT_GT(minimum, 0);
-
-    gProgress = ProgressSeen();
-    gProgress.pressStop = true;
-    gStopRequested = 0;
-    Series stopped;
-    EXPECT_EQ(Mutualshort().Estimate(x, 31, &stopped, nullptr, 1), 0);
-    EXPECT_TRUE(stopped.empty());
-    EXPECT_TRUE(StopRequested());
-    gStopRequested = 0;
-
-    // Short estimates show nothing.
-    gProgress = ProgressSeen();
-    Mutualshort().Estimate(Series(x.begin(), x.begin() + 5000), 31, nullptr, nullptr, 1);
-    EXPECT_EQ(gProgress.made, 0);
-    KernelProgress::SetObserver(nullptr);
+    {
+        ProgressWatch watch;
+        Series curve;
+        const int minimum = Mutualshort().Estimate(x, 31, &curve, nullptr, 1);
+        EXPECT_EQ(watch.Seen().made, 1);
+        EXPECT_EQ(watch.Seen().text, "Mutual Information...");
+        EXPECT_EQ(watch.Seen().lastPosition, 100);
+        EXPECT_EQ(curve.size(), 32u);
+        EXPECT_GT(minimum, 0);
+    }
+    {
+        ProgressWatch watch(true);
+        gStopRequested = 0;
+        Series stopped;
+        EXPECT_EQ(Mutualshort().Estimate(x, 31, &stopped, nullptr, 1), 0);
+        EXPECT_TRUE(stopped.empty());
+        EXPECT_TRUE(StopRequested());
+    }
+    {
+        ProgressWatch watch;  // short estimates show nothing
+        Mutualshort().Estimate(Series(x.begin(), x.begin() + 5000), 31, nullptr, nullptr, 1);
+        EXPECT_EQ(watch.Seen().made, 0);
+    }
 }

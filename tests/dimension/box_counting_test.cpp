@@ -11,10 +11,8 @@
 #include "dimension/boxcount.h"
 #include "dimension/d2_text.h"
 #include "dimension_series.h"
-#include "numeric/TFort.h"
-#include "numeric/kernel_progress.h"
-#include "numeric/message_pump.h"
 #include "lyapunov_dialog_fixture.h"
+#include "support/progress_watch.h"
 #include "support/test_support.h"
 
 namespace {
@@ -268,17 +266,6 @@ TEST_F(BoxCountDialog, AutomaticWithoutLocalSlope)
     EXPECT_EQ(protocol.rfind("\r\nam: not computable\r\n", 0), 0u) << protocol;
 }
 
-namespace {
-
-struct BoxProgress {
-    int made = 0, lastPosition = -1;
-    bool pressStop = false, startEnabled = true;
-    platform::Dialog* dialog = nullptr;
-};
-BoxProgress gBoxProgress;
-
-}  // namespace
-
 // A run shows its grids' progress with Stop, keeps the dialog's buttons off
 // meanwhile, and a stopped run lists nothing and keeps the last pairs.
 TEST_F(BoxCountDialog, ProgressPerGridAndStop)
@@ -287,39 +274,45 @@ TEST_F(BoxCountDialog, ProgressPerGridAndStop)
     for (int i = 0; i < 1000; ++i)
         ramp.push_back(i);
     const std::string path = WriteSeries("ramp.dat", ramp);
-    KernelProgress::SetObserver([](KernelProgress& progress, bool finished) {
-        if (finished) {
-            gBoxProgress.lastPosition = progress.Dialog()->Position();
-            return;
-        }
-        ++gBoxProgress.made;
-        gBoxProgress.startEnabled = h::IsControlEnabled(*gBoxProgress.dialog, 50378);
-        if (gBoxProgress.pressStop)
-            h::ClickControl(*progress.Dialog(), KernelProgress::kStopId);
-    });
+    bool startEnabled = true;
     std::string list;
-    gBoxProgress = BoxProgress();
-    Run([&] {
-        gBoxProgress.dialog = dialog;
-        StartRun(path, "1", "1", "1", "3");
-        list = Text(50031);
-    });
-    EXPECT_EQ(gBoxProgress.made, 1);
-    EXPECT_FALSE(gBoxProgress.startEnabled);
-    EXPECT_EQ(gBoxProgress.lastPosition, 100);
+    {
+        ProgressWatch watch(false, [&] { startEnabled = h::IsControlEnabled(*dialog, 50378); });
+        Run([&] {
+            StartRun(path, "1", "1", "1", "3");
+            list = Text(50031);
+        });
+        EXPECT_EQ(watch.Seen().made, 1);
+        EXPECT_EQ(watch.Seen().lastPosition, 100);
+    }
+    EXPECT_FALSE(startEnabled);
     EXPECT_EQ(gBoxLogR.size(), 99u);
     EXPECT_NE(list, "");
 
-    gBoxProgress = BoxProgress();
-    gBoxProgress.pressStop = true;
+    ProgressWatch watch(true);
     Run([&] {
-        gBoxProgress.dialog = dialog;
         StartRun(path, "1", "1", "1", "1");
         list = Text(50031);
     });
-    KernelProgress::SetObserver(nullptr);
-    gStopRequested = 0;
-    EXPECT_EQ(gBoxProgress.made, 1);
+    EXPECT_EQ(watch.Seen().made, 1);
     EXPECT_EQ(list, "");
     EXPECT_EQ(gBoxLogR.size(), 99u);  // the pairs of the run before
+}
+
+// Numbers beyond 1e16 span their own range: the ramp 1 .. 1000 in steps of
+// 2^12 from 2^60 (about 1.2e18; powers of two keep every step exact) gives
+// the counts of the ramp itself.
+TEST_F(BoxCountDialog, NumbersBeyondTenToTheSixteenCountAsTheirRamp)
+{
+    Series ramp, large;
+    for (int i = 1; i <= 1000; ++i) {
+        ramp.push_back(i);
+        large.push_back(std::ldexp(1.0, 60) + std::ldexp(i, 12));
+    }
+    h::ScriptedAsker asker;
+    Run([&] { StartRun(WriteSeries("ramp.dat", ramp), "1", "1", "1", "1"); });
+    const Series counts = gBoxLogN;
+    ASSERT_EQ(counts.size(), 33u);
+    Run([&] { StartRun(WriteSeries("large.dat", large), "1", "1", "1", "1"); });
+    EXPECT_EQ(gBoxLogN, counts);
 }

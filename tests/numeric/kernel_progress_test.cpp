@@ -10,10 +10,9 @@
 #include "numeric/TDataVerwaltenNew.h"
 #include "numeric/TFort.h"
 #include "numeric/kernel_progress.h"
-#include "numeric/message_pump.h"
-#include "platform/test_harness.h"
 #include "platform/window.h"
 #include "resources/register_all.h"
+#include "support/progress_watch.h"
 
 namespace {
 
@@ -94,16 +93,12 @@ TEST_F(KernelProgressTest, LagLoopEndsAtStop)
     Series x;
     for (int i = 0; i < 5000; ++i)
         x.push_back(std::sin(0.1 * i) + (i % 7) * 0.01);
-    KernelProgress::SetObserver([](KernelProgress& progress, bool finished) {
-        if (!finished)
-            platform::harness::ClickControl(*progress.Dialog(), KernelProgress::kStopId);
-        gSeen.lastPosition = progress.Dialog()->Position();
-    });
+    ProgressWatch watch(true);
     gStopRequested = 0;
     Series result = {1, 2};
     TDataVerwaltenNew::AutoCorrelation(x, x, result, 2500, &owner_);
+    EXPECT_EQ(watch.Seen().made, 1);
     EXPECT_TRUE(result.empty());
     EXPECT_TRUE(StopRequested());
-    EXPECT_LT(gSeen.lastPosition, 100);
-    gStopRequested = 0;
+    EXPECT_LT(watch.Seen().lastPosition, 100);
 }

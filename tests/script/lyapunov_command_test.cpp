@@ -8,17 +8,14 @@
 #include <vector>
 
 #include "dimension/lyapunov_estimators.h"
-#include "numeric/TFort.h"
 #include "numeric/TOutput.h"
-#include "numeric/kernel_progress.h"
-#include "numeric/message_pump.h"
 #include "numeric/text_encoding.h"
-#include "platform/test_harness.h"
 #include "resources/register_all.h"
 #include "script/ScriptRun.h"
 #include "script/script_data_sets.h"
 #include "script/script_keyword_table.h"
 #include "sheet/column_store.h"
+#include "support/progress_watch.h"
 #include "support/test_support.h"
 
 namespace {
@@ -100,42 +97,21 @@ TEST_F(RosensteinCommandTest, FailedFitsAreNotComputableAndReplacedAtMostOnceEac
     EXPECT_TRUE(ScriptDataSet(2).empty());
 }
 
-namespace {
-struct SurrogateProgress {
-    std::string text;
-    int made = 0, lastPosition = -1;
-    bool pressStop = false;
-};
-SurrogateProgress gSurrogates;
-}  // namespace
-
 // The surrogate loop shows its progress with Stop; Stop keeps the
 // surrogates done so far and says how many they are.
 TEST_F(RosensteinCommandTest, SurrogatesShowProgressAndStop)
 {
     resources::RegisterAll();
-    KernelProgress::SetObserver([](KernelProgress& progress, bool finished) {
-        if (finished) {
-            gSurrogates.lastPosition = progress.Dialog()->Position();
-            return;
-        }
-        ++gSurrogates.made;
-        gSurrogates.text = progress.Dialog()->Message();
-        if (gSurrogates.pressStop)
-            platform::harness::ClickControl(*progress.Dialog(), KernelProgress::kStopId);
-    });
-    gSurrogates = SurrogateProgress();
-    std::string text = Run({"Rosenstein", "1", "2", "1", "1", "10", "12", "1", "10", "3"});
-    EXPECT_EQ(gSurrogates.made, 1);
-    EXPECT_EQ(gSurrogates.text, "Surrogates...");
-    EXPECT_EQ(gSurrogates.lastPosition, 100);
-    EXPECT_EQ(ScriptDataSet(2).size(), 3u);
-
-    gSurrogates = SurrogateProgress();
-    gSurrogates.pressStop = true;
-    text = Run({"Rosenstein", "1", "2", "1", "1", "10", "12", "1", "10", "3"});
-    KernelProgress::SetObserver(nullptr);
-    gStopRequested = 0;
+    {
+        ProgressWatch watch;
+        Run({"Rosenstein", "1", "2", "1", "1", "10", "12", "1", "10", "3"});
+        EXPECT_EQ(watch.Seen().made, 1);
+        EXPECT_EQ(watch.Seen().text, "Surrogates...");
+        EXPECT_EQ(watch.Seen().lastPosition, 100);
+        EXPECT_EQ(ScriptDataSet(2).size(), 3u);
+    }
+    ProgressWatch watch(true);
+    const std::string text = Run({"Rosenstein", "1", "2", "1", "1", "10", "12", "1", "10", "3"});
     EXPECT_NE(text.find("LLE="), std::string::npos) << text;
     EXPECT_NE(text.find("Line 1: Rosenstein: 0 of 3 surrogates\r\n"), std::string::npos) << text;
     EXPECT_TRUE(ScriptDataSet(2).empty());

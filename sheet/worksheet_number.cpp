@@ -71,7 +71,7 @@ char* FormatWorkSheetNumber(char* out, double value)
     std::uint64_t n;
     int s;
     if (!NineDigitsOf(std::fabs(value), n, s)) {
-        char* end = std::to_chars(out, out + 31, value, std::chars_format::general, 9).ptr;
+        char* end = std::to_chars(out, out + kNumberTextBytes, value, std::chars_format::general, 9).ptr;
         for (char* p = out; p != end; ++p)
             if (*p == '.')
                 *p = ',';

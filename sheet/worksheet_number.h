@@ -47,6 +47,9 @@ inline std::size_t ReadPlainNumberField(const unsigned char* bytes, std::size_t 
     return i;
 }
 
+// The most characters FormatWorkSheetNumber writes.
+inline constexpr std::size_t kNumberTextBytes = 32;
+
 // Writes value as "%.9g" with its point turned into a comma; returns the
-// end of the text written. out must hold 32 characters.
+// end of the text written. out must hold kNumberTextBytes characters.
 char* FormatWorkSheetNumber(char* out, double value);

@@ -93,7 +93,8 @@ public:
 // File > Open and File > Save as a user meets them: through the sheet
 // window, which redraws its grid for the new data, with the file cut into
 // as many pieces as the argument gives threads (bench/worksheet_io_reference.R
-// runs these beside data.table's fread and fwrite).
+// runs these beside data.table's fread and fwrite). The time is the wall
+// clock; the CPU time that of all threads.
 void BM_LoadAndSaveThroughSheetWindow(benchmark::State& state, bool save)
 {
     static int argc = 1;
@@ -138,6 +139,8 @@ BENCHMARK_CAPTURE(BM_LoadAndSaveThroughSheetWindow, load, false)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(5)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
     ->ComputeStatistics("min", Fastest);
 BENCHMARK_CAPTURE(BM_LoadAndSaveThroughSheetWindow, save, true)
     ->Arg(4)
@@ -145,6 +148,8 @@ BENCHMARK_CAPTURE(BM_LoadAndSaveThroughSheetWindow, save, true)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(5)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
     ->ComputeStatistics("min", Fastest);
 
 void BM_DeleteRowsWhere(benchmark::State& state)

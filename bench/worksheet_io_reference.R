@@ -9,11 +9,12 @@
 #   rounds: how often the whole comparison is repeated (default 3)
 #   file: where the sheet is written once (default: a file in the temp folder)
 #
-# Every round gives, for 4 and 8 threads, the best of 5 runs of
+# Every round gives, for 4 and 8 threads, the fastest of 5 runs of
 #   fread                    against the program's File > Open path,
 #   fwrite + sync of the file against the program's File > Save path
 #                            (temporary file, flush to disk, rename),
-# and the machine load (uptime) before it.
+# with the CPU seconds of all threads in that run, and the machine load
+# (uptime) before it.
 suppressMessages(library(data.table))
 args <- commandArgs(trailingOnly = TRUE)
 bench <- if (length(args) > 0 && nzchar(args[1])) normalizePath(args[1]) else ""
@@ -31,21 +32,35 @@ if (!file.exists(path)) {
 cat(sprintf("file: %s, %.1f MB\n", path, file.info(path)$size / 1e6))
 out <- paste0(path, ".fwrite")
 
-best <- function(f) min(replicate(runs, system.time(f())[["elapsed"]]))
+# The fastest of `runs` runs: wall-clock seconds, and the CPU seconds of
+# all threads in that run.
+best <- function(f) {
+  times <- replicate(runs, system.time(f()))
+  fastest <- which.min(times["elapsed", ])
+  c(wall = unname(times["elapsed", fastest]),
+    cpu = unname(times["user.self", fastest] + times["sys.self", fastest]))
+}
 
-# The program's best of its runs (seconds) of one benchmark, read from
-# Google Benchmark's CSV output.
+# The same for the program, from Google Benchmark's CSV output (its time
+# is the wall clock, its CPU time that of all threads).
 program <- function(name, threads) {
-  if (!nzchar(bench)) return(NA_real_)
+  if (!nzchar(bench)) return(c(wall = NA_real_, cpu = NA_real_))
   filter <- sprintf("--benchmark_filter=^BM_LoadAndSaveThroughSheetWindow/%s/%d/", name, threads)
   lines <- system2(bench, c(filter, "--benchmark_format=csv"), stdout = TRUE, stderr = FALSE,
                    env = sprintf("ZELVOX_BENCH_FILE=%s", shQuote(path)))
   header <- grep("^name,", lines)
   if (length(header) == 0) stop("no benchmark output from ", bench)
   table <- read.csv(text = lines[header:length(lines)])
-  fastest <- table[grepl("_min$", table$name), ]
-  if (nrow(fastest) != 1) stop("no fastest run in the output of ", bench)
-  fastest$real_time * c(ns = 1e-9, us = 1e-6, ms = 1e-3, s = 1)[[fastest$time_unit]]
+  runs <- table[!grepl("_(mean|median|stddev|cv|min)$", table$name), ]
+  if (nrow(runs) == 0) stop("no runs in the output of ", bench)
+  fastest <- runs[which.min(runs$real_time), ]
+  scale <- c(ns = 1e-9, us = 1e-6, ms = 1e-3, s = 1)[[fastest$time_unit]]
+  c(wall = fastest$real_time * scale, cpu = fastest$cpu_time * scale)
+}
+
+line <- function(what, program, peer, peerName) {
+  sprintf("    %s %.3f s (CPU %.2f s), %s %.3f s (CPU %.2f s), ratio %.2f\n", what, program[["wall"]],
+          program[["cpu"]], peerName, peer[["wall"]], peer[["cpu"]], program[["wall"]] / peer[["wall"]])
 }
 
 for (round in seq_len(rounds)) {
@@ -61,8 +76,8 @@ for (round in seq_len(rounds)) {
     })
     rm(d)
     zw <- program("save", threads)
-    cat(sprintf("  %d threads: load %.3f s, fread %.3f s, ratio %.2f; save %.3f s, fwrite + sync %.3f s, ratio %.2f\n",
-                threads, zr, r, zr / r, zw, w, zw / w))
+    cat(sprintf("  %d threads:\n", threads), line("load", zr, r, "fread"), line("save", zw, w, "fwrite + sync"),
+        sep = "")
   }
 }
 unlink(out)

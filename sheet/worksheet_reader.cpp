@@ -43,6 +43,10 @@ struct FilePiece {
     std::size_t firstRow = 0;  // of the whole file's data
     WorkSheetReadStatus status = WorkSheetReadStatus::Ok;
     WorkSheetTable cells;
+    // The worker's reads go here, in every pass: memory touched first
+    // costs a page fault a page.
+    std::unique_ptr<unsigned char[]> buffer;
+    std::size_t bufferSize = 0;
 
     void Survey(const unsigned char* bytes, std::size_t count)
     {
@@ -104,9 +108,11 @@ bool FindLineEnd(int fd, unsigned char* buffer, std::size_t size, unsigned long 
 void SurveyPiece(int fd, std::size_t readBytes, unsigned long long total, const std::vector<unsigned long long>& share,
                  std::size_t k, FilePiece& piece)
 {
-    std::unique_ptr<unsigned char[]> buffer(new unsigned char[readBytes]);
+    piece.buffer.reset(new unsigned char[readBytes]);
+    piece.bufferSize = readBytes;
+    unsigned char* const buffer = piece.buffer.get();
     unsigned long long at = share[k];
-    if (k > 0 && !FindLineEnd(fd, buffer.get(), readBytes, total, at)) {
+    if (k > 0 && !FindLineEnd(fd, buffer, readBytes, total, at)) {
         piece.status = WorkSheetReadStatus::CannotOpen;
         return;
     }
@@ -115,19 +121,19 @@ void SurveyPiece(int fd, std::size_t readBytes, unsigned long long total, const 
     const unsigned long long next = share[k + 1];
     for (bool done = at >= total || (!lastPiece && at > next); !done;) {
         const std::size_t want = static_cast<std::size_t>(std::min<unsigned long long>(readBytes, total - at));
-        if (!ReadFully(fd, buffer.get(), want, at)) {
+        if (!ReadFully(fd, buffer, want, at)) {
             piece.status = WorkSheetReadStatus::CannotOpen;
             return;
         }
         std::size_t use = want;
         if (!lastPiece && at + want > next) {
             const std::size_t from = static_cast<std::size_t>(std::max(at, next) - at);
-            if (const void* lineEnd = std::memchr(buffer.get() + from, '\n', want - from)) {
-                use = static_cast<std::size_t>(static_cast<const unsigned char*>(lineEnd) - buffer.get()) + 1;
+            if (const void* lineEnd = std::memchr(buffer + from, '\n', want - from)) {
+                use = static_cast<std::size_t>(static_cast<const unsigned char*>(lineEnd) - buffer) + 1;
                 done = true;
             }
         }
-        piece.Survey(buffer.get(), use);
+        piece.Survey(buffer, use);
         at += use;
         done = done || at >= total;
     }
@@ -136,15 +142,16 @@ void SurveyPiece(int fd, std::size_t readBytes, unsigned long long total, const 
 
 // Parses piece k's bytes with builder; bytesDone counts them for the progress bar.
 template <class Builder>
-WorkSheetReadStatus ParsePiece(int fd, std::size_t readBytes, const FilePiece& piece, Builder& builder,
+WorkSheetReadStatus ParsePiece(int fd, const FilePiece& piece, Builder& builder,
                                std::atomic<unsigned long long>& bytesDone)
 {
-    std::unique_ptr<unsigned char[]> buffer(new unsigned char[readBytes]);
+    unsigned char* const buffer = piece.buffer.get();
     for (unsigned long long at = piece.start; at < piece.end;) {
-        const std::size_t want = static_cast<std::size_t>(std::min<unsigned long long>(readBytes, piece.end - at));
-        if (!ReadFully(fd, buffer.get(), want, at))
+        const std::size_t want =
+            static_cast<std::size_t>(std::min<unsigned long long>(piece.bufferSize, piece.end - at));
+        if (!ReadFully(fd, buffer, want, at))
             return WorkSheetReadStatus::CannotOpen;
-        const auto status = builder.Feed(buffer.get(), want, at - piece.start);
+        const auto status = builder.Feed(buffer, want, at - piece.start);
         if (status != WorkSheetReadStatus::Ok)
             return status;
         at += want;
@@ -244,7 +251,6 @@ WorkSheetReadStatus ReadInPlace(int fd, FilePieces& pieces, std::size_t rows, st
                                                const std::function<void()>& showProgress)
 {
     const std::size_t count = pieces.size();
-    const std::size_t readBytes = std::max<std::size_t>(CurrentWorkSheetParallelism().readBytes, 1);
     std::vector<Series> columns(width);
     std::atomic<bool> outOfMemory{false};
     const auto eachColumn = [&](auto job) {
@@ -277,7 +283,7 @@ WorkSheetReadStatus ReadInPlace(int fd, FilePieces& pieces, std::size_t rows, st
             try {
                 WorkSheetTableBuilder builder(piece.cells, PlacedCells(columns, piece.firstRow, lengths[k]), 0,
                                               firstColumn, piece.end - piece.start, true);
-                piece.status = ParsePiece(fd, readBytes, piece, builder, bytesDone);
+                piece.status = ParsePiece(fd, piece, builder, bytesDone);
             } catch (const std::bad_alloc&) {
                 piece.status = WorkSheetReadStatus::NotEnoughMemory;
             }
@@ -466,7 +472,7 @@ std::optional<WorkSheetReadStatus> WorkSheetReader::ReadInBlocks(std::FILE* file
                 try {
                     WorkSheetTableBuilder builder(piece.cells, RowWiseColumns(piece.cells.columns, kNotInFile, held),
                                                   0, firstColumn_, piece.end - piece.start, true);
-                    piece.status = ParsePiece(fd, readBytes, piece, builder, bytesDone);
+                    piece.status = ParsePiece(fd, piece, builder, bytesDone);
                 } catch (const std::bad_alloc&) {
                     piece.status = WorkSheetReadStatus::NotEnoughMemory;
                 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "numeric/missing_value.h"
 #include "sheet/column_store.h"
@@ -343,7 +344,8 @@ namespace {
 // the descriptive statistics of the series workspace do.
 struct RowDescription {
     double n = 0, sum = 0, sumSq = 0, mean = 0, variance = 0, sd = 0;
-    double min = 999999999.0, max = -999999999.0;
+    // From the largest double: a row of values beyond any fixed bound still has its extremes.
+    double min = std::numeric_limits<double>::max(), max = -std::numeric_limits<double>::max();
 
     void Add(double x)
     {

@@ -455,7 +455,7 @@ std::optional<WorkSheetReadStatus> WorkSheetReader::ReadInBlocks(std::FILE* file
             progress->Update(std::min(bytesDone.load(), total), total);
     };
     auto placed = WorkSheetReadStatus::NotEnoughMemory;
-    if (firstColumn_ + static_cast<long>(widestFirstLine) <= kMaxDataColumns &&
+    if (firstColumn_ + static_cast<long>(widestFirstLine) <= kStoreColumns &&
         CellAllowance(cellsHeld_).Fits(fileRows * widestFirstLine))
         placed = ReadInPlace(fd, pieces, fileRows, widestFirstLine, firstColumn_, table, bytesDone, showProgress);
     if (placed != WorkSheetReadStatus::Ok && placed != WorkSheetReadStatus::NotEnoughMemory)

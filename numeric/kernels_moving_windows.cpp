@@ -106,7 +106,7 @@ void MovingWindowKernels::SectionStatistic(const Series& source, Series& result,
             case 2: value = rec.sdX; break;
             case 3: value = rec.minX; break;
             case 4: value = rec.maxX; break;
-            default: value = rec.n * rec.meanX; break;
+            default: value = rec.sumX; break;  // N times the mean, as summed
             }
         }
         value = StorableValue(value);

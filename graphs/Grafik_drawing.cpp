@@ -20,6 +20,9 @@ namespace TextAlign = platform::TextAlign;
 namespace {
 
 constexpr int kPictureLeft = 70, kPictureTop = 20, kPictureRight = 3150, kPictureBottom = 1290;
+// Closest spacing, in drawing units (pixels on the screen), at which the
+// x axis still gets its minor ticks.
+constexpr double kMinorTickSpacing = 3.0;
 const platform::Pen kWhitePen{PenStyle::Solid, 2, Color{255, 255, 255}};
 const platform::Brush kSectionBrush = platform::Brush::SolidColor(Color{170, 170, 170});
 const platform::Brush kPictureSectionBrush = platform::Brush::SolidColor(Color{160, 160, 160});
@@ -516,10 +519,12 @@ void Grafik::DrawAxes(DC& dc, bool labelsPresent, int labelCount, bool onScreen)
         dc.SetTextAlign((s.rotated ? TextAlign::kRight : TextAlign::kCenter) | TextAlign::kTop);
         const double t0 = s.gridLines ? s.plotTop : s.plotBottom;
         const double minorStep = s.xScale * s.xLabelStep;
-        // A long series puts many ticks into one pixel column: a tick on the
-        // same pixels as the one before (the same pixel x, as both ends lie
-        // at fixed heights) adds nothing and is left out.
-        if (minorStep > 0) {
+        // Minor ticks closer together than a few pixels (a long series) no
+        // longer mark anything and would fill the axis with a black band:
+        // they are left out, the labelled ticks stay. Otherwise a tick on
+        // the same pixels as the one before (the same pixel x, as both ends
+        // lie at fixed heights) adds nothing and is left out.
+        if (minorStep >= kMinorTickSpacing) {
             int previousColumn = 0;
             bool anyTick = false;
             for (double x = s.plotLeft - s.xScale; x < s.plotRight; x += minorStep)

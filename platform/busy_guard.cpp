@@ -3,15 +3,23 @@
 #include <QTimer>
 
 #include "platform/detail/app_state.h"
+#include "platform/detail/window_impl.h"
 
 namespace platform {
 
-BusyGuard::BusyGuard() { ++detail::State().busyDepth; }
+BusyGuard::BusyGuard()
+{
+    if (detail::State().busyDepth++ == 0)
+        detail::HoldRefusedButtonsEverywhere();
+}
 
 BusyGuard::~BusyGuard()
 {
     detail::AppState& s = detail::State();
-    if (--s.busyDepth > 0 || s.whenIdle.empty())
+    if (--s.busyDepth > 0)
+        return;
+    detail::ReleaseRefusedButtons();
+    if (s.whenIdle.empty())
         return;
     // The waiting closes run from the loop, after the computation's handler returned.
     auto waiting = std::move(s.whenIdle);

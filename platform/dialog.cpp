@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
 
 #include "platform/busy_guard.h"
 #include "platform/detail/app_state.h"
@@ -48,6 +49,31 @@ public:
 private:
     Dialog* owner_;
 };
+
+// A dialog larger than its owner, or an owner near a screen edge, would put
+// the centred dialog partly off the screen, with its buttons out of reach:
+// the frame is moved inside the screen's available area (its top-left
+// corner wins when the dialog is larger than the area). The frame's edges
+// are taken to be those of the owner's frame.
+QPoint KeptOnScreen(QPoint place, QSize client, const QWidget* owner)
+{
+    const QScreen* screen = owner ? owner->screen() : QGuiApplication::screenAt(place);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return place;
+    QMargins frame;
+    if (owner && owner->isWindow()) {
+        const QRect outer = owner->frameGeometry(), inner = owner->geometry();
+        frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                         outer.bottom() - inner.bottom());
+    }
+    const QRect area = screen->availableGeometry();
+    const int width = client.width() + frame.left() + frame.right();
+    const int height = client.height() + frame.top() + frame.bottom();
+    return QPoint(std::max(area.left(), std::min(place.x(), area.right() + 1 - width)),
+                  std::max(area.top(), std::min(place.y(), area.bottom() + 1 - height)));
+}
 
 }  // namespace
 
@@ -98,17 +124,19 @@ void Dialog::CreateNative(Window*)
     d->resize(client.Width(), client.Height());
     const std::string caption = Window::GetWindowText();
     d->setWindowTitle(detail::ToQString(caption.empty() ? t->caption : caption));
+    QPoint place;
     if (ownerWidget && !(t->style & kCenter) && (t->rect.x || t->rect.y)) {
         // The template's place, relative to the owner's client area.
         const Rect at = MapDialogRect(DialogRect{t->rect.x, t->rect.y, 0, 0});
-        d->move(ownerWidget->mapToGlobal(QPoint(at.left, at.top)));
+        place = ownerWidget->mapToGlobal(QPoint(at.left, at.top));
     } else {
         // Centred on the owner, or on the screen without one.
         const QScreen* screen = QGuiApplication::primaryScreen();
         const QRect area = ownerWidget ? ownerWidget->frameGeometry()
                                        : (screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768));
-        d->move(area.center() - QPoint(client.Width() / 2, client.Height() / 2));
+        place = area.center() - QPoint(client.Width() / 2, client.Height() / 2);
     }
+    d->move(KeptOnScreen(place, QSize(client.Width(), client.Height()), ownerWidget));
     Impl()->Attach(d);
 }
 
@@ -122,6 +150,8 @@ bool Dialog::Create()
     if (!IsCreated())
         return false;
     SetupWindow();
+    if (IsCreated() && BusyGuard::Active())
+        detail::HoldRefusedButtons(*this);
     return IsCreated();
 }
 
@@ -166,7 +196,11 @@ void Dialog::Destroy(int result)
     if (!IsCreated())
         return;
     result_ = result;
+    QWidget* owner = Parent() && Parent()->IsCreated() ? Parent()->Impl()->widget->window() : nullptr;
+    const bool wasActive = Impl()->widget->isActiveWindow();
     Window::Destroy(result);
+    if (wasActive)
+        detail::ReactivateOwner(owner);
     if (loop_) {
         static_cast<QEventLoop*>(loop_)->exit(result);
         return;

@@ -1,11 +1,15 @@
 #include "platform/html_view.h"
 
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStringDecoder>
 #include <QTextBrowser>
 #include <QUrl>
+#include <memory>
 
 #include "platform/detail/window_impl.h"
 
@@ -35,9 +39,11 @@ public:
         if (!file.open(QIODevice::ReadOnly))
             return QVariant();
         const QByteArray bytes = file.readAll();
+        if (IsPlainTextFile(name))
+            return QVariant(PlainTextAsPage(bytes));
         const bool utf8 = bytes.left(2048).toLower().contains("charset=utf-8");
         QStringDecoder decoder(utf8 ? "UTF-8" : "windows-1252");
-        return QVariant(QString(decoder(bytes)));
+        return QVariant(WithoutLineBreaksClosingBlocks(decoder(bytes)));
     }
 
 protected:
@@ -48,7 +54,56 @@ protected:
             e->accept();
             return;
         }
+        // Back to the page a link left, as in a browser.
+        if ((e->key() == Qt::Key_Left && (e->modifiers() & Qt::AltModifier)) || e->key() == Qt::Key_Backspace) {
+            backward();
+            e->accept();
+            return;
+        }
         QTextBrowser::keyPressEvent(e);
+    }
+
+    void contextMenuEvent(QContextMenuEvent* e) override
+    {
+        std::unique_ptr<QMenu> menu(createStandardContextMenu(e->pos()));
+        QAction* back = new QAction(QStringLiteral("Back"), menu.get());
+        back->setEnabled(isBackwardAvailable());
+        connect(back, &QAction::triggered, this, &QTextBrowser::backward);
+        menu->insertAction(menu->actions().value(0), back);
+        menu->insertSeparator(menu->actions().value(1));
+        menu->exec(e->globalPos());
+    }
+
+private:
+    // The run's text files are plain text: shown as they are, line by line.
+    static bool IsPlainTextFile(const QUrl& name)
+    {
+        return name.path().endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive);
+    }
+
+    static QString PlainTextAsPage(const QByteArray& bytes)
+    {
+        // Valid UTF-8 is read as such, anything else as Windows-1252.
+        QStringDecoder utf8("UTF-8");
+        QString text = utf8(bytes);
+        if (utf8.hasError())
+            text = QStringDecoder("windows-1252")(bytes);
+        if (text.startsWith(QChar(0xFEFF)))
+            text.remove(0, 1);
+        text.remove(QChar('\r'));
+        return QStringLiteral("<html><body><pre>") + text.toHtmlEscaped() + QStringLiteral("</pre></body></html>");
+    }
+
+    // A line break that ends a table cell, heading, paragraph or list item
+    // adds no empty line in a browser, while the text engine would show one
+    // (a report table row twice as tall). The file keeps its bytes; only the
+    // shown page leaves such breaks out.
+    static QString WithoutLineBreaksClosingBlocks(QString page)
+    {
+        static const QRegularExpression closingBreak(
+            QStringLiteral("<br\\s*/?>(\\s*</(?:td|th|h[1-6]|p|li|div)\\s*>)"),
+            QRegularExpression::CaseInsensitiveOption);
+        return page.replace(closingBreak, QStringLiteral("\\1"));
     }
 };
 

@@ -50,8 +50,13 @@ int AskMessageBox(Window* owner, const Question& q)
     for (const Choice& c : choices)
         buttons |= c.button;
     box.setStandardButtons(buttons);
-    detail::LoopScope scope(detail::LoopKind::Modal);
-    const int pressed = box.exec();
+    int pressed = 0;
+    {
+        detail::LoopScope scope(detail::LoopKind::Modal);
+        pressed = box.exec();
+    }
+    box.hide();
+    detail::ReactivateOwner(OwnerWidget(owner));
     for (const Choice& c : choices)
         if (pressed == c.button)
             return c.id;
@@ -104,10 +109,14 @@ public:
         case Question::Kind::OpenFile:
         case Question::Kind::SaveFile: {
             const QString start = ToQString((std::filesystem::path(q.folder) / q.fileName).string());
-            detail::LoopScope scope(detail::LoopKind::Modal);
-            const QString chosen = q.kind == Question::Kind::OpenFile
-                ? QFileDialog::getOpenFileName(OwnerWidget(owner), ToQString(q.caption), start, QtFilter(q.filter))
-                : QFileDialog::getSaveFileName(OwnerWidget(owner), ToQString(q.caption), start, QtFilter(q.filter));
+            QString chosen;
+            {
+                detail::LoopScope scope(detail::LoopKind::Modal);
+                chosen = q.kind == Question::Kind::OpenFile
+                    ? QFileDialog::getOpenFileName(OwnerWidget(owner), ToQString(q.caption), start, QtFilter(q.filter))
+                    : QFileDialog::getSaveFileName(OwnerWidget(owner), ToQString(q.caption), start, QtFilter(q.filter));
+            }
+            detail::ReactivateOwner(OwnerWidget(owner));
             a.accepted = !chosen.isEmpty();
             a.path = FromQString(chosen);
             break;

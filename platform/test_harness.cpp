@@ -169,6 +169,12 @@ void Activate(Window& topLevel)
     QCoreApplication::processEvents();
 }
 
+bool IsActive(Window& topLevel)
+{
+    QWidget* w = NativeOf(topLevel);
+    return w && QApplication::activeWindow() == w->window();
+}
+
 bool ClickControl(Window& window, int id)
 {
     auto* b = qobject_cast<QAbstractButton*>(ControlOf(window, id));

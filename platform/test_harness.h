@@ -64,6 +64,8 @@ void ProcessEvents(int ms = 0);
 bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 2000);
 // Shows a top-level window and makes it the active one, so it takes the focus.
 void Activate(Window& topLevel);
+// Whether the top-level window is the active one, the one typed keys go to.
+bool IsActive(Window& topLevel);
 
 // Clicks the control with this id below window (button, check box, radio
 // button); false when it is missing or disabled.

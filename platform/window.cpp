@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPainter>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTimerEvent>
 #include <algorithm>
@@ -441,6 +443,85 @@ std::set<const Window*>& LiveWindows()
 
 bool IsLive(const Window* w) { return w && LiveWindows().count(w) > 0; }
 
+namespace {
+
+// Buttons the layer grayed because their command may not run while a
+// computation pumps messages, and whether the program wants each enabled
+// once the computation has ended.
+constexpr const char* kHeldWhileBusyProperty = "zelvoxHeldWhileBusy";
+constexpr const char* kEnabledAfterBusyProperty = "zelvoxEnabledAfterBusy";
+
+std::vector<QPointer<QWidget>>& HeldButtons()
+{
+    static std::vector<QPointer<QWidget>> held;
+    return held;
+}
+
+// Holds the refused push buttons among the children of one native window.
+void HoldRefusedButtonsIn(QWidget* top)
+{
+    for (QPushButton* b : top->findChildren<QPushButton*>()) {
+        const QVariant id = b->property(kControlIdProperty);
+        if (!id.isValid() || !b->isEnabled() || b->property(kHeldWhileBusyProperty).isValid())
+            continue;
+        const Window* target = WindowFromWidget(b->parentWidget());
+        if (!IsLive(target))
+            continue;
+        const ResponseTable::CommandEntry* entry = target->Responses().FindCommand(id.toInt(), BN_CLICKED);
+        if (!entry || entry->policy != BusyPolicy::Refused)
+            continue;
+        b->setEnabled(false);
+        b->setProperty(kHeldWhileBusyProperty, true);
+        b->setProperty(kEnabledAfterBusyProperty, true);
+        HeldButtons().emplace_back(b);
+    }
+}
+
+}  // namespace
+
+void HoldRefusedButtons(const Window& w)
+{
+    if (w.Impl()->widget)
+        HoldRefusedButtonsIn(w.Impl()->widget);
+}
+
+void HoldRefusedButtonsEverywhere()
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        HoldRefusedButtonsIn(top);
+}
+
+void ReleaseRefusedButtons()
+{
+    std::vector<QPointer<QWidget>> held = std::move(HeldButtons());
+    HeldButtons().clear();
+    for (const QPointer<QWidget>& b : held) {
+        if (!b)
+            continue;
+        const bool enable = b->property(kEnabledAfterBusyProperty).toBool();
+        b->setProperty(kHeldWhileBusyProperty, QVariant());
+        b->setProperty(kEnabledAfterBusyProperty, QVariant());
+        b->setEnabled(enable);
+    }
+}
+
+void SetControlEnabled(QWidget* control, bool enable)
+{
+    if (control->property(kHeldWhileBusyProperty).isValid())
+        control->setProperty(kEnabledAfterBusyProperty, enable);  // applied when the computation ends
+    else
+        control->setEnabled(enable);
+}
+
+void ReactivateOwner(QWidget* owner)
+{
+    if (!owner || !owner->isVisible())
+        return;
+    const QWidget* active = QApplication::activeWindow();
+    if (!active || active == owner || !active->isVisible())
+        owner->activateWindow();
+}
+
 }  // namespace detail
 
 using detail::ToQString;
@@ -611,7 +692,7 @@ void Window::EnableWindow(bool enable)
 {
     impl_->disabled = !enable;
     if (impl_->widget)
-        impl_->widget->setEnabled(enable);
+        detail::SetControlEnabled(impl_->widget, enable);
 }
 
 bool Window::IsWindowEnabled() const
@@ -713,7 +794,7 @@ void Window::EnableChildren(bool enable, int exceptId)
     for (QWidget* c : impl_->widget->findChildren<QWidget*>()) {
         const QVariant id = c->property(detail::kControlIdProperty);
         if (id.isValid() && id.toInt() != exceptId && detail::WindowFromWidget(c->parentWidget()) == this)
-            c->setEnabled(enable);
+            detail::SetControlEnabled(c, enable);
     }
     for (Window* c : children_)
         if (c->id_ != exceptId)

@@ -107,6 +107,22 @@ QColor ToQColor(Color c);
 QString ToQString(const std::string& s);
 std::string FromQString(const QString& s);
 
+// While a computation pumps messages, the push buttons whose command may
+// not run then are grayed (like the menu commands), so that a click on one
+// does not silently do nothing; when it ends they take the state the
+// program last asked for. SetControlEnabled is how the layer enables a
+// control: a held button only records the wish.
+void HoldRefusedButtons(const Window& w);
+void HoldRefusedButtonsEverywhere();
+void ReleaseRefusedButtons();
+void SetControlEnabled(QWidget* control, bool enable);
+
+// Gives the keyboard back to owner (a top-level window) after a dialog,
+// message box or file dialog it owned has closed, when no other window took
+// it meanwhile: without a window manager that does it, the owner would stay
+// inactive, with its commands gray and typed keys going nowhere.
+void ReactivateOwner(QWidget* owner);
+
 // Runs a handler so that no exception escapes an event handler: the user
 // is told what went wrong in a message box.
 void RunGuarded(Window* owner, const std::function<void()>& fn);

@@ -58,6 +58,31 @@ TEST_F(ShellTest, SheetCommandsActOnlyWithTheFocusInTheSheet)
     EXPECT_EQ(frame->GetWindowText(), "Zelvox - cleared");
 }
 
+// After a dialog closes (Escape here) the main window is active again with
+// the focus where it was: the sheet's tool-bar buttons are not left gray.
+TEST_F(ShellTest, SheetCommandsStayAvailableAfterADialogCloses)
+{
+    Start(std::string(ZELVOX_SOURCE_DIR) + "/examples/sample.dat");
+    TMyControlBar& bar = *app->ToolBar();
+    platform::harness::Activate(*frame);
+    main->Sheet()->FocusEditor();
+    platform::harness::ProcessEvents();
+    int shown = 0;
+    platform::harness::DialogScript script([&](platform::Dialog& d) {
+        ++shown;
+        platform::harness::WaitFor([&] { return platform::harness::IsActive(d); }, 1000);
+        platform::harness::PressKey(platform::VK_ESCAPE, 0, &d);
+    });
+    ASSERT_TRUE(frame->ChooseMenuItem(2009));  // "About..."
+    EXPECT_EQ(shown, 1);
+    platform::harness::ProcessEvents(20);
+    EXPECT_TRUE(platform::harness::IsActive(*frame));
+    EXPECT_TRUE(Item(400).enabled);
+    bar.IdleAction();
+    for (int id : {400, 11238, 403, 11241})
+        EXPECT_TRUE(bar.IsButtonEnabled(id)) << id;
+}
+
 TEST_F(ShellTest, MainWindowAndApplicationAnswerWhereverTheFocusIs)
 {
     Start("-");

@@ -87,3 +87,31 @@ TEST_F(GraphTest, XLabelsOfLongSeriesMatchTheReference)
         EXPECT_EQ(xTexts, want);
     }
 }
+
+// Minor x ticks (the short ones between the labelled ticks) are drawn only
+// while they stand a few pixels apart: 1,000,000 values would otherwise
+// give a solid band of ticks under the plot.
+TEST_F(GraphTest, MinorXTicksAreLeftOutWhereTheyWouldCrowd)
+{
+    const struct { int values; bool minorTicks; } cases[] = {{301, true}, {1000000, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.values);
+        Series s(static_cast<std::size_t>(c.values));
+        for (std::size_t i = 0; i < s.size(); ++i)
+            s[i] = static_cast<double>(i % 97);
+        workspace->ShowSeries(s, 0, 0);
+        ASSERT_NE(workspace->timeSeriesGraph, nullptr);
+        Grafik& graph = *workspace->timeSeriesGraph;
+        platform::RecordingDC dc;
+        graph.DrawToDC(dc);
+        const int minorEnd = graph.Settings().plotBottom + graph.Settings().tickLength / 2;
+        std::vector<int> columns;
+        for (const auto& p : dc.OfKind(platform::RecordedPrimitive::Kind::LineTo))
+            if (p.points[0].x == p.points[1].x && p.points[1].y == minorEnd)
+                columns.push_back(p.points[1].x);
+        EXPECT_EQ(!columns.empty(), c.minorTicks) << columns.size();
+        std::sort(columns.begin(), columns.end());
+        for (std::size_t i = 1; i < columns.size(); ++i)
+            EXPECT_GE(columns[i] - columns[i - 1], 3) << columns[i];
+    }
+}

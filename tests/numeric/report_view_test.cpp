@@ -8,12 +8,15 @@
 #include "platform/edit.h"
 #include "platform/event_pump.h"
 #include "platform/html_view.h"
+#include "platform/messages.h"
+#include "platform/test_harness.h"
 #include "report_fixture.h"
 
 #include <filesystem>
 #include <fstream>
 
 namespace fs = std::filesystem;
+namespace harness = platform::harness;
 using platform::harness::ProcessEvents;
 using platform::harness::WaitFor;
 
@@ -126,6 +129,44 @@ TEST_F(ReportViewTest, WideTableKeepsItsCellsWholeAndScrollsSideways)
     std::ofstream(DataFolder() + "Output/style/common.css", std::ios::binary) << "td { padding: 2px; }";
     showTable(12);
     EXPECT_TRUE(view_->View().ScrollsSideways());
+}
+
+// A line break that closes a table cell adds no line in the view, as in a
+// browser: each row of a report table is one line tall. The file keeps it.
+TEST_F(ReportViewTest, TableRowsAreOneLineTall)
+{
+    Open();
+    SendCtrlEnd(*out_);
+    out_->TableRow("", kTableOpen);
+    out_->TableRow("Variable\tMean\r\n", kTableHeader);
+    for (int r = 0; r < 3; ++r)
+        out_->TableRow("x" + std::to_string(r) + "\t1.5\r\n", kTableData);
+    out_->TableRow("", kTableClose);
+    ASSERT_TRUE(WaitFor([&] { return view_->View().PlainText().find("x2") != std::string::npos; }));
+    ASSERT_NE(FileText().find("x2<br></td>"), std::string::npos);
+    const std::string shown = view_->View().PlainText();
+    const std::string table = shown.substr(shown.find("Variable"));
+    EXPECT_EQ(table.substr(0, table.find("1,5", table.find("x2")) + 3), "Variable \nMean \nx0\n1,5\nx1\n1,5\nx2\n1,5");
+}
+
+// The run-text link shows the text file line by line (mark-up in it as
+// text), and the view goes back to the report.
+TEST_F(ReportViewTest, RunTextLinkShowsTheFileAsTextAndTheViewGoesBack)
+{
+    Open();
+    const int handle = out_->TextFile("first line\n<b>second</b>  line\n", 3, kTextFileWrite, -1);
+    ASSERT_GT(handle, 0);
+    out_->TextFile("", 3, kTextFileClose, handle);
+    ASSERT_TRUE(WaitFor([&] { return view_->View().PlainText().find("TEXT-OUTPUT(3)") != std::string::npos; }));
+    // The link taken from the keyboard, as a user may.
+    harness::FocusControl(*view_, THtmlWindow::kViewId);
+    harness::PressKey(platform::VK_TAB, 0, &view_->View());
+    harness::PressKey(platform::VK_RETURN, 0, &view_->View());
+    ASSERT_TRUE(WaitFor([&] { return view_->View().PlainText().find("first line") != std::string::npos; }));
+    EXPECT_EQ(view_->View().PlainText(), "first line\n<b>second</b>  line");
+
+    harness::PressKey(platform::VK_LEFT, platform::kAlt, &view_->View());
+    EXPECT_TRUE(WaitFor([&] { return view_->View().PlainText().find("TEXT-OUTPUT(3)") != std::string::npos; }));
 }
 
 TEST_F(ReportViewTest, NewReportRewritesTheFileOfThisRun)

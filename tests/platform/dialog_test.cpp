@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
+
 #include "layer_fixture.h"
 #include "platform/busy_guard.h"
 #include "platform/button.h"
@@ -11,6 +15,7 @@
 #include "platform/edit.h"
 #include "platform/static_control.h"
 #include "platform/list_box.h"
+#include "platform/questions.h"
 #include "platform/screen.h"
 #include "platform/test_harness.h"
 
@@ -212,6 +217,119 @@ TEST_F(DialogTest, SetupMayPlaceTheDialogInPixels)
     EXPECT_EQ(about.Execute(), IDCANCEL);
     EXPECT_EQ(placed.Width(), 750);
     EXPECT_EQ(placed.Height(), 315);
+}
+
+// A dialog centred on an owner at the screen's corner, or larger than its
+// owner, is kept inside the screen, with its buttons in reach.
+TEST_F(DialogTest, CentredDialogLargerThanItsOwnerStaysOnTheScreen)
+{
+    constexpr int kLargeDialog = 9051;
+    DialogTemplate t;
+    t.id = kLargeDialog;
+    t.caption = "Large";
+    t.rect = {0, 0, 300, 220};
+    t.style = kCenter;
+    t.controls.push_back({ControlKind::PushButton, IDCANCEL, "Close", {240, 200, 50, 14}, kTabStop});
+    resources_registry::RegisterDialog(t);
+
+    const Size screen = FullScreenClientSize();
+    const Point corners[] = {{0, 0}, {screen.cx - 200, screen.cy - 150}};
+    for (const Point& at : corners) {
+        owner->MoveWindow(at.x, at.y, 200, 150);
+        harness::ProcessEvents();
+        auto* dialog = new Dialog(owner.get(), kLargeDialog);
+        ASSERT_TRUE(dialog->Create());
+        const Rect r = dialog->GetWindowRect();
+        EXPECT_GT(r.Width(), 200);
+        EXPECT_GE(r.left, 0) << at.x;
+        EXPECT_GE(r.top, 0) << at.y;
+        EXPECT_LE(r.right, screen.cx) << at.x;
+        EXPECT_LE(r.bottom, screen.cy) << at.y;
+        dialog->Destroy(IDCANCEL);
+    }
+}
+
+// When a dialog, a message box or a file dialog closes, its owner is the
+// active window again: its commands are enabled and typed keys reach it.
+TEST_F(DialogTest, OwnerIsActiveAgainAfterADialogCloses)
+{
+    SettingsDialog dialog(owner.get(), result, log);
+    harness::DialogScript script([&](Dialog& d) {
+        EXPECT_TRUE(harness::WaitFor([&] { return harness::IsActive(d); }, 1000));
+        EXPECT_FALSE(harness::IsActive(*owner));
+        harness::PressKey(VK_ESCAPE, 0, &d);
+    });
+    EXPECT_EQ(dialog.Execute(), IDCANCEL);
+    harness::ProcessEvents(20);
+    EXPECT_TRUE(harness::IsActive(*owner));
+
+    // The real message box and file dialog, closed as with Escape.
+    const auto closeTheModalWindow = [] {
+        QTimer::singleShot(50, [] {
+            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                d->reject();
+        });
+    };
+    closeTheModalWindow();
+    EXPECT_EQ(MessageBox(owner.get(), "Text", "Caption", MB_OKCANCEL), IDCANCEL);
+    harness::ProcessEvents(20);
+    EXPECT_TRUE(harness::IsActive(*owner));
+
+    closeTheModalWindow();
+    FileDialogData file;
+    file.title = "Open";
+    EXPECT_FALSE(GetOpenFileName(owner.get(), file));
+    harness::ProcessEvents(20);
+    EXPECT_TRUE(harness::IsActive(*owner));
+}
+
+// While a computation pumps messages, a button whose command may not run
+// then is grayed, not silently dead; afterwards it takes the state the
+// program last asked for. Buttons that may run (Stop) stay as they are.
+TEST_F(DialogTest, ButtonsRefusedWhileBusyAreGrayedUntilTheComputationEnds)
+{
+    class RunDialog : public Dialog {
+    public:
+        explicit RunDialog(Window* parent) : Dialog(parent, kSettingsDialog)
+        {
+            apply = new Button(this, kApplyButton);
+            Responses().Command(kApplyButton, [] {}, BusyPolicy::Refused);
+        }
+        Button* apply;
+    };
+    auto* running = new RunDialog(owner.get());
+    auto* other = new RunDialog(owner.get());
+    ASSERT_TRUE(running->Create());
+    ASSERT_TRUE(other->Create());
+    running->ShowWindow(SW_SHOW);
+    other->ShowWindow(SW_SHOW);
+    {
+        BusyGuard busy;
+        EXPECT_FALSE(harness::IsControlEnabled(*other, kApplyButton));
+        EXPECT_FALSE(harness::ClickControl(*other, kApplyButton));
+        EXPECT_TRUE(harness::IsControlEnabled(*other, IDOK));  // allowed while busy
+        // The running dialog grays its controls and enables them at its end;
+        // the program grays the other dialog's button for its own reasons.
+        running->EnableChildren(false);
+        other->apply->EnableWindow(false);
+        running->EnableChildren(true);
+        EXPECT_FALSE(harness::IsControlEnabled(*running, kApplyButton));
+        {
+            BusyGuard nested;
+        }
+        EXPECT_FALSE(harness::IsControlEnabled(*running, kApplyButton));
+        // A dialog opened meanwhile starts with its refused buttons grayed.
+        auto* late = new RunDialog(owner.get());
+        ASSERT_TRUE(late->Create());
+        EXPECT_FALSE(harness::IsControlEnabled(*late, kApplyButton));
+        late->Destroy(IDCANCEL);
+    }
+    EXPECT_TRUE(harness::IsControlEnabled(*running, kApplyButton));
+    EXPECT_FALSE(harness::IsControlEnabled(*other, kApplyButton));
+    other->apply->EnableWindow(true);
+    EXPECT_TRUE(harness::ClickControl(*other, kApplyButton));
+    running->Destroy(IDCANCEL);
+    other->Destroy(IDCANCEL);
 }
 
 TEST_F(DialogTest, MissingTemplateGivesMinusOne)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "dimension/box_counting.h"
@@ -40,7 +41,7 @@ void BM_NearestNeighbourSearch(benchmark::State& state)
     s.spacing = 1;
     s.window = 10;
     s.lower = 0;
-    s.upper = 9999999999.0;
+    s.upper = std::numeric_limits<double>::infinity();
     const int h = s.n - 2;
     std::vector<int> sorted(h);
     for (int p = 0; p < h; ++p)

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <new>
 #include <stdexcept>
 
@@ -102,7 +103,8 @@ void boxcount::CmStart()
     // The numbers once more as a text stream: the first n of them.
     std::ifstream in(path);
     Series series;
-    double smallest = 9999999999999998.0, largest = -9999999999999998.0;
+    // From the largest double: numbers beyond any fixed bound keep their true range.
+    double smallest = std::numeric_limits<double>::max(), largest = -smallest;
     double v;
     while (static_cast<long long>(series.size()) < n && in >> v) {
         series.push_back(v);

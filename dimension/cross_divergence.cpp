@@ -1,6 +1,7 @@
 #include "dimension/cross_divergence.h"
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "numeric/kernels_descriptive.h"
@@ -9,7 +10,8 @@
 
 namespace {
 
-constexpr double kFarAway = 99999999999999.0;
+// No bound: a nearest vector is found whatever the units of the data.
+constexpr double kFarAway = std::numeric_limits<double>::infinity();
 
 // Distance of the delay vectors at a and b; false when a component is
 // missing or lies beyond the series.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <numeric>
 
@@ -116,7 +117,9 @@ double LleNearestNeighbourDivergence(Series& series, const NearestNeighbourSetti
     search.spacing = spacing;
     search.window = window;
     search.lower = s.minimumSeparation;
-    search.upper = s.maximumSeparation == 0 ? 9999999999.0 : s.maximumSeparation;
+    // Without a maximum every neighbour qualifies, however large the
+    // series' units make the squared distances.
+    search.upper = s.maximumSeparation == 0 ? std::numeric_limits<double>::infinity() : s.maximumSeparation;
     std::vector<int> sorted;
     for (int p = 0; p < h; p += spacing)
         sorted.push_back(p);

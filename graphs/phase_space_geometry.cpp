@@ -26,8 +26,9 @@ PhaseBounds PhaseSpaceBounds(const Series& series, double adjustMin, double adju
 {
     PhaseBounds b;
     // The fields of the workspace's description that the figure needs, in
-    // one lean pass with the same start values and the same running sum.
-    double minimum = 999999999.0, maximum = -999999999.0, sum = 0;
+    // one lean pass with the same running sum; the extremes start from the
+    // largest double so that data beyond any fixed bound still count.
+    double minimum = std::numeric_limits<double>::max(), maximum = -minimum, sum = 0;
     std::int64_t n = 0;
     for (double x : series)
         if (IsTaken(x, 0, 0.0)) {

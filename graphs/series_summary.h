@@ -4,12 +4,16 @@
 // over a raw range of values. It is taken from the record of
 // TDataVerwaltenNew::Describe, so the numbers are the same.
 
+#include <limits>
+
 #include "numeric/series.h"
 
+// The extremes start from the largest double, so that any value, however
+// far out, replaces them; a summary without values (n = 0) keeps them.
 struct SeriesSummary {
     double n = 0;
-    double minX = 999999999.0;
-    double maxX = -999999999.0;
+    double minX = std::numeric_limits<double>::max();
+    double maxX = -std::numeric_limits<double>::max();
     double meanX = 0;
     double sdX = 0;
 };

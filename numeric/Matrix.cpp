@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "numeric/sweep_operator.h"
+
 namespace {
 
 const char* const kIndexError = "Index out of range or null matrix";
@@ -379,50 +381,25 @@ void Matrix::SymmetrizeFromLower()
 
 // ---- sweep and inverse --------------------------------------------------------
 
-// One pivot of the sweep operator. There is deliberately no pivot search: a
-// pivot below 1e-8 zeroes its row and column, which the regressions rely on to
-// get a generalised inverse of a singular cross-product matrix.
-void Matrix::SweepPivot(int p)
-{
-    const int order = rows_;
-    auto at = [this](int i, int j) -> double& { return data_[static_cast<size_t>((i - 1) * cols_ + (j - 1))]; };
-    const double d = at(p, p);
-    if (std::fabs(d) < 1e-8) {
-        for (int k = 1; k <= order; ++k) {
-            at(p, k) = 0.0;
-            at(k, p) = 0.0;
-        }
-        return;
-    }
-    at(p, p) = 1.0 / d;
-    for (int k = 1; k <= order; ++k)
-        if (k != p)
-            at(k, p) = -at(k, p) / d;
-    for (int i = 1; i <= order; ++i)
-        if (i != p)
-            at(p, i) = at(p, i) / d;
-    for (int l = 1; l <= order; ++l) {
-        if (l == p)
-            continue;
-        const double lp = at(l, p);
-        for (int m = 1; m <= order; ++m)
-            if (m != p)
-                at(l, m) = at(l, m) + lp * at(p, m) * d;
-    }
-}
-
 Matrix Matrix::Sweep(int k1, int k2)
 {
     if (rows_ != cols_)
         throw MatrixException("sweep: matrix a not square");
     const int first = std::min(k1, k2);
     const int last = std::max(k1, k2);
+    // There is deliberately no pivot search: a pivot that is rounding noise
+    // against its own diagonal element zeroes its row and column, which the
+    // regressions rely on to get a generalised inverse of a singular
+    // cross-product matrix. The bounds are taken before the first pivot.
+    std::vector<double> bounds;
+    for (int p = first; p <= last && p >= 1 && p <= rows_; ++p)
+        bounds.push_back(PivotBound(data_.data(), rows_, p - 1));
     // Pivots are tested as they are reached, like any element access: the
     // pivots before one outside the matrix stay swept.
     for (int p = first; p <= last; ++p) {
         if (p < 1 || p > rows_)
             throw MatrixException(kIndexError);
-        SweepPivot(p);
+        SweepPivot(data_.data(), rows_, p - 1, bounds[static_cast<std::size_t>(p - first)]);
     }
     return *this;
 }

@@ -60,7 +60,6 @@ private:
 
     // Unchecked position of (i, j) after the test.
     int Position(int i, int j) const;
-    void SweepPivot(int p);
 
     friend Matrix operator+(const Matrix&, const Matrix&);
     friend Matrix operator-(const Matrix&, const Matrix&);

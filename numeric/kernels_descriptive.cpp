@@ -62,6 +62,12 @@ double VarianceDivisor(double n) { return n > 2 ? n - 1 : n; }
 // Extremes and the running sums of the point (x, y), the n-th of the record.
 void AddToExtremesAndSums(StatRecord& s, double n, double x, double y)
 {
+    // The first value sets the extremes: the empty record's start values
+    // (+-999,999,999) are no bound on data that lie beyond them.
+    if (s.n == 0) {
+        s.minX = s.maxX = x;
+        s.minY = s.maxY = y;
+    }
     if (x > s.maxX) s.maxX = x;
     if (x < s.minX) s.minX = x;
     if (y > s.maxY) s.maxY = y;

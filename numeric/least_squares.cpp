@@ -9,38 +9,45 @@ namespace {
 // noise of a singular system (fewer distinct abscissas than coefficients).
 constexpr double kPivotTolerance = 1e-13;
 
-inline double& At(double* a, int lda, int row, int col)
+using Wide = long double;
+
+template <class Real>
+inline Real& At(Real* a, int lda, int row, int col)
 {
     return a[(col - 1) * lda + (row - 1)];
 }
 
-// Normal equations of order k in t = (x - centre)/scale, column-major k × k.
-void BuildNormalEquations(const double* x, const double* y, int start, int end, int k,
-                          double centre, double scale, std::vector<double>& a, std::vector<double>& rhs)
+// Normal equations of order k in t = (x - centre)/scale for the criterion
+// (y - yCentre)/yScale, column-major k × k, in extended precision: the
+// power sums of a fit of degree 5 or 7 lose the digits that the raw
+// coefficients need when they are summed in double.
+void BuildNormalEquations(const double* x, const double* y, int start, int end, int k, double centre, double scale,
+                          Wide yCentre, Wide yScale, std::vector<Wide>& a, std::vector<Wide>& rhs)
 {
-    std::vector<double> powerSums(static_cast<std::size_t>(2 * k - 1), 0.0);
-    rhs.assign(static_cast<std::size_t>(k), 0.0);
+    std::vector<Wide> powerSums(static_cast<std::size_t>(2 * k - 1), 0.0L);
+    rhs.assign(static_cast<std::size_t>(k), 0.0L);
     for (int i = start; i <= end; ++i) {
-        const double t = (x[i] - centre) / scale;
-        double p = 1.0;
+        const Wide t = (static_cast<Wide>(x[i]) - centre) / scale;
+        const Wide v = (y[i] - yCentre) / yScale;
+        Wide p = 1;
         for (int e = 0; e < 2 * k - 1; ++e) {
             powerSums[static_cast<std::size_t>(e)] += p;
             if (e < k)
-                rhs[static_cast<std::size_t>(e)] += p * y[i];
+                rhs[static_cast<std::size_t>(e)] += p * v;
             p *= t;
         }
     }
-    a.assign(static_cast<std::size_t>(k * k), 0.0);
+    a.assign(static_cast<std::size_t>(k * k), 0.0L);
     for (int j = 1; j <= k; ++j)
         for (int l = 1; l <= k; ++l)
             At(a.data(), k, j, l) = powerSums[static_cast<std::size_t>(j + l - 2)];
 }
 
-int SolveGaussJordan(int k, std::vector<double>& a, std::vector<double>& rhs)
+int SolveGaussJordan(int k, std::vector<Wide>& a, std::vector<Wide>& rhs)
 {
     for (int p = 1; p <= k; ++p) {
-        const double d = At(a.data(), k, p, p);
-        if (d == 0.0)
+        const Wide d = At(a.data(), k, p, p);
+        if (d == 0)
             return -1;
         for (int c = 1; c <= k; ++c)
             At(a.data(), k, p, c) /= d;
@@ -48,13 +55,58 @@ int SolveGaussJordan(int k, std::vector<double>& a, std::vector<double>& rhs)
         for (int r = 1; r <= k; ++r) {
             if (r == p)
                 continue;
-            const double f = At(a.data(), k, r, p);
+            const Wide f = At(a.data(), k, r, p);
             for (int c = 1; c <= k; ++c)
                 At(a.data(), k, r, c) -= f * At(a.data(), k, p, c);
             rhs[static_cast<std::size_t>(r - 1)] -= f * rhs[static_cast<std::size_t>(p - 1)];
         }
     }
     return 0;
+}
+
+// The square-root-free Cholesky factorisation A = L·D·Lᵀ, column by column;
+// 1/d on the diagonal, multipliers above it.
+template <class Real>
+void SolveSymmetric(int n, Real* a, int lda, int& status, int nrhs, Real* b)
+{
+    if (lda < n)
+        return;
+    status = 0;
+    std::vector<Real> diagonal(static_cast<std::size_t>(n));
+    for (int i = 1; i <= n; ++i)
+        diagonal[static_cast<std::size_t>(i - 1)] = std::fabs(At(a, lda, i, i));
+    for (int i = 1; i <= n; ++i) {
+        const Real d = At(a, lda, i, i);
+        if (d <= 0 || d <= static_cast<Real>(kPivotTolerance) * diagonal[static_cast<std::size_t>(i - 1)]) {
+            status = -1;
+            return;
+        }
+        At(a, lda, i, i) = 1 / d;
+        for (int r = i + 1; r <= n; ++r)
+            At(a, lda, i, r) = At(a, lda, r, i) / d;
+        for (int c = i + 1; c <= n; ++c) {
+            const Real lci = At(a, lda, i, c);
+            for (int r = c; r <= n; ++r)
+                At(a, lda, r, c) -= lci * At(a, lda, r, i);
+        }
+    }
+    for (int col = 0; col < nrhs; ++col) {
+        Real* rhs = b + col * lda;
+        for (int i = 1; i <= n; ++i) {
+            Real s = rhs[i - 1];
+            for (int k = 1; k < i; ++k)
+                s -= At(a, lda, k, i) * rhs[k - 1];
+            rhs[i - 1] = s;
+        }
+        for (int i = 1; i <= n; ++i)
+            rhs[i - 1] *= At(a, lda, i, i);
+        for (int i = n; i >= 1; --i) {
+            Real s = rhs[i - 1];
+            for (int k = i + 1; k <= n; ++k)
+                s -= At(a, lda, i, k) * rhs[k - 1];
+            rhs[i - 1] = s;
+        }
+    }
 }
 
 std::vector<double> OrderEightFit(const std::vector<double>& x, const std::vector<double>& y,
@@ -78,45 +130,7 @@ std::vector<double> OrderEightFit(const std::vector<double>& x, const std::vecto
 
 void SolveSymmetricSystem(int n, double* a, int lda, int& status, int nrhs, double* b)
 {
-    if (lda < n)
-        return;
-    status = 0;
-    std::vector<double> diagonal(static_cast<std::size_t>(n));
-    for (int i = 1; i <= n; ++i)
-        diagonal[static_cast<std::size_t>(i - 1)] = std::fabs(At(a, lda, i, i));
-    // A = L·D·Lᵀ, column by column; 1/d on the diagonal, multipliers above it.
-    for (int i = 1; i <= n; ++i) {
-        const double d = At(a, lda, i, i);
-        if (d <= 0.0 || d <= kPivotTolerance * diagonal[static_cast<std::size_t>(i - 1)]) {
-            status = -1;
-            return;
-        }
-        At(a, lda, i, i) = 1.0 / d;
-        for (int r = i + 1; r <= n; ++r)
-            At(a, lda, i, r) = At(a, lda, r, i) / d;
-        for (int c = i + 1; c <= n; ++c) {
-            const double lci = At(a, lda, i, c);
-            for (int r = c; r <= n; ++r)
-                At(a, lda, r, c) -= lci * At(a, lda, r, i);
-        }
-    }
-    for (int col = 0; col < nrhs; ++col) {
-        double* rhs = b + col * lda;
-        for (int i = 1; i <= n; ++i) {
-            double s = rhs[i - 1];
-            for (int k = 1; k < i; ++k)
-                s -= At(a, lda, k, i) * rhs[k - 1];
-            rhs[i - 1] = s;
-        }
-        for (int i = 1; i <= n; ++i)
-            rhs[i - 1] *= At(a, lda, i, i);
-        for (int i = n; i >= 1; --i) {
-            double s = rhs[i - 1];
-            for (int k = i + 1; k <= n; ++k)
-                s -= At(a, lda, i, k) * rhs[k - 1];
-            rhs[i - 1] = s;
-        }
-    }
+    SolveSymmetric(n, a, lda, status, nrhs, b);
 }
 
 void LineOrExponentialFit(const double* x, const double* y, int n, double& intercept,
@@ -132,24 +146,33 @@ void LineOrExponentialFit(const double* x, const double* y, int n, double& inter
         high = std::max(high, x[i]);
     }
     const double centre = 0.5 * low + 0.5 * high;
+    const auto value = [&](int i) { return logarithmic ? std::log(y[i] <= 0.0 ? 1e-9 : y[i]) : y[i]; };
+    // The criterion about its mean as well: with uneven abscissas the sum
+    // of t is not 0, and a large offset of y would cancel against it.
+    const double count = end - start + 1;
+    double mean = 0;
+    for (int i = start; i <= end; ++i)
+        mean += value(i);
+    mean /= count;
     double sy = 0, stt = 0, st = 0, sty = 0;
     for (int i = start; i <= end; ++i) {
         const double t = x[i] - centre;
-        const double v = logarithmic ? std::log(y[i] <= 0.0 ? 1e-9 : y[i]) : y[i];
+        const double v = value(i) - mean;
         sy += v;
         stt += t * t;
         st += t;
         sty += t * v;
     }
     const double c = m * stt - st * st;
+    // The terms of the mean vanish when the count is abs(n), as callers pass it.
     if (!(c > 0.0)) {
-        intercept = sy / m;
+        intercept = (sy + count * mean) / m;
         slope = 0.0;
         return;
     }
     status = 0;
-    slope = (m * sty - sy * st) / c;
-    intercept = (stt * sy - sty * st) / c - slope * centre;
+    slope = (m * sty - sy * st) / c + mean * st * (m - count) / c;
+    intercept = (stt * sy - sty * st) / c + mean * ((count * stt - st * st) / c) - slope * centre;
 }
 
 int FitScaledPolynomial(const double* x, const double* y, int start, int end, int k,
@@ -162,37 +185,51 @@ int FitScaledPolynomial(const double* x, const double* y, int start, int end, in
     }
     fit.centre = 0.5 * low + 0.5 * high;
     fit.scale = 0.5 * high - 0.5 * low;
-    fit.b.assign(static_cast<std::size_t>(k), 0.0);
+    fit.b.assign(static_cast<std::size_t>(k), 0.0L);
     if (!(fit.scale > 0.0) || !std::isfinite(fit.scale))
         return -1;
-    std::vector<double> a, rhs;
-    BuildNormalEquations(x, y, start, end, k, fit.centre, fit.scale, a, rhs);
+    // The criterion about its mean, in units of its largest deviation: a
+    // series far from 0 keeps the digits of its variation.
+    Wide yCentre = 0;
+    for (int i = start; i <= end; ++i)
+        yCentre += y[i];
+    yCentre /= end - start + 1;
+    Wide yScale = 0;
+    for (int i = start; i <= end; ++i)
+        yScale = std::max(yScale, std::fabs(y[i] - yCentre));
+    if (!(yScale > 0))
+        yScale = 1;
+    std::vector<Wide> a, rhs;
+    BuildNormalEquations(x, y, start, end, k, fit.centre, fit.scale, yCentre, yScale, a, rhs);
     int status = 0;
     if (useGaussJordan)
         status = SolveGaussJordan(k, a, rhs);
     else
-        SolveSymmetricSystem(k, a.data(), k, status, 1, rhs.data());
-    if (status == 0)
-        fit.b = rhs;
-    return status;
+        SolveSymmetric(k, a.data(), k, status, 1, rhs.data());
+    if (status != 0)
+        return status;
+    for (int j = 0; j < k; ++j)
+        fit.b[static_cast<std::size_t>(j)] = rhs[static_cast<std::size_t>(j)] * yScale;
+    fit.b[0] += yCentre;
+    return 0;
 }
 
 double ScaledPolynomial::Evaluate(double x) const
 {
-    const double t = (x - centre) / scale;
-    double v = 0.0;
+    const Wide t = (static_cast<Wide>(x) - centre) / scale;
+    Wide v = 0;
     for (std::size_t j = b.size(); j-- > 0;)
         v = v * t + b[j];
-    return v;
+    return static_cast<double>(v);
 }
 
 std::vector<double> ScaledPolynomial::RawCoefficients() const
 {
-    // Horner in the polynomial ring: q = q·(x - centre)/scale + b_j, with
+    // Horner in the polynomial ring: q = q·(x - centre)/scale + b_j, in
     // extended precision against the cancellation of the shifted powers.
     const std::size_t k = b.size();
-    std::vector<long double> q(k, 0.0L);
-    const long double c = centre, s = scale;
+    std::vector<Wide> q(k, 0.0L);
+    const Wide c = centre, s = scale;
     for (std::size_t j = k; j-- > 0;) {
         for (std::size_t i = k - 1; i > 0; --i)
             q[i] = (q[i - 1] - c * q[i]) / s;

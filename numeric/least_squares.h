@@ -2,8 +2,10 @@
 // Least-squares polynomial fits in the style of classic numerical code:
 // 1-based column-major matrices, a status word (0 solved, -1 not solved) and
 // coefficients a0 first. The polynomial fits solve their normal equations on
-// abscissas centred and scaled to [-1, 1] and give back the coefficients of
-// the polynomial in x itself, so that long series (x up to 1e6) stay accurate.
+// abscissas centred and scaled to [-1, 1], with the criterion centred and
+// scaled as well, in extended precision, and give back the coefficients of
+// the polynomial in x itself, so that long series (x up to 1e6) and series
+// far from 0 stay accurate.
 
 #include <vector>
 
@@ -44,7 +46,7 @@ void InterpolatingPolynomial(const std::vector<double>& x, const std::vector<dou
 struct ScaledPolynomial {
     double centre = 0.0;
     double scale = 1.0;
-    std::vector<double> b;  // coefficients of t^0, t^1, ...
+    std::vector<long double> b;  // coefficients of t^0, t^1, ..., in extended precision
 
     double Evaluate(double x) const;
     // Coefficients of the same polynomial in powers of x.

@@ -48,11 +48,12 @@ double LeadingNumber(const char* text, std::size_t length)
     return ParseLeadingNumber(copy, length);
 }
 
+// "1e999", "nan" and the like are no value an analysis can use: missing.
 double ValueRule(const std::string& field)
 {
     if (field == " ")
         return kMissingValue;
-    return LeadingNumber(field.data(), field.size());
+    return StorableValue(LeadingNumber(field.data(), field.size()));
 }
 
 QltImportResult Refused(std::vector<std::string> messages)

@@ -11,14 +11,27 @@
 namespace {
 
 // Symbolic links are written through, so the link stays a link and the
-// file it names receives the text.
+// file it names receives the text; a link whose file does not exist yet
+// names where that file is made. A relative link is read from the link's
+// own folder. A loop of links is left as it is, and the save is refused.
 std::string ResolvedTarget(const std::string& path)
 {
+    namespace fs = std::filesystem;
+    constexpr int kMostLinks = 40;  // as many as the system follows itself
+    fs::path target = path;
     std::error_code ec;
-    if (std::filesystem::is_symlink(path, ec)) {
-        const auto resolved = std::filesystem::weakly_canonical(path, ec);
-        if (!ec)
-            return resolved.string();
+    for (int k = 0; k < kMostLinks; ++k) {
+        if (!fs::is_symlink(target, ec)) {
+            if (k == 0)
+                return path;
+            // The folders on the way may be links too: their real place counts.
+            const fs::path resolved = fs::weakly_canonical(target, ec);
+            return ec ? target.string() : resolved.string();
+        }
+        const fs::path next = fs::read_symlink(target, ec);
+        if (ec)
+            return path;
+        target = next.is_absolute() ? next : target.parent_path() / next;
     }
     return path;
 }
@@ -51,7 +64,8 @@ void IgnoreFileSizeSignal()
 SafeFileReplacement::SafeFileReplacement(const std::string& path) : target_(ResolvedTarget(path))
 {
     IgnoreFileSizeSignal();
-    if (!MayReplace(target_))
+    // No name, no file: nothing is made in the working folder.
+    if (target_.empty() || !MayReplace(target_))
         return;
     temporary_ = target_ + ".XXXXXX";
     fd_ = mkostemp(temporary_.data(), O_CLOEXEC);

@@ -146,7 +146,8 @@ void TableBuilder::ReserveRows(unsigned long long firstRowEnd)
 
 WorkSheetReadStatus TableBuilder::StoreName()
 {
-    if (firstColumn_ + static_cast<long>(table_.names.size()) + 1 >= kStoreColumns)
+    // One name for each of the sheet's columns, the last one included.
+    if (firstColumn_ + static_cast<long>(table_.names.size()) >= kStoreColumns)
         return WorkSheetReadStatus::TooManyColumns;
     table_.names.push_back(name_);  // in the file's encoding until the whole file is read
     name_.clear();
@@ -157,9 +158,9 @@ WorkSheetReadStatus TableBuilder::EndField()
 {
     const long column = firstColumn_ + column_;
     const long row = firstRow_ + row_;
-    // The sheet's data fill columns 1 to 9,999; a file that filled column
-    // 10,000 would save with a names row that no load accepts.
-    if (column >= kMaxDataColumns)
+    // The sheet's last column is one the cursor reaches and Save writes, so
+    // a file that fills it loads again.
+    if (column >= kStoreColumns)
         return row >= kMaxRows ? WorkSheetReadStatus::TooManyColumnsAndRows : WorkSheetReadStatus::TooManyColumns;
     if (row >= kMaxRows)
         return WorkSheetReadStatus::TooManyRows;

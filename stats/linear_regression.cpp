@@ -1,11 +1,68 @@
 #include "stats/linear_regression.h"
 
+#include <algorithm>
 #include <cmath>
 
-#include "numeric/Matrix.h"
+#include "numeric/MatrixException.h"
 #include "numeric/distributions.h"
-#include "numeric/kernels_descriptive.h"
+#include "numeric/sweep_operator.h"
 #include "stats/two_sample_tests.h"
+
+namespace {
+
+using Wide = long double;
+
+// The columns at the rows, centred on their means, in extended precision:
+// a predictor measured far from 0 (years, kelvin, long-running counters)
+// keeps its digits, and the cross products of nearly collinear predictors
+// keep more digits than a double answer needs.
+struct CentredColumns {
+    std::size_t n = 0;
+    std::vector<Wide> mean;
+    std::vector<Wide> values;  // column j at j * n
+    std::vector<bool> constant;
+
+    const Wide* Column(std::size_t j) const { return values.data() + j * n; }
+};
+
+CentredColumns Centre(const std::vector<const Series*>& columns, const std::vector<long>& rows)
+{
+    CentredColumns c;
+    c.n = rows.size();
+    c.mean.assign(columns.size(), 0);
+    c.constant.assign(columns.size(), true);
+    c.values.resize(columns.size() * c.n);
+    for (std::size_t j = 0; j < columns.size(); ++j) {
+        const Series& column = *columns[j];
+        Wide* z = c.values.data() + j * c.n;
+        const double first = column[static_cast<std::size_t>(rows[0])];
+        bool constant = true;
+        Wide sum = 0;
+        for (std::size_t i = 0; i < c.n; ++i) {
+            const double v = column[static_cast<std::size_t>(rows[i])];
+            constant = constant && v == first;
+            z[i] = v;
+            sum += v;
+        }
+        c.mean[j] = sum / static_cast<Wide>(c.n);
+        c.constant[j] = constant;
+        // A constant column is exactly 0 about its mean, whatever the
+        // rounding of its sum.
+        for (std::size_t i = 0; i < c.n; ++i)
+            z[i] = constant ? 0 : z[i] - c.mean[j];
+    }
+    return c;
+}
+
+Wide Dot(const Wide* a, const Wide* b, std::size_t n)
+{
+    Wide sum = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        sum += a[i] * b[i];
+    return sum;
+}
+
+}  // namespace
 
 LinearModel LinearRegression::Fit(const Series& y, const std::vector<const Series*>& predictors,
                                   const std::vector<long>& rows)
@@ -17,85 +74,140 @@ LinearModel LinearRegression::Fit(const Series& y, const std::vector<const Serie
     if (rows.empty())
         throw MatrixException("n<=0 in initialized constructor");
 
-    // X'X and X'Y summed row by row: the design matrix is never stored.
-    std::vector<double> xtx(static_cast<std::size_t>(m * m), 0.0), xty(static_cast<std::size_t>(m), 0.0);
-    std::vector<double> x(static_cast<std::size_t>(m), 1.0);
-    for (long row : rows) {
-        for (int j = 0; j < k; ++j)
-            x[j + 1] = (*predictors[j])[row];
-        const double yr = y[row];
-        for (int a = 0; a < m; ++a) {
-            const double xa = x[a];
-            xty[a] += xa * yr;
-            double* line = &xtx[static_cast<std::size_t>(a * m)];
-            for (int c = a; c < m; ++c)
-                line[c] += xa * x[c];
-        }
+    // The normal equations of the centred columns, each scaled to length 1:
+    // the matrix is the predictors' correlation matrix and its pivots are
+    // their tolerances, whatever their units; the intercept comes back
+    // from the means.
+    std::vector<const Series*> columns = predictors;
+    columns.push_back(&y);
+    const CentredColumns c = Centre(columns, rows);
+    const std::size_t n = c.n;
+    const std::size_t ku = static_cast<std::size_t>(k);
+    const Wide* zy = c.Column(ku);
+    const Wide yLength = std::sqrt(Dot(zy, zy, n));
+    const Wide yScale = yLength > 0 ? yLength : 1;
+    std::vector<Wide> length(ku, 0), correlation(ku * ku, 0), withY(ku, 0);
+    for (std::size_t j = 0; j < ku; ++j)
+        if (!c.constant[j])
+            length[j] = std::sqrt(Dot(c.Column(j), c.Column(j), n));
+    for (std::size_t j = 0; j < ku; ++j) {
+        if (!(length[j] > 0))
+            continue;
+        correlation[j * ku + j] = 1;
+        for (std::size_t l = j + 1; l < ku; ++l)
+            if (length[l] > 0)
+                correlation[j * ku + l] = correlation[l * ku + j] =
+                    Dot(c.Column(j), c.Column(l), n) / (length[j] * length[l]);
+        withY[j] = Dot(c.Column(j), zy, n) / (length[j] * yScale);
     }
-    Matrix information(m, m, 0.0);
-    for (int a = 0; a < m; ++a)
-        for (int c = a; c < m; ++c)
-            information(a + 1, c + 1) = information(c + 1, a + 1) = xtx[static_cast<std::size_t>(a * m + c)];
-    const Matrix inverse = information.Inverse();
-
-    model.b.assign(m, 0.0);
-    for (int a = 0; a < m; ++a)
-        for (int c = 0; c < m; ++c)
-            model.b[a] += inverse(a + 1, c + 1) * xty[c];
-    model.kept.assign(k, false);
+    // Swept in order; a predictor whose tolerance is rounding noise (a
+    // constant, an exact combination of earlier ones) is left out.
+    std::vector<Wide> inverse = correlation;
+    model.kept.assign(ku, false);
+    std::vector<Wide> bounds(ku);
+    for (int j = 0; j < k; ++j)
+        bounds[static_cast<std::size_t>(j)] = PivotBound(correlation.data(), k, j);
     for (int j = 0; j < k; ++j) {
-        model.kept[j] = inverse(j + 2, j + 2) != 0;
-        if (model.kept[j])
+        model.kept[static_cast<std::size_t>(j)] = SweepPivot(inverse.data(), k, j, bounds[static_cast<std::size_t>(j)]);
+        if (model.kept[static_cast<std::size_t>(j)])
             ++model.keptPredictors;
     }
 
-    Series used(rows.size());
-    model.fitted.resize(rows.size());
-    model.residuals.resize(rows.size());
-    double squares = 0;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const long row = rows[i];
-        double fit = model.b[0];
-        for (int j = 0; j < k; ++j)
-            fit += model.b[j + 1] * (*predictors[j])[row];
-        used[i] = y[row];
-        model.fitted[i] = fit;
-        model.residuals[i] = y[row] - fit;
-        squares += model.residuals[i] * model.residuals[i];
+    // Slopes in the units of the data from the scaled solution g.
+    std::vector<Wide> b(ku, 0);
+    const auto addSlopes = [&](const std::vector<Wide>& g) {
+        for (std::size_t j = 0; j < ku; ++j) {
+            if (!model.kept[j])
+                continue;
+            Wide gamma = 0;
+            for (std::size_t l = 0; l < ku; ++l)
+                gamma += inverse[j * ku + l] * g[l];
+            b[j] += gamma * yScale / length[j];
+        }
+    };
+    // Residuals about the means, column by column.
+    std::vector<Wide> residual(n);
+    const auto computeResiduals = [&] {
+        std::copy(zy, zy + n, residual.begin());
+        for (std::size_t j = 0; j < ku; ++j) {
+            const Wide* z = c.Column(j);
+            for (std::size_t i = 0; i < n && model.kept[j]; ++i)
+                residual[i] -= b[j] * z[i];
+        }
+    };
+    addSlopes(withY);
+    // One step of refinement on the data: the correlations of nearly
+    // collinear predictors (the powers of a polynomial) square their
+    // condition, and the rounding of the products costs digits that the
+    // residuals of the data give back.
+    computeResiduals();
+    std::vector<Wide> correction(ku, 0);
+    for (std::size_t j = 0; j < ku; ++j)
+        if (model.kept[j])
+            correction[j] = Dot(c.Column(j), residual.data(), n) / (length[j] * yScale);
+    addSlopes(correction);
+    computeResiduals();
+
+    Wide intercept = c.mean[ku];
+    for (std::size_t j = 0; j < ku; ++j)
+        intercept -= b[j] * c.mean[j];
+    model.b.assign(static_cast<std::size_t>(m), 0.0);
+    model.b[0] = static_cast<double>(intercept);
+    for (std::size_t j = 0; j < ku; ++j)
+        model.b[j + 1] = static_cast<double>(b[j]);
+
+    model.fitted.resize(n);
+    model.residuals.resize(n);
+    Wide squares = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        model.fitted[i] = static_cast<double>(c.mean[ku] + zy[i] - residual[i]);
+        model.residuals[i] = static_cast<double>(residual[i]);
+        squares += residual[i] * residual[i];
     }
 
     model.dfResidual = model.n - model.keptPredictors - 1;
-    const double mse = model.dfResidual > 0 ? squares / model.dfResidual : kNotComputable;
-    model.se.assign(m, kNotComputable);
-    model.t.assign(m, kNotComputable);
-    model.p.assign(m, kNotComputable);
-    for (int a = 0; a < m; ++a) {
-        const double d = inverse(a + 1, a + 1);
-        if (!(d > 0) || !Computable(mse))
+    const Wide mse = model.dfResidual > 0 ? squares / static_cast<Wide>(model.dfResidual) : 0;
+    // Variances: MSE (X'X)^-1 of the centred columns for the slopes, and
+    // MSE (1/n + m' (X'X)^-1 m) with the means m for the intercept.
+    std::vector<Wide> variance(static_cast<std::size_t>(m), 0);
+    variance[0] = 1 / static_cast<Wide>(n);
+    for (std::size_t j = 0; j < ku; ++j) {
+        if (!model.kept[j])
             continue;
-        model.se[a] = std::sqrt(mse * d);
-        if (model.se[a] > 0) {
-            model.t[a] = model.b[a] / model.se[a];
+        variance[j + 1] = inverse[j * ku + j] / (length[j] * length[j]);
+        for (std::size_t l = 0; l < ku; ++l)
+            if (model.kept[l])
+                variance[0] += c.mean[j] / length[j] * inverse[j * ku + l] * c.mean[l] / length[l];
+    }
+    model.se.assign(static_cast<std::size_t>(m), kNotComputable);
+    model.t.assign(static_cast<std::size_t>(m), kNotComputable);
+    model.p.assign(static_cast<std::size_t>(m), kNotComputable);
+    for (std::size_t a = 0; a < static_cast<std::size_t>(m); ++a) {
+        if (!(variance[a] > 0) || !(model.dfResidual > 0))
+            continue;
+        const Wide se = std::sqrt(mse * variance[a]);
+        model.se[a] = static_cast<double>(se);
+        if (se > 0) {
+            model.t[a] = static_cast<double>((a == 0 ? intercept : b[a - 1]) / se);
             model.p[a] = TwoSampleTests::TwoSidedTP(model.t[a], model.dfResidual);
         }
     }
 
-    const double sdY = Summarize(used).sd;
-    model.beta.assign(k, kNotComputable);
-    Series values(rows.size());
-    for (int j = 0; j < k; ++j) {
-        for (std::size_t i = 0; i < rows.size(); ++i)
-            values[i] = (*predictors[j])[rows[i]];
-        if (sdY > 0)
-            model.beta[j] = model.b[j + 1] * Summarize(values).sd / sdY;
-    }
+    // beta = B sd(x) / sd(y) over the model's rows: the column lengths
+    // carry the same factor sqrt(n - 1).
+    model.beta.assign(ku, kNotComputable);
+    if (yLength > 0)
+        for (std::size_t j = 0; j < ku; ++j)
+            model.beta[j] = static_cast<double>(b[j] * length[j] / yLength);
 
-    // The record's 9.99 marks a correlation that does not exist (fitted
-    // values without spread): then the model explains nothing.
-    const StatRecord pair = DescriptiveStatisticsKernels::Regress(used, model.fitted, -1, -1, 0, 0, 0, 0);
-    if (pair.r != kNotComputedCorrelation) {
-        model.r = pair.r;
-        model.r2 = pair.r * pair.r;
+    // R, the correlation of y with the fitted values, is sqrt(1 - RSS/TSS)
+    // for a least-squares fit with an intercept; both sums come about the
+    // means. Without spread of y, or of the fitted values, the model
+    // explains nothing.
+    if (yLength > 0) {
+        const Wide r2 = std::max<Wide>(0, 1 - squares / (yLength * yLength));
+        model.r = static_cast<double>(std::sqrt(r2));
+        model.r2 = static_cast<double>(r2);
     }
     if (model.dfResidual > 0) {
         model.adjustedR2 = 1 - (model.n - 1) / model.dfResidual * (1 - model.r2);

@@ -1,9 +1,12 @@
 #pragma once
 // Ordinary least squares of a criterion on k predictors in matrix form:
-// B = (X'X)^-1 X'Y with the inverse by the sweep operator. A predictor
-// whose pivot the sweep skips (a constant column, an exact combination of
-// earlier ones) keeps coefficient 0 and counts in no degree of freedom; its
-// standard error, T and p are kNotComputable.
+// B = (X'X)^-1 X'Y with the inverse by the sweep operator, formed from the
+// columns centred on their means and scaled to length 1 (the predictors'
+// correlation matrix), in extended precision and refined once on the data;
+// the intercept comes back from the means. A predictor whose pivot the
+// sweep skips (a constant column, an exact combination of earlier ones)
+// keeps coefficient 0 and counts in no degree of freedom; its standard
+// error, T and p are kNotComputable.
 
 #include <functional>
 #include <vector>

@@ -22,83 +22,131 @@ constexpr int kLargestPredictorCount = 15;
 // 1 - R(i)^2 at or below this: the predictor is a combination of the others.
 constexpr double kCollinear = 1e-12;
 
+using Wide = long double;
+
 // Moments of the valid pairs of two series over their common length, with
-// the statistics record's own formulas (variance over N for N <= 2, r only
-// when both SDs are non-zero).
+// the statistics record's own rules (variance over N for N <= 2, r only
+// when both SDs are non-zero), in extended precision: the weights of
+// strongly correlated predictors need more digits of r than a double has.
 struct PairMoments {
     double n = 0;
-    double meanX = 0, meanY = 0;
-    double sdX = 0, sdY = 0;
-    double r = kNotComputedCorrelation;
+    Wide meanX = 0, meanY = 0;
+    Wide sdX = 0, sdY = 0;
+    Wide r = kNotComputedCorrelation;
 };
 
-double RecordVariance(double sum, double sumSquares, double n, double& populationVariance)
-{
-    populationVariance = (sumSquares - sum * sum / n) / n;
-    if (!(populationVariance >= 0))
-        return 0;
-    return n > 2 ? populationVariance * n / (n - 1) : populationVariance;
-}
-
-// Running sums of the valid pairs of two series.
+// Sums of squares and cross products about the means of the valid pairs.
 struct PairSums {
-    double n = 0, sx = 0, sxx = 0, sy = 0, syy = 0, sxy = 0;
+    double n = 0;
+    Wide meanX = 0, meanY = 0;
+    Wide sxx = 0, syy = 0, sxy = 0;
 };
+
+Wide RecordVariance(Wide squares, double n) { return n > 2 ? squares / (n - 1) : squares / n; }
 
 PairMoments FromSums(const PairSums& s)
 {
     PairMoments m;
-    const double n = s.n;
-    m.n = n;
-    if (n == 0)
+    m.n = s.n;
+    if (s.n == 0)
         return m;
-    m.meanX = s.sx / n;
-    m.meanY = s.sy / n;
-    double vx = 0, vy = 0;
-    const double varianceX = RecordVariance(s.sx, s.sxx, n, vx);
-    const double varianceY = RecordVariance(s.sy, s.syy, n, vy);
-    m.sdX = std::sqrt(varianceX);
-    m.sdY = std::sqrt(varianceY);
-    if (m.sdX != 0 && m.sdY != 0) {
-        const double sdXn = n > 2 ? std::sqrt((n - 1) * varianceX / n) : m.sdX;
-        const double sdYn = n > 2 ? std::sqrt((n - 1) * varianceY / n) : m.sdY;
-        m.r = (s.sxy - s.sy * s.sx / n) / n / (sdXn * sdYn);
-    }
+    m.meanX = s.meanX;
+    m.meanY = s.meanY;
+    m.sdX = std::sqrt(RecordVariance(s.sxx, s.n));
+    m.sdY = std::sqrt(RecordVariance(s.syy, s.n));
+    // Rounding may carry r of an exact line a hair beyond 1.
+    if (m.sdX != 0 && m.sdY != 0)
+        m.r = std::clamp<Wide>(s.sxy / std::sqrt(s.sxx * s.syy), -1, 1);
     return m;
 }
 
-// The sums of many pairs of series in one pass over blocks of rows, so that
-// every column is read from memory once rather than once per pair; within
-// a pair the rows are summed in their order.
-void SumPairs(const std::vector<const Series*>& x, const std::vector<const Series*>& y, std::vector<PairSums>& sums)
+// Runs f(pair, from, to) over blocks of rows for all pairs, so that every
+// column is read from memory once per pass rather than once per pair;
+// within a pair the rows come in their order.
+template <class F>
+void ForEachBlock(const std::vector<const Series*>& x, const std::vector<const Series*>& y, F f)
 {
     constexpr std::size_t kBlock = 2048;
-    sums.assign(x.size(), PairSums());
     std::size_t longest = 0;
     for (std::size_t p = 0; p < x.size(); ++p)
         longest = std::max(longest, std::min(x[p]->size(), y[p]->size()));
     for (std::size_t from = 0; from < longest; from += kBlock)
-        for (std::size_t p = 0; p < x.size(); ++p) {
-            const std::size_t to = std::min({from + kBlock, x[p]->size(), y[p]->size()});
-            const double* a = x[p]->data();
-            const double* b = y[p]->data();
-            PairSums s = sums[p];
+        for (std::size_t p = 0; p < x.size(); ++p)
+            f(p, from, std::min({from + kBlock, x[p]->size(), y[p]->size()}));
+}
+
+// The sums of many pairs of series in two passes, in extended precision:
+// the means, then the sums about them. A series far from 0 (a baseline of
+// 1e6 with a small variation) keeps its digits, and one whose valid values
+// are all equal gets sums of exactly 0. A series paired with itself is
+// summed once.
+void SumPairs(const std::vector<const Series*>& x, const std::vector<const Series*>& y, std::vector<PairSums>& sums)
+{
+    struct Totals {
+        Wide sx = 0, sy = 0;
+        double firstX = 0, firstY = 0;
+        bool xVaries = false, yVaries = false;
+    };
+    std::vector<Totals> totals(x.size());
+    sums.assign(x.size(), PairSums());
+    ForEachBlock(x, y, [&](std::size_t p, std::size_t from, std::size_t to) {
+        const double* a = x[p]->data();
+        const double* b = y[p]->data();
+        Totals t = totals[p];
+        double n = sums[p].n;
+        for (std::size_t i = from; i < to; ++i) {
+            const double u = a[i], v = b[i];
+            if (IsMissing(u) || IsMissing(v))
+                continue;
+            if (n == 0) {
+                t.firstX = u;
+                t.firstY = v;
+            }
+            n += 1;
+            t.sx += u;
+            t.sy += v;
+            t.xVaries |= u != t.firstX;
+            t.yVaries |= v != t.firstY;
+        }
+        totals[p] = t;
+        sums[p].n = n;
+    });
+    for (std::size_t p = 0; p < x.size(); ++p) {
+        const Totals& t = totals[p];
+        PairSums& s = sums[p];
+        if (s.n == 0)
+            continue;
+        s.meanX = t.xVaries ? t.sx / s.n : t.firstX;
+        s.meanY = t.yVaries ? t.sy / s.n : t.firstY;
+    }
+    ForEachBlock(x, y, [&](std::size_t p, std::size_t from, std::size_t to) {
+        const double* a = x[p]->data();
+        const double* b = y[p]->data();
+        PairSums s = sums[p];
+        if (a == b) {
+            for (std::size_t i = from; i < to; ++i) {
+                if (IsMissing(a[i]))
+                    continue;
+                const Wide dx = a[i] - s.meanX;
+                s.sxx += dx * dx;
+            }
+            s.syy = s.sxy = s.sxx;
+        } else {
             for (std::size_t i = from; i < to; ++i) {
                 const double u = a[i], v = b[i];
                 if (IsMissing(u) || IsMissing(v))
                     continue;
-                s.n += 1;
-                s.sx += u;
-                s.sxx += u * u;
-                s.sxy += u * v;
-                s.sy += v;
-                s.syy += v * v;
+                const Wide dx = u - s.meanX, dy = v - s.meanY;
+                s.sxx += dx * dx;
+                s.syy += dy * dy;
+                s.sxy += dx * dy;
             }
-            sums[p] = s;
         }
+        sums[p] = s;
+    });
 }
 
-bool AllFinite(const double* v, int n)
+bool AllFinite(const Wide* v, int n)
 {
     for (int i = 0; i < n; ++i)
         if (!std::isfinite(v[i]))
@@ -142,8 +190,9 @@ RegressionOutcome RegressMultiple(ColumnStore& store, RegressionRecord& record, 
         }
     }
 
-    double table[kSide * kSide] = {};
-    double sd[kSide] = {}, mean[kSide] = {}, count[kSide] = {};
+    Wide table[kSide * kSide] = {};
+    Wide sd[kSide] = {}, mean[kSide] = {};
+    double count[kSide] = {};
     bool noPair = false;
     bool predictorConstant = false;
     // Every pair the table needs: predictor with predictor, predictor with
@@ -201,7 +250,7 @@ RegressionOutcome RegressMultiple(ColumnStore& store, RegressionRecord& record, 
     bool tableComplete = true;
     for (int i = 0; i < kk; ++i)
         for (int j = i; j <= kk; ++j)
-            tableComplete = tableComplete && table[i * kSide + j] != kNotComputedCorrelation;
+            tableComplete = tableComplete && table[i * kSide + j] != static_cast<Wide>(kNotComputedCorrelation);
     if (kk == 0 || noPair || N == 0) {
         outcome.reason = "no valid pair";
         return outcome;
@@ -221,43 +270,50 @@ RegressionOutcome RegressMultiple(ColumnStore& store, RegressionRecord& record, 
 
     // R(i), each predictor's multiple correlation with the others; the
     // elimination clamps a vanishing pivot, so a predictor the others
-    // explain completely is caught here.
-    double Ri[kSide] = {};
-    for (int i = 0; kk > 1 && i < kk; ++i) {
-        double moved[kSide * kSide];
-        double others[kSide] = {};
+    // explain completely is caught here. Where the core gives no R(i) (a
+    // table of pairwise correlations that is no correlation matrix), that
+    // predictor has no standard error.
+    Wide Ri[kSide] = {};
+    bool RiComputed[kSide] = {};
+    for (int i = 0; i < kk; ++i) {
+        RiComputed[i] = kk == 1;
+        if (kk == 1)
+            continue;
+        Wide moved[kSide * kSide];
+        Wide others[kSide] = {};
         CopyMatrix20(table, moved, i, kk);
-        if (RegressionWeightsFromCorrelations(moved, others, kk))
+        RiComputed[i] = RegressionWeightsFromCorrelations(moved, others, kk) == 1;
+        if (RiComputed[i])
             Ri[i] = others[kk - 1];
     }
-    double weights[kSide] = {};
+    Wide weights[kSide] = {};
     bool collinear = !RegressionWeightsFromCorrelations(table, weights, C) || !AllFinite(weights, C);
     for (int i = 0; i < kk; ++i)
-        collinear = collinear || !(1 - Ri[i] * Ri[i] > kCollinear);
+        collinear = collinear || (RiComputed[i] && !(1 - Ri[i] * Ri[i] > kCollinear));
     if (collinear) {
         outcome.reason = "predictors collinear";
         return outcome;
     }
     for (int i = 0; i < kSide; ++i)
-        record[21 + i] = weights[i];
-    const double R = weights[kk];
-    record[RegressionRecord::kR] = R;
+        record[21 + i] = static_cast<double>(weights[i]);
+    const Wide R = weights[kk];
+    record[RegressionRecord::kR] = static_cast<double>(R);
 
     // Standard errors with the residual degrees of freedom N - k - 1.
-    const double residualDf = N - C;
+    const Wide residualDf = N - C;
+    Wide intercept = mean[kk];
     for (int i = 0; i < kk; ++i) {
-        const double d = (1 - Ri[i] * Ri[i]) * residualDf;
-        const double ratio = sd[kk] / sd[i];
+        const Wide d = (1 - Ri[i] * Ri[i]) * residualDf;
+        const Wide ratio = sd[kk] / sd[i];
+        const Wide b = ratio * weights[i];
         double se = RegressionRecord::kNoStandardError;
-        if (d > 0 && ratio * (1 - R * R) / d >= 0)
-            se = std::sqrt((1 - R * R) / d) * ratio;
+        if (RiComputed[i] && d > 0 && ratio * (1 - R * R) / d >= 0)
+            se = static_cast<double>(std::sqrt((1 - R * R) / d) * ratio);
         record[42 + i] = se;
-        record[62 + i] = ratio * weights[i];
+        record[62 + i] = static_cast<double>(b);
+        intercept -= b * mean[i];
     }
-    double intercept = mean[kk];
-    for (int i = 0; i < kk; ++i)
-        intercept -= record[62 + i] * mean[i];
-    record[RegressionRecord::kIntercept] = intercept;
+    record[RegressionRecord::kIntercept] = static_cast<double>(intercept);
     outcome.computed = true;
     return outcome;
 }

@@ -1,174 +1,410 @@
-// Accuracy on the NIST StRD univariate sets NumAcc1 to NumAcc4, built from
-// their construction rules: every value the program reports keeps at least
-// the correct digits R reaches on the same doubles, less one (the log
-// relative error against the certified or exact value, capped at 15; data/
-// make_nist_accuracy_reference.R), through the kernels and, as far as the
-// report prints digits, through the commands users run.
+// Accuracy on NIST's Statistical Reference Datasets (NumAcc1 to NumAcc4,
+// Longley, Wampler1 and Wampler2), through the kernels and the commands
+// users run. For every certified value, the log relative error (LRE: the
+// number of correct significant digits, at most 15) that the program's double
+// reaches is held to R's LRE on the same data less one digit; and every cell a
+// command prints carries the certified value to its last printed digit.
+// Where decimal data rounded to doubles move the exact answer itself away
+// from the certified value, R's digits beyond that answer's are luck: the
+// bound is then the exact answer's LRE less one digit.
+// Certified values and both LREs: data/nist_accuracy_reference.csv, made by
+// data/make_nist_accuracy_reference.R.
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
+#include <map>
 #include <sstream>
+#include <string>
+#include <vector>
 
-#include "main_window_analyses_fixture.h"
-#include "numeric/kernels_descriptive.h"
+#include "numeric/TDataVerwaltenNew.h"
+#include "script/commands/regression_core.h"
+#include "stats/MultiRegressDialog.h"
+#include "stats/PolyDialog.h"
+#include "stats/linear_regression.h"
+#include "tests/script/script_run_fixture.h"
+#include "tests/stats/dialog_fixture.h"
 
 namespace {
 
-struct Reference {
-    std::string dataset, quantity;
-    double certified = 0, rValue = 0, rLre = 0;
+struct CertifiedValue {
+    double value = 0;
+    double rLre = 0;      // the digits R's own result keeps
+    double exactLre = 15; // the digits the exact answer for the stored data keeps
+
+    double Bound() const { return std::min(rLre, exactLre) - 1; }
 };
 
-std::vector<Reference> LoadReferences()
-{
-    std::ifstream file(std::string(ZELVOX_TEST_DATA) + "/nist_accuracy_reference.csv");
-    std::vector<Reference> rows;
-    std::string line;
-    std::getline(file, line);  // header
-    while (std::getline(file, line)) {
-        std::istringstream in(line);
-        Reference r;
-        std::string field;
-        std::getline(in, r.dataset, ',');
-        std::getline(in, r.quantity, ',');
-        std::getline(in, field, ',');
-        r.certified = std::stod(field);
-        std::getline(in, field, ',');
-        r.rValue = std::stod(field);
-        std::getline(in, field, ',');
-        r.rLre = std::stod(field);
-        rows.push_back(r);
-    }
-    return rows;
-}
+struct NistSet {
+    std::map<std::string, Series> data;
+    std::map<std::string, CertifiedValue> values;
+};
 
-// Correct significant digits of x against the certified c, capped at 15.
-double Lre(double x, double c)
+const std::map<std::string, NistSet>& Nist()
 {
-    if (x == c)
-        return 15;
-    const double error = c == 0 ? std::fabs(x) : std::fabs(x - c) / std::fabs(c);
-    return std::min(15.0, -std::log10(error));
-}
-
-// NumAcc1 is three values; NumAcc2 to NumAcc4 are the middle value, then 500
-// pairs of the low and the high value.
-Series NumAcc(const std::string& name)
-{
-    if (name == "NumAcc1")
-        return {10000001, 10000003, 10000002};
-    const struct {
-        const char* name;
-        double middle, low, high;
-    } sets[] = {{"NumAcc2", 1.2, 1.1, 1.3},
-                {"NumAcc3", 1000000.2, 1000000.1, 1000000.3},
-                {"NumAcc4", 10000000.2, 10000000.1, 10000000.3}};
-    for (const auto& s : sets) {
-        if (name != s.name)
-            continue;
-        Series values{s.middle};
-        for (int i = 0; i < 500; ++i) {
-            values.push_back(s.low);
-            values.push_back(s.high);
+    static const std::map<std::string, NistSet> sets = [] {
+        std::map<std::string, NistSet> m;
+        std::ifstream in(std::string(ZELVOX_TEST_DATA) + "/nist_accuracy_reference.csv");
+        std::string line;
+        // dataset, quantity, certified, r_value, r_lre, exact_lre; the data
+        // sit in the certified column of the quantities "data.<name>".
+        while (std::getline(in, line)) {
+            if (line.empty() || line[0] == '#' || line.rfind("dataset,", 0) == 0)
+                continue;
+            std::vector<std::string> cells;
+            std::istringstream row(line);
+            for (std::string cell; std::getline(row, cell, ',');)
+                cells.push_back(cell);
+            cells.resize(6);
+            NistSet& set = m[cells[0]];
+            if (cells[1].rfind("data.", 0) == 0) {
+                std::istringstream numbers(cells[2]);
+                set.data[cells[1].substr(5)] = ReadNumbers(numbers);
+            } else {
+                set.values[cells[1]] = {std::stod(cells[2]), std::stod(cells[4]),
+                                        cells[5].empty() ? 15.0 : std::stod(cells[5])};
+            }
         }
-        return values;
+        return m;
+    }();
+    return sets;
+}
+
+const NistSet& Set(const std::string& name)
+{
+    const auto it = Nist().find(name);
+    if (it == Nist().end())
+        throw std::runtime_error("no data set " + name);
+    return it->second;
+}
+
+bool Certified(const std::string& set, const std::string& item) { return Set(set).values.count(item) > 0; }
+
+double Lre(double actual, double certified)
+{
+    if (!std::isfinite(actual))
+        return 0;
+    const double error = certified == 0 ? std::fabs(actual) : std::fabs(actual - certified) / std::fabs(certified);
+    return error == 0 ? 15 : std::clamp(-std::log10(error), 0.0, 15.0);
+}
+
+using Values = std::map<std::string, double>;
+
+// Each value's LRE against the bound; the table goes to the output.
+void ExpectDigits(const std::string& route, const std::string& set, const Values& values)
+{
+    ASSERT_FALSE(values.empty()) << route << ' ' << set;
+    for (const auto& [item, actual] : values) {
+        ASSERT_TRUE(Certified(set, item)) << set << ' ' << item;
+        const CertifiedValue& c = Set(set).values.at(item);
+        const double lre = Lre(actual, c.value);
+        std::printf("LRE %-26s %-9s %-3s %5.2f  (R %5.2f, exact %5.2f)\n", route.c_str(), set.c_str(), item.c_str(),
+                    lre, c.rLre, c.exactLre);
+        EXPECT_GE(lre, c.Bound()) << route << ' ' << set << ' ' << item << ": " << actual << " for " << c.value;
     }
-    throw std::runtime_error("no set " + name);
 }
 
-Series Positions(std::size_t n)
+// A printed number holds the certified value to half a unit of its last
+// printed digit (a little more for the decimal conversion of that bound).
+void ExpectPrinted(const std::string& where, const std::string& set, const std::string& item, double printed,
+                   double lastDigit)
 {
-    Series t(n);
-    for (std::size_t i = 0; i < n; ++i)
-        t[i] = static_cast<double>(i + 1);
-    return t;
+    ASSERT_TRUE(Certified(set, item)) << set << ' ' << item;
+    const double certified = Set(set).values.at(item).value;
+    EXPECT_NEAR(printed, certified, 0.501 * lastDigit) << where << ' ' << set << ' ' << item;
 }
 
-double KernelValue(const std::string& quantity, const Series& x)
+const char* const kSets[] = {"Longley", "Wampler1", "Wampler2"};
+
+// The criterion first, then the predictors as a user puts them in the sheet:
+// Longley's six series; x, x^2 .. x^5 for the polynomials of the Wampler sets.
+std::vector<Series> Columns(const std::string& set)
 {
-    using K = DescriptiveStatisticsKernels;
-    if (quantity == "mean")
-        return K::Describe(x, -1, -1, 0, 0.0).meanX;
-    if (quantity == "sd")
-        return K::Describe(x, -1, -1, 0, 0.0).sdX;
-    if (quantity == "lag1_r")
-        return K::Regress(x, x, -1, -1, 0, 0.0, 0, 1).r;
-    const StatRecord line = K::Regress(Positions(x.size()), x, -1, -1, 0, 0.0, 0, 0);
-    if (quantity == "gradient_slope")
-        return line.slope;
-    if (quantity == "gradient_intercept")
-        return line.intercept;
-    if (quantity == "gradient_r")
-        return line.r;
-    throw std::runtime_error("no quantity " + quantity);
+    const NistSet& s = Set(set);
+    std::vector<Series> columns{s.data.at("y")};
+    if (set == "Longley") {
+        for (int j = 1; j <= 6; ++j)
+            columns.push_back(s.data.at("x" + std::to_string(j)));
+        return columns;
+    }
+    const Series& x = s.data.at("x");
+    Series power(x.size(), 1.0);
+    for (int j = 1; j <= 5; ++j) {
+        for (std::size_t i = 0; i < x.size(); ++i)
+            power[i] *= x[i];
+        columns.push_back(power);
+    }
+    return columns;
 }
+
+std::string Name(int column) { return column == 0 ? "y" : "x" + std::to_string(column); }
+
+// ---- the regression dialog --------------------------------------------------
+
+class NistRegressionDialog : public StatsDialogTest {
+protected:
+    void Fill(const std::vector<Series>& columns)
+    {
+        for (std::size_t c = 0; c < columns.size(); ++c)
+            Put(static_cast<long>(c + 1), columns[c], Name(static_cast<int>(c)));
+    }
+};
+
+TEST(NistAccuracy, RegressionDialogFit)
+{
+    for (const std::string set : kSets) {
+        const std::vector<Series> columns = Columns(set);
+        std::vector<const Series*> predictors;
+        for (std::size_t c = 1; c < columns.size(); ++c)
+            predictors.push_back(&columns[c]);
+        std::vector<long> rows(columns[0].size());
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            rows[i] = static_cast<long>(i);
+        const LinearModel m = LinearRegression::Fit(columns[0], predictors, rows);
+        Values v{{"R", m.r}, {"R2", m.r2}};
+        for (std::size_t j = 0; j < m.b.size(); ++j) {
+            const std::string at = std::to_string(j);
+            v["b" + at] = m.b[j];
+            if (Certified(set, "se" + at)) {
+                v["se" + at] = m.se[j];
+                v["t" + at] = m.t[j];
+                v["p" + at] = m.p[j];
+            }
+        }
+        ExpectDigits("regression dialog", set, v);
+    }
+}
+
+TEST_F(NistRegressionDialog, TablesPrintTheCertifiedValues)
+{
+    for (const std::string set : kSets) {
+        const std::vector<Series> columns = Columns(set);
+        Store().Clear();
+        Fill(columns);
+        ASSERT_TRUE(frame->ChooseMenuItem(11302));
+        platform::harness::ProcessEvents();
+        auto* regression = Newest<MultiRegressDialog>();
+        if (!regression) {
+            // The dialog is a child of the sheet window.
+            for (platform::Window* w : main->Sheet()->Children())
+                if (auto* d = dynamic_cast<MultiRegressDialog*>(w))
+                    regression = d;
+        }
+        ASSERT_NE(regression, nullptr);
+        ASSERT_TRUE(platform::harness::PickListItem(*regression, MultiRegressDialog::kCriterionList, 0));
+        for (std::size_t c = 1; c < columns.size(); ++c)
+            ASSERT_TRUE(platform::harness::PickListItem(*regression, MultiRegressDialog::kPredictorList,
+                                                        static_cast<int>(c), platform::kControl));
+        const std::size_t from = main->Report()->Text().size();
+        ASSERT_TRUE(platform::harness::ClickControl(*regression, MultiRegressDialog::kRun));
+        const Rows rows = TableRows(from);
+        regression->CloseWindow();
+        constexpr double kSixDecimals = 1e-6;
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            const std::vector<std::string> row = Row(rows, c == 0 ? "Intercept" : Name(static_cast<int>(c)));
+            ASSERT_EQ(row.size(), 6u) << set;
+            const std::string at = std::to_string(c);
+            ExpectPrinted("dialog", set, "b" + at, std::stod(row[2]), kSixDecimals);
+            if (Certified(set, "se" + at)) {
+                ExpectPrinted("dialog", set, "se" + at, std::stod(row[3]), kSixDecimals);
+                ExpectPrinted("dialog", set, "t" + at, std::stod(row[4]), kSixDecimals);
+                ExpectPrinted("dialog", set, "p" + at, std::stod(row[5]), kSixDecimals);
+            }
+        }
+        ExpectPrinted("dialog", set, "R", std::stod(Row(rows, "R")[1]), kSixDecimals);
+        ExpectPrinted("dialog", set, "R2", std::stod(Row(rows, "R^2")[1]), kSixDecimals);
+    }
+}
+
+// ---- the polynomial fit -----------------------------------------------------
+
+TEST(NistAccuracy, PolynomialFit)
+{
+    for (const std::string set : {"Wampler1", "Wampler2"}) {
+        Series result;
+        TDataVerwaltenNew::FitPolynomial(Set(set).data.at("x"), Set(set).data.at("y"), result, 6);
+        ASSERT_EQ(result.size(), Set(set).data.at("x").size() + 7) << set;
+        const std::size_t r = result.size() - 7;
+        Values v{{"R", result[r]}};
+        for (int j = 0; j < 6; ++j)
+            v["b" + std::to_string(j)] = result[r + 1 + static_cast<std::size_t>(j)];
+        ExpectDigits("polynomial fit", set, v);
+    }
+}
+
+TEST_F(NistRegressionDialog, PolynomialCommandPrintsSixteenDigits)
+{
+    for (const std::string set : {"Wampler1", "Wampler2"}) {
+        Store().Clear();
+        Put(1, Set(set).data.at("x"), "x");
+        Put(2, Set(set).data.at("y"), "y");
+        const std::size_t from = main->Report()->Text().size();
+        {
+            platform::harness::DialogScript script([](platform::Dialog& d) {
+                ASSERT_TRUE(platform::harness::PickListItem(d, PolyDialog::kXList, 0));
+                ASSERT_TRUE(platform::harness::PickListItem(d, PolyDialog::kYList, 1));
+                d.SetDlgItemText(PolyDialog::kOrder, "");
+                ASSERT_TRUE(platform::harness::TypeText(d, PolyDialog::kOrder, "6"));
+                EXPECT_TRUE(platform::harness::ClickControl(d, platform::IDOK));
+            });
+            ASSERT_TRUE(frame->ChooseMenuItem(11255));
+        }
+        const Rows rows = TableRows(from);
+        Values v;
+        for (int j = 0; j < 6; ++j)
+            v["b" + std::to_string(j)] = std::stod(Row(rows, "x^" + std::to_string(j))[1]);
+        ExpectDigits("polynomial command report", set, v);
+        ExpectPrinted("polynomial command", set, "R", std::stod(Row(rows, "Correlation of y with y*")[1]), 1e-6);
+    }
+}
+
+// ---- descriptive statistics and the gradient on NumAcc1 .. NumAcc4 ---------
 
 const char* const kNumAcc[] = {"NumAcc1", "NumAcc2", "NumAcc3", "NumAcc4"};
 
-bool IsNumAcc(const Reference& r) { return r.dataset.rfind("NumAcc", 0) == 0; }
-
-TEST(AccuracyOnNistData, KernelsKeepRsDigitsOnNumAcc)
+TEST(NistAccuracy, DescriptiveKernelsOnNumAcc)
 {
-    const std::vector<Reference> refs = LoadReferences();
-    int checked = 0;
-    for (const Reference& r : refs) {
-        if (!IsNumAcc(r))
-            continue;
-        const double value = KernelValue(r.quantity, NumAcc(r.dataset));
-        EXPECT_GE(Lre(value, r.certified), r.rLre - 1)
-            << r.dataset << " " << r.quantity << ": " << value << " against " << r.certified << " (R " << r.rValue
-            << ")";
-        ++checked;
+    for (const std::string set : kNumAcc) {
+        const Series& x = Set(set).data.at("x");
+        Series t(x.size());
+        for (std::size_t i = 0; i < t.size(); ++i)
+            t[i] = static_cast<double>(i + 1);
+        const StatRecord d = TDataVerwaltenNew::Describe(x, -1, -1, 0, 0.0);
+        const StatRecord line = TDataVerwaltenNew::Regress(t, x, -1, -1, 0, 0.0, 0, 0);
+        ExpectDigits("descriptive kernels", set,
+                     {{"mean", d.meanX},
+                      {"sd", d.sdX},
+                      {"lag1_r", TDataVerwaltenNew::Regress(x, x, -1, -1, 0, 0.0, 0, 1).r},
+                      {"gradient_slope", line.slope},
+                      {"gradient_intercept", line.intercept},
+                      {"gradient_r", line.r}});
     }
-    EXPECT_EQ(checked, 24) << "the fixture lost rows";
 }
 
-class AccuracyOnNistCommands : public MainAnalysesTest {
-protected:
-    void SetUp() override
-    {
-        MainAnalysesTest::SetUp();
-        for (const Reference& r : LoadReferences())
-            certified[r.dataset + " " + r.quantity] = r.certified;
-        for (long c = 1; c <= 4; ++c)
-            Put(c, kNumAcc[c - 1], NumAcc(kNumAcc[c - 1]));
-        Mark({1, 2, 3, 4});
-    }
-
-    // The certified value as the report prints it.
-    std::string Printed(const std::string& dataset, const std::string& quantity, const char* format)
-    {
-        return Printf(format, certified.at(dataset + " " + quantity));
-    }
-
-    std::map<std::string, double> certified;
-};
-
-// Six decimals are all the report shows: each printed digit is the certified one.
-TEST_F(AccuracyOnNistCommands, DescriptiveStatisticsAndGradientPrintTheCertifiedDigits)
+TEST_F(NistRegressionDialog, DescriptiveStatisticsAndGradientPrintTheCertifiedValues)
 {
-    std::size_t from = report.Text().size();
-    ASSERT_TRUE(commands->Run(11167));
+    for (long c = 1; c <= 4; ++c) {
+        Put(c, Set(kNumAcc[c - 1]).data.at("x"), kNumAcc[c - 1]);
+        Store().SetMarked(c, true);
+    }
+    std::size_t from = main->Report()->Text().size();
+    ASSERT_TRUE(frame->ChooseMenuItem(11167));
     Rows rows = TableRows(from);
+    ASSERT_FALSE(rows.empty());
     ASSERT_EQ(rows[0][4], "AM");
     ASSERT_EQ(rows[0][5], "SD");
-    for (const char* set : kNumAcc) {
-        const auto row = Row(rows, set);
-        EXPECT_EQ(row[4], Printed(set, "mean", "%lf")) << set;
-        EXPECT_EQ(row[5], Printed(set, "sd", "%lf")) << set;
+    for (const std::string set : kNumAcc) {
+        const std::vector<std::string> row = Row(rows, set);
+        ASSERT_GE(row.size(), 6u) << set;
+        ExpectPrinted("descriptive statistics", set, "mean", std::stod(row[4]), 1e-6);
+        ExpectPrinted("descriptive statistics", set, "sd", std::stod(row[5]), 1e-6);
     }
 
-    from = report.Text().size();
-    ASSERT_TRUE(analyses->Run(11282));
+    for (long c = 1; c <= 4; ++c)
+        Store().SetMarked(c, true);
+    from = main->Report()->Text().size();
+    ASSERT_TRUE(frame->ChooseMenuItem(11282));
     rows = TableRows(from);
+    ASSERT_FALSE(rows.empty());
     ASSERT_EQ(rows[0], (std::vector<std::string>{"Variable", "a", "b", "r", "N", "p-1-tailed"}));
-    for (const char* set : kNumAcc) {
-        const auto row = Row(rows, set);
-        EXPECT_EQ(row[1], Printed(set, "gradient_slope", "%f")) << set;
-        EXPECT_EQ(row[2], Printed(set, "gradient_intercept", "%f")) << set;
-        EXPECT_EQ(row[3], Printed(set, "gradient_r", "%lf")) << set;
+    for (const std::string set : kNumAcc) {
+        const std::vector<std::string> row = Row(rows, set);
+        ASSERT_GE(row.size(), 4u) << set;
+        ExpectPrinted("gradient", set, "gradient_slope", std::stod(row[1]), 1e-6);
+        ExpectPrinted("gradient", set, "gradient_intercept", std::stod(row[2]), 1e-6);
+        ExpectPrinted("gradient", set, "gradient_r", std::stod(row[3]), 1e-6);
     }
 }
 
 }  // namespace
+
+// ---- the script's "Multiple Regression" ------------------------------------
+
+namespace shelltest {
+namespace {
+
+class NistScriptRegression : public ScriptRunTest {
+protected:
+    // The sheet holds the set alone, the criterion in column 1.
+    std::size_t FillWith(const std::string& set)
+    {
+        Store().Clear();
+        const std::vector<Series> columns = Columns(set);
+        FillSheet(columns);
+        return columns.size() - 1;
+    }
+
+    // "Multiple Regression" of column 1 on columns 2 .. k + 1, no condition.
+    static std::string Command(std::size_t k)
+    {
+        std::string text = "Multiple Regression\r\n1\r\n";
+        for (std::size_t line = 1; line <= 15; ++line)
+            text += line <= k ? std::to_string(line + 1) + "\r\n" : "??\r\n";
+        return text + "-1\r\n0\r\n";
+    }
+};
+
+TEST_F(NistScriptRegression, Core)
+{
+    for (const std::string set : kSets) {
+        const std::size_t k = FillWith(set);
+        RegressionRecord record;
+        record[RegressionRecord::kCriterion] = 1;
+        for (std::size_t j = 0; j < k; ++j)
+            record[static_cast<int>(j)] = static_cast<double>(j + 2);
+        int nOut = 0;
+        const RegressionOutcome outcome = Syntax::MultipleRegression(Store(), record, static_cast<int>(k), nOut, 0, 0);
+        ASSERT_TRUE(outcome.computed) << set << ": " << outcome.reason;
+        Values v{{"b0", record[RegressionRecord::kIntercept]}, {"R", record[RegressionRecord::kR]}};
+        for (std::size_t j = 1; j <= k; ++j) {
+            const std::string at = std::to_string(j);
+            const int p = static_cast<int>(j);
+            v["b" + at] = record.Weight(p);
+            if (Certified(set, "se" + at)) {
+                v["se" + at] = record.StandardError(p);
+                v["t" + at] = record.Weight(p) / record.StandardError(p);
+            }
+        }
+        ExpectDigits("script Multiple Regression", set, v);
+    }
+}
+
+TEST_F(NistScriptRegression, CommandPrintsTheCertifiedValues)
+{
+    for (const std::string set : kSets) {
+        const std::size_t k = FillWith(set);
+        const std::string text = RunScript(Command(k));
+        std::istringstream lines(text);
+        std::size_t predictors = 0;
+        for (std::string line; std::getline(lines, line);) {
+            int p = 0, same = 0;
+            double beta = 0, b = 0, se = 0, t = 0, pValue = 0, value = 0;
+            char name[16];
+            if (std::sscanf(line.c_str(), "%15s \tbeta%i=%lf \tb%i=%lf \tSEB = %lf \tT= %lf \tp = %lf", name, &p, &beta,
+                            &same, &b, &se, &t, &pValue) == 8) {
+                ++predictors;
+                const std::string at = std::to_string(p);
+                ExpectPrinted("script", set, "b" + at, b, 1e-6);
+                if (Certified(set, "se" + at)) {
+                    ExpectPrinted("script", set, "se" + at, se, 1e-6);
+                    ExpectPrinted("script", set, "t" + at, t, 1e-6);
+                    ExpectPrinted("script", set, "p" + at, pValue, 1e-6);
+                }
+            } else if (std::sscanf(line.c_str(), "%15s \tR=%lf", name, &value) == 2) {
+                ExpectPrinted("script", set, "R", value, 1e-6);
+            } else if (std::sscanf(line.c_str(), "Intercept=%lf", &value) == 1) {
+                ExpectPrinted("script", set, "b0", value, 1e-6);
+            }
+        }
+        // A perfect fit has standard errors of 0, and such predictors get no line.
+        if (Certified(set, "se1"))
+            EXPECT_EQ(predictors, k) << set << '\n' << text;
+    }
+}
+
+}  // namespace
+}  // namespace shelltest

@@ -264,3 +264,21 @@ TEST_F(BoxCountDialog, AutomaticWithoutLocalSlope)
     });
     EXPECT_EQ(protocol.rfind("\r\nam: not computable\r\n", 0), 0u) << protocol;
 }
+
+// Numbers beyond 1e16 span their own range: the ramp 1 .. 1000 in steps of
+// 2^12 from 2^60 (about 1.2e18; powers of two keep every step exact) gives
+// the counts of the ramp itself.
+TEST_F(BoxCountDialog, NumbersBeyondTenToTheSixteenCountAsTheirRamp)
+{
+    Series ramp, large;
+    for (int i = 1; i <= 1000; ++i) {
+        ramp.push_back(i);
+        large.push_back(std::ldexp(1.0, 60) + std::ldexp(i, 12));
+    }
+    h::ScriptedAsker asker;
+    Run([&] { StartRun(WriteSeries("ramp.dat", ramp), "1", "1", "1", "1"); });
+    const Series counts = gBoxLogN;
+    ASSERT_EQ(counts.size(), 33u);
+    Run([&] { StartRun(WriteSeries("large.dat", large), "1", "1", "1", "1"); });
+    EXPECT_EQ(gBoxLogN, counts);
+}

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "dimension/cross_divergence.h"
 #include "dimension/crosslyapunov.h"
 #include "dimension/d2_text.h"
 #include "lyapunov_dialog_fixture.h"
@@ -169,4 +170,30 @@ TEST_F(CrossLyapunovDialog, StopEndsTheRepetitions)
     EXPECT_FALSE(static_cast<crosslyapunov*>(dialog)->Running());
     EXPECT_TRUE(Enabled(50231));
     EXPECT_TRUE(Enabled(1));
+}
+
+// Without a bound every focus row finds its nearest row, whatever the units:
+// the series times 1e15 gives the curve shifted by ln 1e15.
+TEST(CrossDivergence, NoBoundMeansNoBoundInLargeUnits)
+{
+    const Series x{0, 1, 2, 3, 4, 0.5, 2.5, 0, 0, 0, 10, 20, 0, 0, 0};
+    const Series times{1, 2, 3, 4, 5, 1, 2, 3, 4, 5, 1, 2, 3, 4, 5};
+    const Series cases{1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3};
+    CrossDivergenceSettings s;
+    s.dimension = 1;
+    s.totalSteps = 1;
+    s.focusStart = s.focusEnd = 1;
+    s.referenceStart = 1;
+    s.referenceEnd = 5;
+    const Series plain = CrossDivergence(x, times, cases, s).curve;
+    Series large = x;
+    for (double& v : large)
+        v *= 1e15;
+    const Series scaled = CrossDivergence(large, times, cases, s).curve;
+    ASSERT_EQ(plain.size(), 2u);
+    ASSERT_EQ(scaled.size(), 2u);
+    for (std::size_t k = 0; k < plain.size(); ++k) {
+        ASSERT_FALSE(IsMissing(plain[k])) << k;
+        EXPECT_NEAR(scaled[k], plain[k] + std::log(1e15), 1e-12) << k;
+    }
 }

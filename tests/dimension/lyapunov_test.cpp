@@ -119,6 +119,30 @@ TEST(NearestNeighbourDivergence, ErrorValues)
     EXPECT_EQ(LleNearestNeighbourDivergence(x, s, r, nullptr, false), kLleStopped);
 }
 
+// Without a maximum separation the neighbours are the same in any units:
+// the curve moves by the log of the factor, the exponent and r stay.
+TEST(NearestNeighbourDivergence, NoUpperBoundInAnyUnits)
+{
+    NearestNeighbourSettings s = HenonSettings();
+    s.maximumScaling = 8;
+    Series plain = dimtest::Henon(1000);
+    double r = 0;
+    const double lle = LleNearestNeighbourDivergence(plain, s, r, nullptr, false);
+    ASSERT_EQ(plain.size(), 21u);
+    for (const double factor : {1e-6, 1e6, 1e9}) {
+        Series x = dimtest::Henon(1000);
+        for (double& v : x)
+            v *= factor;
+        double scaledR = 0;
+        EXPECT_NEAR(LleNearestNeighbourDivergence(x, s, scaledR, nullptr, false), lle, 1e-9 * std::fabs(lle))
+            << factor;
+        EXPECT_NEAR(scaledR, r, 1e-9) << factor;
+        ASSERT_EQ(x.size(), plain.size()) << factor;
+        for (std::size_t k = 0; k < x.size(); ++k)
+            EXPECT_NEAR(x[k], plain[k] + std::log(factor), 1e-9) << factor << " step " << k;
+    }
+}
+
 // A curve that rises with slope 0.5 for ten steps and then sinks slowly: the
 // break points single out the rise.
 TEST(DivergenceSlope, BreakPointsFindTheRise)

@@ -2,6 +2,8 @@
 // its index (after blank records extend a short table) gives, each text
 // then read in the file's encoding and cut to its first characters.
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,10 +14,67 @@
 
 namespace {
 
+// A list that takes insertions anywhere in about the square root of its
+// length: records in blocks of at most 2 * kBlock, each insertion walking
+// the block lengths and moving only the records of one block. The records
+// are numbers of texts, so a move copies a few bytes.
+class BlockList {
+public:
+    std::size_t size() const { return size_; }
+
+    // Appends count records of text number value.
+    void Append(std::size_t count, std::uint32_t value)
+    {
+        while (count > 0) {
+            if (blocks_.empty() || blocks_.back().size() >= 2 * kBlock)
+                blocks_.emplace_back();
+            std::vector<std::uint32_t>& last = blocks_.back();
+            const std::size_t n = std::min(count, 2 * kBlock - last.size());
+            last.insert(last.end(), n, value);
+            size_ += n;
+            count -= n;
+        }
+    }
+
+    void Insert(std::size_t at, std::uint32_t value)
+    {
+        std::size_t b = 0;
+        while (b + 1 < blocks_.size() && at > blocks_[b].size()) {
+            at -= blocks_[b].size();
+            ++b;
+        }
+        if (blocks_.empty())
+            blocks_.emplace_back();
+        std::vector<std::uint32_t>& block = blocks_[b];
+        block.insert(block.begin() + static_cast<std::ptrdiff_t>(at), value);
+        ++size_;
+        if (block.size() > 2 * kBlock) {
+            std::vector<std::uint32_t> upper(block.begin() + kBlock, block.end());
+            block.resize(kBlock);
+            blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(b) + 1, std::move(upper));
+        }
+    }
+
+    std::vector<std::uint32_t> Flat() const
+    {
+        std::vector<std::uint32_t> all;
+        all.reserve(size_);
+        for (const auto& block : blocks_)
+            all.insert(all.end(), block.begin(), block.end());
+        return all;
+    }
+
+private:
+    static constexpr std::size_t kBlock = 1024;
+    std::vector<std::vector<std::uint32_t>> blocks_;
+    std::size_t size_ = 0;
+};
+
 // The table as the rule states it, one insertion after the other.
 LabelTable InsertOneByOne(const std::uint8_t* data, std::size_t size)
 {
-    LabelTable table;
+    std::vector<std::string> texts{" "};  // text number 0 is the blank record
+    BlockList table;
     TextFileEncoding encoding;
     std::string buffer;
     bool inText = false;
@@ -53,15 +112,18 @@ LabelTable InsertOneByOne(const std::uint8_t* data, std::size_t size)
         if (index >= 0 && index <= kLargestLabelIndex) {
             const auto at = static_cast<std::size_t>(index);
             if (table.size() < at)
-                table.resize(at + 2, " ");
-            table.insert(table.begin() + static_cast<std::ptrdiff_t>(at), buffer);
+                table.Append(at + 2 - table.size(), 0);
+            table.Insert(at, static_cast<std::uint32_t>(texts.size()));
+            texts.push_back(buffer);
         }
         buffer.clear();
         inText = false;
     }
-    for (std::string& label : table)
-        label = Utf8Prefix(encoding.ToUtf8(label), kLabelTextLimit);
-    return table;
+    LabelTable labels;
+    labels.reserve(table.size());
+    for (std::uint32_t k : table.Flat())
+        labels.push_back(Utf8Prefix(encoding.ToUtf8(texts[k]), kLabelTextLimit));
+    return labels;
 }
 
 }  // namespace

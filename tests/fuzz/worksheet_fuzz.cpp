@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const long columns = store.GetNumColumns();
     const long rows = store.GetNumRows();
-    fuzz::Require(columns <= kMaxDataColumns && rows <= kMaxRows, "the sheet's limits hold");
+    fuzz::Require(columns <= kStoreColumns && rows <= kMaxRows, "the sheet's limits hold");
     for (long c = 1; c <= columns; ++c)
         for (double v : store.ColumnArray(c))
             fuzz::Require(std::isfinite(v), "every cell is a number or missing");

@@ -167,6 +167,24 @@ TEST(PhaseSpaceGeometry, LayoutProjectionAndGridMatchTheReference)
     }
 }
 
+// Bounds of data that lie wholly beyond +-999,999,999 are their own.
+TEST(PhaseSpaceGeometry, BoundsOfDataBeyondABillion)
+{
+    const struct {
+        Series series;
+        double lo, hi;
+    } cases[] = {
+        {{2000000001.5, 2000000004.5, 2000000003}, 2000000001, 2000000005},
+        {{-2000000004.5, -2000000001.5}, -2000000005, -2000000001},
+    };
+    for (const auto& c : cases) {
+        const PhaseBounds b = PhaseSpaceBounds(c.series, 0, 0, 858);
+        EXPECT_EQ(b.lo, c.lo);
+        EXPECT_EQ(b.hi, c.hi);
+        EXPECT_DOUBLE_EQ(b.scaleF, 858 / (c.hi - c.lo));
+    }
+}
+
 TEST(PhaseSpaceGeometry, TurnEqualsRotatePoint3DExactly)
 {
     std::mt19937 random(7);

@@ -11,6 +11,7 @@
 #include "numeric/missing_value.h"
 #include "platform/combo_box.h"
 #include "platform/control_bar.h"
+#include "platform/draw/recording_dc.h"
 
 namespace {
 constexpr const char* kNoSpread = "No standard deviation. No time series will be shown.";
@@ -197,6 +198,57 @@ TEST_F(GraphTest, SeveralSeriesAreSplitAtTheSeparator)
     Series third;
     Grafik::ExtractSeries(3, third);
     EXPECT_EQ(third, (Series{7, 8, 9, 10, 11}));
+}
+
+// Data beyond +-999,999,999 keep their own extremes in every opener, for
+// one series and for several, and a constant series there has no spread.
+TEST_F(GraphTest, DataBeyondABillionKeepTheirOwnLimits)
+{
+    const double a = 1000000000.2, b = 1000000003.7;
+    const struct {
+        const char* name;
+        Series series;
+        double lo, hi;
+    } cases[] = {
+        {"above", {a, 1000000001.5, b}, a, b},
+        {"mirrored", {-b, -1000000001.5, -a}, -b, -a},
+        {"several", {a, 1000000002, kSeriesSeparator, b, 1000000001}, a, b},
+        {"far out", {3e300, 1e300, 2e300}, 1e300, 3e300},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        workspace->ShowSeries(c.series, 0, 0);
+        ASSERT_NE(workspace->timeSeriesGraph, nullptr);
+        EXPECT_EQ(workspace->timeSeriesGraph->Settings().yDataMin, c.lo);
+        EXPECT_EQ(workspace->timeSeriesGraph->Settings().yDataMax, c.hi);
+        workspace->ShowSeriesRange(c.series, nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.0);
+        EXPECT_EQ(workspace->timeSeriesGraph->Settings().yDataMin, c.lo);
+        EXPECT_EQ(workspace->timeSeriesGraph->Settings().yDataMax, c.hi);
+    }
+    // The axis of the first case runs over the data alone: no label of 999,999,999.
+    workspace->ShowSeries(cases[0].series, 0, 0);
+    platform::RecordingDC dc;
+    workspace->timeSeriesGraph->DrawToDC(dc);
+    EXPECT_EQ(workspace->timeSeriesGraph->Settings().yAxisMin, 1000000000);
+    EXPECT_EQ(workspace->timeSeriesGraph->Settings().yAxisMax, 1000000004);
+    for (const auto& p : dc.OfKind(platform::RecordedPrimitive::Kind::Text))
+        EXPECT_EQ(p.text.find("99999"), std::string::npos) << p.text;
+
+    // Horizontal values near 1e9 in the x-y plot.
+    const Series vertical{1, 3, 2};
+    const Series horizontal{a, 1000000001.5, b};
+    workspace->ShowXYPlot(vertical, horizontal, nullptr, 0, 0, 0, 0.0);
+    ASSERT_NE(workspace->xyPlot, nullptr);
+    EXPECT_EQ(workspace->xyPlot->Settings().xDataMin, a);
+    EXPECT_EQ(workspace->xyPlot->Settings().xDataMax, b);
+    workspace->ShowXYPlot(horizontal, vertical, nullptr, 0, 0, 0, 0.0);
+    EXPECT_EQ(workspace->xyPlot->Settings().yDataMin, a);
+    EXPECT_TRUE(Warnings().empty());
+
+    // A constant series of 2e9 has no spread.
+    workspace->ShowSeries(Series{2e9, 2e9, 2e9}, 0, 0);
+    workspace->ShowXYPlot(Series{-2e9, -2e9}, vertical, nullptr, 0, 0, 0, 0.0);
+    EXPECT_EQ(Warnings(), std::vector<std::string>(2, kNoSpread));
 }
 
 TEST_F(GraphTest, AGraphWithNothingToDrawClosesItsFrameAfterThePaint)

@@ -175,8 +175,11 @@ TEST(SeriesSummary, EqualsTheWorkspaceDescription)
             const StatRecord d = TDataVerwaltenNew::Describe(s, -1, -1, skip, 0.0);
             const SeriesSummary f = SummarizeSeries(s, skip, 0.0);
             EXPECT_EQ(f.n, d.n);
-            EXPECT_EQ(f.minX, d.minX);
-            EXPECT_EQ(f.maxX, d.maxX);
+            // Without values the two keep their own start values.
+            if (d.n > 0) {
+                EXPECT_EQ(f.minX, d.minX);
+                EXPECT_EQ(f.maxX, d.maxX);
+            }
             EXPECT_EQ(f.meanX, d.meanX);
             EXPECT_EQ(f.sdX, d.sdX);
         }

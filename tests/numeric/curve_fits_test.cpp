@@ -60,6 +60,18 @@ TEST(LineOrExponentialFit, LineConstantAbscissaAndLogarithm)
     EXPECT_DOUBLE_EQ(a, 4.0);
     EXPECT_EQ(b, 0.0);
 
+    // An offset of y moves only the intercept, also over uneven abscissas.
+    const double uneven[] = {1.3, 2.7, 4.1, 8.9, 16.2, 33.5, 61.7};
+    const double near[] = {0.5, 1.0, 1.5, 3.25, 6.0, 12.5, 23.0};
+    double far[7];
+    for (int i = 0; i < 7; ++i)
+        far[i] = 1e9 + near[i];
+    double a0 = 0, b0 = 0;
+    LineOrExponentialFit(uneven, near, 7, a0, b0, status, 0, 6);
+    LineOrExponentialFit(uneven, far, 7, a, b, status, 0, 6);
+    EXPECT_NEAR(b, b0, 1e-14 * b0);
+    EXPECT_NEAR(a, 1e9 + a0, 2e-7);
+
     const double grow[] = {std::exp(1.0), std::exp(3.0), std::exp(5.0)};
     LineOrExponentialFit(x, grow, -3, a, b, status, 0, 2);
     EXPECT_EQ(status, 0);

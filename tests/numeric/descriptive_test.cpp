@@ -85,6 +85,29 @@ TEST(Regress, LineCorrelationAndUncomputedMarkers)
     EXPECT_EQ(W::DescribeGroup({1, 2, 3, 4}, {1, 2, 1, 2}, 1).n, 2);
 }
 
+// The empty record's extremes (+-999,999,999) bound no data: values beyond
+// them, on either side and in x and y, are their own minimum and maximum.
+TEST(Describe, ExtremesOfDataBeyondTheEmptyRecordsStartValues)
+{
+    const struct {
+        Series x;
+        double lo, hi;
+    } cases[] = {
+        {{1000000000.2, 1000000003.7, 1000000001}, 1000000000.2, 1000000003.7},
+        {{-1000000003.7, -1000000000.2}, -1000000003.7, -1000000000.2},
+        {{2e9, 2e9}, 2e9, 2e9},
+        {{-1e300, M, -3e300}, -3e300, -1e300},
+    };
+    for (const auto& c : cases) {
+        const StatRecord d = W::Describe(c.x, -1, -1, 0, 0);
+        EXPECT_EQ(d.minX, c.lo) << c.x[0];
+        EXPECT_EQ(d.maxX, c.hi) << c.x[0];
+        const StatRecord r = W::Regress(Series(c.x.size(), 1.0), c.x, -1, -1, 0, 0, 0, 0);
+        EXPECT_EQ(r.minY, c.lo) << c.x[0];
+        EXPECT_EQ(r.maxY, c.hi) << c.x[0];
+    }
+}
+
 TEST(MedianAndPercentiles, OrderStatisticConventions)
 {
     EXPECT_EQ(W::Median({3, 1, 2}, 0, 0, -1, -1), 2);

@@ -233,6 +233,44 @@ TEST(Matrix, SweepInverseKeepsItsPivotRule)
     EXPECT_EQ(ThrownText([] { Matrix(2, 3, 1.0).Sweep(1, 2); }), "sweep: matrix a not square");
 }
 
+// The pivot bound follows each column's own scale: the cross products of
+// an intercept and a predictor measured around 1e-5 are inverted, while a
+// predictor that is constant or a copy of another, in any units, is still
+// left out.
+TEST(Matrix, PivotBoundIsRelativeToTheColumn)
+{
+    const std::vector<double> small{1.1e-5, 2.3e-5, 0.7e-5, 1.9e-5};
+    Matrix cross(2, 2, 0.0);
+    for (double x : small) {
+        cross(1, 1) += 1;
+        cross(1, 2) += x;
+        cross(2, 1) += x;
+        cross(2, 2) += x * x;
+    }
+    const Matrix product = cross * cross.Inverse();
+    EXPECT_NEAR(product(1, 1), 1.0, 1e-9);
+    EXPECT_NEAR(product(2, 2), 1.0, 1e-9);
+    EXPECT_NEAR(product(2, 1), 0.0, 1e-9);
+
+    for (const double unit : {1e-5, 1.0, 1e5}) {
+        // Intercept, a constant 3 and a column twice the first one.
+        const double x[] = {1.5, 2.5, 4.0};
+        Matrix c(4, 4, 0.0);
+        for (double v : x) {
+            const double row[] = {1, 3 * unit, v * unit, 2 * v * unit};
+            for (int i = 0; i < 4; ++i)
+                for (int j = 0; j < 4; ++j)
+                    c(i + 1, j + 1) += row[i] * row[j];
+        }
+        const Matrix inverse = c.Inverse();
+        EXPECT_NE(inverse(3, 3), 0.0) << unit;
+        for (int k = 1; k <= 4; ++k) {
+            EXPECT_EQ(inverse(2, k), 0.0) << unit << " constant, " << k;
+            EXPECT_EQ(inverse(4, k), 0.0) << unit << " copy, " << k;
+        }
+    }
+}
+
 TEST(Matrix, InverseAndSolveMatchExactElimination)
 {
     const auto cases = LoadReference();

@@ -111,6 +111,19 @@ TEST(RegressionWeights, SmallTablesAndLimits)
     EXPECT_EQ(untouched, std::vector<double>(20, -5.0));
 }
 
+// A suppressor: the first term of the R squared sum passes 1 and the second
+// brings it back to 0.136/0.19; only a finished sum above 1 is held at 1.
+TEST(RegressionWeights, RSquaredIsHeldAtOneOnlyWhenComplete)
+{
+    Table r = EmptyTable();
+    r[0] = r[21] = 1, r[1] = 0.9, r[2] = 0.8, r[22] = 0.6;
+    std::vector<double> out(20, -5.0);
+    EXPECT_EQ(RegressionWeightsFromCorrelations(r.data(), out.data(), 3), 1);
+    EXPECT_NEAR(out[0], 0.26 / 0.19, 1e-12);
+    EXPECT_NEAR(out[1], -0.12 / 0.19, 1e-12);
+    EXPECT_NEAR(out[2], std::sqrt(0.136 / 0.19), 1e-12);
+}
+
 TEST(RegressionWeights, CollinearPredictorsFollowTheClampRule)
 {
     std::vector<double> out(20, -5.0);

@@ -185,6 +185,28 @@ TEST_F(MultipleRegressionTest, CommandNotesWhatItCannotCompute)
     EXPECT_EQ(Column(9), Series());
 }
 
+// Gaps can leave the table of pairwise correlations short of a correlation
+// matrix: where the others "explain" a negative share of a predictor, that
+// predictor has no standard error, T or p; the others keep theirs.
+TEST_F(MultipleRegressionTest, PredictorWithoutMultipleCorrelationHasNoStandardError)
+{
+    Store().AddColumn(Stored(Ref("E_y")), "ey", 0);  // 8
+    for (int i = 1; i <= 4; ++i)
+        Store().AddColumn(Stored(Ref("E_x" + std::to_string(i))), ("e" + std::to_string(i)).c_str(), 0);
+    const auto noStandardError = [&](const std::string& name, int p) {
+        char text[300];
+        std::snprintf(text, sizeof text,
+                      "%s \tbeta%i=%lf \tb%i=%lf \tSEB = not computable \tT= not computable \tp = not computable\r\n",
+                      name.c_str(), p, Ref("E_beta")[static_cast<std::size_t>(p - 1)], p,
+                      Ref("E_b")[static_cast<std::size_t>(p - 1)]);
+        return std::string(text);
+    };
+    const std::string tail = "??\r\n??\r\n??\r\n??\r\n??\r\n??\r\n??\r\n??\r\n??\r\n??\r\n??\r\n-1\r\n0\r\n";
+    EXPECT_EQ(RunScript("Multiple Regression\r\n8\r\n9\r\n10\r\n11\r\n12\r\n" + tail),
+              kStart + "Multiple Regression\r\n" + PredictorLine("E", "e1", 1) + noStandardError("e2", 2) +
+                  PredictorLine("E", "e3", 3) + noStandardError("e4", 4) + CriterionLines("E", "ey") + kEnd);
+}
+
 TEST_F(MultipleRegressionTest, TooFewCasesLeaveStandardErrorsNotComputable)
 {
     Store().Clear();

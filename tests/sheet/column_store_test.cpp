@@ -439,6 +439,17 @@ TEST_F(ColumnStoreTest, RowStatistics)
     EXPECT_NEAR(far.at(0), std::sqrt(13.0), 1e-9);
 }
 
+TEST_F(ColumnStoreTest, RowExtremesOfValuesBeyondABillion)
+{
+    Fill(1, {2e9, -3e9});
+    Fill(2, {3e9, -2e9});
+    Series largest, smallest;
+    store.RowStatistics({1, 2}, largest, 2, 0);
+    store.RowStatistics({1, 2}, smallest, 3, 0);
+    EXPECT_EQ(largest, (Series{3e9, -2e9}));
+    EXPECT_EQ(smallest, (Series{2e9, -3e9}));
+}
+
 TEST_F(ColumnStoreTest, ObserversHearChangesAndTitleGetsModifiedMarkOnce)
 {
     std::vector<SheetChangeKind> heard;

@@ -53,25 +53,26 @@ TEST_F(SheetFileTest, NonFiniteNumbersOfASeriesFileAreMissing)
 
 TEST_F(SheetFileTest, TheWidestSheetThatLoadsSavesAndLoadsAgain)
 {
-    // 9,999 fields without a names row: the names row that Save writes must load too.
-    ASSERT_EQ(files.LoadWorkSheet(Write("wide.dat", Fields(9999, true)), 1, 0), 1);
-    ASSERT_EQ(store.GetNumColumns(), 9999);
+    // 10,000 fields without a names row: the names row that Save writes must load too.
+    ASSERT_EQ(files.LoadWorkSheet(Write("wide.dat", Fields(10000, true)), 1, 0), 1);
+    ASSERT_EQ(store.GetNumColumns(), 10000);
     ASSERT_EQ(files.SaveWorkSheet(folder + "saved.dat", 0), 1);
     files.ClearSheet();
     ASSERT_EQ(files.LoadWorkSheet(folder + "saved.dat", 1, 0), 1);
-    EXPECT_EQ(store.GetNumColumns(), 9999);
+    EXPECT_EQ(store.GetNumColumns(), 10000);
     EXPECT_EQ(store.GetNumRows(), 1);
-    for (long c : {1L, 5000L, 9999L}) {
+    for (long c : {1L, 5000L, 10000L}) {
         EXPECT_EQ(Column(c), Series{static_cast<double>(c)});
         EXPECT_EQ(std::string(store.GetColumnName(c)), "Item " + std::to_string(c));
     }
     EXPECT_TRUE(script.asked.empty());
 
-    // One field more is refused, as one name more is.
-    EXPECT_EQ(files.LoadWorkSheet(Write("wider.dat", Fields(10000, true)), 1, 0), 0);
-    EXPECT_EQ(files.LoadWorkSheet(Write("names.dat", Fields(10000, false) + "1\n"), 1, 0), 0);
-    EXPECT_EQ(script.asked,
-              (std::vector<std::string>{"Warning: Too many columns. Sorry.", "Warning: Too many columns. Sorry."}));
+    // One field more is refused, as one name more is, also when appended.
+    EXPECT_EQ(files.LoadWorkSheet(Write("wider.dat", Fields(10001, true)), 1, 0), 0);
+    EXPECT_EQ(files.LoadWorkSheet(Write("names.dat", Fields(10001, false) + "1\n"), 1, 0), 0);
+    ASSERT_EQ(files.LoadWorkSheet(Write("one.dat", "1\n"), 1, 0), 1);
+    EXPECT_EQ(files.AppendWorkSheet(Write("rest.dat", Fields(10000, false) + "1\n"), 0), 0);
+    EXPECT_EQ(script.asked, std::vector<std::string>(3, "Warning: Too many columns. Sorry."));
 }
 
 TEST_F(SheetFileTest, SplittingRefusesMoreColumnFilesThanTheSheetHasColumnsAndBinaryFiles)

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "scripted_questions.h"
+#include "sheet/SafeFileReplacement.h"
 #include "sheet/SeriesTextWriter.h"
 #include "sheet/column_store.h"
 #include "sheet/worksheet_files.h"
@@ -73,6 +74,63 @@ TEST_F(SafeSave, PermissionsAndLinksStayWhatTheyWere)
     EXPECT_TRUE(fs::is_symlink(folder + "link.txt"));
     EXPECT_EQ(Read("private.txt"), saved);
     EXPECT_EQ(Entries(), (std::vector<std::string>{"link.txt", "private.txt"}));
+}
+
+// A link whose file does not exist yet is written through as a live link
+// is: the file appears where the link points (a relative link from its own
+// folder, over a chain of links), and every link stays a link.
+TEST_F(SafeSave, ADanglingLinkIsWrittenThroughToTheFileItNames)
+{
+    fs::create_directory(folder + "sub");
+    const struct {
+        const char* link;
+        std::string pointsTo;
+        const char* made;
+    } cases[] = {
+        {"absolute.txt", folder + "made1.txt", "made1.txt"},
+        {"relative.txt", "sub/made2.txt", "sub/made2.txt"},
+        {"sub/up.txt", "../made3.txt", "made3.txt"},
+        {"chain.txt", "relative2.txt", "made4.txt"},
+    };
+    fs::create_symlink("made4.txt", folder + "relative2.txt");
+    for (const auto& c : cases) {
+        fs::create_symlink(c.pointsTo, folder + c.link);
+        ASSERT_EQ(Save(c.link), 1) << c.link;
+        EXPECT_TRUE(fs::is_symlink(folder + c.link)) << c.link;
+        EXPECT_EQ(Read(c.made), saved) << c.link;
+    }
+    EXPECT_TRUE(fs::is_symlink(folder + "relative2.txt"));
+    EXPECT_TRUE(script.asked.empty());
+
+    // A loop of links names no file: refused, the links stay.
+    fs::create_symlink("loop2.txt", folder + "loop1.txt");
+    fs::create_symlink("loop1.txt", folder + "loop2.txt");
+    EXPECT_EQ(Save("loop1.txt"), 0);
+    EXPECT_TRUE(fs::is_symlink(folder + "loop1.txt"));
+    EXPECT_TRUE(fs::is_symlink(folder + "loop2.txt"));
+}
+
+// An empty path is refused before anything is made: no hidden temporary
+// file appears in the working folder, not even for a moment.
+TEST_F(SafeSave, AnEmptyPathMakesNoFile)
+{
+    const fs::path before = fs::current_path();
+    fs::current_path(folder);
+    {
+        SafeFileReplacement file("");
+        EXPECT_FALSE(file.IsOpen());
+        EXPECT_TRUE(Entries().empty());
+        EXPECT_FALSE(file.Write("x", 1));
+        EXPECT_FALSE(file.Commit());
+    }
+    ColumnStore store;
+    store.SetQuestions(&script.questions);
+    WorkSheetFiles files(store);
+    store.SetCell(0, 0, 1);
+    EXPECT_EQ(files.SaveWorkSheet("", 0), 0);
+    EXPECT_EQ(script.asked, std::vector<std::string>{"Warning: File could not be saved. Sorry."});
+    EXPECT_TRUE(Entries().empty());
+    fs::current_path(before);
 }
 
 TEST_F(SafeSave, ALinkPlantedAtTheOldTemporaryNameIsNotFollowed)

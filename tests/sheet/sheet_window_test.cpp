@@ -269,3 +269,75 @@ TEST_F(SheetWindowTest, LongColumnsSetTheMainWindowsScrollRange)
     EXPECT_EQ(high, 122);
     EXPECT_EQ(sheet->AbsoluteColumn(), 122);  // the view follows the new column
 }
+
+// The largest sheets a user can make reopen cell for cell: every one of the
+// 10,000 columns named and filled, the last cell typed where the cursor
+// stops; and columns that reach row 1,000,000.
+TEST_F(SheetWindowTest, TheLargestSheetsSaveAndReopenCellForCell)
+{
+    const std::string folder = testsupport::MakeTempFolder("largest");
+    platform::harness::ScriptedAsker asker;  // a refused load would say so here
+    // Names and the cells of the given rows (0-based), column by column.
+    struct Snapshot {
+        std::vector<std::string> names;
+        Series cells;
+        bool operator==(const Snapshot&) const = default;
+    };
+    const auto snapshot = [&](long columns, const std::vector<long>& rows) {
+        Snapshot s;
+        for (long c = 1; c <= columns; ++c) {
+            s.names.push_back(store.GetColumnName(c));
+            for (long r : rows)
+                s.cells.push_back(store.GetCell(r, c - 1));
+        }
+        return s;
+    };
+    const auto typeAtTheCursorsEnd = [&](long row, long column, const char* text) {
+        sheet->MoveCursorTo(row, column);
+        ASSERT_TRUE(TypeText(*sheet, THexdraVer6Window::kEditorId, text));
+        sheet->CommitEdit();
+    };
+    const auto saveAndReopen = [&](const std::string& name) {
+        const std::string path = folder + name;
+        ASSERT_EQ(sheet->Files().SaveWorkSheet(path, 0), 1);
+        sheet->Files().ClearSheet();
+        ASSERT_EQ(sheet->Files().LoadWorkSheet(path, 1, 0), 1);
+    };
+
+    // Wide: three rows in all 10,000 columns (gaps in the middle row); the
+    // values have at most nine digits, as many as the file keeps.
+    for (long c = 1; c <= kStoreColumns; ++c) {
+        store.SetCell(0, c - 1, c * 1.25 - 3000);
+        if (c % 7)
+            store.SetCell(1, c - 1, c / -1000.0);
+        store.SetColumnName(c, (c % 2 ? "v" : "Wert ") + std::to_string(c));
+    }
+    typeAtTheCursorsEnd(3, kStoreColumns + 5, "7,25");
+    EXPECT_EQ(sheet->AbsoluteColumn(), kStoreColumns);
+    EXPECT_EQ(store.GetCell(2, kStoreColumns - 1), 7.25);
+    ASSERT_EQ(store.GetNumColumns(), kStoreColumns);
+    const Snapshot wide = snapshot(kStoreColumns, {0, 1, 2, 3});
+    saveAndReopen("wide.dat");
+    EXPECT_EQ(store.GetNumColumns(), kStoreColumns);
+    EXPECT_EQ(store.GetNumRows(), 3);
+    EXPECT_TRUE(snapshot(kStoreColumns, {0, 1, 2, 3}) == wide);
+
+    // Long: two columns to the last row, the last cell typed there.
+    sheet->Files().ClearSheet();
+    for (long r = 0; r < kMaxRows; ++r)
+        store.SetCell(r, 0, r % 1000 - 499.5);
+    store.SetCell(kMaxRows / 2, 1, 3);
+    typeAtTheCursorsEnd(kMaxRows + 5, 2, "-8");
+    EXPECT_EQ(sheet->AbsoluteRow(), kMaxRows);
+    const std::vector<long> rows{0, 1, kMaxRows / 2, kMaxRows - 2, kMaxRows - 1};
+    const Snapshot longer = snapshot(2, rows);
+    Series first, second;
+    store.GetColumn(first, 1, 1, 1, -1, 0);
+    store.GetColumn(second, 2, 1, 1, -1, 0);
+    saveAndReopen("long.dat");
+    EXPECT_EQ(store.GetNumRows(), kMaxRows);
+    EXPECT_TRUE(snapshot(2, rows) == longer);
+    EXPECT_TRUE(Column(1) == first);
+    EXPECT_TRUE(Column(2) == second);
+    EXPECT_TRUE(asker.Asked().empty());
+}

@@ -92,9 +92,9 @@ TEST_F(WorkSheetPieces, ReaderGivesTheOnePassTableForAnyNumberOfPieces)
 
 TEST_F(WorkSheetPieces, LimitsFoundInAnyPieceGiveTheOnePassAnswer)
 {
-    // Column 9,999 filled far down the file, and rows running past the last one.
+    // Column 10,001 filled far down the file, and rows running past the last one.
     std::string wide = RaggedText(true);
-    wide.insert(wide.size() - 5, std::string(9999, '\t') + "1\n");
+    wide.insert(wide.size() - 5, std::string(10000, '\t') + "1\n");
     const std::string widePath = Write("wide.dat", wide);
     SetWorkSheetParallelismForTesting(Pieces(8));
     WorkSheetTable table;

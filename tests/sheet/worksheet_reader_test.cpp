@@ -160,7 +160,7 @@ TEST_F(Reader, FailedReadsSayWhyAndKeepEverything)
     for (int i = 1; i < 10001; ++i)
         wide += "\t1";
     std::string names = "n";
-    for (int i = 1; i < 10000; ++i)
+    for (int i = 1; i < 10001; ++i)
         names += "\tn";
     struct Case {
         std::string path;

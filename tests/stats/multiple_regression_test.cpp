@@ -93,6 +93,45 @@ TEST(LinearRegression, FullModelAgreesWithLm)
     }
 }
 
+// A change of units of a predictor divides its B and SE by the factor, an
+// offset moves only the intercept, an offset of the criterion moves only
+// the intercept: T, p and R^2 stay, also for predictors measured around
+// 1e-5 or far from 0.
+TEST(LinearRegression, UnitsAndOffsetsChangeOnlyWhatTheyMust)
+{
+    const std::vector<long> rows = CompleteRows();
+    const Series& y = R("data.y");
+    const Series& x1 = R("data.x1");
+    const Series& x2 = R("data.x2");
+    const LinearModel base = LinearRegression::Fit(y, {&x1, &x2}, rows);
+    const struct {
+        double factor, offset;
+        bool criterion;
+    } cases[] = {{1e-5, 0, false}, {1e5, 0, false}, {1, 1e6, false}, {1e3, 1e9, false}, {1, 1e6, true}};
+    for (const auto& c : cases) {
+        const Series& source = c.criterion ? y : x1;
+        Series moved(source.size());
+        for (std::size_t i = 0; i < source.size(); ++i)
+            moved[i] = IsMissing(source[i]) ? source[i] : source[i] * c.factor + c.offset;
+        const LinearModel m = c.criterion ? LinearRegression::Fit(moved, {&x1, &x2}, rows)
+                                          : LinearRegression::Fit(y, {&moved, &x2}, rows);
+        const std::string at = std::to_string(c.factor) + " + " + std::to_string(c.offset);
+        ASSERT_EQ(m.keptPredictors, 2) << at;
+        const double scale = c.criterion ? 1 : c.factor;
+        EXPECT_TRUE(Close(m.b[1] * scale, base.b[1], 1e-9)) << at;
+        EXPECT_TRUE(Close(m.se[1] * scale, base.se[1], 1e-9)) << at;
+        const double intercept = c.criterion ? base.b[0] + c.offset : base.b[0] - base.b[1] * c.offset / c.factor;
+        EXPECT_TRUE(Close(m.b[0], intercept, 1e-9)) << at;
+        for (std::size_t a = 1; a <= 2; ++a) {
+            EXPECT_TRUE(Close(m.t[a], base.t[a], 1e-9)) << at << " T " << a;
+            EXPECT_TRUE(Close(m.p[a], base.p[a], 1e-9)) << at << " p " << a;
+            EXPECT_TRUE(Close(m.beta[a - 1], base.beta[a - 1], 1e-9)) << at << " beta " << a;
+        }
+        EXPECT_TRUE(Close(m.b[2], base.b[2], 1e-9)) << at;
+        EXPECT_TRUE(Close(m.r2, base.r2, 1e-9)) << at;
+    }
+}
+
 TEST(LinearRegression, InterceptAloneExplainsNothing)
 {
     const Series y{1, 2, 4, 3};

@@ -1,64 +1,225 @@
-# Reference values for the accuracy table: NIST StRD univariate NumAcc1 to
-# NumAcc4, built from their construction rules, with their certified values,
-# the exact values of the other quantities the program reports, and R's own
-# values and log relative errors (LRE) on the same doubles.
-# Rscript make_nist_accuracy_reference.R > nist_accuracy_reference.csv
+# Certified values of NIST's Statistical Reference Datasets (StRD) and the
+# accuracy R reaches on them, for tests/app/accuracy_on_nist_data_test.cpp.
+# Run: Rscript make_nist_accuracy_reference.R > nist_accuracy_reference.csv
+#
+# Columns: dataset, quantity, certified, r_value, r_lre, exact_lre.
+#   quantity "data.<name>": the data in the column certified, values
+#   separated by blanks (the other columns empty);
+#   any other quantity: the certified value, R's own result for it and its
+#   log relative error (LRE, correct significant digits, capped at 15), and
+#   the LRE of the exact result for the data as the program holds them
+#   (decimal data rounded to doubles, solved in rational arithmetic with
+#   the gmp package): no method can be expected to get closer to the
+#   certified value than that, so R's LRE above it is luck.
+# The data and certified values are typed in from the published StRD tables
+# (15 significant digits); the script checks them against R's own copy of
+# the Longley data, against the construction rules of the Wampler sets and
+# against lm before it writes anything.
+# Values that the StRD tables do not list are derived from certified ones in
+# double precision: T = B / SE, p = 2 P(t_df > |T|) with df = N - k - 1, and
+# the multiple R = sqrt(R^2).
 
-lre <- function(x, c) {
-  if (x == c) return(15)
-  v <- if (c == 0) -log10(abs(x)) else -log10(abs(x - c) / abs(c))
-  min(15, v)
+options(digits = 17)
+suppressMessages(library(gmp))  # Debian: r-cran-gmp
+
+lre <- function(x, certified) {
+  v <- if (certified == 0) -log10(abs(x)) else -log10(abs(x - certified) / abs(certified))
+  if (is.nan(v)) return(0)
+  min(15, max(0, v))
 }
 
-# Each set is base + scale * u with a small integer series u, so every exact
-# value below comes from integer sums that doubles hold exactly.
-sets <- list(
-  NumAcc1 = list(base = 10000000, scale = 1, u = c(1, 3, 2)),
-  NumAcc2 = list(base = 1, scale = 0.1, u = c(2, rep(c(1, 3), 500))),
-  NumAcc3 = list(base = 1000000, scale = 0.1, u = c(2, rep(c(1, 3), 500))),
-  NumAcc4 = list(base = 10000000, scale = 0.1, u = c(2, rep(c(1, 3), 500))))
-values <- list(
+rows <- list()
+add <- function(set, item, value, r_value = NA, exact = NA) {
+  cell <- function(v) if (is.na(v)) "" else sprintf("%.4f", v)
+  certified <- suppressWarnings(as.numeric(value))
+  rows[[length(rows) + 1]] <<- data.frame(
+    dataset = set, quantity = item, certified = value,
+    r_value = if (is.na(r_value)) "" else sprintf("%.17g", r_value),
+    r_lre = if (is.na(r_value)) "" else cell(lre(r_value, certified)),
+    exact_lre = if (is.na(exact)) "" else cell(lre(exact, certified)))
+}
+
+# Least squares of y on the columns of X (intercept first) in exact
+# rational arithmetic on the doubles: B, SE, T, p (df = N - k - 1) and R^2;
+# the square roots and p are taken in double from the exact values.
+exact_fit <- function(X, y) {
+  Xq <- as.bigq(cbind(1, X))
+  yq <- as.bigq(matrix(y, ncol = 1))
+  XtX <- crossprod(Xq)
+  b <- solve(XtX, crossprod(Xq, yq))
+  e <- yq - Xq %*% b
+  rss <- sum(e * e)
+  df <- nrow(Xq) - ncol(Xq)
+  dev <- yq - sum(yq) / nrow(Xq)
+  r2 <- 1 - rss / sum(dev * dev)
+  inverse <- solve(XtX)
+  se <- sqrt(sapply(seq_len(ncol(Xq)), function(j) as.double(rss / df * inverse[j, j])))
+  t <- as.double(b) / se
+  list(b = as.double(b), se = se, t = t, p = 2 * pt(-abs(t), df), r2 = as.double(r2))
+}
+add_data <- function(set, name, v) add(set, paste0("data.", name), paste(v, collapse = " "))
+num <- function(text) as.numeric(text)
+stopifnot_close <- function(a, b, tol, what) {
+  if (any(abs(a - b) > tol * pmax(abs(b), 1))) stop(paste("check failed:", what))
+}
+
+## Longley: employment on six economic series, 1947 to 1962 (higher difficulty).
+longley_y <- c(60323, 61122, 60171, 61187, 63221, 63639, 64989, 63761, 66019, 67857,
+               68169, 66513, 68655, 69564, 69331, 70551)
+longley_x <- list(
+  x1 = c(83.0, 88.5, 88.2, 89.5, 96.2, 98.1, 99.0, 100.0, 101.2, 104.6, 108.4, 110.8,
+         112.6, 114.2, 115.7, 116.9),
+  x2 = c(234289, 259426, 258054, 284599, 328975, 346999, 365385, 363112, 397469, 419180,
+         442769, 444546, 482704, 502601, 518173, 554894),
+  x3 = c(2356, 2325, 3682, 3351, 2099, 1932, 1870, 3578, 2904, 2822, 2936, 4681, 3813,
+         3931, 4806, 4007),
+  x4 = c(1590, 1456, 1616, 1650, 3099, 3594, 3547, 3350, 3048, 2857, 2798, 2637, 2552,
+         2514, 2572, 2827),
+  x5 = c(107608, 108632, 109773, 110929, 112075, 113270, 115094, 116219, 117388, 118734,
+         120445, 121950, 123366, 125368, 127852, 130081),
+  x6 = 1947:1962)
+longley_b <- c("-3482258.63459582", "15.0618722713733", "-0.358191792925910E-01",
+               "-2.02022980381683", "-1.03322686717359", "-0.511041056535807E-01",
+               "1829.15146461355")
+longley_se <- c("890420.383607373", "84.9149257747669", "0.334910077722432E-01",
+                "0.488399681651699", "0.214274163161675", "0.226073200069370",
+                "455.478499142212")
+longley_r2 <- "0.995479004577296"
+
+# R ships the same table in other units.
+L <- datasets::longley
+stopifnot_close(longley_y, L$Employed * 1000, 1e-12, "Longley y")
+stopifnot_close(longley_x$x1, L$GNP.deflator, 1e-12, "Longley x1")
+stopifnot_close(longley_x$x2, L$GNP * 1000, 1e-12, "Longley x2")
+stopifnot_close(longley_x$x3, L$Unemployed * 10, 1e-12, "Longley x3")
+stopifnot_close(longley_x$x4, L$Armed.Forces * 10, 1e-12, "Longley x4")
+stopifnot_close(longley_x$x5, L$Population * 1000, 1e-12, "Longley x5")
+stopifnot_close(longley_x$x6, L$Year, 0, "Longley x6")
+
+d <- data.frame(y = longley_y, longley_x)
+m <- lm(y ~ x1 + x2 + x3 + x4 + x5 + x6, data = d)
+s <- summary(m)
+df <- m$df.residual
+b <- num(longley_b); se <- num(longley_se); r2 <- num(longley_r2)
+stopifnot_close(coef(m), b, 1e-9, "Longley B against lm")
+stopifnot_close(s$coefficients[, 2], se, 1e-9, "Longley SE against lm")
+stopifnot_close(s$r.squared, r2, 1e-12, "Longley R^2 against lm")
+t <- b / se
+p <- 2 * pt(-abs(t), df)
+x <- exact_fit(do.call(cbind, longley_x), longley_y)
+stopifnot_close(x$b, b, 1e-12, "Longley B of the exact fit")
+
+add_data("Longley", "y", longley_y)
+for (v in names(longley_x)) add_data("Longley", v, longley_x[[v]])
+for (j in seq_along(b)) add("Longley", paste0("b", j - 1), longley_b[j], coef(m)[j], x$b[j])
+for (j in seq_along(b)) add("Longley", paste0("se", j - 1), longley_se[j], s$coefficients[j, 2], x$se[j])
+for (j in seq_along(b)) add("Longley", paste0("t", j - 1), sprintf("%.17g", t[j]), s$coefficients[j, 3], x$t[j])
+for (j in seq_along(b)) add("Longley", paste0("p", j - 1), sprintf("%.17g", p[j]), s$coefficients[j, 4], x$p[j])
+add("Longley", "R2", longley_r2, s$r.squared, x$r2)
+add("Longley", "R", sprintf("%.17g", sqrt(r2)), sqrt(s$r.squared), sqrt(x$r2))
+
+## Wampler1 and Wampler2: exact polynomials of degree 5 in x = 0 .. 20
+## (y = 1 + x + ... + x^5, and y = 1 + 0.1 x + ... + 0.00001 x^5).
+wampler_x <- 0:20
+wampler_y <- list(
+  Wampler1 = c("1", "6", "63", "364", "1365", "3906", "9331", "19608", "37449", "66430",
+               "111111", "177156", "271453", "402234", "579195", "813616", "1118481",
+               "1508598", "2000719", "2613660", "3368421"),
+  Wampler2 = c("1.00000", "1.11111", "1.24992", "1.42753", "1.65984", "1.96875", "2.38336",
+               "2.94117", "3.68928", "4.68559", "6.00000", "7.71561", "9.92992", "12.75603",
+               "16.32384", "20.78125", "26.29536", "33.05367", "41.26528", "51.16209",
+               "63.00000"))
+wampler_b <- list(Wampler1 = rep("1.00000000000000", 6),
+                  Wampler2 = c("1.00000000000000", "0.100000000000000", "0.100000000000000E-01",
+                               "0.100000000000000E-02", "0.100000000000000E-03",
+                               "0.100000000000000E-04"))
+for (set in names(wampler_y)) {
+  y <- num(wampler_y[[set]])
+  b <- num(wampler_b[[set]])
+  rule <- sapply(wampler_x, function(x) sum(b * x^(0:5)))
+  stopifnot_close(y, rule, 1e-15, paste(set, "data against its rule"))
+  m <- lm(y ~ x + I(x^2) + I(x^3) + I(x^4) + I(x^5), data = data.frame(x = wampler_x, y = y))
+  stopifnot_close(coef(m), b, 1e-8, paste(set, "B against lm"))
+  r2 <- suppressWarnings(summary(m)$r.squared)
+  x <- exact_fit(outer(wampler_x, 1:5, "^"), y)
+  add_data(set, "x", wampler_x)
+  add_data(set, "y", wampler_y[[set]])
+  for (j in seq_along(b)) add(set, paste0("b", j - 1), wampler_b[[set]][j], coef(m)[j], x$b[j])
+  add(set, "R2", "1.00000000000000", r2, x$r2)
+  add(set, "R", "1", sqrt(r2), sqrt(x$r2))
+}
+
+## NumAcc1 to NumAcc4: univariate sets built from their construction rules
+## (NumAcc1: 10000001, 10000003, 10000002; the others the middle value, then
+## 500 pairs of the low and the high value, 1001 values). Besides the
+## certified mean, SD and lag-1 autocorrelation (which the rules must give
+## back exactly), the values the program reports on them are exact values of
+## the decimal data, computed from small whole numbers: the Pearson r of the
+## lag-1 pairs (each half about its own mean) and the straight line over the
+## positions 1..N (gradient).
+numacc <- list(
+  NumAcc1 = list(base = 10000000, scale = 1, u = c(1, 3, 2),
+                 certified = c(mean = "10000002", sd = "1", autocorrelation = "-0.5")),
+  NumAcc2 = list(base = 1, scale = 0.1, u = c(2, rep(c(1, 3), 500)),
+                 certified = c(mean = "1.2", sd = "0.1", autocorrelation = "-0.999")),
+  NumAcc3 = list(base = 1000000, scale = 0.1, u = c(2, rep(c(1, 3), 500)),
+                 certified = c(mean = "1000000.2", sd = "0.1", autocorrelation = "-0.999")),
+  NumAcc4 = list(base = 10000000, scale = 0.1, u = c(2, rep(c(1, 3), 500)),
+                 certified = c(mean = "10000000.2", sd = "0.1", autocorrelation = "-0.999")))
+numacc_values <- list(
   NumAcc1 = c(10000001, 10000003, 10000002),
   NumAcc2 = c(1.2, rep(c(1.1, 1.3), 500)),
   NumAcc3 = c(1000000.2, rep(c(1000000.1, 1000000.3), 500)),
   NumAcc4 = c(10000000.2, rep(c(10000000.1, 10000000.3), 500)))
-certified <- list(
-  NumAcc1 = c(mean = 10000002, sd = 1, nistAutocorrelation = -0.5),
-  NumAcc2 = c(mean = 1.2, sd = 0.1, nistAutocorrelation = -0.999),
-  NumAcc3 = c(mean = 1000000.2, sd = 0.1, nistAutocorrelation = -0.999),
-  NumAcc4 = c(mean = 10000000.2, sd = 0.1, nistAutocorrelation = -0.999))
 
-cat("dataset,quantity,certified,r_value,r_lre\n")
-row <- function(set, q, c, r) cat(sprintf("%s,%s,%.17g,%.17g,%.2f\n", set, q, c, r, lre(r, c)))
+# Mean, SD, lag-1 r and the line over the positions, in exact rational
+# arithmetic on the given numbers (square roots in double at the end).
+exact_univariate <- function(x) {
+  n <- length(x)
+  q <- as.bigq(x)
+  centred <- function(v) v - sum(v) / length(v)
+  r_of <- function(a, b) {
+    da <- centred(a); db <- centred(b)
+    as.double(sum(da * db)) / sqrt(as.double(sum(da * da)) * as.double(sum(db * db)))
+  }
+  t <- as.bigq(seq_len(n))
+  dt <- centred(t); dx <- centred(q)
+  slope <- sum(dt * dx) / sum(dt * dt)
+  list(mean = as.double(sum(q) / n), sd = sqrt(as.double(sum(dx * dx) / (n - 1))),
+       lag1_r = r_of(q[-n], q[-1]), gradient_slope = as.double(slope),
+       gradient_intercept = as.double(sum(q) / n - slope * sum(t) / n), gradient_r = r_of(t, q))
+}
 
-for (name in names(sets)) {
-  s <- sets[[name]]; u <- s$u; x <- values[[name]]; n <- length(u)
-  cert <- certified[[name]]
+for (set in names(numacc)) {
+  s <- numacc[[set]]; u <- s$u; x <- numacc_values[[set]]; n <- length(u)
   stopifnot(length(x) == n)
-  # The rule reproduces the published certified values exactly.
-  ub <- mean(u)
-  stopifnot(s$base + s$scale * ub == cert[["mean"]])
-  num <- n * sum(u^2) - sum(u)^2
-  stopifnot(abs(s$scale * sqrt(num / (n * (n - 1))) - cert[["sd"]]) < 1e-15)
-  d <- u - ub
-  stopifnot(abs(sum(d[-1] * d[-n]) / sum(d^2) - cert[["nistAutocorrelation"]]) < 1e-15)
-
-  row(name, "mean", cert[["mean"]], mean(x))
-  row(name, "sd", cert[["sd"]], sd(x))
-  # Pearson r of the lag-1 pairs (x[i], x[i + 1]), each half about its own mean.
+  # The rule gives back the certified values (NIST's autocorrelation takes
+  # the whole series' mean and its sum of squares).
+  ub <- mean(u); d <- u - ub
+  stopifnot(s$base + s$scale * ub == num(s$certified[["mean"]]))
+  stopifnot(abs(s$scale * sqrt(sum(d^2) / (n - 1)) - num(s$certified[["sd"]])) < 1e-15)
+  stopifnot(abs(sum(d[-1] * d[-n]) / sum(d^2) - num(s$certified[["autocorrelation"]])) < 1e-15)
+  stopifnot_close(x, s$base + s$scale * u, 1e-15, paste(set, "data against its rule"))
+  # Exact values of the decimal data from whole-number sums.
   a <- u[-n]; b <- u[-1]; m <- n - 1
-  rl <- (m * sum(a * b) - sum(a) * sum(b)) /
-    sqrt((m * sum(a^2) - sum(a)^2) * (m * sum(b^2) - sum(b)^2))
-  row(name, "lag1_r", rl, cor(x[-n], x[-1]))
-  # Straight line over the positions t = 1..n.
+  lag1 <- (m * sum(a * b) - sum(a) * sum(b)) / sqrt((m * sum(a^2) - sum(a)^2) * (m * sum(b^2) - sum(b)^2))
   t <- seq_len(n)
   stt <- n * sum(t^2) - sum(t)^2
   stu <- n * sum(t * u) - sum(t) * sum(u)
-  slope <- s$scale * stu / stt
-  intercept <- s$base + s$scale * (sum(u) * sum(t^2) - sum(t) * sum(t * u)) / stt
-  r <- stu / sqrt(stt * num)
+  suu <- n * sum(u^2) - sum(u)^2
+  line <- c(slope = s$scale * stu / stt,
+            intercept = s$base + s$scale * (sum(u) * sum(t^2) - sum(t) * sum(t * u)) / stt,
+            r = stu / sqrt(stt * suu))
   fit <- coef(lm(x ~ t))
-  row(name, "gradient_slope", slope, fit[[2]])
-  row(name, "gradient_intercept", intercept, fit[[1]])
-  row(name, "gradient_r", r, cor(t, x))
+  e <- exact_univariate(x)
+  add_data(set, "x", sprintf("%.17g", x))
+  add(set, "mean", s$certified[["mean"]], mean(x), e$mean)
+  add(set, "sd", s$certified[["sd"]], sd(x), e$sd)
+  add(set, "lag1_r", sprintf("%.17g", lag1), cor(x[-n], x[-1]), e$lag1_r)
+  add(set, "gradient_slope", sprintf("%.17g", line[["slope"]]), fit[[2]], e$gradient_slope)
+  add(set, "gradient_intercept", sprintf("%.17g", line[["intercept"]]), fit[[1]], e$gradient_intercept)
+  add(set, "gradient_r", sprintf("%.17g", line[["r"]]), cor(t, x), e$gradient_r)
 }
+
+cat("# made by make_nist_accuracy_reference.R with", R.version.string, "\n")
+write.csv(do.call(rbind, rows), stdout(), row.names = FALSE, quote = FALSE)

@@ -73,7 +73,7 @@ pairwise <- function(yy, X) {
   b <- sdC / sdv * beta
   tt <- b / se
   list(beta = beta, R = sqrt(R2), b = b, se = se, t = tt, p = 2 * pt(-abs(tt), df),
-       intercept = mC - sum(b * mv), df = df)
+       intercept = mC - sum(b * mv), df = df, Ri2 = Ri2)
 }
 d <- pairwise(yg, list(x1, x4))
 for (f in names(d)) out(paste0("D_", f), d[[f]])
@@ -82,3 +82,17 @@ out("D_mreg", md)
 # The pairwise rules on complete data are lm's.
 a2 <- pairwise(y, list(x1, x2, x3))
 stopifnot(abs(a2$se - coef(summary(fa))[-1, 2]) < 1e-12)
+
+# E: gaps that leave the table of pairwise correlations short of a
+# correlation matrix: the others "explain" a negative share of predictors
+# 2 and 4 (R_i^2 < 0), which therefore have no standard error, T or p.
+ey <- c(2, -5, -3, -1, -3, -2, 2, -3, 2, -8)
+ex <- list(c(-1, -7, -8, -6, -6, NA, -4, 1, 0, -8), c(-3, 4, 4, 6, -9, NA, 1, -6, 3, -6),
+           c(-1, NA, NA, -4, 7, -4, 0, 2, NA, 9), c(-4, 4, NA, 2, 0, -8, -2, -8, NA, NA))
+out("E_y", ey)
+for (i in seq_along(ex)) out(paste0("E_x", i), ex[[i]])
+e <- pairwise(ey, ex)
+none <- e$Ri2 < 0
+stopifnot(identical(which(none), c(2L, 4L)), e$R < 1)
+e$se[none] <- NA; e$t[none] <- NA; e$p[none] <- NA
+for (f in names(e)) out(paste0("E_", f), e[[f]])

@@ -8,8 +8,10 @@ SeriesSummary SummarizeSeries(const double* values, std::size_t count, int skipF
         DescriptiveStatisticsKernels::DescribeValues(values, static_cast<int>(count), skipFlag, skipValue);
     SeriesSummary s;
     s.n = d.n;
-    s.minX = d.minX;
-    s.maxX = d.maxX;
+    if (d.n > 0) {  // without values the summary keeps its own start values
+        s.minX = d.minX;
+        s.maxX = d.maxX;
+    }
     s.meanX = d.meanX;
     s.sdX = d.sdX;
     return s;

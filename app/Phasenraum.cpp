@@ -12,6 +12,7 @@
 #include "platform/edit.h"
 #include "platform/messages.h"
 #include "platform/scroll_bar.h"
+#include "platform/static_control.h"
 #include "sheet/TVariableListBox.h"
 
 using platform::ControlKind;
@@ -59,6 +60,8 @@ Phasenraum::Phasenraum(THexdraVer6Window* sheet, platform::Window* parent, int r
     markSlider_ = new platform::Slider(this, kMarkSlider);
     controls_[kMarkSlider] = markSlider_;
     classList_ = new TVariableListBox(this, kClassList, sheet);
+    // The drawing window takes its size from this frame of the template.
+    drawingFrame_ = new platform::Static(this, kDrawingFrame);
 
     auto& t = Responses();
     t.OnHScroll([this](int, int, platform::Window* bar) { EvHScroll(bar); });
@@ -148,10 +151,8 @@ void Phasenraum::SetupWindow()
     drawing_ = new PRaumWindow(this);
     drawing_->Create();
     drawing_->ShowWindow(platform::SW_SHOW);
-    platform::Rect area{0, 0, 556 + 5, 558 + 4};
-    if (platform::Window* frame = ChildWithId(kDrawingFrame))
-        area = frame->GetClientRect();
-    drawing_->MoveWindow(5, 4, area.Width() - 5, area.Height() - 4);
+    const platform::Rect area = drawingFrame_->GetClientRect();
+    drawing_->MoveWindow(5, 4, std::max(area.Width() - 5, 0), std::max(area.Height() - 4, 0));
     CmBox();
     CmThreeD();
 }

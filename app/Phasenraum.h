@@ -23,6 +23,7 @@ class CheckBox;
 class Control;
 class Edit;
 class Slider;
+class Static;
 }  // namespace platform
 
 class Phasenraum : public platform::Dialog {
@@ -93,6 +94,7 @@ private:
     THexdraVer6Window* sheet_;
     TVariableListBox* classList_;
     PRaumWindow* drawing_ = nullptr;
+    platform::Static* drawingFrame_ = nullptr;
     std::map<int, platform::Control*> controls_;  // wrappers, children of the dialog
     std::array<platform::Slider*, 3> angleSliders_{};
     std::array<platform::Edit*, 3> angleEdits_{};

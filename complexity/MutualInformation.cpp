@@ -15,6 +15,7 @@
 #include "platform/messages.h"
 #include "platform/note_tab.h"
 #include "platform/questions.h"
+#include "platform/static_control.h"
 #include "sheet/THexdraVer6Window.h"
 #include "sheet/TVariableListBox.h"
 
@@ -29,9 +30,11 @@ FixedDistanceRun& FixedDistanceRunner()
 constexpr const char* kNoTimeLag = "<br>No time-lag identified. Consider higher maximum time delay.<br>";
 
 // Controls shown on one page only.
-constexpr int kMutualInformationControls[] = {MutualInformation::kBoxes, 50154, MutualInformation::kFixedBoxes};
-constexpr int kAutoCorrelationControls[] = {50070};
-constexpr int kCorrelationIntegralControls[] = {MutualInformation::kDimension, 50080, MutualInformation::kLogL, 50096};
+constexpr int kMutualInformationControls[] = {MutualInformation::kBoxes, MutualInformation::kBoxesLabel,
+                                              MutualInformation::kFixedBoxes};
+constexpr int kAutoCorrelationControls[] = {MutualInformation::kSettingsLabel};
+constexpr int kCorrelationIntegralControls[] = {MutualInformation::kDimension, MutualInformation::kDimensionLabel,
+                                                MutualInformation::kLogL, MutualInformation::kLogLLabel};
 
 std::string BestLag(int delay) { return "<br>Best time-lag: " + std::to_string(delay) + "<br>"; }
 
@@ -50,6 +53,9 @@ MutualInformation::MutualInformation(platform::Window* parent, THexdraVer6Window
     logL_ = new platform::Edit(this, kLogL);
     fixedBoxes_ = new platform::CheckBox(this, kFixedBoxes);
     tabs_ = new platform::NoteTab(this, kTabs);
+    // The page labels need wrappers too, or the pages could not hide them.
+    for (int id : {kBoxesLabel, kSettingsLabel, kDimensionLabel, kLogLLabel})
+        new platform::Static(this, id);
     auto& t = Responses();
     t.Command(kCalculate, this, &MutualInformation::CmCalculate, platform::BusyPolicy::Refused);
     t.Notify(kTabs, platform::TCN_SELCHANGE, this, &MutualInformation::ShowTabPage);

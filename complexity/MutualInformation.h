@@ -57,6 +57,10 @@ public:
     static constexpr int kDimension = 50073;
     static constexpr int kLogL = 50085;
     static constexpr int kCalculate = 50378;
+    static constexpr int kBoxesLabel = 50154;
+    static constexpr int kSettingsLabel = 50070;
+    static constexpr int kDimensionLabel = 50080;
+    static constexpr int kLogLLabel = 50096;
     enum Page { kMutualInformationPage = 0, kAutoCorrelationPage = 1, kCorrelationIntegralPage = 2 };
 
     MutualInformation(platform::Window* parent, THexdraVer6Window* sheet, TOutput* report);

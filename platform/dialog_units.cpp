@@ -29,9 +29,10 @@ Size DialogBaseUnits(const std::string& fontFace, int fontPoints)
 
 Rect MapDialogRect(const DialogRect& r, Size base)
 {
-    const int left = MulDiv(r.x, base.cx, 4);
-    const int top = MulDiv(r.y, base.cy, 8);
-    return Rect{left, top, left + MulDiv(r.cx, base.cx, 4), top + MulDiv(r.cy, base.cy, 8)};
+    // Each edge is converted on its own, so controls whose edges meet in
+    // dialog units meet in pixels too instead of overlapping by a rounding.
+    return Rect{MulDiv(r.x, base.cx, 4), MulDiv(r.y, base.cy, 8), MulDiv(r.x + r.cx, base.cx, 4),
+                MulDiv(r.y + r.cy, base.cy, 8)};
 }
 
 }  // namespace platform

@@ -38,6 +38,14 @@ void RegisterBitmap(ImageResource image) { TheStore().bitmaps[image.id] = std::m
 void RegisterIcon(ImageResource image) { TheStore().icons[image.id] = std::move(image); }
 
 const DialogTemplate* FindDialog(int id) { return Lookup(TheStore().dialogs, id); }
+std::vector<int> DialogIds()
+{
+    std::vector<int> ids;
+    for (const auto& [id, dialog] : TheStore().dialogs)
+        ids.push_back(id);
+    return ids;
+}
+
 const MenuTemplate* FindMenu(int id) { return Lookup(TheStore().menus, id); }
 const AcceleratorTable* FindAccelerators(int id) { return Lookup(TheStore().accelerators, id); }
 const ImageResource* FindBitmap(int id) { return Lookup(TheStore().bitmaps, id); }

@@ -122,6 +122,8 @@ void RegisterBitmap(ImageResource image);
 void RegisterIcon(ImageResource image);
 
 const DialogTemplate* FindDialog(int id);
+// The numbers of every registered dialog template, in ascending order.
+std::vector<int> DialogIds();
 const MenuTemplate* FindMenu(int id);
 const AcceleratorTable* FindAccelerators(int id);
 const ImageResource* FindBitmap(int id);

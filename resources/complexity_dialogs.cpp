@@ -23,23 +23,25 @@ void RegisterTimeLagDialog()
     DialogTemplate d;
     d.id = 50006;
     d.caption = "Time Lag Calculation";
-    d.rect = {0, 0, 290, 170};
+    // The note tab is wide enough for its three names side by side; the
+    // labels and edits of the pages share their places, one page at a time.
+    d.rect = {0, 0, 360, 170};
     d.controls = {
         {ControlKind::Static, 50062, "Variable Selection", {7, 5, 110, 8}},
         {ControlKind::ListBox, 50056, "", {7, 15, 110, 148}, kPickerStyle},
-        {ControlKind::NoteTab, 50373, "", {125, 5, 160, 16}},
-        {ControlKind::Static, 50137, "Maximum Time Delay", {130, 30, 90, 8}},
-        {ControlKind::Edit, 50044, "", {225, 28, 55, 12}, kEditStyle},
-        {ControlKind::Static, 50154, "Number of Boxes for the Partition ", {130, 48, 90, 16}},
-        {ControlKind::Edit, 50036, "", {225, 46, 55, 12}, kEditStyle},
+        {ControlKind::NoteTab, 50373, "", {125, 5, 230, 16}},
+        {ControlKind::Static, 50137, "Maximum Time Delay", {130, 30, 150, 8}},
+        {ControlKind::Edit, 50044, "", {290, 28, 60, 12}, kEditStyle},
+        {ControlKind::Static, 50154, "Number of Boxes for the Partition ", {130, 48, 150, 8}},
+        {ControlKind::Edit, 50036, "", {290, 46, 60, 12}, kEditStyle},
         {ControlKind::CheckBox, 50048, "Fixed Boxes", {130, 68, 120, 10}, kTabStop},
-        {ControlKind::Static, 50070, "Settings", {130, 48, 90, 8}},
-        {ControlKind::Static, 50080, "Embedding Dimension", {130, 48, 90, 8}},
-        {ControlKind::Edit, 50073, "", {225, 46, 55, 12}, kEditStyle},
-        {ControlKind::Static, 50096, "log(l)", {130, 66, 90, 8}},
-        {ControlKind::Edit, 50085, "", {225, 64, 55, 12}, kEditStyle},
-        {ControlKind::PushButton, 50378, "Calculate", {150, 148, 60, 14}, kTabStop | kDefault},
-        {ControlKind::PushButton, IDCANCEL, "Close", {220, 148, 60, 14}, kTabStop},
+        {ControlKind::Static, 50070, "Settings", {130, 48, 150, 8}},
+        {ControlKind::Static, 50080, "Embedding Dimension", {130, 48, 150, 8}},
+        {ControlKind::Edit, 50073, "", {290, 46, 60, 12}, kEditStyle},
+        {ControlKind::Static, 50096, "log(l)", {130, 66, 150, 8}},
+        {ControlKind::Edit, 50085, "", {290, 64, 60, 12}, kEditStyle},
+        {ControlKind::PushButton, 50378, "Calculate", {220, 148, 60, 14}, kTabStop | kDefault},
+        {ControlKind::PushButton, IDCANCEL, "Close", {290, 148, 60, 14}, kTabStop},
     };
     resources_registry::RegisterDialog(std::move(d));
 }
@@ -51,7 +53,7 @@ void RegisterDynamicComplexityDialog()
     DialogTemplate d;
     d.id = 50344;
     d.caption = "Dynamic Complexity (Dranholt)";
-    d.rect = {0, 0, 330, 175};
+    d.rect = {0, 0, 340, 175};
     d.controls = {
         {ControlKind::Static, 50062, "Variable Selection", {7, 5, 110, 8}},
         {ControlKind::ListBox, 50056, "", {7, 15, 110, 153}, kPickerStyle},
@@ -65,13 +67,13 @@ void RegisterDynamicComplexityDialog()
         {ControlKind::Edit, 50107, "", {255, 47, 50, 12}, kEditStyle},
         {ControlKind::CheckBox, 50385, "Calculate D (Distribution)", {125, 66, 200, 10}, kTabStop},
         {ControlKind::CheckBox, 50392, "Calculate F (Fluctuation)", {125, 78, 200, 10}, kTabStop},
-        {ControlKind::CheckBox, 50414, "Use new F-statistics based on Dranholt + Velmar (2010)", {135, 90, 190, 10},
+        {ControlKind::CheckBox, 50414, "Use new F-statistics based on Dranholt + Velmar (2010)", {135, 90, 200, 10},
          kTabStop},
         {ControlKind::CheckBox, 50401, "Calculate F * D", {125, 102, 200, 10}, kTabStop},
         {ControlKind::CheckBox, 50402, "Save after z-Transformation", {125, 114, 200, 10}, kTabStop},
         {ControlKind::CheckBox, 50410, "Additional Overall Statistics", {125, 126, 200, 10}, kTabStop},
-        {ControlKind::PushButton, 50378, "Calculate", {190, 153, 60, 14}, kTabStop | kDefault},
-        {ControlKind::PushButton, IDCANCEL, "Close", {260, 153, 60, 14}, kTabStop},
+        {ControlKind::PushButton, 50378, "Calculate", {200, 153, 60, 14}, kTabStop | kDefault},
+        {ControlKind::PushButton, IDCANCEL, "Close", {270, 153, 60, 14}, kTabStop},
     };
     resources_registry::RegisterDialog(std::move(d));
 }
@@ -83,7 +85,7 @@ void RegisterSymbolicDynamicsDialog()
     DialogTemplate d;
     d.id = 50027;
     d.caption = "Symbolic Dynamics";
-    d.rect = {0, 0, 400, 230};
+    d.rect = {0, 0, 415, 230};
     d.controls = {
         {ControlKind::Static, 50062, "Variable Selection", {7, 5, 110, 8}},
         {ControlKind::ListBox, 50056, "", {7, 15, 110, 208}, kPickerStyle},
@@ -96,31 +98,33 @@ void RegisterSymbolicDynamicsDialog()
         {ControlKind::Edit, 50176, "", {240, 45, 45, 12}, kEditStyle},
         {ControlKind::Static, 50137, "Time Spacing Delay", {125, 61, 110, 8}},
         {ControlKind::Edit, 50044, "", {240, 59, 45, 12}, kEditStyle},
-        {ControlKind::Static, 50192, "Vector Spacing (Number of Selected Time-Series)", {125, 75, 110, 16}},
+        {ControlKind::Static, 50192, "Vector Spacing (Number of Selected Time-Series)", {125, 75, 110, 17}},
         {ControlKind::Edit, 50107, "", {240, 75, 45, 12}, kEditStyle},
         {ControlKind::Static, 50143, "Transformator", {125, 96, 110, 8}},
-        {ControlKind::RadioButton, 50103, "No Transformation (Shannon, Symbolic Dynamics)", {125, 107, 200, 10},
+        // The transformations' captions are long; the column to the right
+        // starts after them.
+        {ControlKind::RadioButton, 50103, "No Transformation (Shannon, Symbolic Dynamics)", {125, 107, 180, 10},
          kTabStop | kGroup},
-        {ControlKind::RadioButton, 50093, "Ranking (Permutation Entropy)", {125, 118, 200, 10}, kTabStop},
-        {ControlKind::RadioButton, 50123, "Step Transformation Point to Point (GEntropy)", {125, 129, 200, 10},
+        {ControlKind::RadioButton, 50093, "Ranking (Permutation Entropy)", {125, 118, 180, 10}, kTabStop},
+        {ControlKind::RadioButton, 50123, "Step Transformation Point to Point (GEntropy)", {125, 129, 180, 10},
          kTabStop},
-        {ControlKind::RadioButton, 50202, "Step Transformation Relativ to First (GEntropy)", {125, 140, 200, 10},
+        {ControlKind::RadioButton, 50202, "Step Transformation Relativ to First (GEntropy)", {125, 140, 180, 10},
          kTabStop},
-        {ControlKind::RadioButton, 50199, "AM Transformation (GEntropy)", {125, 151, 200, 10}, kTabStop},
-        {ControlKind::CheckBox, 50239, "Save Transformation / Bootstrap Results", {125, 165, 200, 10}, kTabStop},
+        {ControlKind::RadioButton, 50199, "AM Transformation (GEntropy)", {125, 151, 180, 10}, kTabStop},
+        {ControlKind::CheckBox, 50239, "Save Transformation / Bootstrap Results", {125, 165, 180, 10}, kTabStop},
         {ControlKind::PushButton, 50083, "Shannon", {125, 182, 60, 14}, kTabStop | kDefault},
-        {ControlKind::Static, 50039, "Samples", {295, 5, 60, 8}},
-        {ControlKind::Edit, 50049, "", {340, 3, 50, 12}, kEditStyle},
-        {ControlKind::PushButton, 50378, "Calculate Bootstraps", {295, 20, 95, 14}, kTabStop},
-        {ControlKind::PushButton, 50382, "Calculate Random Surro", {295, 38, 95, 14}, kTabStop},
-        {ControlKind::Edit, 50068, "", {340, 56, 50, 12}, kEditStyle | kHidden},
-        {ControlKind::Static, 50153, "Pointwise", {295, 80, 60, 8}},
-        {ControlKind::Static, 50131, "Window Width", {295, 94, 60, 8}},
-        {ControlKind::Edit, 50031, "", {360, 92, 30, 12}, kEditStyle},
-        {ControlKind::Static, 50148, "Delta Steps", {295, 108, 60, 8}},
-        {ControlKind::Edit, 50078, "", {360, 106, 30, 12}, kEditStyle},
-        {ControlKind::PushButton, 50112, "Calculate Pointwise", {295, 124, 95, 14}, kTabStop},
-        {ControlKind::PushButton, IDCANCEL, "Close", {330, 209, 60, 14}, kTabStop},
+        {ControlKind::Static, 50039, "Samples", {310, 5, 43, 8}},
+        {ControlKind::Edit, 50049, "", {355, 3, 50, 12}, kEditStyle},
+        {ControlKind::PushButton, 50378, "Calculate Bootstraps", {310, 20, 95, 14}, kTabStop},
+        {ControlKind::PushButton, 50382, "Calculate Random Surro", {310, 38, 95, 14}, kTabStop},
+        {ControlKind::Edit, 50068, "", {355, 56, 50, 12}, kEditStyle | kHidden},
+        {ControlKind::Static, 50153, "Pointwise", {310, 80, 60, 8}},
+        {ControlKind::Static, 50131, "Window Width", {310, 94, 60, 8}},
+        {ControlKind::Edit, 50031, "", {375, 92, 30, 12}, kEditStyle},
+        {ControlKind::Static, 50148, "Delta Steps", {310, 108, 60, 8}},
+        {ControlKind::Edit, 50078, "", {375, 106, 30, 12}, kEditStyle},
+        {ControlKind::PushButton, 50112, "Calculate Pointwise", {310, 124, 95, 14}, kTabStop},
+        {ControlKind::PushButton, IDCANCEL, "Close", {345, 209, 60, 14}, kTabStop},
     };
     resources_registry::RegisterDialog(std::move(d));
 }
@@ -174,7 +178,7 @@ void RegisterRecurrenceDialog()
         {ControlKind::Edit, 50044, "", {108, 27, 40, 13}, kEditStyle},
         {ControlKind::Static, 50137, "Time Spacing Delay", {152, 29, 150, 10}},
         {ControlKind::Edit, 50107, "", {108, 40, 40, 13}, kEditStyle},
-        {ControlKind::Static, 50192, "Vector Spacing (Number of Selected Time-Series)", {152, 42, 155, 10}},
+        {ControlKind::Static, 50192, "Vector Spacing (Number of Selected Time-Series)", {152, 39, 135, 17}},
         {ControlKind::RadioButton, 50093, "Percent (0-1) of Max Distance in Phase Space", {109, 56, 192, 13},
          kTabStop | kGroup},
         {ControlKind::RadioButton, 50103, "Percent (0-1) of Raw Data Standard Deviation", {109, 69, 192, 13}, kTabStop},
@@ -184,8 +188,8 @@ void RegisterRecurrenceDialog()
         {ControlKind::CheckBox, 50239, "Save Bitmap", {108, 137, 100, 9}, kTabStop},
         {ControlKind::PushButton, 50378, "Calculate", {108, 147, 50, 14}, kTabStop | kDefault},
         {ControlKind::GroupBox, 50161, "", {310, 0, 1, 164}},
-        {ControlKind::PushButton, 50412, "Random Surrogate", {316, 12, 62, 14}, kTabStop},
-        {ControlKind::PushButton, 50413, "FT Surrogate", {316, 30, 62, 14}, kTabStop},
+        {ControlKind::PushButton, 50412, "Random Surrogate", {316, 12, 66, 14}, kTabStop},
+        {ControlKind::PushButton, 50413, "FT Surrogate", {316, 30, 66, 14}, kTabStop},
         {ControlKind::Edit, 50380, "", {316, 49, 40, 13}, kEditStyle},
         {ControlKind::Static, 50389, "Number", {360, 51, 40, 10}},
         {ControlKind::Static, 50153, "Pointwise", {316, 111, 90, 9}},
@@ -219,7 +223,7 @@ void RegisterPatternDialog()
         {ControlKind::PushButton, 50065, "Ergebnisse speichern", {206, 61, 80, 10}, kTabStop},
         {ControlKind::Edit, 50107, "", {5, 33, 36, 12}, kEditStyle},
         {ControlKind::Static, 50125, "1. Zeitpunkt", {43, 35, 60, 8}},
-        {ControlKind::Edit, 50115, "", {5, 44, 36, 12}, kEditStyle},
+        {ControlKind::Edit, 50115, "", {5, 45, 36, 12}, kEditStyle},
         {ControlKind::Static, 50132, "2. Zeitpunkt", {43, 45, 60, 8}},
         {ControlKind::Edit, 50101, "", {3, 156, 285, 174},
          kBorder | kTabStop | kMultiLine | kWantReturn | kAutoVScroll | kVScroll},

@@ -33,7 +33,7 @@ void RegisterPhaseSpaceDialog()
     };
     auto slider = [&](int id, DialogRect r) { c.push_back({ControlKind::Slider, id, "", r, kTabStop}); };
 
-    frame(50295, {0, 0, 472, 379});
+    frame(50295, {0, 0, 472, 378});
     frame(50069, {2, 1, 374, 347});
     frame(50061, {2, 350, 98, 26});
     label(50034, "Time-Lag:", {5, 351, 35, 11});
@@ -66,8 +66,8 @@ void RegisterPhaseSpaceDialog()
         c.push_back({ControlKind::Edit, r.editId, "", {388, r.y + 20, 29, 12}, kBorder | kAutoHScroll | kTabStop});
         button(r.takeId, ">", {417, r.y + 21, 10, 10});
     }
-    c.push_back({ControlKind::RadioButton, 50251, "Rotation Around Origin", {377, 175, 87, 8}, kGroup | kTabStop});
-    c.push_back({ControlKind::RadioButton, 50255, "Rotation Around Mean", {377, 183, 88, 8}, kTabStop});
+    c.push_back({ControlKind::RadioButton, 50251, "Rotation Around Origin", {377, 175, 92, 8}, kGroup | kTabStop});
+    c.push_back({ControlKind::RadioButton, 50255, "Rotation Around Mean", {377, 183, 92, 8}, kTabStop});
     c.push_back({ControlKind::RadioButton, 50258, "Rotation Around Center", {377, 191, 92, 8}, kTabStop});
     label(50336, "Adjust min", {382, 210, 80, 9});
     slider(50337, {378, 220, 88, 9});
@@ -76,34 +76,36 @@ void RegisterPhaseSpaceDialog()
     slider(50340, {377, 251, 88, 9});
     button(50341, "0", {417, 262, 10, 10});
 
+    // The option column ends at the dialog's right edge; each caption has
+    // room for its text in the dialog's font.
     check(50113, "3-D", {476, 2, 31, 8});
-    check(50145, "No Front Line", {476, 14, 136, 8});
-    check(50150, "Doted Back Line", {476, 22, 128, 8});
-    check(50159, "Bold Axes", {476, 30, 128, 8});
-    check(50164, "Bold Frame", {476, 38, 128, 8});
-    check(50248, "No Frame", {476, 46, 128, 8});
-    check(50261, "Axis Cross B/W", {476, 55, 150, 8});
-    check(50316, "No Axis Cross", {476, 63, 150, 8});
-    check(50197, "Greyscale", {476, 72, 128, 8});
-    check(50219, "Swap x && y", {476, 97, 136, 8});
-    check(50232, "Swap Top && Bottom", {476, 105, 136, 8});
-    check(50236, "Swap Left && Right", {476, 113, 136, 8});
-    check(50264, "2-D - Potential Analysis", {476, 122, 86, 8});
+    check(50145, "No Front Line", {476, 14, 122, 8});
+    check(50150, "Doted Back Line", {476, 22, 122, 8});
+    check(50159, "Bold Axes", {476, 30, 122, 8});
+    check(50164, "Bold Frame", {476, 38, 122, 8});
+    check(50248, "No Frame", {476, 46, 122, 8});
+    check(50261, "Axis Cross B/W", {476, 55, 122, 8});
+    check(50316, "No Axis Cross", {476, 63, 122, 8});
+    check(50197, "Greyscale", {476, 72, 122, 8});
+    check(50219, "Swap x && y", {476, 97, 122, 8});
+    check(50232, "Swap Top && Bottom", {476, 105, 122, 8});
+    check(50236, "Swap Left && Right", {476, 113, 122, 8});
+    check(50264, "2-D - Potential Analysis", {476, 122, 100, 8});
     button(50267, "+", {476, 132, 8, 9});
     button(50270, "-", {484, 132, 8, 9});
-    label(50278, "Gitter", {495, 132, 60, 13});
+    label(50278, "Gitter", {495, 132, 60, 11});
     label(50274, "4", {476, 143, 60, 9});
     check(50139, "Line", {476, 173, 35, 8});
     check(50241, "Pixel", {476, 181, 35, 8});
     check(50244, "Box", {476, 189, 35, 8});
     button(50308, "+", {476, 198, 8, 9});
     button(50310, "-", {484, 198, 8, 9});
-    label(50315, "Boxs-Size", {495, 198, 60, 13});
+    label(50315, "Boxs-Size", {495, 198, 60, 11});
     label(50313, "5", {476, 209, 60, 9});
     slider(50342, {472, 219, 88, 9});
     button(50298, "+", {476, 228, 8, 9});
     button(50301, "-", {484, 228, 8, 9});
-    label(50307, "Mark Box at t", {495, 229, 70, 14});
+    label(50307, "Mark Box at t", {495, 229, 70, 11});
     label(50305, "0", {476, 240, 60, 9});
     c.push_back({ControlKind::ListBox, 50303, "", {476, 255, 120, 110}, kMultipleSel | kVScroll | kBorder | kTabStop});
     resources_registry::RegisterDialog(std::move(d));

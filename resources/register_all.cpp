@@ -1,6 +1,11 @@
 #include "resources/register_all.h"
 
+#include "resources/chaid_dialog.h"
 #include "resources/file_tool_dialogs.h"
+#include "resources/inference_dialogs.h"
+#include "resources/polynomial_dialog.h"
+#include "resources/regression_dialogs.h"
+#include "resources/survival_dialogs.h"
 
 namespace resources {
 
@@ -27,6 +32,16 @@ void RegisterAll()
     RegisterLyapunovDialogs();
     RegisterReliabilityDialog();
     RegisterPhaseSpaceDialog();
+    RegisterChaidDialog();
+    RegisterTestDialog();
+    RegisterRocDialog();
+    RegisterComputeDialog();
+    RegisterPolynomialDialog();
+    RegisterMultiRegressDialog();
+    RegisterLogRegressDialog();
+    RegisterCoxRegressDialog();
+    RegisterKaplanDialog();
+    RegisterMatchingDialog();
 }
 
 }  // namespace resources

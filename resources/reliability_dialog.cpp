@@ -50,7 +50,7 @@ void RegisterReliabilityDialog()
         {ControlKind::ListBox, 50246, "", {195, 16, 60, 82}, kSingleList},
         {ControlKind::Static, 50254, "Other Scales", {266, 6, 60, 8}},
         {ControlKind::ListBox, 50253, "", {266, 16, 60, 82}, kMultiList},
-        {ControlKind::Static, 50045, "Recode Factor", {331, 6, 48, 8}},
+        {ControlKind::Static, 50045, "Recode Factor", {331, 6, 50, 8}},
         {ControlKind::Edit, 50044, "", {331, 16, 40, 12}, kEditStyle},
         {ControlKind::GroupBox, 50087, "Rahmen1", {382, 0, 268, 305}},
         {ControlKind::Static, 50109, "Item Inclusion", {420, 3, 50, 8}},

@@ -26,19 +26,19 @@ void RegisterCoxRegressDialog()
         {ControlKind::ListBox, 50032, "", {3, 12, 97, 162}, kList},
         {ControlKind::ListBox, 50074, "", {114, 13, 97, 162}, kList},
         {ControlKind::ListBox, 50037, "", {224, 12, 97, 162}, kList | kMultipleSel},
-        {ControlKind::CheckBox, 50084, "Stepwise Forward (vs Full Model)", {328, 11, 115, 8}, kTabStop | kGroup},
+        {ControlKind::CheckBox, 50084, "Stepwise Forward (vs Full Model)", {328, 11, 124, 8}, kTabStop | kGroup},
         {ControlKind::CheckBox, 50090, "Bootstrapping", {328, 25, 140, 13}, kTabStop | kGroup},
         {ControlKind::Edit, 50100, "", {328, 41, 56, 14}, kEdit},
-        {ControlKind::CheckBox, 50114, "Detailed Output", {328, 59, 62, 8}, kTabStop | kGroup},
+        {ControlKind::CheckBox, 50114, "Detailed Output", {328, 59, 66, 8}, kTabStop | kGroup},
         {ControlKind::ListBox, 50122, "", {328, 78, 56, 42}, kList},
         {ControlKind::PushButton, 50133, "Start", {516, 13, 50, 14}, kTabStop | kDefault | kGroup},
         {ControlKind::PushButton, IDCANCEL, "Cancel", {516, 32, 50, 14}, kTabStop | kGroup},
         {ControlKind::Static, 50057, "Event", {4, 3, 86, 8}, kAlignCenter | kGroup},
         {ControlKind::Static, 50080, "Time", {111, 3, 92, 8}, kAlignCenter | kGroup},
-        {ControlKind::Static, 50063, "Predictors", {246, 3, 32, 8}, kAlignCenter | kGroup},
-        {ControlKind::Static, 50046, "Listwise Elimination of System Missings is enabled.", {327, 127, 152, 8}, kGroup},
+        {ControlKind::Static, 50063, "Predictors", {242, 3, 40, 8}, kAlignCenter | kGroup},
+        {ControlKind::Static, 50046, "Listwise Elimination of System Missings is enabled.", {327, 127, 170, 8}, kGroup},
         {ControlKind::Static, 50111, "Samples", {386, 44, 64, 13}, kGroup},
-        {ControlKind::Static, 50131, "Adaption\r\nof Likelihood\r\nOptimization", {387, 78, 41, 24}, kGroup},
+        {ControlKind::Static, 50131, "Adaption\r\nof Likelihood\r\nOptimization", {387, 78, 44, 26}, kGroup},
     };
     resources_registry::RegisterDialog(std::move(d));
 }
@@ -53,7 +53,7 @@ void RegisterKaplanDialog()
     d.rect = {0, 0, 436, 194};
     d.fontFace = "MS Sans Serif";
     d.controls = {
-        {ControlKind::Static, 0, "Last Time", {335, 2, 31, 8}, kGroup},
+        {ControlKind::Static, 0, "Last Time", {333, 2, 36, 8}, kGroup},
         {ControlKind::Edit, 50420, "", {333, 11, 33, 14}, kEdit},
         {ControlKind::ListBox, 50032, "", {3, 12, 97, 162}, kList},
         {ControlKind::ListBox, 50074, "", {114, 13, 97, 162}, kList},
@@ -62,7 +62,7 @@ void RegisterKaplanDialog()
         {ControlKind::PushButton, IDCANCEL, "Cancel", {383, 32, 50, 14}, kTabStop | kGroup},
         {ControlKind::Static, 50057, "Event", {4, 3, 86, 8}, kAlignCenter | kGroup},
         {ControlKind::Static, 50080, "Time", {111, 3, 92, 8}, kAlignCenter | kGroup},
-        {ControlKind::Static, 50063, "Factor", {246, 3, 20, 8}, kAlignCenter | kGroup},
+        {ControlKind::Static, 50063, "Factor", {241, 3, 30, 8}, kAlignCenter | kGroup},
     };
     resources_registry::RegisterDialog(std::move(d));
 }
@@ -82,13 +82,13 @@ void RegisterMatchingDialog()
         {ControlKind::PushButton, 9, "Hilfe", {317, 3, 50, 14}, kTabStop | kGroup},
         {ControlKind::PushButton, 50053, "Vollständiger Vergleich", {201, 21, 107, 14}, kTabStop | kGroup},
         {ControlKind::Static, 50390, "Spalte für eindeutige Lable", {6, 4, 91, 12}, kGroup},
-        {ControlKind::Edit, 50380, "", {103, 3, 59, 14}, kEdit},
-        {ControlKind::Static, 50395, "Spalte mit Gruppeninformation", {6, 20, 98, 12}, kGroup},
-        {ControlKind::Edit, 50381, "", {103, 19, 59, 14}, kEdit},
+        {ControlKind::Edit, 50380, "", {110, 3, 59, 14}, kEdit},
+        {ControlKind::Static, 50395, "Spalte mit Gruppeninformation", {6, 20, 102, 12}, kGroup},
+        {ControlKind::Edit, 50381, "", {110, 19, 59, 14}, kEdit},
         {ControlKind::Static, 50396, "Key-Wert", {6, 36, 95, 14}, kGroup},
-        {ControlKind::Edit, 50383, "", {103, 35, 59, 14}, kEdit},
+        {ControlKind::Edit, 50383, "", {110, 35, 59, 14}, kEdit},
         {ControlKind::Static, 50110, "Matching-Wert", {6, 51, 91, 14}, kGroup},
-        {ControlKind::Edit, 50031, "", {103, 50, 59, 14}, kEdit},
+        {ControlKind::Edit, 50031, "", {110, 50, 59, 14}, kEdit},
     };
     const int variables[15] = {50036, 50044, 50049, 50060, 50068, 50073, 50079, 50086,
                                50092, 50101, 50181, 50190, 50198, 50207, 50217};
@@ -97,7 +97,7 @@ void RegisterMatchingDialog()
     for (int i = 0; i < 15; ++i) {
         const int y = 73 + (285 - 73) * i / 14;
         d.controls.push_back({ControlKind::Static, 0, "Variable", {6, y + 1, 91, 12}, kGroup});
-        d.controls.push_back({ControlKind::Edit, variables[i], "", {103, y, 59, 14}, kEdit});
+        d.controls.push_back({ControlKind::Edit, variables[i], "", {110, y, 59, 14}, kEdit});
         d.controls.push_back({ControlKind::Static, 0, "Faktor", {209, y + 1, 91, 12}, kGroup});
         d.controls.push_back({ControlKind::Edit, weights[i], "", {306, y, 59, 14}, kEdit});
     }

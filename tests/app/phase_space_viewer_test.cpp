@@ -76,7 +76,11 @@ TEST_F(PhaseViewerTest, MarkedColumnsBecomeTheSeries)
     EXPECT_EQ(s.grid, 4u);
     EXPECT_EQ(s.boxSize, 5u);
     EXPECT_EQ(Text(v, Phasenraum::kAngleEdits[0]), "0.0");
-    // The drawing window fills frame 50069, about the 556 pixels the 3-D layout is made for.
+    // The drawing window fills frame 50069 from (5, 4), so the lag and spacing
+    // controls below the frame stay in sight; about the 556 pixels the 3-D
+    // layout is made for.
+    const platform::Rect frameRect = platform::harness::ControlRect(*v, Phasenraum::kDrawingFrame);
+    EXPECT_EQ(v->DrawingWindow()->GetWindowRect(), (platform::Rect{5, 4, frameRect.Width(), frameRect.Height()}));
     EXPECT_NEAR(v->DrawingWindow()->DrawingWidth(), 556, 40);
     const std::string folder = testsupport::MakeTempFolder("phase_viewer");
     ASSERT_TRUE(platform::GrabWindowToPng(*v, folder + "/viewer.png"));

@@ -58,6 +58,24 @@ TEST_F(TimeLagDialogTest, FixedBoxCurveAndMinimumMatchTheReference)
     }
 }
 
+TEST_F(TimeLagDialogTest, EachPageShowsItsOwnLabelsAndEdits)
+{
+    Open(11191);
+    using MI = MutualInformation;
+    const int pageControls[3][4] = {{MI::kBoxes, MI::kBoxesLabel, MI::kFixedBoxes, 0},
+                                    {MI::kSettingsLabel, 0, 0, 0},
+                                    {MI::kDimension, MI::kDimensionLabel, MI::kLogL, MI::kLogLLabel}};
+    for (int page = 0; page < 3; ++page) {
+        SCOPED_TRACE(page);
+        ASSERT_TRUE(platform::harness::PickTab(*dialog, MI::kTabs, page));
+        EXPECT_TRUE(platform::harness::IsControlVisible(*dialog, MI::kLargestDelay));
+        for (int other = 0; other < 3; ++other)
+            for (int id : pageControls[other])
+                if (id)
+                    EXPECT_EQ(platform::harness::IsControlVisible(*dialog, id), other == page) << id;
+    }
+}
+
 TEST_F(TimeLagDialogTest, PartitionEstimateAddsItsWholeCurve)
 {
     OpenPicked();

@@ -352,6 +352,15 @@ TEST(DialogUnits, RectanglesScaleByBaseUnits)
     // With base units 6 x 13: x and width by 6/4, y and height by 13/8.
     const Rect r = MapDialogRect(DialogRect{7, 21, 226, 12}, Size{6, 13});
     EXPECT_EQ(r, (Rect{11, 34, 11 + 339, 34 + 20}));
+    // Edges that meet in dialog units meet in pixels: rounding the size apart
+    // from the place would let the upper rectangle reach into the lower one.
+    const struct { DialogRect upper, lower; Size base; } touching[] = {
+        {{108, 27, 40, 13}, {108, 40, 40, 13}, {6, 12}},
+        {{377, 61, 80, 9}, {381, 70, 80, 9}, {6, 12}},
+        {{1, 1, 5, 1}, {1, 2, 5, 1}, {6, 13}},
+    };
+    for (const auto& t : touching)
+        EXPECT_EQ(MapDialogRect(t.upper, t.base).bottom, MapDialogRect(t.lower, t.base).top) << t.upper.y;
 }
 
 TEST_F(DialogTest, TemplateControlsArePlacedByTheDialogFontsBaseUnits)

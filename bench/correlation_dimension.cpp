@@ -20,20 +20,23 @@ Series Henon(int n)
     return out;
 }
 
-// D2 of a Henon series of 10,000 values over m = 1 .. 10 (tau 1, spacing 1,
-// Theiler window 1, accuracy 120): both pair passes of every dimension and the
-// region search. Argument: 0 one thread, 1 the worker threads.
-void BM_CorrelationDimension(benchmark::State& state)
+// Pairs compared over m = 1 .. 10 (tau 1, spacing 1, Theiler window 1),
+// counted once per dimension.
+std::uint64_t PairsOverTenDimensions(std::size_t n)
 {
-    const Series x = Henon(10000);
     std::uint64_t pairs = 0;
     for (int m = 1; m <= 10; ++m) {
         PairGeometry g;
         g.dimension = m;
-        g.vectorCount = static_cast<std::size_t>(DelayVectorCount(x.size(), m, 1, 1));
+        g.vectorCount = static_cast<std::size_t>(DelayVectorCount(n, m, 1, 1));
         g.theilerWindow = 1;
         pairs += ComparedPairCount(g);
     }
+    return pairs;
+}
+
+void RunOverTenDimensions(benchmark::State& state, const Series& x, const D2RunOptions& options)
+{
     for (auto _ : state) {
         D2Settings s;
         s.embeddingStart = 1;
@@ -44,15 +47,34 @@ void BM_CorrelationDimension(benchmark::State& state)
         s.theilerWindow = 1;
         std::vector<double> low, high;
         D2SummaryRecord summary;
-        D2RunOptions options;
-        options.parallel = state.range(0) != 0;
         const D2Result r = CalculateD2(x, s, low, high, summary, kD2SeriesItself, nullptr, nullptr, 1, 0, options);
         benchmark::DoNotOptimize(r);
     }
-    state.counters["pairs/s"] =
-        benchmark::Counter(static_cast<double>(pairs) * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["pairs/s"] = benchmark::Counter(
+        static_cast<double>(PairsOverTenDimensions(x.size())) * state.iterations(), benchmark::Counter::kIsRate);
+}
+
+// D2 of a Henon series of 10,000 values over m = 1 .. 10 (tau 1, spacing 1,
+// Theiler window 1, accuracy 120): both pair sweeps over all dimensions and
+// the region search of each. Argument: 0 one thread, 1 the worker threads.
+void BM_CorrelationDimension(benchmark::State& state)
+{
+    D2RunOptions options;
+    options.parallel = state.range(0) != 0;
+    RunOverTenDimensions(state, Henon(10000), options);
 }
 BENCHMARK(BM_CorrelationDimension)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same over 100,000 values on 8 threads (5·10^9 pairs per dimension).
+// Its memory stays linear in the series: the pair loops keep one block of
+// sums and the counters of each worker, never the distances.
+void BM_CorrelationDimensionLongSeries(benchmark::State& state)
+{
+    D2RunOptions options;
+    options.threads = 8;
+    RunOverTenDimensions(state, Henon(100000), options);
+}
+BENCHMARK(BM_CorrelationDimensionLongSeries)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Pointwise dimension of the same series over m = 2 .. 10 with 15 focus
 // points over a fixed region: every reference point against every vector

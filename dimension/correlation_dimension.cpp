@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <new>
 
@@ -46,6 +47,38 @@ double ShortLimitSquared(double limit, double low, double high, int dimension)
     return std::bit_cast<double>(lo);
 }
 
+// Logarithmic bins between the smallest and the largest distance of one
+// dimension, and the table that classifies squared sums by them.
+struct LogBins {
+    double lnMin = 0;
+    double width = 0;
+
+    LogBins(const DistanceScan& scan, int m, int accuracy)
+        : lnMin(std::log(PairDistance(scan.smallestSquared, m))),
+          width(std::fabs((std::log(PairDistance(scan.largestSquared, m)) - lnMin) / accuracy))
+    {
+    }
+
+    DistanceClasses Classes(const DistanceScan& scan, int m, int accuracy) const
+    {
+        const double low = lnMin, w = width, rootM = std::sqrt(static_cast<double>(m));
+        auto bin = [low, w, accuracy, m](double q) {
+            const double v = (std::log(PairDistance(q, m)) - low) / w;
+            if (!(v >= 0))
+                return 0;
+            if (v >= accuracy)
+                return accuracy - 1;
+            const int b = static_cast<int>(v);
+            return b >= accuracy ? accuracy - 1 : b;
+        };
+        auto guess = [low, w, rootM](int k) {
+            const double d = std::exp(low + k * w) * rootM;
+            return d * d;
+        };
+        return DistanceClasses(bin, accuracy, scan.smallestSquared, scan.largestSquared, guess);
+    }
+};
+
 // Everything one run of CalculateD2 carries from dimension to dimension.
 class D2Run {
 public:
@@ -62,8 +95,17 @@ public:
 private:
     enum class Step { Next, End };
 
-    Step Dimension(int m, const double* x, std::size_t n, std::vector<double>& lowPerDim,
-                   std::vector<double>& highPerDim);
+    // The pair sweeps of the dimensions first .. last (one spacing), then
+    // each dimension's curve, region and fit in turn.
+    Step Sweep(int first, int last, const double* x, std::size_t n, std::vector<double>& lowPerDim,
+               std::vector<double>& highPerDim);
+    Step Dimension(int m, DistanceScan& scan, const DistanceCounts& counts, std::unique_ptr<KernelProgress>& progress,
+                   std::vector<double>& lowPerDim, std::vector<double>& highPerDim);
+    // ln of the share of short distances of the last dimension that reached
+    // that step: counted in the sweep when its limit was known then, else by
+    // one more sweep over that dimension alone.
+    void SettleShortShare(const double* x);
+    PairPassControl Control(std::unique_ptr<KernelProgress>& progress) const;
     void Box(const std::string& text) const
     {
         platform::MessageBox(nullptr, text, status_, platform::MB_OK | platform::MB_ICONEXCLAMATION);
@@ -92,35 +134,22 @@ private:
     double savedK2Length_ = -500.0;
     std::vector<double> d2_;
     std::vector<double> logCK2_;
+    // The short distances of the dimension whose share is still to be set.
+    struct ShortShare {
+        bool pending = false;
+        DimensionRange range;
+        double limitSquared = -1;
+        double total = 0;
+    } short_;
+    DimensionRange range_;  // geometry of the current sweep
+    std::vector<double> knownLimit_;  // per dimension of the sweep: the short limit counted, NaN when none
 };
 
-D2Run::Step D2Run::Dimension(int m, const double* x, std::size_t n, std::vector<double>& lowPerDim,
-                             std::vector<double>& highPerDim)
+PairPassControl D2Run::Control(std::unique_ptr<KernelProgress>& progress) const
 {
-    PumpMessages();
-    if (StopRequested())
-        return Step::End;
-    const int spacing = (s_.embeddingEnd > s_.embeddingStart && s_.adjustVectorSpacing) ? m : s_.vectorSpacing;
-    std::unique_ptr<KernelProgress> progress;
-    if (showProgress_) {
-        progress = std::make_unique<KernelProgress>(options_.progressParent, "Distances");
-        progress->SetText("Distances");
-    }
-    const long long vectors = DelayVectorCount(n, m, spacing, s_.tau);
-    if (vectors < 0) {
-        EndTable();
-        if (output_)
-            output_->AppendStyled("<br>Too few data points to handle these parameters.<br>", kReportWarning);
-        return Step::End;
-    }
-    PairGeometry g;
-    g.dimension = m;
-    g.delay = s_.tau;
-    g.spacing = spacing;
-    g.theilerWindow = s_.theilerWindow;
-    g.vectorCount = static_cast<std::size_t>(vectors);
     PairPassControl control;
     control.parallel = options_.parallel;
+    control.workers = options_.threads;
     control.poll = [&progress](int percent) {
         if (progress)
             progress->SetPosition(percent);
@@ -128,46 +157,126 @@ D2Run::Step D2Run::Dimension(int m, const double* x, std::size_t n, std::vector<
             PumpMessages();
         return StopRequested();
     };
+    return control;
+}
+
+D2Run::Step D2Run::Sweep(int first, int last, const double* x, std::size_t n, std::vector<double>& lowPerDim,
+                         std::vector<double>& highPerDim)
+{
+    PumpMessages();
+    if (StopRequested())
+        return Step::End;
+    const int spacing =
+        (s_.embeddingEnd > s_.embeddingStart && s_.adjustVectorSpacing) ? first : s_.vectorSpacing;
+    std::unique_ptr<KernelProgress> progress;
+    if (showProgress_) {
+        progress = std::make_unique<KernelProgress>(options_.progressParent, "Distances");
+        progress->SetText("Distances");
+    }
+    auto tooFew = [this] {
+        EndTable();
+        if (output_)
+            output_->AppendStyled("<br>Too few data points to handle these parameters.<br>", kReportWarning);
+        return Step::End;
+    };
+    // The dimensions that have vectors, and of those the ones with a
+    // non-zero distance, take part in the sweeps; the run ends at the first
+    // other one, after the ones before it.
+    int swept = first - 1;
+    while (swept < last && DelayVectorCount(n, swept + 1, spacing, s_.tau) >= 0)
+        ++swept;
+    if (swept < first)
+        return tooFew();
+    range_.first = first;
+    range_.last = swept;
+    range_.delay = s_.tau;
+    range_.spacing = spacing;
+    range_.theilerWindow = s_.theilerWindow;
+    range_.seriesLength = n;
+    const PairPassControl control = Control(progress);
 
     // Distance pass: range of the distances.
-    DistanceScan scan = ScanPairDistances(x, n, g, s_.exactD2 != 0, control);
-    if (scan.stopped)
+    std::vector<DistanceScan> scans = ScanPairDistances(x, range_, s_.exactD2 != 0, control);
+    if (scans.front().stopped)
         return Step::End;
-    if (scan.nonZero == 0)
-        return Step::End;
-    const double smallest = PairDistance(scan.smallestSquared, m);
-    const double largest = PairDistance(scan.largestSquared, m);
-    if (largest > kLargeDistance && !quiet_ && !largeDistanceSaid_) {
+    int counted = first - 1;
+    while (counted < swept && scans[counted + 1 - first].nonZero > 0)
+        ++counted;
+
+    // Counting pass: logarithmic bins between the smallest and the largest.
+    std::vector<DistanceCounts> counts;
+    knownLimit_.assign(static_cast<std::size_t>(swept - first + 1), std::numeric_limits<double>::quiet_NaN());
+    if (counted >= first) {
+        if (progress)
+            progress->SetText("Counting");
+        const int accuracy = s_.accuracy;
+        std::vector<DistanceClasses> classes;
+        std::vector<DimensionCounting> what(static_cast<std::size_t>(counted - first + 1));
+        classes.reserve(what.size());
+        for (int m = first; m <= counted; ++m) {
+            const DistanceScan& scan = scans[m - first];
+            classes.push_back(LogBins(scan, m, accuracy).Classes(scan, m, accuracy));
+            DimensionCounting& w = what[m - first];
+            w.classes = &classes.back();
+            // The K2 length of the first dimension is the caller's; the
+            // later ones read it when the first dimension has found its
+            // region, or from the caller with a fixed region.
+            double limit = std::numeric_limits<double>::quiet_NaN();
+            if (m == s_.embeddingStart)
+                limit = s_.logLForK2;
+            else if (s_.fixedScalingRegion || first > s_.embeddingStart)
+                limit = savedK2Length_;
+            if (!std::isnan(limit)) {
+                knownLimit_[m - first] = limit;
+                w.shortLimitSquared = ShortLimitSquared(limit, scan.smallestSquared, scan.largestSquared, m);
+            }
+        }
+        DimensionRange countedRange = range_;
+        countedRange.last = counted;
+        counts = CountPairDistances(x, countedRange, what, control);
+        if (counts.front().stopped)
+            return Step::End;
+    }
+
+    for (int m = first; m <= last; ++m) {
+        if (m > first) {
+            PumpMessages();
+            if (StopRequested())
+                return Step::End;
+        }
+        if (m > swept)
+            return tooFew();
+        if (m > counted)
+            return Step::End;
+        if (Dimension(m, scans[m - first], counts[m - first], progress, lowPerDim, highPerDim) == Step::End)
+            return Step::End;
+    }
+    return Step::Next;
+}
+
+void D2Run::SettleShortShare(const double* x)
+{
+    if (!short_.pending)
+        return;
+    short_.pending = false;
+    std::unique_ptr<KernelProgress> none;
+    std::uint64_t shortCount = 0;
+    if (!CountShortDistances(x, short_.range, short_.limitSquared, Control(none), shortCount))
+        return;
+    s_.logCAtLForK2 = shortCount > 0 ? std::log(static_cast<double>(shortCount) / short_.total) : kNoShortDistance;
+}
+
+D2Run::Step D2Run::Dimension(int m, DistanceScan& scan, const DistanceCounts& counts,
+                             std::unique_ptr<KernelProgress>& progress, std::vector<double>& lowPerDim,
+                             std::vector<double>& highPerDim)
+{
+    if (PairDistance(scan.largestSquared, m) > kLargeDistance && !quiet_ && !largeDistanceSaid_) {
         largeDistanceSaid_ = true;
         Box("Distance higher than 100000. Sorry.");
     }
-
-    // Counting pass: logarithmic bins between the smallest and the largest.
     const int accuracy = s_.accuracy;
-    const double lnMin = std::log(smallest);
-    const double lnMax = std::log(largest);
-    const double width = std::fabs((lnMax - lnMin) / accuracy);
-    if (progress)
-        progress->SetText("Counting");
-    const double rootM = std::sqrt(static_cast<double>(m));
-    auto bin = [lnMin, width, accuracy, m](double q) {
-        const double v = (std::log(PairDistance(q, m)) - lnMin) / width;
-        if (!(v >= 0))
-            return 0;
-        if (v >= accuracy)
-            return accuracy - 1;
-        const int b = static_cast<int>(v);
-        return b >= accuracy ? accuracy - 1 : b;
-    };
-    auto guess = [lnMin, width, rootM](int k) {
-        const double d = std::exp(lnMin + k * width) * rootM;
-        return d * d;
-    };
-    const DistanceClasses classes(bin, accuracy, scan.smallestSquared, scan.largestSquared, guess);
-    const double shortLimit = ShortLimitSquared(s_.logLForK2, scan.smallestSquared, scan.largestSquared, m);
-    DistanceCounts counts = CountPairDistances(x, n, g, classes, shortLimit, control);
-    if (counts.stopped)
-        return Step::End;
+    const LogBins bins(scan, m, accuracy);
+    const double lnMin = bins.lnMin, width = bins.width;
     if (s_.debugMode) {
         std::uint64_t all = 0, fromOne = 0;
         for (int k = 0; k < accuracy; ++k) {
@@ -184,8 +293,18 @@ D2Run::Step D2Run::Dimension(int m, const double* x, std::size_t n, std::vector<
 
     // Correlation integral and the points of the curve.
     const double total = static_cast<double>(scan.nonZero);
-    s_.logCAtLForK2 =
-        counts.shortCount > 0 ? std::log(static_cast<double>(counts.shortCount) / total) : kNoShortDistance;
+    const double known = knownLimit_[m - range_.first];
+    if (known == s_.logLForK2) {
+        short_.pending = false;
+        s_.logCAtLForK2 =
+            counts.shortCount > 0 ? std::log(static_cast<double>(counts.shortCount) / total) : kNoShortDistance;
+    } else {
+        short_.pending = true;
+        short_.range = range_;
+        short_.range.first = short_.range.last = m;
+        short_.limitSquared = ShortLimitSquared(s_.logLForK2, scan.smallestSquared, scan.largestSquared, m);
+        short_.total = total;
+    }
     CorrelationCurve curve;
     std::uint64_t cumulative = 0;
     for (int k = 0; k < accuracy; ++k) {
@@ -456,14 +575,21 @@ D2Result D2Run::Run(const Series& series, std::vector<double>& lowPerDim, std::v
         output_->TableRow("", kTableOpen);
         output_->TableRow("Dim\t  min\t  max\t  D2\t  r\t  K2(2)", kTableHeader);
     }
+    // All dimensions in one sweep when they share the vectors: not when the
+    // spacing follows the dimension, nor when every distance is kept.
     const std::size_t n = work.size();
-    for (int m = s_.embeddingStart; m <= end; ++m) {
-        if (Dimension(m, work.data(), n, lowPerDim, highPerDim) == Step::End) {
-            EndTable();
-            return zero;
-        }
+    const bool together = !s_.exactD2 && !(s_.adjustVectorSpacing && end > s_.embeddingStart);
+    const int perSweep = together ? DimensionsPerSweep(s_.accuracy) : 1;
+    Step step = Step::Next;
+    for (int m = s_.embeddingStart; m <= end && step == Step::Next;) {
+        const int last = static_cast<int>(std::min<long long>(end, static_cast<long long>(m) + perSweep - 1));
+        step = Sweep(m, last, work.data(), n, lowPerDim, highPerDim);
+        m = last + 1;
     }
+    SettleShortShare(work.data());
     EndTable();
+    if (step == Step::End)
+        return zero;
     D2Result result;
     Finish(result, summary, lowPerDim, highPerDim);
     return result;

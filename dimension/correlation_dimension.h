@@ -23,6 +23,7 @@ struct D2RunOptions {
     D2Curve* curve = nullptr;                    // receives the last dimension's points
     platform::Window* progressParent = nullptr;  // owner of the progress dialog
     bool parallel = true;                        // worker threads in the pair loops
+    int threads = 0;                             // how many; 0: as many as the machine offers
 };
 
 // Run types.

@@ -46,86 +46,157 @@ std::size_t EarlierVectors(const PairGeometry& g, std::size_t h)
     return h >= gap ? (h - gap) / g.spacing + 1 : 0;
 }
 
-// q[t] = squared component sum between vector i and vector first + t·s,
-// summed over k = 0 .. m - 1 in that order. Built for the wider vector units
-// too; the sums are the same, term by term, in every build.
-__attribute__((target_clones("avx512f", "avx2", "default"))) void RowSquaredSums(
-    const double* x, int dimension, std::size_t tau, std::size_t s, std::size_t i, std::size_t first,
-    std::size_t count, double* q)
+// The components of the delay vectors laid out so that component k of the
+// vectors 0, 1, 2, ... (starting at 0, s, 2s, ...) lies contiguously: with a
+// spacing above 1 the series is copied once, value x[r + u·s] to place u of
+// block r.
+class DelayLayout {
+public:
+    DelayLayout(const double* x, std::size_t n, int spacing, int delay, int dimensions)
+    {
+        const std::size_t s = static_cast<std::size_t>(spacing);
+        const std::size_t tau = static_cast<std::size_t>(delay);
+        offset_.resize(static_cast<std::size_t>(dimensions));
+        if (s == 1) {
+            data_ = x;
+            for (int k = 0; k < dimensions; ++k)
+                offset_[k] = static_cast<std::size_t>(k) * tau;
+            return;
+        }
+        copy_.resize(n);
+        std::vector<std::size_t> blockStart(s);
+        std::size_t at = 0;
+        for (std::size_t r = 0; r < s; ++r) {
+            blockStart[r] = at;
+            for (std::size_t i = r; i < n; i += s)
+                copy_[at++] = x[i];
+        }
+        data_ = copy_.data();
+        for (int k = 0; k < dimensions; ++k) {
+            const std::size_t shift = static_cast<std::size_t>(k) * tau;
+            offset_[k] = blockStart[shift % s] + shift / s;
+        }
+    }
+
+    // Component k of vector u; valid for the vectors of a dimension above k.
+    const double* Component(int k, std::size_t u) const { return data_ + offset_[k] + u; }
+
+private:
+    const double* data_ = nullptr;
+    std::vector<double> copy_;
+    std::vector<std::size_t> offset_;
+};
+
+// The vectorised loops are built for the wide vector units too; every clone
+// rounds the same: products and sums as written, fused only through fma.
+#define ZELVOX_WIDE_UNITS __attribute__((target_clones("avx512f", "arch=haswell", "default")))
+
+// q[t] = (a - y[t])², the first term of a squared sum.
+ZELVOX_WIDE_UNITS void FirstTerm(const double* y, double a, std::size_t n, double* q)
 {
-    if (s == 1) {
-        {
-            const double a = x[i];
-            const double* y = x + first;
-            for (std::size_t t = 0; t < count; ++t) {
-                const double d = a - y[t];
-                q[t] = d * d;
-            }
-        }
-        for (int k = 1; k < dimension; ++k) {
-            const double a = x[i + k * tau];
-            const double* y = x + first + k * tau;
-            for (std::size_t t = 0; t < count; ++t) {
-                const double d = a - y[t];
-                q[t] += d * d;
-            }
-        }
+    for (std::size_t t = 0; t < n; ++t) {
+        const double d = a - y[t];
+        q[t] = d * d;
+    }
+}
+
+// q[t] += (a - y[t])² with one rounding.
+ZELVOX_WIDE_UNITS void NextTerm(const double* y, double a, std::size_t n, double* q)
+{
+    for (std::size_t t = 0; t < n; ++t) {
+        const double d = a - y[t];
+        q[t] = std::fma(d, d, q[t]);
+    }
+}
+
+// Term k of a squared sum: the first sets it, each later one adds to it.
+void Term(int k, const double* y, double a, std::size_t n, double* q)
+{
+    if (k == 0)
+        FirstTerm(y, a, n, q);
+    else
+        NextTerm(y, a, n, q);
+}
+
+// One term and the range and number of the resulting non-zero squared sums.
+// Squared sums are never negative, so their bit patterns order like their
+// values and the reduction runs on integers; b - 1 takes a zero sum past
+// every other one for the smallest.
+ZELVOX_WIDE_UNITS void TermAndRange(const double* y, double a, std::size_t n, double* q, bool first,
+                                    std::uint64_t& lo, std::uint64_t& hi, std::uint64_t& nonZero)
+{
+    std::uint64_t lowest = lo - 1, highest = hi, count = 0;
+    for (std::size_t t = 0; t < n; ++t) {
+        const double d = a - y[t];
+        const double s = first ? d * d : std::fma(d, d, q[t]);
+        q[t] = s;
+        const std::uint64_t bits = DistanceClasses::Bits(s);
+        lowest = std::min(lowest, bits - 1);
+        highest = std::max(highest, bits);
+        count += bits != 0;
+    }
+    lo = lowest + 1;
+    hi = highest;
+    nonZero += count;
+}
+
+// One term, the cell of each resulting squared sum (zero sums to `zeroCell`)
+// and the number of non-zero sums at or below shortLimit.
+ZELVOX_WIDE_UNITS void TermAndCells(const double* y, double a, std::size_t n, double* q, bool first,
+                                    const DistanceClasses::Cells& v, std::uint32_t zeroCell, double shortLimit,
+                                    std::uint32_t* cells, std::uint64_t& shortCount)
+{
+    const unsigned shift = v.shift;
+    const std::int64_t base = v.base, last = v.last;
+    const std::uint32_t below = v.below, above = v.above;
+    std::uint64_t counted = 0;
+    for (std::size_t t = 0; t < n; ++t) {
+        const double d = a - y[t];
+        const double s = first ? d * d : std::fma(d, d, q[t]);
+        q[t] = s;
+        const std::uint64_t bits = DistanceClasses::Bits(s);
+        const std::int64_t c = static_cast<std::int64_t>(bits >> shift) - base;
+        std::uint32_t cell = c < 0 ? below : static_cast<std::uint32_t>(c);
+        cell = c > last ? above : cell;
+        cells[t] = bits == 0 ? zeroCell : cell;
+        counted += (s <= shortLimit) & (bits != 0);
+    }
+    shortCount += counted;
+}
+
+// Adds the classes of q[0 .. n - 1] (cells from TermAndCells) to `copies`
+// counter rows of `stride` counters (1 or 4); spreading neighbouring pairs
+// over four rows keeps their increments from waiting on each other.
+void CountCells(const DistanceClasses& classes, const DistanceClasses::Cells& v, const double* q,
+                const std::uint32_t* cells, std::size_t n, std::uint32_t* counts, std::size_t stride, int copies)
+{
+    if (!v.packed) {
+        for (std::size_t t = 0; t < n; ++t)
+            ++counts[(copies == 4 ? (t & 3) * stride : 0) + classes.ClassInCell(q[t], cells[t])];
         return;
     }
-    {
-        const double a = x[i];
-        const double* y = x + first;
-        for (std::size_t t = 0; t < count; ++t) {
-            const double d = a - y[t * s];
-            q[t] = d * d;
+    const std::uint64_t* packed = v.packed;
+    const std::uint64_t mask = v.lowMask;
+    auto cls = [&](std::size_t t) { return ((DistanceClasses::Bits(q[t]) & mask) + packed[cells[t]]) >> 53; };
+    std::size_t t = 0;
+    if (copies == 4) {
+        std::uint32_t* c0 = counts;
+        std::uint32_t* c1 = counts + stride;
+        std::uint32_t* c2 = counts + 2 * stride;
+        std::uint32_t* c3 = counts + 3 * stride;
+        for (; t + 4 <= n; t += 4) {
+            ++c0[cls(t)];
+            ++c1[cls(t + 1)];
+            ++c2[cls(t + 2)];
+            ++c3[cls(t + 3)];
         }
     }
-    for (int k = 1; k < dimension; ++k) {
-        const double a = x[i + k * tau];
-        const double* y = x + first + k * tau;
-        for (std::size_t t = 0; t < count; ++t) {
-            const double d = a - y[t * s];
-            q[t] += d * d;
-        }
-    }
+    for (; t < n; ++t)
+        ++counts[cls(t)];
 }
 
-// Range and number of the non-zero squared sums of a block. Squared sums are
-// never negative, so their bit patterns order like their values and the
-// reduction runs on integers.
-__attribute__((target_clones("avx512f", "avx2", "default"))) void ScanBlock(const double* q, std::size_t n,
-                                                                             std::uint64_t& lo, std::uint64_t& hi,
-                                                                             std::uint64_t& nonZero)
-{
-    std::uint64_t l = lo, h = hi, z = 0;
-    for (std::size_t t = 0; t < n; ++t) {
-        std::uint64_t bits;
-        __builtin_memcpy(&bits, q + t, sizeof bits);
-        const std::uint64_t positive = bits != 0 ? bits : ~std::uint64_t{0};
-        l = positive < l ? positive : l;
-        h = bits > h ? bits : h;
-        z += bits != 0;
-    }
-    lo = l;
-    hi = h;
-    nonZero += z;
-}
-
-// Squared sums of vector i with `count` vectors from `first` on, handed to
-// consume(q, n) in blocks small enough to stay in the first-level cache.
+// Sums of one block kept in the first-level cache.
 constexpr std::size_t kBlock = 512;
-
-template <class Consume>
-void ForRowBlocks(const double* x, const PairGeometry& g, std::size_t i, std::size_t first, std::size_t count,
-                  double* buffer, Consume consume)
-{
-    const std::size_t s = static_cast<std::size_t>(g.spacing);
-    for (std::size_t b = 0; b < count; b += kBlock) {
-        const std::size_t n = std::min(kBlock, count - b);
-        RowSquaredSums(x, g.dimension, static_cast<std::size_t>(g.delay), s, i, first + b * s, n, buffer);
-        consume(buffer, n);
-    }
-}
 
 // Runs body(acc, firstRow, lastRow) over [0, rows) in chunks; body returns
 // the number of pairs it compared (for the progress share). One accumulator
@@ -187,18 +258,128 @@ bool RunRows(std::size_t rows, std::uint64_t totalWork, std::vector<Acc>& accs, 
     return !stop;
 }
 
-// Worker threads pay off only for passes of a few million pairs.
+// Worker threads pay off only for passes of a few million pairs; the
+// counters of all workers together stay within a memory budget.
 constexpr std::uint64_t kParallelPairs = std::uint64_t{1} << 21;
+constexpr std::size_t kCounterBudget = std::size_t{256} << 20;
 
-std::size_t Workers(const PairPassControl& control, std::size_t rows, std::uint64_t pairs)
+// Counters of one dimension with classCount classes: a slot for the zero
+// distances, in four copies of 32 bits while they stay small, and their
+// totals.
+int CounterCopies(std::size_t stride)
 {
-    if (!control.parallel || pairs < kParallelPairs)
+    return stride <= 4096 ? 4 : 1;
+}
+
+std::size_t CounterBytes(int classCount)
+{
+    const std::size_t stride = static_cast<std::size_t>(classCount) + 1;
+    return stride * (CounterCopies(stride) * sizeof(std::uint32_t) + sizeof(std::uint64_t));
+}
+
+std::size_t Workers(const PairPassControl& control, std::size_t rows, std::uint64_t pairs,
+                    std::size_t bytesPerWorker = 0)
+{
+    if (!control.parallel || (control.workers <= 0 && pairs < kParallelPairs))
         return 1;
     const std::size_t chunks = (rows + kRowsPerChunk - 1) / kRowsPerChunk;
-    return std::clamp<std::size_t>(std::min<std::size_t>(KernelWorkerCount(), chunks), 1, 64);
+    std::size_t wanted = control.workers > 0 ? static_cast<std::size_t>(control.workers) : KernelWorkerCount();
+    if (bytesPerWorker > 0)
+        wanted = std::min(wanted, std::max<std::size_t>(kCounterBudget / bytesPerWorker, 1));
+    return std::clamp<std::size_t>(std::min(wanted, chunks), 1, 64);
+}
+
+// The rows of a range: reference vector u (start u·s) against the later
+// vectors u + firstStep, u + firstStep + 1, ...; in dimension m only those
+// below its vector count take part.
+class RangeRows {
+public:
+    RangeRows(const double* x, const DimensionRange& r)
+        : range_(r), layout_(x, r.seriesLength, r.spacing, r.delay, r.last)
+    {
+        const PairGeometry g = r.Geometry(r.first);
+        firstStep_ = FirstStep(g);
+        rows_ = RowCount(g);
+        for (int m = r.first; m <= r.last; ++m)
+            vectors_.push_back(RowCount(r.Geometry(m)));
+        pairs_ = ComparedPairCount(g);
+    }
+
+    std::size_t Rows() const { return rows_; }
+    std::size_t FirstLater() const { return firstStep_; }
+    const DelayLayout& Layout() const { return layout_; }
+    std::uint64_t Pairs() const { return pairs_; }
+    // Later vectors of row u in dimension m.
+    std::size_t Later(std::size_t u, int m) const
+    {
+        const std::size_t count = vectors_[m - range_.first];
+        return u + firstStep_ < count ? count - u - firstStep_ : 0;
+    }
+
+    // Forms the squared sums of row u block by block in q: the terms below
+    // dimension first here, and for each dimension m of the range term m - 1
+    // by atDimension(m, n, y, a), where y[t] is that component of the
+    // block's vector t, a the one of vector u, and n the block's vectors
+    // that take part in dimension m (the terms end where none do). Returns
+    // the row's pairs in dimension first.
+    template <class AtDimension>
+    std::size_t Row(std::size_t u, double* q, AtDimension atDimension) const
+    {
+        const std::size_t total = Later(u, range_.first);
+        for (std::size_t b = 0; b < total; b += kBlock) {
+            const std::size_t n = std::min(kBlock, total - b);
+            for (int k = 0; k < range_.last; ++k) {
+                const int m = std::max(k + 1, range_.first);
+                const std::size_t later = Later(u, m);
+                const std::size_t count = later > b ? std::min(n, later - b) : 0;
+                if (count == 0)
+                    break;
+                const double* y = layout_.Component(k, u + firstStep_ + b);
+                const double a = *layout_.Component(k, u);
+                if (k + 1 < range_.first)
+                    Term(k, y, a, count, q);
+                else
+                    atDimension(m, count, y, a);
+            }
+        }
+        return total;
+    }
+
+private:
+    DimensionRange range_;
+    DelayLayout layout_;
+    std::size_t firstStep_ = 1;
+    std::size_t rows_ = 0;
+    std::uint64_t pairs_ = 0;
+    std::vector<std::size_t> vectors_;
+};
+
+// The range of the one dimension of g, over as many values as its vectors
+// reach.
+DimensionRange OneDimension(const PairGeometry& g)
+{
+    DimensionRange range;
+    range.first = range.last = g.dimension;
+    range.delay = g.delay;
+    range.spacing = g.spacing;
+    range.theilerWindow = g.theilerWindow;
+    range.seriesLength = g.vectorCount + static_cast<std::size_t>(g.dimension - 1) * g.spacing * g.delay;
+    return range;
 }
 
 }  // namespace
+
+PairGeometry DimensionRange::Geometry(int dimension) const
+{
+    PairGeometry g;
+    g.dimension = dimension;
+    g.delay = delay;
+    g.spacing = spacing;
+    g.theilerWindow = theilerWindow;
+    const long long vectors = DelayVectorCount(seriesLength, dimension, spacing, delay);
+    g.vectorCount = vectors > 0 ? static_cast<std::size_t>(vectors) : 0;
+    return g;
+}
 
 long long DelayVectorCount(std::size_t n, int dimension, int spacing, int delay)
 {
@@ -229,231 +410,237 @@ double PairDistance(double squaredSum, int dimension)
     return std::sqrt(squaredSum) / std::sqrt(static_cast<double>(dimension));
 }
 
-DistanceScan ScanPairDistances(const double* x, std::size_t n, const PairGeometry& g, bool keepDistances,
-                               const PairPassControl& control)
+std::vector<DistanceScan> ScanPairDistances(const double* x, const DimensionRange& range, bool keepDistances,
+                                            const PairPassControl& control)
 {
+    const std::size_t dims = static_cast<std::size_t>(range.last - range.first + 1);
+    keepDistances = keepDistances && dims == 1;
     struct Acc {
-        std::uint64_t nonZero = 0;
-        std::uint64_t lo = ~std::uint64_t{0};
-        std::uint64_t hi = 0;
+        std::vector<std::uint64_t> lo, hi, nonZero;
         std::vector<double> buffer;
         std::vector<double> kept;
     };
-    DistanceScan scan;
-    const std::size_t rows = RowCount(g);
-    const std::uint64_t pairs = ComparedPairCount(g);
-    std::vector<Acc> accs(Workers(control, rows, pairs));
-    for (Acc& a : accs)
+    const RangeRows rows(x, range);
+    std::vector<Acc> accs(Workers(control, rows.Rows(), rows.Pairs()));
+    for (Acc& a : accs) {
+        a.lo.assign(dims, ~std::uint64_t{0});
+        a.hi.assign(dims, 0);
+        a.nonZero.assign(dims, 0);
         a.buffer.resize(kBlock);
+    }
     const bool completed = RunRows(
-        rows, pairs, accs,
+        rows.Rows(), rows.Pairs(), accs,
         [&](Acc& a, std::size_t from, std::size_t to) -> std::uint64_t {
             std::uint64_t pairs = 0;
             double* q = a.buffer.data();
-            for (std::size_t p = from; p < to; ++p) {
-                std::size_t first = 0, count = 0;
-                LaterVectors(g, p * g.spacing, first, count);
-                if (count == 0)
-                    continue;
-                ForRowBlocks(x, g, p * g.spacing, first, count, q, [&](const double* block, std::size_t size) {
-                    ScanBlock(block, size, a.lo, a.hi, a.nonZero);
+            for (std::size_t u = from; u < to; ++u)
+                pairs += rows.Row(u, q, [&](int m, std::size_t n, const double* y, double ref) {
+                    const std::size_t d = static_cast<std::size_t>(m - range.first);
+                    TermAndRange(y, ref, n, q, m == 1, a.lo[d], a.hi[d], a.nonZero[d]);
                     if (keepDistances)
-                        for (std::size_t t = 0; t < size; ++t)
-                            if (block[t] != 0)
-                                a.kept.push_back(PairDistance(block[t], g.dimension));
+                        for (std::size_t t = 0; t < n; ++t)
+                            if (q[t] != 0)
+                                a.kept.push_back(PairDistance(q[t], m));
                 });
-                pairs += count;
+            return pairs;
+        },
+        control);
+    std::vector<DistanceScan> scans(dims);
+    for (std::size_t d = 0; d < dims; ++d) {
+        DistanceScan& scan = scans[d];
+        for (Acc& a : accs) {
+            scan.nonZero += a.nonZero[d];
+            if (a.nonZero[d] > 0) {
+                scan.smallestSquared = std::min(scan.smallestSquared, std::bit_cast<double>(a.lo[d]));
+                scan.largestSquared = std::max(scan.largestSquared, std::bit_cast<double>(a.hi[d]));
+            }
+            if (keepDistances)
+                scan.distances.insert(scan.distances.end(), a.kept.begin(), a.kept.end());
+        }
+        scan.stopped = !completed;
+    }
+    return scans;
+}
+
+DistanceScan ScanPairDistances(const double* x, std::size_t n, const PairGeometry& g, bool keepDistances,
+                               const PairPassControl& control)
+{
+    (void)n;
+    return std::move(ScanPairDistances(x, OneDimension(g), keepDistances, control).front());
+}
+
+int DimensionsPerSweep(int classCount)
+{
+    const std::size_t fit = kCounterBudget / CounterBytes(classCount);
+    return static_cast<int>(std::clamp<std::size_t>(fit, 1, std::numeric_limits<int>::max()));
+}
+
+std::vector<DistanceCounts> CountPairDistances(const double* x, const DimensionRange& range,
+                                               const std::vector<DimensionCounting>& what,
+                                               const PairPassControl& control)
+{
+    const std::size_t dims = static_cast<std::size_t>(range.last - range.first + 1);
+    std::vector<DistanceClasses::Cells> views(dims);
+    std::vector<std::size_t> stride(dims, 0), offset(dims, 0), totalOffset(dims, 0);
+    std::vector<int> copies(dims, 0);
+    std::size_t counters = 0, totals = 0;
+    for (std::size_t d = 0; d < dims; ++d) {
+        views[d] = what[d].classes->View();
+        stride[d] = static_cast<std::size_t>(what[d].classes->ClassCount()) + 1;
+        copies[d] = CounterCopies(stride[d]);
+        offset[d] = counters;
+        totalOffset[d] = totals;
+        counters += stride[d] * static_cast<std::size_t>(copies[d]);
+        totals += stride[d];
+    }
+    struct Acc {
+        std::vector<std::uint32_t> counts;
+        std::vector<std::uint64_t> totals;
+        std::vector<std::uint64_t> shortCounts;
+        std::vector<double> buffer;
+        std::vector<std::uint32_t> cells;
+        std::uint64_t sinceFlush = 0;
+    };
+    const RangeRows rows(x, range);
+    std::size_t bytes = 0;
+    for (std::size_t d = 0; d < dims; ++d)
+        bytes += CounterBytes(what[d].classes->ClassCount());
+    std::vector<Acc> accs(Workers(control, rows.Rows(), rows.Pairs(), bytes));
+    for (Acc& a : accs) {
+        a.counts.assign(counters, 0);
+        a.totals.assign(totals, 0);
+        a.shortCounts.assign(dims, 0);
+        a.buffer.resize(kBlock);
+        a.cells.resize(kBlock);
+    }
+    // A counter of 32 bits holds at most the pairs of the rows since the
+    // last flush into the totals.
+    auto flush = [&](Acc& a) {
+        for (std::size_t d = 0; d < dims; ++d)
+            for (int c = 0; c < copies[d]; ++c) {
+                std::uint32_t* from = a.counts.data() + offset[d] + c * stride[d];
+                std::uint64_t* to = a.totals.data() + totalOffset[d];
+                for (std::size_t k = 0; k < stride[d]; ++k) {
+                    to[k] += from[k];
+                    from[k] = 0;
+                }
+            }
+        a.sinceFlush = 0;
+    };
+    const bool completed = RunRows(
+        rows.Rows(), rows.Pairs(), accs,
+        [&](Acc& a, std::size_t from, std::size_t to) -> std::uint64_t {
+            std::uint64_t pairs = 0;
+            double* q = a.buffer.data();
+            std::uint32_t* cells = a.cells.data();
+            for (std::size_t u = from; u < to; ++u) {
+                const std::uint64_t later = rows.Later(u, range.first);
+                if (a.sinceFlush + later > std::numeric_limits<std::uint32_t>::max())
+                    flush(a);
+                a.sinceFlush += later;
+                pairs += rows.Row(u, q, [&](int m, std::size_t n, const double* y, double ref) {
+                    const std::size_t d = static_cast<std::size_t>(m - range.first);
+                    const DimensionCounting& w = what[d];
+                    TermAndCells(y, ref, n, q, m == 1, views[d], views[d].discard, w.shortLimitSquared, cells,
+                                 a.shortCounts[d]);
+                    CountCells(*w.classes, views[d], q, cells, n, a.counts.data() + offset[d], stride[d],
+                               copies[d]);
+                });
             }
             return pairs;
         },
         control);
-    (void)n;
+    std::vector<DistanceCounts> result(dims);
+    for (std::size_t d = 0; d < dims; ++d) {
+        result[d].stopped = !completed;
+        result[d].counts.assign(stride[d] - 1, 0);
+    }
     for (Acc& a : accs) {
-        scan.nonZero += a.nonZero;
-        if (a.nonZero > 0) {
-            scan.smallestSquared = std::min(scan.smallestSquared, std::bit_cast<double>(a.lo));
-            scan.largestSquared = std::max(scan.largestSquared, std::bit_cast<double>(a.hi));
-        }
-        if (keepDistances)
-            scan.distances.insert(scan.distances.end(), a.kept.begin(), a.kept.end());
-    }
-    scan.stopped = !completed;
-    return scan;
-}
-
-DistanceClasses::DistanceClasses(Rule rule, int classCount, double low, double high,
-                                  const std::function<double(int k)>& guess)
-    : rule_(std::move(rule)), classCount_(classCount)
-{
-    zeroClass_ = rule_(0.0);
-    if (!(low > 0) || !(low <= high) || !std::isfinite(high)) {
-        lowClass_ = topClass_ = zeroClass_;
-        return;
-    }
-    lowClass_ = rule_(low);
-    topClass_ = rule_(high);
-    const std::uint64_t highBits = Bits(high);
-    std::uint64_t floorBits = Bits(low);  // the rule gives less than k here
-    for (int k = lowClass_ + 1; k <= topClass_; ++k) {
-        std::uint64_t lo = floorBits, hi = highBits;
-        if (guess) {
-            const double g = std::clamp(guess(k), low, high);
-            std::uint64_t at = Bits(g);
-            if (at > lo && at < hi) {
-                std::uint64_t step = 1;
-                if (rule_(std::bit_cast<double>(at)) >= k) {
-                    hi = at;
-                    while (hi - lo > step) {
-                        const std::uint64_t c = hi - step;
-                        if (rule_(std::bit_cast<double>(c)) < k) {
-                            lo = c;
-                            break;
-                        }
-                        hi = c;
-                        step *= 2;
-                    }
-                } else {
-                    lo = at;
-                    while (hi - lo > step) {
-                        const std::uint64_t c = lo + step;
-                        if (rule_(std::bit_cast<double>(c)) >= k) {
-                            hi = c;
-                            break;
-                        }
-                        lo = c;
-                        step *= 2;
-                    }
-                }
-            }
-        }
-        while (hi - lo > 1) {
-            const std::uint64_t mid = lo + (hi - lo) / 2;
-            if (rule_(std::bit_cast<double>(mid)) >= k)
-                hi = mid;
-            else
-                lo = mid;
-        }
-        const double edge = std::bit_cast<double>(hi);
-        const int reached = rule_(edge);
-        edgeAt_.push_back(edge);
-        classFrom_.push_back(reached);
-        floorBits = hi;
-        k = reached;
-    }
-    if (edgeAt_.empty())
-        return;
-    first_ = edgeAt_.front();
-    last_ = edgeAt_.back();
-    topClass_ = classFrom_.back();
-    if (edgeAt_.size() < 2)
-        return;
-
-    // Cells of 2^-K of an octave; K so that neighbouring class steps mostly
-    // fall into different cells.
-    double smallestGap = std::numeric_limits<double>::infinity();
-    for (std::size_t e = 1; e < edgeAt_.size(); ++e)
-        smallestGap = std::min(smallestGap, std::log2(edgeAt_[e] / edgeAt_[e - 1]));
-    int k = smallestGap > 0 ? static_cast<int>(std::ceil(std::log2(1.45 / smallestGap))) : 20;
-    k = std::clamp(k, 0, 20);
-    // The table covers [low, high] when that is small enough, so that one
-    // comparison tells a squared sum inside it; else only the class steps.
-    std::uint64_t from = Bits(first_), to = Bits(last_);
-    for (;; --k) {
-        shift_ = static_cast<unsigned>(52 - k);
-        const std::uint64_t cells = (Bits(high) >> shift_) - (Bits(low) >> shift_) + 1;
-        if (cells <= (1u << 12)) {
-            from = Bits(low);
-            to = Bits(high);
-            break;
-        }
-        if ((to >> shift_) - (from >> shift_) + 1 <= (1u << 20) || k == 0)
-            break;
-    }
-    baseCell_ = from >> shift_;
-    const std::uint64_t cellCount = (to >> shift_) - baseCell_ + 1;
-    cells_.resize(cellCount);
-    cellCount_ = cellCount;
-    std::size_t e = 0;
-    const std::size_t edges = edgeAt_.size() - 1;  // the last step: see Lookup
-    for (std::uint64_t c = 0; c < cellCount; ++c) {
-        const std::uint64_t start = (baseCell_ + c) << shift_;
-        const std::uint64_t end = start + (std::uint64_t{1} << shift_);
-        while (e < edges && Bits(edgeAt_[e]) <= start)
-            ++e;
-        std::size_t inside = e;
-        while (inside < edges && Bits(edgeAt_[inside]) < end)
-            ++inside;
-        Cell& cell = cells_[c];
-        cell.before = e == 0 ? lowClass_ : classFrom_[e - 1];
-        if (inside == e) {
-            cell.step = 0;
-        } else if (inside == e + 1) {
-            cell.edge = edgeAt_[e];
-            cell.step = classFrom_[e] - cell.before;
-        } else {
-            cell.before = -1;
+        flush(a);
+        for (std::size_t d = 0; d < dims; ++d) {
+            for (std::size_t k = 0; k < result[d].counts.size(); ++k)
+                result[d].counts[k] += a.totals[totalOffset[d] + k];
+            result[d].shortCount += a.shortCounts[d];
         }
     }
-}
-
-int DistanceClasses::SlowClassify(double q) const
-{
-    if (q >= last_)
-        return topClass_;
-    const std::size_t at = static_cast<std::size_t>(std::upper_bound(edgeAt_.begin(), edgeAt_.end(), q) -
-                                                    edgeAt_.begin());
-    return at == 0 ? lowClass_ : classFrom_[at - 1];
+    return result;
 }
 
 DistanceCounts CountPairDistances(const double* x, std::size_t n, const PairGeometry& g,
                                   const DistanceClasses& classes, double shortLimitSquared,
                                   const PairPassControl& control)
 {
-    struct Acc {
-        std::vector<std::uint64_t> counts;
-        std::uint64_t shortCount = 0;
-        std::vector<double> buffer;
-    };
     (void)n;
-    const std::size_t rows = RowCount(g);
-    const std::uint64_t pairs = ComparedPairCount(g);
-    std::vector<Acc> accs(Workers(control, rows, pairs));
+    DimensionCounting what;
+    what.classes = &classes;
+    what.shortLimitSquared = shortLimitSquared;
+    return std::move(CountPairDistances(x, OneDimension(g), {what}, control).front());
+}
+
+// A pair's partial sums never decrease as terms are added (each term is
+// added with one rounding of a non-negative amount), so a pair whose partial
+// sum already exceeds the limit is short in no dimension after it: only the
+// pairs still at or below the limit get their next term.
+bool CountShortDistances(const double* x, const DimensionRange& range, double limitSquared,
+                         const PairPassControl& control, std::uint64_t& shortCount)
+{
+    struct Acc {
+        std::vector<double> buffer;
+        std::vector<std::uint32_t> kept;
+        std::uint64_t count = 0;
+    };
+    const int m = range.last;
+    DimensionRange alone = range;
+    alone.first = m;
+    const RangeRows rows(x, alone);
+    const DelayLayout& layout = rows.Layout();
+    std::vector<Acc> accs(Workers(control, rows.Rows(), rows.Pairs()));
     for (Acc& a : accs) {
-        a.counts.assign(static_cast<std::size_t>(classes.ClassCount() + DistanceClasses::kSpareSlots), 0);
         a.buffer.resize(kBlock);
+        a.kept.resize(kBlock);
     }
     const bool completed = RunRows(
-        rows, pairs, accs,
+        rows.Rows(), rows.Pairs(), accs,
         [&](Acc& a, std::size_t from, std::size_t to) -> std::uint64_t {
             std::uint64_t pairs = 0;
             double* q = a.buffer.data();
-            std::uint64_t* counts = a.counts.data();
-            std::uint64_t shortCount = 0;
-            for (std::size_t p = from; p < to; ++p) {
-                std::size_t first = 0, count = 0;
-                LaterVectors(g, p * g.spacing, first, count);
-                if (count == 0)
-                    continue;
-                ForRowBlocks(x, g, p * g.spacing, first, count, q, [&](const double* block, std::size_t size) {
-                    classes.CountBlock(block, size, counts, true);
-                    for (std::size_t t = 0; t < size; ++t)
-                        shortCount += block[t] <= shortLimitSquared && block[t] != 0;
-                });
-                pairs += count;
+            std::uint32_t* kept = a.kept.data();
+            for (std::size_t u = from; u < to; ++u) {
+                const std::size_t total = rows.Later(u, m);
+                for (std::size_t b = 0; b < total; b += kBlock) {
+                    const std::size_t n = std::min(kBlock, total - b);
+                    const std::size_t first = u + rows.FirstLater() + b;
+                    FirstTerm(layout.Component(0, first), *layout.Component(0, u), n, q);
+                    std::size_t left = 0;
+                    for (std::size_t t = 0; t < n; ++t) {
+                        kept[left] = static_cast<std::uint32_t>(t);
+                        left += q[t] <= limitSquared;
+                    }
+                    for (int k = 1; k < m && left > 0; ++k) {
+                        const double* y = layout.Component(k, first);
+                        const double ref = *layout.Component(k, u);
+                        std::size_t still = 0;
+                        for (std::size_t i = 0; i < left; ++i) {
+                            const std::uint32_t t = kept[i];
+                            const double d = ref - y[t];
+                            q[t] = std::fma(d, d, q[t]);
+                            kept[still] = t;
+                            still += q[t] <= limitSquared;
+                        }
+                        left = still;
+                    }
+                    for (std::size_t i = 0; i < left; ++i)
+                        a.count += q[kept[i]] != 0;
+                }
+                pairs += total;
             }
-            a.shortCount += shortCount;
             return pairs;
         },
         control);
-    DistanceCounts result;
-    result.counts.assign(static_cast<std::size_t>(classes.ClassCount()), 0);
-    for (const Acc& a : accs) {
-        for (std::size_t c = 0; c < result.counts.size(); ++c)
-            result.counts[c] += a.counts[c];
-        result.shortCount += a.shortCount;
-    }
-    result.stopped = !completed;
-    return result;
+    shortCount = 0;
+    for (const Acc& a : accs)
+        shortCount += a.count;
+    return completed;
 }
 
 bool CountPointDistances(const double* x, std::size_t n, const PairGeometry& g, const DistanceClasses& classes,
@@ -462,30 +649,45 @@ bool CountPointDistances(const double* x, std::size_t n, const PairGeometry& g, 
 {
     struct Acc {
         std::vector<double> buffer;
+        std::vector<std::uint32_t> cells;
     };
-    (void)n;
+    const DelayLayout layout(x, n, g.spacing, g.delay, g.dimension);
+    const DistanceClasses::Cells view = classes.View();
     std::uint64_t work = 0;
     for (std::size_t p = 0; p < pointCount; ++p)
         work += ComparedVectorCount(g, (firstPoint + p) * g.spacing);
     std::vector<Acc> accs(Workers(control, pointCount, work));
-    for (Acc& a : accs)
+    for (Acc& a : accs) {
         a.buffer.resize(kBlock);
+        a.cells.resize(kBlock);
+    }
     return RunRows(
         pointCount, work, accs,
         [&](Acc& a, std::size_t from, std::size_t to) -> std::uint64_t {
             std::uint64_t pairs = 0;
             double* q = a.buffer.data();
+            std::uint32_t* cells = a.cells.data();
+            std::uint64_t unused = 0;
             for (std::size_t p = from; p < to; ++p) {
-                const std::size_t h = (firstPoint + p) * g.spacing;
+                const std::size_t u = firstPoint + p;
+                const std::size_t h = u * g.spacing;
                 const std::size_t earlier = EarlierVectors(g, h);
                 std::size_t first = 0, later = 0;
                 LaterVectors(g, h, first, later);
                 std::uint32_t* row = rows + p * rowStride;
-                auto consume = [&](const double* block, std::size_t size) {
-                    classes.CountBlock(block, size, row, false);
+                auto count = [&](std::size_t from, std::size_t total) {
+                    for (std::size_t b = 0; b < total; b += kBlock) {
+                        const std::size_t size = std::min(kBlock, total - b);
+                        for (int k = 0; k + 1 < g.dimension; ++k)
+                            Term(k, layout.Component(k, from + b), *layout.Component(k, u), size, q);
+                        const int k = g.dimension - 1;
+                        TermAndCells(layout.Component(k, from + b), *layout.Component(k, u), size, q, k == 0, view,
+                                     view.zero, -1, cells, unused);
+                        CountCells(classes, view, q, cells, size, row, 0, 1);
+                    }
                 };
-                ForRowBlocks(x, g, h, 0, earlier, q, consume);
-                ForRowBlocks(x, g, h, first, later, q, consume);
+                count(0, earlier);
+                count(first / g.spacing, later);
                 pairs += earlier + later;
             }
             return pairs;

@@ -7,6 +7,7 @@
 #include "dimension/d2_text.h"
 #include "lyapunov_dialog_fixture.h"
 #include "numeric/missing_value.h"
+#include "numeric/random_source.h"
 
 namespace {
 
@@ -105,7 +106,12 @@ TEST_F(CrossLyapunovDialog, BootstrapWinsAndDrawsPairs)
         EXPECT_LE(v, std::log(3.0) + 1e-12);
     }
 
-    // Random surrogates: one slope and r per repetition.
+    // Random surrogates: one slope and r per repetition. A fixed seed keeps
+    // the shuffles the same on every run: shuffles that leave every step
+    // without pairs give columns of missing values only, which the next
+    // result column would take the place of.
+    gSeedRandomPending = 0;
+    SeedRandom(1);
     SetChecked(50272, false);
     SetChecked(50316, true);
     Type(50242, "3");

@@ -30,7 +30,8 @@ test: build
 bench: build
 	for b in $(BUILD_DIR)/bench/bench_*; do $$b; done
 
-# The whole suite built and run with AddressSanitizer and UndefinedBehaviorSanitizer.
+# The whole suite built and run with AddressSanitizer and UndefinedBehaviorSanitizer
+# (with float-cast-overflow, which "undefined" leaves out).
 sanitize: deps
 	cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELVOX_SANITIZE=ON \
 	  -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON

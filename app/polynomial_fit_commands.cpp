@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "numeric/checked_integer.h"
 #include "numeric/missing_value.h"
 #include "numeric/text_functions.h"
 #include "platform/messages.h"
@@ -81,7 +82,8 @@ void MainWindowAnalyses::CmPolynomFitting()
     platform::WaitCursor wait;
     Series& x = w.gMainListA;
     ReadX(ctx_, picks.xColumn, y.size(), x);
-    const int k = static_cast<int>(picks.coefficients[PolyDialog::kOrderIndex]);
+    // An order beyond int stays beyond the largest order, which the fit refuses.
+    const int k = SaturatedTo<int>(picks.coefficients[PolyDialog::kOrderIndex]);
     Series& result = w.gMainResult;
     result.clear();
     ctx_.workspace.FitPolynomial(x, y, result, k);

@@ -1,7 +1,9 @@
 // The script run driver: a DoForAll loop over 500 work-sheet files of
 // 1,000 x 5 against loading the same files one after the other; "Begrenze"
 // keeping 1,000 of 1,000,000 x 10 rows against one copy of the cells; and
-// 10,000 lines that match no keyword passing through the keyword table.
+// 10,000 lines that match no keyword passing through the keyword table; the
+// header's file pattern with many stars against a long name that nearly
+// matches.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "script/ScriptRun.h"
+#include "script/script_file_search.h"
 #include "script/script_keyword_table.h"
 #include "sheet/column_store.h"
 #include "sheet/worksheet_files.h"
@@ -126,5 +129,20 @@ void BM_UnmatchedLinesThroughTheTable(benchmark::State& state)
     }
 }
 BENCHMARK(BM_UnmatchedLinesThroughTheTable)->Unit(benchmark::kMillisecond);
+
+// Each star may take any run of the name: tried one by one, eleven stars
+// over 200 characters never end.
+void BM_ManyStarsAgainstALongName(benchmark::State& state)
+{
+    const std::string name(200, 'a');
+    bool matched = false;
+    for (auto _ : state) {
+        matched = WildcardMatch("*a*a*a*a*a*a*a*a*a*a*b", name);
+        benchmark::DoNotOptimize(matched);
+    }
+    if (matched)
+        state.SkipWithError("the pattern matched a name without b");
+}
+BENCHMARK(BM_ManyStarsAgainstALongName)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -112,9 +112,9 @@ void MutualInformation::EnableControls(bool enable)
 void MutualInformation::CmCalculate()
 {
     RunDialogAnalysis(this, [this](bool on) { EnableControls(on); }, [this] {
-        if (!picker_->GetSelectedData(series_, report_, nullptr))
+        // Loaded quietly: a refused setting leaves the report as it was.
+        if (!picker_->GetSelectedData(series_, nullptr, nullptr))
             return;
-        SendCtrlEnd(*report_);
         const int largestDelay = static_cast<int>(ReadTypedInteger(largestDelay_->GetText()));
         const int boxes = static_cast<int>(ReadTypedInteger(boxes_->GetText()));
         const int page = tabs_->GetSel();
@@ -145,6 +145,8 @@ void MutualInformation::CmCalculate()
             }
         }
 
+        SendCtrlEnd(*report_);
+        picker_->WriteLoadingLine(*report_);
         report_->Heading("Time Lag Calculation");
         if (workspace_->FillMissingWithLast(series_))
             report_->AppendStyled(kMissingDataWarning, kReportWarning);

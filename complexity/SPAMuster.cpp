@@ -133,12 +133,16 @@ void SPAMuster::SaveResults()
         platform::MessageBox(this, "Die Datei existiert bereits. Überschreiben?", "Warning",
                              platform::MB_YESNO | platform::MB_ICONQUESTION) != platform::IDYES)
         return;
-    const int records = static_cast<int>(lists_.therapist.size());
-    Show("Klientin\r\n" + ComplexityMeasure(lists_.clientFrequencies, records));
-    Show("Therapeut\r\n" + ComplexityMeasure(lists_.therapistFrequencies, records));
     // The whole file is built first and replaces the old one only when written.
     const std::string bytes = Utf8ToWindows1252(PatternResultsText(lists_), UnmappedCharacter::kQuestionMark);
-    if (!WriteWholeFile(path, bytes))
+    if (!WriteWholeFile(path, bytes)) {
         platform::MessageBox(this, "File could not be saved. Sorry.", "Warning",
                              platform::MB_OK | platform::MB_ICONWARNING);
+        return;
+    }
+    // The box shows the complexity lines of a saved file; the headings
+    // "Klientin" and "Therapeut" name its sections and stay in the file.
+    const int records = static_cast<int>(lists_.therapist.size());
+    Show(ComplexityMeasure(lists_.clientFrequencies, records));
+    Show(ComplexityMeasure(lists_.therapistFrequencies, records));
 }

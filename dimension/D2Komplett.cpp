@@ -11,6 +11,7 @@
 #include "dimension/correlation_dimension.h"
 #include "dimension/d2_text.h"
 #include "dimension/pointwise_dimension.h"
+#include "numeric/checked_integer.h"
 #include "numeric/TDataVerwaltenNew.h"
 #include "numeric/TOutput.h"
 #include "numeric/data_folders.h"
@@ -572,8 +573,9 @@ void D2Komplett::RunTestSeries(TestKind kind)
     const int ids[3] = {50190, 50194, 50198};
     int values[3];
     for (int i = 0; i < 3; ++i) {
-        values[i] = static_cast<int>(ReadDouble(ids[i]));
-        // A starting value or a number of runs below 1 reads like an empty field.
+        // A number no int holds reads like an empty field, and so does a
+        // starting value or a number of runs below 1.
+        values[i] = TruncatedTo<int>(ReadDouble(ids[i])).value_or(0);
         if (values[i] == 0 || (i != 1 && values[i] < 1)) {
             values[i] = defaults[i];
             PutText(ids[i], Printf("%i", values[i]));
@@ -605,7 +607,7 @@ void D2Komplett::CmTestAccuracy() { RunTestSeries(TestKind::Accuracy); }
 void D2Komplett::RunSurrogates(int runType, const char* heading)
 {
     RunScope run(idle_);
-    int runs = static_cast<int>(ReadDouble(50198));
+    int runs = TruncatedTo<int>(ReadDouble(50198)).value_or(0);
     if (runs < 1) {
         runs = 5;
         PutText(50198, "5");

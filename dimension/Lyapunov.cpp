@@ -191,6 +191,11 @@ int Lyapunov::ReadSettings(LyapunovSettings& s)
     s.maximumSeparation = number(50079);
     if (s.minimumSeparation == s.maximumSeparation && method_ != kRosenstein)
         return 0;
+    // The smallest neighbourhood of Kantz's method holds no neighbour at 0.
+    if (method_ == kKantz && !(s.minimumSeparation > 0)) {
+        RefuseSetting("minimum separation at replacement (above 0)");
+        return 0;
+    }
     s.maximumOrientation = number(50086);
     if (s.maximumOrientation == 0 && method_ == kWolf)
         return 0;

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <numeric>
 
+#include "numeric/checked_integer.h"
+
 long long BoxVectorCount(long long n, const BoxCountSettings& s)
 {
     if (s.dimension < 1 || s.delay < 1 || s.spacing < 1)
@@ -23,7 +25,9 @@ void BoxCountRun(const Series& series, const BoxCountSettings& s, double maximum
     std::vector<std::uint32_t> grid(series.size());
     for (std::size_t i = 0; i < series.size(); ++i) {
         const double g = (series[i] - minimum) / (maximum - minimum) * K / offset + (offset - 1) * K / (2 * offset);
-        grid[i] = static_cast<std::uint32_t>(static_cast<std::uint64_t>(g));
+        // g lies in 0..K, unless the values span more than a double holds
+        // (1e308 and -1e308 give inf / inf): then it is held to the grid.
+        grid[i] = SaturatedTo<std::uint32_t>(g);
     }
     for (int k = 0; k < kBoxSizes; ++k)
         r[k] = offset * std::ldexp(1.0, k);

@@ -32,12 +32,13 @@ bool VectorDistance(const Series& x, long long a, long long b, const CrossDiverg
 }
 
 // A row's value truncated to a whole number; rows beyond the column and
-// missing cells have none.
-bool RowValue(const Series& column, long long row, long long& value)
+// missing cells have none. It stays a double: a time or case number of
+// 1e300 is compared as it is, not squeezed into an integer type.
+bool RowValue(const Series& column, long long row, double& value)
 {
     if (row < 0 || row >= static_cast<long long>(column.size()) || IsMissing(column[row]))
         return false;
-    value = static_cast<long long>(std::trunc(column[row]));
+    value = std::trunc(column[row]);
     return true;
 }
 
@@ -55,12 +56,12 @@ CrossDivergenceResult CrossDivergence(const Series& x, const Series& times, cons
     if (!s.bootstrap)
         out.curve.assign(static_cast<std::size_t>(T) + 1, 0.0);
     auto inRange = [&](long long p, int from, int to) {
-        long long t;
+        double t;
         return RowValue(times, p / step, t) && t >= from && t <= to;
     };
     auto caseOf = [&](long long p) {
-        long long c;
-        return RowValue(cases, p / step, c) ? static_cast<double>(c) : kMissingValue;
+        double c;
+        return RowValue(cases, p / step, c) ? c : kMissingValue;
     };
     const unsigned long long apart = static_cast<unsigned long long>(static_cast<long long>(s.focusEnd) + T);
     double previousCase = -1;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "dimension/d2_text.h"
+#include "numeric/checked_integer.h"
 #include "numeric/TOutput.h"
 #include "numeric/kernels_descriptive.h"
 #include "platform/messages.h"
@@ -192,7 +193,7 @@ double DivergenceSlope(const Series& y, TOutput* output, double& correlation, in
     fit.Row(Printf("%f\t%f\t%i\t%i", chosen.slope, chosen.cleaned, chosen.a, chosen.b));
     fit.Row("", kTableClose);
     if ((On(stopAbove) && chosen.slope >= stopAbove) || (On(stopBelow) && chosen.slope <= stopBelow)) {
-        fit.Line(Printf("<br>%i - %i<br>", static_cast<int>(c3.cleaned * 100), static_cast<int>(c4.cleaned * 100)),
+        fit.Line(Printf("<br>%i - %i<br>", SaturatedTo<int>(c3.cleaned * 100), SaturatedTo<int>(c4.cleaned * 100)),
                  kReportWarning);
         const Section* all[4] = {&c1, &c2, &c3, &c4};
         for (int i = 0; i < 4; ++i)

@@ -8,6 +8,7 @@
 
 #include "dimension/lyapunov_estimators.h"
 #include "numeric/TOutput.h"
+#include "numeric/checked_integer.h"
 #include "numeric/message_pump.h"
 
 namespace lyapunov_detail {
@@ -16,7 +17,7 @@ void BoxDatabase::CellOf(int vector, int* cell) const
 {
     for (int k = 0; k < m_; ++k) {
         const double v = x_[vector + k * tau_];
-        const int c = static_cast<int>(std::floor((v - minimum_) / cell_));
+        const int c = SaturatedTo<int>(std::floor((v - minimum_) / cell_));
         cell[k] = std::clamp(c, 0, resolution_ - 1);
     }
 }
@@ -129,10 +130,12 @@ SearchResult GridReplacementSearch(bool replace, const BoxDatabase& db, int i, i
     }
     db.CellOf(i, fc);
     const double cell = db.CellLength();
-    const int first = std::max(1, static_cast<int>(std::floor(minimumSeparation / cell)));
+    // Typed separations far beyond the grid (or not numbers at all) give
+    // rings held to int; rings from the resolution on lie wholly outside
+    // the grid.
+    const int first = std::max(1, SaturatedTo<int>(std::floor(minimumSeparation / cell)));
     const double reach = std::floor(maximumDistance / cell + 0.5);
-    // Rings from the resolution on lie wholly outside the grid.
-    const int last = std::max(first, static_cast<int>(std::min(reach, static_cast<double>(db.Resolution() - 1))));
+    const int last = std::max(first, std::min(SaturatedTo<int>(reach), db.Resolution() - 1));
 
     // The rings visit cells in counter order: ring by ring, and within a ring
     // in lexicographic order of the cell, which is the order of Filled().

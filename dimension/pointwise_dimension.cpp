@@ -7,6 +7,7 @@
 
 #include "dimension/correlation_pairs.h"
 #include "dimension/d2_text.h"
+#include "numeric/checked_integer.h"
 #include "numeric/TOutput.h"
 #include "numeric/kernel_progress.h"
 #include "numeric/kernels_descriptive.h"
@@ -409,7 +410,7 @@ PointwiseSummary PointwiseRun::Run(const Series& series, const std::vector<doubl
 
     if (s_.saveCorrIntegral) {
         const double median = validD2.empty() ? 0 : d2.median;
-        const int best = static_cast<int>(std::floor(2 * median + 1)) + 1;
+        const int best = SaturatedTo<int>(std::floor(2 * median + 1) + 1);
         Styled(Printf("<br>Best embeding may be %i<br>", best), kReportWarning);
         const bool have = start <= best && best <= end;
         const int from = have ? best : start;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "numeric/checked_integer.h"
 #include "numeric/kernels_descriptive.h"
 #include "numeric/kernels_series_elements.h"
 #include "numeric/missing_value.h"
@@ -218,7 +219,12 @@ SaturationRecord SaturationTest(const std::vector<double>& values, int start, in
     for (int m = start; m <= end; ++m)
         sum += value(m);
     const double mean = sum / (end - start + 1);
-    const int firstAbove = std::max(static_cast<int>(std::trunc(std::trunc(mean) + 1.5)), start);
+    // The mean of the estimates may lie anywhere (a degenerate estimate is
+    // huge). From two above the last dimension on, every mean takes the same
+    // path (all fits empty), so the positions are taken from a mean held
+    // there: they stay ints that h + 1 cannot overflow.
+    const double held = std::min(mean, end + 2.0);
+    const int firstAbove = std::max(SaturatedTo<int>(std::trunc(held) + 1.5), start);
     int h = firstAbove;
     double tolerance = 0.05;
     int retries = 0;
@@ -257,11 +263,11 @@ SaturationRecord SaturationTest(const std::vector<double>& values, int start, in
         if (accepted != -9)
             break;
         h = h + 1;
-        if (h + static_cast<int>(std::trunc((e - mean + 1.5) / 2)) >= e) {
-            h = std::max(static_cast<int>(std::trunc(mean)) + 1, start);
+        if (h + std::trunc((e - held + 1.5) / 2) >= e) {
+            h = std::max(SaturatedTo<int>(std::trunc(held) + 1), start);
             tolerance += 0.01;
             if (tolerance > 0.1) {
-                h = std::max(static_cast<int>(std::trunc(mean)) + 1, start);
+                h = std::max(SaturatedTo<int>(std::trunc(held) + 1), start);
                 tolerance = 0.05;
                 e = e - 1;
                 ++retries;

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <cstdio>
 #include <cstdlib>
 
+#include "numeric/checked_integer.h"
 #include "numeric/distributions.h"
 #include "numeric/missing_value.h"
 #include "numeric/text_functions.h"
@@ -123,7 +125,18 @@ bool Datenbereich::CanClose()
         !ReadNumber({50160, "X-Achse Schrift- drehungswinkel", angle_}, angle))
         return false;
     // The tick and label loops of the graph need a range with width and
-    // steps forward; limits 0 and 0 still mean the automatic range.
+    // steps forward; limits 0 and 0 still mean the automatic range. The x
+    // axis counts value positions in whole numbers: limits beyond 1e15
+    // would take that count out of its integer type.
+    constexpr double kLargestPosition = 1e15;
+    if (!(std::fabs(xFirst) <= kLargestPosition)) {
+        RefuseSetting("X-Axis (min)");
+        return false;
+    }
+    if (!(std::fabs(xLast) <= kLargestPosition)) {
+        RefuseSetting("X-Axis (max)");
+        return false;
+    }
     if (xLast <= xFirst) {
         RefuseSetting("X-Axis (max)");
         return false;
@@ -208,9 +221,10 @@ std::vector<std::string> Datenbereich::BuildAxisLabels(THexdraVer6Window& sheet,
                 if (decimalComma)
                     ToDecimalComma(text);
                 StripTrailingZeros(text);
+            } else if (const std::optional<long long> whole = TruncatedTo<long long>(v)) {
+                text = PrintedInt(leadingZero && *whole < 10 ? "0%lld" : "%lld", *whole);
             } else {
-                const long long whole = static_cast<long long>(v);
-                text = PrintedInt(leadingZero && whole < 10 ? "0%lld" : "%lld", whole);
+                text = Printed("%.0f", v);  // a whole number beyond long long, as it is
             }
             if (text.find("9999.991111") != std::string::npos)
                 text.clear();

@@ -7,6 +7,7 @@
 
 #include "graphs/series_frame.h"
 #include "graphs/series_summary.h"
+#include "numeric/checked_integer.h"
 #include "numeric/TDataVerwaltenNew.h"
 #include "platform/combo_box.h"
 #include "platform/control_bar.h"
@@ -17,6 +18,9 @@ namespace {
 // 9,999,999 or below -9,999,999 keep their own range.
 constexpr double kMinStart = std::numeric_limits<double>::max();
 constexpr double kMaxStart = -std::numeric_limits<double>::max();
+
+// The size boxes offer factors 0.1 to 1 on the plot height.
+constexpr double kLargestOverallSize = 100;
 
 }  // namespace
 
@@ -185,5 +189,8 @@ void Grafik::ReadSizeBoxes()
     settings.dotSize = dot;
     const int sizeIndex = overallSizeBox->GetSelIndex();
     const std::string sizeText = sizeIndex >= 0 ? overallSizeBox->GetString(sizeIndex) : overallSizeBox->GetText();
-    settings.overallSize = std::atof(sizeText.c_str());
+    // A factor that is no positive number, or one so large that the plot's
+    // pixel positions would leave int, counts as 1.
+    const double size = std::atof(sizeText.c_str());
+    settings.overallSize = size > 0 && size <= kLargestOverallSize ? size : 1.0;
 }

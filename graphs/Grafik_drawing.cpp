@@ -8,6 +8,7 @@
 #include "graphs/Grafik.h"
 #include "graphs/axis_scale.h"
 #include "graphs/series_frame.h"
+#include "numeric/checked_integer.h"
 #include "numeric/missing_value.h"
 #include "platform/draw/device_context.h"
 
@@ -469,7 +470,8 @@ void Grafik::DrawRotatedLabel(DC& dc, double x, const std::string& text, bool on
 {
     const GraphSettings& s = settings;
     platform::Font font = dc.GetFont();
-    font.escapement = static_cast<int>(s.labelAngle * 10);
+    // Any typed angle turns the text as its remainder by a full turn does.
+    font.escapement = SaturatedTo<int>(std::fmod(s.labelAngle, 360.0) * 10);
     const platform::Font previous = dc.SelectFont(font);
     const unsigned align = dc.SetTextAlign((s.labelAngle <= 180 ? TextAlign::kRight : TextAlign::kLeft) |
                                            TextAlign::kTop);

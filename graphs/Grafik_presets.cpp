@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "graphs/Grafik.h"
+#include "numeric/checked_integer.h"
 #include "numeric/missing_value.h"
 #include "platform/combo_box.h"
 #include "platform/draw/device_context.h"
@@ -134,8 +136,13 @@ void Grafik::DrawMarkBoxes(platform::DC& dc, bool onScreen)
         DrawRect(dc, x - w, s.plotTop + 0.05 * h, x + w, 1.53 * s.plotBottom);
         std::string text;
         if (d - 1 >= 0 && d - 1 < marks && !IsMissing(gGraphMarks[d - 1])) {
-            char number[32];
-            std::snprintf(number, sizeof number, "%i", static_cast<int>(gGraphMarks[d - 1]));
+            // A mark's whole part, also when no int holds it.
+            const double mark = gGraphMarks[d - 1];
+            char number[400];
+            if (const std::optional<int> whole = TruncatedTo<int>(mark))
+                std::snprintf(number, sizeof number, "%i", *whole);
+            else
+                std::snprintf(number, sizeof number, "%.0f", std::trunc(mark));
             text = number;
         }
         if (i - 1 >= 0 && i - 1 < marks && !IsMissing(gGraphMarks[i - 1])) {

@@ -9,6 +9,7 @@
 #include "graphs/Grafik.h"
 #include "graphs/axis_scale.h"
 #include "graphs/series_summary.h"
+#include "numeric/checked_integer.h"
 #include "numeric/TDataVerwaltenNew.h"
 #include "numeric/missing_value.h"
 #include "platform/control_bar.h"
@@ -119,8 +120,8 @@ void Grafik::EvKeyDown(unsigned key)
         if (n + f > cursorPos + 48)
             cursorPos += 50;
         break;
-    case platform::VK_END: cursorPos = static_cast<int>(n + f); break;
-    case platform::VK_HOME: cursorPos = static_cast<int>(f); break;
+    case platform::VK_END: cursorPos = SaturatedTo<int>(n + f); break;
+    case platform::VK_HOME: cursorPos = SaturatedTo<int>(f); break;
     case platform::VK_LEFT:
         if (cursorPos > f - 1)
             cursorPos -= 1;
@@ -140,7 +141,7 @@ void Grafik::EvMouseSection(platform::Point p, bool select)
         return;
     // Mouse positions are in the visible part; the drawing scrolls.
     const double x = p.x + GetScrollPosition().x * 20.0;
-    const long long c = static_cast<long long>(std::floor((x - settings.plotLeft) / settings.xScale));
+    const long long c = SaturatedTo<long long>(std::floor((x - settings.plotLeft) / settings.xScale));
     long long right = static_cast<long long>(settings.count), left = 0;
     long long above = -1, below = -1;
     for (int m : sectionMarks) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "numeric/checked_integer.h"
 #include "numeric/kernel_range.h"
 #include "numeric/missing_value.h"
 
@@ -183,7 +184,8 @@ void PotentialGridCounter::CellsHolding(const std::vector<double>& bounds, doubl
     // comparisons as testing every cell, for the one or two cells that can
     // hold v.
     const double t = (v - bounds[0]) * inverseWidth;
-    int c = static_cast<int>(std::min(t, double(g - 1))) + 1;
+    // Bounds of no width give t = 0 x inf, which is no number: cell 1.
+    int c = SaturatedTo<int>(std::min(t, double(g - 1))) + 1;
     while (c > 1 && v < bounds[c - 1])
         --c;
     while (c < g && v > bounds[c])

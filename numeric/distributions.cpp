@@ -4,8 +4,10 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <vector>
 
+#include "numeric/checked_integer.h"
 #include "numeric/message_pump.h"
 #include "numeric/warning_message.h"
 
@@ -508,14 +510,21 @@ double FisherExactFromRates(double n1, double n2, double p1, double p2)
 {
     if (p1 == p2)
         return 1;
-    const int k1 = static_cast<int>(std::ceil(n1 * p1 - 0.49));
-    const int k2 = static_cast<int>(std::ceil(n2 * p2 - 0.49));
-    const int f1 = static_cast<int>(n1) - k1;
-    const int f2 = static_cast<int>(n2) - k2;
-    const int failures = f1 + f2;
-    const int total = static_cast<int>(n1 + n2);
-    if (total <= 0 || f1 < 0 || f2 < 0 || k1 < 0 || k2 < 0)
+    // The cells are whole numbers of cases; counts that no int holds
+    // (typed or computed) make no table.
+    const std::optional<int> cases1 = TruncatedTo<int>(n1), cases2 = TruncatedTo<int>(n2),
+                             hits1 = TruncatedTo<int>(std::ceil(n1 * p1 - 0.49)),
+                             hits2 = TruncatedTo<int>(std::ceil(n2 * p2 - 0.49)), all = TruncatedTo<int>(n1 + n2);
+    if (!cases1 || !cases2 || !hits1 || !hits2 || !all || *hits1 < 0 || *hits2 < 0 || *hits1 > *cases1 ||
+        *hits2 > *cases2)
         return -1;
+    const int k1 = *hits1, k2 = *hits2;
+    const int f1 = *cases1 - k1;
+    const int f2 = *cases2 - k2;
+    const int total = *all;
+    if (total <= 0 || f1 > total - f2)
+        return -1;
+    const int failures = f1 + f2;
     // ln n! as the running sum ln 1 + ... + ln n, the same partial sums as
     // LogFactorial, kept in a table so that each table costs no new summing.
     std::vector<double> logFactorial(total + 1, 0.0);
@@ -528,7 +537,7 @@ double FisherExactFromRates(double n1, double n2, double p1, double p2)
     const double observed = logTable(f1, f2, k1, k2);
     double sum = 0;
     for (int t = 0; t < total; ++t) {
-        const int a = t, b = failures - t, c = static_cast<int>(n1) - t, d = k2 - f1 + t;
+        const int a = t, b = failures - t, c = *cases1 - t, d = k2 - f1 + t;
         if (a < 0 || b < 0 || c < 0 || d < 0)
             continue;
         const double l = logTable(a, b, c, d);
@@ -554,7 +563,7 @@ TTestSummary TwoSampleTTestFromSummary(double n1, double sd1, double mean1, doub
     if (pooled == 0)
         return result;
     result.t = (mean1 - mean2) / std::sqrt((1 / n1 + 1 / n2) * pooled);
-    result.df = static_cast<int>(n1 + n2 - 2);
+    result.df = SaturatedTo<int>(n1 + n2 - 2);  // typed sizes may exceed every int
     result.pOneSided = 1 - TDistributionCdf(result.t, result.df);
     result.pTwoSided = 2 * result.pOneSided;
     return result;
@@ -669,7 +678,7 @@ double AbsValue(double x) { return std::fabs(x); }
 double AbsMagnitude(double x) { return std::fabs(x); }
 float AbsFloat(float x) { return x < 0 ? -x : x; }
 double RoundHalfUp(double x) { return std::floor(x + 0.5); }
-int RoundToInt(double x) { return static_cast<int>(std::floor(x + 0.5)); }
+int RoundToInt(double x) { return SaturatedTo<int>(std::floor(x + 0.5)); }
 bool IsInteger(double x) { return std::fmod(x, 1.0) == 0; }
 bool IsEven(double x) { return std::fmod(x, 2.0) == 0; }
 double FmodGuarded(double a, double b) { return b < 0 ? a : std::fmod(a, b); }

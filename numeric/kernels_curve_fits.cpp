@@ -37,10 +37,13 @@ void CurveFitKernels::FitPolynomial(const Series& x, const Series& y, Series& re
     }
     const int count = static_cast<int>(px.size());
     const int k = order;
-    Series coefficients(static_cast<std::size_t>(std::max(k, 0)), 0.0);
+    // Room only for an order the fit takes: a typed order of 1e9 must not
+    // reserve gigabytes before it is refused.
+    const bool takenOrder = k >= 2 && k <= kLargestFitOrder;
+    Series coefficients(takenOrder ? static_cast<std::size_t>(k) : 0, 0.0);
     ScaledPolynomial fit;
     bool scaled = false;
-    if (count >= 1 && k >= 2 && k <= kLargestFitOrder) {
+    if (count >= 1 && takenOrder) {
         const int solved = std::min(k, kLargestOrderOfNormalEquations);
         if (solved <= 2) {
             LeastSquaresFit(px.data(), py.data(), count, solved, coefficients.data(), 0, count - 1);
@@ -54,7 +57,7 @@ void CurveFitKernels::FitPolynomial(const Series& x, const Series& y, Series& re
             }
         }
     }
-    const bool degenerate = k < 2 || k > kLargestFitOrder ||
+    const bool degenerate = !takenOrder ||
                             std::all_of(coefficients.begin() + 1, coefficients.end(), [](double a) { return a == 0.0; });
     if (degenerate) {
         ShowWarningMessage("An error occured. Order of polynom has to be set down.");

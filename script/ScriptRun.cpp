@@ -144,11 +144,16 @@ void ScriptRun::Run()
     if (!state_.fileLoop) {
         PassOverLines();
     } else if (StartFileSearch()) {
+        // A file that cannot be loaded gets no pass (the sheet still holds
+        // the previous file); the loop goes on with the next one, and the
+        // run says at its end how many were left out.
+        int notLoaded = 0;
         for (const std::string& path : files_) {
             state_.currentFile = path;
             if (!LoadCurrentFile()) {
                 Writef("\r\nError, file could not be loaded: %s\r\n", path.c_str());
-                break;
+                ++notLoaded;
+                continue;
             }
             if (!state_.quiet)
                 Writef("%s\r", path.c_str());
@@ -156,6 +161,8 @@ void ScriptRun::Run()
             if (state_.aborted)
                 break;
         }
+        if (notLoaded > 0)
+            Writef("\r\nFiles that could not be loaded: %i\r\n", notLoaded);
     }
     EndRun(!state_.aborted);
     delete questionsOverride_;

@@ -20,37 +20,46 @@ bool SameLetter(char a, char b)
     return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
 }
 
-bool MatchFrom(const std::string& p, std::size_t pi, const std::string& n, std::size_t ni)
-{
-    while (pi < p.size()) {
-        if (p[pi] == '*') {
-            while (pi < p.size() && p[pi] == '*')
-                ++pi;
-            if (pi == p.size())
-                return true;
-            for (std::size_t k = ni; k <= n.size(); k += (k < n.size() ? CharLength(n, k) : 1))
-                if (MatchFrom(p, pi, n, k))
-                    return true;
-            return false;
-        }
-        if (ni >= n.size())
-            return false;
-        if (p[pi] == '?') {
-            ++pi;
-            ni += CharLength(n, ni);
-            continue;
-        }
-        if (!SameLetter(p[pi], n[ni]))
-            return false;
-        ++pi;
-        ++ni;
-    }
-    return ni == n.size();
-}
-
 }  // namespace
 
-bool WildcardMatch(const std::string& pattern, const std::string& name) { return MatchFrom(pattern, 0, name, 0); }
+// Two positions walk the pattern and the name; on a mismatch the last star
+// takes one more character of the name and the walk resumes behind it. A
+// later star makes every earlier one's choices final, so no position is
+// tried twice for the same star: at most pattern length times name length
+// steps, and linear for most patterns. A "?" and a star step over whole
+// characters of the name while letters compare byte by byte; the characters
+// of a pattern that is valid UTF-8 match whole characters of the name, so
+// every position the walk reaches lies on the one chain of character starts
+// from the name's beginning, which is what makes keeping only the last star
+// enough.
+bool WildcardMatch(const std::string& pattern, const std::string& name)
+{
+    const std::size_t np = pattern.size(), nn = name.size();
+    std::size_t pi = 0, ni = 0;
+    std::size_t star = std::string::npos, resume = 0;
+    while (ni < nn || pi < np) {
+        if (pi < np && pattern[pi] == '*') {
+            while (pi < np && pattern[pi] == '*')
+                ++pi;
+            if (pi == np)
+                return true;
+            star = pi;
+            resume = ni;
+            continue;
+        }
+        if (ni < nn && pi < np && (pattern[pi] == '?' || SameLetter(pattern[pi], name[ni]))) {
+            ni += pattern[pi] == '?' ? CharLength(name, ni) : 1;
+            ++pi;
+            continue;
+        }
+        if (star == std::string::npos || resume >= nn)
+            return false;
+        resume += CharLength(name, resume);
+        pi = star;
+        ni = resume;
+    }
+    return true;
+}
 
 std::vector<ScriptFileMatch> FindScriptFiles(const std::string& pattern)
 {

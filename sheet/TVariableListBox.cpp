@@ -100,7 +100,7 @@ int TVariableListBox::GetSelectedData(Series& series, TOutput* report, std::stri
     if (picked.size() == 1) {
         store.GetColumn(series, picked[0] + 1, 1, 1, -1, 0);
         if (report)
-            report->AppendText("\r\nLoading variable: " + HtmlEscape(nameOf(picked[0])) + "\r\n\r\n");
+            WriteLoadingLine(*report);
         if (names)
             *names = nameOf(picked[0]);
         return 1;
@@ -115,11 +115,6 @@ int TVariableListBox::GetSelectedData(Series& series, TOutput* report, std::stri
         return 0;
     const std::size_t k = picked.size();
     series.assign(k * shortest, 0.0);
-    if (report) {
-        report->AppendText("\r\nLoading variables: ");
-        for (int item : picked)
-            report->AppendText(HtmlEscape(nameOf(item)) + " - ");
-    }
     for (std::size_t i = 0; i < k; ++i) {
         store.GetColumn(work, picked[i] + 1, 1, 1, -1, 0);
         for (std::size_t row = 0; row < shortest; ++row)
@@ -136,8 +131,25 @@ int TVariableListBox::GetSelectedData(Series& series, TOutput* report, std::stri
         }
     }
     if (report)
-        report->AppendText("\r\n\r\n");
+        WriteLoadingLine(*report);
     return 1;
+}
+
+void TVariableListBox::WriteLoadingLine(TOutput& report) const
+{
+    const std::vector<int> picked = Picked();
+    if (picked.empty() || !sheet_)
+        return;
+    ColumnStore& store = sheet_->Store();
+    auto nameOf = [&store](int item) { return HtmlEscape(std::string(store.GetColumnName(item + 1))); };
+    if (picked.size() == 1) {
+        report.AppendText("\r\nLoading variable: " + nameOf(picked[0]) + "\r\n\r\n");
+        return;
+    }
+    std::string line = "\r\nLoading variables: ";
+    for (int item : picked)
+        line += nameOf(item) + " - ";
+    report.AppendText(line + "\r\n\r\n");
 }
 
 int TVariableListBox::GetSelectedColumn(Series& series, int index, std::string* name, TOutput* report)

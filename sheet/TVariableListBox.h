@@ -28,6 +28,9 @@ public:
     int GetSelectedName(int index, std::string& name) const;
     // 1 when the picked columns were loaded into series, 0 otherwise.
     int GetSelectedData(Series& series, TOutput* report, std::string* names);
+    // The "Loading variable" line that GetSelectedData writes, alone: for a
+    // dialog that loads quietly and says so only once its settings hold.
+    void WriteLoadingLine(TOutput& report) const;
     // The index-th picked column alone; index, or -1.
     int GetSelectedColumn(Series& series, int index, std::string* name, TOutput* report);
 

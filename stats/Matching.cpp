@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "numeric/checked_integer.h"
 #include "numeric/TOutput.h"
 #include "numeric/missing_value.h"
 #include "platform/edit.h"
@@ -83,8 +84,9 @@ void Matching::CmOk()
 void Matching::GroupMatching()
 {
     ColumnStore& store = sheet_->Store();
-    const long labelColumn = static_cast<long>(std::trunc(Field(label_)));
-    const long groupColumn = static_cast<long>(std::trunc(Field(group_)));
+    // A typed column no long holds names no column.
+    const long labelColumn = TruncatedTo<long>(Field(label_)).value_or(0);
+    const long groupColumn = TruncatedTo<long>(Field(group_)).value_or(0);
     const double key = Field(key_), match = Field(match_);
     TOutput& out = *report_;
     SendCtrlEnd(out);
@@ -106,7 +108,7 @@ void Matching::CmTotalComparison()
 {
     RunSurvivalAnalysis(*this, [this] {
         ColumnStore& store = sheet_->Store();
-        const long labelColumn = static_cast<long>(std::trunc(Field(label_)));
+        const long labelColumn = TruncatedTo<long>(Field(label_)).value_or(0);
         TOutput& out = *report_;
         SendCtrlEnd(out);
         out.AppendText("\r\n\r\n***************Matching Total Comparison****************\r\n\r\n");

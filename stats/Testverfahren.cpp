@@ -779,7 +779,8 @@ void Testverfahren::RunAnova()
     out.TableRow("", kTableOpen);
     out.TableRow(RowText("Factor level\tAM\tSD\tN\tMissing\tMD\tMin\tMax"), kTableHeader);
     for (const AnovaLevel& l : r.levels)
-        out.TableRow(RowText(Format("%i\t", static_cast<int>(l.level)) +
+        // The level as the whole number it is (+ 0.0 makes a -0 level "0").
+        out.TableRow(RowText(Format("%.0f\t", l.level + 0.0) +
                              Format("%lf\t%lf\t%i\t%i\t%lf\t%lf\t%lf", l.values.mean, l.values.sd,
                                     static_cast<int>(l.read), static_cast<int>(l.read - l.values.n), l.median,
                                     l.values.minimum, l.values.maximum)),

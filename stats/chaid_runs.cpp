@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "numeric/checked_integer.h"
 #include "numeric/TOutput.h"
 #include "numeric/kernels_descriptive.h"
 #include "numeric/kernels_series_elements.h"
@@ -84,7 +85,7 @@ bool CheckSettings(platform::Window* owner, const ChaidSettings& s, long criteri
         return Refuse(owner, "Missing setting: criterion. Sorry.");
     if (!(s.Centile != 0 && s.Centile <= 100 && s.Centile >= -kLastAllowedCentile))
         return Refuse(owner, "Invalid setting: Centile. Sorry.");
-    if (!(static_cast<int>(s.Groups) >= 1))
+    if (!(TruncatedTo<int>(s.Groups).value_or(0) >= 1))
         return Refuse(owner, "Invalid setting: Groups. Sorry.");
     return true;
 }
@@ -231,7 +232,7 @@ bool OneRun(RunContext& ctx, RunCopy& copy, const ChaidSettings& s, long& nextCo
     const StatRecord d = DescriptiveStatisticsKernels::Describe(y, -1, -1, 0, 0);
     const double mean = d.n > 0 ? d.meanX : 0.0;
     const ChaidCodedTable coded(table);
-    ChaidTree tree(coded, {s.Alpha, static_cast<int>(s.MinGroupSize), v});
+    ChaidTree tree(coded, {s.Alpha, SaturatedTo<int>(s.MinGroupSize), v});
     const bool split = tree.Grow(mean, text);
     text += Format("\r\n\r\n*********TREE**************\r\n\r\n%s - N = %i (%.3f%%)\r\n", ctx.criterionName.c_str(),
                    static_cast<int>(d.n), mean * 100);
@@ -314,7 +315,7 @@ void SpecialVersion(TOutput* report, THexdraVer6Window* sheet, Version version)
         return;
     RunScope scope;
     std::string text;
-    const int v = static_cast<int>(settings.Verbosity);
+    const int v = SaturatedTo<int>(settings.Verbosity);
     if (v > 0)
         text += version == Version::kOnePredictor
                     ? "CHAID from Dr. Velmar is started (Special version with one predictor)\r\n\r\n"
@@ -355,7 +356,7 @@ bool ChaidRunOnStore(TOutput* report, ColumnStore& store, platform::Window* owne
         return false;
     RunScope scope;
     std::string text;
-    const int v = static_cast<int>(settings.Verbosity);
+    const int v = SaturatedTo<int>(settings.Verbosity);
     if (v > 0)
         text += "CHAID based on Dr. Velmar is started\r\n\r\n";
     RunContext ctx{store, Version::kGeneral, v, criterion, Name(store, criterion), text};

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <queue>
 
+#include "numeric/checked_integer.h"
 #include "numeric/distributions.h"
 #include "stats/report_text.h"
 
@@ -94,13 +95,15 @@ std::vector<ChaidCategory> ChaidValueList(const ChaidCodedTable& table, std::siz
             continue;
         ChaidCategory& category = list[static_cast<std::size_t>(codes[static_cast<std::size_t>(r)])];
         category.N += 1;
-        category.Frequency += static_cast<std::int32_t>(std::trunc(c));
+        // Summed as doubles and held to the field: a two-valued criterion
+        // may hold values far beyond 0 and 1.
+        category.Frequency = SaturatedTo<std::int32_t>(category.Frequency + std::trunc(c));
     }
     const int column = table.Table().predictors[p].column;
     for (std::size_t i = 0; i < list.size(); ++i) {
         ChaidCategory& category = list[i];
         category.Column = column;
-        category.Start = category.End = static_cast<std::int32_t>(std::trunc(distinct[i]));
+        category.Start = category.End = SaturatedTo<std::int32_t>(distinct[i]);
         category.FirstBase = static_cast<std::int32_t>(i);
         category.Proportion = category.N > 0 ? static_cast<double>(category.Frequency) / category.N : 0.0;
         category.Active = category.N > 0 ? 1 : 0;

@@ -62,6 +62,90 @@ Wide Dot(const Wide* a, const Wide* b, std::size_t n)
     return sum;
 }
 
+// The normal equations of the centred predictors, each scaled to length 1:
+// the matrix is their correlation matrix and its pivots are their
+// tolerances, whatever their units. Swept in order; a predictor whose
+// tolerance is rounding noise (a constant, an exact combination of earlier
+// ones) is left out.
+struct ScaledSystem {
+    std::size_t k = 0;
+    std::vector<Wide> length;   // per predictor; 0 for a constant
+    std::vector<Wide> inverse;  // the swept correlation matrix, k x k
+    std::vector<bool> kept;
+    Wide yLength = 0;
+    Wide yScale = 1;
+
+    // The right-hand side for the centred values v (the criterion, or residuals).
+    std::vector<Wide> RightHandSide(const CentredColumns& c, const Wide* v) const
+    {
+        std::vector<Wide> g(k, 0);
+        for (std::size_t j = 0; j < k; ++j)
+            if (kept[j])
+                g[j] = Dot(c.Column(j), v, c.n) / (length[j] * yScale);
+        return g;
+    }
+
+    // Adds the slopes, in the units of the data, that right-hand side g gives.
+    void AddSlopes(const std::vector<Wide>& g, std::vector<Wide>& b) const
+    {
+        for (std::size_t j = 0; j < k; ++j) {
+            if (!kept[j])
+                continue;
+            Wide gamma = 0;
+            for (std::size_t l = 0; l < k; ++l)
+                gamma += inverse[j * k + l] * g[l];
+            b[j] += gamma * yScale / length[j];
+        }
+    }
+};
+
+ScaledSystem SweepScaledSystem(const CentredColumns& c, std::size_t k)
+{
+    ScaledSystem s;
+    s.k = k;
+    s.length.assign(k, 0);
+    for (std::size_t j = 0; j < k; ++j)
+        if (!c.constant[j])
+            s.length[j] = std::sqrt(Dot(c.Column(j), c.Column(j), c.n));
+    const Wide* zy = c.Column(k);
+    s.yLength = std::sqrt(Dot(zy, zy, c.n));
+    s.yScale = s.yLength > 0 ? s.yLength : 1;
+    std::vector<Wide> correlation(k * k, 0);
+    for (std::size_t j = 0; j < k; ++j) {
+        if (!(s.length[j] > 0))
+            continue;
+        correlation[j * k + j] = 1;
+        for (std::size_t l = j + 1; l < k; ++l)
+            if (s.length[l] > 0)
+                correlation[j * k + l] = correlation[l * k + j] =
+                    Dot(c.Column(j), c.Column(l), c.n) / (s.length[j] * s.length[l]);
+    }
+    const int order = static_cast<int>(k);
+    std::vector<Wide> bounds(k);
+    for (int j = 0; j < order; ++j)
+        bounds[static_cast<std::size_t>(j)] = PivotBound(correlation.data(), order, j);
+    s.inverse = correlation;
+    s.kept.assign(k, false);
+    for (int j = 0; j < order; ++j)
+        s.kept[static_cast<std::size_t>(j)] =
+            SweepPivot(s.inverse.data(), order, j, bounds[static_cast<std::size_t>(j)]);
+    return s;
+}
+
+// The criterion minus the kept predictors' part, all about their means.
+void Residuals(const CentredColumns& c, const ScaledSystem& s, const std::vector<Wide>& b, std::vector<Wide>& residual)
+{
+    const Wide* zy = c.Column(s.k);
+    residual.assign(zy, zy + c.n);
+    for (std::size_t j = 0; j < s.k; ++j) {
+        if (!s.kept[j])
+            continue;
+        const Wide* z = c.Column(j);
+        for (std::size_t i = 0; i < c.n; ++i)
+            residual[i] -= b[j] * z[i];
+    }
+}
+
 }  // namespace
 
 LinearModel LinearRegression::Fit(const Series& y, const std::vector<const Series*>& predictors,
@@ -74,80 +158,29 @@ LinearModel LinearRegression::Fit(const Series& y, const std::vector<const Serie
     if (rows.empty())
         throw MatrixException("n<=0 in initialized constructor");
 
-    // The normal equations of the centred columns, each scaled to length 1:
-    // the matrix is the predictors' correlation matrix and its pivots are
-    // their tolerances, whatever their units; the intercept comes back
-    // from the means.
     std::vector<const Series*> columns = predictors;
     columns.push_back(&y);
     const CentredColumns c = Centre(columns, rows);
     const std::size_t n = c.n;
     const std::size_t ku = static_cast<std::size_t>(k);
-    const Wide* zy = c.Column(ku);
-    const Wide yLength = std::sqrt(Dot(zy, zy, n));
-    const Wide yScale = yLength > 0 ? yLength : 1;
-    std::vector<Wide> length(ku, 0), correlation(ku * ku, 0), withY(ku, 0);
-    for (std::size_t j = 0; j < ku; ++j)
-        if (!c.constant[j])
-            length[j] = std::sqrt(Dot(c.Column(j), c.Column(j), n));
-    for (std::size_t j = 0; j < ku; ++j) {
-        if (!(length[j] > 0))
-            continue;
-        correlation[j * ku + j] = 1;
-        for (std::size_t l = j + 1; l < ku; ++l)
-            if (length[l] > 0)
-                correlation[j * ku + l] = correlation[l * ku + j] =
-                    Dot(c.Column(j), c.Column(l), n) / (length[j] * length[l]);
-        withY[j] = Dot(c.Column(j), zy, n) / (length[j] * yScale);
-    }
-    // Swept in order; a predictor whose tolerance is rounding noise (a
-    // constant, an exact combination of earlier ones) is left out.
-    std::vector<Wide> inverse = correlation;
-    model.kept.assign(ku, false);
-    std::vector<Wide> bounds(ku);
-    for (int j = 0; j < k; ++j)
-        bounds[static_cast<std::size_t>(j)] = PivotBound(correlation.data(), k, j);
-    for (int j = 0; j < k; ++j) {
-        model.kept[static_cast<std::size_t>(j)] = SweepPivot(inverse.data(), k, j, bounds[static_cast<std::size_t>(j)]);
-        if (model.kept[static_cast<std::size_t>(j)])
-            ++model.keptPredictors;
-    }
+    const ScaledSystem system = SweepScaledSystem(c, ku);
+    model.kept = system.kept;
+    model.keptPredictors = static_cast<int>(std::count(model.kept.begin(), model.kept.end(), true));
+    const std::vector<Wide>& inverse = system.inverse;
+    const std::vector<Wide>& length = system.length;
+    const Wide yLength = system.yLength;
 
-    // Slopes in the units of the data from the scaled solution g.
-    std::vector<Wide> b(ku, 0);
-    const auto addSlopes = [&](const std::vector<Wide>& g) {
-        for (std::size_t j = 0; j < ku; ++j) {
-            if (!model.kept[j])
-                continue;
-            Wide gamma = 0;
-            for (std::size_t l = 0; l < ku; ++l)
-                gamma += inverse[j * ku + l] * g[l];
-            b[j] += gamma * yScale / length[j];
-        }
-    };
-    // Residuals about the means, column by column.
-    std::vector<Wide> residual(n);
-    const auto computeResiduals = [&] {
-        std::copy(zy, zy + n, residual.begin());
-        for (std::size_t j = 0; j < ku; ++j) {
-            const Wide* z = c.Column(j);
-            for (std::size_t i = 0; i < n && model.kept[j]; ++i)
-                residual[i] -= b[j] * z[i];
-        }
-    };
-    addSlopes(withY);
+    std::vector<Wide> b(ku, 0), residual;
+    system.AddSlopes(system.RightHandSide(c, c.Column(ku)), b);
     // One step of refinement on the data: the correlations of nearly
     // collinear predictors (the powers of a polynomial) square their
     // condition, and the rounding of the products costs digits that the
     // residuals of the data give back.
-    computeResiduals();
-    std::vector<Wide> correction(ku, 0);
-    for (std::size_t j = 0; j < ku; ++j)
-        if (model.kept[j])
-            correction[j] = Dot(c.Column(j), residual.data(), n) / (length[j] * yScale);
-    addSlopes(correction);
-    computeResiduals();
+    Residuals(c, system, b, residual);
+    system.AddSlopes(system.RightHandSide(c, residual.data()), b);
+    Residuals(c, system, b, residual);
 
+    // The intercept from the means.
     Wide intercept = c.mean[ku];
     for (std::size_t j = 0; j < ku; ++j)
         intercept -= b[j] * c.mean[j];
@@ -156,6 +189,7 @@ LinearModel LinearRegression::Fit(const Series& y, const std::vector<const Serie
     for (std::size_t j = 0; j < ku; ++j)
         model.b[j + 1] = static_cast<double>(b[j]);
 
+    const Wide* zy = c.Column(ku);
     model.fitted.resize(n);
     model.residuals.resize(n);
     Wide squares = 0;

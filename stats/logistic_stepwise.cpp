@@ -193,6 +193,16 @@ double LogisticStepwise::Bootstrap(const LogisticData& data, int samples, TOutpu
 {
     // The full data's own optimism is 0 by construction; it is kept apart.
     const StepwiseOutcome full = Select(data, report, true, &data);
+    // Fits of a bootstrap fail for the same reason again and again (as on
+    // separated groups); the reason is said once, at the first failure.
+    bool failureSaid = false;
+    auto sayFailure = [&](const LogisticFit& fit) {
+        if (failureSaid || !report || fit.failure == LogisticFailure::kNone)
+            return;
+        failureSaid = true;
+        report->AppendStyled(LogisticRegression::FailureText(fit), kReportWarning);
+    };
+    sayFailure(full.fit);
     Series optimism;
     std::vector<int> previous, draw(static_cast<std::size_t>(data.n));
     const int m = data.k + 1;
@@ -238,6 +248,7 @@ double LogisticStepwise::Bootstrap(const LogisticData& data, int samples, TOutpu
         if (constant || StartOdds(sample) <= 0)
             continue;
         const StepwiseOutcome o = Select(sample, report, true, &data);
+        sayFailure(o.fit);
         if (Computable(o.optimism))
             optimism.push_back(o.optimism);
     }

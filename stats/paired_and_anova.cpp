@@ -112,7 +112,7 @@ AnovaResult PairedAndAnova::OneFactorAnova(const Series& g, const Series& y, std
             if (Valid(v, missingY))
                 taken.push_back(v);
         AnovaLevel level;
-        level.level = static_cast<long>(levels[l]);
+        level.level = levels[l];
         level.values = Summarize(taken);
         level.read = static_cast<long>(perLevel[l].size());
         level.median = DescriptiveStatisticsKernels::Median(taken, 0, 0, 0, -1);

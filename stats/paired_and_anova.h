@@ -21,7 +21,7 @@ struct PairedTTestResult {
 };
 
 struct AnovaLevel {
-    long level = 0;
+    double level = 0;      // a whole number, but possibly beyond any integer type
     SampleSummary values;  // the level's valid values
     long read = 0;         // rows of the level, missing values included
     double median = 0;

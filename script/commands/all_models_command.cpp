@@ -14,6 +14,7 @@
 
 #include "complexity/grammar_generieren.h"
 #include "dimension/dimension_wrappers.h"
+#include "numeric/checked_integer.h"
 #include "numeric/TDataVerwaltenNew.h"
 #include "numeric/TOutput.h"
 #include "numeric/data_folders.h"
@@ -84,10 +85,11 @@ AllModelsDerived AllModelsEmbedding(double delay, double d2)
     // A failed D2 estimate (negative or not a number) keeps m 6 and tau 1.
     if (!(delay >= 0) || !(d2 >= 0))
         return e;
-    e.tau = static_cast<int>(delay);
+    // Estimates beyond every int stay beyond the limits below.
+    e.tau = SaturatedTo<int>(delay);
     if (e.tau == 0 || e.tau > 4)
         e.tau = 1;
-    e.m = 2 * static_cast<int>(d2) + 1;
+    e.m = d2 < 3 ? 2 * static_cast<int>(d2) + 1 : 6;
     if (e.m > 6)
         e.m = 6;
     return e;

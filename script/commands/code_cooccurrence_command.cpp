@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "numeric/checked_integer.h"
 #include "numeric/missing_value.h"
 #include "script/ScriptRun.h"
 #include "script/commands/command_families.h"
@@ -33,7 +34,7 @@ std::int64_t ColumnWeight(double w, long mode)
         w = std::log(w);
     else if (mode == 2)
         w = std::sqrt(w);
-    return static_cast<std::int64_t>(std::floor(w * 10000.0 + 0.5));
+    return SaturatedTo<std::int64_t>(std::floor(w * 10000.0 + 0.5));  // a typed weight may be 1e300
 }
 
 void StackIntoMatrix(ScriptRun& run)

@@ -48,10 +48,10 @@ void AutomaticD2(ScriptRun& run)
     const long focus = run.Integer(kParameter, AtLeast(1));
     const double low = run.Real(kParameter, AnyReal());
     const double high = run.Real(kParameter, AnyReal());
-    const double methodValue = run.Real(kParameter, AnyReal());
+    // The method line is a real line whose whole part counts; it is tested
+    // as the real it is, so a note shows the line's own number.
+    const double methodValue = run.Real(kParameter, RealRange{1.0, std::nextafter(4.0, 0.0), "1..3"});
     const long method = static_cast<long>(methodValue);
-    if (method < 1 || method > 3)
-        run.NoteOutOfRange(std::to_string(method), "1..3");
     const long smoothing = run.Integer(kParameter, AtLeast(0));
     if (!run.ParametersValid())
         return;

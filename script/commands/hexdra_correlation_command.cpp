@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <string>
 
+#include "numeric/checked_integer.h"
 #include "numeric/TDataVerwaltenNew.h"
 #include "numeric/distributions.h"
 #include "numeric/missing_value.h"
@@ -88,8 +89,17 @@ void HexdraCorrelations(ScriptRun& run)
     zs.clear();
 
     const StatRecord range = TDataVerwaltenNew::Describe(codes, -1, -1, 0, 0.0);
-    const long tmin = static_cast<long>(std::trunc(range.minX));
-    const long tmax = static_cast<long>(std::trunc(range.maxX));
+    // Time codes are counted in longs; a code beyond them ends the run
+    // like a span that is too wide.
+    if (range.n > 0 && !(FitsTruncated<long>(range.minX) && FitsTruncated<long>(range.maxX))) {
+        char note[160];
+        const double beyond = FitsTruncated<long>(range.minX) ? range.maxX : range.minX;
+        std::snprintf(note, sizeof note, "Line %i: Hexdra__: time code %.4g is too large\r\n", commandLine, beyond);
+        run.Abort(note);
+        return;
+    }
+    const long tmin = range.n > 0 ? static_cast<long>(range.minX) : 0;
+    const long tmax = range.n > 0 ? static_cast<long>(range.maxX) : -1;
     if (range.n > 0 && tmax - tmin > kLargestSpan) {
         char note[120];
         std::snprintf(note, sizeof note, "Line %i: Hexdra__: time codes span %li values (at most 101)\r\n",

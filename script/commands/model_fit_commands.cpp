@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 
+#include "numeric/checked_integer.h"
 #include "numeric/TDataVerwaltenNew.h"
 #include "numeric/TOutput.h"
 #include "numeric/missing_value.h"
@@ -168,12 +169,18 @@ void BlockPolynomial(ScriptRun& run)
     // block mean up to the largest one; a step below 1 gives no points.
     long firstPoint = 0, lastPoint = -1;
     if (s >= 1 && xLast >= 0) {
-        firstPoint = static_cast<long>(std::ceil(std::max(xFirst, 0.0) / s));
+        const double first = std::ceil(std::max(xFirst, 0.0) / s);
         const double last = std::floor(xLast / s);
-        if (last - firstPoint + 1 > kLargestGrid) {
+        if (last - first + 1 > kLargestGrid) {
             run.NoteOutOfRange(std::to_string(s), "a step giving at most 1000000 grid points", sLine);
             return;
         }
+        // Block means beyond 9e18 steps from 0 give grid numbers no long holds.
+        if (!FitsTruncated<long>(first) || !FitsTruncated<long>(last)) {
+            run.NoteOutOfRange(std::to_string(s), "a step giving grid points a long can number", sLine);
+            return;
+        }
+        firstPoint = static_cast<long>(first);
         lastPoint = static_cast<long>(last);
     }
     for (long i = firstPoint; i <= lastPoint; ++i) {

@@ -126,10 +126,12 @@ void Dass21(ScriptRun& run)
     store.GetColumn(flags, 1, 1, 1, -1, 0);
     QltFlagWarnings(run, flags, false);
     std::string row = run.FileLabel() + Dates(run);
+    // Whole parts printed as the numbers they are (+ 0.0 makes -0 "0"),
+    // also where no int holds them.
     for (long c = 7; c <= 9; ++c)
-        row += Format("\t%i", static_cast<int>(std::trunc(FirstOf(store, c))));
+        row += Format("\t%.0f", std::trunc(FirstOf(store, c)) + 0.0);
     for (long c = 7; c <= 9; ++c)
-        row += Format("\t%i", static_cast<int>(std::trunc(LastOf(store, c))));
+        row += Format("\t%.0f", std::trunc(LastOf(store, c)) + 0.0);
     QltTableRow(run, "File\tDatum1\tDatum2\tD(Depression)1\tA(Angst)1\tS(Stress)1\tD(Depression)2\tA(Angst)2\tS(Stress)2\r\n",
                 row);
 }

@@ -3,6 +3,7 @@
 // "EuklidBetweenCases" and "Euklid", the factor scores "FakRegress" and the
 // row-wise proportion test "FisherOhneRohdaten".
 
+#include <cmath>
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -162,7 +163,8 @@ void ProportionTest(ScriptRun& run)
             continue;
         }
         const double value = FisherExactTest(n1, n2, p1 / 100, p2 / 100);
-        run.Writef("P1=%f (N=%i) P2=%f (N=%i) p-2-seitig=%g\r\n", p1, static_cast<int>(n1), p2, static_cast<int>(n2),
+        // The sizes' whole parts as the numbers they are: a cell may hold 1e300.
+        run.Writef("P1=%f (N=%.0f) P2=%f (N=%.0f) p-2-seitig=%g\r\n", p1, std::trunc(n1), p2, std::trunc(n2),
                    value);
         p.push_back(value);
     }

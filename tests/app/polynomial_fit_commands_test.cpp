@@ -141,6 +141,26 @@ TEST_F(PolynomialFitTest, LeastSquaresWithoutXColumnNumbersTheValues)
     ExpectSeries(Column(2), {2, 1, -2, -7, -14, -23}, 1e-9);
 }
 
+TEST_F(PolynomialFitTest, OrdersBeyondTheLargestAreRefusedWhateverTheirSize)
+{
+    Put(1, "q", {2, 1, -2, -7, -14, -23});
+    for (const char* order : {"21", "1e9", "1e308", "-1e308", "nan", "inf"}) {
+        SCOPED_TRACE(order);
+        platform::harness::ScriptedAsker asker;
+        asker.AnswerButton(platform::IDOK);
+        const std::size_t from = report.Text().size();
+        RunWithDialog(11255, [&](platform::Dialog& d) {
+            PickItem(d, P::kYList, 0);
+            Retype(d, P::kOrder, order);
+            EXPECT_TRUE(ClickControl(d, platform::IDOK));
+        });
+        ASSERT_EQ(asker.Asked().size(), 1u);
+        EXPECT_EQ(asker.Asked()[0].text, "An error occured. Order of polynom has to be set down.");
+        EXPECT_EQ(Since(from), "");
+        EXPECT_EQ(Columns(), 1);
+    }
+}
+
 TEST_F(PolynomialFitTest, SimplexFindsTheStartVertexAndKeepsRowsAligned)
 {
     // y = x^2 + 1, a corner of the start simplex; row 3 lacks y and row 5

@@ -49,11 +49,26 @@ TEST_F(PatternDialogTest, ResultsFileMatchesTheReference)
     EXPECT_NE(Screen().find("1.\t8 (34.78%)\t34.78%\t0011000\r\n"), std::string::npos) << Screen();
     EXPECT_NE(Screen().find("\r\nPatern Total: "), std::string::npos);
 
+    // A save that fails adds nothing to the box.
     platform::harness::ScriptedAsker asker;
+    const std::string before = Screen();
+    asker.AnswerFile("/nonexistent/folder/results.txt");
+    asker.AnswerButton(platform::IDOK);
+    Press(SPAMuster::kSaveResults);
+    EXPECT_EQ(asker.Asked().back().text, "File could not be saved. Sorry.");
+    EXPECT_EQ(Screen(), before);
+
+    // A saved file adds its two complexity blocks to the box, without the
+    // headings that name them in the file.
     asker.AnswerFile(results);
     Press(SPAMuster::kSaveResults);
     EXPECT_EQ(testsupport::ReadFileText(results), testsupport::ReadFileText(DataPath("pattern_results.txt")));
-    EXPECT_NE(Screen().find("Komplexitätsmaß"), std::string::npos);
+    const std::string added = Screen().substr(before.size());
+    const std::size_t first = added.find("Komplexitätsmaß");
+    ASSERT_NE(first, std::string::npos) << added;
+    EXPECT_NE(added.find("Komplexitätsmaß", first + 1), std::string::npos) << added;
+    EXPECT_EQ(added.find("Klientin"), std::string::npos) << added;
+    EXPECT_EQ(added.find("Therapeut"), std::string::npos) << added;
 
     // Saving again asks before it replaces the file; No keeps it.
     std::filesystem::resize_file(results, 10);

@@ -46,6 +46,7 @@ TEST_F(TimeLagDialogTest, FixedBoxCurveAndMinimumMatchTheReference)
         ExpectSeries(Column(columns + 1), ref.at(key + "Curve"), 1e-12);
         EXPECT_STREQ(Store().GetColumnName(columns + 1), "MI");
         const std::string added = Html().substr(before);
+        EXPECT_LT(added.find("Loading variable: lorenz"), added.find("Time Lag Calculation"));
         EXPECT_NE(added.find("Fixed-box estimate"), std::string::npos);
         EXPECT_NE(added.find("Best time-lag: " + std::to_string(int(ref.at(key + "Minimum")[0])) + "<br>"),
                   std::string::npos)
@@ -159,7 +160,8 @@ TEST_F(TimeLagDialogTest, SettingsThatCannotGiveACurveAreRefused)
         ASSERT_EQ(asker.Asked().size(), 1u);
         EXPECT_NE(asker.Asked()[0].text.find(std::string("Invalid setting: ") + c.says), std::string::npos)
             << asker.Asked()[0].text;
-        EXPECT_EQ(Html().find("Time Lag Calculation", before), std::string::npos);
+        // Not even the loading line reaches the report.
+        EXPECT_EQ(Html().substr(before), "");
         EXPECT_EQ(Store().GetNumColumns(), 1);
         dialog->CloseWindow();
     }

@@ -57,6 +57,16 @@ TEST_F(DimensionCommandsTest, AutomaticModeRunsForEveryColumnAndOnlyOnAnExactKey
     EXPECT_NE(html.find("v2"), std::string::npos);
 }
 
+TEST_F(DimensionCommandsTest, AMethodLineOutOfRangeIsRefusedWithTheLinesOwnNumber)
+{
+    FillSheet({Henon(300)});
+    for (const std::string method : {"1e308", "-1e308", "0.5", "4"}) {
+        const std::string text =
+            RunScript("D2/KQ7\r\n1\r\n2\r\n3\r\n1\r\n1\r\n0\r\n20\r\n-1\r\n-1\r\n" + method + "\r\n0\r\n");
+        EXPECT_EQ(text, kStart + "Line 11: D2/KQ7: " + method + " is out of range (1..3)\r\n" + kEnd);
+    }
+}
+
 TEST_F(DimensionCommandsTest, MovingWindowColumnEqualsTheKernelAndShortColumnsAddNothing)
 {
     FillSheet({Henon(80), Henon(30)});

@@ -86,6 +86,27 @@ TEST_F(RosensteinCommandTest, ExponentOfTheColumnAndItsSurrogates)
         EXPECT_LT(f, 2.0);
 }
 
+// The command sets no maximum separation: the column in other units has
+// the same neighbours and prints the same exponent and r.
+TEST_F(RosensteinCommandTest, OtherUnitsGiveTheSameExponent)
+{
+    const auto exponentLine = [](const std::string& text) {
+        const std::size_t at = text.find("LLE=");
+        return at == std::string::npos ? text : text.substr(at, text.find("\r\n", at) - at);
+    };
+    const std::string plain = exponentLine(Run({"Rosenstein", "1", "2", "1", "1", "10", "12", "1", "10", "0"}));
+    ASSERT_EQ(plain.rfind("LLE=0.", 0), 0u) << plain;
+    for (const double factor : {1e-6, 1e6, 1e9}) {
+        Series scaled = Henon(600);
+        for (double& v : scaled)
+            v *= factor;
+        SheetColumnStore().AddColumn(scaled, "scaled", 0);
+        const std::string column = std::to_string(SheetColumnStore().GetNumColumns());
+        EXPECT_EQ(exponentLine(Run({"Rosenstein", column, "2", "1", "1", "10", "12", "1", "10", "0"})), plain)
+            << factor;
+    }
+}
+
 TEST_F(RosensteinCommandTest, FailedFitsAreNotComputableAndReplacedAtMostOnceEach)
 {
     const std::string text = Run({"Rosenstein", "2", "2", "1", "1", "10", "12", "1", "10", "2"});

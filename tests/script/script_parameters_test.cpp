@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <climits>
+#include <string>
+#include <vector>
 
 #include "script/script_file_search.h"
 #include "script/script_parameters.h"
@@ -99,9 +103,96 @@ TEST(ScriptFileSearch, WildcardsMatchWithoutRegardToCase)
         {"*.dat", "Reihe1.DAT", true}, {"*.dat", "Reihe1.dat.bak", false}, {"r?ihe*", "REIHE", true},
         {"r?ihe*", "rihe", false},     {"*", "x", true},                   {"a*b*c", "aXbYc", true},
         {"a*b*c", "aXbY", false},      {"?.txt", "ä.txt", true},           {"Open*", "openData", true},
+        {"", "", true},                {"", "a", false},                   {"*", "", true},
+        {"a*", "a", true},             {"a**b", "ab", true},               {"**a**", "bab", true},
+        {"?", "", false},              {"??", "ä", false},                 {"*?", "ä", true},
+        {"ä*", "Ä.dat", false},        {"*ab", "aab", true},               {"*ab*ab", "abxab", true},
+        {"*ab*ab", "abab", true},      {"*ab*ab", "aba", false},           {"a?c", "abbc", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(WildcardMatch(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
+}
+
+// The matcher as it was first written: a star tries every character start
+// of the rest of the name in turn. Exponential, but it is the meaning the
+// fast matcher must keep.
+std::size_t ReferenceCharLength(const std::string& s, std::size_t i)
+{
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    const std::size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+    return std::min(n, s.size() - i);
+}
+
+bool ReferenceMatch(const std::string& p, std::size_t pi, const std::string& n, std::size_t ni)
+{
+    while (pi < p.size()) {
+        if (p[pi] == '*') {
+            while (pi < p.size() && p[pi] == '*')
+                ++pi;
+            if (pi == p.size())
+                return true;
+            for (std::size_t k = ni; k <= n.size(); k += (k < n.size() ? ReferenceCharLength(n, k) : 1))
+                if (ReferenceMatch(p, pi, n, k))
+                    return true;
+            return false;
+        }
+        if (ni >= n.size())
+            return false;
+        if (p[pi] == '?') {
+            ++pi;
+            ni += ReferenceCharLength(n, ni);
+            continue;
+        }
+        if (std::tolower(static_cast<unsigned char>(p[pi])) != std::tolower(static_cast<unsigned char>(n[ni])))
+            return false;
+        ++pi;
+        ++ni;
+    }
+    return ni == n.size();
+}
+
+// Every string of up to `length` pieces.
+std::vector<std::string> AllStrings(const std::vector<std::string>& pieces, int length)
+{
+    std::vector<std::string> all{""}, last{""};
+    for (int l = 1; l <= length; ++l) {
+        std::vector<std::string> next;
+        for (const std::string& s : last)
+            for (const std::string& piece : pieces)
+                next.push_back(s + piece);
+        all.insert(all.end(), next.begin(), next.end());
+        last = std::move(next);
+    }
+    return all;
+}
+
+TEST(ScriptFileSearch, EveryShortPatternMatchesTheSameNamesAsTheCharacterByCharacterSearch)
+{
+    // Names as a folder can hold them: letters of both cases, a two-byte
+    // character, and bytes that are no valid UTF-8 (a three-byte lead
+    // followed by too few continuation bytes, a stray continuation byte).
+    const std::vector<std::string> patterns = AllStrings({"a", "B", "*", "?", "é"}, 5);
+    const std::vector<std::string> names = AllStrings({"a", "b", "A", "é", "\xE0", "\xA9"}, 4);
+    long matches = 0, differences = 0;
+    for (const std::string& p : patterns)
+        for (const std::string& n : names) {
+            const bool expected = ReferenceMatch(p, 0, n, 0);
+            matches += expected;
+            if (WildcardMatch(p, n) != expected && ++differences <= 5)
+                ADD_FAILURE() << "pattern \"" << p << "\" name \"" << n << "\" should give " << expected;
+        }
+    EXPECT_EQ(differences, 0);
+    EXPECT_GT(matches, 0);
+}
+
+TEST(ScriptFileSearch, ManyStarsAgainstALongNameThatNearlyMatches)
+{
+    const std::string nearly(200, 'a');
+    EXPECT_FALSE(WildcardMatch("*a*a*a*a*b", nearly));
+    EXPECT_FALSE(WildcardMatch("*a*a*a*a*a*a*a*a*a*a*b", nearly));
+    EXPECT_FALSE(WildcardMatch("*?*?*?*?*?*?*?*?*?*?*b", nearly));
+    EXPECT_TRUE(WildcardMatch("*a*a*a*a*a*a*a*a*a*a*b", nearly + "b"));
+    EXPECT_TRUE(WildcardMatch("*A*?*a*a*a*a*a*a*a*a*B", nearly + "b"));
 }
 
 }  // namespace

@@ -102,16 +102,23 @@ TEST_F(ScriptRunTest, DoForAllRunsOverTheMatchingRegularFilesInNameOrder)
     EXPECT_EQ(RunScript("DoForAll\r\n" + pattern + "\r\n\r\n" + body), kStart + "\r\nError, no file found!" + kEnd);
 }
 
-TEST_F(ScriptRunTest, AFailedLoadEndsTheRunInsteadOfRunningOverTheLastFilesData)
+TEST_F(ScriptRunTest, AFileThatCannotBeLoadedIsLeftOutAndTheLoopGoesOn)
 {
-    WriteSheet(folder + "/a.dat", {"x"}, {{1}});
-    std::ofstream(folder + "/b.dat", std::ios::binary).flush();  // empty: cannot be loaded
-    WriteSheet(folder + "/c.dat", {"x"}, {{3}});
-    platform::harness::ScriptedAsker asker;  // the loader says why
-    EXPECT_EQ(RunScript("DoForAll\r\n" + folder + "/*.dat\r\n\r\nLöschen\r\n1\r\n"),
-              kStart + folder + "/a.dat\rLöschen\r\n\r\nError, file could not be loaded: " + folder + "/b.dat\r\n" +
-                  kEnd);
-    EXPECT_EQ(Column(1), (Series{1}));
+    // Five files, the third empty: it cannot be loaded and gets no pass
+    // (which would run over the second file's data again); the files after
+    // it are still run, and the run ends by counting what was left out.
+    for (int f : {1, 2, 4, 5})
+        WriteSheet(folder + "/f" + std::to_string(f) + ".dat", {"x"}, {{double(f)}, {double(10 * f)}});
+    std::ofstream(folder + "/f3.dat", std::ios::binary).flush();  // empty: cannot be loaded
+    platform::harness::ScriptedAsker asker;                        // the loader says why
+    const std::string body = "Einlesen aus Arbeitsblatt\r\n1\r\n6\r\n1\r\n-1\r\nAnfügen\r\n";
+    const std::string echo = "\rSpalte 1 eingelesen aus Arbeitsblatt in Datensatz 6\r\n";
+    EXPECT_EQ(RunScript("DoForAll\r\n" + folder + "/f*.dat\r\n\r\n" + body),
+              kStart + folder + "/f1.dat" + echo + folder + "/f2.dat" + echo +
+                  "\r\nError, file could not be loaded: " + folder + "/f3.dat\r\n" + folder + "/f4.dat" + echo +
+                  folder + "/f5.dat" + echo + "\r\nFiles that could not be loaded: 1\r\n" + kEnd);
+    EXPECT_EQ(ScriptDataSet(6), (Series{5, 50}));
+    EXPECT_EQ(Column(1), (Series{5, 50}));
 }
 
 TEST_F(ScriptRunTest, APatternHoldingOpenRunsThatCommandOnEveryPass)

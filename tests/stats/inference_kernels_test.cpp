@@ -263,7 +263,7 @@ TEST(PairedAndAnova, AnovaAgreesWithR)
     const AnovaResult r = PairedAndAnova::OneFactorAnova(Ref("anova.col1"), Ref("anova.col2"), std::nullopt, -9);
     ASSERT_EQ(r.levels.size(), 3u);
     for (const AnovaLevel& l : r.levels) {
-        const std::string key = "anova.level" + std::to_string(l.level);
+        const std::string key = "anova.level" + std::to_string(static_cast<int>(l.level));
         EXPECT_TRUE(Close(l.values.mean, Ref(key, 1))) << key;
         EXPECT_TRUE(Close(l.values.sd, Ref(key, 2))) << key;
         EXPECT_EQ(l.read, Ref(key, 3)) << key;

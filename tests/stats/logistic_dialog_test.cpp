@@ -161,11 +161,18 @@ TEST_F(LogisticDialog, BootstrapOnSeparatedDataReturnsAndNoCriterionIsSaid)
     PickIn(D::kCriterionList, 2);
     Tick(D::kStepwise);
     Tick(D::kBootstrap);
-    ASSERT_TRUE(platform::harness::TypeText(*logistic, D::kSamples, "3"));
+    ASSERT_TRUE(platform::harness::TypeText(*logistic, D::kSamples, "20"));
     Run();
-    // Every sample is separated as well: none gives a value, the draws end.
-    EXPECT_NE(NewReportText().find("Mean Optimism = not computable (SD = not computable), N = 0"), std::string::npos);
-    EXPECT_EQ(NewReportText().find("Iteration History"), std::string::npos);
+    // Every sample is separated as well: none gives a value, the draws end,
+    // and the reason is said once for the whole run.
+    const std::string text = NewReportText();
+    EXPECT_NE(text.find("Mean Optimism = not computable (SD = not computable), N = 0"), std::string::npos);
+    EXPECT_EQ(text.find("Iteration History"), std::string::npos);
+    const std::string why = "No fit: a predicted probability became 0 (the predictors separate the groups).";
+    const std::size_t said = text.find(why);
+    ASSERT_NE(said, std::string::npos) << text;
+    EXPECT_EQ(text.find(why, said + 1), std::string::npos) << text;
+    EXPECT_LT(said, text.find("Mean Optimism"));
 }
 
 }  // namespace

@@ -318,6 +318,32 @@ TEST_F(TestDialogReports, PairedTTestAndAnovaAgreeWithR)
     EXPECT_NEAR(std::stod(Row(rows, "Explained Variance")[1]), Ref("anova.result", 13), 5.01e-5);
 }
 
+TEST_F(TestDialogReports, AnovaLevelsBeyondEveryIntegerAreShownAsTheyAre)
+{
+    Put(1, {1, 1, 2, 2, 1e300, 1e300, -0.0, -0.0}, "g");
+    Put(2, {1, 2, 3, 4, 5, 7, 8, 10}, "v");
+    Open(11353);
+    Pick(T::kList1, 1);
+    Pick(T::kList2, 2);
+    const Rows rows = Calculate();
+    char big[400];
+    std::snprintf(big, sizeof big, "%.0f", 1e300);
+    ASSERT_EQ(std::string(big).substr(0, 8), "10000000");
+    // Levels in ascending order, each with its mean.
+    const std::pair<std::string, double> levels[] = {{"0", 9}, {"1", 1.5}, {"2", 3.5}, {big, 6}};
+    std::size_t at = 0;
+    while (at < rows.size() && (rows[at].empty() || rows[at][0] != "Factor level"))
+        ++at;
+    ASSERT_LT(at + 4, rows.size());
+    for (const auto& [level, mean] : levels) {
+        ++at;
+        ASSERT_GT(rows[at].size(), 1u);
+        EXPECT_EQ(rows[at][0], level);
+        EXPECT_EQ(std::stod(rows[at][1]), mean) << level;
+    }
+    EXPECT_EQ(Row(rows, "Factor levels")[1], "4");
+}
+
 TEST_F(TestDialogReports, ListWithoutSelectionWritesNothingOrOnlyTheHeading)
 {
     Put(1, {1, 2, 3}, "a");

@@ -33,21 +33,25 @@ double PatternKey(const int (&slots)[kSlots])
 }
 
 // Dense ranks of the window values into the first slots: equal values share
-// a rank, and positions whose value is at or above `ceiling` keep their slot.
+// a rank, and the distinct values are numbered from the smallest (0) up.
+// Every value takes part, however large: an ordinal pattern depends only on
+// the order of the values, not on their units.
 template <class T>
-void RankWindow(T* copy, int n, T ceiling, T used, int (&slots)[kSlots])
+void RankWindow(const T* window, int n, int (&slots)[kSlots])
 {
+    bool ranked[kSlots] = {};
     for (int i = 0; i < n; ++i) {
-        T smallest = ceiling;
+        int first = -1;
         for (int k = 0; k < n; ++k)
-            if (copy[k] < smallest)
-                smallest = copy[k];
-        if (!(smallest < ceiling))
-            continue;
+            if (!ranked[k] && (first < 0 || window[k] < window[first]))
+                first = k;
+        if (first < 0)
+            return;
+        const T smallest = window[first];
         for (int k = 0; k < n; ++k)
-            if (copy[k] == smallest) {
+            if (!ranked[k] && (k == first || window[k] == smallest)) {
                 slots[k] = i;
-                copy[k] = used;
+                ranked[k] = true;
             }
     }
 }
@@ -140,7 +144,7 @@ double PatternEntropy(const Series& series, int order, Code code)
 double EntropyKernels::PermutationEntropy(const Series& series, int order)
 {
     return PatternEntropy<double>(series, order, [order](double* window, int(&slots)[kSlots]) {
-        RankWindow(window, order, 9999999999.0, 99999999999.0, slots);
+        RankWindow(window, order, slots);
     });
 }
 
@@ -150,10 +154,10 @@ double EntropyKernels::PermutationNumber(const Series& series, int order)
     if (order >= 11 || order < 1 || order > length)
         return -1;
     int slots[kSlots] = {};
-    float copy[kSlots];
+    float window[kSlots];
     for (int k = 0; k < order; ++k)
-        copy[k] = static_cast<float>(Read(series, static_cast<size_t>(k)));
-    RankWindow(copy, order, 1e8f, 1e9f, slots);
+        window[k] = static_cast<float>(Read(series, static_cast<size_t>(k)));
+    RankWindow(window, order, slots);
     return PatternKey(slots);
 }
 
@@ -284,7 +288,6 @@ void EntropyKernels::BuildWords(const Series& series, Series& result, int length
     std::vector<long long> symbols;
     float w[16];
     int slots[kSlots];
-    float copy[kSlots];
     for (long long d = 0; d <= lastStart; d += stride) {
         bool complete = true;
         for (int k = 0; k < length; ++k) {
@@ -301,8 +304,7 @@ void EntropyKernels::BuildWords(const Series& series, Series& result, int length
         switch (type) {
         case 1:
             std::fill(std::begin(slots), std::end(slots), 0);
-            std::copy(w, w + length, copy);
-            RankWindow(copy, length, 1e8f, 1e9f, slots);
+            RankWindow(w, length, slots);
             symbols.assign(slots, slots + length);
             break;
         case 2:

@@ -104,14 +104,21 @@ TEST(Entropy, OrdinalPatternsAndKeys)
     // Keys: "1" and ten rank digits; ties share a rank.
     EXPECT_EQ(W::PermutationNumber({5, 3, 5}, 3), 11010000000.0);
     EXPECT_EQ(W::PermutationNumber({2, 2, 1}, 3), 11100000000.0);
-    // A value of 1e8 or more keeps rank 0 in the single-precision key.
-    EXPECT_EQ(W::PermutationNumber({3, 2e8, 1}, 3), 11000000000.0);
-
-    // Values of 9999999999 or more keep the rank their slot had in the
-    // window before: the second window's last value keeps rank 1 here.
+    // Patterns depend on the order of the values only, in any units: large
+    // values are ranked like small ones.
+    EXPECT_EQ(W::PermutationNumber({3, 2e8, 1}, 3), 11200000000.0);
+    EXPECT_EQ(W::PermutationNumber({3e12, 2e12, 1e12}, 3), 12100000000.0);
+    // windows (1, 2), (2, 1e11), (1e11, 1): two rising, one falling
     const double huge = 1e11;
-    // windows (1, 2), (2, huge): keys 101.., 101.. -> one pattern
-    EXPECT_EQ(W::PermutationEntropy({1, 2, huge}, 2), 0.0);
+    EXPECT_DOUBLE_EQ(W::PermutationEntropy({1, 2, huge, 1}, 2), W::PermutationEntropy({1, 2, 3, 1}, 2));
+    Series scaled{1, 3, 2, 4, 3, 5, 0, 7}, words, scaledWords;
+    const Series plain = scaled;
+    for (double& v : scaled)
+        v = v * 1e10 + 1e12;
+    EXPECT_DOUBLE_EQ(W::PermutationEntropy(scaled, 3), W::PermutationEntropy(plain, 3));
+    W::BuildWords(plain, words, 3, 1, 1, 1);
+    W::BuildWords(scaled, scaledWords, 3, 1, 1, 1);
+    EXPECT_EQ(scaledWords, words);
 }
 
 TEST(Entropy, MovingWindowsGiveOneValuePerStart)

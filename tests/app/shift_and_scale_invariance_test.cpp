@@ -12,6 +12,7 @@
 #include <map>
 
 #include "complexity/bds_test.h"
+#include "dimension/lyapunov_estimators.h"
 #include "numeric/fixture_reader.h"
 #include "numeric/kernels_descriptive.h"
 #include "numeric/kernels_sample_tests.h"
@@ -29,8 +30,9 @@ const struct {
     double shift, scale;
 } kTransforms[] = {{"+1e6", 1e6, 1}, {"+1e9", 1e9, 1}, {"*1e-6", 0, 1e-6}, {"*1e6", 0, 1e6}};
 
-// How a value follows the data: not at all, like a location, like a spread.
-enum class Law { kSame, kLocation, kSpread };
+// How a value follows the data: not at all, like a location, like a spread,
+// like the log of a spread.
+enum class Law { kSame, kLocation, kSpread, kLogOfSpread };
 
 double ApplyLaw(double v, Law law, int t)
 {
@@ -39,6 +41,8 @@ double ApplyLaw(double v, Law law, int t)
         return v * kTransforms[t].scale + kTransforms[t].shift;
     case Law::kSpread:
         return v * kTransforms[t].scale;
+    case Law::kLogOfSpread:
+        return v + std::log(kTransforms[t].scale);
     default:
         return v;
     }
@@ -88,13 +92,14 @@ private:
     std::map<std::string, Series> data_, values_, kept_;
 };
 
-// Checks one analysis: R's value on the data as they are, then each
-// transform against the law.
+// Checks one analysis of the series pair x, y (or of one series as both):
+// R's value on the data as they are, then each transform against the law.
 void ExpectInvariance(const Reference& ref, const std::string& name, Law law,
-                      const std::function<Series(const Series&, const Series&)>& analysis, double tolerance)
+                      const std::function<Series(const Series&, const Series&)>& analysis, double tolerance,
+                      const std::string& series = "")
 {
-    const Series& x = ref.Data("x");
-    const Series& y = ref.Data("y");
+    const Series& x = ref.Data(series.empty() ? "x" : series);
+    const Series& y = ref.Data(series.empty() ? "y" : series);
     const Series base = analysis(x, y);
     const Series& expected = ref.Value(name);
     ASSERT_EQ(base.size(), expected.size()) << name;
@@ -163,6 +168,41 @@ TEST(ShiftAndScaleInvariance, AnalysesKeepTheirValueUnderShiftAndChangeOfUnits)
     };
     for (const auto& a : analyses)
         ExpectInvariance(ref, a.name, a.law, a.analysis, a.tolerance);
+}
+
+// The nearest-neighbour divergence as the script's "Rosenstein" runs it
+// (no bounds on the separation, the line over steps 0 to 7) on a Henon
+// series: the exponent and r stay, the divergence curve moves by the log of
+// the factor of a change of units.
+TEST(ShiftAndScaleInvariance, NearestNeighbourDivergenceInAnyUnits)
+{
+    const Reference ref;
+    NearestNeighbourSettings s;
+    s.dimension = 2;
+    s.delay = 1;
+    s.spacing = 1;
+    s.theilerWindow = 10;
+    s.evolution = 20;
+    s.minimumScaling = 0;
+    s.maximumScaling = 8;
+    s.fit.suppressFirstSection = true;
+    const auto run = [&](const Series& x, Series& curve) {
+        curve = x;
+        double r = 0;
+        const double lle = LleNearestNeighbourDivergence(curve, s, r, nullptr, false);
+        return Series{lle, r};
+    };
+    Series curve;
+    ExpectInvariance(
+        ref, "rosenstein", Law::kSame, [&](const Series& x, const Series&) { return run(x, curve); }, 1e-10,
+        "henon");
+    ExpectInvariance(
+        ref, "rosenstein_curve", Law::kLogOfSpread,
+        [&](const Series& x, const Series&) {
+            run(x, curve);
+            return curve;
+        },
+        1e-10, "henon");
 }
 
 // Cronbach's alpha from the reliability dialog, with the fourth item recoded

@@ -22,11 +22,20 @@ items <- sapply(1:6, function(k) pmin(5, pmax(1, round(3 + 0.9 * trait + rnorm(r
 items[, 4] <- 6 - items[, 4]
 recode <- function(it) { it[, 4] <- 6 - it[, 4]; it }
 
+# A Henon series for the nearest-neighbour divergence (Rosenstein): no two
+# values alike, so the neighbours are the same in any units.
+henon <- local({
+  a <- 0.1; b <- 0.1; out <- numeric(0)
+  for (k in 1:700) { nxt <- 1 - 1.4 * a * a + b; b <- 0.3 * a; a <- nxt; if (k > 100) out <- c(out, a) }
+  out
+})
+
 fmt <- function(v) paste(sprintf("%.17g", v), collapse = " ")
 cat("# Made by make_invariance_reference.R (R ", R.version$major, ".", R.version$minor, ")\n", sep = "")
 cat("x", fmt(x), "\n")
 cat("y", fmt(y), "\n")
 for (k in 1:6) cat(paste0("item", k), fmt(items[, k]), "\n")
+cat("henon", fmt(henon), "\n")
 
 transforms <- list(function(v) v + 1e6, function(v) v + 1e9, function(v) v * 1e-6, function(v) v * 1e6)
 shifts <- c(1e6, 1e9, 0, 0)
@@ -80,6 +89,35 @@ alpha <- function(it) {
   k / (k - 1) * (1 - sum(apply(it, 2, var)) / var(score))
 }
 
+# Nearest-neighbour divergence by brute force: embedding dimension 2, delay
+# 1, every point a reference unless it was an earlier reference's
+# neighbour, neighbours at least 10 steps away, no bounds on the separation
+# (the squared distance plus 1e-19 is compared, the first index winning a
+# tie), 20 steps of evolution; the curve is the log of the mean distance per
+# step, the exponent and r the straight line over steps 0 to 7.
+rosenstein <- function(v) {
+  m <- 2; window <- 10; steps <- 20
+  n <- length(v); h <- n - (m - 1)
+  used <- logical(h); count <- numeric(steps + 1); total <- numeric(steps + 1)
+  for (J in 0:(h - 1)) {
+    if (used[J + 1]) next
+    candidates <- c(if (J - window > 0) 0:(J - window - 1), if (J + window < h) (J + window):(h - 1))
+    if (length(candidates) == 0) next
+    q <- (v[candidates + 1] - v[J + 1])^2 + (v[candidates + 2] - v[J + 2])^2 + 1e-19
+    j <- candidates[which.min(q)]
+    used[j + 1] <- TRUE
+    for (k in 0:steps) {
+      if (J + k >= h || j + k >= h) break
+      d <- (v[J + k + 1] - v[j + k + 1])^2 + (v[J + k + 2] - v[j + k + 2])^2
+      count[k + 1] <- count[k + 1] + 1
+      total[k + 1] <- total[k + 1] + sqrt(d)
+    }
+  }
+  curve <- log(total / count)
+  k <- 0:7
+  list(lle = unname(coef(lm(curve[k + 1] ~ k))[2]), r = cor(k, curve[k + 1]), curve = curve)
+}
+
 analyses <- list(
   mean = list("location", function(a, b, it) mean(a)),
   sd = list("spread", function(a, b, it) sd(a)),
@@ -106,3 +144,13 @@ for (name in names(analyses)) {
   })
   cat("kept", name, sprintf("%.2f", k), "\n")
 }
+
+# The nearest-neighbour divergence of the Henon series: the exponent and r
+# stay; the curve moves by the log of the factor of a change of units.
+base <- rosenstein(henon)
+moved <- lapply(transforms, function(T) rosenstein(T(henon)))
+cat("value rosenstein", fmt(c(base$lle, base$r)), "\n")
+cat("kept rosenstein", sprintf("%.2f", sapply(moved, function(m) kept(c(m$lle, m$r), c(base$lle, base$r)))), "\n")
+cat("value rosenstein_curve", fmt(base$curve), "\n")
+cat("kept rosenstein_curve",
+    sprintf("%.2f", sapply(seq_along(moved), function(t) kept(moved[[t]]$curve, base$curve + log(scales[t])))), "\n")

@@ -318,6 +318,24 @@ TEST_F(NistRegressionDialog, DescriptiveStatisticsAndGradientPrintTheCertifiedVa
         ExpectPrinted("gradient", set, "gradient_intercept", std::stod(row[2]), 1e-6);
         ExpectPrinted("gradient", set, "gradient_r", std::stod(row[3]), 1e-6);
     }
+
+    // The autocorrelation command writes r by lag into a new column AC(name);
+    // NumAcc1's three values give too few lags for it.
+    for (long c = 1; c <= 4; ++c)
+        Store().SetMarked(c, true);
+    const long columns = Store().GetNumColumns();
+    ASSERT_TRUE(frame->ChooseMenuItem(11164));
+    for (const std::string set : {"NumAcc2", "NumAcc3", "NumAcc4"}) {
+        long found = 0;
+        for (long c = columns + 1; c <= Store().GetNumColumns(); ++c)
+            if (const char* name = Store().GetColumnName(c); name && name == "AC(" + set + ")")
+                found = c;
+        ASSERT_GT(found, 0) << set;
+        Series r;
+        Store().GetColumn(r, found, 1, 1, -1, 0);
+        ASSERT_GE(r.size(), 2u) << set;
+        ExpectDigits("autocorrelation command", set, {{"lag1_r", r[1]}});
+    }
 }
 
 }  // namespace

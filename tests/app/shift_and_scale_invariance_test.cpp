@@ -15,6 +15,7 @@
 #include "dimension/lyapunov_estimators.h"
 #include "numeric/fixture_reader.h"
 #include "numeric/kernels_descriptive.h"
+#include "numeric/kernels_moving_windows.h"
 #include "numeric/kernels_sample_tests.h"
 #include "numeric/kernels_spectra.h"
 #include "numeric/kernels_transforms.h"
@@ -31,8 +32,8 @@ const struct {
 } kTransforms[] = {{"+1e6", 1e6, 1}, {"+1e9", 1e9, 1}, {"*1e-6", 0, 1e-6}, {"*1e6", 0, 1e6}};
 
 // How a value follows the data: not at all, like a location, like a spread,
-// like the log of a spread.
-enum class Law { kSame, kLocation, kSpread, kLogOfSpread };
+// like a variance, like the log of a spread.
+enum class Law { kSame, kLocation, kSpread, kVariance, kLogOfSpread };
 
 double ApplyLaw(double v, Law law, int t)
 {
@@ -41,6 +42,8 @@ double ApplyLaw(double v, Law law, int t)
         return v * kTransforms[t].scale + kTransforms[t].shift;
     case Law::kSpread:
         return v * kTransforms[t].scale;
+    case Law::kVariance:
+        return v * kTransforms[t].scale * kTransforms[t].scale;
     case Law::kLogOfSpread:
         return v + std::log(kTransforms[t].scale);
     default:
@@ -165,6 +168,26 @@ TEST(ShiftAndScaleInvariance, AnalysesKeepTheirValueUnderShiftAndChangeOfUnits)
         {"gradient_intercept", Law::kLocation,
          [&](const Series& x, const Series&) { return Series{line(x).intercept}; }},
         {"gradient_r", Law::kSame, [&](const Series& x, const Series&) { return Series{line(x).r}; }},
+        // The autocorrelation command's lags 0 .. N / 2.
+        {"autocorrelation", Law::kSame,
+         [](const Series& x, const Series&) {
+             Series r;
+             SpectrumKernels::AutoCorrelation(x, x, r, static_cast<unsigned>(x.size() / 2));
+             return r;
+         }},
+        // "Berechnungen Abschnittsweise": SD of windows of 20 values moving by 5.
+        {"moving_sd", Law::kSpread,
+         [](const Series& x, const Series&) {
+             Series sd;
+             MovingWindowKernels::SectionStatistic(x, sd, 20, 2, 1, 0, 0, 0.0, 0, 5);
+             return sd;
+         }},
+        {"autocorrelation_spectrum", Law::kVariance,
+         [](const Series& x, const Series&) {
+             Series spectrum;
+             SpectrumKernels::AutocorrelationSpectrum(x, spectrum);
+             return spectrum;
+         }},
     };
     for (const auto& a : analyses)
         ExpectInvariance(ref, a.name, a.law, a.analysis, a.tolerance);

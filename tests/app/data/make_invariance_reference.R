@@ -46,9 +46,10 @@ kept <- function(got, want) {
   if (err == 0) 15 else min(15, -log10(err))
 }
 
-# law: "same" (invariant), "location" (shifted and scaled), "spread" (scaled).
+# law: "same" (invariant), "location" (shifted and scaled), "spread" (scaled),
+# "variance" (scaled by the square of the factor).
 law <- function(v, kind, t) {
-  switch(kind, same = v, location = v * scales[t] + shifts[t], spread = v * scales[t])
+  switch(kind, same = v, location = v * scales[t] + shifts[t], spread = v * scales[t], variance = v * scales[t]^2)
 }
 
 ks_p <- function(v) {
@@ -118,6 +119,19 @@ rosenstein <- function(v) {
   list(lle = unname(coef(lm(curve[k + 1] ~ k))[2]), r = cor(k, curve[k + 1]), curve = curve)
 }
 
+# The autocorrelation spectrum: per lag g = 0 .. M (M = 0.8 N, whole) the
+# covariance of the pairs (x[j], x[j + g]), each side about its own mean,
+# divisor the number of pairs; Parzen weights; the estimate at e = 1 .. M is
+# var / (2 pi) + sum over g >= 1 of w(g) c(g) cos(pi g e / M) / pi, with var
+# the SD's square (divisor N - 1).
+parzen_spectrum <- function(v) {
+  N <- length(v); M <- floor(0.8 * N)
+  c <- sapply(1:M, function(g) { a <- v[1:(N - g)]; b <- v[(g + 1):N]; mean((a - mean(a)) * (b - mean(b))) })
+  t <- (1:M) / M
+  w <- ifelse(1:M <= M / 2, 1 - 6 * t^2 + 6 * t^3, 2 * (1 - t)^3)
+  sapply(1:M, function(e) var(v) / (2 * pi) + sum(w * c * cos(pi * (1:M) * e / M)) / pi)
+}
+
 analyses <- list(
   mean = list("location", function(a, b, it) mean(a)),
   sd = list("spread", function(a, b, it) sd(a)),
@@ -132,7 +146,13 @@ analyses <- list(
   alpha = list("same", function(a, b, it) alpha(recode(it))),
   gradient_slope = list("spread", function(a, b, it) unname(coef(lm(a ~ i))[2])),
   gradient_intercept = list("location", function(a, b, it) unname(coef(lm(a ~ i))[1])),
-  gradient_r = list("same", function(a, b, it) cor(i, a)))
+  gradient_r = list("same", function(a, b, it) cor(i, a)),
+  # The autocorrelation command: r of the pairs (x[j], x[j + k]) for k = 0 .. N / 2.
+  autocorrelation = list("same", function(a, b, it) sapply(0:(n / 2), function(k) cor(a[1:(n - k)], a[(k + 1):n]))),
+  # Moving-window SD: windows of 20 values, moving by 5.
+  moving_sd = list("spread", function(a, b, it) sapply(seq(1, n - 19, by = 5), function(g) sd(a[g:(g + 19)]))),
+  # The spectrum scales with the variance.
+  autocorrelation_spectrum = list("variance", function(a, b, it) parzen_spectrum(a)))
 
 for (name in names(analyses)) {
   kind <- analyses[[name]][[1]]; f <- analyses[[name]][[2]]

@@ -105,11 +105,21 @@ void SpectrumKernels::AutocorrelationSpectrum(const Series& x, Series& result, p
     Series values;
     if (lags == 0 || !FilledSeries(x, values))
         return;
+    // The sums are taken about a value near the series' mean: covariances do
+    // not change, while sums of x and x² of values far from 0 (1e9 + 0.1,
+    // ...) would lose every digit of their spread. The first value anchors
+    // that mean, so a constant series is exactly 0 about it.
+    double offsets = 0.0;
+    for (double v : values)
+        offsets += v - values[0];
+    const double centre = values[0] + offsets / static_cast<double>(n);
+    for (double& v : values)
+        v -= centre;
     KernelProgress progress(parent, "Auto Correlation...");
     Series covariance(lags + 1, 0.0);
     double variance = 0.0;
     for (std::size_t g = 0; g <= lags; ++g) {
-        // The statistics record's sums and formulas, in one tight pass per lag.
+        // The statistics record's formulas, in one tight pass per lag.
         const std::size_t pairs = n - g;
         double sx = 0, sxx = 0, sy = 0, syy = 0, sxy = 0;
         for (std::size_t j = 0; j < pairs; ++j) {

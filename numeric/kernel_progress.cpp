@@ -7,12 +7,14 @@
 namespace {
 KernelProgress::Observer gObserver = nullptr;
 KernelProgress::MoveObserver gMoveObserver = nullptr;
+int gRunning = 0;  // progresses that exist
 }
 
 KernelProgress::KernelProgress(platform::Window* parent, const std::string& text, Buttons buttons)
     : dialog_(std::make_unique<TFort>(text, parent,
                                       buttons == Buttons::kStop ? kStoppableResourceId : TFort::kResourceId))
 {
+    ++gRunning;
     if (buttons == Buttons::kStop) {
         auto stop = [this] {
             stopPressed_ = true;
@@ -31,6 +33,7 @@ KernelProgress::KernelProgress(platform::Window* parent, const std::string& text
 
 KernelProgress::~KernelProgress()
 {
+    --gRunning;
     if (gObserver)
         gObserver(*this, true);
 }
@@ -50,6 +53,8 @@ void KernelProgress::SetPosition(int percent)
     else
         PumpMessages();
 }
+
+bool KernelProgress::Running() { return gRunning > 0; }
 
 void KernelProgress::SetObserver(Observer observer) { gObserver = observer; }
 

@@ -35,6 +35,10 @@ public:
     // Whether Stop was pressed (or the dialog closed) since it appeared.
     bool StopPressed() const { return stopPressed_; }
 
+    // Whether a long kernel is running (some progress exists): its loop
+    // pumps messages, so work triggered from them should wait for its end.
+    static bool Running();
+
     // The dialog while the kernel runs (null when it could not be made).
     TFort* Dialog() const { return dialog_.get(); }
 

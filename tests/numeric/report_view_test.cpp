@@ -2,6 +2,7 @@
 
 #include "numeric/THtmlWindow.h"
 #include "numeric/TOutput.h"
+#include "numeric/kernel_progress.h"
 #include "numeric/message_pump.h"
 #include "numeric/report_file_writer.h"
 #include "numeric/send_ctrl_end.h"
@@ -152,6 +153,17 @@ TEST_F(ReportViewTest, ViewWaitsForTheRunningComputation)
     }
     ASSERT_TRUE(WaitFor([&] { return view_->View().PlainText().find("Still running") != std::string::npos; }));
     EXPECT_NE(view_->View().PlainText().find("During the run"), std::string::npos);
+
+    // A long kernel's progress marks a computation as well, guard or not.
+    {
+        KernelProgress kernel(nullptr, "Kernel...");
+        out_->AppendStyled("In the kernel", kReportResult);
+        out_->EvTimer();
+        EXPECT_EQ(FileText(), out_->Text() + kReportFooter);
+        ProcessEvents(300);
+        EXPECT_EQ(view_->View().PlainText().find("In the kernel"), std::string::npos);
+    }
+    ASSERT_TRUE(WaitFor([&] { return view_->View().PlainText().find("In the kernel") != std::string::npos; }));
 }
 
 // A line break that closes a table cell adds no line in the view, as in a

@@ -4,6 +4,7 @@
 #include "numeric/data_folders.h"
 #include "numeric/problem_notice.h"
 #include "numeric/send_ctrl_end.h"
+#include "platform/busy_guard.h"
 #include "platform/html_view.h"
 
 namespace {
@@ -64,6 +65,27 @@ void THtmlWindow::UpdateFromOutput(const TOutput& output)
         return;
     case ReportFileWriter::Result::kFooterFailed:
         SayProblemOnce("report:" + path, "File could not be saved. Sorry.\n" + path, "Mist");
+        return;
+    }
+    ShowReport();
+}
+
+void THtmlWindow::ShowReport()
+{
+    // The view lays out the whole page again on every load, in steps that
+    // run inside the message pumps of a computation. While one runs, the
+    // file keeps growing and the view shows it once the computation has
+    // returned.
+    if (platform::BusyGuard::Active()) {
+        if (!showPending_) {
+            showPending_ = true;
+            platform::BusyGuard::WhenIdle([this, alive = std::weak_ptr<bool>(alive_)] {
+                if (alive.expired())
+                    return;
+                showPending_ = false;
+                ShowReport();
+            });
+        }
         return;
     }
     html_->Navigate(ReportUrl());

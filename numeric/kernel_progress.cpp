@@ -8,9 +8,18 @@ namespace {
 KernelProgress::Observer gObserver = nullptr;
 }
 
-KernelProgress::KernelProgress(platform::Window* parent, const std::string& text)
-    : dialog_(std::make_unique<TFort>(text, parent))
+KernelProgress::KernelProgress(platform::Window* parent, const std::string& text, Buttons buttons)
+    : dialog_(std::make_unique<TFort>(text, parent,
+                                      buttons == Buttons::kStop ? kStoppableResourceId : TFort::kResourceId))
 {
+    if (buttons == Buttons::kStop) {
+        auto stop = [this] {
+            stopPressed_ = true;
+            gStopRequested = 1;
+        };
+        dialog_->Responses().Command(kStopId, stop);
+        dialog_->Responses().Command(platform::IDCANCEL, stop);
+    }
     if (dialog_->Create())
         dialog_->ShowWindow(platform::SW_SHOW);
     else

@@ -5,7 +5,6 @@
 
 #include "numeric/TDataVerwaltenNew.h"
 #include "numeric/fourier_transform.h"
-#include "numeric/lagged_pearson.h"
 #include "numeric/random_source.h"
 
 namespace {
@@ -99,15 +98,15 @@ BENCHMARK(BM_SectionSdStep1)
     ->Args({1000, 1000000000})
     ->Unit(benchmark::kMillisecond);
 
-// Correlation by lag over half the series' length, as the autocorrelation
-// command asks (the kernel without its progress dialog); R's side is in
-// autocorrelation_reference.R.
+// Correlation by lag over half the series' length, through the kernel the
+// autocorrelation command runs (here without a window, so its progress
+// only pumps); R's side is in autocorrelation_reference.R.
 void BM_AutocorrelationHalfLength(benchmark::State& state)
 {
     const Series x = Signal(static_cast<int>(state.range(0)));
     Series r;
     for (auto _ : state) {
-        LaggedPearson(x, x, x.size() / 2, r);
+        TDataVerwaltenNew::AutoCorrelation(x, x, r, static_cast<unsigned>(x.size() / 2));
         benchmark::DoNotOptimize(r.data());
     }
 }

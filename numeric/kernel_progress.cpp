@@ -6,6 +6,7 @@
 
 namespace {
 KernelProgress::Observer gObserver = nullptr;
+KernelProgress::MoveObserver gMoveObserver = nullptr;
 }
 
 KernelProgress::KernelProgress(platform::Window* parent, const std::string& text, Buttons buttons)
@@ -42,6 +43,8 @@ void KernelProgress::SetText(const std::string& text)
 
 void KernelProgress::SetPosition(int percent)
 {
+    if (gMoveObserver)
+        gMoveObserver(*this, percent);
     if (dialog_)
         dialog_->SetPosition(percent);
     else
@@ -49,3 +52,5 @@ void KernelProgress::SetPosition(int percent)
 }
 
 void KernelProgress::SetObserver(Observer observer) { gObserver = observer; }
+
+void KernelProgress::SetMoveObserver(MoveObserver observer) { gMoveObserver = observer; }

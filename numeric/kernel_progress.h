@@ -43,6 +43,10 @@ public:
     // press Stop by setting the stop flag.
     using Observer = void (*)(KernelProgress& progress, bool finished);
     static void SetObserver(Observer observer);
+    // Called with every position the bar is moved to, so that a test can
+    // tell a loop that moves it as it goes from one that only ends at 100.
+    using MoveObserver = void (*)(KernelProgress& progress, int percent);
+    static void SetMoveObserver(MoveObserver observer);
 
 private:
     std::unique_ptr<TFort> dialog_;

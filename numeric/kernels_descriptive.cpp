@@ -559,7 +559,8 @@ double DescriptiveStatisticsKernels::CongruenceCoefficient(const Series& x, cons
     }
     if (sxx == 0 || syy == 0)
         return kMissingValue;
-    return sxy / std::sqrt(sxx * syy);
+    // Rounding carries the quotient of proportional columns a hair past 1.
+    return std::clamp(sxy / std::sqrt(sxx * syy), -1.0, 1.0);
 }
 
 double DescriptiveStatisticsKernels::Nmse(const Series& observed, const Series& predicted, Series& perPoint,

@@ -200,12 +200,7 @@ TEST(ShiftAndScaleInvariance, AnalysesKeepTheirValueUnderShiftAndChangeOfUnits)
 TEST(ShiftAndScaleInvariance, NearestNeighbourDivergenceInAnyUnits)
 {
     const Reference ref;
-    NearestNeighbourSettings s;
-    s.dimension = 2;
-    s.delay = 1;
-    s.spacing = 1;
-    s.theilerWindow = 10;
-    s.evolution = 20;
+    NearestNeighbourSettings s;  // dimension 2, delay 1, spacing 1, window 10, 20 steps
     s.minimumScaling = 0;
     s.maximumScaling = 8;
     s.fit.suppressFirstSection = true;

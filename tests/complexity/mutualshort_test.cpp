@@ -11,6 +11,7 @@
 #include <map>
 #include <numeric>
 #include <string>
+#include <vector>
 
 #include "complexity/Mutualshort.h"
 #include "numeric/TOutput.h"
@@ -154,6 +155,11 @@ TEST(MutualshortTest, LongEstimatesShowProgressAndStop)
         const int minimum = Mutualshort().Estimate(x, 31, &curve, nullptr, 1);
         EXPECT_EQ(watch.Seen().made, 1);
         EXPECT_EQ(watch.Seen().text, "Mutual Information...");
+        std::vector<int> moves;  // one step per delay, then the end
+        for (int lag = 0; lag <= 31; ++lag)
+            moves.push_back(100 * lag / 32);
+        moves.push_back(100);
+        EXPECT_EQ(watch.Seen().moves, moves);
         EXPECT_EQ(watch.Seen().lastPosition, 100);
         EXPECT_EQ(curve.size(), 32u);
         EXPECT_GT(minimum, 0);

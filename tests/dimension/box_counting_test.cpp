@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <sstream>
+#include <vector>
 
 #include "dimension/box_counting.h"
 #include "dimension/boxcount.h"
@@ -283,6 +284,7 @@ TEST_F(BoxCountDialog, ProgressPerGridAndStop)
             list = Text(50031);
         });
         EXPECT_EQ(watch.Seen().made, 1);
+        EXPECT_EQ(watch.Seen().moves, (std::vector<int>{0, 33, 66, 100}));  // one step per grid offset
         EXPECT_EQ(watch.Seen().lastPosition, 100);
     }
     EXPECT_FALSE(startEnabled);

@@ -88,7 +88,8 @@ TEST(Regress, LineCorrelationAndUncomputedMarkers)
 // No r beyond [-1, 1] and no negative variance, through Regress and
 // through Accumulate point by point: exact lines of uneven steps (where
 // rounding carries the quotient a hair past 1), and a series far from 0
-// whose spread is a few units in the last place.
+// whose spread is a few units in the last place. The congruence
+// coefficient of proportional columns likewise stays within [-1, 1].
 TEST(Regress, CorrelationWithinOneAndVarianceNotNegative)
 {
     int beyond = 0, negative = 0;
@@ -108,6 +109,10 @@ TEST(Regress, CorrelationWithinOneAndVarianceNotNegative)
                 }
                 check(W::Regress(x, y, -1, -1, 0, 0, 0, 0));
                 check(running);
+                Series proportional(x);
+                for (double& v : proportional)
+                    v *= slope;
+                beyond += std::fabs(W::CongruenceCoefficient(x, proportional, -1, -1, 0, 0)) > 1;
             }
     Series far(40);
     for (int i = 0; i < 40; ++i)

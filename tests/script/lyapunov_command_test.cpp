@@ -128,6 +128,7 @@ TEST_F(RosensteinCommandTest, SurrogatesShowProgressAndStop)
         Run({"Rosenstein", "1", "2", "1", "1", "10", "12", "1", "10", "3"});
         EXPECT_EQ(watch.Seen().made, 1);
         EXPECT_EQ(watch.Seen().text, "Surrogates...");
+        EXPECT_EQ(watch.Seen().moves, (std::vector<int>{0, 33, 66, 100}));  // one step per surrogate
         EXPECT_EQ(watch.Seen().lastPosition, 100);
         EXPECT_EQ(ScriptDataSet(2).size(), 3u);
     }

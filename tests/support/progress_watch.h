@@ -1,10 +1,12 @@
 #pragma once
 // Watches the progress dialogs of long kernels in a test: how many appeared,
-// the message of the latest, the position it had when it went, and, when
-// asked, presses its Stop button as soon as it appears.
+// the message of the latest, the positions its bar was moved to, the one it
+// had when it went, and, when asked, presses its Stop button as soon as it
+// appears.
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "numeric/TFort.h"
 #include "numeric/kernel_progress.h"
@@ -14,6 +16,7 @@
 struct ProgressSeen {
     int made = 0;
     std::string text;
+    std::vector<int> moves;  // every position set, in order
     int lastPosition = -1;
 };
 
@@ -24,10 +27,12 @@ public:
     {
         State() = {ProgressSeen(), pressStop, std::move(onShow)};
         KernelProgress::SetObserver(&Observe);
+        KernelProgress::SetMoveObserver(&Moved);
     }
     ~ProgressWatch()
     {
         KernelProgress::SetObserver(nullptr);
+        KernelProgress::SetMoveObserver(nullptr);
         gStopRequested = 0;  // a pressed Stop ends with the test step
     }
     ProgressWatch(const ProgressWatch&) = delete;
@@ -46,6 +51,7 @@ private:
         static Watching watching;
         return watching;
     }
+    static void Moved(KernelProgress&, int percent) { State().seen.moves.push_back(percent); }
     static void Observe(KernelProgress& progress, bool finished)
     {
         Watching& w = State();

@@ -19,6 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static ColumnStore store;
     static WorkSheetFiles files(store);
     const std::string path = fuzz::WriteScratchFile("input.dat", data, size);
+    // Both loads below meet an empty sheet: the cells the last input left
+    // count against the memory budget while a file is read.
+    files.ClearSheet();
     const int loaded = files.LoadWorkSheet(path, 1, 0);
     // Cut into pieces for worker threads (read a few bytes at a time), the
     // file gives the same answer and the same cells.
@@ -42,8 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Require(store.GetNumColumns() == static_cast<long>(cells.size()), "pieces give the same columns");
     for (long c = 1; c <= store.GetNumColumns(); ++c) {
         const Series& column = store.ColumnArray(c);
+        // Compared bit for bit; an empty column may have no storage at all.
         fuzz::Require(column.size() == cells[c - 1].size() &&
-                          std::memcmp(column.data(), cells[c - 1].data(), column.size() * sizeof(double)) == 0,
+                          (column.empty() ||
+                           std::memcmp(column.data(), cells[c - 1].data(), column.size() * sizeof(double)) == 0),
                       "pieces give the same cells");
         fuzz::Require(names[c - 1] == store.GetColumnName(c), "pieces give the same names");
     }

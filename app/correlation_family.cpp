@@ -6,8 +6,10 @@
 #include "complexity/Mutualshort.h"
 #include "numeric/distributions.h"
 #include "numeric/kernels_rank_pairs.h"
+#include "numeric/message_pump.h"
 #include "numeric/missing_data_warning.h"
 #include "numeric/text_functions.h"
+#include "platform/busy_guard.h"
 #include "platform/wait_cursor.h"
 
 namespace {
@@ -333,6 +335,7 @@ void CorrelationFamily::CmAutocorrelation(BuiltinContext& ctx)
 {
     ctx.Echo({"Autocorrelation", "??  Dataset Number (X)", "??  Dataset Number (Y)", "??  Dataset Number (Output)",
               "??  max Time-Lag"});
+    platform::BusyGuard busy;  // the lag loop pumps messages: no second computation meanwhile
     platform::WaitCursor wait;
     Series& x = ctx.work.gMainInput;
     Series result;
@@ -343,6 +346,8 @@ void CorrelationFamily::CmAutocorrelation(BuiltinContext& ctx)
             continue;
         result.clear();
         ctx.workspace.AutoCorrelation(x, x, result, lags, ctx.owner);
+        if (result.empty())  // stopped: no column, and no further column
+            break;
         ctx.store.AddColumn(result, ResultName("AC(%s)", ctx.ColumnName(column)).c_str(), 0);
     }
 }
@@ -352,14 +357,18 @@ bool CorrelationFamily::CmTimeLag(BuiltinContext& ctx)
     const std::vector<long> marked = ctx.MarkedColumns();
     if (marked.empty())
         return false;
+    platform::BusyGuard busy;
     platform::WaitCursor wait;
     Series& x = ctx.work.gMainInput;
+    gStopRequested = 0;
     for (long column : marked) {
         ctx.ReadColumn(x, column);
         const bool hadMissing = ctx.workspace.FillMissingWithLast(x) != 0;
         Mutualshort estimator;
         const int maxLag = static_cast<int>(std::min<std::size_t>(x.size() / 2, 100));
         const int tau = estimator.Estimate(x, maxLag, nullptr, nullptr, 0);
+        if (StopRequested())  // the estimate's Stop ends the command
+            break;
         ctx.report.Heading("Tau from Mutual Information");
         if (hadMissing)
             ctx.report.AppendStyled(kMissingDataWarning, kReportWarning);

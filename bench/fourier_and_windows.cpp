@@ -76,6 +76,42 @@ void BM_SectionMeanStep1(benchmark::State& state)
 }
 BENCHMARK(BM_SectionMeanStep1)->Arg(10)->Unit(benchmark::kMillisecond);
 
+// Moving SD of every window (step 1) over a million values, on the series
+// and on the series + 1e9, where the windows are summed about a value of
+// their own; widths 10, 1,000 and 100,000.
+void BM_SectionSdStep1(benchmark::State& state)
+{
+    Series x = Signal(kComposite);
+    for (double& v : x)
+        v += static_cast<double>(state.range(1));
+    Series result;
+    const int width = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        TDataVerwaltenNew::SectionStatistic(x, result, width, 2, 1, 0, 0, 0.0, 0, 1);
+        benchmark::DoNotOptimize(result.data());
+    }
+}
+BENCHMARK(BM_SectionSdStep1)
+    ->Args({10, 0})
+    ->Args({1000, 0})
+    ->Args({100000, 0})
+    ->Args({1000, 1000000000})
+    ->Unit(benchmark::kMillisecond);
+
+// Correlation by lag over half the series' length, through the kernel the
+// autocorrelation command runs (here without a window, so its progress
+// only pumps); R's side is in autocorrelation_reference.R.
+void BM_AutocorrelationHalfLength(benchmark::State& state)
+{
+    const Series x = Signal(static_cast<int>(state.range(0)));
+    Series r;
+    for (auto _ : state) {
+        TDataVerwaltenNew::AutoCorrelation(x, x, r, static_cast<unsigned>(x.size() / 2));
+        benchmark::DoNotOptimize(r.data());
+    }
+}
+BENCHMARK(BM_AutocorrelationHalfLength)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
 void BM_Smooth(benchmark::State& state)
 {
     const Series x = Signal(kComposite);

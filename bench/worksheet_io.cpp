@@ -3,11 +3,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "platform/application_host.h"
 #include "platform/window.h"
@@ -16,6 +18,7 @@
 #include "sheet/column_store.h"
 #include "sheet/sheet_host.h"
 #include "sheet/worksheet_files.h"
+#include "sheet/worksheet_parallelism.h"
 
 namespace {
 
@@ -88,8 +91,11 @@ public:
 };
 
 // File > Open and File > Save as a user meets them: through the sheet
-// window, which redraws its grid for the new data.
-void BM_LoadAndSaveThroughSheetWindow(benchmark::State& state)
+// window, which redraws its grid for the new data, with the file cut into
+// as many pieces as the argument gives threads (bench/worksheet_io_reference.R
+// runs these beside data.table's fread and fwrite). The time is the wall
+// clock; the CPU time that of all threads.
+void BM_LoadAndSaveThroughSheetWindow(benchmark::State& state, bool save)
 {
     static int argc = 1;
     static char name[] = "bench";
@@ -102,28 +108,49 @@ void BM_LoadAndSaveThroughSheetWindow(benchmark::State& state)
         FillSheet(store);
         files.SaveWorkSheet(BenchFile(), 0);
     }
+    WorkSheetParallelism threads;
+    threads.blocks = static_cast<unsigned>(state.range(0));
+    SetWorkSheetParallelismForTesting(threads);
     ColumnStore store;
     BenchSheetHost host;
     auto* sheet = new THexdraVer6Window(&host, &host, store);
     host.MoveWindow(0, 0, 1200, 800);
     host.Create();
-    const bool save = state.range(0) == 1;
-    for (auto _ : state) {
-        if (save) {
-            // Save writes the sheet's own file: a copy, never the reference file.
-            state.PauseTiming();
-            sheet->LoadWorkSheet(LoadFile(), 1, 0);
-            store.SetCurrentFile(BenchFile(), true);
-            state.ResumeTiming();
-            sheet->CmSave();
-        } else {
-            benchmark::DoNotOptimize(sheet->LoadWorkSheet(LoadFile(), 1, 0));
-        }
+    if (save) {
+        // Save writes the sheet's own file: a copy, never the reference file.
+        sheet->LoadWorkSheet(LoadFile(), 1, 0);
+        store.SetCurrentFile(BenchFile(), true);
     }
-    state.SetLabel(save ? "save" : "load");
+    for (auto _ : state) {
+        if (save)
+            sheet->CmSave();
+        else
+            benchmark::DoNotOptimize(sheet->LoadWorkSheet(LoadFile(), 1, 0));
+    }
     state.counters["rows"] = static_cast<double>(store.GetNumRows());
+    SetWorkSheetParallelismForTesting(WorkSheetParallelism());
 }
-BENCHMARK(BM_LoadAndSaveThroughSheetWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+double Fastest(const std::vector<double>& runs) { return *std::min_element(runs.begin(), runs.end()); }
+
+BENCHMARK_CAPTURE(BM_LoadAndSaveThroughSheetWindow, load, false)
+    ->Arg(4)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->ComputeStatistics("min", Fastest);
+BENCHMARK_CAPTURE(BM_LoadAndSaveThroughSheetWindow, save, true)
+    ->Arg(4)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->ComputeStatistics("min", Fastest);
 
 void BM_DeleteRowsWhere(benchmark::State& state)
 {

@@ -1,29 +1,83 @@
-# Times R's data.table on the work-sheet file of bench/worksheet_io.cpp:
-# 1,000,000 rows x 10 columns, a names row, values of 9 significant digits
-# with a decimal comma, TAB separated, CR LF line ends.
-# Run: Rscript worksheet_io_reference.R [file]
-# Writes the file when it does not exist (the bench reads it when
-# ZELVOX_BENCH_FILE names it), then prints the minimum of 21 runs of fread
-# and fwrite on 1 and 4 threads, and of sort() on 1,000,000 doubles.
+# Loads and saves the work-sheet file of bench/worksheet_io.cpp with R's
+# data.table and with the program, side by side in one run, so that both
+# meet the same machine load: 1,000,000 rows x 10 columns, a names row,
+# values between -1000 and 1000 with 5 decimals and a decimal comma, TAB
+# separated, CR LF line ends (about 103 MB).
+#
+# Run: Rscript bench/worksheet_io_reference.R [bench program] [rounds] [file]
+#   bench program: build/bench/bench_worksheet_io (without it only R is timed)
+#   rounds: how often the whole comparison is repeated (default 3)
+#   file: where the sheet is written once (default: a file in the temp folder)
+#
+# Every round gives, for 4 and 8 threads, the fastest of 5 runs of
+#   fread                    against the program's File > Open path,
+#   fwrite + sync of the file against the program's File > Save path
+#                            (temporary file, flush to disk, rename),
+# with the CPU seconds of all threads in that run, and the machine load
+# (uptime) before it.
 suppressMessages(library(data.table))
 args <- commandArgs(trailingOnly = TRUE)
-path <- if (length(args) > 0) args[1] else file.path(tempdir(), "zelvox-reference.dat")
+bench <- if (length(args) > 0 && nzchar(args[1])) normalizePath(args[1]) else ""
+rounds <- if (length(args) > 1) as.integer(args[2]) else 3L
+path <- if (length(args) > 2) args[3] else file.path(tempdir(), "zelvox-worksheet-io.dat")
+runs <- 5L
+
 if (!file.exists(path)) {
-  set.seed(7)
-  d <- as.data.table(setNames(replicate(10, signif(runif(1e6, -1000, 1000), 9), simplify = FALSE),
+  set.seed(48)
+  d <- as.data.table(setNames(replicate(10, round(runif(1e6, -1000, 1000), 5), simplify = FALSE),
                               paste("Item", 1:10)))
   fwrite(d, path, sep = "\t", dec = ",", eol = "\r\n")
+  rm(d)
 }
-best <- function(f) min(replicate(21, system.time(f())[["elapsed"]]))
-for (threads in c(1, 4)) {
-  setDTthreads(threads)
-  r <- best(function() fread(path, sep = "\t", dec = ","))
-  d <- fread(path, sep = "\t", dec = ",")
-  out <- tempfile(fileext = ".dat")
-  w <- best(function() fwrite(d, out, sep = "\t", dec = ",", eol = "\r\n"))
-  unlink(out)
-  cat(sprintf("threads %d: fread %.3f s, fwrite %.3f s\n", threads, r, w))
+cat(sprintf("file: %s, %.1f MB\n", path, file.info(path)$size / 1e6))
+out <- paste0(path, ".fwrite")
+
+# The fastest of `runs` runs: wall-clock seconds, and the CPU seconds of
+# all threads in that run.
+best <- function(f) {
+  times <- replicate(runs, system.time(f()))
+  fastest <- which.min(times["elapsed", ])
+  c(wall = unname(times["elapsed", fastest]),
+    cpu = unname(times["user.self", fastest] + times["sys.self", fastest]))
 }
-x <- runif(1e6)
-cat(sprintf("sort of 1,000,000 doubles: %.3f s\n", best(function() sort(x))))
-cat("file:", path, file.info(path)$size / 1e6, "MB\n")
+
+# The same for the program, from Google Benchmark's CSV output (its time
+# is the wall clock, its CPU time that of all threads).
+program <- function(name, threads) {
+  if (!nzchar(bench)) return(c(wall = NA_real_, cpu = NA_real_))
+  filter <- sprintf("--benchmark_filter=^BM_LoadAndSaveThroughSheetWindow/%s/%d/", name, threads)
+  lines <- system2(bench, c(filter, "--benchmark_format=csv"), stdout = TRUE, stderr = FALSE,
+                   env = sprintf("ZELVOX_BENCH_FILE=%s", shQuote(path)))
+  header <- grep("^name,", lines)
+  if (length(header) == 0) stop("no benchmark output from ", bench)
+  table <- read.csv(text = lines[header:length(lines)])
+  runs <- table[!grepl("_(mean|median|stddev|cv|min)$", table$name), ]
+  if (nrow(runs) == 0) stop("no runs in the output of ", bench)
+  fastest <- runs[which.min(runs$real_time), ]
+  scale <- c(ns = 1e-9, us = 1e-6, ms = 1e-3, s = 1)[[fastest$time_unit]]
+  c(wall = fastest$real_time * scale, cpu = fastest$cpu_time * scale)
+}
+
+line <- function(what, program, peer, peerName) {
+  sprintf("    %s %.3f s (CPU %.2f s), %s %.3f s (CPU %.2f s), ratio %.2f\n", what, program[["wall"]],
+          program[["cpu"]], peerName, peer[["wall"]], peer[["cpu"]], program[["wall"]] / peer[["wall"]])
+}
+
+for (round in seq_len(rounds)) {
+  cat(sprintf("round %d, %s\n", round, trimws(system("uptime", intern = TRUE))))
+  for (threads in c(4L, 8L)) {
+    setDTthreads(threads)
+    r <- best(function() fread(path, sep = "\t", dec = ","))
+    zr <- program("load", threads)
+    d <- fread(path, sep = "\t", dec = ",")
+    w <- best(function() {
+      fwrite(d, out, sep = "\t", dec = ",", eol = "\r\n")
+      system2("sync", out)
+    })
+    rm(d)
+    zw <- program("save", threads)
+    cat(sprintf("  %d threads:\n", threads), line("load", zr, r, "fread"), line("save", zw, w, "fwrite + sync"),
+        sep = "")
+  }
+}
+unlink(out)

@@ -8,6 +8,7 @@
 #include "complexity/autocorrelation_lag_trials.h"
 #include "complexity/dialog_run.h"
 #include "numeric/TOutput.h"
+#include "numeric/message_pump.h"
 #include "numeric/missing_data_warning.h"
 #include "numeric/stat_record.h"
 #include "platform/button.h"
@@ -112,6 +113,7 @@ void MutualInformation::EnableControls(bool enable)
 void MutualInformation::CmCalculate()
 {
     RunDialogAnalysis(this, [this](bool on) { EnableControls(on); }, [this] {
+        gStopRequested = 0;
         // Loaded quietly: a refused setting leaves the report as it was.
         if (!picker_->GetSelectedData(series_, nullptr, nullptr))
             return;
@@ -203,6 +205,8 @@ void MutualInformation::RunMutualInformation(int boxes, int largestDelay)
     result_.clear();
     Mutualshort estimator;
     const int delay = estimator.Estimate(series_, largestDelay, &result_, nullptr, 1);
+    if (StopRequested())
+        return;
     report_->AppendStyled(delay > 0 ? BestLag(delay) : std::string(kNoTimeLag), delay > 0 ? kReportResult : kReportWarning);
     AddCurve("MI");
 }
@@ -218,6 +222,8 @@ void MutualInformation::RunAutoCorrelation(int largestDelay)
     };
     report_->AppendStyled("<br>Auto-Correlation<br>", kReportSubheading);
     workspace_->AutoCorrelation(series_, series_, result_, static_cast<unsigned>(largestDelay), this);
+    if (result_.empty())  // stopped
+        return;
     const AutocorrelationLag lag = FindAutocorrelationLag(result_.data(), static_cast<int>(result_.size()));
     if (lag.delay >= 1) {
         report_->AppendStyled(kTrialLines[lag.trial - 1], kReportResult);
@@ -243,6 +249,8 @@ void MutualInformation::RunCorrelationIntegral(int largestDelay)
     if (IsBlankText(lText)) {
         Mutualshort estimator;
         int delay = estimator.Estimate(series_, static_cast<int>(series_.size() / 2), nullptr, nullptr, 0);
+        if (StopRequested())
+            return;
         if (delay < 1)
             delay = 1;
         const FixedDistanceOutcome region = run(series_, {dimension, delay, false, 0, 0, 0});

@@ -3,15 +3,21 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <utility>
 
 #include "numeric/TOutput.h"
+#include "numeric/kernel_progress.h"
 
 Mutualshort::Mutualshort() : InvLn2(1.0 / std::log(2.0)) {}
 
 Mutualshort::~Mutualshort() = default;
 
 namespace {
+
+// From this many sorted values over all delays (about a tenth of a second)
+// the estimate shows its progress with a Stop button.
+constexpr long long kValuesWithProgress = 1LL << 21;
 
 std::int32_t HoareSplit(double* values, std::int32_t* index, std::int32_t lo, std::int32_t hi)
 {
@@ -127,6 +133,10 @@ std::int32_t Mutualshort::Estimate(const Series& series, std::int32_t maxLag, Se
     if (maxLag < 0)
         return 0;
 
+    std::unique_ptr<KernelProgress> progress;
+    if (static_cast<long long>(n) * (maxLag + 1LL) >= kValuesWithProgress)
+        progress = std::make_unique<KernelProgress>(nullptr, "Mutual Information...", KernelProgress::Buttons::kStop);
+
     std::vector<std::int32_t> rankOfDelayed(n);
     pairRanks_.assign(n, 0);
     const double log2n = std::log(static_cast<double>(n)) * InvLn2;
@@ -134,6 +144,11 @@ std::int32_t Mutualshort::Estimate(const Series& series, std::int32_t maxLag, Se
     std::int32_t minimum = 0;
     std::int32_t foundAt = -1;
     for (std::int32_t lag = 0; lag <= maxLag; ++lag) {
+        if (progress) {
+            progress->SetPosition(static_cast<int>(100.0 * lag / (maxLag + 1.0)));
+            if (progress->StopPressed())
+                return 0;
+        }
         for (long j = 0; j < n; ++j) {
             values[j] = series[j + lag];
             index[j] = static_cast<std::int32_t>(j);
@@ -167,5 +182,7 @@ std::int32_t Mutualshort::Estimate(const Series& series, std::int32_t maxLag, Se
             foundAt = lag;
         }
     }
+    if (progress)
+        progress->SetPosition(100);
     return minimum;
 }

@@ -20,7 +20,9 @@ public:
     // 0..maxLag (at least 1); 0 when there is none or maxLag is negative; 1
     // for fewer than 20 values (nothing computed then). curve (not cleared)
     // receives one value per computed delay, report one "%d %f" line each.
-    // continueAfterMinimum 0 ends two delays after the minimum.
+    // continueAfterMinimum 0 ends two delays after the minimum. A long
+    // estimate shows "Mutual Information..." progress with a Stop button;
+    // a stopped one returns 0 with the curve cut short.
     std::int32_t Estimate(const Series& series, std::int32_t maxLag, Series* curve, TOutput* report,
                           std::int32_t continueAfterMinimum);
 

@@ -7,6 +7,7 @@
 #include <numeric>
 
 #include "numeric/checked_integer.h"
+#include "numeric/message_pump.h"
 
 long long BoxVectorCount(long long n, const BoxCountSettings& s)
 {
@@ -47,6 +48,9 @@ void BoxCountRun(const Series& series, const BoxCountSettings& s, double maximum
                 }
         }
     }
+    // Each phase takes a fraction of a second on a million values; the
+    // messages wait no longer than one phase.
+    PumpMessages();
     std::vector<std::uint32_t> order(static_cast<std::size_t>(vectors));
     std::iota(order.begin(), order.end(), 0u);
     auto code = [&](std::uint32_t v) { return &codes[static_cast<std::size_t>(v) * words]; };
@@ -59,6 +63,7 @@ void BoxCountRun(const Series& series, const BoxCountSettings& s, double maximum
         return false;
     });
 
+    PumpMessages();
     // Neighbours in the sorted order whose highest differing bit is bit b
     // lie in different boxes for every size 2^k with k m <= b.
     std::vector<long long> differ(32, 0);

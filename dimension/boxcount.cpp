@@ -9,6 +9,7 @@
 #include "dimension/box_counting.h"
 #include "dimension/dialog_settings.h"
 #include "numeric/TDataVerwaltenNew.h"
+#include "numeric/kernel_progress.h"
 #include "numeric/kernels_descriptive.h"
 #include "dimension/d2_text.h"
 #include "platform/edit.h"
@@ -65,6 +66,18 @@ boxcount::~boxcount() = default;
 
 void boxcount::SetText(int id, const std::string& text) { SetDlgItemText(id, text); }
 
+bool boxcount::CanClose()
+{
+    // The dialog stays while a run pumps messages inside CmStart.
+    return !running_ && platform::Dialog::CanClose();
+}
+
+void boxcount::CmCancel()
+{
+    if (!running_)
+        platform::Dialog::CmCancel();
+}
+
 void boxcount::CmFile()
 {
     if (!platform::GetOpenFileName(this, fileData_))
@@ -117,10 +130,15 @@ void boxcount::CmStart()
         return;
 
     BoxCountPairs pairs;
+    DialogRunScope run(running_, [this](bool enable) { EnableChildren(enable); });
+    KernelProgress progress(this, "Boxcount...", KernelProgress::Buttons::kStop);
     try {
         double r[kBoxSizes];
         int counts[kBoxSizes];
         for (int i = 0; i < iterations; ++i) {
+            progress.SetPosition(100 * i / iterations);
+            if (progress.StopPressed())
+                return;
             const double offset = std::pow(2.0, static_cast<double>(i) / iterations);
             BoxCountRun(series, s, largest, smallest, offset, r, counts);
             for (int k = 0; k < kBoxSizes; ++k)
@@ -135,6 +153,7 @@ void boxcount::CmStart()
         Warn("Not enough memory. Sorry.");
         return;
     }
+    progress.SetPosition(100);
     std::string list = " log2(r)\tlog2(n(N,r))\r\n";
     gBoxLogR.clear();
     gBoxLogN.clear();

@@ -29,7 +29,11 @@ public:
     explicit boxcount(platform::Window* parent);
     ~boxcount() override;
 
+    bool CanClose() override;
+    void CmCancel() override;
     void CmFile();
+    // A run shows "Boxcount..." progress with a Stop button; a stopped run
+    // lists nothing.
     void CmStart();
     void CmGraph();
     void CmSlope();
@@ -41,5 +45,6 @@ private:
     void SetText(int id, const std::string& text);
 
     platform::FileDialogData fileData_;
+    bool running_ = false;
     std::unique_ptr<TDataVerwaltenNew> workspace_;
 };

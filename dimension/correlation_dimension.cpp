@@ -450,10 +450,11 @@ void D2Run::Finish(D2Result& result, D2SummaryRecord& summary, std::vector<doubl
         struct K2 {
             double mean, spread, count, bitsMean, bitsSpread;
         };
+        // The SD with divisor N - 1 also for two drops (the record divides by N there).
         auto sampleSd = [](const StatRecord& r) {
             if (r.n <= 1)
                 return 0.0;
-            const double v = (r.sumX2 - r.sumX * r.sumX / r.n) / (r.n - 1);
+            const double v = r.n > 2 ? r.varianceX : r.varianceX * r.n / (r.n - 1);
             return v > 0 ? std::sqrt(v) : 0.0;
         };
         return K2{drops.n > 0 ? drops.meanX : 0.0, sampleSd(drops), drops.n, bits.n > 0 ? bits.meanX : 0.0,

@@ -5,8 +5,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include <sys/mman.h>
 #include <algorithm>
+
+#include "platform/huge_pages.h"
 
 double FieldNumber(const std::string& text)
 {
@@ -59,10 +60,5 @@ void ReserveFor(Series& series, std::int64_t count)
     if (count <= 0)
         return;
     series.reserve(static_cast<std::size_t>(std::min<std::int64_t>(count, kWorkSeriesLimit)));
-    constexpr std::uintptr_t kHugePage = std::uintptr_t(1) << 21;
-    const auto begin = reinterpret_cast<std::uintptr_t>(series.data());
-    const std::uintptr_t end = begin + series.capacity() * sizeof(double);
-    const std::uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
-    if (first + kHugePage <= end)
-        madvise(reinterpret_cast<void*>(first), (end - first) & ~(kHugePage - 1), MADV_HUGEPAGE);
+    PreferHugePages(series.data(), series.capacity() * sizeof(double));
 }

@@ -1,29 +1,18 @@
 #include "graphs/series_summary.h"
 
-#include <cmath>
-
-#include "numeric/missing_value.h"
+#include "numeric/kernels_descriptive.h"
 
 SeriesSummary SummarizeSeries(const double* values, std::size_t count, int skipFlag, double skipValue)
 {
+    const StatRecord d =
+        DescriptiveStatisticsKernels::DescribeValues(values, static_cast<int>(count), skipFlag, skipValue);
     SeriesSummary s;
-    double sum = 0, sum2 = 0, n = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const double x = values[i];
-        if (IsMissing(x) || (skipFlag && x == skipValue))
-            continue;
-        if (x > s.maxX) s.maxX = x;
-        if (x < s.minX) s.minX = x;
-        sum += x;
-        sum2 += x * x;
-        n += 1;
+    s.n = d.n;
+    if (d.n > 0) {  // without values the summary keeps its own start values
+        s.minX = d.minX;
+        s.maxX = d.maxX;
     }
-    s.n = n;
-    if (n == 0)
-        return s;
-    s.meanX = sum / n;
-    const double v = (sum2 - sum * sum / n) / n;
-    if (v >= 0)
-        s.sdX = std::sqrt(n > 2 ? v * n / (n - 1) : v);
+    s.meanX = d.meanX;
+    s.sdX = d.sdX;
     return s;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The part of a series' description that the graph openers and the graph
 // need (count, extremes, mean and standard deviation of the taken values),
-// in one pass without the full statistics record. The sums run in the same
-// order as TDataVerwaltenNew::Describe, so the numbers are the same.
+// over a raw range of values. It is taken from the record of
+// TDataVerwaltenNew::Describe, so the numbers are the same.
 
 #include <limits>
 

@@ -2,12 +2,17 @@
 
 #include "numeric/TOutput.h"
 #include "numeric/data_folders.h"
+#include "numeric/kernel_progress.h"
 #include "numeric/problem_notice.h"
 #include "numeric/send_ctrl_end.h"
+#include "platform/busy_guard.h"
 #include "platform/html_view.h"
 
 namespace {
 constexpr unsigned kScrollTimer = 1;
+// Asks again, from the loop, whether a long kernel still runs.
+constexpr unsigned kShowTimer = 2;
+constexpr unsigned kShowRetryMs = 100;
 }
 
 THtmlWindow::THtmlWindow(platform::Window* parent, const std::string& title)
@@ -21,6 +26,7 @@ THtmlWindow::THtmlWindow(platform::Window* parent, const std::string& title)
 THtmlWindow::~THtmlWindow()
 {
     KillTimer(kScrollTimer);
+    KillTimer(kShowTimer);
     writer_.Close();
 }
 
@@ -66,6 +72,31 @@ void THtmlWindow::UpdateFromOutput(const TOutput& output)
         SayProblemOnce("report:" + path, "File could not be saved. Sorry.\n" + path, "Mist");
         return;
     }
+    ShowReport();
+}
+
+void THtmlWindow::ShowReport()
+{
+    // The view lays out the whole page again on every load, in steps that
+    // run inside the message pumps of a computation. While one runs (a
+    // guarded command, or a long kernel showing progress), the file keeps
+    // growing and the view shows it once the computation has returned.
+    if (KernelProgress::Running()) {
+        SetTimer(kShowTimer, kShowRetryMs);
+        return;
+    }
+    if (platform::BusyGuard::Active()) {
+        if (!showPending_) {
+            showPending_ = true;
+            platform::BusyGuard::WhenIdle([this, alive = std::weak_ptr<bool>(alive_)] {
+                if (alive.expired())
+                    return;
+                showPending_ = false;
+                ShowReport();
+            });
+        }
+        return;
+    }
     html_->Navigate(ReportUrl());
     SetTimer(kScrollTimer, kScrollDelayMs);
 }
@@ -83,6 +114,11 @@ void THtmlWindow::ScrollToEnd()
 
 void THtmlWindow::EvTimer(unsigned timerId)
 {
+    if (timerId == kShowTimer) {
+        KillTimer(kShowTimer);
+        ShowReport();
+        return;
+    }
     if (timerId != kScrollTimer)
         return;
     ScrollToEnd();

@@ -6,6 +6,7 @@
 #include "numeric/report_file_writer.h"
 #include "platform/window.h"
 
+#include <memory>
 #include <string>
 
 class TOutput;
@@ -26,7 +27,8 @@ public:
     void SetupWindow() override;
 
     // Appends the buffer's new lines and the footer to the report file and
-    // shows it; called by the buffer's flush.
+    // shows it (while a computation runs: once it has returned); called by
+    // the buffer's flush.
     void UpdateFromOutput(const TOutput& output);
 
     // Places the view (the HTML view fills it, 2 pixels in at the sides).
@@ -46,7 +48,10 @@ public:
 
 private:
     void EvTimer(unsigned timerId);
+    void ShowReport();
 
     platform::HtmlView* html_;  // a child window, deleted with this one
     ReportFileWriter writer_;
+    bool showPending_ = false;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // tells a waiting show that the window went
 };

@@ -56,7 +56,9 @@ double StudentTCdfSeries(double t, double df, bool pump)
         }
         a = s * sum;
     }
-    return (1 + a) / 2;
+    // The series may round a hair beyond [-1, 1] for large |t|; a CDF above
+    // 1 would make every tail taken as 1 minus it negative ("-0.000000").
+    return std::clamp((1 + a) / 2, 0.0, 1.0);
 }
 
 namespace {

@@ -6,11 +6,23 @@
 
 namespace {
 KernelProgress::Observer gObserver = nullptr;
+KernelProgress::MoveObserver gMoveObserver = nullptr;
+int gRunning = 0;  // progresses that exist
 }
 
-KernelProgress::KernelProgress(platform::Window* parent, const std::string& text)
-    : dialog_(std::make_unique<TFort>(text, parent))
+KernelProgress::KernelProgress(platform::Window* parent, const std::string& text, Buttons buttons)
+    : dialog_(std::make_unique<TFort>(text, parent,
+                                      buttons == Buttons::kStop ? kStoppableResourceId : TFort::kResourceId))
 {
+    ++gRunning;
+    if (buttons == Buttons::kStop) {
+        auto stop = [this] {
+            stopPressed_ = true;
+            gStopRequested = 1;
+        };
+        dialog_->Responses().Command(kStopId, stop);
+        dialog_->Responses().Command(platform::IDCANCEL, stop);
+    }
     if (dialog_->Create())
         dialog_->ShowWindow(platform::SW_SHOW);
     else
@@ -21,6 +33,7 @@ KernelProgress::KernelProgress(platform::Window* parent, const std::string& text
 
 KernelProgress::~KernelProgress()
 {
+    --gRunning;
     if (gObserver)
         gObserver(*this, true);
 }
@@ -33,10 +46,16 @@ void KernelProgress::SetText(const std::string& text)
 
 void KernelProgress::SetPosition(int percent)
 {
+    if (gMoveObserver)
+        gMoveObserver(*this, percent);
     if (dialog_)
         dialog_->SetPosition(percent);
     else
         PumpMessages();
 }
 
+bool KernelProgress::Running() { return gRunning > 0; }
+
 void KernelProgress::SetObserver(Observer observer) { gObserver = observer; }
+
+void KernelProgress::SetMoveObserver(MoveObserver observer) { gMoveObserver = observer; }

@@ -3,7 +3,10 @@
 // the progress dialog TFort over the workspace's parent window for the length
 // of the call, created and shown at construction and destroyed at the end.
 // Moving the bar pumps messages; a dialog that cannot be made leaves the
-// computation running without one.
+// computation running without one. With a Stop button (for loops that can
+// run for seconds), pressing Stop or closing the dialog ends the loop at its
+// next test of StopPressed(), and sets the shared stop flag as well
+// (numeric/message_pump.h), so that a run around the loop ends too.
 
 #include <memory>
 #include <string>
@@ -16,7 +19,11 @@ class Window;
 
 class KernelProgress {
 public:
-    KernelProgress(platform::Window* parent, const std::string& text);
+    static constexpr int kStoppableResourceId = 51413;
+    static constexpr int kStopId = 51414;
+    enum class Buttons { kNone, kStop };
+
+    KernelProgress(platform::Window* parent, const std::string& text, Buttons buttons = Buttons::kNone);
     ~KernelProgress();
     KernelProgress(const KernelProgress&) = delete;
     KernelProgress& operator=(const KernelProgress&) = delete;
@@ -25,14 +32,27 @@ public:
     // Moves the bar (0..100) and pumps messages.
     void SetPosition(int percent);
 
+    // Whether Stop was pressed (or the dialog closed) since it appeared.
+    bool StopPressed() const { return stopPressed_; }
+
+    // Whether a long kernel is running (some progress exists): its loop
+    // pumps messages, so work triggered from them should wait for its end.
+    static bool Running();
+
     // The dialog while the kernel runs (null when it could not be made).
     TFort* Dialog() const { return dialog_.get(); }
 
     // Called when a progress is made (finished false) and before its dialog
-    // goes (finished true); tests look at the dialog through it.
+    // goes (finished true); tests look at the dialog through it, and may
+    // press Stop by setting the stop flag.
     using Observer = void (*)(KernelProgress& progress, bool finished);
     static void SetObserver(Observer observer);
+    // Called with every position the bar is moved to, so that a test can
+    // tell a loop that moves it as it goes from one that only ends at 100.
+    using MoveObserver = void (*)(KernelProgress& progress, int percent);
+    static void SetMoveObserver(MoveObserver observer);
 
 private:
     std::unique_ptr<TFort> dialog_;
+    bool stopPressed_ = false;
 };

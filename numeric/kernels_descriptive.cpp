@@ -9,6 +9,7 @@
 #include "numeric/kernels_series_elements.h"
 #include "numeric/kernels_sorting.h"
 #include "numeric/missing_value.h"
+#include "numeric/running_moments.h"
 
 namespace {
 
@@ -56,12 +57,11 @@ void WriteClass(Series& values, Series& counts, double lower, double upper, doub
     counts.push_back(count);
 }
 
-}  // namespace
+double VarianceDivisor(double n) { return n > 2 ? n - 1 : n; }
 
-StatRecord DescriptiveStatisticsKernels::Accumulate(StatRecord s, int resetFlag, double x, double y)
+// Extremes and the running sums of the point (x, y), the n-th of the record.
+void AddToExtremesAndSums(StatRecord& s, double n, double x, double y)
 {
-    if (resetFlag)
-        return StatRecord();
     // The first value sets the extremes: the empty record's start values
     // (+-999,999,999) are no bound on data that lie beyond them.
     if (s.n == 0) {
@@ -72,8 +72,6 @@ StatRecord DescriptiveStatisticsKernels::Accumulate(StatRecord s, int resetFlag,
     if (x < s.minX) s.minX = x;
     if (y > s.maxY) s.maxY = y;
     if (y < s.minY) s.minY = y;
-
-    const double n = s.n + 1;
     const double t = n;
     s.sumX += x;
     s.sumX2 += x * x;
@@ -89,28 +87,115 @@ StatRecord DescriptiveStatisticsKernels::Accumulate(StatRecord s, int resetFlag,
     s.sumTY += t * y;
     s.sumYTrend += y;
     s.n = n;
-    s.meanX = s.sumX / n;
-    s.meanY = s.sumY / n;
+}
 
-    const double vx = (s.sumX2 - s.sumX * s.sumX / n) / n;
-    if (vx >= 0) {
-        s.varianceX = n > 2 ? vx * n / (n - 1) : vx;
-        s.sdX = std::sqrt(s.varianceX);
-    }
-    const double vy = (s.sumY2 - s.sumY * s.sumY / n) / n;
-    if (vy >= 0) {
-        s.varianceY = n > 2 ? vy * n / (n - 1) : vy;
-        s.sdY = std::sqrt(s.varianceY);
-    }
+// Variances and SDs from the sums of squares about the means; covariance,
+// slope, r and intercept when both SDs are non-zero (otherwise they keep
+// their values). The sums are never formed from Σx and Σx²: on values far
+// from 0 that difference loses every digit of the spread.
+void SetSpread(StatRecord& s, double squaresX, double squaresY, double products)
+{
+    const double n = s.n;
+    s.varianceX = std::max(squaresX, 0.0) / VarianceDivisor(n);
+    s.sdX = std::sqrt(s.varianceX);
+    s.varianceY = std::max(squaresY, 0.0) / VarianceDivisor(n);
+    s.sdY = std::sqrt(s.varianceY);
     if (s.sdX != 0 && s.sdY != 0) {
-        const double sdXn = n > 2 ? std::sqrt((n - 1) * s.varianceX / n) : s.sdX;
-        const double sdYn = n > 2 ? std::sqrt((n - 1) * s.varianceY / n) : s.sdY;
-        const double c = (s.sumXY - s.sumY * s.sumX / n) / n;
-        s.covariance = c;
-        s.slope = c / vx;
-        s.r = c / (sdXn * sdYn);
+        s.covariance = products / n;
+        s.slope = products / squaresX;
+        // Rounding may carry r of an exact line a hair beyond ±1.
+        s.r = std::clamp(products / (std::sqrt(squaresX) * std::sqrt(squaresY)), -1.0, 1.0);
         s.intercept = s.meanY - s.slope * s.meanX;
     }
+}
+
+// Neumaier's compensated sum: a mean of values far from 0 keeps the digits
+// that a plain running sum rounds away, a sum of whole numbers stays exact,
+// and the sums of squares and products of a million deviations keep their
+// last digits.
+struct CompensatedSum {
+    double sum = 0, carry = 0;
+    void Add(double v)
+    {
+        const double t = sum + v;
+        carry += std::fabs(sum) >= std::fabs(v) ? (sum - t) + v : (v - t) + sum;
+        sum = t;
+    }
+    double Value() const { return sum + carry; }
+    // The sum over n, rounded once: the quotient's own rounding comes back
+    // through its exact remainder.
+    double Mean(double n) const
+    {
+        const double q = sum / n;
+        return q + (std::fma(-q, n, sum) + carry) / n;
+    }
+};
+
+// The record of the points that takenPoint(i, x, y) gives for i in
+// [begin, end), in two passes: sums, extremes and means first, then the sums
+// of squares and products of the deviations from the means. The deviations'
+// own sums take out what rounding left of the means.
+template <class TakenPoint>
+StatRecord RecordOfPoints(int begin, int end, TakenPoint takenPoint)
+{
+    StatRecord s;
+    double x = 0, y = 0, firstX = 0, firstY = 0;
+    bool constantX = true, constantY = true;
+    CompensatedSum totalX, totalY;
+    for (int i = begin; i < end; ++i) {
+        if (!takenPoint(i, x, y))
+            continue;
+        if (s.n == 0) {
+            firstX = x;
+            firstY = y;
+        }
+        constantX = constantX && x == firstX;
+        constantY = constantY && y == firstY;
+        totalX.Add(x);
+        totalY.Add(y);
+        AddToExtremesAndSums(s, s.n + 1, x, y);
+    }
+    const double n = s.n;
+    if (n == 0)
+        return s;
+    // Values that are all equal have that value as their mean and no spread.
+    s.meanX = constantX ? firstX : totalX.Mean(n);
+    s.meanY = constantY ? firstY : totalY.Mean(n);
+    CompensatedSum deviationsX, deviationsY, squaresX, squaresY, products;
+    for (int i = begin; i < end; ++i) {
+        if (!takenPoint(i, x, y))
+            continue;
+        const double dx = x - s.meanX, dy = y - s.meanY;
+        deviationsX.Add(dx);
+        deviationsY.Add(dy);
+        squaresX.Add(dx * dx);
+        squaresY.Add(dy * dy);
+        products.Add(dx * dy);
+    }
+    const double dx = deviationsX.Value(), dy = deviationsY.Value();
+    SetSpread(s, squaresX.Value() - dx * dx / n, squaresY.Value() - dy * dy / n, products.Value() - dx * dy / n);
+    return s;
+}
+
+}  // namespace
+
+StatRecord DescriptiveStatisticsKernels::Accumulate(StatRecord s, int resetFlag, double x, double y)
+{
+    if (resetFlag)
+        return StatRecord();
+    // Between calls the record carries the sums about the means in its
+    // variances and covariance; a covariance that was never set belongs to
+    // points where x or y did not vary, whose sum of products is 0.
+    const double before = s.n;
+    double squaresX = s.varianceX * VarianceDivisor(before);
+    double squaresY = s.varianceY * VarianceDivisor(before);
+    double products = s.sdX != 0 && s.sdY != 0 ? s.covariance * before : 0.0;
+    const double n = before + 1;
+    AddToExtremesAndSums(s, n, x, y);
+    const double dx = AddToMoments(x, n, s.meanX, squaresX);
+    AddToMoments(y, n, s.meanY, squaresY);
+    products += dx * (y - s.meanY);
+    SetSpread(s, squaresX, squaresY, products);
     return s;
 }
 
@@ -124,11 +209,17 @@ StatRecord DescriptiveStatisticsKernels::Describe(const Series& series, int from
         begin = 0;
         end = length;
     }
-    StatRecord record;
-    for (int i = begin; i < end; ++i)
-        if (IsTaken(series[i], skipFlag, skipValue))
-            record = Accumulate(record, 0, series[i], 0.0);
-    return record;
+    return DescribeValues(series.data() + std::min(begin, length), std::max(end - begin, 0), skipFlag, skipValue);
+}
+
+StatRecord DescriptiveStatisticsKernels::DescribeValues(const double* values, int count, int skipFlag,
+                                                        double skipValue)
+{
+    return RecordOfPoints(0, count, [&](int i, double& x, double& y) {
+        x = values[i];
+        y = 0.0;
+        return IsTaken(x, skipFlag, skipValue);
+    });
 }
 
 StatRecord DescriptiveStatisticsKernels::Regress(const Series& x, const Series& y, int from, int to, int skipFlag,
@@ -136,14 +227,11 @@ StatRecord DescriptiveStatisticsKernels::Regress(const Series& x, const Series& 
 {
     const int n = static_cast<int>(std::min(x.size(), y.size()));
     const IndexRange range = KernelRange(from, to, n);
-    StatRecord record;
-    for (int j = range.begin; j < range.end - lagX - lagY; ++j) {
-        const double a = SeriesElementKernels::GetValue(x, j + lagX);
-        const double b = SeriesElementKernels::GetValue(y, j + lagY);
-        if (IsTaken(a, skipFlag, skipValue) && IsTaken(b, skipFlag, skipValue))
-            record = Accumulate(record, 0, a, b);
-    }
-    return record;
+    return RecordOfPoints(range.begin, range.end - lagX - lagY, [&](int j, double& a, double& b) {
+        a = SeriesElementKernels::GetValue(x, j + lagX);
+        b = SeriesElementKernels::GetValue(y, j + lagY);
+        return IsTaken(a, skipFlag, skipValue) && IsTaken(b, skipFlag, skipValue);
+    });
 }
 
 StatRecord DescriptiveStatisticsKernels::DescribeGroup(const Series& values, const Series& codes, double code)
@@ -471,7 +559,8 @@ double DescriptiveStatisticsKernels::CongruenceCoefficient(const Series& x, cons
     }
     if (sxx == 0 || syy == 0)
         return kMissingValue;
-    return sxy / std::sqrt(sxx * syy);
+    // Rounding carries the quotient of proportional columns a hair past 1.
+    return std::clamp(sxy / std::sqrt(sxx * syy), -1.0, 1.0);
 }
 
 double DescriptiveStatisticsKernels::Nmse(const Series& observed, const Series& predicted, Series& perPoint,

@@ -11,6 +11,8 @@ public:
     static StatRecord Accumulate(StatRecord record, int resetFlag, double x, double y);
     // Record of the range's values as points (x, 0).
     static StatRecord Describe(const Series& series, int from, int to, int skipFlag, double skipValue);
+    // Describe of count values from values on, all of them in the range.
+    static StatRecord DescribeValues(const double* values, int count, int skipFlag, double skipValue);
     static StatRecord Regress(const Series& x, const Series& y, int from, int to, int skipFlag, double skipValue,
                               int lagX, int lagY);
     static StatRecord DescribeGroup(const Series& values, const Series& codes, double code);

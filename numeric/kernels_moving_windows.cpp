@@ -10,6 +10,7 @@
 #include "numeric/message_pump.h"
 #include "numeric/missing_value.h"
 #include "numeric/stat_record.h"
+#include "numeric/window_statistic.h"
 
 namespace {
 
@@ -87,30 +88,17 @@ void MovingWindowKernels::SectionStatistic(const Series& source, Series& result,
     // A window or step of 0 or less would never move on.
     if (width < 1 || advance < 1 || type < 1 || type > 5)
         return;
-    const long long n = static_cast<long long>(source.size());
-    for (long long g = 0; g + width <= n; g += advance) {
-        StatRecord rec = DescriptiveStatisticsKernels::Accumulate(StatRecord(), 1, 0, 0);
-        int weight = width;
-        for (long long i = g; i < g + width; ++i) {
-            const double x = source[static_cast<std::size_t>(i)];
-            if (!IsTaken(x, skipFlag, skipValue))
-                continue;
-            const int times = weightFlag ? weight-- : 1;
-            for (int t = 0; t < times; ++t)
-                rec = DescriptiveStatisticsKernels::Accumulate(rec, 0, x, 0.0);
-        }
-        double value = kMissingValue;
-        if (rec.n > 0) {
-            switch (type) {
-            case 1: value = rec.meanX; break;
-            case 2: value = rec.sdX; break;
-            case 3: value = rec.minX; break;
-            case 4: value = rec.maxX; break;
-            default: value = rec.n * rec.meanX; break;
-            }
-        }
-        value = StorableValue(value);
-        for (int c = 0, copies = extendFlag ? step : 1; c < copies; ++c)
+    const std::size_t n = source.size(), w = static_cast<std::size_t>(width);
+    if (n < w)
+        return;
+    std::vector<char> taken(n);
+    for (std::size_t i = 0; i < n; ++i)
+        taken[i] = IsTaken(source[i], skipFlag, skipValue) ? 1 : 0;
+    WindowStatistic statistic(source, taken, w, static_cast<std::size_t>(advance), type, weightFlag != 0);
+    const int copies = extendFlag ? step : 1;
+    for (std::size_t g = 0; g + w <= n; g += static_cast<std::size_t>(advance)) {
+        const double value = StorableValue(statistic.Next(g));
+        for (int c = 0; c < copies; ++c)
             result.push_back(value);
     }
 }

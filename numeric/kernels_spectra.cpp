@@ -9,6 +9,7 @@
 #include "numeric/kernels_descriptive.h"
 #include "numeric/kernels_series_elements.h"
 #include "numeric/kernels_transforms.h"
+#include "numeric/lagged_pearson.h"
 #include "numeric/missing_value.h"
 #include "numeric/stat_record.h"
 
@@ -86,20 +87,14 @@ void SpectrumKernels::AutoCorrelation(const Series& x, const Series& y, Series& 
                                       platform::Window* parent)
 {
     result.clear();
-    const std::size_t n = std::min(x.size(), y.size());
     if (largestLag == 0)
         return;
-    KernelProgress progress(parent, "Auto Correlation...");
-    for (std::size_t k = 0; k <= largestLag; ++k) {
-        StatRecord rec = DescriptiveStatisticsKernels::Accumulate(StatRecord(), 1, 0, 0);
-        for (std::size_t j = 0; j + k < n; ++j) {
-            const double a = StorableValue(x[j]), b = StorableValue(y[j + k]);  // read rule
-            if (!IsMissing(a) && !IsMissing(b))
-                rec = DescriptiveStatisticsKernels::Accumulate(rec, 0, a, b);
-        }
-        result.push_back(StorableValue(rec.r));
-        progress.SetPosition(Percent(static_cast<double>(k), largestLag));
-    }
+    KernelProgress progress(parent, "Auto Correlation...", KernelProgress::Buttons::kStop);
+    if (LaggedPearson(x, y, largestLag, result, [&progress](int percent) {
+            progress.SetPosition(percent);
+            return progress.StopPressed();
+        }))
+        progress.SetPosition(100);
 }
 
 void SpectrumKernels::AutocorrelationSpectrum(const Series& x, Series& result, platform::Window* parent)
@@ -110,11 +105,21 @@ void SpectrumKernels::AutocorrelationSpectrum(const Series& x, Series& result, p
     Series values;
     if (lags == 0 || !FilledSeries(x, values))
         return;
+    // The sums are taken about a value near the series' mean: covariances do
+    // not change, while sums of x and x² of values far from 0 (1e9 + 0.1,
+    // ...) would lose every digit of their spread. The first value anchors
+    // that mean, so a constant series is exactly 0 about it.
+    double offsets = 0.0;
+    for (double v : values)
+        offsets += v - values[0];
+    const double centre = values[0] + offsets / static_cast<double>(n);
+    for (double& v : values)
+        v -= centre;
     KernelProgress progress(parent, "Auto Correlation...");
     Series covariance(lags + 1, 0.0);
     double variance = 0.0;
     for (std::size_t g = 0; g <= lags; ++g) {
-        // The statistics record's sums and formulas, in one tight pass per lag.
+        // The statistics record's formulas, in one tight pass per lag.
         const std::size_t pairs = n - g;
         double sx = 0, sxx = 0, sy = 0, syy = 0, sxy = 0;
         for (std::size_t j = 0; j < pairs; ++j) {

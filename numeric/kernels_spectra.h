@@ -17,7 +17,8 @@ public:
     // empty below 11 values or without a valid value.
     static void FourierSpectrum(const Series& x, Series& result, int phasesFlag);
     // r of (x[j], y[j + k]) for k = 0..L over the pairs without a missing value;
-    // 9.99 where it cannot be computed. Shows "Auto Correlation..." progress.
+    // 9.99 where it cannot be computed. Shows "Auto Correlation..." progress
+    // with a Stop button; a stopped run leaves the result empty.
     static void AutoCorrelation(const Series& x, const Series& y, Series& result, unsigned largestLag,
                                 platform::Window* parent = nullptr);
     // Blackman-Tukey estimate with the Parzen window up to lag trunc(0.8 n);

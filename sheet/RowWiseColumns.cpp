@@ -1,5 +1,7 @@
 #include "sheet/RowWiseColumns.h"
 
+#include "platform/huge_pages.h"
+
 void RowWiseColumns::EndRow()
 {
     for (const Waiting& w : waiting_) {
@@ -24,6 +26,8 @@ void RowWiseColumns::ReserveRows(std::size_t rows)
             more += rows - values.capacity();
     if (!allowance_.Fits(more))
         return;
-    for (Series& values : columns_)
+    for (Series& values : columns_) {
         values.reserve(rows);
+        PreferHugePages(values.data(), values.capacity() * sizeof(double));
+    }
 }

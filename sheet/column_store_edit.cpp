@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <limits>
 
+#include "numeric/kernels_descriptive.h"
 #include "numeric/missing_value.h"
 #include "sheet/column_store.h"
 #include "sheet/utf8_text.h"
@@ -340,31 +340,6 @@ int ColumnStore::CopyRowCells(long sourceRow, long targetRow, long first, int ov
 
 namespace {
 
-// The running description of one row's values, updated point by point as
-// the descriptive statistics of the series workspace do.
-struct RowDescription {
-    double n = 0, sum = 0, sumSq = 0, mean = 0, variance = 0, sd = 0;
-    // From the largest double: a row of values beyond any fixed bound still has its extremes.
-    double min = std::numeric_limits<double>::max(), max = -std::numeric_limits<double>::max();
-
-    void Add(double x)
-    {
-        if (x > max)
-            max = x;
-        if (x < min)
-            min = x;
-        sum += x;
-        sumSq += x * x;
-        n += 1;
-        mean = sum / n;
-        const double v = (sumSq - sum * sum / n) / n;
-        if (v >= 0) {
-            variance = n > 2 ? v * n / (n - 1) : v;
-            sd = std::sqrt(variance);
-        }
-    }
-};
-
 long ColumnNumber(double x)
 {
     return (x > 0 && x <= kStoreColumns) ? static_cast<long>(x) : 0;
@@ -385,13 +360,14 @@ void ColumnStore::RowStatistics(const Series& columns, Series& out, int type, lo
     for (long r = 0; r < rows; ++r) {
         PumpEvery(r);
         if (type <= 4) {
-            RowDescription d;
+            // Point by point, as the descriptive statistics of the series workspace add them.
+            StatRecord d;
             for (double c : columns) {
                 const double x = GetCell(r, ColumnNumber(c) - 1);
                 if (!IsMissing(x))
-                    d.Add(x);
+                    d = DescriptiveStatisticsKernels::Accumulate(d, 0, x, 0.0);
             }
-            const double results[] = {d.mean, d.sd, d.max, d.min, d.n};
+            const double results[] = {d.meanX, d.sdX, d.maxX, d.minX, d.n};
             out.push_back(d.n == 0 && type < 4 ? kMissingValue : results[type]);
         } else if (type == 5) {
             double sumSq = 0;

@@ -8,7 +8,7 @@
 struct WorkSheetParallelism {
     unsigned blocks = 0;                    // pieces of a file; 0: one per core, at most 8
     std::size_t threadedFromBytes = 1 << 20;  // smaller files are read on one thread
-    std::size_t readBytes = 1u << 20;       // bytes a reading worker takes in at a time
+    std::size_t readBytes = 1u << 18;       // bytes a reading worker takes in at a time
     long rowsPerBlock = 8192;               // rows one writer block formats
 };
 

@@ -4,7 +4,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
-#include <limits>
+#include <functional>
 #include <memory>
 #include <new>
 #include <optional>
@@ -12,40 +12,51 @@
 #include <unistd.h>
 
 #include "numeric/message_pump.h"
-#include "numeric/missing_value.h"
 #include "numeric/parallel_chunks.h"
+#include "numeric/text_encoding.h"
+#include "platform/huge_pages.h"
 #include "sheet/RowWiseColumns.h"
+#include "sheet/memory_budget.h"
 #include "sheet/sheet_progress.h"
 #include "sheet/utf8_text.h"
-#include "numeric/text_encoding.h"
-#include "sheet/worksheet_number.h"
 #include "sheet/worksheet_parallelism.h"
+#include "sheet/worksheet_table_builder.h"
 
 namespace {
 
 constexpr std::size_t kChunk = 1 << 18;
-constexpr std::size_t kMaxFieldLength = 200;
-constexpr double kNotInFile = std::numeric_limits<double>::quiet_NaN();
-// A name is cut to its first characters once its encoding is known; UTF-8
-// takes up to four bytes a character.
-constexpr std::size_t kMaxNameBytes = 4 * static_cast<std::size_t>(kMaxColumnNameLength);
 
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
-// The columns one worker parsed from a piece of the file.
-struct ParsedPiece {
-    WorkSheetTable cells;
+// One piece of a file for a worker thread: where it lies, what a first
+// look at its bytes found, and (read the general way) its own columns.
+struct FilePiece {
+    unsigned long long start = 0;  // after a line end, or the data's start
+    unsigned long long end = 0;    // after a line end, or the file's end
     TextFileEncoding encoding;
-    WorkSheetReadStatus status = WorkSheetReadStatus::Ok;
     std::size_t lineEnds = 0;
-    std::size_t firstRow = 0;              // of the whole file's data
     bool contentAfterLastLineEnd = false;  // a byte other than CR
+    std::size_t firstLineFields = 0;       // its TABs plus one
+    bool firstLineSeen = false;
+    std::size_t firstRow = 0;  // of the whole file's data
+    WorkSheetReadStatus status = WorkSheetReadStatus::Ok;
+    WorkSheetTable cells;
+    // The worker's reads go here, in every pass: memory touched first
+    // costs a page fault a page.
+    std::unique_ptr<unsigned char[]> buffer;
+    std::size_t bufferSize = 0;
 
-    void NoteLineEnds(const unsigned char* bytes, std::size_t count)
+    void Survey(const unsigned char* bytes, std::size_t count)
     {
+        encoding.Feed(bytes, count);
         const auto* end = bytes + count;
+        if (!firstLineSeen) {
+            const auto* lineEnd = static_cast<const unsigned char*>(std::memchr(bytes, '\n', count));
+            firstLineFields += static_cast<std::size_t>(std::count(bytes, lineEnd ? lineEnd : end, '\t'));
+            firstLineSeen = lineEnd != nullptr;
+        }
         const auto* last = static_cast<const unsigned char*>(memrchr(bytes, '\n', count));
         if (last) {
             lineEnds += static_cast<std::size_t>(std::count(bytes, last + 1, '\n'));
@@ -55,7 +66,10 @@ struct ParsedPiece {
         contentAfterLastLineEnd =
             contentAfterLastLineEnd || std::find_if(bytes, end, [](unsigned char b) { return b != '\r'; }) != end;
     }
+    bool Empty() const { return end <= start; }
 };
+
+using FilePieces = std::vector<std::unique_ptr<FilePiece>>;
 
 // pread until count bytes are in, or false.
 bool ReadFully(int fd, unsigned char* into, std::size_t count, unsigned long long at)
@@ -87,154 +101,63 @@ bool FindLineEnd(int fd, unsigned char* buffer, std::size_t size, unsigned long 
     return true;
 }
 
-// A names row is there unless the file starts like a number.
-bool StartsWithNamesRow(unsigned char first)
+// Finds piece k's bytes and looks at them once: it starts after the first
+// line end at or after its share's start (piece 0 at the data's start) and
+// ends with the first line end at or after the next share's start, so the
+// pieces hold whole lines and meet exactly.
+void SurveyPiece(int fd, std::size_t readBytes, unsigned long long total, const std::vector<unsigned long long>& share,
+                 std::size_t k, FilePiece& piece)
 {
-    return !((first >= '0' && first <= '9') || first == ',' || first == '-' || first == '.');
-}
-
-// The parser's state while it walks the bytes of one file.
-class TableBuilder {
-public:
-    // dataOnly: the bytes start after the names row (a piece of a file).
-    TableBuilder(WorkSheetTable& table, long firstRow, long firstColumn, unsigned long long fileSize,
-                 std::uint64_t cellsHeld, bool dataOnly = false)
-        : table_(table),
-          cells_(table.columns, kNotInFile, cellsHeld),
-          firstRow_(firstRow),
-          firstColumn_(firstColumn),
-          started_(dataOnly),
-          fileSize_(fileSize)
-    {
-    }
-
-    // bytes are the file's bytes from offset on.
-    WorkSheetReadStatus Feed(const unsigned char* bytes, std::size_t count, unsigned long long offset);
-    WorkSheetReadStatus Finish();
-
-private:
-    WorkSheetReadStatus StoreName();
-    WorkSheetReadStatus EndField();
-    void ReserveRows(unsigned long long firstRowEnd);
-
-    WorkSheetTable& table_;
-    RowWiseColumns cells_;
-    long firstRow_;
-    long firstColumn_;
-    bool started_ = false;
-    bool inNames_ = false;
-    bool skipLineFeed_ = false;
-    std::string name_;
-    char field_[kMaxFieldLength + 1];
-    std::size_t fieldLength_ = 0;
-    long row_ = 0;     // relative to firstRow_
-    long column_ = 0;  // relative to firstColumn_
-    unsigned long long fileSize_;
-    unsigned long long firstRowStart_ = 0;
-};
-
-// After the first data row, the file's size tells about how many rows
-// follow; reserving them spares the columns their repeated growth.
-void TableBuilder::ReserveRows(unsigned long long firstRowEnd)
-{
-    if (fileSize_ <= firstRowEnd || firstRowEnd <= firstRowStart_)
+    piece.buffer.reset(new unsigned char[readBytes]);
+    piece.bufferSize = readBytes;
+    unsigned char* const buffer = piece.buffer.get();
+    unsigned long long at = share[k];
+    if (k > 0 && !FindLineEnd(fd, buffer, readBytes, total, at)) {
+        piece.status = WorkSheetReadStatus::CannotOpen;
         return;
-    const unsigned long long estimate = (fileSize_ - firstRowStart_) / (firstRowEnd - firstRowStart_);
-    const unsigned long long rows = std::min<unsigned long long>(kMaxRows, estimate + estimate / 16 + 16);
-    cells_.ReserveRows(static_cast<std::size_t>(rows));
-}
-
-WorkSheetReadStatus TableBuilder::StoreName()
-{
-    // One name for each of the sheet's columns, the last one included.
-    if (firstColumn_ + static_cast<long>(table_.names.size()) >= kStoreColumns)
-        return WorkSheetReadStatus::TooManyColumns;
-    table_.names.push_back(name_);  // in the file's encoding until the whole file is read
-    name_.clear();
-    return WorkSheetReadStatus::Ok;
-}
-
-WorkSheetReadStatus TableBuilder::EndField()
-{
-    const long column = firstColumn_ + column_;
-    const long row = firstRow_ + row_;
-    // The sheet's last column is one the cursor reaches and Save writes, so
-    // a file that fills it loads again.
-    if (column >= kStoreColumns)
-        return row >= kMaxRows ? WorkSheetReadStatus::TooManyColumnsAndRows : WorkSheetReadStatus::TooManyColumns;
-    if (row >= kMaxRows)
-        return WorkSheetReadStatus::TooManyRows;
-    if (fieldLength_ > 0) {
-        const double value = (fieldLength_ == 1 && field_[0] == ' ')
-                                 ? kMissingValue
-                                 : StorableValue(ParseLeadingNumber(field_, fieldLength_));
-        fieldLength_ = 0;
-        if (!cells_.Put(static_cast<std::size_t>(row_), static_cast<std::size_t>(column_), value))
-            return WorkSheetReadStatus::NotEnoughMemory;
     }
-    return WorkSheetReadStatus::Ok;
+    piece.start = at;
+    const bool lastPiece = k + 2 == share.size();
+    const unsigned long long next = share[k + 1];
+    for (bool done = at >= total || (!lastPiece && at > next); !done;) {
+        const std::size_t want = static_cast<std::size_t>(std::min<unsigned long long>(readBytes, total - at));
+        if (!ReadFully(fd, buffer, want, at)) {
+            piece.status = WorkSheetReadStatus::CannotOpen;
+            return;
+        }
+        std::size_t use = want;
+        if (!lastPiece && at + want > next) {
+            const std::size_t from = static_cast<std::size_t>(std::max(at, next) - at);
+            if (const void* lineEnd = std::memchr(buffer + from, '\n', want - from)) {
+                use = static_cast<std::size_t>(static_cast<const unsigned char*>(lineEnd) - buffer) + 1;
+                done = true;
+            }
+        }
+        piece.Survey(buffer, use);
+        at += use;
+        done = done || at >= total;
+    }
+    piece.end = at;
 }
 
-WorkSheetReadStatus TableBuilder::Feed(const unsigned char* bytes, std::size_t count, unsigned long long offset)
+// Parses piece k's bytes with builder; bytesDone counts them for the progress bar.
+template <class Builder>
+WorkSheetReadStatus ParsePiece(int fd, const FilePiece& piece, Builder& builder,
+                               std::atomic<unsigned long long>& bytesDone)
 {
-    auto status = WorkSheetReadStatus::Ok;
-    for (std::size_t i = 0; i < count; ++i) {
-        const unsigned char b = bytes[i];
-        if (!started_) {
-            started_ = true;
-            inNames_ = StartsWithNamesRow(b);
-            table_.hasNames = inNames_;
-        }
-        if (inNames_) {
-            if (b == '\t') {
-                status = StoreName();
-            } else if (b == '\r' || b == '\n') {
-                if (!name_.empty())
-                    status = StoreName();
-                inNames_ = false;
-                skipLineFeed_ = b == '\r';
-                firstRowStart_ = offset + i + (skipLineFeed_ ? 2 : 1);
-            } else if (name_.size() < kMaxNameBytes) {
-                name_ += static_cast<char>(b);
-            }
-            if (status != WorkSheetReadStatus::Ok)
-                return status;
-            continue;
-        }
-        if (skipLineFeed_) {
-            skipLineFeed_ = false;
-            if (b == '\n')
-                continue;
-        }
-        if (b == '\t') {
-            status = EndField();
-            ++column_;
-        } else if (b == '\n') {
-            status = EndField();
-            cells_.EndRow();
-            if (row_++ == 0)
-                ReserveRows(offset + i + 1);
-            column_ = 0;
-        } else if (b == '\r') {
-            continue;
-        } else if (fieldLength_ < kMaxFieldLength) {
-            field_[fieldLength_++] = b == ',' ? '.' : static_cast<char>(b);
-        }
+    unsigned char* const buffer = piece.buffer.get();
+    for (unsigned long long at = piece.start; at < piece.end;) {
+        const std::size_t want =
+            static_cast<std::size_t>(std::min<unsigned long long>(piece.bufferSize, piece.end - at));
+        if (!ReadFully(fd, buffer, want, at))
+            return WorkSheetReadStatus::CannotOpen;
+        const auto status = builder.Feed(buffer, want, at - piece.start);
         if (status != WorkSheetReadStatus::Ok)
             return status;
+        at += want;
+        bytesDone += want;
     }
-    return status;
-}
-
-WorkSheetReadStatus TableBuilder::Finish()
-{
-    if (inNames_ && !name_.empty())
-        return StoreName();
-    // The last field counts also without a line end after it; one that
-    // lies beyond the sheet's limits is refused, not dropped.
-    const auto status = fieldLength_ > 0 ? EndField() : WorkSheetReadStatus::Ok;
-    cells_.EndRow();
-    return status;
+    return builder.Finish();
 }
 
 std::size_t ByteOrderMarkLength(const unsigned char* bytes, std::size_t count)
@@ -263,10 +186,10 @@ std::size_t NamesRowEnd(const unsigned char* bytes, std::size_t begin, std::size
 
 // The cells the joined columns hold: each column runs from the first row to
 // its last cell, across the rows of pieces that left it empty.
-std::uint64_t JoinedCells(const std::vector<std::unique_ptr<ParsedPiece>>& parsed)
+std::uint64_t JoinedCells(const FilePieces& pieces)
 {
     std::vector<std::uint64_t> length;
-    for (const auto& piece : parsed) {
+    for (const auto& piece : pieces) {
         const auto& columns = piece->cells.columns;
         if (length.size() < columns.size())
             length.resize(columns.size(), 0);
@@ -282,37 +205,111 @@ std::uint64_t JoinedCells(const std::vector<std::unique_ptr<ParsedPiece>>& parse
 
 // Columns of the pieces, in order, joined into the table's columns: each
 // piece's rows start where the line ends before it put them.
-bool JoinPieces(std::vector<std::unique_ptr<ParsedPiece>>& parsed, WorkSheetTable& table)
+bool JoinPieces(FilePieces& pieces, WorkSheetTable& table, unsigned workers)
 {
     std::size_t columns = 0;
-    for (const auto& piece : parsed)
+    for (const auto& piece : pieces)
         columns = std::max(columns, piece->cells.columns.size());
     table.columns.resize(columns);
     std::atomic<bool> failed{false};
     RunInChunks(
-        columns, 1, 0,
-        [&](int&, std::size_t c, std::size_t) {
-            try {
-                std::size_t length = 0;
-                for (const auto& piece : parsed)
-                    if (c < piece->cells.columns.size() && !piece->cells.columns[c].empty())
-                        length = piece->firstRow + piece->cells.columns[c].size();
-                Series& to = table.columns[c];
-                to.reserve(length);
-                for (const auto& piece : parsed) {
-                    if (c >= piece->cells.columns.size() || piece->cells.columns[c].empty())
-                        continue;
-                    Series& from = piece->cells.columns[c];
-                    to.resize(piece->firstRow, kNotInFile);
-                    to.insert(to.end(), from.begin(), from.end());
-                    Series().swap(from);
+        columns, (columns + workers - 1) / workers, 0,
+        [&](int&, std::size_t begin, std::size_t end) {
+            for (std::size_t c = begin; c < end; ++c) {
+                try {
+                    std::size_t length = 0;
+                    for (const auto& piece : pieces)
+                        if (c < piece->cells.columns.size() && !piece->cells.columns[c].empty())
+                            length = piece->firstRow + piece->cells.columns[c].size();
+                    Series& to = table.columns[c];
+                    to.reserve(length);
+                    PreferHugePages(to.data(), to.capacity() * sizeof(double));
+                    for (const auto& piece : pieces) {
+                        if (c >= piece->cells.columns.size() || piece->cells.columns[c].empty())
+                            continue;
+                        Series& from = piece->cells.columns[c];
+                        to.resize(piece->firstRow, kNotInFile);
+                        to.insert(to.end(), from.begin(), from.end());
+                        Series().swap(from);
+                    }
+                } catch (const std::bad_alloc&) {
+                    failed = true;
                 }
-            } catch (const std::bad_alloc&) {
-                failed = true;
             }
         },
         columns > 1);
     return !failed;
+}
+
+// The columns are made ready for every row of the file, as wide as its
+// widest first line, and the pieces parsed straight into them. Ok, or the
+// status of a piece that failed: NotEnoughMemory also when a cell lies
+// outside that shape.
+WorkSheetReadStatus ReadInPlace(int fd, FilePieces& pieces, std::size_t rows, std::size_t width,
+                                               long firstColumn, WorkSheetTable& table,
+                                               std::atomic<unsigned long long>& bytesDone,
+                                               const std::function<void()>& showProgress)
+{
+    const std::size_t count = pieces.size();
+    std::vector<Series> columns(width);
+    std::atomic<bool> outOfMemory{false};
+    const auto eachColumn = [&](auto job) {
+        RunInChunks(
+            width, (width + count - 1) / count, 0,
+            [&](int&, std::size_t begin, std::size_t end) {
+                for (std::size_t c = begin; c < end; ++c) {
+                    try {
+                        job(columns[c], c);
+                    } catch (const std::bad_alloc&) {
+                        outOfMemory = true;
+                    }
+                }
+            },
+            width > 1);
+    };
+    eachColumn([&](Series& column, std::size_t) {
+        column.reserve(rows);
+        PreferHugePages(column.data(), column.capacity() * sizeof(double));
+        column.resize(rows, kNotInFile);
+    });
+    if (outOfMemory)
+        return WorkSheetReadStatus::NotEnoughMemory;
+
+    std::vector<std::vector<std::size_t>> lengths(count, std::vector<std::size_t>(width, 0));
+    RunInChunks(
+        count, 1, 0,
+        [&](int&, std::size_t k, std::size_t) {
+            FilePiece& piece = *pieces[k];
+            try {
+                WorkSheetTableBuilder builder(piece.cells, PlacedCells(columns, piece.firstRow, lengths[k]), 0,
+                                              firstColumn, piece.end - piece.start, true);
+                piece.status = ParsePiece(fd, piece, builder, bytesDone);
+            } catch (const std::bad_alloc&) {
+                piece.status = WorkSheetReadStatus::NotEnoughMemory;
+            }
+        },
+        true, showProgress);
+    for (const auto& piece : pieces)
+        if (piece->status != WorkSheetReadStatus::Ok)
+            return piece->status;
+
+    // Each column ends with its last cell, and holds no more room than
+    // that, as when it grew row by row.
+    eachColumn([&](Series& column, std::size_t c) {
+        std::size_t length = 0;
+        for (const auto& piece : lengths)
+            length = std::max(length, piece[c]);
+        if (length < column.size()) {
+            column.resize(length);
+            column.shrink_to_fit();
+        }
+    });
+    if (outOfMemory)
+        throw std::bad_alloc();
+    while (!columns.empty() && columns.back().empty())
+        columns.pop_back();
+    table.columns = std::move(columns);
+    return WorkSheetReadStatus::Ok;
 }
 
 }  // namespace
@@ -355,7 +352,8 @@ WorkSheetReadStatus WorkSheetReader::ReadInOnePass(std::FILE* file, unsigned lon
                                                    TextFileEncoding& encoding, WorkSheetTable& table,
                                                    ProgressScope* progress) const
 {
-    TableBuilder builder(table, firstRow_, firstColumn_, total, cellsHeld_);
+    WorkSheetTableBuilder builder(table, RowWiseColumns(table.columns, kNotInFile, cellsHeld_), firstRow_, firstColumn_,
+                                  total);
     std::unique_ptr<unsigned char[]> buffer(new unsigned char[kChunk]);
     unsigned long long consumed = 0;
     std::size_t got;
@@ -379,11 +377,13 @@ WorkSheetReadStatus WorkSheetReader::ReadInOnePass(std::FILE* file, unsigned lon
     return std::ferror(file) ? WorkSheetReadStatus::CannotOpen : builder.Finish();
 }
 
-// Cuts the data after the names row into pieces, one per worker thread:
-// piece k starts after the first line end at or after its share of the
-// bytes, so every piece holds whole lines and the pieces meet exactly. Each
-// worker reads and parses its piece into columns of its own; the columns
-// are then joined in row order. nullopt: read the file in one pass.
+// Cuts the data after the names row into pieces, one per worker thread,
+// and looks at each once: its line ends give every piece its first row.
+// When the file keeps the shape of its first lines (no row wider than the
+// widest of them), the columns are made ready for all rows and the workers
+// parse their pieces straight into them. Otherwise each worker parses its
+// piece into columns of its own, which are then joined in row order.
+// nullopt: read the file in one pass.
 std::optional<WorkSheetReadStatus> WorkSheetReader::ReadInBlocks(std::FILE* file, unsigned long long total,
                                                                  TextFileEncoding& encoding, WorkSheetTable& table,
                                                                  ProgressScope* progress) const
@@ -401,7 +401,8 @@ std::optional<WorkSheetReadStatus> WorkSheetReader::ReadInBlocks(std::FILE* file
         const std::size_t lineEnd = NamesRowEnd(head.get(), dataStart, headLength, headLength == total);
         if (lineEnd == 0)
             return std::nullopt;  // a names row longer than the first block
-        TableBuilder names(table, firstRow_, firstColumn_, total, cellsHeld_);
+        WorkSheetTableBuilder names(table, RowWiseColumns(table.columns, kNotInFile, cellsHeld_), firstRow_,
+                                    firstColumn_, total);
         const auto status = names.Feed(head.get() + dataStart, lineEnd - dataStart, dataStart);
         if (status != WorkSheetReadStatus::Ok)
             return status;
@@ -412,75 +413,32 @@ std::optional<WorkSheetReadStatus> WorkSheetReader::ReadInBlocks(std::FILE* file
     const unsigned count = WorkSheetBlocks();
     const std::size_t readBytes = std::max<std::size_t>(CurrentWorkSheetParallelism().readBytes, 1);
     const unsigned long long data = total - dataStart;
-    std::vector<unsigned long long> nominal(count + 1);
+    std::vector<unsigned long long> share(count + 1);
     for (unsigned k = 0; k <= count; ++k)
-        nominal[k] = dataStart + data / count * k + (k == count ? data % count : 0);
-    // Each piece may take its share of the memory budget.
-    const std::uint64_t limit = CellAllowance::CellLimit();
-    const std::uint64_t share = cellsHeld_ < limit ? (limit - cellsHeld_) / count : 0;
-    std::vector<std::unique_ptr<ParsedPiece>> parsed;
+        share[k] = dataStart + data / count * k + (k == count ? data % count : 0);
+    FilePieces pieces;
     for (unsigned k = 0; k < count; ++k)
-        parsed.push_back(std::make_unique<ParsedPiece>());
-    std::atomic<unsigned long long> bytesDone{dataStart};
-
-    RunInChunks(
-        count, 1, 0,
-        [&](int&, std::size_t k, std::size_t) {
-            ParsedPiece& piece = *parsed[k];
-            try {
-                std::unique_ptr<unsigned char[]> buffer(new unsigned char[readBytes]);
-                // Where the piece starts: the data's start, or after a line end.
-                unsigned long long at = nominal[k];
-                if (k > 0 && !FindLineEnd(fd, buffer.get(), readBytes, total, at)) {
-                    piece.status = WorkSheetReadStatus::CannotOpen;
-                    return;
-                }
-                TableBuilder builder(piece.cells, 0, firstColumn_, nominal[k + 1] - nominal[k] + 1, limit - share,
-                                     true);
-                const unsigned long long next = nominal[k + 1];
-                for (bool last = at >= total || (k + 1 < count && at > next); !last;) {
-                    const std::size_t want = static_cast<std::size_t>(std::min<unsigned long long>(readBytes, total - at));
-                    if (!ReadFully(fd, buffer.get(), want, at)) {
-                        piece.status = WorkSheetReadStatus::CannotOpen;
-                        return;
-                    }
-                    std::size_t use = want;
-                    // The piece ends with the first line end at or after the next piece's share.
-                    if (k + 1 < count && at + want > next) {
-                        const std::size_t from = static_cast<std::size_t>(std::max(at, next) - at);
-                        if (const void* lineEnd = std::memchr(buffer.get() + from, '\n', want - from)) {
-                            use = static_cast<std::size_t>(static_cast<const unsigned char*>(lineEnd) - buffer.get()) + 1;
-                            last = true;
-                        }
-                    }
-                    piece.encoding.Feed(buffer.get(), use);
-                    piece.status = builder.Feed(buffer.get(), use, at - nominal[k]);
-                    if (piece.status != WorkSheetReadStatus::Ok)
-                        return;
-                    piece.NoteLineEnds(buffer.get(), use);
-                    at += use;
-                    bytesDone += use;
-                    last = last || at >= total;
-                }
-                piece.status = builder.Finish();
-            } catch (const std::bad_alloc&) {
-                piece.status = WorkSheetReadStatus::NotEnoughMemory;
-            }
-        },
-        true, [&] {
-            if (progress)
-                progress->Update(bytesDone.load(), total);
-        });
+        pieces.push_back(std::make_unique<FilePiece>());
+    RunInChunks(count, 1, 0, [&](int&, std::size_t k, std::size_t) {
+        try {
+            SurveyPiece(fd, readBytes, total, share, k, *pieces[k]);
+        } catch (const std::bad_alloc&) {
+            pieces[k]->status = WorkSheetReadStatus::NotEnoughMemory;
+        }
+    });
 
     unsigned long long rows = 0;
     bool contentAfterLastLineEnd = false;
-    for (const auto& piece : parsed) {
+    std::size_t widestFirstLine = 0;
+    for (const auto& piece : pieces) {
         if (piece->status != WorkSheetReadStatus::Ok)
             return std::nullopt;
         piece->firstRow = rows;
         rows += piece->lineEnds;
         if (piece->lineEnds > 0 || piece->contentAfterLastLineEnd)
             contentAfterLastLineEnd = piece->contentAfterLastLineEnd;
+        if (!piece->Empty())
+            widestFirstLine = std::max(widestFirstLine, piece->firstLineFields + 1);
         encoding.Append(piece->encoding);
     }
     // A line end past the sheet's last row, or anything but CR after the
@@ -489,12 +447,47 @@ std::optional<WorkSheetReadStatus> WorkSheetReader::ReadInBlocks(std::FILE* file
     const auto lastRow = static_cast<unsigned long long>(kMaxRows);
     if (nextRow > lastRow || (nextRow == lastRow && contentAfterLastLineEnd))
         return std::nullopt;
-    // Each piece weighed only its own rows; a cell far below the others
-    // makes its column long across the pieces before it.
-    if (!CellAllowance(cellsHeld_).Fits(JoinedCells(parsed)))
-        return std::nullopt;
-    if (!JoinPieces(parsed, table))
-        throw std::bad_alloc();
+    const unsigned long long fileRows = rows + (contentAfterLastLineEnd ? 1 : 0);
+
+    std::atomic<unsigned long long> bytesDone{dataStart};
+    const auto showProgress = [&] {
+        if (progress)
+            progress->Update(std::min(bytesDone.load(), total), total);
+    };
+    auto placed = WorkSheetReadStatus::NotEnoughMemory;
+    if (firstColumn_ + static_cast<long>(widestFirstLine) <= kStoreColumns &&
+        CellAllowance(cellsHeld_).Fits(fileRows * widestFirstLine))
+        placed = ReadInPlace(fd, pieces, fileRows, widestFirstLine, firstColumn_, table, bytesDone, showProgress);
+    if (placed != WorkSheetReadStatus::Ok && placed != WorkSheetReadStatus::NotEnoughMemory)
+        return std::nullopt;  // a limit, which the one pass names exactly
+    if (placed != WorkSheetReadStatus::Ok) {
+        // Each piece may take its share of the memory budget.
+        const std::uint64_t limit = CellAllowance::CellLimit();
+        const std::uint64_t held = limit - (cellsHeld_ < limit ? (limit - cellsHeld_) / count : 0);
+        bytesDone = dataStart;
+        RunInChunks(
+            count, 1, 0,
+            [&](int&, std::size_t k, std::size_t) {
+                FilePiece& piece = *pieces[k];
+                try {
+                    WorkSheetTableBuilder builder(piece.cells, RowWiseColumns(piece.cells.columns, kNotInFile, held),
+                                                  0, firstColumn_, piece.end - piece.start, true);
+                    piece.status = ParsePiece(fd, piece, builder, bytesDone);
+                } catch (const std::bad_alloc&) {
+                    piece.status = WorkSheetReadStatus::NotEnoughMemory;
+                }
+            },
+            true, showProgress);
+        for (const auto& piece : pieces)
+            if (piece->status != WorkSheetReadStatus::Ok)
+                return std::nullopt;
+        // Each piece weighed only its own rows; a cell far below the others
+        // makes its column long across the pieces before it.
+        if (!CellAllowance(cellsHeld_).Fits(JoinedCells(pieces)))
+            return std::nullopt;
+        if (!JoinPieces(pieces, table, count))
+            throw std::bad_alloc();
+    }
     if (progress)
         progress->Update(total, total);
     return WorkSheetReadStatus::Ok;

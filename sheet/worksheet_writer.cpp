@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <cstdio>
 #include <new>
 #include <string>
@@ -33,7 +34,8 @@ std::string NameField(const char* name)
 
 // Appends rows [from, to) of the written columns: a missing cell is an
 // empty field, every field but one of the sheet's last column ends with a
-// TAB, and every row but the file's last ends with CR LF.
+// TAB, and every row but the file's last ends with CR LF. Each row is put
+// together in a buffer of its own and appended whole.
 struct RowFormatter {
     const std::vector<const Series*>& arrays;
     const std::vector<long>& written;
@@ -42,17 +44,22 @@ struct RowFormatter {
 
     void operator()(long from, long to, std::string& out) const
     {
-        char number[32];
+        const std::size_t columns = written.size();
+        std::unique_ptr<char[]> row(new char[columns * (kNumberTextBytes + 1) + 2]);
         for (long r = from; r < to; ++r) {
-            for (std::size_t k = 0; k < written.size(); ++k) {
+            char* end = row.get();
+            for (std::size_t k = 0; k < columns; ++k) {
                 const Series& col = *arrays[k];
                 if (r < static_cast<long>(col.size()) && !IsMissing(col[r]))
-                    out.append(number, FormatWorkSheetNumber(number, StorableValue(col[r])));
+                    end = FormatWorkSheetNumber(end, StorableValue(col[r]));
                 if (written[k] != last)
-                    out += '\t';
+                    *end++ = '\t';
             }
-            if (r + 1 < rows)
-                out += "\r\n";
+            if (r + 1 < rows) {
+                *end++ = '\r';
+                *end++ = '\n';
+            }
+            out.append(row.get(), end);
         }
     }
 };
@@ -150,14 +157,15 @@ bool WorkSheetWriter::Write(ColumnStore& store, const std::string& path, bool on
         return file.Commit();
     }
 
-    for (long r = 0; r < rows; ++r) {
-        format(r, r + 1, out);
+    constexpr long kRowsAtOnce = 1024;
+    for (long r = 0; r < rows; r += kRowsAtOnce) {
+        format(r, std::min(rows, r + kRowsAtOnce), out);
         if (out.size() >= kFlushAt) {
             if (!file.Write(out))
                 return false;
             out.clear();
         }
-        if (progress && (r & 1023) == 0)
+        if (progress)
             progress->Update(r, rows);
     }
     if (progress)

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "numeric/TOutput.h"
+#include "numeric/kernel_progress.h"
 #include "numeric/missing_value.h"
 #include "platform/button.h"
 #include "platform/edit.h"
@@ -146,6 +147,8 @@ bool CoxRegressdialog::CoxRegressionRun()
         out.TableRow(data.names[j] + Format("\t[%i]\r\n", j + 1), kTableData);
     out.TableRow("", kTableClose);
     OrderForCox(data);
+    KernelProgress progress(this, "Cox Regression...");
+    settings.progress = [&progress](int percent) { progress.SetPosition(percent); };
     CoxBootstrapValidation(data, settings, report_);
     return true;
 }

@@ -139,14 +139,29 @@ void DescribeCoxPredictors(CoxData& data)
     }
 }
 
-double CoxConcordance(const Series& time, const Series& status, const Series& lp, const Series* weights)
+CoxConcordancePairs::CoxConcordancePairs(const Series& time, const Series& status, const Series& lp)
+    : time_(time), status_(status)
 {
     const int n = static_cast<int>(time.size());
     // Risk ranks: 1-based positions of the distinct lp values, ascending.
-    Series rank = DenseRanks(lp);
-    int ranks = 0;
-    for (double r : rank)
-        ranks = std::max(ranks, static_cast<int>(r) + 1);
+    const Series rank = DenseRanks(lp);
+    rank_.resize(rank.size());
+    for (std::size_t i = 0; i < rank.size(); ++i) {
+        rank_[i] = static_cast<int>(rank[i]) + 1;
+        ranks_ = std::max(ranks_, rank_[i]);
+    }
+    order_.resize(static_cast<std::size_t>(n));
+    std::iota(order_.begin(), order_.end(), 0);
+    std::sort(order_.begin(), order_.end(), [&time](int a, int b) { return time[a] > time[b]; });
+}
+
+double CoxConcordancePairs::Concordance(const Series* weights) const
+{
+    const int n = static_cast<int>(order_.size());
+    const Series& time = time_;
+    const Series& status = status_;
+    const std::vector<int>& order = order_;
+    const int ranks = ranks_;
     std::vector<double> tree(static_cast<std::size_t>(ranks) + 1, 0.0);
     auto add = [&tree, ranks](int at, double w) {
         for (int i = at; i <= ranks; i += i & -i)
@@ -158,9 +173,6 @@ double CoxConcordance(const Series& time, const Series& status, const Series& lp
             s += tree[i];
         return s;
     };
-    std::vector<int> order(static_cast<std::size_t>(n));
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&time](int a, int b) { return time[a] > time[b]; });
     double counted = 0, concordant = 0, inTree = 0;
     auto weight = [weights](int i) { return weights ? (*weights)[i] : 1.0; };
     for (int g = 0; g < n;) {
@@ -170,7 +182,7 @@ double CoxConcordance(const Series& time, const Series& status, const Series& lp
         // Censored rows at this time outlive its events; rows of later times too.
         for (int i = g; i < end; ++i)
             if (!(status[order[i]] > 0) && weight(order[i]) != 0) {
-                add(static_cast<int>(rank[order[i]]) + 1, weight(order[i]));
+                add(rank_[order[i]], weight(order[i]));
                 inTree += weight(order[i]);
             }
         for (int i = g; i < end; ++i) {
@@ -178,19 +190,24 @@ double CoxConcordance(const Series& time, const Series& status, const Series& lp
             const double w = weight(row);
             if (!(status[row] > 0) || w == 0)
                 continue;
-            const int at = static_cast<int>(rank[row]) + 1;
+            const int at = rank_[row];
             const double lower = below(at - 1), same = below(at) - lower;
             counted += w * inTree;
             concordant += w * (lower + 0.5 * same);
         }
         for (int i = g; i < end; ++i)
             if (status[order[i]] > 0 && weight(order[i]) != 0) {
-                add(static_cast<int>(rank[order[i]]) + 1, weight(order[i]));
+                add(rank_[order[i]], weight(order[i]));
                 inTree += weight(order[i]);
             }
         g = end;
     }
     return counted > 0 ? concordant / counted : kMissingValue;
+}
+
+double CoxConcordance(const Series& time, const Series& status, const Series& lp, const Series* weights)
+{
+    return CoxConcordancePairs(time, status, lp).Concordance(weights);
 }
 
 std::string CoxFailureText(const CoxFitOutcome& fit, const CoxData& data)
@@ -254,6 +271,16 @@ CoxFitOutcome CoxFit(const CoxData& data, TOutput* report, const CoxFitOptions& 
             return fit;
         }
 
+    // Messages wait no longer than a few thousand rows of any loop below.
+    constexpr int kRowsPerPump = 4096;
+    auto tick = [&options](long long done, long long total, int from, int to) {
+        const int percent = from + static_cast<int>((to - from) * done / std::max(total, 1LL));
+        if (options.progress)
+            options.progress(percent);
+        else
+            PumpMessages();
+    };
+
     const std::vector<int> code = TieCodes(data);
     // Standardised predictors.
     std::vector<double> z(static_cast<std::size_t>(n) * k);
@@ -281,13 +308,14 @@ CoxFitOutcome CoxFit(const CoxData& data, TOutput* report, const CoxFitOptions& 
             return fail(CoxFailure::kNoConvergence, -1);
         if (null2LL > 0 && previous - null2LL > kDivergence)
             return fail(CoxFailure::kDiverged, -1);
-        if ((pass & 7) == 0)
-            PumpMessages();
+        tick(std::min(pass, kFullStepPass), kFullStepPass, 0, 40);
         std::fill(system.begin(), system.end(), 0.0);
         std::fill(s1.begin(), s1.end(), 0.0);
         std::fill(s2.begin(), s2.end(), 0.0);
         double s0 = 0, ll = 0, d = 0;
         for (int j = 0; j < n; ++j) {
+            if (j % kRowsPerPump == kRowsPerPump - 1)
+                PumpMessages();
             const double* zj = z.data() + static_cast<std::size_t>(j) * k;  // z is empty without predictors
             double eta = 0;
             for (int i = 0; i < k; ++i)
@@ -423,6 +451,8 @@ CoxFitOutcome CoxFit(const CoxData& data, TOutput* report, const CoxFitOptions& 
     }
     double survival = 1;
     for (int j = n - 1; j >= 0; --j) {
+        if (j % kRowsPerPump == 0)
+            tick(n - 1 - j, n, 40, 60);
         survival *= a[j];
         if (a[j] < 1) {
             fit.baselineTime.push_back(data.time[j]);
@@ -457,14 +487,19 @@ CoxFitOutcome CoxFit(const CoxData& data, TOutput* report, const CoxFitOptions& 
         if (survivalBlocks) {
             out->TableRow("", kTableOpen);
             out->TableRow("Time\tStatus\tBasline\tPredicted Survival\r\n", kTableHeader);
-            for (int j = 0; j < n; ++j)
+            for (int j = 0; j < n; ++j) {
+                if (j % kRowsPerPump == 0)
+                    tick(j, n, 60, 80);
                 out->TableRow(Format("%f\t%.0f\t%f\t%f\r\n", data.time[j], data.status[j] > 0 ? 1.0 : 0.0,
                                      fit.maxSurvival, fit.predicted[j]),
                               kTableData);
+            }
             out->TableRow("", kTableClose);
         }
         // Concordance: predicted survival falls as lp rises, so lp orders the pairs.
-        fit.cIndex.push_back(CoxConcordance(data.time, data.status, fit.lp, nullptr));
+        // The orders of the rows by time and by risk are the same in every repetition.
+        const CoxConcordancePairs pairs(data.time, data.status, fit.lp);
+        fit.cIndex.push_back(pairs.Concordance(nullptr));
         if (!options.bootTest) {
             Series rows(static_cast<std::size_t>(n)), drawn, counts(static_cast<std::size_t>(n));
             std::iota(rows.begin(), rows.end(), 0.0);
@@ -473,8 +508,8 @@ CoxFitOutcome CoxFit(const CoxData& data, TOutput* report, const CoxFitOptions& 
                 std::fill(counts.begin(), counts.end(), 0.0);
                 for (double d : drawn)
                     counts[static_cast<std::size_t>(d)] += 1;
-                fit.cIndex.push_back(CoxConcordance(data.time, data.status, fit.lp, &counts));
-                PumpMessages();
+                fit.cIndex.push_back(pairs.Concordance(&counts));
+                tick(rep, kBootstrapRepetitions, 80, 100);
             }
         }
         const double c = fit.cIndex[0];

@@ -7,6 +7,7 @@
 // correlations of the prediction with the survival time. Writes its report
 // blocks by the detail setting and returns a ModelFitResult.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,9 @@ struct CoxFitOptions {
     bool extended = false;   // survival tables and c-index
     bool bootTest = false;   // a refit on a bootstrap sample: BootFitR from `test`
     const CoxData* test = nullptr;  // the data as read (raw values, the model's predictors)
+    // Moved through the passes, tables and repetitions (0 to 100), every
+    // few thousand rows; it pumps messages. Without it the fit pumps itself.
+    std::function<void(int percent)> progress;
 };
 
 struct CoxFitOutcome {
@@ -73,3 +77,18 @@ std::string CoxFailureText(const CoxFitOutcome& fit, const CoxData& data);
 // survival); weights count each row's copies (null: once each). Missing value
 // when no pair counts.
 double CoxConcordance(const Series& time, const Series& status, const Series& lp, const Series* weights);
+
+// The same for many weightings of one fit: the rows are ordered by time and
+// ranked by lp once. The series must outlive the object.
+class CoxConcordancePairs {
+public:
+    CoxConcordancePairs(const Series& time, const Series& status, const Series& lp);
+    double Concordance(const Series* weights) const;
+
+private:
+    const Series& time_;
+    const Series& status_;
+    std::vector<int> order_;  // rows by time, longest first
+    std::vector<int> rank_;   // 1-based risk rank of each row
+    int ranks_ = 0;
+};

@@ -223,6 +223,7 @@ double CoxBootstrapValidation(const CoxData& data, const CoxRunSettings& setting
         o.detail = settings.detail;
         o.extended = true;
         o.quiet = report == nullptr;
+        o.progress = settings.progress;
         return CoxFit(data, report, o).result.FitR;
     }
     const CoxSelectOutcome apparent = CoxModelSelect(data, report, false, settings.detail, false, nullptr);
@@ -243,7 +244,10 @@ double CoxBootstrapValidation(const CoxData& data, const CoxRunSettings& setting
             for (int v : o.selected)
                 selection.push_back(v + 1);
         }
-        PumpMessages();
+        if (settings.progress)
+            settings.progress(static_cast<int>(100 * optimism.size() / samples));
+        else
+            PumpMessages();
     }
     const int valid = static_cast<int>(optimism.size());
     if (valid < samples && report)

@@ -5,6 +5,7 @@
 // selection and the bootstrap validation, which reports how optimistic the
 // selected model's fit r is and how often each predictor was selected.
 
+#include <functional>
 #include <vector>
 
 #include "stats/cox_fit.h"
@@ -23,6 +24,9 @@ struct CoxRunSettings {
     bool bootstrap = false;
     int samples = 0;
     int detail = 0;  // 1, 0 or -1 (summary mode)
+    // Shows how far the full model's fit or the bootstrap samples have come
+    // (0 to 100); it pumps messages.
+    std::function<void(int percent)> progress;
 };
 
 // Selects on data. Without `test` the full model, the steps and the final

@@ -4,35 +4,19 @@
 #include <QImage>
 #include <cstdint>
 #include <stdexcept>
-#include <sys/mman.h>
 
 #include "platform/draw/bmp_writer.h"
 #include "platform/draw/painter_target.h"
+#include "platform/huge_pages.h"
 
 namespace platform {
-
-namespace {
-
-// A large page (the 5300 x 6000 export holds 127 MB) is backed by huge pages
-// where the system allows them: touching it first then costs a few hundred
-// page faults instead of tens of thousands. The pixels do not change.
-void PreferHugePages(QImage& image)
-{
-    constexpr std::uintptr_t kHuge = std::uintptr_t(2) << 20;
-    const auto begin = reinterpret_cast<std::uintptr_t>(image.bits());
-    const std::uintptr_t end = begin + std::uintptr_t(image.sizeInBytes());
-    const std::uintptr_t first = (begin + kHuge - 1) & ~(kHuge - 1);
-    const std::uintptr_t last = end & ~(kHuge - 1);
-    if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-}
-
-}  // namespace
 
 struct BitmapDC::Impl : public PainterTarget {
     explicit Impl(int width, int height) : image(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32)
     {
         if (image.isNull()) throw std::runtime_error("Not enough memory for a bitmap of this size.");
-        PreferHugePages(image);
+        // A large page (the 5300 x 6000 export holds 127 MB) takes huge pages.
+        PreferHugePages(image.bits(), static_cast<std::size_t>(image.sizeInBytes()));
         image.fill(Qt::white);
         painter.begin(&image);
         PreparePainter(painter);

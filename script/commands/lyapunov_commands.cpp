@@ -6,6 +6,7 @@
 
 #include "dimension/lyapunov_estimators.h"
 #include "numeric/TDataVerwaltenNew.h"
+#include "numeric/kernel_progress.h"
 #include "script/ScriptRun.h"
 #include "script/commands/all_models.h"
 #include "script/commands/command_families.h"
@@ -59,21 +60,35 @@ void Rosenstein(ScriptRun& run)
         return;
     // A failed surrogate is replaced, but at most as many times as surrogates
     // were asked for: a series whose fits always fail ends all the same.
+    // Stop ends the loop with the surrogates done so far.
+    KernelProgress progress(nullptr, "Surrogates...", KernelProgress::Buttons::kStop);
+    const auto sayShort = [&] {
+        run.Writef("Line %i: Rosenstein: %i of %li surrogates\r\n", commandLine, static_cast<int>(exponents.size()),
+                   surrogates);
+    };
     long replacements = 0;
     while (static_cast<long>(exponents.size()) < surrogates) {
+        progress.SetPosition(static_cast<int>(100 * static_cast<long>(exponents.size()) / surrogates));
+        if (progress.StopPressed())
+            break;
         reread();
         for (int k = 0; k < 4; ++k)
             TDataVerwaltenNew::Sort(values, 3);
         const double e = LleNearestNeighbourDivergence(values, s, r, nullptr, false);
+        if (progress.StopPressed())
+            break;
         if (LyapunovComputed(e, r)) {
             exponents.push_back(e);
             fits.push_back(r);
         } else if (++replacements > surrogates) {
-            run.Writef("Line %i: Rosenstein: %i of %li surrogates\r\n", commandLine,
-                       static_cast<int>(exponents.size()), surrogates);
+            sayShort();
             break;
         }
     }
+    if (progress.StopPressed())
+        sayShort();
+    else
+        progress.SetPosition(100);
     reread();
     std::string name;
     run.Store().CopyColumnName(column, name);

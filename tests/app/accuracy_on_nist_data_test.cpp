@@ -1,4 +1,5 @@
-// Accuracy on NIST's Statistical Reference Datasets, through the commands
+// Accuracy on NIST's Statistical Reference Datasets (NumAcc1 to NumAcc4,
+// Longley, Wampler1 and Wampler2), through the kernels and the commands
 // users run. For every certified value, the log relative error (LRE: the
 // number of correct significant digits, at most 15) that the program's double
 // reaches is held to R's LRE on the same data less one digit; and every cell a
@@ -258,6 +259,82 @@ TEST_F(NistRegressionDialog, PolynomialCommandPrintsSixteenDigits)
             v["b" + std::to_string(j)] = std::stod(Row(rows, "x^" + std::to_string(j))[1]);
         ExpectDigits("polynomial command report", set, v);
         ExpectPrinted("polynomial command", set, "R", std::stod(Row(rows, "Correlation of y with y*")[1]), 1e-6);
+    }
+}
+
+// ---- descriptive statistics and the gradient on NumAcc1 .. NumAcc4 ---------
+
+const char* const kNumAcc[] = {"NumAcc1", "NumAcc2", "NumAcc3", "NumAcc4"};
+
+TEST(NistAccuracy, DescriptiveKernelsOnNumAcc)
+{
+    for (const std::string set : kNumAcc) {
+        const Series& x = Set(set).data.at("x");
+        Series t(x.size());
+        for (std::size_t i = 0; i < t.size(); ++i)
+            t[i] = static_cast<double>(i + 1);
+        const StatRecord d = TDataVerwaltenNew::Describe(x, -1, -1, 0, 0.0);
+        const StatRecord line = TDataVerwaltenNew::Regress(t, x, -1, -1, 0, 0.0, 0, 0);
+        ExpectDigits("descriptive kernels", set,
+                     {{"mean", d.meanX},
+                      {"sd", d.sdX},
+                      {"lag1_r", TDataVerwaltenNew::Regress(x, x, -1, -1, 0, 0.0, 0, 1).r},
+                      {"gradient_slope", line.slope},
+                      {"gradient_intercept", line.intercept},
+                      {"gradient_r", line.r}});
+    }
+}
+
+TEST_F(NistRegressionDialog, DescriptiveStatisticsAndGradientPrintTheCertifiedValues)
+{
+    for (long c = 1; c <= 4; ++c) {
+        Put(c, Set(kNumAcc[c - 1]).data.at("x"), kNumAcc[c - 1]);
+        Store().SetMarked(c, true);
+    }
+    std::size_t from = main->Report()->Text().size();
+    ASSERT_TRUE(frame->ChooseMenuItem(11167));
+    Rows rows = TableRows(from);
+    ASSERT_FALSE(rows.empty());
+    ASSERT_EQ(rows[0][4], "AM");
+    ASSERT_EQ(rows[0][5], "SD");
+    for (const std::string set : kNumAcc) {
+        const std::vector<std::string> row = Row(rows, set);
+        ASSERT_GE(row.size(), 6u) << set;
+        ExpectPrinted("descriptive statistics", set, "mean", std::stod(row[4]), 1e-6);
+        ExpectPrinted("descriptive statistics", set, "sd", std::stod(row[5]), 1e-6);
+    }
+
+    for (long c = 1; c <= 4; ++c)
+        Store().SetMarked(c, true);
+    from = main->Report()->Text().size();
+    ASSERT_TRUE(frame->ChooseMenuItem(11282));
+    rows = TableRows(from);
+    ASSERT_FALSE(rows.empty());
+    ASSERT_EQ(rows[0], (std::vector<std::string>{"Variable", "a", "b", "r", "N", "p-1-tailed"}));
+    for (const std::string set : kNumAcc) {
+        const std::vector<std::string> row = Row(rows, set);
+        ASSERT_GE(row.size(), 4u) << set;
+        ExpectPrinted("gradient", set, "gradient_slope", std::stod(row[1]), 1e-6);
+        ExpectPrinted("gradient", set, "gradient_intercept", std::stod(row[2]), 1e-6);
+        ExpectPrinted("gradient", set, "gradient_r", std::stod(row[3]), 1e-6);
+    }
+
+    // The autocorrelation command writes r by lag into a new column AC(name);
+    // NumAcc1's three values give too few lags for it.
+    for (long c = 1; c <= 4; ++c)
+        Store().SetMarked(c, true);
+    const long columns = Store().GetNumColumns();
+    ASSERT_TRUE(frame->ChooseMenuItem(11164));
+    for (const std::string set : {"NumAcc2", "NumAcc3", "NumAcc4"}) {
+        long found = 0;
+        for (long c = columns + 1; c <= Store().GetNumColumns(); ++c)
+            if (const char* name = Store().GetColumnName(c); name && name == "AC(" + set + ")")
+                found = c;
+        ASSERT_GT(found, 0) << set;
+        Series r;
+        Store().GetColumn(r, found, 1, 1, -1, 0);
+        ASSERT_GE(r.size(), 2u) << set;
+        ExpectDigits("autocorrelation command", set, {{"lag1_r", r[1]}});
     }
 }
 

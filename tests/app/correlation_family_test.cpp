@@ -82,6 +82,26 @@ TEST_F(CorrelationTest, IdenticalAndConstantColumns)
     EXPECT_EQ(Row(rows, "B - K"), (std::vector<std::string>{"B - K", " ", "24", "", ""}));
 }
 
+// A p value is never negative: with a strong rank correlation the t
+// distribution's series may round its CDF a hair above 1, and 1 minus it
+// printed "-0.000000". Ranks 1..34 against the same ranks with 1 and 13
+// swapped: Spearman's rho = 1 - 6 * 2 * 12^2 / (34 (34^2 - 1)).
+TEST_F(CorrelationTest, StrongRankCorrelationPrintsNoNegativeP)
+{
+    Series x(34), y(34);
+    for (std::size_t i = 0; i < x.size(); ++i)
+        x[i] = y[i] = static_cast<double>(i + 1);
+    std::swap(y[0], y[12]);
+    Put(6, "X", x);
+    Put(7, "Y", y);
+    Open(11431);
+    Pick(Auswahl::kRightList, {6, 7});
+    Start();
+    EXPECT_EQ(Row(TableRows(), "X - Y"),
+              (std::vector<std::string>{"X - Y", Printf("%lf", 1 - 6.0 * 2 * 144 / (34 * (34 * 34 - 1))), "34",
+                                        "0.000000", "0.000000"}));
+}
+
 TEST_F(CorrelationTest, CorrelationWithTwoListsAndRanks)
 {
     Open(11402);

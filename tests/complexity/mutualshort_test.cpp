@@ -10,10 +10,14 @@
 #include <algorithm>
 #include <map>
 #include <numeric>
+#include <string>
+#include <vector>
 
 #include "complexity/Mutualshort.h"
 #include "numeric/TOutput.h"
 #include "numeric/fixture_reader.h"
+#include "resources/register_all.h"
+#include "support/progress_watch.h"
 
 namespace {
 
@@ -127,3 +131,50 @@ TEST(MutualshortTest, SortOfAMonotoneSeriesStaysShallow)
 }
 
 }  // namespace
+
+namespace {
+
+// 65,536 values over 32 delays: long enough for the progress dialog.
+Series LongWave()
+{
+    Series x;
+    for (int i = 0; i < 70000; ++i)
+        x.push_back(std::sin(0.2 * i) + 0.3 * std::sin(0.71 * i + 1));
+    return x;
+}
+
+}  // namespace
+
+TEST(MutualshortTest, LongEstimatesShowProgressAndStop)
+{
+    resources::RegisterAll();
+    const Series x = LongWave();
+    {
+        ProgressWatch watch;
+        Series curve;
+        const int minimum = Mutualshort().Estimate(x, 31, &curve, nullptr, 1);
+        EXPECT_EQ(watch.Seen().made, 1);
+        EXPECT_EQ(watch.Seen().text, "Mutual Information...");
+        std::vector<int> moves;  // one step per delay, then the end
+        for (int lag = 0; lag <= 31; ++lag)
+            moves.push_back(100 * lag / 32);
+        moves.push_back(100);
+        EXPECT_EQ(watch.Seen().moves, moves);
+        EXPECT_EQ(watch.Seen().lastPosition, 100);
+        EXPECT_EQ(curve.size(), 32u);
+        EXPECT_GT(minimum, 0);
+    }
+    {
+        ProgressWatch watch(true);
+        gStopRequested = 0;
+        Series stopped;
+        EXPECT_EQ(Mutualshort().Estimate(x, 31, &stopped, nullptr, 1), 0);
+        EXPECT_TRUE(stopped.empty());
+        EXPECT_TRUE(StopRequested());
+    }
+    {
+        ProgressWatch watch;  // short estimates show nothing
+        Mutualshort().Estimate(Series(x.begin(), x.begin() + 5000), 31, nullptr, nullptr, 1);
+        EXPECT_EQ(watch.Seen().made, 0);
+    }
+}

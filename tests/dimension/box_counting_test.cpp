@@ -6,12 +6,14 @@
 #include <functional>
 #include <map>
 #include <sstream>
+#include <vector>
 
 #include "dimension/box_counting.h"
 #include "dimension/boxcount.h"
 #include "dimension/d2_text.h"
 #include "dimension_series.h"
 #include "lyapunov_dialog_fixture.h"
+#include "support/progress_watch.h"
 #include "support/test_support.h"
 
 namespace {
@@ -263,6 +265,40 @@ TEST_F(BoxCountDialog, AutomaticWithoutLocalSlope)
         protocol = Text(50115);
     });
     EXPECT_EQ(protocol.rfind("\r\nam: not computable\r\n", 0), 0u) << protocol;
+}
+
+// A run shows its grids' progress with Stop, keeps the dialog's buttons off
+// meanwhile, and a stopped run lists nothing and keeps the last pairs.
+TEST_F(BoxCountDialog, ProgressPerGridAndStop)
+{
+    Series ramp;
+    for (int i = 0; i < 1000; ++i)
+        ramp.push_back(i);
+    const std::string path = WriteSeries("ramp.dat", ramp);
+    bool startEnabled = true;
+    std::string list;
+    {
+        ProgressWatch watch(false, [&] { startEnabled = h::IsControlEnabled(*dialog, 50378); });
+        Run([&] {
+            StartRun(path, "1", "1", "1", "3");
+            list = Text(50031);
+        });
+        EXPECT_EQ(watch.Seen().made, 1);
+        EXPECT_EQ(watch.Seen().moves, (std::vector<int>{0, 33, 66, 100}));  // one step per grid offset
+        EXPECT_EQ(watch.Seen().lastPosition, 100);
+    }
+    EXPECT_FALSE(startEnabled);
+    EXPECT_EQ(gBoxLogR.size(), 99u);
+    EXPECT_NE(list, "");
+
+    ProgressWatch watch(true);
+    Run([&] {
+        StartRun(path, "1", "1", "1", "1");
+        list = Text(50031);
+    });
+    EXPECT_EQ(watch.Seen().made, 1);
+    EXPECT_EQ(list, "");
+    EXPECT_EQ(gBoxLogR.size(), 99u);  // the pairs of the run before
 }
 
 // Numbers beyond 1e16 span their own range: the ramp 1 .. 1000 in steps of

@@ -36,6 +36,10 @@ put("worksheet", "names_10000.dat", "\t".join("n%d" % k for k in range(10000)) +
 put("worksheet", "fields_10001.dat", "\t".join(["1"] * 10001) + "\n")
 put("worksheet", "non_finite.dat", "a\tb\r\n1e999\t-1e999\r\nnan\tinf\r\n 1,5\t \r\n")
 put("worksheet", "nul_bytes.dat", nul_bytes)
+# Files cut into pieces: a column that ends early and one that stays empty
+# (columns made ready for every row), and a row wider than the first lines.
+put("worksheet", "short_column.dat", "a\tb\tc\r\n" + "".join("%d,5\t\t%s\r\n" % (k, "7" if k < 20 else "") for k in range(40)) + "1\t\t")
+put("worksheet", "wider_later.dat", "".join("%d\t2\n" % k for k in range(30)) + "\t\t\t\t9\n" + "".join("%d\n" % k for k in range(30)))
 
 copy("spss", "handmade.sav")
 copy("spss", "readstat_visits.sav")

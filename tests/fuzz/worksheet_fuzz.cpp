@@ -1,21 +1,57 @@
 // Work-sheet files: whatever loads holds storable cells within the sheet's
-// limits, and saves as a file that loads again with the same shape.
+// limits, loads alike in one pass and in pieces, and saves as a file that
+// loads again with the same shape.
 
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "fuzz_support.h"
 #include "numeric/missing_value.h"
 #include "sheet/column_store.h"
 #include "sheet/sheet_limits.h"
 #include "sheet/worksheet_files.h"
+#include "sheet/worksheet_parallelism.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static ColumnStore store;
     static WorkSheetFiles files(store);
     const std::string path = fuzz::WriteScratchFile("input.dat", data, size);
-    if (!files.LoadWorkSheet(path, 1, 0))
+    // Both loads below meet an empty sheet: the cells the last input left
+    // count against the memory budget while a file is read.
+    files.ClearSheet();
+    const int loaded = files.LoadWorkSheet(path, 1, 0);
+    // Cut into pieces for worker threads (read a few bytes at a time), the
+    // file gives the same answer and the same cells.
+    std::vector<Series> cells;
+    std::vector<std::string> names;
+    for (long c = 1; loaded && c <= store.GetNumColumns(); ++c) {
+        cells.push_back(store.ColumnArray(c));
+        names.push_back(store.GetColumnName(c));
+    }
+    files.ClearSheet();
+    WorkSheetParallelism pieces;
+    pieces.blocks = 3;
+    pieces.threadedFromBytes = 0;
+    pieces.readBytes = 7;
+    SetWorkSheetParallelismForTesting(pieces);
+    const int loadedInPieces = files.LoadWorkSheet(path, 1, 0);
+    SetWorkSheetParallelismForTesting(WorkSheetParallelism());
+    fuzz::Require(loadedInPieces == loaded, "pieces load what one pass loads");
+    if (!loaded)
         return 0;
+    fuzz::Require(store.GetNumColumns() == static_cast<long>(cells.size()), "pieces give the same columns");
+    for (long c = 1; c <= store.GetNumColumns(); ++c) {
+        const Series& column = store.ColumnArray(c);
+        // Compared bit for bit; an empty column may have no storage at all.
+        fuzz::Require(column.size() == cells[c - 1].size() &&
+                          (column.empty() ||
+                           std::memcmp(column.data(), cells[c - 1].data(), column.size() * sizeof(double)) == 0),
+                      "pieces give the same cells");
+        fuzz::Require(names[c - 1] == store.GetColumnName(c), "pieces give the same names");
+    }
     const long columns = store.GetNumColumns();
     const long rows = store.GetNumRows();
     fuzz::Require(columns <= kStoreColumns && rows <= kMaxRows, "the sheet's limits hold");

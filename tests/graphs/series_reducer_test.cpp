@@ -183,4 +183,6 @@ TEST(SeriesSummary, EqualsTheWorkspaceDescription)
             EXPECT_EQ(f.meanX, d.meanX);
             EXPECT_EQ(f.sdX, d.sdX);
         }
+    // The SD that scales the graph of a baseline far from 0 (1e9 + 0.1, 0.2, 0.3).
+    EXPECT_NEAR(SummarizeSeries({1e9 + 0.1, 1e9 + 0.2, 1e9 + 0.3}, 0, 0.0).sdX, 0.1, 1e-6);
 }

@@ -85,6 +85,47 @@ TEST(Regress, LineCorrelationAndUncomputedMarkers)
     EXPECT_EQ(W::DescribeGroup({1, 2, 3, 4}, {1, 2, 1, 2}, 1).n, 2);
 }
 
+// No r beyond [-1, 1] and no negative variance, through Regress and
+// through Accumulate point by point: exact lines of uneven steps (where
+// rounding carries the quotient a hair past 1), and a series far from 0
+// whose spread is a few units in the last place. The congruence
+// coefficient of proportional columns likewise stays within [-1, 1].
+TEST(Regress, CorrelationWithinOneAndVarianceNotNegative)
+{
+    int beyond = 0, negative = 0;
+    const auto check = [&](const StatRecord& s) {
+        beyond += std::fabs(s.r) > 1 && s.r != kNotComputedCorrelation;
+        negative += s.varianceX < 0 || s.varianceY < 0 || std::isnan(s.sdX) || std::isnan(s.sdY);
+    };
+    for (int n = 3; n <= 40; ++n)
+        for (const double step : {0.1, 0.7, 1.3, 1e-3, 3.7e5})
+            for (const double slope : {3.0, -0.3, 1e-4, -7e6}) {
+                Series x(n), y(n);
+                StatRecord running;
+                for (int i = 0; i < n; ++i) {
+                    x[i] = 17.3 + step * i * (1 + 0.01 * (i % 3));
+                    y[i] = 0.7 + slope * x[i];
+                    running = W::Accumulate(running, 0, x[i], y[i]);
+                }
+                check(W::Regress(x, y, -1, -1, 0, 0, 0, 0));
+                check(running);
+                Series proportional(x);
+                for (double& v : proportional)
+                    v *= slope;
+                beyond += std::fabs(W::CongruenceCoefficient(x, proportional, -1, -1, 0, 0)) > 1;
+            }
+    Series far(40);
+    for (int i = 0; i < 40; ++i)
+        far[i] = std::nextafter(1e9 + (i % 4), 2e9);
+    StatRecord running;
+    for (double v : far)
+        running = W::Accumulate(running, 0, v, v);
+    check(running);
+    check(W::Regress(far, far, -1, -1, 0, 0, 0, 0));
+    EXPECT_EQ(beyond, 0);
+    EXPECT_EQ(negative, 0);
+}
+
 // The empty record's extremes (+-999,999,999) bound no data: values beyond
 // them, on either side and in x and y, are their own minimum and maximum.
 TEST(Describe, ExtremesOfDataBeyondTheEmptyRecordsStartValues)

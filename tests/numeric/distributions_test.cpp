@@ -108,6 +108,29 @@ TEST(FTest, OrientationAndZeroVariances)
     EXPECT_EQ(FTestP(0, 2, 3, 4, 0), 1);
 }
 
+// The t distribution's CDF, summed as a series, may round a hair above 1
+// (by one unit in the last place) for large t; a tail taken as 1 minus it
+// would be -2.2e-16 and print as "-0.000000". Over a grid of degrees of
+// freedom and strong correlations no CDF exceeds 1 and no p is below 0.
+TEST(CorrelationTests, NoTailIsNegative)
+{
+    int cdfAboveOne = 0, negativeP = 0;
+    for (int df = 1; df <= 120; ++df)
+        for (double t = 1; t < 1e9; t *= 1.3)
+            cdfAboveOne += TDistributionCdf(t, df) > 1;
+    for (int n = 3; n <= 60; ++n)
+        for (int k = 1; k <= 400; ++k) {
+            const double p = CorrelationPValue(1 - std::pow(10.0, -8.0 * k / 400), n);
+            negativeP += std::signbit(p);
+        }
+    EXPECT_EQ(cdfAboveOne, 0);
+    EXPECT_EQ(negativeP, 0);
+    // Found on the way: 16 pairs with r = 0.9997168608004201 gave p = -2.2e-16.
+    const double p = CorrelationPValue(0.9997168608004201, 16);
+    EXPECT_FALSE(std::signbit(p)) << p;
+    EXPECT_LT(p, 1e-15);
+}
+
 TEST(CorrelationTests, PValuesFisherZAndComparisons)
 {
     EXPECT_EQ(CorrelationPValue(0.5, 2), -1);

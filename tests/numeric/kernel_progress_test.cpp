@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "numeric/kernel_progress.h"
 #include "platform/window.h"
 #include "resources/register_all.h"
+#include "support/progress_watch.h"
 
 namespace {
 
@@ -82,4 +84,21 @@ TEST_F(KernelProgressTest, SimplexSearchCountsItsIterations)
     TDataVerwaltenNew::RunPolysimFit(x, y, result, ones, &owner_);
     EXPECT_EQ(gSeen.firstText, "Polysim");
     EXPECT_EQ(gSeen.lastText, "Iteration: 1 / 0");
+}
+
+// The correlation by lag offers Stop: pressed as soon as the dialog shows,
+// it leaves no result and sets the shared flag for the run around it.
+TEST_F(KernelProgressTest, LagLoopEndsAtStop)
+{
+    Series x;
+    for (int i = 0; i < 5000; ++i)
+        x.push_back(std::sin(0.1 * i) + (i % 7) * 0.01);
+    ProgressWatch watch(true);
+    gStopRequested = 0;
+    Series result = {1, 2};
+    TDataVerwaltenNew::AutoCorrelation(x, x, result, 2500, &owner_);
+    EXPECT_EQ(watch.Seen().made, 1);
+    EXPECT_TRUE(result.empty());
+    EXPECT_TRUE(StopRequested());
+    EXPECT_LT(watch.Seen().lastPosition, 100);
 }

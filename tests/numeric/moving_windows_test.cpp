@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
 #include <vector>
 
 #include "numeric/TDataVerwaltenNew.h"
@@ -48,6 +52,110 @@ TEST(SectionStatistic, WindowsStepsExtensionAndWeights)
     Series result;
     T::SectionStatistic({M, M, 1, 0}, result, 2, 1, 0, 0, 1, 0.0, 0, 0);
     EXPECT_EQ(result, (Series{M, 1}));
+}
+
+namespace {
+
+// The statistic of one window by its definition: the taken values (with
+// their copies when weighted), the mean first, then the squared deviations
+// about it, in long double. `scale`: the size of the terms a mean or sum
+// adds up, which bounds what rounding can leave in it.
+double ReferenceWindow(const Series& s, std::size_t g, int width, int type, bool weighted, double skipValue,
+                       double& scale)
+{
+    long double count = 0, sum = 0, sumOfSizes = 0;
+    double lowest = std::numeric_limits<double>::infinity(), highest = -lowest;
+    std::vector<std::pair<double, long double>> taken;
+    long double weight = width;
+    for (std::size_t i = g; i < g + static_cast<std::size_t>(width); ++i) {
+        if (IsMissing(s[i]) || s[i] == skipValue)
+            continue;
+        const long double times = weighted ? weight-- : 1;
+        taken.emplace_back(s[i], times);
+        count += times;
+        sum += times * s[i];
+        sumOfSizes += times * std::fabs(s[i]);
+        lowest = std::min(lowest, s[i]);
+        highest = std::max(highest, s[i]);
+    }
+    if (taken.empty())
+        return M;
+    scale = static_cast<double>(type == 5 ? sumOfSizes : sumOfSizes / count);
+    const long double mean = sum / count;
+    long double m2 = 0;
+    if (lowest != highest)  // equal values have no spread, whatever their mean's last digit
+        for (const auto& [v, times] : taken)
+            m2 += times * (v - mean) * (v - mean);
+    switch (type) {
+    case 1: return static_cast<double>(mean);
+    case 2: return static_cast<double>(std::sqrt(count > 2 ? m2 / (count - 1) : m2 / count));
+    case 3: return lowest;
+    case 4: return highest;
+    default: return static_cast<double>(sum);
+    }
+}
+
+Series TestSeries(const std::string& kind, std::size_t n)
+{
+    std::uint64_t state = 99;
+    auto uniform = [&state] {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<double>(state >> 11) / 9007199254740992.0 - 0.5;
+    };
+    Series s(n);
+    double a = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        a = 0.7 * a + uniform();
+        if (kind == "levels")  // tiny spread on levels far apart
+            s[i] = (i / 300 % 2 ? 5e4 : -2e4) + 1e-4 * uniform();
+        else if (kind == "flat")  // stretches of one value
+            s[i] = i / 50 % 2 ? 0.1 : a;
+        else
+            s[i] = a + (kind == "ar+1e6" ? 1e6 : kind == "ar+1e9" ? 1e9 : 0.0);
+        if (i % 37 == 11)
+            s[i] = M;
+        if (i % 101 == 7)
+            s[i] = -7;  // the skip value
+    }
+    return s;
+}
+
+}  // namespace
+
+// Overlapping windows update sums as values leave and enter; every window
+// must still equal its own two-pass statistic, also far from zero.
+TEST(SectionStatistic, EveryWindowEqualsItsDefinition)
+{
+    const std::size_t n = 2000;
+    for (const std::string kind : {"ar", "ar+1e6", "ar+1e9", "levels", "flat"}) {
+        const Series s = TestSeries(kind, n);
+        for (int width : {1, 2, 7, 150, 700})
+            for (int step : {1, 4, width, width + 3})
+                for (int type = 1; type <= 5; ++type)
+                    for (bool weighted : {false, true}) {
+                        if (weighted && (kind != "ar+1e6" || width > 150))
+                            continue;
+                        Series result;
+                        T::SectionStatistic(s, result, width, type, 1, weighted, 1, -7.0, 0, step);
+                        std::size_t w = 0;
+                        for (std::size_t g = 0; g + width <= n; g += static_cast<std::size_t>(step), ++w) {
+                            ASSERT_LT(w, result.size());
+                            double scale = 0;
+                            const double expected = ReferenceWindow(s, g, width, type, weighted, -7.0, scale);
+                            const double got = result[w];
+                            const std::string where = kind + " width " + std::to_string(width) + " step " +
+                                                      std::to_string(step) + " type " + std::to_string(type) +
+                                                      (weighted ? " weighted" : "") + " at " + std::to_string(g);
+                            if (type == 2 && expected == 0)
+                                ASSERT_EQ(got, 0.0) << where;
+                            else if (type == 2)
+                                ASSERT_NEAR(got, expected, 1e-12 * expected) << where;
+                            else
+                                ASSERT_NEAR(got, expected, 1e-13 * std::max(1.0, scale)) << where;
+                        }
+                        EXPECT_EQ(w, result.size());
+                    }
+    }
 }
 
 TEST(Smooth, EachPassAveragesNeighbours)

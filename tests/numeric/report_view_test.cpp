@@ -2,9 +2,11 @@
 
 #include "numeric/THtmlWindow.h"
 #include "numeric/TOutput.h"
+#include "numeric/kernel_progress.h"
 #include "numeric/message_pump.h"
 #include "numeric/report_file_writer.h"
 #include "numeric/send_ctrl_end.h"
+#include "platform/busy_guard.h"
 #include "platform/edit.h"
 #include "platform/event_pump.h"
 #include "platform/html_view.h"
@@ -129,6 +131,39 @@ TEST_F(ReportViewTest, WideTableKeepsItsCellsWholeAndScrollsSideways)
     std::ofstream(DataFolder() + "Output/style/common.css", std::ios::binary) << "td { padding: 2px; }";
     showTable(12);
     EXPECT_TRUE(view_->View().ScrollsSideways());
+}
+
+// While a computation runs, its flushes write the file but the view loads
+// the page (and lays all of it out again) only once the computation has
+// returned, so its pumps cost the same however long the report is.
+TEST_F(ReportViewTest, ViewWaitsForTheRunningComputation)
+{
+    Open();
+    out_->Heading("Before");
+    ASSERT_TRUE(WaitFor([&] { return view_->View().PlainText().find("Before") != std::string::npos; }));
+    {
+        platform::BusyGuard running;
+        out_->AppendStyled("During the run", kReportResult);
+        out_->EvTimer();
+        EXPECT_EQ(FileText(), out_->Text() + kReportFooter);
+        ProcessEvents(300);
+        EXPECT_EQ(view_->View().PlainText().find("During the run"), std::string::npos);
+        out_->AppendStyled("Still running", kReportResult);
+        out_->EvTimer();
+    }
+    ASSERT_TRUE(WaitFor([&] { return view_->View().PlainText().find("Still running") != std::string::npos; }));
+    EXPECT_NE(view_->View().PlainText().find("During the run"), std::string::npos);
+
+    // A long kernel's progress marks a computation as well, guard or not.
+    {
+        KernelProgress kernel(nullptr, "Kernel...");
+        out_->AppendStyled("In the kernel", kReportResult);
+        out_->EvTimer();
+        EXPECT_EQ(FileText(), out_->Text() + kReportFooter);
+        ProcessEvents(300);
+        EXPECT_EQ(view_->View().PlainText().find("In the kernel"), std::string::npos);
+    }
+    ASSERT_TRUE(WaitFor([&] { return view_->View().PlainText().find("In the kernel") != std::string::npos; }));
 }
 
 // A line break that closes a table cell adds no line in the view, as in a

@@ -10,10 +10,12 @@
 #include "dimension/lyapunov_estimators.h"
 #include "numeric/TOutput.h"
 #include "numeric/text_encoding.h"
+#include "resources/register_all.h"
 #include "script/ScriptRun.h"
 #include "script/script_data_sets.h"
 #include "script/script_keyword_table.h"
 #include "sheet/column_store.h"
+#include "support/progress_watch.h"
 #include "support/test_support.h"
 
 namespace {
@@ -113,6 +115,27 @@ TEST_F(RosensteinCommandTest, FailedFitsAreNotComputableAndReplacedAtMostOnceEac
     EXPECT_NE(text.find("Lyapunov\r\nLLE=not computable\r\nLine 1: Rosenstein: 0 of 2 surrogates\r\n"),
               std::string::npos)
         << text;
+    EXPECT_TRUE(ScriptDataSet(2).empty());
+}
+
+// The surrogate loop shows its progress with Stop; Stop keeps the
+// surrogates done so far and says how many they are.
+TEST_F(RosensteinCommandTest, SurrogatesShowProgressAndStop)
+{
+    resources::RegisterAll();
+    {
+        ProgressWatch watch;
+        Run({"Rosenstein", "1", "2", "1", "1", "10", "12", "1", "10", "3"});
+        EXPECT_EQ(watch.Seen().made, 1);
+        EXPECT_EQ(watch.Seen().text, "Surrogates...");
+        EXPECT_EQ(watch.Seen().moves, (std::vector<int>{0, 33, 66, 100}));  // one step per surrogate
+        EXPECT_EQ(watch.Seen().lastPosition, 100);
+        EXPECT_EQ(ScriptDataSet(2).size(), 3u);
+    }
+    ProgressWatch watch(true);
+    const std::string text = Run({"Rosenstein", "1", "2", "1", "1", "10", "12", "1", "10", "3"});
+    EXPECT_NE(text.find("LLE="), std::string::npos) << text;
+    EXPECT_NE(text.find("Line 1: Rosenstein: 0 of 3 surrogates\r\n"), std::string::npos) << text;
     EXPECT_TRUE(ScriptDataSet(2).empty());
 }
 

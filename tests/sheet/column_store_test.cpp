@@ -429,6 +429,14 @@ TEST_F(ColumnStoreTest, RowStatistics)
     Series other{1};
     store.RowStatistics(cols, other, 7, 0);
     EXPECT_EQ(other, (Series{1}));
+
+    // Far from 0 the spread is still that of 1, 3, 8.
+    Fill(4, {1e9 + 1});
+    Fill(5, {1e9 + 3});
+    Fill(6, {1e9 + 8});
+    Series far;
+    store.RowStatistics({4, 5, 6}, far, 1, 0);
+    EXPECT_NEAR(far.at(0), std::sqrt(13.0), 1e-9);
 }
 
 TEST_F(ColumnStoreTest, RowExtremesOfValuesBeyondABillion)

@@ -68,23 +68,70 @@ std::string RaggedText(bool names)
     return text;
 }
 
+// About 600 KB in the shape of the program's own files: every row as wide
+// as the first (a few shorter), empty and blank fields, a column that ends
+// early and one that stays empty, fields that need the general parse.
+std::string RegularText()
+{
+    std::mt19937 rng(13);
+    std::string text = "a\tb\tc\td\te\tf\r\n";
+    for (int row = 0; row < 40000; ++row) {
+        const int fields = row > 0 && row % 997 == 0 ? 2 : 6;
+        for (int f = 0; f < fields; ++f) {
+            if (f > 0)
+                text += '\t';
+            const unsigned kind = rng() % 20;
+            if (f == 3 || (f == 5 && row > 39000) || kind == 0)
+                continue;  // empty: leaves the cell
+            if (kind == 1)
+                text += ' ';
+            else if (kind == 2)
+                text += "1,5e3";
+            else if (kind == 3)
+                text += "12345678901234567890,5";
+            else
+                text += std::to_string(static_cast<int>(rng() % 2000) - 1000) + "," + std::to_string(rng() % 100000);
+        }
+        if (row % 700 == 9)
+            text += '\r';
+        text += row % 5 == 0 ? "\n" : "\r\n";
+    }
+    text += "7\t8";  // the last row without a line end
+    return text;
+}
+
 TEST_F(WorkSheetPieces, ReaderGivesTheOnePassTableForAnyNumberOfPieces)
 {
-    for (bool names : {true, false}) {
-        const std::string path = Write("ragged.dat", RaggedText(names));
+    // A row wider than every piece's first line, far down the file.
+    std::string wider = RaggedText(true);
+    wider.insert(wider.find('\n', wider.size() / 2) + 1, std::string(60, '\t') + "4,5\n");
+    const struct {
+        const char* what;
+        std::string text;
+    } files[] = {{"ragged with names", RaggedText(true)},
+                 {"ragged without names", RaggedText(false)},
+                 {"a wider row later", wider},
+                 {"regular", RegularText()}};
+    for (const auto& file : files) {
+        const std::string path = Write("pieces.dat", file.text);
         WorkSheetTable onePass;
         SetWorkSheetParallelismForTesting(Pieces(1));
-        ASSERT_EQ(WorkSheetReader(0, 0).Read(path, onePass, nullptr), WorkSheetReadStatus::Ok);
-        ASSERT_GT(onePass.columns.size(), 30u);
+        ASSERT_EQ(WorkSheetReader(0, 0).Read(path, onePass, nullptr), WorkSheetReadStatus::Ok) << file.what;
+        ASSERT_GE(onePass.columns.size(), 6u) << file.what;
         for (unsigned blocks : {2u, 3u, 8u}) {
-            SetWorkSheetParallelismForTesting(Pieces(blocks));
-            for (long firstColumn : {0L, 5L}) {
-                WorkSheetTable reference, pieces;
-                SetWorkSheetParallelismForTesting(Pieces(1));
-                ASSERT_EQ(WorkSheetReader(3, firstColumn).Read(path, reference, nullptr), WorkSheetReadStatus::Ok);
-                SetWorkSheetParallelismForTesting(Pieces(blocks));
-                ASSERT_EQ(WorkSheetReader(3, firstColumn).Read(path, pieces, nullptr), WorkSheetReadStatus::Ok);
-                ExpectSameTable(reference, pieces, std::to_string(blocks) + " pieces");
+            for (std::size_t readBytes : {std::size_t(4093), std::size_t(1) << 20}) {
+                for (long firstColumn : {0L, 5L}) {
+                    WorkSheetTable reference, pieces;
+                    SetWorkSheetParallelismForTesting(Pieces(1));
+                    ASSERT_EQ(WorkSheetReader(3, firstColumn).Read(path, reference, nullptr), WorkSheetReadStatus::Ok);
+                    WorkSheetParallelism setting = Pieces(blocks);
+                    setting.readBytes = readBytes;
+                    SetWorkSheetParallelismForTesting(setting);
+                    ASSERT_EQ(WorkSheetReader(3, firstColumn).Read(path, pieces, nullptr), WorkSheetReadStatus::Ok);
+                    ExpectSameTable(reference, pieces,
+                                    std::string(file.what) + ", " + std::to_string(blocks) + " pieces of " +
+                                        std::to_string(readBytes) + " bytes a read");
+                }
             }
         }
     }

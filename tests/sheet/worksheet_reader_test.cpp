@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "numeric/missing_value.h"
@@ -274,6 +276,53 @@ TEST(WorkSheetNumber, ParsesTheLeadingNumberAsStrtodInTheCLocale)
         const double got = ParseLeadingNumber(buffer, std::strlen(t));
         EXPECT_EQ(std::signbit(got), std::signbit(want)) << t;
         EXPECT_EQ(got, want) << t;
+    }
+}
+
+// Fields of the plain form that the reader takes at once give the double
+// that strtod gives; any other field is left to the general parse.
+TEST(WorkSheetNumber, PlainFieldsReadAsStrtodReadsThem)
+{
+    std::mt19937_64 rng(46);
+    int taken = 0;
+    for (int i = 0; i < 200000; ++i) {
+        std::string field = rng() % 2 ? "-" : "";
+        const int whole = static_cast<int>(rng() % 12), decimals = static_cast<int>(rng() % 12);
+        for (int k = 0; k < whole; ++k)
+            field += static_cast<char>('0' + rng() % 10);
+        if (rng() % 3) {
+            field += rng() % 2 ? ',' : '.';
+            for (int k = 0; k < decimals; ++k)
+                field += static_cast<char>('0' + rng() % 10);
+        }
+        const char* ends[] = {"\t", "\n", "\r\n"};
+        const std::string line = field + ends[rng() % 3] + "7";
+        double got = -1;
+        const std::size_t length =
+            ReadPlainNumberField(reinterpret_cast<const unsigned char*>(line.data()), line.size(), got);
+        if (length == 0)
+            continue;
+        ++taken;
+        std::string c = field;
+        std::replace(c.begin(), c.end(), ',', '.');
+        const double want = std::strtod(c.c_str(), nullptr);
+        ASSERT_EQ(length, field.size()) << line;
+        ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0) << field << ": " << got << " instead of " << want;
+    }
+    EXPECT_GT(taken, 100000);
+    struct Case {
+        const char* text;
+        std::size_t length;  // 0: left to the general parse
+    };
+    const Case cases[] = {{"1,5\t", 3},   {"-0\n", 2},  {"5.\t", 2},   {",5\t", 2},    {"9007199254740992\t", 16},
+                          {"-\t", 0},     {",\t", 0},   {"\t", 0},     {"1,5", 0},      {"1,5\r", 0},
+                          {"1,5\r7\t", 0}, {"1,5 \t", 0}, {"+2\t", 0},   {"1e5\t", 0},    {"1,5,7\t", 0},
+                          {"0x10\t", 0},  {"9007199254740993\t", 0},      {"12345678901234567890\t", 0}};
+    for (const Case& c : cases) {
+        double value = 0;
+        EXPECT_EQ(ReadPlainNumberField(reinterpret_cast<const unsigned char*>(c.text), std::strlen(c.text), value),
+                  c.length)
+            << c.text;
     }
 }
 

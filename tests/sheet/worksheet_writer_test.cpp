@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -56,6 +60,51 @@ TEST_F(Writer, NumbersAreNineSignificantDigitsWithADecimalComma)
         *FormatWorkSheetNumber(got, v) = '\0';
         EXPECT_STREQ(got, want) << v;
     }
+}
+
+// Values of every kind a sheet holds: measured values with a few
+// decimals, values next to powers of ten and halfway between two nine-digit
+// numbers, full-precision results and arbitrary bit patterns.
+TEST(WorkSheetNumber, EveryKindOfValueIsWrittenAsPrintfWritesIt)
+{
+    std::mt19937_64 rng(48);
+    std::uniform_real_distribution<double> measured(-1e4, 1e4);
+    std::vector<double> values;
+    for (int decimals = 0; decimals <= 12; ++decimals)
+        for (int i = 0; i < 3000; ++i) {
+            const double v = std::nearbyint(measured(rng) * std::pow(10.0, decimals)) / std::pow(10.0, decimals);
+            values.insert(values.end(), {v, v * 1e-3, v * 1e5});
+        }
+    std::uniform_real_distribution<double> nineDigits(1e8, 1e9);
+    for (int e = -6; e <= 10; ++e) {
+        const double power = std::pow(10.0, e);
+        for (double v : {power, 999999999.0 * power / 1e8, 999999999.5 * power / 1e8})
+            values.insert(values.end(), {v, std::nextafter(v, 0.0), std::nextafter(v, 1e300), -v});
+        for (int i = 0; i < 300; ++i) {
+            const double n = std::nearbyint(nineDigits(rng));
+            for (double v : {n * power / 1e8, (n + 0.5) * power / 1e8})
+                values.insert(values.end(), {v, std::nextafter(v, 0.0), std::nextafter(v, 1e300)});
+        }
+    }
+    values.insert(values.end(), {12345678.25, 12345678.75, 1e-4, 9.99999999e-5, 0.0001000000005});
+    for (int i = 0; i < 20000; ++i) {
+        const std::uint64_t bits = rng();
+        double v;
+        std::memcpy(&v, &bits, sizeof v);
+        values.insert(values.end(), {v, measured(rng) * std::pow(10.0, static_cast<int>(rng() % 24) - 12)});
+    }
+    int wrong = 0;
+    for (double v : values) {
+        char want[64], got[32];
+        std::snprintf(want, sizeof want, "%.9g", v);
+        for (char* p = want; *p; ++p)
+            if (*p == '.')
+                *p = ',';
+        *FormatWorkSheetNumber(got, v) = '\0';
+        if (std::strcmp(got, want) != 0 && ++wrong <= 10)
+            ADD_FAILURE() << std::hexfloat << v << ": " << got << " instead of " << want;
+    }
+    EXPECT_EQ(wrong, 0) << "of " << values.size();
 }
 
 TEST_F(Writer, ValuesAndNamesSurviveASaveAndALoad)

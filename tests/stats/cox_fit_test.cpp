@@ -6,6 +6,8 @@
 #include <cmath>
 #include <functional>
 #include <random>
+#include <vector>
+#include <algorithm>
 
 #include "numeric/TOutput.h"
 #include "numeric/distributions.h"
@@ -118,6 +120,34 @@ TEST(CoxFit, FullModelMatchesCoxphSurvfitAndConcordance)
     EXPECT_EQ(ReportRow(rows, "x1", 1)[1], Format("%f", S("full.b")[0]));
     EXPECT_TRUE(Has(report, Format("Maximum Time: %f\t%f", 18.0, S("full.baseline.s").back())));
     EXPECT_EQ(fit.cIndex.size(), 101u);
+}
+
+// A progress callback moves through the passes, the tables and the
+// bootstrap of the c-index, and changes nothing the fit reports.
+TEST(CoxFit, ProgressRisesThroughTheFitAndLeavesItsNumbers)
+{
+    const CoxData d = CoxReferenceData({"x1", "x2", "x3", "g"});
+    TOutput plainReport, watchedReport;
+    CoxFitOptions o;
+    o.detail = 1;
+    o.extended = true;
+    gSeedRandomPending = 0;  // the bootstrap of the c-index draws from seed 5 both times
+    SeedRandom(5);
+    const CoxFitOutcome plain = CoxFit(d, &plainReport, o);
+    std::vector<int> seen;
+    o.progress = [&seen](int percent) { seen.push_back(percent); };
+    SeedRandom(5);
+    const CoxFitOutcome watched = CoxFit(d, &watchedReport, o);
+    EXPECT_EQ(watched.b, plain.b);
+    EXPECT_EQ(watched.se, plain.se);
+    EXPECT_EQ(watched.cIndex, plain.cIndex);
+    EXPECT_EQ(watched.baselineSurvival, plain.baselineSurvival);
+    EXPECT_TRUE(watchedReport.Text() == plainReport.Text());
+    ASSERT_FALSE(seen.empty());
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_EQ(seen.front(), 2);  // the first of 20 passes to full steps
+    EXPECT_GE(seen.back(), 99);  // the last bootstrap repetition
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 40), 1 + watched.passes - 20);
 }
 
 TEST(CoxFit, ReportBlocksFollowTheDetailSetting)

@@ -149,5 +149,77 @@ for (set in names(wampler_y)) {
   add(set, "R", "1", sqrt(r2), sqrt(x$r2))
 }
 
+## NumAcc1 to NumAcc4: univariate sets built from their construction rules
+## (NumAcc1: 10000001, 10000003, 10000002; the others the middle value, then
+## 500 pairs of the low and the high value, 1001 values). Besides the
+## certified mean, SD and lag-1 autocorrelation (which the rules must give
+## back exactly), the values the program reports on them are exact values of
+## the decimal data, computed from small whole numbers: the Pearson r of the
+## lag-1 pairs (each half about its own mean) and the straight line over the
+## positions 1..N (gradient).
+numacc <- list(
+  NumAcc1 = list(base = 10000000, scale = 1, u = c(1, 3, 2),
+                 certified = c(mean = "10000002", sd = "1", autocorrelation = "-0.5")),
+  NumAcc2 = list(base = 1, scale = 0.1, u = c(2, rep(c(1, 3), 500)),
+                 certified = c(mean = "1.2", sd = "0.1", autocorrelation = "-0.999")),
+  NumAcc3 = list(base = 1000000, scale = 0.1, u = c(2, rep(c(1, 3), 500)),
+                 certified = c(mean = "1000000.2", sd = "0.1", autocorrelation = "-0.999")),
+  NumAcc4 = list(base = 10000000, scale = 0.1, u = c(2, rep(c(1, 3), 500)),
+                 certified = c(mean = "10000000.2", sd = "0.1", autocorrelation = "-0.999")))
+numacc_values <- list(
+  NumAcc1 = c(10000001, 10000003, 10000002),
+  NumAcc2 = c(1.2, rep(c(1.1, 1.3), 500)),
+  NumAcc3 = c(1000000.2, rep(c(1000000.1, 1000000.3), 500)),
+  NumAcc4 = c(10000000.2, rep(c(10000000.1, 10000000.3), 500)))
+
+# Mean, SD, lag-1 r and the line over the positions, in exact rational
+# arithmetic on the given numbers (square roots in double at the end).
+exact_univariate <- function(x) {
+  n <- length(x)
+  q <- as.bigq(x)
+  centred <- function(v) v - sum(v) / length(v)
+  r_of <- function(a, b) {
+    da <- centred(a); db <- centred(b)
+    as.double(sum(da * db)) / sqrt(as.double(sum(da * da)) * as.double(sum(db * db)))
+  }
+  t <- as.bigq(seq_len(n))
+  dt <- centred(t); dx <- centred(q)
+  slope <- sum(dt * dx) / sum(dt * dt)
+  list(mean = as.double(sum(q) / n), sd = sqrt(as.double(sum(dx * dx) / (n - 1))),
+       lag1_r = r_of(q[-n], q[-1]), gradient_slope = as.double(slope),
+       gradient_intercept = as.double(sum(q) / n - slope * sum(t) / n), gradient_r = r_of(t, q))
+}
+
+for (set in names(numacc)) {
+  s <- numacc[[set]]; u <- s$u; x <- numacc_values[[set]]; n <- length(u)
+  stopifnot(length(x) == n)
+  # The rule gives back the certified values (NIST's autocorrelation takes
+  # the whole series' mean and its sum of squares).
+  ub <- mean(u); d <- u - ub
+  stopifnot(s$base + s$scale * ub == num(s$certified[["mean"]]))
+  stopifnot(abs(s$scale * sqrt(sum(d^2) / (n - 1)) - num(s$certified[["sd"]])) < 1e-15)
+  stopifnot(abs(sum(d[-1] * d[-n]) / sum(d^2) - num(s$certified[["autocorrelation"]])) < 1e-15)
+  stopifnot_close(x, s$base + s$scale * u, 1e-15, paste(set, "data against its rule"))
+  # Exact values of the decimal data from whole-number sums.
+  a <- u[-n]; b <- u[-1]; m <- n - 1
+  lag1 <- (m * sum(a * b) - sum(a) * sum(b)) / sqrt((m * sum(a^2) - sum(a)^2) * (m * sum(b^2) - sum(b)^2))
+  t <- seq_len(n)
+  stt <- n * sum(t^2) - sum(t)^2
+  stu <- n * sum(t * u) - sum(t) * sum(u)
+  suu <- n * sum(u^2) - sum(u)^2
+  line <- c(slope = s$scale * stu / stt,
+            intercept = s$base + s$scale * (sum(u) * sum(t^2) - sum(t) * sum(t * u)) / stt,
+            r = stu / sqrt(stt * suu))
+  fit <- coef(lm(x ~ t))
+  e <- exact_univariate(x)
+  add_data(set, "x", sprintf("%.17g", x))
+  add(set, "mean", s$certified[["mean"]], mean(x), e$mean)
+  add(set, "sd", s$certified[["sd"]], sd(x), e$sd)
+  add(set, "lag1_r", sprintf("%.17g", lag1), cor(x[-n], x[-1]), e$lag1_r)
+  add(set, "gradient_slope", sprintf("%.17g", line[["slope"]]), fit[[2]], e$gradient_slope)
+  add(set, "gradient_intercept", sprintf("%.17g", line[["intercept"]]), fit[[1]], e$gradient_intercept)
+  add(set, "gradient_r", sprintf("%.17g", line[["r"]]), cor(t, x), e$gradient_r)
+}
+
 cat("# made by make_nist_accuracy_reference.R with", R.version.string, "\n")
 write.csv(do.call(rbind, rows), stdout(), row.names = FALSE, quote = FALSE)

@@ -1,0 +1,140 @@
+// The cost of a message pump and of one more short analysis section in a
+// report that already holds 100 or 1,000 sections, with the report view
+// shown (offscreen). Inside a run both stay the same however long the
+// report is; the view shows the report again once the run has returned.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "numeric/THtmlWindow.h"
+#include "numeric/TOutput.h"
+#include "numeric/message_pump.h"
+#include "numeric/send_ctrl_end.h"
+#include "platform/application_host.h"
+#include "platform/busy_guard.h"
+#include "platform/test_harness.h"
+#include "platform/window.h"
+#include "resources/register_all.h"
+
+namespace {
+
+// What a short analysis writes: a heading, a small table and two lines.
+void AppendSection(TOutput& out, int number)
+{
+    SendCtrlEnd(out);
+    out.Heading("Descriptive Statistics " + std::to_string(number));
+    out.TableRow("", kTableOpen);
+    out.TableRow("Variable\tN\tAM\tSD\r\n", kTableHeader);
+    for (int row = 0; row < 8; ++row) {
+        char line[96];
+        std::snprintf(line, sizeof line, "x%d\t%d\t%.6f\t%.6f\r\n", row, 100 + row, 0.5 * row, 1.25 + row);
+        out.TableRow(line, kTableData);
+    }
+    out.TableRow("", kTableClose);
+    out.AppendStyled("Mean = 2.5", kReportResult);
+    out.AppendStyled("N = 12", kReportInformation);
+}
+
+// A report view in a shown window, its report grown to `sections` sections
+// and handed to the view.
+struct ShownReport {
+    explicit ShownReport(int sections)
+    {
+        host = std::make_unique<platform::Window>(nullptr, "host");
+        view = new THtmlWindow(host.get());
+        out = new TOutput(view, host.get());
+        host->Create();
+        host->MoveWindow(0, 0, 800, 600);
+        view->MoveWindow(0, 0, 800, 600);
+        host->ShowWindow(platform::SW_SHOW);
+        for (int s = 0; s < sections; ++s)
+            AppendSection(*out, s);
+        Flush();
+        // The view lays the page out in steps from the event loop; the
+        // measurements start when it is done.
+        for (int i = 0; i < 200; ++i)
+            platform::harness::ProcessEvents(10);
+    }
+    // The flush the buffer's timer runs, then the events it leaves.
+    void Flush()
+    {
+        out->EvTimer();
+        platform::harness::ProcessEvents(0);
+    }
+    std::unique_ptr<platform::Window> host;  // deletes the view and the buffer
+    THtmlWindow* view = nullptr;
+    TOutput* out = nullptr;
+};
+
+// One pump of a running computation after a section was added and flushed
+// (the shape of a script over a folder), with the 50 ms spacing lifted.
+void BM_PumpDuringRun(benchmark::State& state)
+{
+    ShownReport report(static_cast<int>(state.range(0)));
+    platform::BusyGuard running;
+    AppendSection(*report.out, -1);
+    report.Flush();
+    for (auto _ : state) {
+        gLastPumpTick = 0;
+        benchmark::DoNotOptimize(PumpMessages());
+    }
+}
+BENCHMARK(BM_PumpDuringRun)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// One more short analysis in a run: its section appended, flushed to the
+// report file and a pump.
+void BM_ShortAnalysisDuringRun(benchmark::State& state)
+{
+    ShownReport report(static_cast<int>(state.range(0)));
+    platform::BusyGuard running;
+    int number = 0;
+    for (auto _ : state) {
+        AppendSection(*report.out, number++);
+        report.Flush();
+        gLastPumpTick = 0;
+        PumpMessages();
+    }
+}
+BENCHMARK(BM_ShortAnalysisDuringRun)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The same without a run around it: every flush loads the page into the view
+// again, and the pumps that follow lay it out (what each analysis cost
+// inside a run before the view waited for the run's end).
+void BM_ShortAnalysisAndShow(benchmark::State& state)
+{
+    ShownReport report(static_cast<int>(state.range(0)));
+    int number = 0;
+    for (auto _ : state) {
+        AppendSection(*report.out, number++);
+        report.Flush();
+        for (int pump = 0; pump < 20; ++pump) {
+            gLastPumpTick = 0;
+            PumpMessages();
+        }
+    }
+}
+BENCHMARK(BM_ShortAnalysisAndShow)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // The reports go into a folder of their own, never the user's documents.
+    const auto folder = std::filesystem::temp_directory_path() / "zelvox-bench-report";
+    std::filesystem::create_directories(folder);
+    setenv("ZELVOX_DOCUMENTS_DIR", folder.c_str(), 1);
+    setenv("ZELVOX_APPDATA_DIR", (folder / "AppData").c_str(), 1);
+    platform::EnsureApplication(argc, argv, true);
+    resources::RegisterAll();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::filesystem::remove_all(folder);
+    return 0;
+}

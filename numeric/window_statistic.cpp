@@ -1,0 +1,221 @@
+#include "numeric/window_statistic.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
+// Largest relative error bound of a window's sum of squared deviations
+// accepted from updated sums; the SD then keeps about 12.5 digits.
+constexpr double kTrustedSpread = 1e-12;
+// Full sums after this many updates per value of the width at the latest,
+// so the anchor follows a drifting series.
+constexpr std::size_t kUpdatesPerWidth = 8;
+// Windows this narrow cost less to sum in full than to update.
+constexpr std::size_t kSummedWidth = 8;
+
+double NotComputed() { return std::numeric_limits<double>::quiet_NaN(); }
+
+double Variance(double m2, double count) { return count > 2 ? m2 / (count - 1) : m2 / count; }
+
+}  // namespace
+
+double CompensatedSum::ErrorBound() const
+{
+    const double value = Value();
+    return 2 * kEpsilon * (value < 0 ? -value : value) + terms_ * kEpsilon * kEpsilon * sizes_;
+}
+
+WindowStatistic::WindowStatistic(const Series& x, const std::vector<char>& taken, std::size_t width,
+                                 std::size_t advance, int type, bool weighted)
+    : x_(x), taken_(taken), width_(width), advance_(advance), type_(type), weighted_(weighted)
+{
+}
+
+double WindowStatistic::Next(std::size_t g)
+{
+    if (type_ == 3 || type_ == 4)
+        return NextExtreme(g);
+    return weighted_ ? WeightedMoment(g) : NextMoment(g);
+}
+
+double WindowStatistic::NextMoment(std::size_t g)
+{
+    if (!started_ || advance_ >= width_ || width_ <= kSummedWidth || updates_ >= kUpdatesPerWidth * width_) {
+        SumInFull(g);
+    } else {
+        for (std::size_t i = g - advance_; i < g; ++i)
+            Leave(i);
+        for (std::size_t i = g - advance_ + width_; i < g + width_; ++i)
+            Enter(i);
+        if (type_ == 2 && !SpreadTrusted())
+            SumInFull(g);
+    }
+    started_ = true;
+    if (count_ + nonFinite_ == 0 || nonFinite_ > 0)
+        return NotComputed();
+    const double s1 = sum1_.Value();
+    switch (type_) {
+    case 1:
+        return anchor_ + s1 / count_;
+    case 2:
+        return std::sqrt(Variance(std::max(0.0, sum2_.Value() - s1 * s1 / count_), count_));
+    default:
+        return anchor_ * count_ + s1;
+    }
+}
+
+// The anchor is the window's value nearest its mean: close enough to the
+// values for their squared deviations to keep their digits, and itself a
+// value, so that windows of whole numbers sum exactly and equal values give
+// exactly no spread.
+void WindowStatistic::SumInFull(std::size_t g)
+{
+    std::size_t first = g + width_;
+    double count = 0;
+    for (std::size_t i = g; i < g + width_; ++i)
+        if (taken_[i] && std::isfinite(x_[i])) {
+            first = std::min(first, i);
+            count += 1;
+        }
+    anchor_ = first < g + width_ ? x_[first] : 0.0;
+    if (count > 0) {
+        double shifted = 0;
+        for (std::size_t i = first; i < g + width_; ++i)
+            if (taken_[i] && std::isfinite(x_[i]))
+                shifted += x_[i] - anchor_;
+        const double mean = anchor_ + shifted / count;
+        for (std::size_t i = first; i < g + width_; ++i)
+            if (taken_[i] && std::isfinite(x_[i]) && std::fabs(x_[i] - mean) < std::fabs(anchor_ - mean))
+                anchor_ = x_[i];
+    }
+    count_ = nonFinite_ = 0;
+    sum1_ = sum2_ = CompensatedSum();
+    for (std::size_t i = g; i < g + width_; ++i)
+        Enter(i);
+    updates_ = 0;
+}
+
+void WindowStatistic::Enter(std::size_t i)
+{
+    if (!taken_[i])
+        return;
+    if (!std::isfinite(x_[i])) {
+        nonFinite_ += 1;
+        return;
+    }
+    const double d = x_[i] - anchor_;
+    count_ += 1;
+    sum1_.Add(d);
+    sum2_.Add(d * d);
+    ++updates_;
+}
+
+void WindowStatistic::Leave(std::size_t i)
+{
+    if (!taken_[i])
+        return;
+    if (!std::isfinite(x_[i])) {
+        nonFinite_ -= 1;
+        return;
+    }
+    // The same rounded deviation and square as when the value entered, so
+    // their own round-off leaves with them.
+    const double d = x_[i] - anchor_;
+    count_ -= 1;
+    if (count_ == 0) {
+        sum1_ = sum2_ = CompensatedSum();  // nothing left, round-off included
+        return;
+    }
+    sum1_.Add(-d);
+    sum2_.Add(-(d * d));
+    ++updates_;
+}
+
+// Whether the round-off in the sum of squared deviations about the mean
+// stays below kTrustedSpread of it: the rounded deviations and squares of
+// the values in the window (their sum of absolute deviations at most
+// sqrt(count · s2)), and the compensated sums' own error.
+bool WindowStatistic::SpreadTrusted() const
+{
+    if (count_ == 0)
+        return true;
+    const double s1 = sum1_.Value(), s2 = sum2_.Value();
+    const double correction = s1 * s1 / count_;
+    const double m2 = s2 - correction;
+    const double error1 = 0.5 * kEpsilon * std::sqrt(count_ * std::max(s2, 0.0)) + sum1_.ErrorBound();
+    const double error2 = 1.5 * kEpsilon * std::fabs(s2) + sum2_.ErrorBound();
+    const double error =
+        error2 + (2 * std::fabs(s1) * error1 + error1 * error1) / count_ + 2 * kEpsilon * (std::fabs(s2) + correction);
+    return error <= kTrustedSpread * m2;
+}
+
+// Each taken value counts width - (its rank among the window's taken values) times.
+double WindowStatistic::WeightedMoment(std::size_t g) const
+{
+    double weight = static_cast<double>(width_), count = 0, first = 0;
+    bool haveFirst = false;
+    for (std::size_t i = g; i < g + width_; ++i) {
+        if (!taken_[i])
+            continue;
+        if (!std::isfinite(x_[i]))
+            return NotComputed();
+        if (!haveFirst) {
+            first = x_[i];
+            haveFirst = true;
+        }
+        count += weight;
+        weight -= 1;
+    }
+    if (count == 0)
+        return NotComputed();
+    double shifted = 0;
+    weight = static_cast<double>(width_);
+    for (std::size_t i = g; i < g + width_; ++i)
+        if (taken_[i]) {
+            shifted += weight * (x_[i] - first);
+            weight -= 1;
+        }
+    const double mean = first + shifted / count;
+    if (type_ == 1)
+        return mean;
+    if (type_ == 5)
+        return first * count + shifted;
+    double m2 = 0;
+    weight = static_cast<double>(width_);
+    for (std::size_t i = g; i < g + width_; ++i)
+        if (taken_[i]) {
+            m2 += weight * (x_[i] - mean) * (x_[i] - mean);
+            weight -= 1;
+        }
+    return std::sqrt(Variance(m2, count));
+}
+
+// Copies do not change an extreme, so weights play no part here. NaN never
+// compares as an extreme; infinities do.
+double WindowStatistic::NextExtreme(std::size_t g)
+{
+    const bool maximum = type_ == 4;
+    auto better = [maximum](double a, double b) { return maximum ? a >= b : a <= b; };
+    if (advance_ >= width_) {
+        double extreme = NotComputed();
+        for (std::size_t i = g; i < g + width_; ++i)
+            if (taken_[i] && !std::isnan(x_[i]) && (std::isnan(extreme) || better(x_[i], extreme)))
+                extreme = x_[i];
+        return extreme;
+    }
+    for (std::size_t i = std::max(queued_, g); i < g + width_; ++i) {
+        if (!taken_[i] || std::isnan(x_[i]))
+            continue;
+        // A value that a later one equals or beats can no longer be the extreme.
+        while (!candidates_.empty() && better(x_[i], x_[candidates_.back()]))
+            candidates_.pop_back();
+        candidates_.push_back(i);
+    }
+    queued_ = g + width_;
+    while (!candidates_.empty() && candidates_.front() < g)
+        candidates_.pop_front();
+    return candidates_.empty() ? NotComputed() : x_[candidates_.front()];
+}

@@ -1,0 +1,76 @@
+#pragma once
+// One statistic of successive windows of a series, the windows moving by a
+// fixed step. Overlapping windows are not summed anew: values leave and
+// enter sums of deviations from an anchor near them (the value nearest the
+// mean of the window last summed in full), with a running bound on their
+// round-off; a window whose spread that bound could blur, and every window
+// after many updates, is summed in full again. Minima and maxima of
+// overlapping windows come from a queue of the values that can still become
+// the extreme.
+
+#include <cstddef>
+#include <deque>
+#include <vector>
+
+#include "numeric/series.h"
+
+// A sum with the round-off of each addition carried along (the error-free
+// two-sum), and a bound of what remains: twice epsilon of the sum, plus
+// epsilon squared times the terms' absolute sum per addition.
+class CompensatedSum {
+public:
+    void Add(double v)
+    {
+        const double t = sum_ + v;
+        const double back = t - sum_;
+        carried_ += (sum_ - (t - back)) + (v - back);
+        sum_ = t;
+        sizes_ += v < 0 ? -v : v;
+        terms_ += 1;
+    }
+    double Value() const { return sum_ + carried_; }
+    double ErrorBound() const;
+
+private:
+    double sum_ = 0, carried_ = 0, sizes_ = 0, terms_ = 0;
+};
+
+class WindowStatistic {
+public:
+    // type 1 mean, 2 SD (divisor N - 1 above two values, N otherwise),
+    // 3 minimum, 4 maximum, 5 sum of the values marked in `taken`; weighted:
+    // the window's taken values count width, width - 1, ... times in their order.
+    WindowStatistic(const Series& x, const std::vector<char>& taken, std::size_t width, std::size_t advance, int type,
+                    bool weighted);
+
+    // The statistic of the window [g, g + width); g runs 0, advance,
+    // 2 advance, ... in order. NaN for a window without a taken value, and
+    // for a mean, SD or sum of a window with a taken value that is not finite.
+    double Next(std::size_t g);
+
+private:
+    double NextMoment(std::size_t g);
+    double NextExtreme(std::size_t g);
+    double WeightedMoment(std::size_t g) const;
+    void SumInFull(std::size_t g);
+    void Enter(std::size_t i);
+    void Leave(std::size_t i);
+    bool SpreadTrusted() const;
+
+    const Series& x_;
+    const std::vector<char>& taken_;
+    std::size_t width_, advance_;
+    int type_;
+    bool weighted_;
+    bool started_ = false;
+
+    // Sums of the window's finite taken values less the anchor, and of their
+    // squares; updates since the last full sum.
+    double count_ = 0, nonFinite_ = 0, anchor_ = 0;
+    CompensatedSum sum1_, sum2_;
+    std::size_t updates_ = 0;
+
+    // Positions whose values may still become the extreme of a later window.
+    std::deque<std::size_t> candidates_;
+    std::size_t queued_ = 0;  // positions before it have been offered to the queue
+};

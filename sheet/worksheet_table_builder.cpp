@@ -1,0 +1,141 @@
+#include "sheet/worksheet_table_builder.h"
+
+#include <algorithm>
+
+#include "numeric/missing_value.h"
+#include "sheet/worksheet_number.h"
+
+namespace {
+
+// A name is cut to its first characters once its encoding is known; UTF-8
+// takes up to four bytes a character.
+constexpr std::size_t kMaxNameBytes = 4 * static_cast<std::size_t>(kMaxColumnNameLength);
+
+}  // namespace
+
+// After the first data row, the file's size tells about how many rows
+// follow; reserving them spares the columns their repeated growth.
+template <class Cells>
+void WorkSheetTableBuilder<Cells>::ReserveRows(unsigned long long firstRowEnd)
+{
+    if (fileSize_ <= firstRowEnd || firstRowEnd <= firstRowStart_)
+        return;
+    const unsigned long long estimate = (fileSize_ - firstRowStart_) / (firstRowEnd - firstRowStart_);
+    const unsigned long long rows = std::min<unsigned long long>(kMaxRows, estimate + estimate / 16 + 16);
+    cells_.ReserveRows(static_cast<std::size_t>(rows));
+}
+
+template <class Cells>
+WorkSheetReadStatus WorkSheetTableBuilder<Cells>::StoreName()
+{
+    // One name for each of the sheet's columns, the last one included.
+    if (firstColumn_ + static_cast<long>(table_.names.size()) >= kStoreColumns)
+        return WorkSheetReadStatus::TooManyColumns;
+    table_.names.push_back(name_);  // in the file's encoding until the whole file is read
+    name_.clear();
+    return WorkSheetReadStatus::Ok;
+}
+
+template <class Cells>
+WorkSheetReadStatus WorkSheetTableBuilder<Cells>::EndField()
+{
+    const long column = firstColumn_ + column_;
+    const long row = firstRow_ + row_;
+    // The sheet's last column is one the cursor reaches and Save writes, so
+    // a file that fills it loads again.
+    if (column >= kStoreColumns)
+        return row >= kMaxRows ? WorkSheetReadStatus::TooManyColumnsAndRows : WorkSheetReadStatus::TooManyColumns;
+    if (row >= kMaxRows)
+        return WorkSheetReadStatus::TooManyRows;
+    if (hasPlainValue_ || fieldLength_ > 0) {
+        double value = plainValue_;
+        if (!hasPlainValue_)
+            value = (fieldLength_ == 1 && field_[0] == ' ') ? kMissingValue
+                                                             : StorableValue(ParseLeadingNumber(field_, fieldLength_));
+        fieldLength_ = 0;
+        hasPlainValue_ = false;
+        if (!cells_.Put(static_cast<std::size_t>(row_), static_cast<std::size_t>(column_), value))
+            return WorkSheetReadStatus::NotEnoughMemory;
+    }
+    return WorkSheetReadStatus::Ok;
+}
+
+template <class Cells>
+WorkSheetReadStatus WorkSheetTableBuilder<Cells>::Feed(const unsigned char* bytes, std::size_t count, unsigned long long offset)
+{
+    auto status = WorkSheetReadStatus::Ok;
+    if (!fed_) {
+        fed_ = true;
+        firstRowStart_ = offset;  // unless a names row follows
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!started_) {
+            started_ = true;
+            inNames_ = StartsWithNamesRow(bytes[i]);
+            table_.hasNames = inNames_;
+        }
+        if (inNames_) {
+            const unsigned char b = bytes[i];
+            if (b == '\t') {
+                status = StoreName();
+            } else if (b == '\r' || b == '\n') {
+                if (!name_.empty())
+                    status = StoreName();
+                inNames_ = false;
+                skipLineFeed_ = b == '\r';
+                firstRowStart_ = offset + i + (skipLineFeed_ ? 2 : 1);
+            } else if (name_.size() < kMaxNameBytes) {
+                name_ += static_cast<char>(b);
+            }
+            if (status != WorkSheetReadStatus::Ok)
+                return status;
+            continue;
+        }
+        if (skipLineFeed_) {
+            skipLineFeed_ = false;
+            if (bytes[i] == '\n')
+                continue;
+        }
+        // Most fields are plain numbers: read at once, they skip the copy
+        // into field_ and the general parse.
+        if (fieldLength_ == 0) {
+            if (const std::size_t length = ReadPlainNumberField(bytes + i, count - i, plainValue_)) {
+                hasPlainValue_ = true;
+                i += length;
+            }
+        }
+        const unsigned char b = bytes[i];
+        if (b == '\t') {
+            status = EndField();
+            ++column_;
+        } else if (b == '\n') {
+            status = EndField();
+            cells_.EndRow();
+            if (row_++ == 0)
+                ReserveRows(offset + i + 1);
+            column_ = 0;
+        } else if (b == '\r') {
+            continue;
+        } else if (fieldLength_ < kMaxFieldLength) {
+            field_[fieldLength_++] = b == ',' ? '.' : static_cast<char>(b);
+        }
+        if (status != WorkSheetReadStatus::Ok)
+            return status;
+    }
+    return status;
+}
+
+template <class Cells>
+WorkSheetReadStatus WorkSheetTableBuilder<Cells>::Finish()
+{
+    if (inNames_ && !name_.empty())
+        return StoreName();
+    // The last field counts also without a line end after it; one that
+    // lies beyond the sheet's limits is refused, not dropped.
+    const auto status = fieldLength_ > 0 ? EndField() : WorkSheetReadStatus::Ok;
+    cells_.EndRow();
+    return status;
+}
+
+template class WorkSheetTableBuilder<RowWiseColumns>;
+template class WorkSheetTableBuilder<PlacedCells>;

@@ -1,0 +1,105 @@
+#pragma once
+// The work-sheet reader's parser: walks the bytes of a file, or of a piece
+// of one, field by field and hands every cell to a store of cells. Two
+// stores take them: RowWiseColumns, which grows the columns row by row
+// within the memory budget, and PlacedCells, which writes into columns
+// made ready for the whole file beforehand.
+
+#include <cstddef>
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "sheet/RowWiseColumns.h"
+#include "sheet/worksheet_reader.h"
+
+// A cell that the file leaves empty: it leaves the sheet's cell as it was.
+inline constexpr double kNotInFile = std::numeric_limits<double>::quiet_NaN();
+
+// A names row is there unless the file starts like a number.
+inline bool StartsWithNamesRow(unsigned char first)
+{
+    return !((first >= '0' && first <= '9') || first == ',' || first == '-' || first == '.');
+}
+
+// Columns made ready for every row of the file (NaN until a cell comes) that
+// the pieces of the file fill side by side, each below the rows of the
+// pieces before it. A cell right of the columns or below their rows is
+// refused: the file does not have the shape its first lines promised.
+class PlacedCells {
+public:
+    // lengths[c]: one past the last row of column c that this piece filled.
+    PlacedCells(std::vector<Series>& columns, std::size_t firstRow, std::vector<std::size_t>& lengths)
+        : columns_(columns), firstRow_(firstRow), lengths_(lengths)
+    {
+    }
+
+    bool Put(std::size_t row, std::size_t column, double value)
+    {
+        const std::size_t at = firstRow_ + row;
+        if (column >= columns_.size() || at >= columns_[column].size())
+            return false;
+        columns_[column][at] = value;
+        lengths_[column] = at + 1;
+        return true;
+    }
+    void EndRow() {}
+    void ReserveRows(std::size_t) {}
+
+private:
+    std::vector<Series>& columns_;
+    std::size_t firstRow_;
+    std::vector<std::size_t>& lengths_;
+};
+
+template <class Cells>
+class WorkSheetTableBuilder {
+public:
+    // table receives the names (in the file's encoding); cells the cells.
+    // firstRow and firstColumn place the first data cell for the sheet's
+    // limits. dataOnly: the bytes start after the names row (a piece of a
+    // file). fileSize guesses the rows that follow the first.
+    WorkSheetTableBuilder(WorkSheetTable& table, Cells cells, long firstRow, long firstColumn,
+                          unsigned long long fileSize, bool dataOnly = false)
+        : table_(table),
+          cells_(std::move(cells)),
+          firstRow_(firstRow),
+          firstColumn_(firstColumn),
+          started_(dataOnly),
+          fileSize_(fileSize)
+    {
+    }
+
+    // bytes are the file's bytes from offset on.
+    WorkSheetReadStatus Feed(const unsigned char* bytes, std::size_t count, unsigned long long offset);
+    WorkSheetReadStatus Finish();
+
+private:
+    WorkSheetReadStatus StoreName();
+    WorkSheetReadStatus EndField();
+    void ReserveRows(unsigned long long firstRowEnd);
+
+    WorkSheetTable& table_;
+    Cells cells_;
+    long firstRow_;
+    long firstColumn_;
+    bool started_ = false;
+    bool inNames_ = false;
+    bool skipLineFeed_ = false;
+    std::string name_;
+    static constexpr std::size_t kMaxFieldLength = 200;
+    char field_[kMaxFieldLength + 1];
+    std::size_t fieldLength_ = 0;
+    // A plain number read at once at the field's start, stored at its end.
+    bool hasPlainValue_ = false;
+    double plainValue_ = 0;
+    bool fed_ = false;
+    long row_ = 0;     // relative to firstRow_
+    long column_ = 0;  // relative to firstColumn_
+    unsigned long long fileSize_;
+    unsigned long long firstRowStart_ = 0;
+};
+
+extern template class WorkSheetTableBuilder<RowWiseColumns>;
+extern template class WorkSheetTableBuilder<PlacedCells>;

@@ -9,12 +9,12 @@
 #   rounds: how often the whole comparison is repeated (default 3)
 #   file: where the sheet is written once (default: a file in the temp folder)
 #
-# Every round gives, for 4 and 8 threads, the fastest of 5 runs of
+# Every round gives, for 4 and 8 threads, the fastest and the median of 5 runs of
 #   fread                    against the program's File > Open path,
 #   fwrite + sync of the file against the program's File > Save path
 #                            (temporary file, flush to disk, rename),
-# with the CPU seconds of all threads in that run, and the machine load
-# (uptime) before it.
+# with the CPU seconds of all threads in the fastest run, the ratios of the
+# fastest and of the medians, and the machine load (uptime) before it.
 suppressMessages(library(data.table))
 args <- commandArgs(trailingOnly = TRUE)
 bench <- if (length(args) > 0 && nzchar(args[1])) normalizePath(args[1]) else ""
@@ -33,18 +33,19 @@ cat(sprintf("file: %s, %.1f MB\n", path, file.info(path)$size / 1e6))
 out <- paste0(path, ".fwrite")
 
 # The fastest of `runs` runs: wall-clock seconds, and the CPU seconds of
-# all threads in that run.
+# all threads in that run; and the median wall-clock seconds.
 best <- function(f) {
   times <- replicate(runs, system.time(f()))
   fastest <- which.min(times["elapsed", ])
   c(wall = unname(times["elapsed", fastest]),
-    cpu = unname(times["user.self", fastest] + times["sys.self", fastest]))
+    cpu = unname(times["user.self", fastest] + times["sys.self", fastest]),
+    median = median(unname(times["elapsed", ])))
 }
 
 # The same for the program, from Google Benchmark's CSV output (its time
 # is the wall clock, its CPU time that of all threads).
 program <- function(name, threads) {
-  if (!nzchar(bench)) return(c(wall = NA_real_, cpu = NA_real_))
+  if (!nzchar(bench)) return(c(wall = NA_real_, cpu = NA_real_, median = NA_real_))
   filter <- sprintf("--benchmark_filter=^BM_LoadAndSaveThroughSheetWindow/%s/%d/", name, threads)
   lines <- system2(bench, c(filter, "--benchmark_format=csv"), stdout = TRUE, stderr = FALSE,
                    env = sprintf("ZELVOX_BENCH_FILE=%s", shQuote(path)))
@@ -55,12 +56,13 @@ program <- function(name, threads) {
   if (nrow(runs) == 0) stop("no runs in the output of ", bench)
   fastest <- runs[which.min(runs$real_time), ]
   scale <- c(ns = 1e-9, us = 1e-6, ms = 1e-3, s = 1)[[fastest$time_unit]]
-  c(wall = fastest$real_time * scale, cpu = fastest$cpu_time * scale)
+  c(wall = fastest$real_time * scale, cpu = fastest$cpu_time * scale, median = median(runs$real_time) * scale)
 }
 
 line <- function(what, program, peer, peerName) {
-  sprintf("    %s %.3f s (CPU %.2f s), %s %.3f s (CPU %.2f s), ratio %.2f\n", what, program[["wall"]],
-          program[["cpu"]], peerName, peer[["wall"]], peer[["cpu"]], program[["wall"]] / peer[["wall"]])
+  sprintf("    %s %.3f s (median %.3f, CPU %.2f s), %s %.3f s (median %.3f, CPU %.2f s), ratio %.2f (medians %.2f)\n",
+          what, program[["wall"]], program[["median"]], program[["cpu"]], peerName, peer[["wall"]], peer[["median"]],
+          peer[["cpu"]], program[["wall"]] / peer[["wall"]], program[["median"]] / peer[["median"]])
 }
 
 for (round in seq_len(rounds)) {

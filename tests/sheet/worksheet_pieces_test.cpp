@@ -35,7 +35,9 @@ void ExpectSameTable(const WorkSheetTable& a, const WorkSheetTable& b, const std
     ASSERT_EQ(a.columns.size(), b.columns.size()) << what;
     for (std::size_t c = 0; c < a.columns.size(); ++c) {
         ASSERT_EQ(a.columns[c].size(), b.columns[c].size()) << what << " column " << c;
-        EXPECT_EQ(std::memcmp(a.columns[c].data(), b.columns[c].data(), a.columns[c].size() * sizeof(double)), 0)
+        // An empty column may have no storage at all, which memcmp must not see.
+        EXPECT_TRUE(a.columns[c].empty() ||
+                    std::memcmp(a.columns[c].data(), b.columns[c].data(), a.columns[c].size() * sizeof(double)) == 0)
             << what << " column " << c;
     }
 }

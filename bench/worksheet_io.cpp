@@ -133,24 +133,20 @@ void BM_LoadAndSaveThroughSheetWindow(benchmark::State& state, bool save)
 
 double Fastest(const std::vector<double>& runs) { return *std::min_element(runs.begin(), runs.end()); }
 
-BENCHMARK_CAPTURE(BM_LoadAndSaveThroughSheetWindow, load, false)
-    ->Arg(4)
-    ->Arg(8)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(5)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime()
-    ->ComputeStatistics("min", Fastest);
-BENCHMARK_CAPTURE(BM_LoadAndSaveThroughSheetWindow, save, true)
-    ->Arg(4)
-    ->Arg(8)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(5)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime()
-    ->ComputeStatistics("min", Fastest);
+// 4 and 8 threads, five single runs each, wall time and the CPU time of all threads.
+void FiveTimedRuns(benchmark::internal::Benchmark* b)
+{
+    b->Arg(4)
+        ->Arg(8)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(5)
+        ->MeasureProcessCPUTime()
+        ->UseRealTime()
+        ->ComputeStatistics("min", Fastest);
+}
+BENCHMARK_CAPTURE(BM_LoadAndSaveThroughSheetWindow, load, false)->Apply(FiveTimedRuns);
+BENCHMARK_CAPTURE(BM_LoadAndSaveThroughSheetWindow, save, true)->Apply(FiveTimedRuns);
 
 void BM_DeleteRowsWhere(benchmark::State& state)
 {

@@ -160,6 +160,32 @@ WorkSheetReadStatus ParsePiece(int fd, const FilePiece& piece, Builder& builder,
     return builder.Finish();
 }
 
+// Parses every piece on the workers, each into the column sink that
+// makeColumns(piece) gives its builder. Ok, or the first failed piece's status.
+template <class MakeColumns>
+WorkSheetReadStatus ParseEveryPiece(int fd, FilePieces& pieces, long firstColumn,
+                                    std::atomic<unsigned long long>& bytesDone,
+                                    const std::function<void()>& showProgress, MakeColumns makeColumns)
+{
+    RunInChunks(
+        pieces.size(), 1, 0,
+        [&](int&, std::size_t k, std::size_t) {
+            FilePiece& piece = *pieces[k];
+            try {
+                WorkSheetTableBuilder builder(piece.cells, makeColumns(k, piece), 0, firstColumn,
+                                              piece.end - piece.start, true);
+                piece.status = ParsePiece(fd, piece, builder, bytesDone);
+            } catch (const std::bad_alloc&) {
+                piece.status = WorkSheetReadStatus::NotEnoughMemory;
+            }
+        },
+        true, showProgress);
+    for (const auto& piece : pieces)
+        if (piece->status != WorkSheetReadStatus::Ok)
+            return piece->status;
+    return WorkSheetReadStatus::Ok;
+}
+
 std::size_t ByteOrderMarkLength(const unsigned char* bytes, std::size_t count)
 {
     return count >= kUtf8ByteOrderMark.size() &&
@@ -276,22 +302,12 @@ WorkSheetReadStatus ReadInPlace(int fd, FilePieces& pieces, std::size_t rows, st
         return WorkSheetReadStatus::NotEnoughMemory;
 
     std::vector<std::vector<std::size_t>> lengths(count, std::vector<std::size_t>(width, 0));
-    RunInChunks(
-        count, 1, 0,
-        [&](int&, std::size_t k, std::size_t) {
-            FilePiece& piece = *pieces[k];
-            try {
-                WorkSheetTableBuilder builder(piece.cells, PlacedCells(columns, piece.firstRow, lengths[k]), 0,
-                                              firstColumn, piece.end - piece.start, true);
-                piece.status = ParsePiece(fd, piece, builder, bytesDone);
-            } catch (const std::bad_alloc&) {
-                piece.status = WorkSheetReadStatus::NotEnoughMemory;
-            }
-        },
-        true, showProgress);
-    for (const auto& piece : pieces)
-        if (piece->status != WorkSheetReadStatus::Ok)
-            return piece->status;
+    const auto parsed =
+        ParseEveryPiece(fd, pieces, firstColumn, bytesDone, showProgress, [&](std::size_t k, const FilePiece& piece) {
+            return PlacedCells(columns, piece.firstRow, lengths[k]);
+        });
+    if (parsed != WorkSheetReadStatus::Ok)
+        return parsed;
 
     // Each column ends with its last cell, and holds no more room than
     // that, as when it grew row by row.
@@ -465,22 +481,12 @@ std::optional<WorkSheetReadStatus> WorkSheetReader::ReadInBlocks(std::FILE* file
         const std::uint64_t limit = CellAllowance::CellLimit();
         const std::uint64_t held = limit - (cellsHeld_ < limit ? (limit - cellsHeld_) / count : 0);
         bytesDone = dataStart;
-        RunInChunks(
-            count, 1, 0,
-            [&](int&, std::size_t k, std::size_t) {
-                FilePiece& piece = *pieces[k];
-                try {
-                    WorkSheetTableBuilder builder(piece.cells, RowWiseColumns(piece.cells.columns, kNotInFile, held),
-                                                  0, firstColumn_, piece.end - piece.start, true);
-                    piece.status = ParsePiece(fd, piece, builder, bytesDone);
-                } catch (const std::bad_alloc&) {
-                    piece.status = WorkSheetReadStatus::NotEnoughMemory;
-                }
-            },
-            true, showProgress);
-        for (const auto& piece : pieces)
-            if (piece->status != WorkSheetReadStatus::Ok)
-                return std::nullopt;
+        const auto parsed = ParseEveryPiece(fd, pieces, firstColumn_, bytesDone, showProgress,
+                                            [&](std::size_t, FilePiece& piece) {
+                                                return RowWiseColumns(piece.cells.columns, kNotInFile, held);
+                                            });
+        if (parsed != WorkSheetReadStatus::Ok)
+            return std::nullopt;
         // Each piece weighed only its own rows; a cell far below the others
         // makes its column long across the pieces before it.
         if (!CellAllowance(cellsHeld_).Fits(JoinedCells(pieces)))

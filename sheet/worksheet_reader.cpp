@@ -157,6 +157,11 @@ WorkSheetReadStatus ParsePiece(int fd, const FilePiece& piece, Builder& builder,
         at += want;
         bytesDone += want;
     }
+    // The rows were placed by the survey's line ends: bytes that no longer
+    // end their lines there were written after it, and the file is read
+    // again in one pass.
+    if (builder.LineEnds() != piece.lineEnds || builder.RowBegun() != piece.contentAfterLastLineEnd)
+        return WorkSheetReadStatus::CannotOpen;
     return builder.Finish();
 }
 
@@ -304,7 +309,8 @@ WorkSheetReadStatus ReadInPlace(int fd, FilePieces& pieces, std::size_t rows, st
     std::vector<std::vector<std::size_t>> lengths(count, std::vector<std::size_t>(width, 0));
     const auto parsed =
         ParseEveryPiece(fd, pieces, firstColumn, bytesDone, showProgress, [&](std::size_t k, const FilePiece& piece) {
-            return PlacedCells(columns, piece.firstRow, lengths[k]);
+            return PlacedCells(columns, piece.firstRow, piece.lineEnds + (piece.contentAfterLastLineEnd ? 1 : 0),
+                               lengths[k]);
         });
     if (parsed != WorkSheetReadStatus::Ok)
         return parsed;
@@ -326,6 +332,18 @@ WorkSheetReadStatus ReadInPlace(int fd, FilePieces& pieces, std::size_t rows, st
         columns.pop_back();
     table.columns = std::move(columns);
     return WorkSheetReadStatus::Ok;
+}
+
+// True when every cell of the table lies inside the sheet, the table's
+// first cell placed at (firstRow, firstColumn).
+bool WithinLimits(const WorkSheetTable& table, long firstRow, long firstColumn)
+{
+    if (firstColumn + static_cast<long>(table.columns.size()) > kStoreColumns)
+        return false;
+    for (const Series& column : table.columns)
+        if (firstRow + static_cast<long long>(column.size()) > kMaxRows)
+            return false;
+    return true;
 }
 
 }  // namespace
@@ -443,6 +461,8 @@ std::optional<WorkSheetReadStatus> WorkSheetReader::ReadInBlocks(std::FILE* file
         }
     });
 
+    if (CurrentWorkSheetParallelism().afterSurvey)
+        CurrentWorkSheetParallelism().afterSurvey();
     unsigned long long rows = 0;
     bool contentAfterLastLineEnd = false;
     std::size_t widestFirstLine = 0;
@@ -494,6 +514,12 @@ std::optional<WorkSheetReadStatus> WorkSheetReader::ReadInBlocks(std::FILE* file
         if (!JoinPieces(pieces, table, count))
             throw std::bad_alloc();
     }
+    // A file that grew or shrank meanwhile is read again in one pass, and
+    // whatever happened, no table beyond the sheet's limits leaves here.
+    struct stat info;
+    if (fstat(fd, &info) != 0 || static_cast<unsigned long long>(info.st_size) != total ||
+        !WithinLimits(table, firstRow_, firstColumn_))
+        return std::nullopt;
     if (progress)
         progress->Update(total, total);
     return WorkSheetReadStatus::Ok;

@@ -161,6 +161,82 @@ TEST_F(WorkSheetPieces, LimitsFoundInAnyPieceGiveTheOnePassAnswer)
     EXPECT_EQ(WorkSheetReader(kMaxRows - 39999, 0).Read(closedPath, table, nullptr), WorkSheetReadStatus::TooManyRows);
 }
 
+// Rows of one field "1" up to exactly `bytes` bytes (the last row without a
+// line end when the size is odd).
+std::string ShortRows(std::size_t bytes)
+{
+    std::string text;
+    while (text.size() + 2 <= bytes)
+        text += "1\n";
+    return text + std::string(bytes - text.size(), '2');
+}
+
+// A file written anew while it is opened (by a logging program or a sync
+// client, in place): the pieces were counted in the old bytes and are parsed
+// in the new ones. The reader gives what one pass over the new file gives,
+// limits included, for any cut into pieces.
+TEST_F(WorkSheetPieces, AFileWrittenAnewWhileItLoadsGivesTheOnePassAnswer)
+{
+    const std::string before = RegularText();
+    std::string moved = "7" + before;
+    moved.pop_back();
+    std::string longer;
+    while (longer.size() < before.size())
+        longer += "123456,5\t-98765,25\t1\t2\t3\t44444,125\t55555\t66666,75\r\n";
+    longer.resize(before.size());
+    const struct {
+        const char* what;
+        std::string after;
+        long firstRow;
+    } cases[] = {
+        {"more and shorter rows, past the last row", ShortRows(before.size()), kMaxRows - 100000},
+        {"more and shorter rows", ShortRows(before.size()), 0},
+        {"fewer and longer rows", longer, 0},
+        {"as many line ends, each one byte later", moved, 0},
+        {"rows added", before + RegularText(), 0},
+        {"cut short", before.substr(0, before.size() / 2), 0},
+    };
+    const std::string path = folder + "changing.dat";
+    for (const auto& c : cases) {
+        Write("changing.dat", c.after);
+        SetWorkSheetParallelismForTesting(Pieces(1));
+        WorkSheetTable reference;
+        const auto expected = WorkSheetReader(c.firstRow, 0).Read(path, reference, nullptr);
+        for (unsigned blocks : {2u, 3u, 8u}) {
+            for (std::size_t readBytes : {std::size_t(4093), std::size_t(1) << 20}) {
+                Write("changing.dat", before);
+                WorkSheetParallelism setting = Pieces(blocks);
+                setting.readBytes = readBytes;
+                setting.afterSurvey = [&] { Write("changing.dat", c.after); };
+                SetWorkSheetParallelismForTesting(setting);
+                WorkSheetTable table;
+                const std::string what = std::string(c.what) + ", " + std::to_string(blocks) + " pieces of " +
+                                         std::to_string(readBytes) + " bytes a read";
+                EXPECT_EQ(WorkSheetReader(c.firstRow, 0).Read(path, table, nullptr), expected) << what;
+                ExpectSameTable(reference, table, what);
+            }
+        }
+    }
+}
+
+// A sheet written anew past the last row while File > Open reads it is
+// refused as a file of too many rows is, and the sheet stays as it was.
+TEST_F(WorkSheetPieces, ATableBeyondTheLimitsNeverReachesTheSheet)
+{
+    store.SetCell(0, 0, 42);
+    std::string before = "x\r\n";
+    while (before.size() < 2 * static_cast<std::size_t>(kMaxRows) + 10)
+        before += "1234,5\t6789,25\t1\r\n";
+    const std::string path = Write("growing.dat", before);
+    WorkSheetParallelism setting = Pieces(8);
+    setting.afterSurvey = [&] { Write("growing.dat", "x\r\n" + ShortRows(before.size() - 3)); };
+    SetWorkSheetParallelismForTesting(setting);
+    EXPECT_EQ(files.LoadWorkSheet(path, 1, 0), 0);
+    EXPECT_EQ(script.asked, (std::vector<std::string>{"Warning: Too many rows. Sorry."}));
+    EXPECT_EQ(store.GetNumRows(), 1);
+    EXPECT_EQ(Column(1), Series{42});
+}
+
 TEST_F(WorkSheetPieces, WriterBytesDoNotDependOnThePieces)
 {
     std::mt19937 rng(5);

@@ -30,6 +30,45 @@ struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
+inline unsigned char IsSeparator(unsigned char b) { return (b == '\t') | (b == '\n') | (b == '\r'); }
+
+// Adds the line ends of bytes to lineEnds and the fields that hold anything
+// (a byte other than TAB, LF and CR after one of them) to filledFields;
+// afterSeparator carries over from the bytes before. Up to 255 counts are
+// kept in bytes, 16 side by side, a loop the compiler turns into vector
+// instructions: this pass over the whole file costs little beside the parse.
+void CountLinesAndFields(const unsigned char* bytes, std::size_t count, bool& afterSeparator, std::size_t& lineEnds,
+                         std::size_t& filledFields)
+{
+    constexpr std::size_t kLanes = 16;
+    constexpr std::size_t kBlock = 255 * kLanes;
+    if (count == 0)
+        return;
+    filledFields += afterSeparator && !IsSeparator(bytes[0]);
+    lineEnds += bytes[0] == '\n';
+    std::size_t i = 1;
+    while (count - i >= kLanes) {
+        unsigned char lines[kLanes] = {};
+        unsigned char fields[kLanes] = {};
+        const std::size_t end = i + std::min(kBlock, (count - i) / kLanes * kLanes);
+        for (; i < end; i += kLanes) {
+            for (std::size_t k = 0; k < kLanes; ++k) {
+                lines[k] += bytes[i + k] == '\n';
+                fields[k] += IsSeparator(bytes[i + k - 1]) & (IsSeparator(bytes[i + k]) ^ 1);
+            }
+        }
+        for (std::size_t k = 0; k < kLanes; ++k) {
+            lineEnds += lines[k];
+            filledFields += fields[k];
+        }
+    }
+    for (; i < count; ++i) {
+        lineEnds += bytes[i] == '\n';
+        filledFields += IsSeparator(bytes[i - 1]) && !IsSeparator(bytes[i]);
+    }
+    afterSeparator = IsSeparator(bytes[count - 1]);
+}
+
 // One piece of a file for a worker thread: where it lies, what a first
 // look at its bytes found, and (read the general way) its own columns.
 struct FilePiece {
@@ -37,6 +76,8 @@ struct FilePiece {
     unsigned long long end = 0;    // after a line end, or the file's end
     TextFileEncoding encoding;
     std::size_t lineEnds = 0;
+    std::size_t filledFields = 0;
+    bool afterSeparator = true;            // it starts after a line end
     bool contentAfterLastLineEnd = false;  // a byte other than CR
     std::size_t firstLineFields = 0;       // its TABs plus one
     bool firstLineSeen = false;
@@ -57,9 +98,9 @@ struct FilePiece {
             firstLineFields += static_cast<std::size_t>(std::count(bytes, lineEnd ? lineEnd : end, '\t'));
             firstLineSeen = lineEnd != nullptr;
         }
+        CountLinesAndFields(bytes, count, afterSeparator, lineEnds, filledFields);
         const auto* last = static_cast<const unsigned char*>(memrchr(bytes, '\n', count));
         if (last) {
-            lineEnds += static_cast<std::size_t>(std::count(bytes, last + 1, '\n'));
             contentAfterLastLineEnd = false;
             bytes = last + 1;
         }
@@ -464,6 +505,7 @@ std::optional<WorkSheetReadStatus> WorkSheetReader::ReadInBlocks(std::FILE* file
     if (CurrentWorkSheetParallelism().afterSurvey)
         CurrentWorkSheetParallelism().afterSurvey();
     unsigned long long rows = 0;
+    std::uint64_t filledFields = 0;
     bool contentAfterLastLineEnd = false;
     std::size_t widestFirstLine = 0;
     for (const auto& piece : pieces) {
@@ -471,6 +513,7 @@ std::optional<WorkSheetReadStatus> WorkSheetReader::ReadInBlocks(std::FILE* file
             return std::nullopt;
         piece->firstRow = rows;
         rows += piece->lineEnds;
+        filledFields += piece->filledFields;
         if (piece->lineEnds > 0 || piece->contentAfterLastLineEnd)
             contentAfterLastLineEnd = piece->contentAfterLastLineEnd;
         if (!piece->Empty())
@@ -490,9 +533,13 @@ std::optional<WorkSheetReadStatus> WorkSheetReader::ReadInBlocks(std::FILE* file
         if (progress)
             progress->Update(std::min(bytesDone.load(), total), total);
     };
+    // Columns made ready for every row are worth their room when at least
+    // every other cell holds something; a sparse file (a wide sheet of one
+    // long column beside short ones) grows its columns by its cells instead.
     auto placed = WorkSheetReadStatus::NotEnoughMemory;
-    if (firstColumn_ + static_cast<long>(widestFirstLine) <= kStoreColumns &&
-        CellAllowance(cellsHeld_).Fits(fileRows * widestFirstLine))
+    const std::uint64_t cells = fileRows * widestFirstLine;
+    if (firstColumn_ + static_cast<long>(widestFirstLine) <= kStoreColumns && cells <= 2 * filledFields &&
+        CellAllowance(cellsHeld_).Fits(cells))
         placed = ReadInPlace(fd, pieces, fileRows, widestFirstLine, firstColumn_, table, bytesDone, showProgress);
     if (placed != WorkSheetReadStatus::Ok && placed != WorkSheetReadStatus::NotEnoughMemory)
         return std::nullopt;  // a limit, which the one pass names exactly

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <random>
 #include <string>
 
@@ -235,6 +237,71 @@ TEST_F(WorkSheetPieces, ATableBeyondTheLimitsNeverReachesTheSheet)
     EXPECT_EQ(script.asked, (std::vector<std::string>{"Warning: Too many rows. Sorry."}));
     EXPECT_EQ(store.GetNumRows(), 1);
     EXPECT_EQ(Column(1), Series{42});
+}
+
+// The peak of this process's resident memory since Reset, above
+// what it held at the reset, in bytes.
+class PeakMemory {
+public:
+    // False when the system keeps no peak that a process may reset.
+    bool Reset()
+    {
+        std::ofstream clear("/proc/self/clear_refs");
+        clear << "5";
+        clear.flush();
+        start_ = Status("VmRSS");
+        return clear.good() && start_ > 0;
+    }
+    double Above() const { return Status("VmHWM") - start_; }
+
+private:
+    static double Status(const std::string& field)
+    {
+        std::ifstream status("/proc/self/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.compare(0, field.size() + 1, field + ":") == 0)
+                return std::atof(line.c_str() + field.size() + 1) * 1024;
+        return 0;
+    }
+    double start_ = 0;
+};
+
+// A wide sheet as the program saves one long column beside short ones:
+// every row holds all its fields, nearly all empty. Cut into pieces it takes
+// about the memory of one pass, not room for every cell it could hold.
+TEST_F(WorkSheetPieces, ASparseWideSheetTakesAboutTheMemoryOfOnePass)
+{
+    constexpr int kColumns = 2000;
+    constexpr int kRows = 8000;  // 128 MB of cells if every one had room
+    std::string text;
+    for (int r = 0; r < kRows; ++r) {
+        text += std::to_string(r) + ",5";
+        for (int c = 1; c < kColumns; ++c) {
+            text += '\t';
+            if (r % 2000 == 1999 && c == kColumns - 1 - r / 2000)
+                text += "7,25";
+        }
+        text += "\r\n";
+    }
+    const std::string path = Write("sparse.dat", text);
+    std::string().swap(text);
+    PeakMemory peak;
+    if (!peak.Reset())
+        GTEST_SKIP() << "no resettable peak of the resident memory here";
+    WorkSheetTable onePass, pieces;
+    SetWorkSheetParallelismForTesting(Pieces(1));
+    peak.Reset();
+    ASSERT_EQ(WorkSheetReader(0, 0).Read(path, onePass, nullptr), WorkSheetReadStatus::Ok);
+    const double onePassPeak = peak.Above();
+    WorkSheetParallelism setting = Pieces(8);
+    setting.readBytes = 1 << 18;
+    SetWorkSheetParallelismForTesting(setting);
+    peak.Reset();
+    ASSERT_EQ(WorkSheetReader(0, 0).Read(path, pieces, nullptr), WorkSheetReadStatus::Ok);
+    const double piecesPeak = peak.Above();
+    ExpectSameTable(onePass, pieces, "sparse and wide");
+    // Room for the workers' reads and stacks beside twice the one pass.
+    EXPECT_LT(piecesPeak, 2 * onePassPeak + 8e6) << "one pass " << onePassPeak / 1e6 << " MB";
 }
 
 TEST_F(WorkSheetPieces, WriterBytesDoNotDependOnThePieces)

@@ -52,11 +52,11 @@ inline std::size_t ReadPlainNumberField(const unsigned char* bytes, std::size_t 
 {
     // Both operands of the division are doubles exactly, so its one
     // rounding gives the correctly rounded value, as strtod does.
-    constexpr double kSign[] = {1.0, -1.0};
+    static constexpr double kSign[] = {1.0, -1.0};
     if constexpr (std::endian::native == std::endian::little) {
         // Fewer than 8 digits before and after the comma, read eight bytes
         // at a time: the most common field by far.
-        constexpr std::uint64_t kPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+        static constexpr std::uint64_t kPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
         if (count >= 18) {
             const std::size_t negative = bytes[0] == '-';
             std::uint64_t word, whole, fraction = 0;

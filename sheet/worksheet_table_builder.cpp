@@ -37,7 +37,7 @@ WorkSheetReadStatus WorkSheetTableBuilder<Cells>::StoreName()
 }
 
 template <class Cells>
-WorkSheetReadStatus WorkSheetTableBuilder<Cells>::EndField()
+inline WorkSheetReadStatus WorkSheetTableBuilder<Cells>::EndField()
 {
     const long column = firstColumn_ + column_;
     const long row = firstRow_ + row_;
@@ -47,17 +47,23 @@ WorkSheetReadStatus WorkSheetTableBuilder<Cells>::EndField()
         return row >= kMaxRows ? WorkSheetReadStatus::TooManyColumnsAndRows : WorkSheetReadStatus::TooManyColumns;
     if (row >= kMaxRows)
         return WorkSheetReadStatus::TooManyRows;
-    if (hasPlainValue_ || fieldLength_ > 0) {
-        double value = plainValue_;
-        if (!hasPlainValue_)
-            value = (fieldLength_ == 1 && field_[0] == ' ') ? kMissingValue
-                                                             : StorableValue(ParseLeadingNumber(field_, fieldLength_));
-        fieldLength_ = 0;
-        hasPlainValue_ = false;
-        if (!cells_.Put(static_cast<std::size_t>(row_), static_cast<std::size_t>(column_), value))
-            return WorkSheetReadStatus::NotEnoughMemory;
-    }
-    return WorkSheetReadStatus::Ok;
+    if (!hasPlainValue_ && fieldLength_ == 0)
+        return WorkSheetReadStatus::Ok;
+    const double value = hasPlainValue_ ? plainValue_ : FieldValue();
+    fieldLength_ = 0;
+    hasPlainValue_ = false;
+    return cells_.Put(static_cast<std::size_t>(row_), static_cast<std::size_t>(column_), value)
+               ? WorkSheetReadStatus::Ok
+               : WorkSheetReadStatus::NotEnoughMemory;
+}
+
+// The value of a field that is not a plain number (kept apart from the
+// common path, which stays small enough to be inlined).
+template <class Cells>
+double WorkSheetTableBuilder<Cells>::FieldValue()
+{
+    return (fieldLength_ == 1 && field_[0] == ' ') ? kMissingValue
+                                                    : StorableValue(ParseLeadingNumber(field_, fieldLength_));
 }
 
 template <class Cells>

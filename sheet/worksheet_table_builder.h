@@ -86,6 +86,7 @@ public:
 private:
     WorkSheetReadStatus StoreName();
     WorkSheetReadStatus EndField();
+    double FieldValue();
     void ReserveRows(unsigned long long firstRowEnd);
 
     WorkSheetTable& table_;

@@ -9,6 +9,7 @@
 #include "numeric/kernels_series_elements.h"
 #include "numeric/kernels_sorting.h"
 #include "numeric/missing_value.h"
+#include "numeric/neumaier_sum.h"
 #include "numeric/running_moments.h"
 
 namespace {
@@ -109,28 +110,6 @@ void SetSpread(StatRecord& s, double squaresX, double squaresY, double products)
     }
 }
 
-// Neumaier's compensated sum: a mean of values far from 0 keeps the digits
-// that a plain running sum rounds away, a sum of whole numbers stays exact,
-// and the sums of squares and products of a million deviations keep their
-// last digits.
-struct CompensatedSum {
-    double sum = 0, carry = 0;
-    void Add(double v)
-    {
-        const double t = sum + v;
-        carry += std::fabs(sum) >= std::fabs(v) ? (sum - t) + v : (v - t) + sum;
-        sum = t;
-    }
-    double Value() const { return sum + carry; }
-    // The sum over n, rounded once: the quotient's own rounding comes back
-    // through its exact remainder.
-    double Mean(double n) const
-    {
-        const double q = sum / n;
-        return q + (std::fma(-q, n, sum) + carry) / n;
-    }
-};
-
 // The record of the points that takenPoint(i, x, y) gives for i in
 // [begin, end), in two passes: sums, extremes and means first, then the sums
 // of squares and products of the deviations from the means. The deviations'
@@ -141,7 +120,7 @@ StatRecord RecordOfPoints(int begin, int end, TakenPoint takenPoint)
     StatRecord s;
     double x = 0, y = 0, firstX = 0, firstY = 0;
     bool constantX = true, constantY = true;
-    CompensatedSum totalX, totalY;
+    NeumaierSum totalX, totalY;
     for (int i = begin; i < end; ++i) {
         if (!takenPoint(i, x, y))
             continue;
@@ -161,7 +140,7 @@ StatRecord RecordOfPoints(int begin, int end, TakenPoint takenPoint)
     // Values that are all equal have that value as their mean and no spread.
     s.meanX = constantX ? firstX : totalX.Mean(n);
     s.meanY = constantY ? firstY : totalY.Mean(n);
-    CompensatedSum deviationsX, deviationsY, squaresX, squaresY, products;
+    NeumaierSum deviationsX, deviationsY, squaresX, squaresY, products;
     for (int i = begin; i < end; ++i) {
         if (!takenPoint(i, x, y))
             continue;

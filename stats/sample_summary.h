@@ -24,3 +24,8 @@ struct SampleSummary {
 
 // Missing values are left out.
 SampleSummary Summarize(const Series& values);
+
+// The mean of the valid values' deviations from `from` (0 for none). Means
+// of values far from 0 differ in digits that each mean rounds away; their
+// deviations from one common value keep them.
+double MeanDeviation(const Series& values, double from);

@@ -73,7 +73,9 @@ TTestResult TwoSampleTests::TTest(const Series& group1, const Series& group2)
         r.stop = SampleTestStop::kNoPooledVariance;
         return r;
     }
-    const double diff = r.group1.mean - r.group2.mean;
+    // Both means as deviations from the first: their difference keeps the
+    // digits of values far from 0.
+    const double diff = MeanDeviation(group1, r.group1.mean) - MeanDeviation(group2, r.group1.mean);
     r.standardError = std::sqrt((1 / n1 + 1 / n2) * r.pooledVariance);
     Levene(group1, group2, r);
     r.unequalVariances = Computable(r.leveneP) && r.leveneP < 0.2;

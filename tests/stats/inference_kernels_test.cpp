@@ -295,6 +295,25 @@ TEST(PairedAndAnova, AnovaWithoutWithinSpreadOrWithOneLevel)
     EXPECT_EQ(flat.withinVariance, 0);
     EXPECT_FALSE(Computable(flat.f));
     EXPECT_TRUE(Close(flat.explained, 100));
+    // Levels without spread inside on scales from 1e-3 to 1e15: the between-groups
+    // sum is the whole total, and rounding never carries the share past 100%.
+    for (double offset : {0.0, 1e-3, 1e6, 1e9, 1e12, 1e15}) {
+        for (double step : {0.1, 0.3, 0.7}) {
+            Series g, y;
+            for (int i = 0; i < 60; ++i) {
+                g.push_back(i % 6);
+                y.push_back(offset + step * (i % 6) + (i % 6 == 5 ? step / 3 : 0));
+            }
+            const AnovaResult steps = PairedAndAnova::OneFactorAnova(g, y, {}, {});
+            ASSERT_TRUE(Computable(steps.explained)) << offset << ' ' << step;
+            EXPECT_LE(steps.explained, 100) << offset << ' ' << step;
+            EXPECT_GE(steps.explained, 99.999) << offset << ' ' << step;
+        }
+    }
+    // A level whose mean lies as far from the grand mean as the missing-value
+    // code is from 0 still counts in the between-groups sum.
+    const AnovaResult code = PairedAndAnova::OneFactorAnova({1, 2}, {0, 2 * kMissingValue}, {}, {});
+    EXPECT_TRUE(Close(code.BetweenSquares(), 2 * kMissingValue * kMissingValue));
     // A single level: no F with 0 degrees of freedom.
     const AnovaResult single = PairedAndAnova::OneFactorAnova({2, 2, 2}, {1, 2, 4}, {}, {});
     EXPECT_EQ(single.levels.size(), 1u);

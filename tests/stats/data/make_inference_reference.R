@@ -63,6 +63,14 @@ two_sample("welch", b1, b2, valid(b1), valid(b2))
 g3 <- c(1, 1, 2, 2, 2, 2, 2, 3, NA, 2)
 y3 <- c(3.1, 4.7, 2.0, 2.9, 3.3, 4.1, 2.6, 9.0, 5.5, NA)
 two_sample("grouped", g3, y3, valid(y3[!is.na(g3) & g3 == 1]), valid(y3[!is.na(g3) & g3 == 2]))
+# Heart rates at rest and after a stair climb, one decimal, on a scale that
+# starts at 1e9: the means and their difference keep the digits of the rates.
+set.seed(5207)
+rest <- round(rnorm(120, 71, 5), 1)
+climb <- round(rnorm(110, 72.5, 6), 1)
+h1 <- 1e9 + rest
+h2 <- 1e9 + climb
+two_sample("shifted", h1, h2, h1, h2)
 
 # Two proportions --------------------------------------------------------
 proportions <- function(name, n1, k1, n2, k2) {

@@ -110,11 +110,46 @@ void SetSpread(StatRecord& s, double squaresX, double squaresY, double products)
     }
 }
 
+template <bool kMayScale = true, class TakenPoint>
+StatRecord RecordOfPoints(int begin, int end, TakenPoint takenPoint);
+
+// The record of points of extreme magnitude (s: their extremes and running
+// sums): means and spreads come from the points scaled by the powers of two
+// of MagnitudeScale, which round nothing, and go back to the points' units.
+// An SD is scaled back from its own value, so it stays a number where its
+// variance lies beyond the doubles.
+template <class TakenPoint>
+StatRecord ScaledRecord(StatRecord s, int begin, int end, TakenPoint takenPoint, int scaleX, int scaleY)
+{
+    const double toScaledX = std::ldexp(1.0, -scaleX), toScaledY = std::ldexp(1.0, -scaleY);
+    const StatRecord scaled = RecordOfPoints<false>(begin, end, [&](int i, double& x, double& y) {
+        if (!takenPoint(i, x, y))
+            return false;
+        x *= toScaledX;
+        y *= toScaledY;
+        return true;
+    });
+    s.meanX = std::ldexp(scaled.meanX, scaleX);
+    s.meanY = std::ldexp(scaled.meanY, scaleY);
+    s.varianceX = std::ldexp(scaled.varianceX, 2 * scaleX);
+    s.sdX = std::ldexp(scaled.sdX, scaleX);
+    s.varianceY = std::ldexp(scaled.varianceY, 2 * scaleY);
+    s.sdY = std::ldexp(scaled.sdY, scaleY);
+    if (scaled.sdX != 0 && scaled.sdY != 0) {
+        s.covariance = std::ldexp(scaled.covariance, scaleX + scaleY);
+        s.slope = std::ldexp(scaled.slope, scaleY - scaleX);
+        s.r = scaled.r;
+        s.intercept = s.meanY - s.slope * s.meanX;
+    }
+    return s;
+}
+
 // The record of the points that takenPoint(i, x, y) gives for i in
 // [begin, end), in two passes: sums, extremes and means first, then the sums
 // of squares and products of the deviations from the means. The deviations'
-// own sums take out what rounding left of the means.
-template <class TakenPoint>
+// own sums take out what rounding left of the means. Points of extreme
+// magnitude take their means and spreads from ScaledRecord.
+template <bool kMayScale, class TakenPoint>
 StatRecord RecordOfPoints(int begin, int end, TakenPoint takenPoint)
 {
     StatRecord s;
@@ -137,6 +172,13 @@ StatRecord RecordOfPoints(int begin, int end, TakenPoint takenPoint)
     const double n = s.n;
     if (n == 0)
         return s;
+    if constexpr (kMayScale) {
+        using K = DescriptiveStatisticsKernels;
+        const int scaleX = K::MagnitudeScale(std::max(std::fabs(s.minX), std::fabs(s.maxX)));
+        const int scaleY = K::MagnitudeScale(std::max(std::fabs(s.minY), std::fabs(s.maxY)));
+        if (scaleX != 0 || scaleY != 0)
+            return ScaledRecord(s, begin, end, takenPoint, scaleX, scaleY);
+    }
     // Values that are all equal have that value as their mean and no spread.
     s.meanX = constantX ? firstX : totalX.Mean(n);
     s.meanY = constantY ? firstY : totalY.Mean(n);
@@ -157,6 +199,15 @@ StatRecord RecordOfPoints(int begin, int end, TakenPoint takenPoint)
 }
 
 }  // namespace
+
+int DescriptiveStatisticsKernels::MagnitudeScale(double largest)
+{
+    constexpr int kSafe = 448;
+    if (!std::isfinite(largest) || largest == 0)
+        return 0;
+    const int e = std::ilogb(largest);
+    return e > kSafe || e < -kSafe ? std::max(e, -1023) : 0;
+}
 
 StatRecord DescriptiveStatisticsKernels::Accumulate(StatRecord s, int resetFlag, double x, double y)
 {

@@ -71,8 +71,11 @@ PairedTTestResult PairedAndAnova::PairedTTest(const Series& x, const Series& y, 
     return r;
 }
 
-AnovaResult PairedAndAnova::OneFactorAnova(const Series& g, const Series& y, std::optional<double> missingG,
-                                           std::optional<double> missingY)
+namespace {
+
+// The analysis of dependent values of ordinary magnitude.
+AnovaResult AnovaInUnits(const Series& g, const Series& y, std::optional<double> missingG,
+                         std::optional<double> missingY)
 {
     AnovaResult r;
     const std::size_t rows = std::min(g.size(), y.size());
@@ -142,5 +145,31 @@ AnovaResult PairedAndAnova::OneFactorAnova(const Series& g, const Series& y, std
     // ratio beyond the whole.
     if (r.totalVariance > 0)
         r.explained = std::clamp(100 * r.BetweenSquares() / r.TotalSquares(), 0.0, 100.0);
+    return r;
+}
+
+}  // namespace
+
+AnovaResult PairedAndAnova::OneFactorAnova(const Series& g, const Series& y, std::optional<double> missingG,
+                                           std::optional<double> missingY)
+{
+    const int e = MagnitudeScale(y, missingY);
+    if (e == 0)
+        return AnovaInUnits(g, y, missingG, missingY);
+    // The user missing code stays a missing value among the scaled values.
+    Series coded(y);
+    if (missingY)
+        for (double& v : coded)
+            if (v == *missingY)
+                v = kMissingValue;
+    AnovaResult r = AnovaInUnits(g, ScaledValues(coded, e), missingG, std::nullopt);
+    for (AnovaLevel& l : r.levels) {
+        ScaleBack(l.values, e);
+        l.median = IsMissing(l.median) ? l.median : std::ldexp(l.median, e);
+    }
+    r.grandMean = std::ldexp(r.grandMean, e);
+    r.totalVariance = std::ldexp(r.totalVariance, 2 * e);
+    r.betweenVariance = std::ldexp(r.betweenVariance, 2 * e);
+    r.withinVariance = std::ldexp(r.withinVariance, 2 * e);
     return r;
 }

@@ -1,5 +1,6 @@
 #include "stats/sample_summary.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "numeric/kernels_descriptive.h"
@@ -39,4 +40,40 @@ double MeanDeviation(const Series& values, double from)
             ++n;
         }
     return n > 0 ? sum.Mean(n) : 0.0;
+}
+
+namespace {
+
+bool Counted(double x, const std::optional<double>& userMissing)
+{
+    return !IsMissing(x) && !(userMissing && x == *userMissing);
+}
+
+}  // namespace
+
+int MagnitudeScale(const Series& values, std::optional<double> userMissing)
+{
+    double largest = 0;
+    for (double x : values)
+        if (Counted(x, userMissing))
+            largest = std::max(largest, std::fabs(x));
+    return DescriptiveStatisticsKernels::MagnitudeScale(largest);
+}
+
+Series ScaledValues(const Series& values, int exponent, std::optional<double> userMissing)
+{
+    Series scaled(values);
+    for (double& x : scaled)
+        if (Counted(x, userMissing))
+            x = std::ldexp(x, -exponent);
+    return scaled;
+}
+
+void ScaleBack(SampleSummary& summary, int exponent)
+{
+    summary.mean = std::ldexp(summary.mean, exponent);
+    summary.sd = std::ldexp(summary.sd, exponent);
+    summary.variance = std::ldexp(summary.variance, 2 * exponent);
+    summary.minimum = std::ldexp(summary.minimum, exponent);
+    summary.maximum = std::ldexp(summary.maximum, exponent);
 }

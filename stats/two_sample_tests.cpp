@@ -54,7 +54,10 @@ double TwoSampleTests::TwoSidedTP(double t, double df)
     return IncompleteBeta(df / 2, 0.5, df / (df + t * t));
 }
 
-TTestResult TwoSampleTests::TTest(const Series& group1, const Series& group2)
+namespace {
+
+// The tests on samples of ordinary magnitude.
+TTestResult TTestInUnits(const Series& group1, const Series& group2)
 {
     TTestResult r;
     r.group1 = Summarize(group1);
@@ -84,7 +87,7 @@ TTestResult TwoSampleTests::TTest(const Series& group1, const Series& group2)
         r.df = q * q / (q2 * q2 / (n2 - 1) + q1 * q1 / (n1 - 1));
         r.t = diff / std::sqrt(q);
         // The t distribution at a fractional df through the incomplete beta.
-        r.pTwoTailed = TwoSidedTP(r.t, r.df);
+        r.pTwoTailed = TwoSampleTests::TwoSidedTP(r.t, r.df);
         r.pOneTailed = r.pTwoTailed / 2;
     } else {
         r.df = n1 + n2 - 2;
@@ -97,7 +100,7 @@ TTestResult TwoSampleTests::TTest(const Series& group1, const Series& group2)
     return r;
 }
 
-FTestResult TwoSampleTests::FTest(const Series& group1, const Series& group2)
+FTestResult FTestInUnits(const Series& group1, const Series& group2)
 {
     FTestResult r;
     r.group1 = Summarize(group1);
@@ -121,6 +124,40 @@ FTestResult TwoSampleTests::FTest(const Series& group1, const Series& group2)
         r.f = larger / smaller;
         r.p = FTestP(larger, smaller, r.dfNumerator, r.dfDenominator, 0);
     }
+    return r;
+}
+
+// The exponent that scales both samples alike.
+int CommonScale(const Series& group1, const Series& group2)
+{
+    Series both(group1);
+    both.insert(both.end(), group2.begin(), group2.end());
+    return MagnitudeScale(both);
+}
+
+}  // namespace
+
+TTestResult TwoSampleTests::TTest(const Series& group1, const Series& group2)
+{
+    const int e = CommonScale(group1, group2);
+    if (e == 0)
+        return TTestInUnits(group1, group2);
+    TTestResult r = TTestInUnits(ScaledValues(group1, e), ScaledValues(group2, e));
+    ScaleBack(r.group1, e);
+    ScaleBack(r.group2, e);
+    r.pooledVariance = std::ldexp(r.pooledVariance, 2 * e);
+    r.standardError = std::ldexp(r.standardError, e);
+    return r;
+}
+
+FTestResult TwoSampleTests::FTest(const Series& group1, const Series& group2)
+{
+    const int e = CommonScale(group1, group2);
+    if (e == 0)
+        return FTestInUnits(group1, group2);
+    FTestResult r = FTestInUnits(ScaledValues(group1, e), ScaledValues(group2, e));
+    ScaleBack(r.group1, e);
+    ScaleBack(r.group2, e);
     return r;
 }
 

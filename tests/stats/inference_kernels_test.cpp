@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "stats/frequency_tests.h"
 #include "stats/paired_and_anova.h"
 #include "stats/two_sample_tests.h"
@@ -79,8 +82,70 @@ TEST_P(TwoSampleReference, TTestLeveneFTestAndUTestAgreeWithR)
 }
 
 // Ties and user missing values (pooled form), unequal variances (Welch),
-// and a grouping column with a group of two values.
-INSTANTIATE_TEST_SUITE_P(Cases, TwoSampleReference, ::testing::Values("equal", "welch", "grouped"));
+// a grouping column with a group of two values, heart rates from 1e9 on.
+INSTANTIATE_TEST_SUITE_P(Cases, TwoSampleReference, ::testing::Values("equal", "welch", "grouped", "shifted"));
+
+// The values scaled by a power of two so that the largest of them lies near
+// the largest double (end > 0) or near 1e-289 (end < 0), where the squares of
+// deviations underflow while the spread of heart rates from 1e9 on stays a
+// normal double.
+Series ScaledNearTheEnd(const Series& values, int end, double userMissing = 0)
+{
+    double largest = 0;
+    for (double v : values)
+        if (!IsMissing(v) && v != userMissing)
+            largest = std::max(largest, std::fabs(v));
+    const int k = (end > 0 ? 1020 : -960) - std::ilogb(largest);
+    Series scaled(values);
+    for (double& v : scaled)
+        if (!IsMissing(v) && v != userMissing)
+            v = std::ldexp(v, k);
+    return scaled;
+}
+
+int ScaleOf(const Series& scaled, const Series& values)
+{
+    for (std::size_t i = 0; i < values.size(); ++i)
+        if (!IsMissing(values[i]) && values[i] != 0 && values[i] != -9)
+            return std::ilogb(scaled[i]) - std::ilogb(values[i]);
+    return 0;
+}
+
+// Squares of such values lie beyond the doubles; t, its df and p, Levene's
+// and the variances' F are those of the data in ordinary units (R), means
+// and SDs scale with the data.
+TEST_P(TwoSampleReference, TestsOfValuesNearTheEndsOfTheDoublesAgreeWithR)
+{
+    const std::string k = GetParam();
+    const TwoSamples s = Samples(k);
+    for (int end : {1, -1}) {
+        SCOPED_TRACE(end);
+        Series both(s.first);
+        both.insert(both.end(), s.second.begin(), s.second.end());
+        const Series scaled = ScaledNearTheEnd(both, end);
+        const int e = ScaleOf(scaled, both);
+        const Series first(scaled.begin(), scaled.begin() + static_cast<long>(s.first.size()));
+        const Series second(scaled.begin() + static_cast<long>(s.first.size()), scaled.end());
+
+        const TTestResult t = TwoSampleTests::TTest(first, second);
+        ASSERT_EQ(t.stop, SampleTestStop::kNone);
+        EXPECT_TRUE(Close(std::ldexp(t.group1.mean, -e), Ref(k + ".mean", 0)));
+        EXPECT_TRUE(Close(std::ldexp(t.group2.sd, -e), Ref(k + ".sd", 1)));
+        EXPECT_TRUE(Close(std::ldexp(t.standardError, -e), Ref(k + ".pooled", 1)));
+        EXPECT_TRUE(Close(t.leveneF, Ref(k + ".levene", 0)));
+        EXPECT_EQ(t.unequalVariances, Ref(k + ".unequal", 0) == 1);
+        EXPECT_TRUE(Close(t.t, Ref(k + ".t", 0)));
+        EXPECT_TRUE(Close(t.df, Ref(k + ".t", 1)));
+        EXPECT_TRUE(Close(t.pTwoTailed, Ref(k + ".t", 3)));
+        EXPECT_TRUE(Close(t.effectSize, Ref(k + ".effect", 0)));
+
+        const FTestResult f = TwoSampleTests::FTest(first, second);
+        EXPECT_TRUE(Close(std::ldexp(f.group1.sd, -e), Ref(k + ".sd", 0)));
+        EXPECT_TRUE(Close(f.f, Ref(k + ".f", 0)));
+        EXPECT_TRUE(Close(f.p, Ref(k + ".f", 3)));
+    }
+}
+
 
 TEST(TwoSampleTests, StopsAndUndefinedStatisticsAreSaid)
 {
@@ -282,6 +347,28 @@ TEST(PairedAndAnova, AnovaAgreesWithR)
     EXPECT_TRUE(Close(r.withinVariance * (r.n - 3), Ref("anova.result", 9)));
     EXPECT_TRUE(Close(r.TotalSquares(), Ref("anova.result", 11)));
     EXPECT_TRUE(Close(r.explained, Ref("anova.result", 13)));
+}
+
+// The dependent values scaled toward either end of the doubles: F, p and
+// the explained share stay R's, means and SDs scale with the data.
+TEST(PairedAndAnova, AnovaOfValuesNearTheEndsOfTheDoublesAgreesWithR)
+{
+    for (int end : {1, -1}) {
+        SCOPED_TRACE(end);
+        const Series& values = Ref("anova.col2");
+        const Series scaled = ScaledNearTheEnd(values, end, -9);
+        const int e = ScaleOf(scaled, values);
+        const AnovaResult r = PairedAndAnova::OneFactorAnova(Ref("anova.col1"), scaled, std::nullopt, -9);
+        ASSERT_EQ(r.levels.size(), 3u);
+        for (const AnovaLevel& l : r.levels) {
+            const std::string key = "anova.level" + std::to_string(static_cast<int>(l.level));
+            EXPECT_TRUE(Close(std::ldexp(l.values.mean, -e), Ref(key, 1))) << key;
+            EXPECT_TRUE(Close(std::ldexp(l.values.sd, -e), Ref(key, 2))) << key;
+        }
+        EXPECT_TRUE(Close(r.f, Ref("anova.result", 7)));
+        EXPECT_TRUE(Close(r.p, Ref("anova.result", 8)));
+        EXPECT_TRUE(Close(r.explained, Ref("anova.result", 13)));
+    }
 }
 
 TEST(PairedAndAnova, AnovaWithoutWithinSpreadOrWithOneLevel)

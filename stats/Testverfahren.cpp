@@ -510,6 +510,10 @@ void Testverfahren::RunKsNormality()
     out.TableRow(RowText(Format("N\t%i<br>", static_cast<int>(s.n))), kTableData);
     out.TableRow(RowText("KS\t" + Number("%f", p < 0 ? kNotComputable : p)), kTableData);
     out.TableRow("", kTableClose);
+    // The test takes -1 as the missing code of questionnaire items.
+    if (const long ones = static_cast<long>(std::count(group.begin(), group.end(), -1.0)); ones > 0)
+        out.AppendStyled(Format("Warning: values left out of the KS test because they are -1: %li<br>", ones),
+                         kReportWarning);
 }
 
 void Testverfahren::RunFisher()

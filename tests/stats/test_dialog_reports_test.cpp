@@ -410,6 +410,25 @@ TEST_F(TestDialogReports, AnovaWithoutAnyLevelIsRefused)
     }
 }
 
+// The KS test leaves out values of -1 (the missing code of questionnaire
+// items) and says how many; its p is that of the column without them.
+TEST_F(TestDialogReports, KsNormalitySaysHowManyValuesOfMinusOneItLeftOut)
+{
+    Series with(Ref("normal.col1"));
+    with.insert(with.begin() + 3, {-1, -1});
+    Put(1, with, "k");
+    Put(2, Ref("normal.col1"), "plain");
+    Open(11293);
+    Pick(T::kList1, 2);
+    const std::string plain = Row(Calculate(), "KS")[1];
+    EXPECT_EQ(NewReportText().find("left out"), std::string::npos);
+    Pick(T::kList1, 1);
+    EXPECT_EQ(Row(Calculate(), "KS")[1], plain);
+    EXPECT_NE(NewReportText().find("Warning: values left out of the KS test because they are -1: 2<br>"),
+              std::string::npos)
+        << NewReportText();
+}
+
 TEST_F(TestDialogReports, ListWithoutSelectionWritesNothingOrOnlyTheHeading)
 {
     Put(1, {1, 2, 3}, "a");

@@ -127,24 +127,30 @@ FTestResult FTestInUnits(const Series& group1, const Series& group2)
     return r;
 }
 
-// The exponent that scales both samples alike.
-int CommonScale(const Series& group1, const Series& group2)
+// A test of two samples in the units of the data: samples of extreme
+// magnitude are tested scaled by a common power of two (exponent), and their
+// summaries scaled back.
+template <class Result>
+Result InUnitsOfTheData(Result (*test)(const Series&, const Series&), const Series& group1, const Series& group2,
+                        int& exponent)
 {
     Series both(group1);
     both.insert(both.end(), group2.begin(), group2.end());
-    return MagnitudeScale(both);
+    exponent = MagnitudeScale(both);
+    if (exponent == 0)
+        return test(group1, group2);
+    Result r = test(ScaledValues(group1, exponent), ScaledValues(group2, exponent));
+    ScaleBack(r.group1, exponent);
+    ScaleBack(r.group2, exponent);
+    return r;
 }
 
 }  // namespace
 
 TTestResult TwoSampleTests::TTest(const Series& group1, const Series& group2)
 {
-    const int e = CommonScale(group1, group2);
-    if (e == 0)
-        return TTestInUnits(group1, group2);
-    TTestResult r = TTestInUnits(ScaledValues(group1, e), ScaledValues(group2, e));
-    ScaleBack(r.group1, e);
-    ScaleBack(r.group2, e);
+    int e = 0;
+    TTestResult r = InUnitsOfTheData(TTestInUnits, group1, group2, e);
     r.pooledVariance = std::ldexp(r.pooledVariance, 2 * e);
     r.standardError = std::ldexp(r.standardError, e);
     return r;
@@ -152,13 +158,8 @@ TTestResult TwoSampleTests::TTest(const Series& group1, const Series& group2)
 
 FTestResult TwoSampleTests::FTest(const Series& group1, const Series& group2)
 {
-    const int e = CommonScale(group1, group2);
-    if (e == 0)
-        return FTestInUnits(group1, group2);
-    FTestResult r = FTestInUnits(ScaledValues(group1, e), ScaledValues(group2, e));
-    ScaleBack(r.group1, e);
-    ScaleBack(r.group2, e);
-    return r;
+    int e = 0;
+    return InUnitsOfTheData(FTestInUnits, group1, group2, e);
 }
 
 UTestResult TwoSampleTests::UTest(const Series& group1, const Series& group2)

@@ -381,12 +381,7 @@ TEST_F(NistRegressionDialog, AnovaPrintsTheCertifiedValues)
         SmLsColumns(set, groups, values);
         const double n = Set(set).data.at("n").at(0);
         Store().Clear();
-        Put(1, groups, "g");
-        Put(2, values, "y");
-        Open(11353);
-        Pick(Testverfahren::kList1, 1);
-        Pick(Testverfahren::kList2, 2);
-        const Rows rows = Calculate();
+        const Rows rows = Anova(groups, values);
         constexpr double kSixDecimals = 1e-6;
         EXPECT_EQ(Row(rows, "N")[1], std::to_string(static_cast<int>(9 * n))) << set;
         EXPECT_EQ(Row(rows, "Factor levels")[1], "9") << set;

@@ -39,36 +39,46 @@ TwoSamples Samples(const std::string& name)
     return s;
 }
 
-class TwoSampleReference : public ::testing::TestWithParam<const char*> {};
-
-TEST_P(TwoSampleReference, TTestLeveneFTestAndUTestAgreeWithR)
+// The t test with Levene's pre-test and the F test of samples scaled by
+// 2^e against R's values on the samples as they are: t, F, their df and p
+// as they stand, means and SDs scaled back (the pooled variance of scaled
+// samples may lie beyond the doubles and is held for e = 0 only).
+void ExpectTAndFTestsAgreeWithR(const std::string& k, const Series& first, const Series& second, int e)
 {
-    const std::string k = GetParam();
-    const TwoSamples s = Samples(k);
-
-    const TTestResult t = TwoSampleTests::TTest(s.first, s.second);
+    const TTestResult t = TwoSampleTests::TTest(first, second);
     ASSERT_EQ(t.stop, SampleTestStop::kNone);
     EXPECT_EQ(t.group1.n, Ref(k + ".n", 0));
     EXPECT_EQ(t.group2.n, Ref(k + ".n", 1));
-    EXPECT_TRUE(Close(t.group1.mean, Ref(k + ".mean", 0)));
-    EXPECT_TRUE(Close(t.group1.sd, Ref(k + ".sd", 0)));
-    EXPECT_TRUE(Close(t.group2.sd, Ref(k + ".sd", 1)));
+    EXPECT_TRUE(Close(std::ldexp(t.group1.mean, -e), Ref(k + ".mean", 0)));
+    EXPECT_TRUE(Close(std::ldexp(t.group1.sd, -e), Ref(k + ".sd", 0)));
+    EXPECT_TRUE(Close(std::ldexp(t.group2.sd, -e), Ref(k + ".sd", 1)));
     EXPECT_TRUE(Close(t.leveneF, Ref(k + ".levene", 0)));
     EXPECT_TRUE(Close(t.leveneP, Ref(k + ".levene", 1)));
     EXPECT_EQ(t.unequalVariances, Ref(k + ".unequal", 0) == 1);
-    EXPECT_TRUE(Close(t.pooledVariance, Ref(k + ".pooled", 0)));
-    EXPECT_TRUE(Close(t.standardError, Ref(k + ".pooled", 1)));
+    if (e == 0)
+        EXPECT_TRUE(Close(t.pooledVariance, Ref(k + ".pooled", 0)));
+    EXPECT_TRUE(Close(std::ldexp(t.standardError, -e), Ref(k + ".pooled", 1)));
     EXPECT_TRUE(Close(t.t, Ref(k + ".t", 0)));
     EXPECT_TRUE(Close(t.df, Ref(k + ".t", 1)));
     EXPECT_TRUE(Close(t.pOneTailed, Ref(k + ".t", 2)));
     EXPECT_TRUE(Close(t.pTwoTailed, Ref(k + ".t", 3)));
     EXPECT_TRUE(Close(t.effectSize, Ref(k + ".effect", 0)));
 
-    const FTestResult f = TwoSampleTests::FTest(s.first, s.second);
+    const FTestResult f = TwoSampleTests::FTest(first, second);
+    EXPECT_TRUE(Close(std::ldexp(f.group1.sd, -e), Ref(k + ".sd", 0)));
     EXPECT_TRUE(Close(f.f, Ref(k + ".f", 0)));
     EXPECT_EQ(f.dfNumerator, Ref(k + ".f", 1));
     EXPECT_EQ(f.dfDenominator, Ref(k + ".f", 2));
     EXPECT_TRUE(Close(f.p, Ref(k + ".f", 3)));
+}
+
+class TwoSampleReference : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(TwoSampleReference, TTestLeveneFTestAndUTestAgreeWithR)
+{
+    const std::string k = GetParam();
+    const TwoSamples s = Samples(k);
+    ExpectTAndFTestsAgreeWithR(k, s.first, s.second, 0);
 
     const UTestResult u = TwoSampleTests::UTest(s.first, s.second);
     EXPECT_TRUE(Close(u.rankSum1, Ref(k + ".u", 0)));
@@ -80,10 +90,6 @@ TEST_P(TwoSampleReference, TTestLeveneFTestAndUTestAgreeWithR)
     EXPECT_TRUE(Close(u.pOneTailed, Ref(k + ".u", 6), kNormalByT));
     EXPECT_TRUE(Close(u.pTwoTailed, Ref(k + ".u", 7), kNormalByT));
 }
-
-// Ties and user missing values (pooled form), unequal variances (Welch),
-// a grouping column with a group of two values, heart rates from 1e9 on.
-INSTANTIATE_TEST_SUITE_P(Cases, TwoSampleReference, ::testing::Values("equal", "welch", "grouped", "shifted"));
 
 // The values scaled by a power of two so that the largest of them lies near
 // the largest double (end > 0) or near 1e-289 (end < 0), where the squares of
@@ -111,9 +117,8 @@ int ScaleOf(const Series& scaled, const Series& values)
     return 0;
 }
 
-// Squares of such values lie beyond the doubles; t, its df and p, Levene's
-// and the variances' F are those of the data in ordinary units (R), means
-// and SDs scale with the data.
+// Squares of such values lie beyond the doubles; the tests still give R's
+// values on the data in ordinary units.
 TEST_P(TwoSampleReference, TestsOfValuesNearTheEndsOfTheDoublesAgreeWithR)
 {
     const std::string k = GetParam();
@@ -123,29 +128,15 @@ TEST_P(TwoSampleReference, TestsOfValuesNearTheEndsOfTheDoublesAgreeWithR)
         Series both(s.first);
         both.insert(both.end(), s.second.begin(), s.second.end());
         const Series scaled = ScaledNearTheEnd(both, end);
-        const int e = ScaleOf(scaled, both);
-        const Series first(scaled.begin(), scaled.begin() + static_cast<long>(s.first.size()));
-        const Series second(scaled.begin() + static_cast<long>(s.first.size()), scaled.end());
-
-        const TTestResult t = TwoSampleTests::TTest(first, second);
-        ASSERT_EQ(t.stop, SampleTestStop::kNone);
-        EXPECT_TRUE(Close(std::ldexp(t.group1.mean, -e), Ref(k + ".mean", 0)));
-        EXPECT_TRUE(Close(std::ldexp(t.group2.sd, -e), Ref(k + ".sd", 1)));
-        EXPECT_TRUE(Close(std::ldexp(t.standardError, -e), Ref(k + ".pooled", 1)));
-        EXPECT_TRUE(Close(t.leveneF, Ref(k + ".levene", 0)));
-        EXPECT_EQ(t.unequalVariances, Ref(k + ".unequal", 0) == 1);
-        EXPECT_TRUE(Close(t.t, Ref(k + ".t", 0)));
-        EXPECT_TRUE(Close(t.df, Ref(k + ".t", 1)));
-        EXPECT_TRUE(Close(t.pTwoTailed, Ref(k + ".t", 3)));
-        EXPECT_TRUE(Close(t.effectSize, Ref(k + ".effect", 0)));
-
-        const FTestResult f = TwoSampleTests::FTest(first, second);
-        EXPECT_TRUE(Close(std::ldexp(f.group1.sd, -e), Ref(k + ".sd", 0)));
-        EXPECT_TRUE(Close(f.f, Ref(k + ".f", 0)));
-        EXPECT_TRUE(Close(f.p, Ref(k + ".f", 3)));
+        const auto middle = scaled.begin() + static_cast<long>(s.first.size());
+        ExpectTAndFTestsAgreeWithR(k, Series(scaled.begin(), middle), Series(middle, scaled.end()),
+                                   ScaleOf(scaled, both));
     }
 }
 
+// Ties and user missing values (pooled form), unequal variances (Welch),
+// a grouping column with a group of two values, heart rates from 1e9 on.
+INSTANTIATE_TEST_SUITE_P(Cases, TwoSampleReference, ::testing::Values("equal", "welch", "grouped", "shifted"));
 
 TEST(TwoSampleTests, StopsAndUndefinedStatisticsAreSaid)
 {

@@ -364,12 +364,7 @@ TEST_F(TestDialogReports, AnovaSaysHowManyRowsItLeftOut)
         dose.push_back(i % 3 == 0 ? 0.5 : i % 3 == 1 ? 1 : 2);
         length.push_back(i % 7 == 0 ? kMissingValue : 10 + i % 3 * 5 + i % 4);
     }
-    Put(1, dose, "dose");
-    Put(2, length, "len");
-    Open(11353);
-    Pick(T::kList1, 1);
-    Pick(T::kList2, 2);
-    const Rows rows = Calculate();
+    const Rows rows = Anova(dose, length);
     EXPECT_EQ(Row(rows, "Factor levels")[1], "2");
     EXPECT_EQ(Row(rows, "N")[1], "17");  // 20 rows of dose 1 and 2, three of them missing
     EXPECT_NE(NewReportText().find(
@@ -379,9 +374,7 @@ TEST_F(TestDialogReports, AnovaSaysHowManyRowsItLeftOut)
         << NewReportText();
 
     // Whole numbers only: no such line.
-    Put(1, Series{1, 1, 2, 2}, "g");
-    Put(2, Series{3, 4, 6, 8}, "v");
-    Calculate();
+    Anova({1, 1, 2, 2}, {3, 4, 6, 8});
     EXPECT_EQ(NewReportText().find("rows left out"), std::string::npos);
 }
 
@@ -396,13 +389,8 @@ TEST_F(TestDialogReports, AnovaWithoutAnyLevelIsRefused)
         {{1, 2, 3}, {kMissingValue, kMissingValue, kMissingValue, 4}},  // no valid value beside a level
     };
     for (const auto& c : cases) {
-        Put(1, c.groups, "g");
-        Put(2, c.values, "v");
-        Open(11353);
-        Pick(T::kList1, 1);
-        Pick(T::kList2, 2);
         platform::harness::ScriptedAsker asker;
-        const Rows rows = Calculate();
+        const Rows rows = Anova(c.groups, c.values);
         ASSERT_EQ(asker.Asked().size(), 1u);
         EXPECT_EQ(asker.Asked()[0].text, "Missing setting: cases with a whole-number grouping value. Sorry.");
         EXPECT_EQ(asker.Asked()[0].caption, "Warning");

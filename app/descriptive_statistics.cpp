@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "numeric/distributions.h"
+#include "numeric/text_functions.h"
 #include "platform/wait_cursor.h"
 
 bool DescriptiveStatistics::CmDescriptiveStatistics(BuiltinContext& ctx)
@@ -130,7 +131,7 @@ void DescriptiveStatistics::WriteCi95Table(BuiltinContext& ctx)
             continue;
         if (const long ones = static_cast<long>(std::count(v.begin(), v.end(), -1.0)); ones > 0)
             leftOut += Printf("Warning: values of %s left out of P-Kolmogorov because they are -1: %li<br>",
-                              ctx.ColumnName(column).c_str(), ones);
+                              HtmlEscape(ctx.ColumnName(column)).c_str(), ones);
         const StatRecord s = ctx.workspace.Describe(v, -1, -1, sel.MissingDefined, sel.MissingCode);
         if (!opened) {
             SendCtrlEnd(ctx.report);

@@ -110,6 +110,6 @@ void MainWindowAnalyses::RocOfColumns(int eventColumn, int firstPredictor, int s
         kTableData);
     ctx_.report.TableRow("", kTableClose);
     if (const long other = OtherEvents(event); other > 0)
-        ctx_.report.AppendStyled(Printf("Warning: cases left out because their event is neither 0 nor 1: %li<br>", other),
-                                 kReportWarning);
+        ctx_.report.AppendStyled(
+            Printf("Warning: cases left out because their event is neither 0 nor 1: %li<br>", other), kReportWarning);
 }

@@ -42,29 +42,20 @@ double MeanDeviation(const Series& values, double from)
     return n > 0 ? sum.Mean(n) : 0.0;
 }
 
-namespace {
-
-bool Counted(double x, const std::optional<double>& userMissing)
-{
-    return !IsMissing(x) && !(userMissing && x == *userMissing);
-}
-
-}  // namespace
-
 int MagnitudeScale(const Series& values, std::optional<double> userMissing)
 {
     double largest = 0;
     for (double x : values)
-        if (Counted(x, userMissing))
+        if (!IsMissing(x) && !(userMissing && x == *userMissing))
             largest = std::max(largest, std::fabs(x));
     return DescriptiveStatisticsKernels::MagnitudeScale(largest);
 }
 
-Series ScaledValues(const Series& values, int exponent, std::optional<double> userMissing)
+Series ScaledValues(const Series& values, int exponent)
 {
     Series scaled(values);
     for (double& x : scaled)
-        if (Counted(x, userMissing))
+        if (!IsMissing(x))
             x = std::ldexp(x, -exponent);
     return scaled;
 }

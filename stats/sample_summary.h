@@ -36,8 +36,8 @@ double MeanDeviation(const Series& values, double from);
 // any units, and means and spreads scale back exactly. MagnitudeScale gives
 // the exponent e to divide by (0 for ordinary values; missing values and the
 // user missing code do not count), ScaledValues the values times 2^-e with
-// missing values and the code left as they are, ScaleBack a summary of
-// scaled values in the units of the data.
+// missing values left as they are, ScaleBack a summary of scaled values in
+// the units of the data.
 int MagnitudeScale(const Series& values, std::optional<double> userMissing = std::nullopt);
-Series ScaledValues(const Series& values, int exponent, std::optional<double> userMissing = std::nullopt);
+Series ScaledValues(const Series& values, int exponent);
 void ScaleBack(SampleSummary& summary, int exponent);

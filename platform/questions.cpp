@@ -1,5 +1,6 @@
 #include "platform/questions.h"
 
+#include <QAbstractButton>
 #include <QCursor>
 #include <QFileDialog>
 #include <QMenu>
@@ -26,7 +27,8 @@ QWidget* OwnerWidget(Window* owner)
 }
 
 // A modal box of the toolkit that, as it closes, hands the keyboard on
-// before it disappears (see keyboard_handover.h).
+// before it disappears (see keyboard_handover.h). A message box closed by
+// one of its buttons does not pass through done: it says so by the signal.
 template <class Box>
 class KeyboardReturning : public Box {
 public:
@@ -41,6 +43,7 @@ public:
 int AskMessageBox(Window* owner, const Question& q)
 {
     KeyboardReturning<QMessageBox> box(OwnerWidget(owner));
+    QObject::connect(&box, &QMessageBox::buttonClicked, &box, [&box] { detail::HandOnKeyboard(&box); });
     box.setText(ToQString(q.text));
     box.setWindowTitle(ToQString(q.caption));
     switch (q.flags & MB_ICONMASK) {

@@ -5,11 +5,13 @@
 // cell), and once it is closed the main window has the keyboard again with
 // its commands enabled.
 
-#include <cmath>
+#include "numeric/TOutput.h"
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "numeric/TOutput.h"
 #include "platform/dialog.h"
 #include "platform/messages.h"
 #include "platform/resource_registry.h"
@@ -26,14 +28,21 @@ struct Pick {
     int item;
 };
 
-// A dialog, the menu command that opens it, the picks a run needs and the
-// button that runs it. Sheet columns: 0 "x", 1 "y" (a Henon series),
-// 2 "group", 3 "time", 4 "event".
+struct Typed {
+    int edit;
+    const char* text;
+};
+
+// A dialog, the menu command that opens it, the picks and settings a run
+// needs and the button that runs it. Sheet columns: 0 "x", 1 "y" (a Henon
+// series), 2 "group", 3 "time", 4 "event".
 struct KeyboardCase {
     int command;
     const char* name;
     std::vector<Pick> picks;
     int run;
+    std::vector<Typed> typed = {};
+    std::vector<int> toggled = {};  // check boxes flipped with Space
 };
 
 const std::vector<KeyboardCase>& Cases()
@@ -51,16 +60,17 @@ const std::vector<KeyboardCase>& Cases()
         {11302, "Multiple Regression", {{50032, 1}, {50037, 0}}, 50376},
         {11345, "Logistic Regression", {{50032, 4}, {50037, 0}}, platform::IDOK},
         {11354, "Cox Regression", {{50032, 4}, {50074, 3}, {50037, 0}}, 50133},
-        {10842, "D2-KQ7", {{50171, 0}}, 50378},
-        {11189, "Lyapunov", {{50303, 0}}, 50231},
+        {10842, "D2-KQ7", {{50171, 0}}, 50378, {{50391, "4"}, {50393, "1"}}},
+        {11189, "Lyapunov", {{50303, 0}}, 50231, {{50049, "2"}, {50044, "1"}, {50121, "5"}, {50073, "0.001"}, {50079, "0.5"}}},
         {11191, "Time-Lag", {{50056, 0}}, 50378},
         {11367, "Symbolic Dynamics", {{50056, 0}}, 50083},
         {11403, "Grammar Complexity", {{50056, 0}}, 50083},
         {11418, "Dynamic Complexity (Dranholt)", {{50056, 0}}, 50378},
-        {11169, "Recurrence Plots", {{50056, 0}}, 50378},
+        {11169, "Recurrence Plots", {{50056, 0}}, 50378, {}, {50239}},
         {11255, "Polynom Fitting", {{50032, 3}, {50037, 0}}, platform::IDOK},
-        {11237, "Prediction (Missing Data)", {{50074, 0}}, 50201},
-        {11259, "Create Time Series", {}, platform::IDOK},
+        {11237, "Prediction (Missing Data)", {{50074, 0}}, 50201,
+         {{50044, "1"}, {50107, "1"}, {50049, "2"}, {50055, "MISSING"}, {50060, "1"}, {50068, "0.5"}}},
+        {11259, "Create Time Series", {{50056, 0}}, platform::IDOK},
     };
     return cases;
 }
@@ -92,7 +102,7 @@ protected:
         ColumnStore& store = main->Sheet()->Store();
         Series x, y, group, time, event;
         double a = 0.1, b = 0.1;
-        for (int i = 0; i < 60; ++i) {
+        for (int i = 0; i < 200; ++i) {
             const double next = 1.0 - 1.4 * a * a + b;
             b = 0.3 * a;
             a = next;
@@ -248,10 +258,21 @@ TEST_F(DialogKeyboard, EveryAnalysisDialogWorksByKeyboardAlone)
         // Run on the short series by the keyboard: the keyboard stays on the
         // pressed button, a typed digit changes no sheet cell, Escape closes.
         std::vector<Series> beforeTyping;
+        const std::size_t reportBefore = main->Report()->Text().size();
+        const long columnsBefore = main->Sheet()->Store().GetNumColumns();
+        const std::size_t askedBefore = asker.Asked().size();
         OpenAndAct(c, [&](platform::Dialog& d) {
             for (const Pick& p : c.picks)
                 ASSERT_TRUE(platform::harness::PickListItem(d, p.list, p.item, platform::kControl))
                     << "list " << p.list << " item " << p.item;
+            for (const Typed& t : c.typed) {
+                d.SetDlgItemText(t.edit, "");
+                ASSERT_TRUE(platform::harness::TypeText(d, t.edit, t.text)) << "edit " << t.edit;
+            }
+            for (int box : c.toggled) {
+                ASSERT_TRUE(platform::harness::FocusControl(d, box));
+                PressKey(platform::VK_SPACE);
+            }
             ASSERT_TRUE(platform::harness::FocusControl(d, c.run));
             PressKey(platform::VK_SPACE);
             platform::harness::ProcessEvents(300);
@@ -265,6 +286,10 @@ TEST_F(DialogKeyboard, EveryAnalysisDialogWorksByKeyboardAlone)
             platform::harness::ProcessEvents();
             EXPECT_FALSE(IsOpen(&d)) << "Escape after the run left the dialog open";
         });
+        // The run computed: it was not refused, and it reported or stored something.
+        EXPECT_EQ(asker.Asked().size(), askedBefore) << asker.Asked().back().text;
+        EXPECT_TRUE(main->Report()->Text().size() > reportBefore || main->Sheet()->Store().GetNumColumns() > columnsBefore)
+            << "the run did nothing";
         if (!beforeTyping.empty()) {
             std::string committed;  // what the sheet's cell editor holds goes into the sheet
             main->Sheet()->GetCellText(1, 1, committed, 4, 1);

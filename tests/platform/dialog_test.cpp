@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QDialog>
+#include <QMessageBox>
 #include <QTimer>
 
 #include "layer_fixture.h"
@@ -279,6 +281,17 @@ TEST_F(DialogTest, OwnerIsActiveAgainAfterADialogCloses)
     FileDialogData file;
     file.title = "Open";
     EXPECT_FALSE(GetOpenFileName(owner.get(), file));
+    harness::ProcessEvents(20);
+    EXPECT_TRUE(harness::IsActive(*owner));
+
+    // A warning without an owner, answered with its OK button (which closes
+    // a message box without passing through reject or done): the window
+    // that had the keyboard before gets it back.
+    QTimer::singleShot(50, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            box->button(QMessageBox::Ok)->click();
+    });
+    EXPECT_EQ(MessageBox(nullptr, "Missing setting: something. Sorry.", "Warning", MB_OK | MB_ICONWARNING), IDOK);
     harness::ProcessEvents(20);
     EXPECT_TRUE(harness::IsActive(*owner));
 }

@@ -368,5 +368,38 @@ TEST_F(ScriptRunTest, WordProcessorCommandsPasteTheStatisticsOfTheReference)
               kStart + "Error Open - Syntax abgebrochen\r\n");
 }
 
+// A run that shows a progress window (the surrogates' here) and stores its
+// results as sheet columns leaves the main window with the keyboard, in the
+// sheet that took the columns: "&New Sheet" and the sheet's tool-bar buttons
+// are enabled at once, not only after a click into the sheet. A run that
+// leaves the sheet alone leaves the keyboard in the editor.
+TEST_F(ScriptRunTest, ARunThatFillsTheSheetLeavesItTheKeyboardAndItsCommands)
+{
+    Series x, y;
+    double a = 0.1, b = 0.1;
+    for (int i = 0; i < 100; ++i) {
+        const double next = 1.0 - 1.4 * a * a + b;
+        b = 0.3 * a;
+        a = next;
+        x.push_back(a);
+        y.push_back(b);
+    }
+    FillSheet({x, y});
+    TMyControlBar& bar = *app->ToolBar();
+    RunScript("Insert Data\r\n1  Datensatz\r\n{\r\n1.5\r\n}\r\n");
+    platform::harness::ProcessEvents(20);
+    EXPECT_TRUE(platform::harness::IsActive(*frame));
+    EXPECT_FALSE(Item(400).enabled);  // the keyboard is still in the editor
+
+    RunScript("Rosenstein\r\n1\r\n2\r\n1\r\n1\r\n10\r\n12\r\n1\r\n10\r\n3\r\n");
+    ASSERT_EQ(Store().GetNumColumns(), 4) << "the surrogates' columns";
+    platform::harness::ProcessEvents(20);
+    EXPECT_TRUE(platform::harness::IsActive(*frame));
+    EXPECT_TRUE(Item(400).enabled) << "\"&New Sheet\" is gray";
+    bar.IdleAction();
+    for (int id : {400, 11238, 403, 11241})
+        EXPECT_TRUE(bar.IsButtonEnabled(id)) << "tool-bar button " << id;
+}
+
 }  // namespace
 }  // namespace shelltest

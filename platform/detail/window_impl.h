@@ -117,7 +117,6 @@ void HoldRefusedButtonsEverywhere();
 void ReleaseRefusedButtons();
 void SetControlEnabled(QWidget* control, bool enable);
 
-
 // Runs a handler so that no exception escapes an event handler: the user
 // is told what went wrong in a message box.
 void RunGuarded(Window* owner, const std::function<void()>& fn);

@@ -5,12 +5,14 @@
 // cell), and once it is closed the main window has the keyboard again with
 // its commands enabled.
 
+#include "dimension/dimension_series.h"
 #include "numeric/TOutput.h"
 #include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "dimension/dimension_series.h"
 #include "numeric/TOutput.h"
 #include "platform/dialog.h"
 #include "platform/messages.h"
@@ -34,8 +36,8 @@ struct Typed {
 };
 
 // A dialog, the menu command that opens it, the picks and settings a run
-// needs and the button that runs it. Sheet columns: 0 "x", 1 "y" (a Henon
-// series), 2 "group", 3 "time", 4 "event".
+// needs and the button that runs it. Sheet columns: 0 "x", 1 "y" (two
+// pieces of a Henon series), 2 "group", 3 "time", 4 "event".
 struct KeyboardCase {
     int command;
     const char* name;
@@ -100,14 +102,9 @@ protected:
     {
         Start("-");
         ColumnStore& store = main->Sheet()->Store();
-        Series x, y, group, time, event;
-        double a = 0.1, b = 0.1;
+        const Series x = dimtest::Henon(200), y = dimtest::Henon(200, 1500);
+        Series group, time, event;
         for (int i = 0; i < 200; ++i) {
-            const double next = 1.0 - 1.4 * a * a + b;
-            b = 0.3 * a;
-            a = next;
-            x.push_back(a);
-            y.push_back(b);
             group.push_back(i % 2);
             time.push_back(i + 1);
             event.push_back(i % 3 != 0);

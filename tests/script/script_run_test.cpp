@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/shell_fixture.h"
+#include "dimension/dimension_series.h"
 #include "script_run_fixture.h"
 #include "numeric/TOutput.h"
 #include "numeric/data_folders.h"
@@ -375,16 +376,7 @@ TEST_F(ScriptRunTest, WordProcessorCommandsPasteTheStatisticsOfTheReference)
 // leaves the sheet alone leaves the keyboard in the editor.
 TEST_F(ScriptRunTest, ARunThatFillsTheSheetLeavesItTheKeyboardAndItsCommands)
 {
-    Series x, y;
-    double a = 0.1, b = 0.1;
-    for (int i = 0; i < 100; ++i) {
-        const double next = 1.0 - 1.4 * a * a + b;
-        b = 0.3 * a;
-        a = next;
-        x.push_back(a);
-        y.push_back(b);
-    }
-    FillSheet({x, y});
+    FillSheet({dimtest::Henon(100), dimtest::Henon(100, 1500)});
     TMyControlBar& bar = *app->ToolBar();
     RunScript("Insert Data\r\n1  Datensatz\r\n{\r\n1.5\r\n}\r\n");
     platform::harness::ProcessEvents(20);

@@ -173,12 +173,6 @@ int TVariableListBox::GetSelectedColumn(Series& series, int index, std::string* 
 void TVariableListBox::EvKeyDown(unsigned key, unsigned, unsigned modifiers)
 {
     using namespace platform;
-    // Tab, Enter and Escape belong to the dialog: the next control, the
-    // default button, closing.
-    if (key == VK_TAB || key == VK_RETURN || key == VK_ESCAPE) {
-        DefaultProcessing();
-        return;
-    }
     const bool ctrl = modifiers & kControl;
     const bool shift = modifiers & kShift;
     if (ctrl && key == 'C') {

@@ -19,11 +19,9 @@ public:
     {
         a = new TVariableListBox(this, kListA, sheet);
         b = new TVariableListBox(this, kListB, sheet);
-        Responses().Command(platform::IDOK, [this] { pressed = platform::IDOK; });
     }
     TVariableListBox* a;
     TVariableListBox* b;
-    int pressed = 0;  // the default button, which leaves the dialog open
 };
 
 class VariablePickerTest : public SheetWindowTest {
@@ -34,12 +32,10 @@ protected:
         platform::DialogTemplate t;
         t.id = kPickerDialog;
         t.caption = "Pick";
-        t.rect = {0, 0, 250, 120};
+        t.rect = {0, 0, 200, 120};
         const std::uint32_t style = platform::kMultipleSel | platform::kNotify | platform::kVScroll;
         t.controls = {{platform::ControlKind::ListBox, kListA, "", {5, 5, 90, 110}, style},
-                      {platform::ControlKind::ListBox, kListB, "", {105, 5, 90, 110}, style},
-                      {platform::ControlKind::PushButton, platform::IDOK, "OK", {205, 5, 40, 14},
-                       platform::kTabStop | platform::kDefault}};
+                      {platform::ControlKind::ListBox, kListB, "", {105, 5, 90, 110}, style}};
         platform::resources_registry::RegisterDialog(t);
     }
 
@@ -166,30 +162,6 @@ TEST_F(VariablePickerTest, KeysExtendMoveCopyAndPasteTheSelection)
     Pick(kListB, 4);
     platform::harness::PressKey('V', platform::kControl, d.b);
     EXPECT_EQ(d.b->GetSelIndexes(), (std::vector<int>{1, 6}));
-}
-
-// Tab and Shift+Tab leave the list for the dialog's next and previous
-// control, as in every dialog; the list keeps its selection. Enter presses
-// the default button and Escape closes the dialog.
-TEST_F(VariablePickerTest, TabEnterAndEscapeAreTheDialogs)
-{
-    Fill(1, {1});
-    Fill(2, {2});
-    PickerDialog& d = Open();
-    platform::harness::Activate(d);
-    Pick(kListA, 1);
-    ASSERT_TRUE(platform::harness::FocusControl(d, kListA));
-    platform::harness::PressKey(platform::VK_TAB, 0, d.a);
-    EXPECT_TRUE(d.b->HasFocus());
-    platform::harness::PressKey(platform::VK_TAB, platform::kShift, d.b);
-    EXPECT_TRUE(d.a->HasFocus());
-    EXPECT_EQ(d.a->GetSelIndexes(), (std::vector<int>{1}));
-
-    platform::harness::PressKey(platform::VK_RETURN, 0, d.a);
-    EXPECT_EQ(d.pressed, platform::IDOK);
-    EXPECT_TRUE(d.IsWindowVisible());
-    platform::harness::PressKey(platform::VK_ESCAPE, 0, d.a);
-    EXPECT_FALSE(d.IsWindowVisible());
 }
 
 TEST_F(VariablePickerTest, LeftDoubleClickLoadsTheNamesAgain)

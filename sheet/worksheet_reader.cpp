@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -347,21 +348,19 @@ WorkSheetReadStatus ReadInPlace(int fd, FilePieces& pieces, std::size_t rows, st
     if (outOfMemory)
         return WorkSheetReadStatus::NotEnoughMemory;
 
-    std::vector<std::vector<std::size_t>> lengths(count, std::vector<std::size_t>(width, 0));
     const auto parsed =
-        ParseEveryPiece(fd, pieces, firstColumn, bytesDone, showProgress, [&](std::size_t k, const FilePiece& piece) {
-            return PlacedCells(columns, piece.firstRow, piece.lineEnds + (piece.contentAfterLastLineEnd ? 1 : 0),
-                               lengths[k]);
+        ParseEveryPiece(fd, pieces, firstColumn, bytesDone, showProgress, [&](std::size_t, const FilePiece& piece) {
+            return PlacedCells(columns, piece.firstRow, piece.lineEnds + (piece.contentAfterLastLineEnd ? 1 : 0));
         });
     if (parsed != WorkSheetReadStatus::Ok)
         return parsed;
 
-    // Each column ends with its last cell, and holds no more room than
-    // that, as when it grew row by row.
-    eachColumn([&](Series& column, std::size_t c) {
-        std::size_t length = 0;
-        for (const auto& piece : lengths)
-            length = std::max(length, piece[c]);
+    // Each column ends with its last cell (no cell read is NaN), and holds
+    // no more room than that, as when it grew row by row.
+    eachColumn([&](Series& column, std::size_t) {
+        std::size_t length = column.size();
+        while (length > 0 && std::isnan(column[length - 1]))
+            --length;
         if (length < column.size()) {
             column.resize(length);
             column.shrink_to_fit();

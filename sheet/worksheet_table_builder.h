@@ -30,30 +30,27 @@ inline bool StartsWithNamesRow(unsigned char first)
 // promised, or it changed since its line ends were counted.
 class PlacedCells {
 public:
-    // The piece's rows are [firstRow, firstRow + rows) of the columns;
-    // lengths[c]: one past the last row of column c that this piece filled.
-    PlacedCells(std::vector<Series>& columns, std::size_t firstRow, std::size_t rows, std::vector<std::size_t>& lengths)
-        : columns_(columns), firstRow_(firstRow), rows_(rows), lengths_(lengths)
+    // The piece's rows are [firstRow, firstRow + rows) of the columns.
+    PlacedCells(std::vector<Series>& columns, std::size_t firstRow, std::size_t rows) : rows_(rows)
     {
+        pieceRows_.reserve(columns.size());
+        for (Series& column : columns)
+            pieceRows_.push_back(column.data() + firstRow);
     }
 
     bool Put(std::size_t row, std::size_t column, double value)
     {
-        if (column >= columns_.size() || row >= rows_)
+        if (column >= pieceRows_.size() || row >= rows_)
             return false;
-        const std::size_t at = firstRow_ + row;
-        columns_[column][at] = value;
-        lengths_[column] = at + 1;
+        pieceRows_[column][row] = value;
         return true;
     }
     void EndRow() {}
     void ReserveRows(std::size_t) {}
 
 private:
-    std::vector<Series>& columns_;
-    std::size_t firstRow_;
+    std::vector<double*> pieceRows_;  // each column's first row of the piece
     std::size_t rows_;
-    std::vector<std::size_t>& lengths_;
 };
 
 template <class Cells>

@@ -454,10 +454,11 @@ WorkSheetReadStatus WorkSheetReader::ReadInOnePass(std::FILE* file, unsigned lon
 // Cuts the data after the names row into pieces, one per worker thread,
 // and looks at each once: its line ends give every piece its first row.
 // When the file keeps the shape of its first lines (no row wider than the
-// widest of them), the columns are made ready for all rows and the workers
-// parse their pieces straight into them. Otherwise each worker parses its
-// piece into columns of its own, which are then joined in row order.
-// nullopt: read the file in one pass.
+// widest of them) and fills at least every other of those cells, the
+// columns are made ready for all rows and the workers parse their pieces
+// straight into them. Otherwise each worker parses its piece into columns
+// of its own, which are then joined in row order. nullopt: read the file in
+// one pass, also when its bytes changed after they were counted.
 std::optional<WorkSheetReadStatus> WorkSheetReader::ReadInBlocks(std::FILE* file, unsigned long long total,
                                                                  TextFileEncoding& encoding, WorkSheetTable& table,
                                                                  ProgressScope* progress) const

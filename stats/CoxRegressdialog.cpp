@@ -147,10 +147,14 @@ bool CoxRegressdialog::CoxRegressionRun()
         out.TableRow(data.names[j] + Format("\t[%i]\r\n", j + 1), kTableData);
     out.TableRow("", kTableClose);
     OrderForCox(data);
-    KernelProgress progress(this, "Cox Regression...");
-    settings.progress = [&progress](int percent) { progress.SetPosition(percent); };
+    KernelProgress progress(this, "Cox Regression...", KernelProgress::Buttons::kStop);
+    settings.progress = [&progress](int percent) {
+        progress.SetPosition(percent);
+        return progress.StopPressed();
+    };
     CoxBootstrapValidation(data, settings, report_);
-    return true;
+    // Stop ends the summary mode's further pairs too.
+    return !progress.StopPressed();
 }
 
 void CoxRegressdialog::CmStart()

@@ -509,7 +509,11 @@ CoxFitOutcome CoxFit(const CoxData& data, TOutput* report, const CoxFitOptions& 
         }
         // Concordance: predicted survival falls as lp rises, so lp orders the pairs.
         // The orders of the rows by time and by risk are the same in every repetition.
+        if (tick(0, 1, 80, 100))
+            return stopped();
         const CoxConcordancePairs pairs(data.time, data.status, fit.lp);
+        if (tick(0, 1, 80, 100))
+            return stopped();
         fit.cIndex.push_back(pairs.Concordance(nullptr));
         if (!options.bootTest) {
             Series rows(static_cast<std::size_t>(n)), drawn, counts(static_cast<std::size_t>(n));

@@ -8,10 +8,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cstdint>
 #include <ostream>
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -52,7 +52,6 @@ public:
     void Start()
     {
         last_ = Clock::now();
-        start_ = last_;
         largest_ = 0;
         watching_ = true;
     }
@@ -70,12 +69,11 @@ private:
         if (!watching_)
             return;
         const Clock::time_point now = Clock::now();
-        if (Seconds(now - last_) > 0.15) std::printf("GAP %.3f ending at %.3f\n", Seconds(now - last_), Seconds(now - start_));
         largest_ = std::max(largest_, Seconds(now - last_));
         last_ = now;
     }
     platform::Window window_{nullptr, "pump watch"};
-    Clock::time_point last_, start_;
+    Clock::time_point last_;
     double largest_ = 0;
     bool watching_ = false;
 };
@@ -120,6 +118,8 @@ struct LongRun {
     std::function<void(LongRunTest&)> prepare;
     // Runs the command once (returns when it has ended).
     std::function<void(LongRunTest&)> run;
+    // Where a command without a report writes its results (empty: the report).
+    std::function<std::string(LongRunTest&)> written = {};
 };
 
 class LongRunTest : public shelltest::ShellTest, public ::testing::WithParamInterface<LongRun> {
@@ -192,6 +192,8 @@ public:
     platform::Dialog* dialog = nullptr;
     std::string script;
     std::string folder;
+    std::string file;
+    std::string written;
 
 protected:
     void SetUp() override
@@ -217,10 +219,10 @@ TEST_P(LongRunTest, PumpsWhileRunningAndEndsSoonAtStop)
     row.run(*this);
     const double took = Seconds(Clock::now() - start);
     const double largestGap = gaps.Stop();
-    std::printf("TIMING %s took %.2f gap %.3f\n", row.name, took, largestGap);
     EXPECT_GE(took, 2.0) << "the workload should run for seconds";
     EXPECT_LT(largestGap, 0.5) << "ran " << took << " s";
-    EXPECT_EQ(Html().find(kStoppedRunNoteStart, from), std::string::npos);
+    auto since = [&](std::size_t at) { return row.written ? row.written(*this) : Html().substr(at); };
+    EXPECT_EQ(since(from).find(kStoppedRunNoteStart), std::string::npos);
 
     from = Html().size();
     {
@@ -229,9 +231,8 @@ TEST_P(LongRunTest, PumpsWhileRunningAndEndsSoonAtStop)
         const Clock::time_point ended = Clock::now();
         ASSERT_TRUE(StopAtFirstProgress::Pressed()) << "no progress dialog appeared";
         EXPECT_LT(Seconds(ended - StopAtFirstProgress::PressedAt()), 0.5);
-        std::printf("TIMING %s stop %.3f\n", row.name, Seconds(ended - StopAtFirstProgress::PressedAt()));
     }
-    EXPECT_NE(Html().find(kStoppedRunNoteStart, from), std::string::npos) << Html().substr(from);
+    EXPECT_NE(since(from).find(kStoppedRunNoteStart), std::string::npos) << since(from);
 }
 
 Series Henon(std::size_t n)
@@ -289,7 +290,7 @@ const LongRun kRuns[] = {
     {"GrammarScript",
      [](LongRunTest& t) {
          t.Put(1, "x", Digits(400));
-         t.SetScript("GrammarComplexity|1|1|-1|-1|12000|2|3");
+         t.SetScript("GrammarComplexity|1|1|-1|-1|15000|2|3");
      },
      [](LongRunTest& t) { t.RunScript(); }},
     {"GrammarDialog",
@@ -297,7 +298,7 @@ const LongRun kRuns[] = {
          t.Put(1, "x", Digits(400));
          t.Open(11403);
          t.Pick(50056, 0);
-         t.Type(50176, "12000");
+         t.Type(50176, "15000");
      },
      [](LongRunTest& t) { t.Press(50083); }},
     {"RecurrenceRandomSurrogates",
@@ -305,7 +306,7 @@ const LongRun kRuns[] = {
          t.Put(1, "x", Henon(1000));
          t.Open(11169);
          t.Pick(50056, 0);
-         t.Type(50380, "400");
+         t.Type(50380, "700");
      },
      [](LongRunTest& t) { t.Press(50412); }},
     {"SymbolicBootstraps",
@@ -313,12 +314,12 @@ const LongRun kRuns[] = {
          t.Put(1, "x", Digits(20000));
          t.Open(11367);
          t.Pick(50056, 0);
-         t.Type(50049, "2000");
+         t.Type(50049, "2400");
      },
      [](LongRunTest& t) { t.Press(50378); }},
     {"BdsMenu",
      [](LongRunTest& t) {
-         t.Put(1, "x", Henon(120000));
+         t.Put(1, "x", Henon(145000));
          t.Mark(1);
      },
      [](LongRunTest& t) { ASSERT_TRUE(t.main->SendCommand(11388)); }},
@@ -332,12 +333,12 @@ const LongRun kRuns[] = {
              t.Pick(50037, c, platform::kControl);
          t.Press(50084);  // stepwise
          t.Press(50090);  // bootstrap
-         t.Type(50100, "800");
+         t.Type(50100, "1250");
      },
      [](LongRunTest& t) { t.Press(50133); }},
     {"CoxFit",
      [](LongRunTest& t) {
-         PutSurvival(t, 400000);
+         PutSurvival(t, 300000);
          t.Open(11354);
          t.Pick(50032, 1);
          t.Pick(50074, 0);
@@ -347,7 +348,7 @@ const LongRun kRuns[] = {
      [](LongRunTest& t) { t.Press(50133); }},
     {"D2Dialog",
      [](LongRunTest& t) {
-         t.Put(1, "x", Henon(36000));
+         t.Put(1, "x", Henon(47000));
          t.Open(10842);
          t.Pick(50171, 0);
          t.Type(50393, "1");
@@ -381,14 +382,178 @@ const LongRun kRuns[] = {
          t.Open(11191);
          t.Pick(50056, 0);
          t.Tab(50373, 2);
-         t.Type(50044, "50");
+         t.Type(50044, "60");
          t.Type(50073, "2");
      },
      [](LongRunTest& t) { t.Press(50378); }},
+    {"GrammarPointwise",
+     [](LongRunTest& t) {
+         t.Put(1, "x", Digits(18000));
+         t.Open(11403);
+         t.Pick(50056, 0);
+         t.Type(50176, "3");
+         t.Type(50031, "100");
+         t.Type(50078, "1");
+     },
+     [](LongRunTest& t) { t.Press(50112); }},
+    {"RecurrenceFtSurrogates",
+     [](LongRunTest& t) {
+         t.Put(1, "x", Henon(1000));
+         t.Open(11169);
+         t.Pick(50056, 0);
+         t.Type(50380, "700");
+     },
+     [](LongRunTest& t) { t.Press(50413); }},
+    {"RecurrencePointwise",
+     [](LongRunTest& t) {
+         t.Put(1, "x", Henon(7000));
+         t.Open(11169);
+         t.Pick(50056, 0);
+         t.Type(50031, "300");
+         t.Type(50078, "1");
+     },
+     [](LongRunTest& t) { t.Press(50112); }},
+    {"SymbolicSurrogates",
+     [](LongRunTest& t) {
+         t.Put(1, "x", Digits(20000));
+         t.Open(11367);
+         t.Pick(50056, 0);
+         t.Type(50049, "350");
+     },
+     [](LongRunTest& t) { t.Press(50382); }},
+    {"SymbolicPointwise",
+     [](LongRunTest& t) {
+         t.Put(1, "x", Digits(550000));
+         t.Open(11367);
+         t.Pick(50056, 0);
+         t.Type(50031, "64");
+         t.Type(50078, "1");
+     },
+     [](LongRunTest& t) { t.Press(50112); }},
+    {"BdsMovingWindowScript",
+     [](LongRunTest& t) {
+         t.Put(1, "x", Henon(6000));
+         t.SetScript("BDS-MovingWindow|1|1|3|1500");
+     },
+     [](LongRunTest& t) { t.RunScript(); }},
+    {"BoxCounting",
+     [](LongRunTest& t) {
+         const Series x = Henon(200000);
+         t.file = t.folder + "/henon.dat";
+         std::ofstream out(t.file);
+         out.precision(17);
+         for (double v : x)
+             out << v << "\n";
+     },
+     [](LongRunTest& t) {
+         h::DialogScript script([&t](platform::Dialog& d) {
+             if (d.GetResourceId() != 50377)
+                 return;
+             d.SetDlgItemText(50381, t.file);
+             d.SetDlgItemText(50391, "2");
+             d.SetDlgItemText(50393, "1");
+             d.SetDlgItemText(50394, "1");
+             d.SetDlgItemText(50398, "40");
+             h::ClickControl(d, 50378);
+             t.written = h::ControlText(d, 50031);
+             d.CmOk();
+         });
+         t.main->SendCommand(11144);
+     },
+     [](LongRunTest& t) { return t.written; }},
+    {"LyapunovRosenstein",
+     [](LongRunTest& t) {
+         t.Put(1, "x", Henon(999999));
+         t.Open(11189);
+         t.Pick(50303, 0);
+         t.Tab(50373, 1);
+         t.Type(50049, "2");
+         t.Type(50044, "1");
+         t.Type(50115, "10");
+         t.Type(50121, "1500");
+         t.Type(50282, "0");
+         t.Type(50284, "8");
+     },
+     [](LongRunTest& t) { t.Press(50231); }},
+    {"LyapunovMovingWindow",
+     [](LongRunTest& t) {
+         t.Put(1, "x", Henon(34000));
+         t.Open(11189);
+         t.Pick(50303, 0);
+         t.Tab(50373, 1);
+         t.Type(50049, "2");
+         t.Type(50044, "1");
+         t.Type(50115, "10");
+         t.Type(50121, "20");
+         t.Type(50282, "0");
+         t.Type(50284, "8");
+         t.Type(50092, "1000");
+         t.Type(50101, "2");
+     },
+     [](LongRunTest& t) { t.Press(50201); }},
+    {"D2TestTimeLag",
+     [](LongRunTest& t) {
+         t.Put(1, "x", Henon(5000));
+         t.Open(10842);
+         t.Pick(50171, 0);
+         t.Type(50384, "2");
+         t.Type(50391, "5");
+         t.Tab(50373, 2);
+         t.Type(50198, "95");
+     },
+     [](LongRunTest& t) { t.Press(50155); }},
+    {"D2RandomSurrogates",
+     [](LongRunTest& t) {
+         t.Put(1, "x", Henon(5000));
+         t.Open(10842);
+         t.Pick(50171, 0);
+         t.Type(50384, "2");
+         t.Type(50391, "5");
+         t.Tab(50373, 2);
+         t.Type(50198, "80");
+     },
+     [](LongRunTest& t) { t.Press(50184); }},
+    {"KQ7",
+     [](LongRunTest& t) {
+         t.Put(1, "x", Henon(25000));
+         t.Open(10842);
+         t.Pick(50171, 0);
+         t.Type(50393, "1");
+         t.Type(50384, "2");
+         t.Type(50391, "5");
+         t.Press(50378);  // KQ7 takes its regions from a D2 run
+         t.Tab(50373, 1);
+         t.Type(50360, "1");
+     },
+     [](LongRunTest& t) { t.Press(50149); }},
+    {"MultipleRegressionBootstrap",
+     [](LongRunTest& t) {
+         PutSurvival(t, 20000);
+         t.Open(11302);
+         t.Pick(50032, 0);
+         for (int c : {2, 3, 4})
+             t.Pick(50037, c, platform::kControl);
+         t.Press(50099);  // forward
+         t.Press(50066);  // bootstrap
+         t.Type(50073, "400");
+     },
+     [](LongRunTest& t) { t.Press(50376); }},
+    {"LogisticBootstrap",
+     [](LongRunTest& t) { PutSurvival(t, 2000); },
+     [](LongRunTest& t) {
+         t.Open(11345);
+         t.Pick(50032, 1, platform::kControl);
+         for (int c : {2, 3, 4})
+             t.Pick(50037, c, platform::kControl);
+         t.Press(50072);  // stepwise
+         t.Press(50077);  // bootstrap
+         t.Type(50085, "130");
+         t.Press(platform::IDOK);
+     }},
     {"AutocorrelationMenu",
      [](LongRunTest& t) {
-         // The longest column the sheet holds takes under a second: four.
-         for (long c = 1; c <= 4; ++c) {
+         // The longest column the sheet holds takes under a second: five.
+         for (long c = 1; c <= 5; ++c) {
              t.Put(c, "x" + std::to_string(c), Henon(999999 - c));
              t.Mark(c);
          }

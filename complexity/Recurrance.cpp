@@ -82,13 +82,14 @@ void Recurrance::Start(Run run)
     RunDialogAnalysis(this, [this](bool on) { EnableChildren(on); }, [this, run] { Calculate(run); });
 }
 
-Recurrance::Measures Recurrance::Quantify(Series& series, double distance, int mode, bool bitmap, Series* rowCounts)
+Recurrance::Measures Recurrance::Quantify(Series& series, double distance, int mode, bool bitmap, Series* rowCounts,
+                                          const ProgressPoll& poll)
 {
     Measures m;
     auto& v = m.values;
-    workspace_->RecurrenceQuantification(series, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], m.radius,
-                                         spacingValue_, delayValue_, dimensionValue_, distance, mode, bitmap ? 1 : 0,
-                                         rowCounts);
+    m.stopped = !workspace_->RecurrenceQuantification(series, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8],
+                                                      m.radius, spacingValue_, delayValue_, dimensionValue_, distance,
+                                                      mode, bitmap ? 1 : 0, rowCounts, poll);
     return m;
 }
 
@@ -152,6 +153,7 @@ void Recurrance::Calculate(Run run)
                                                                               : 1;
 
     Measures whole;
+    RepetitionProgress wholeProgress(this, "Recurrence-Plot...", 100, NeedsProgress(1, n));
     if (run == Run::kWhole) {
         const bool bitmap = saveBitmap_->GetCheck() == platform::BF_CHECKED;
         // A cancelled save dialog ends the run: nothing is computed or written.
@@ -164,19 +166,23 @@ void Recurrance::Calculate(Run run)
                                               },
                                               standard.deliver});
         }
-        whole = Quantify(series_, distance, mode, bitmap, &results_);
+        whole = Quantify(series_, distance, mode, bitmap, &results_, wholeProgress.AsPoll());
         if (bitmap)
             RecurrenceKernels::SetPlotOutput({});
         if (cancelled)
             return;
     } else {
-        whole = Quantify(series_, distance, mode, false, nullptr);
+        whole = Quantify(series_, distance, mode, false, nullptr, wholeProgress.AsPoll());
     }
 
     SendCtrlEnd(*report_);
     report_->Heading(run == Run::kWhole ? "Recurrence-Plot Characteristics" : "Recurrence-Plot");
     if (gaps)
         report_->AppendStyled(kMissingDataWarning, kReportWarning);
+    if (whole.stopped) {
+        AppendStoppedRunNote(*report_, 0, 1, "quantifications");
+        return;
+    }
     if (whole.radius < 0) {
         report_->AppendStyled("<br>Recurrence characteristics not computable: no radius could be settled.<br>",
                               kReportWarning);

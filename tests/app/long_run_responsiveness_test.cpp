@@ -404,6 +404,20 @@ const LongRun kRuns[] = {
          t.Type(50380, "700");
      },
      [](LongRunTest& t) { t.Press(50413); }},
+    {"RecurrenceWhole",
+     [](LongRunTest& t) {
+         t.Put(1, "x", Henon(40000));
+         t.Open(11169);
+         t.Pick(50056, 0);
+         t.Press(50239);  // no plot bitmap, so no file question
+     },
+     [](LongRunTest& t) { t.Press(50378); }},
+    {"RecurrenceScript",
+     [](LongRunTest& t) {
+         t.Put(1, "x", Henon(40000));
+         t.SetScript("Recurrence-Plot Kennwerte|1|1|-1|1|1|3|0.05");
+     },
+     [](LongRunTest& t) { t.RunScript(); }},
     {"RecurrencePointwise",
      [](LongRunTest& t) {
          t.Put(1, "x", Henon(7000));

@@ -450,6 +450,24 @@ const LongRun kRuns[] = {
          t.SetScript("BDS-MovingWindow|1|1|3|1500");
      },
      [](LongRunTest& t) { t.RunScript(); }},
+    {"SmoothingScript",
+     [](LongRunTest& t) {
+         t.Put(1, "x", Henon(200000));
+         t.SetScript("Smoothing|1|450");
+     },
+     [](LongRunTest& t) { t.RunScript(); }},
+    {"PermutationEntropyWindowScript",
+     [](LongRunTest& t) {
+         t.Put(1, "x", Henon(100000));
+         t.SetScript("HPermutationGleitfenster|1|4|500|-1|0");
+     },
+     [](LongRunTest& t) { t.RunScript(); }},
+    {"PatternEntropyWindowScript",
+     [](LongRunTest& t) {
+         t.Put(1, "x", Henon(110000));
+         t.SetScript("TalmoEntropieGleitfenster|1|4|500|-1|0|0|1");
+     },
+     [](LongRunTest& t) { t.RunScript(); }},
     {"BoxCounting",
      [](LongRunTest& t) {
          const Series x = Henon(200000);

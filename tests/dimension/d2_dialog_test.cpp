@@ -351,6 +351,8 @@ TEST_F(D2DialogTest, CloseStopsARunAndClosesWhenIdle)
     KernelProgress::SetObserver(nullptr);
     EXPECT_EQ(refused, 1);  // the first refusal stopped the run at its next test
     EXPECT_EQ(Count(Html(), "<tr><td style=\"text-align: left;\"> 3"), 0);
+    // The empty result table does not stand without a word.
+    EXPECT_EQ(Count(Html(), "Run stopped by the user: 0 of 11 dimensions computed."), 1);
     EXPECT_TRUE(dialog->Idle());
     gStopRequested = 0;
     dialog->SetDeleteOnClose(false);

@@ -495,14 +495,14 @@ const LongRun kRuns[] = {
      [](LongRunTest& t) { return t.written; }},
     {"LyapunovRosenstein",
      [](LongRunTest& t) {
-         t.Put(1, "x", Henon(999999));
+         t.Put(1, "x", Henon(300000));
          t.Open(11189);
          t.Pick(50303, 0);
          t.Tab(50373, 1);
          t.Type(50049, "2");
          t.Type(50044, "1");
          t.Type(50115, "10");
-         t.Type(50121, "1500");
+         t.Type(50121, "5000");
          t.Type(50282, "0");
          t.Type(50284, "8");
      },
@@ -584,9 +584,9 @@ const LongRun kRuns[] = {
      }},
     {"AutocorrelationMenu",
      [](LongRunTest& t) {
-         // The longest column the sheet holds takes under a second: five.
-         for (long c = 1; c <= 5; ++c) {
-             t.Put(c, "x" + std::to_string(c), Henon(999999 - c));
+         // One column takes well under a second: ten of them.
+         for (long c = 1; c <= 10; ++c) {
+             t.Put(c, "x" + std::to_string(c), Henon(500000 - c));
              t.Mark(c);
          }
      },

@@ -8,16 +8,16 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdint>
-#include <ostream>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "app/shell_fixture.h"
+#include "dimension/dimension_series.h"
 #include "numeric/TFort.h"
 #include "numeric/TOutput.h"
 #include "numeric/kernel_progress.h"
@@ -26,9 +26,8 @@
 #include "platform/dialog.h"
 #include "platform/test_harness.h"
 #include "platform/window.h"
-#include "script/Syntax.h"
+#include "script/script_run_fixture.h"
 #include "sheet/THexdraVer6Window.h"
-#include "support/test_support.h"
 
 namespace {
 
@@ -122,11 +121,10 @@ struct LongRun {
     std::function<std::string(LongRunTest&)> written = {};
 };
 
-class LongRunTest : public shelltest::ShellTest, public ::testing::WithParamInterface<LongRun> {
+class LongRunTest : public shelltest::ScriptRunTest, public ::testing::WithParamInterface<LongRun> {
 public:
     using ShellTest::main;
-    ColumnStore& Store() { return main->Sheet()->Store(); }
-
+    using ScriptRunTest::folder;
     void Put(long column, const std::string& name, const Series& values)
     {
         Store().AddColumn(values, name.c_str(), 0);
@@ -177,32 +175,37 @@ public:
             text.replace(at, 1, "\r\n");
         script = text + "\r\n";
     }
-    void RunScript()
+    void RunScript() { ScriptRunTest::RunScript(script); }
+
+    // The nearest-neighbour page of the Lyapunov dialog: m 2, tau 1,
+    // Theiler 10, the evolution given, fit over steps 0 .. 7.
+    void RosensteinSettings(const char* evolution)
     {
-        main->ScriptEditor()->SetText(script);
-        h::Activate(*frame);
-        h::ProcessEvents();
-        main->ScriptEditor()->SetFocus();
-        app->ToolBar()->IdleAction();
-        ASSERT_TRUE(app->ToolBar()->PressButton(Syntax::kRunCommand));
+        Pick(50303, 0);
+        Tab(50373, 1);
+        Type(50049, "2");
+        Type(50044, "1");
+        Type(50115, "10");
+        Type(50121, evolution);
+        Type(50282, "0");
+        Type(50284, "8");
+    }
+    // The D2 dialog on the first column with the dimensions given (delay
+    // empty: the run that needs one gets it itself).
+    void D2Settings(const char* first, const char* last)
+    {
+        Open(10842);
+        Pick(50171, 0);
+        Type(50384, first);
+        Type(50391, last);
     }
 
     const std::string& Html() { return main->Report()->Text(); }
 
     platform::Dialog* dialog = nullptr;
     std::string script;
-    std::string folder;
     std::string file;
     std::string written;
-
-protected:
-    void SetUp() override
-    {
-        ShellTest::SetUp();
-        folder = testsupport::MakeTempFolder("long_runs");
-        setenv("ZELVOX_DOCUMENTS_DIR", folder.c_str(), 1);
-        Start("-");
-    }
 };
 
 TEST_P(LongRunTest, PumpsWhileRunningAndEndsSoonAtStop)
@@ -233,20 +236,6 @@ TEST_P(LongRunTest, PumpsWhileRunningAndEndsSoonAtStop)
         EXPECT_LT(Seconds(ended - StopAtFirstProgress::PressedAt()), 0.5);
     }
     EXPECT_NE(since(from).find(kStoppedRunNoteStart), std::string::npos) << since(from);
-}
-
-Series Henon(std::size_t n)
-{
-    Series x;
-    double a = 0.1, b = 0.1;
-    for (std::size_t i = 0; i < n + 100; ++i) {
-        const double next = 1 - 1.4 * a * a + b;
-        b = 0.3 * a;
-        a = next;
-        if (i >= 100)
-            x.push_back(a);
-    }
-    return x;
 }
 
 // Whole numbers 0..9 of a logistic map: symbols for the grammar and entropies.
@@ -303,7 +292,7 @@ const LongRun kRuns[] = {
      [](LongRunTest& t) { t.Press(50083); }},
     {"RecurrenceRandomSurrogates",
      [](LongRunTest& t) {
-         t.Put(1, "x", Henon(1000));
+         t.Put(1, "x", dimtest::Henon(1000));
          t.Open(11169);
          t.Pick(50056, 0);
          t.Type(50380, "700");
@@ -319,7 +308,7 @@ const LongRun kRuns[] = {
      [](LongRunTest& t) { t.Press(50378); }},
     {"BdsMenu",
      [](LongRunTest& t) {
-         t.Put(1, "x", Henon(145000));
+         t.Put(1, "x", dimtest::Henon(145000));
          t.Mark(1);
      },
      [](LongRunTest& t) { ASSERT_TRUE(t.main->SendCommand(11388)); }},
@@ -348,29 +337,26 @@ const LongRun kRuns[] = {
      [](LongRunTest& t) { t.Press(50133); }},
     {"D2Dialog",
      [](LongRunTest& t) {
-         t.Put(1, "x", Henon(47000));
-         t.Open(10842);
-         t.Pick(50171, 0);
+         t.Put(1, "x", dimtest::Henon(47000));
+         t.D2Settings("2", "10");
          t.Type(50393, "1");
-         t.Type(50384, "2");
-         t.Type(50391, "10");
      },
      [](LongRunTest& t) { t.Press(50378); }},
     {"D2MovingWindowScript",
      [](LongRunTest& t) {
-         t.Put(1, "x", Henon(1400));
+         t.Put(1, "x", dimtest::Henon(1400));
          t.SetScript("D2MovingWindow|1|2|4|1000|1");
      },
      [](LongRunTest& t) { t.RunScript(); }},
     {"RosensteinScript",
      [](LongRunTest& t) {
-         t.Put(1, "x", Henon(3000));
+         t.Put(1, "x", dimtest::Henon(3000));
          t.SetScript("Rosenstein|1|2|1|1|10|12|1|10|1000");
      },
      [](LongRunTest& t) { t.RunScript(); }},
     {"TimeLagMutualInformation",
      [](LongRunTest& t) {
-         t.Put(1, "x", Henon(200000));
+         t.Put(1, "x", dimtest::Henon(200000));
          t.Open(11191);
          t.Pick(50056, 0);
          t.Type(50044, "100");
@@ -378,7 +364,7 @@ const LongRun kRuns[] = {
      [](LongRunTest& t) { t.Press(50378); }},
     {"TimeLagCorrelationIntegral",
      [](LongRunTest& t) {
-         t.Put(1, "x", Henon(12000));
+         t.Put(1, "x", dimtest::Henon(12000));
          t.Open(11191);
          t.Pick(50056, 0);
          t.Tab(50373, 2);
@@ -398,7 +384,7 @@ const LongRun kRuns[] = {
      [](LongRunTest& t) { t.Press(50112); }},
     {"RecurrenceFtSurrogates",
      [](LongRunTest& t) {
-         t.Put(1, "x", Henon(1000));
+         t.Put(1, "x", dimtest::Henon(1000));
          t.Open(11169);
          t.Pick(50056, 0);
          t.Type(50380, "700");
@@ -406,7 +392,7 @@ const LongRun kRuns[] = {
      [](LongRunTest& t) { t.Press(50413); }},
     {"RecurrenceWhole",
      [](LongRunTest& t) {
-         t.Put(1, "x", Henon(40000));
+         t.Put(1, "x", dimtest::Henon(40000));
          t.Open(11169);
          t.Pick(50056, 0);
          t.Press(50239);  // no plot bitmap, so no file question
@@ -414,13 +400,13 @@ const LongRun kRuns[] = {
      [](LongRunTest& t) { t.Press(50378); }},
     {"RecurrenceScript",
      [](LongRunTest& t) {
-         t.Put(1, "x", Henon(40000));
+         t.Put(1, "x", dimtest::Henon(40000));
          t.SetScript("Recurrence-Plot Kennwerte|1|1|-1|1|1|3|0.05");
      },
      [](LongRunTest& t) { t.RunScript(); }},
     {"RecurrencePointwise",
      [](LongRunTest& t) {
-         t.Put(1, "x", Henon(7000));
+         t.Put(1, "x", dimtest::Henon(7000));
          t.Open(11169);
          t.Pick(50056, 0);
          t.Type(50031, "300");
@@ -446,31 +432,31 @@ const LongRun kRuns[] = {
      [](LongRunTest& t) { t.Press(50112); }},
     {"BdsMovingWindowScript",
      [](LongRunTest& t) {
-         t.Put(1, "x", Henon(6000));
+         t.Put(1, "x", dimtest::Henon(6000));
          t.SetScript("BDS-MovingWindow|1|1|3|1500");
      },
      [](LongRunTest& t) { t.RunScript(); }},
     {"SmoothingScript",
      [](LongRunTest& t) {
-         t.Put(1, "x", Henon(200000));
+         t.Put(1, "x", dimtest::Henon(200000));
          t.SetScript("Smoothing|1|450");
      },
      [](LongRunTest& t) { t.RunScript(); }},
     {"PermutationEntropyWindowScript",
      [](LongRunTest& t) {
-         t.Put(1, "x", Henon(100000));
+         t.Put(1, "x", dimtest::Henon(100000));
          t.SetScript("HPermutationGleitfenster|1|4|500|-1|0");
      },
      [](LongRunTest& t) { t.RunScript(); }},
     {"PatternEntropyWindowScript",
      [](LongRunTest& t) {
-         t.Put(1, "x", Henon(110000));
+         t.Put(1, "x", dimtest::Henon(110000));
          t.SetScript("TalmoEntropieGleitfenster|1|4|500|-1|0|0|1");
      },
      [](LongRunTest& t) { t.RunScript(); }},
     {"BoxCounting",
      [](LongRunTest& t) {
-         const Series x = Henon(200000);
+         const Series x = dimtest::Henon(200000);
          t.file = t.folder + "/henon.dat";
          std::ofstream out(t.file);
          out.precision(17);
@@ -495,64 +481,41 @@ const LongRun kRuns[] = {
      [](LongRunTest& t) { return t.written; }},
     {"LyapunovRosenstein",
      [](LongRunTest& t) {
-         t.Put(1, "x", Henon(300000));
+         t.Put(1, "x", dimtest::Henon(300000));
          t.Open(11189);
-         t.Pick(50303, 0);
-         t.Tab(50373, 1);
-         t.Type(50049, "2");
-         t.Type(50044, "1");
-         t.Type(50115, "10");
-         t.Type(50121, "5000");
-         t.Type(50282, "0");
-         t.Type(50284, "8");
+         t.RosensteinSettings("8000");
      },
      [](LongRunTest& t) { t.Press(50231); }},
     {"LyapunovMovingWindow",
      [](LongRunTest& t) {
-         t.Put(1, "x", Henon(34000));
+         t.Put(1, "x", dimtest::Henon(34000));
          t.Open(11189);
-         t.Pick(50303, 0);
-         t.Tab(50373, 1);
-         t.Type(50049, "2");
-         t.Type(50044, "1");
-         t.Type(50115, "10");
-         t.Type(50121, "20");
-         t.Type(50282, "0");
-         t.Type(50284, "8");
+         t.RosensteinSettings("20");
          t.Type(50092, "1000");
          t.Type(50101, "2");
      },
      [](LongRunTest& t) { t.Press(50201); }},
     {"D2TestTimeLag",
      [](LongRunTest& t) {
-         t.Put(1, "x", Henon(5000));
-         t.Open(10842);
-         t.Pick(50171, 0);
-         t.Type(50384, "2");
-         t.Type(50391, "5");
+         t.Put(1, "x", dimtest::Henon(5000));
+         t.D2Settings("2", "5");
          t.Tab(50373, 2);
          t.Type(50198, "95");
      },
      [](LongRunTest& t) { t.Press(50155); }},
     {"D2RandomSurrogates",
      [](LongRunTest& t) {
-         t.Put(1, "x", Henon(5000));
-         t.Open(10842);
-         t.Pick(50171, 0);
-         t.Type(50384, "2");
-         t.Type(50391, "5");
+         t.Put(1, "x", dimtest::Henon(5000));
+         t.D2Settings("2", "5");
          t.Tab(50373, 2);
          t.Type(50198, "80");
      },
      [](LongRunTest& t) { t.Press(50184); }},
     {"KQ7",
      [](LongRunTest& t) {
-         t.Put(1, "x", Henon(25000));
-         t.Open(10842);
-         t.Pick(50171, 0);
+         t.Put(1, "x", dimtest::Henon(25000));
+         t.D2Settings("2", "5");
          t.Type(50393, "1");
-         t.Type(50384, "2");
-         t.Type(50391, "5");
          t.Press(50378);  // KQ7 takes its regions from a D2 run
          t.Tab(50373, 1);
          t.Type(50360, "1");
@@ -586,7 +549,7 @@ const LongRun kRuns[] = {
      [](LongRunTest& t) {
          // One column takes well under a second: ten of them.
          for (long c = 1; c <= 10; ++c) {
-             t.Put(c, "x" + std::to_string(c), Henon(500000 - c));
+             t.Put(c, "x" + std::to_string(c), dimtest::Henon(500000 - c));
              t.Mark(c);
          }
      },

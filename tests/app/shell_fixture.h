@@ -54,6 +54,17 @@ protected:
 
     platform::MenuItemState Item(int id) { return frame->QueryMenuItem(id); }
 
+    ColumnStore& Store() { return main->Sheet()->Store(); }
+
+    // Column c (1-based) named name holds values from its first row on.
+    void Put(long column, const std::string& name, const Series& values)
+    {
+        for (std::size_t i = 0; i < values.size(); ++i)
+            Store().SetCell(static_cast<long>(i), column - 1, values[i]);
+        Store().SetColumnName(column, name);
+        main->Sheet()->RefreshGrid();
+    }
+
     std::unique_ptr<TKq7App> app;
     TSDIDecFrame* frame = nullptr;
     TKq7Window* main = nullptr;

@@ -2,15 +2,16 @@
 # accuracy R reaches on them, for tests/app/accuracy_on_nist_data_test.cpp.
 # Run: Rscript make_nist_accuracy_reference.R > nist_accuracy_reference.csv
 #
-# Columns: dataset, quantity, certified, r_value, r_lre, exact_lre.
+# Columns: dataset, quantity, certified, r_value, r_lre, exact_lre, exact.
 #   quantity "data.<name>": the data in the column certified, values
 #   separated by blanks (the other columns empty);
 #   any other quantity: the certified value, R's own result for it and its
-#   log relative error (LRE, correct significant digits, capped at 15), and
-#   the LRE of the exact result for the data as the program holds them
+#   log relative error (LRE, correct significant digits, capped at 15), the
+#   LRE of the exact result for the data as the program holds them
 #   (decimal data rounded to doubles, solved in rational arithmetic with
-#   the gmp package): no method can be expected to get closer to the
-#   certified value than that, so R's LRE above it is luck.
+#   the gmp package) and that exact result itself: no method can be
+#   expected to get closer to the certified value than that, so R's LRE
+#   above it is luck.
 # The data and certified values are typed in from the published StRD tables
 # (15 significant digits); the script checks them against R's own copy of
 # the Longley data, against the construction rules of the Wampler sets and
@@ -37,7 +38,8 @@ add <- function(set, item, value, r_value = NA, exact = NA) {
     dataset = set, quantity = item, certified = value,
     r_value = if (is.na(r_value)) "" else sprintf("%.17g", r_value),
     r_lre = if (is.na(r_value)) "" else cell(lre(r_value, certified)),
-    exact_lre = if (is.na(exact)) "" else cell(lre(exact, certified)))
+    exact_lre = if (is.na(exact)) "" else cell(lre(exact, certified)),
+    exact = if (is.na(exact)) "" else sprintf("%.17g", exact))
 }
 
 # Least squares of y on the columns of X (intercept first) in exact
@@ -274,6 +276,87 @@ for (set in names(numacc)) {
   add(set, "gradient_slope", sprintf("%.17g", line[["slope"]]), fit[[2]], e$gradient_slope)
   add(set, "gradient_intercept", sprintf("%.17g", line[["intercept"]]), fit[[1]], e$gradient_intercept)
   add(set, "gradient_r", sprintf("%.17g", line[["r"]]), cor(t, x), e$gradient_r)
+}
+
+## SmLs01 to SmLs09: one-factor analysis of variance, built by rule. Nine
+## groups with the means 1.4, 1.3, 1.5, 1.3, 1.5, 1.3, 1.5, 1.3, 1.5 plus an
+## offset; each group holds its mean, then (n - 1) / 2 pairs of (mean - 0.1,
+## mean + 0.1). The values are the decimal texts a user types, read as
+## doubles ("data.levels": mean, low, high of each group in turn; "data.n":
+## values per group). Certified: between and within sums of squares and mean
+## squares, F and R^2; the total sum of squares, the total variance
+## (over N - 1) and p = P(F_8,df > F) are derived from them.
+smls <- list(SmLs01 = c(21, 0), SmLs02 = c(201, 0), SmLs03 = c(2001, 0),
+             SmLs04 = c(21, 1e6), SmLs05 = c(201, 1e6), SmLs06 = c(2001, 1e6),
+             SmLs07 = c(21, 1e12), SmLs08 = c(201, 1e12), SmLs09 = c(2001, 1e12))
+smls_certified <- list(
+  "21" = c(between_ss = "1.68", between_ms = "0.21", f = "21", within_ss = "1.8",
+           within_ms = "0.01", r2 = "0.482758620689655"),
+  "201" = c(between_ss = "16.08", between_ms = "2.01", f = "201", within_ss = "18",
+            within_ms = "0.01", r2 = "0.471830985915493"),
+  "2001" = c(between_ss = "160.08", between_ms = "20.01", f = "2001", within_ss = "180",
+             within_ms = "0.01", r2 = "0.470712773465067"))
+smls_tenths <- c(14, 13, 15, 13, 15, 13, 15, 13, 15)  # the group means in tenths
+
+# The decimal text of offset + tenths / 10 (tenths a whole number).
+decimal_text <- function(offset, tenths) sprintf("%.0f.%d", offset + tenths %/% 10, tenths %% 10)
+
+# Sums of squares of the one-factor model in rational arithmetic.
+exact_anova <- function(g, y) {
+  q <- as.bigq(y)
+  grand <- sum(q) / length(q)
+  between <- as.bigq(0); within <- as.bigq(0)
+  for (l in sort(unique(g))) {
+    v <- q[g == l]
+    m <- sum(v) / length(v)
+    between <- between + length(v) * (m - grand)^2
+    within <- within + sum((v - m)^2)
+  }
+  list(between = between, within = within)
+}
+
+for (set in names(smls)) {
+  n <- smls[[set]][1]; offset <- smls[[set]][2]; k <- length(smls_tenths)
+  cert <- smls_certified[[as.character(n)]]
+  levels <- unlist(lapply(smls_tenths, function(t) as.numeric(decimal_text(offset, c(t, t - 1, t + 1)))))
+  # Each double is the one nearest its decimal text.
+  texts <- unlist(lapply(smls_tenths, function(t) decimal_text(offset, c(t, t - 1, t + 1))))
+  for (i in seq_along(levels)) {
+    parts <- strsplit(texts[i], ".", fixed = TRUE)[[1]]
+    decimal <- as.bigq(as.bigz(parts[1])) + as.bigq(as.integer(parts[2]), 10)
+    half_ulp <- as.bigq(2)^(floor(log2(abs(levels[i]))) - 53)
+    if (abs(as.bigq(levels[i]) - decimal) > half_ulp) stop(paste(set, "value", texts[i], "is not rounded to nearest"))
+  }
+  g <- rep(seq_len(k), each = n)
+  y <- unlist(lapply(seq_len(k), function(l) {
+    v <- levels[3 * (l - 1) + 1:3]
+    c(v[1], rep(v[2:3], (n - 1) / 2))
+  }))
+  # The construction rule gives back the certified values.
+  u <- unlist(lapply(smls_tenths, function(t) c(t, rep(c(t - 1, t + 1), (n - 1) / 2))))
+  rule <- exact_anova(g, as.bigq(u, 10))
+  stopifnot_close(as.double(rule$between), num(cert[["between_ss"]]), 1e-15, paste(set, "between SS of the rule"))
+  stopifnot_close(as.double(rule$within), num(cert[["within_ss"]]), 1e-15, paste(set, "within SS of the rule"))
+
+  df_between <- k - 1; df_within <- k * (n - 1); total_df <- k * n - 1
+  a <- suppressWarnings(anova(lm(y ~ factor(g))))  # "essentially perfect fit" on SmLs07..09
+  r_between <- a[["Sum Sq"]][1]; r_within <- a[["Sum Sq"]][2]
+  e <- exact_anova(g, y)
+  e_total <- e$between + e$within
+  ex <- list(between_ss = as.double(e$between), between_ms = as.double(e$between / df_between),
+             f = as.double((e$between / df_between) / (e$within / df_within)),
+             within_ss = as.double(e$within), within_ms = as.double(e$within / df_within),
+             r2 = as.double(e$between / e_total))
+  rv <- list(between_ss = r_between, between_ms = a[["Mean Sq"]][1], f = a[["F value"]][1],
+             within_ss = r_within, within_ms = a[["Mean Sq"]][2], r2 = r_between / (r_between + r_within))
+  add_data(set, "levels", sprintf("%.17g", levels))
+  add_data(set, "n", n)
+  for (item in names(cert)) add(set, item, cert[[item]], rv[[item]], ex[[item]])
+  total <- num(cert[["between_ss"]]) + num(cert[["within_ss"]])
+  add(set, "total_ss", sprintf("%.17g", total), r_between + r_within, as.double(e_total))
+  add(set, "total_ms", sprintf("%.17g", total / total_df), var(y), as.double(e_total / total_df))
+  add(set, "p", sprintf("%.17g", pf(num(cert[["f"]]), df_between, df_within, lower.tail = FALSE)),
+      a[["Pr(>F)"]][1], pf(ex$f, df_between, df_within, lower.tail = FALSE))
 }
 
 cat("# made by make_nist_accuracy_reference.R with", R.version.string, "\n")

@@ -344,7 +344,7 @@ const LongRun kRuns[] = {
      [](LongRunTest& t) { t.Press(50378); }},
     {"D2MovingWindowScript",
      [](LongRunTest& t) {
-         t.Put(1, "x", dimtest::Henon(1400));
+         t.Put(1, "x", dimtest::Henon(1600));
          t.SetScript("D2MovingWindow|1|2|4|1000|1");
      },
      [](LongRunTest& t) { t.RunScript(); }},
@@ -368,13 +368,13 @@ const LongRun kRuns[] = {
          t.Open(11191);
          t.Pick(50056, 0);
          t.Tab(50373, 2);
-         t.Type(50044, "60");
+         t.Type(50044, "80");
          t.Type(50073, "2");
      },
      [](LongRunTest& t) { t.Press(50378); }},
     {"GrammarPointwise",
      [](LongRunTest& t) {
-         t.Put(1, "x", Digits(18000));
+         t.Put(1, "x", Digits(20000));
          t.Open(11403);
          t.Pick(50056, 0);
          t.Type(50176, "3");
@@ -418,7 +418,7 @@ const LongRun kRuns[] = {
          t.Put(1, "x", Digits(20000));
          t.Open(11367);
          t.Pick(50056, 0);
-         t.Type(50049, "350");
+         t.Type(50049, "400");
      },
      [](LongRunTest& t) { t.Press(50382); }},
     {"SymbolicPointwise",
@@ -450,7 +450,7 @@ const LongRun kRuns[] = {
      [](LongRunTest& t) { t.RunScript(); }},
     {"PatternEntropyWindowScript",
      [](LongRunTest& t) {
-         t.Put(1, "x", dimtest::Henon(110000));
+         t.Put(1, "x", dimtest::Henon(120000));
          t.SetScript("TalmoEntropieGleitfenster|1|4|500|-1|0|0|1");
      },
      [](LongRunTest& t) { t.RunScript(); }},
@@ -500,7 +500,7 @@ const LongRun kRuns[] = {
          t.Put(1, "x", dimtest::Henon(5000));
          t.D2Settings("2", "5");
          t.Tab(50373, 2);
-         t.Type(50198, "95");
+         t.Type(50198, "110");
      },
      [](LongRunTest& t) { t.Press(50155); }},
     {"D2RandomSurrogates",
@@ -513,7 +513,7 @@ const LongRun kRuns[] = {
      [](LongRunTest& t) { t.Press(50184); }},
     {"KQ7",
      [](LongRunTest& t) {
-         t.Put(1, "x", dimtest::Henon(25000));
+         t.Put(1, "x", dimtest::Henon(28000));
          t.D2Settings("2", "5");
          t.Type(50393, "1");
          t.Press(50378);  // KQ7 takes its regions from a D2 run
@@ -530,7 +530,7 @@ const LongRun kRuns[] = {
              t.Pick(50037, c, platform::kControl);
          t.Press(50099);  // forward
          t.Press(50066);  // bootstrap
-         t.Type(50073, "400");
+         t.Type(50073, "500");
      },
      [](LongRunTest& t) { t.Press(50376); }},
     {"LogisticBootstrap",

@@ -545,6 +545,19 @@ const LongRun kRuns[] = {
          t.Type(50085, "130");
          t.Press(platform::IDOK);
      }},
+    {"RocMenu",
+     [](LongRunTest& t) { PutSurvival(t, 40000); },
+     [](LongRunTest& t) {
+         h::DialogScript answer([](platform::Dialog& d) {
+             if (d.GetResourceId() != 50026)
+                 return;
+             h::PickListItem(d, 50032, 1);  // event: the status column
+             h::PickListItem(d, 50037, 2);
+             h::PickListItem(d, 50108, 3);
+             h::ClickControl(d, platform::IDOK);
+         });
+         ASSERT_TRUE(t.main->SendCommand(11363));
+     }},
     {"AutocorrelationMenu",
      [](LongRunTest& t) {
          // One column takes well under a second: ten of them.

@@ -707,7 +707,7 @@ void Testverfahren::RunFourFields()
                  kTableData);
     out.TableRow("", kTableClose);
 
-    out.AppendStyled(Format("Percentage of expected frequencies < 5 is %.0lf%%", 25.0 * r.expectedBelowFive),
+    out.AppendStyled(Format("Percentage of expected frequencies &lt; 5 is %.0lf%%", 25.0 * r.expectedBelowFive),
                      kReportInformation);
     if (r.expectedBelowFive != 0)
         out.AppendStyled("Caution with the interpretation of the chi-square test!", kReportWarning);

@@ -1,9 +1,10 @@
 // Accuracy on NIST's Statistical Reference Datasets (NumAcc1 to NumAcc4,
-// Longley, Wampler1, Wampler2 and SmLs01 to SmLs09), through the kernels and
-// the commands users run. For every certified value, the log relative error (LRE: the
-// number of correct significant digits, at most 15) that the program's double
-// reaches is held to R's LRE on the same data less one digit; and every cell a
-// command prints carries the certified value to its last printed digit.
+// Longley, Wampler1, Wampler2, Filip and SmLs01 to SmLs09), through the
+// kernels and the commands users run. For every certified value, the log
+// relative error (LRE: the number of correct significant digits, at most 15)
+// that the program's double reaches is held to R's LRE on the same data less
+// one digit; and every cell a command prints carries the certified value to
+// its last printed digit.
 // Where decimal data rounded to doubles move the exact answer itself away
 // from the certified value, R's digits beyond that answer's are luck: the
 // bound is then the exact answer's LRE less one digit, and a printed cell
@@ -101,8 +102,9 @@ double Lre(double actual, double certified)
 
 using Values = std::map<std::string, double>;
 
-// Each value's LRE against the bound; the table goes to the output.
-void ExpectDigits(const std::string& route, const std::string& set, const Values& values)
+// Each value's LRE against the bound (and at least `floor` digits); the
+// table goes to the output.
+void ExpectDigits(const std::string& route, const std::string& set, const Values& values, double floor = 0)
 {
     ASSERT_FALSE(values.empty()) << route << ' ' << set;
     for (const auto& [item, actual] : values) {
@@ -111,7 +113,8 @@ void ExpectDigits(const std::string& route, const std::string& set, const Values
         const double lre = Lre(actual, c.value);
         std::printf("LRE %-26s %-9s %-3s %5.2f  (R %5.2f, exact %5.2f)\n", route.c_str(), set.c_str(), item.c_str(),
                     lre, c.rLre, c.exactLre);
-        EXPECT_GE(lre, c.Bound()) << route << ' ' << set << ' ' << item << ": " << actual << " for " << c.value;
+        EXPECT_GE(lre, std::max(c.Bound(), floor))
+            << route << ' ' << set << ' ' << item << ": " << actual << " for " << c.value;
     }
 }
 
@@ -233,42 +236,56 @@ TEST_F(NistRegressionDialog, TablesPrintTheCertifiedValues)
 
 // ---- the polynomial fit -----------------------------------------------------
 
+// The polynomial sets with the order (number of coefficients) of their model.
+// Filip's degree 10 is the hardest linear StRD problem: the exact answer for
+// its data rounded to doubles keeps 7.6 digits of the certified values, and
+// every printed coefficient must keep at least 7.
+struct PolynomialSet {
+    const char* name;
+    int order;
+    double floor;
+};
+const PolynomialSet kPolynomialSets[] = {{"Wampler1", 6, 0}, {"Wampler2", 6, 0}, {"Filip", 11, 7}};
+
 TEST(NistAccuracy, PolynomialFit)
 {
-    for (const std::string set : {"Wampler1", "Wampler2"}) {
+    for (const PolynomialSet& p : kPolynomialSets) {
+        const std::string set = p.name;
+        const std::size_t k = static_cast<std::size_t>(p.order);
         Series result;
-        TDataVerwaltenNew::FitPolynomial(Set(set).data.at("x"), Set(set).data.at("y"), result, 6);
-        ASSERT_EQ(result.size(), Set(set).data.at("x").size() + 7) << set;
-        const std::size_t r = result.size() - 7;
+        TDataVerwaltenNew::FitPolynomial(Set(set).data.at("x"), Set(set).data.at("y"), result, p.order);
+        ASSERT_EQ(result.size(), Set(set).data.at("x").size() + k + 1) << set;
+        const std::size_t r = result.size() - k - 1;
         Values v{{"R", result[r]}};
-        for (int j = 0; j < 6; ++j)
-            v["b" + std::to_string(j)] = result[r + 1 + static_cast<std::size_t>(j)];
-        ExpectDigits("polynomial fit", set, v);
+        for (std::size_t j = 0; j < k; ++j)
+            v["b" + std::to_string(j)] = result[r + 1 + j];
+        ExpectDigits("polynomial fit", set, v, p.floor);
     }
 }
 
 TEST_F(NistRegressionDialog, PolynomialCommandPrintsSixteenDigits)
 {
-    for (const std::string set : {"Wampler1", "Wampler2"}) {
+    for (const PolynomialSet& p : kPolynomialSets) {
+        const std::string set = p.name;
         Store().Clear();
         Put(1, Set(set).data.at("x"), "x");
         Put(2, Set(set).data.at("y"), "y");
         const std::size_t from = main->Report()->Text().size();
         {
-            platform::harness::DialogScript script([](platform::Dialog& d) {
+            platform::harness::DialogScript script([&p](platform::Dialog& d) {
                 ASSERT_TRUE(platform::harness::PickListItem(d, PolyDialog::kXList, 0));
                 ASSERT_TRUE(platform::harness::PickListItem(d, PolyDialog::kYList, 1));
                 d.SetDlgItemText(PolyDialog::kOrder, "");
-                ASSERT_TRUE(platform::harness::TypeText(d, PolyDialog::kOrder, "6"));
+                ASSERT_TRUE(platform::harness::TypeText(d, PolyDialog::kOrder, std::to_string(p.order)));
                 EXPECT_TRUE(platform::harness::ClickControl(d, platform::IDOK));
             });
             ASSERT_TRUE(frame->ChooseMenuItem(11255));
         }
         const Rows rows = TableRows(from);
         Values v;
-        for (int j = 0; j < 6; ++j)
+        for (int j = 0; j < p.order; ++j)
             v["b" + std::to_string(j)] = std::stod(Row(rows, "x^" + std::to_string(j))[1]);
-        ExpectDigits("polynomial command report", set, v);
+        ExpectDigits("polynomial command report", set, v, p.floor);
         ExpectPrinted("polynomial command", set, "R", std::stod(Row(rows, "Correlation of y with y*")[1]), 1e-6);
     }
 }

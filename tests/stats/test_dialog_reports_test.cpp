@@ -268,7 +268,7 @@ TEST_F(TestDialogReports, CrossTableAgreesWithR)
     EXPECT_NE(text.find(Format("<br>Chi-square=%lf, FG=1, p=%lf", Ref("cross.result", 0), Ref("cross.result", 1))),
               std::string::npos);
     EXPECT_NE(text.find(Format("<br>Phi=%lf", Ref("cross.result", 2))), std::string::npos);
-    EXPECT_NE(text.find("Percentage of expected frequencies < 5 is 100%"), std::string::npos);
+    EXPECT_NE(text.find("Percentage of expected frequencies &lt; 5 is 100%"), std::string::npos);
 }
 
 TEST_F(TestDialogReports, PairedTTestAndAnovaAgreeWithR)

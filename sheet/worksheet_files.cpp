@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
-#include <vector>
 #include <cstdio>
 #include <new>
 #include <sys/stat.h>
+#include <utility>
+#include <vector>
 
 #include "numeric/missing_value.h"
 #include "numeric/parallel_chunks.h"
@@ -14,6 +14,7 @@
 #include "sheet/memory_budget.h"
 #include "sheet/sheet_title.h"
 #include "sheet/utf8_text.h"
+#include "sheet/worksheet_parallelism.h"
 #include "sheet/worksheet_reader.h"
 #include "sheet/worksheet_writer.h"
 
@@ -124,7 +125,7 @@ void WorkSheetFiles::Place(WorkSheetTable& table, long firstRow, long firstColum
                     column[i] = std::isnan(column[i]) ? kMissingValue : column[i];
             }
         },
-        blocks.size() > 1);
+        blocks.size() > 1, {}, WorkSheetBlocks());
     for (std::size_t j = 0; j < table.columns.size(); ++j) {
         const long column = firstColumn + static_cast<long>(j);  // 0-based
         Series& from = table.columns[j];

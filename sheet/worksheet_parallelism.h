@@ -7,7 +7,7 @@
 #include <functional>
 
 struct WorkSheetParallelism {
-    unsigned blocks = 0;                    // pieces of a file; 0: one per core, at most 8
+    unsigned blocks = 0;                    // worker threads of a file; 0: one per core, at most 8
     std::size_t threadedFromBytes = 1 << 20;  // smaller files are read on one thread
     std::size_t readBytes = 1u << 18;       // bytes a reading worker takes in at a time
     long rowsPerBlock = 8192;               // rows one writer block formats
@@ -17,6 +17,6 @@ struct WorkSheetParallelism {
 };
 
 const WorkSheetParallelism& CurrentWorkSheetParallelism();
-// The blocks per step that the current setting gives on this machine.
+// The worker threads (writer blocks per step) that the current setting gives on this machine.
 unsigned WorkSheetBlocks();
 void SetWorkSheetParallelismForTesting(const WorkSheetParallelism& setting);

@@ -85,10 +85,6 @@ struct FilePiece {
     std::size_t firstRow = 0;  // of the whole file's data
     WorkSheetReadStatus status = WorkSheetReadStatus::Ok;
     WorkSheetTable cells;
-    // The worker's reads go here, in every pass: memory touched first
-    // costs a page fault a page.
-    std::unique_ptr<unsigned char[]> buffer;
-    std::size_t bufferSize = 0;
 
     void Survey(const unsigned char* bytes, std::size_t count)
     {
@@ -112,6 +108,15 @@ struct FilePiece {
 };
 
 using FilePieces = std::vector<std::unique_ptr<FilePiece>>;
+
+// Each worker thread reads into one buffer of its own, for every piece it
+// takes and in both passes: memory touched first costs a page fault a page.
+using ReadBuffer = std::vector<unsigned char>;
+
+// A file is cut into this many pieces for each worker, which take them in
+// turn: a worker that the system runs late, or a piece that is slower to
+// parse, leaves less for the others to wait for.
+constexpr unsigned kPiecesPerWorker = 4;
 
 // pread until count bytes are in, or false.
 bool ReadFully(int fd, unsigned char* into, std::size_t count, unsigned long long at)
@@ -147,12 +152,11 @@ bool FindLineEnd(int fd, unsigned char* buffer, std::size_t size, unsigned long 
 // line end at or after its share's start (piece 0 at the data's start) and
 // ends with the first line end at or after the next share's start, so the
 // pieces hold whole lines and meet exactly.
-void SurveyPiece(int fd, std::size_t readBytes, unsigned long long total, const std::vector<unsigned long long>& share,
+void SurveyPiece(int fd, ReadBuffer& readBuffer, unsigned long long total, const std::vector<unsigned long long>& share,
                  std::size_t k, FilePiece& piece)
 {
-    piece.buffer.reset(new unsigned char[readBytes]);
-    piece.bufferSize = readBytes;
-    unsigned char* const buffer = piece.buffer.get();
+    const std::size_t readBytes = readBuffer.size();
+    unsigned char* const buffer = readBuffer.data();
     unsigned long long at = share[k];
     if (k > 0 && !FindLineEnd(fd, buffer, readBytes, total, at)) {
         piece.status = WorkSheetReadStatus::CannotOpen;
@@ -184,13 +188,13 @@ void SurveyPiece(int fd, std::size_t readBytes, unsigned long long total, const 
 
 // Parses piece k's bytes with builder; bytesDone counts them for the progress bar.
 template <class Builder>
-WorkSheetReadStatus ParsePiece(int fd, const FilePiece& piece, Builder& builder,
+WorkSheetReadStatus ParsePiece(int fd, const FilePiece& piece, ReadBuffer& readBuffer, Builder& builder,
                                std::atomic<unsigned long long>& bytesDone)
 {
-    unsigned char* const buffer = piece.buffer.get();
+    unsigned char* const buffer = readBuffer.data();
     for (unsigned long long at = piece.start; at < piece.end;) {
         const std::size_t want =
-            static_cast<std::size_t>(std::min<unsigned long long>(piece.bufferSize, piece.end - at));
+            static_cast<std::size_t>(std::min<unsigned long long>(readBuffer.size(), piece.end - at));
         if (!ReadFully(fd, buffer, want, at))
             return WorkSheetReadStatus::CannotOpen;
         const auto status = builder.Feed(buffer, want, at - piece.start);
@@ -207,26 +211,38 @@ WorkSheetReadStatus ParsePiece(int fd, const FilePiece& piece, Builder& builder,
     return builder.Finish();
 }
 
+// Runs job(buffer, k) for every piece k on the workers, each with a read
+// buffer of readBytes of its own. A piece that finds too little memory
+// says so in its status.
+template <class Job>
+void ForEveryPiece(FilePieces& pieces, unsigned workers, std::size_t readBytes,
+                   const std::function<void()>& showProgress, Job job)
+{
+    RunInChunks(
+        pieces.size(), 1, ReadBuffer(),
+        [&](ReadBuffer& buffer, std::size_t k, std::size_t) {
+            try {
+                buffer.resize(readBytes);
+                job(buffer, k);
+            } catch (const std::bad_alloc&) {
+                pieces[k]->status = WorkSheetReadStatus::NotEnoughMemory;
+            }
+        },
+        true, showProgress, workers);
+}
+
 // Parses every piece on the workers, each into the column sink that
 // makeColumns(piece) gives its builder. Ok, or the first failed piece's status.
 template <class MakeColumns>
-WorkSheetReadStatus ParseEveryPiece(int fd, FilePieces& pieces, long firstColumn,
-                                    std::atomic<unsigned long long>& bytesDone,
+WorkSheetReadStatus ParseEveryPiece(int fd, FilePieces& pieces, unsigned workers, std::size_t readBytes,
+                                    long firstColumn, std::atomic<unsigned long long>& bytesDone,
                                     const std::function<void()>& showProgress, MakeColumns makeColumns)
 {
-    RunInChunks(
-        pieces.size(), 1, 0,
-        [&](int&, std::size_t k, std::size_t) {
-            FilePiece& piece = *pieces[k];
-            try {
-                WorkSheetTableBuilder builder(piece.cells, makeColumns(k, piece), 0, firstColumn,
-                                              piece.end - piece.start, true);
-                piece.status = ParsePiece(fd, piece, builder, bytesDone);
-            } catch (const std::bad_alloc&) {
-                piece.status = WorkSheetReadStatus::NotEnoughMemory;
-            }
-        },
-        true, showProgress);
+    ForEveryPiece(pieces, workers, readBytes, showProgress, [&](ReadBuffer& buffer, std::size_t k) {
+        FilePiece& piece = *pieces[k];
+        WorkSheetTableBuilder builder(piece.cells, makeColumns(piece), 0, firstColumn, piece.end - piece.start, true);
+        piece.status = ParsePiece(fd, piece, buffer, builder, bytesDone);
+    });
     for (const auto& piece : pieces)
         if (piece->status != WorkSheetReadStatus::Ok)
             return piece->status;
@@ -310,7 +326,7 @@ bool JoinPieces(FilePieces& pieces, WorkSheetTable& table, unsigned workers)
                 }
             }
         },
-        columns > 1);
+        columns > 1, {}, workers);
     return !failed;
 }
 
@@ -318,17 +334,15 @@ bool JoinPieces(FilePieces& pieces, WorkSheetTable& table, unsigned workers)
 // widest first line, and the pieces parsed straight into them. Ok, or the
 // status of a piece that failed: NotEnoughMemory also when a cell lies
 // outside that shape.
-WorkSheetReadStatus ReadInPlace(int fd, FilePieces& pieces, std::size_t rows, std::size_t width,
-                                               long firstColumn, WorkSheetTable& table,
-                                               std::atomic<unsigned long long>& bytesDone,
-                                               const std::function<void()>& showProgress)
+WorkSheetReadStatus ReadInPlace(int fd, FilePieces& pieces, unsigned workers, std::size_t readBytes, std::size_t rows,
+                                std::size_t width, long firstColumn, WorkSheetTable& table,
+                                std::atomic<unsigned long long>& bytesDone, const std::function<void()>& showProgress)
 {
-    const std::size_t count = pieces.size();
     std::vector<Series> columns(width);
     std::atomic<bool> outOfMemory{false};
     const auto eachColumn = [&](auto job) {
         RunInChunks(
-            width, (width + count - 1) / count, 0,
+            width, (width + workers - 1) / workers, 0,
             [&](int&, std::size_t begin, std::size_t end) {
                 for (std::size_t c = begin; c < end; ++c) {
                     try {
@@ -338,7 +352,7 @@ WorkSheetReadStatus ReadInPlace(int fd, FilePieces& pieces, std::size_t rows, st
                     }
                 }
             },
-            width > 1);
+            width > 1, {}, workers);
     };
     eachColumn([&](Series& column, std::size_t) {
         column.reserve(rows);
@@ -348,10 +362,11 @@ WorkSheetReadStatus ReadInPlace(int fd, FilePieces& pieces, std::size_t rows, st
     if (outOfMemory)
         return WorkSheetReadStatus::NotEnoughMemory;
 
-    const auto parsed =
-        ParseEveryPiece(fd, pieces, firstColumn, bytesDone, showProgress, [&](std::size_t, const FilePiece& piece) {
-            return PlacedCells(columns, piece.firstRow, piece.lineEnds + (piece.contentAfterLastLineEnd ? 1 : 0));
-        });
+    const auto parsed = ParseEveryPiece(fd, pieces, workers, readBytes, firstColumn, bytesDone, showProgress,
+                                        [&](const FilePiece& piece) {
+                                            return PlacedCells(columns, piece.firstRow,
+                                                               piece.lineEnds + (piece.contentAfterLastLineEnd ? 1 : 0));
+                                        });
     if (parsed != WorkSheetReadStatus::Ok)
         return parsed;
 
@@ -485,7 +500,8 @@ std::optional<WorkSheetReadStatus> WorkSheetReader::ReadInBlocks(std::FILE* file
     }
     encoding.Feed(head.get(), dataStart);
 
-    const unsigned count = WorkSheetBlocks();
+    const unsigned workers = WorkSheetBlocks();
+    const unsigned count = workers * kPiecesPerWorker;
     const std::size_t readBytes = std::max<std::size_t>(CurrentWorkSheetParallelism().readBytes, 1);
     const unsigned long long data = total - dataStart;
     std::vector<unsigned long long> share(count + 1);
@@ -494,12 +510,8 @@ std::optional<WorkSheetReadStatus> WorkSheetReader::ReadInBlocks(std::FILE* file
     FilePieces pieces;
     for (unsigned k = 0; k < count; ++k)
         pieces.push_back(std::make_unique<FilePiece>());
-    RunInChunks(count, 1, 0, [&](int&, std::size_t k, std::size_t) {
-        try {
-            SurveyPiece(fd, readBytes, total, share, k, *pieces[k]);
-        } catch (const std::bad_alloc&) {
-            pieces[k]->status = WorkSheetReadStatus::NotEnoughMemory;
-        }
+    ForEveryPiece(pieces, workers, readBytes, {}, [&](ReadBuffer& buffer, std::size_t k) {
+        SurveyPiece(fd, buffer, total, share, k, *pieces[k]);
     });
 
     if (CurrentWorkSheetParallelism().afterSurvey)
@@ -540,7 +552,8 @@ std::optional<WorkSheetReadStatus> WorkSheetReader::ReadInBlocks(std::FILE* file
     const std::uint64_t cells = fileRows * widestFirstLine;
     if (firstColumn_ + static_cast<long>(widestFirstLine) <= kStoreColumns && cells <= 2 * filledFields &&
         CellAllowance(cellsHeld_).Fits(cells))
-        placed = ReadInPlace(fd, pieces, fileRows, widestFirstLine, firstColumn_, table, bytesDone, showProgress);
+        placed = ReadInPlace(fd, pieces, workers, readBytes, fileRows, widestFirstLine, firstColumn_, table, bytesDone,
+                             showProgress);
     if (placed != WorkSheetReadStatus::Ok && placed != WorkSheetReadStatus::NotEnoughMemory)
         return std::nullopt;  // a limit, which the one pass names exactly
     if (placed != WorkSheetReadStatus::Ok) {
@@ -548,8 +561,8 @@ std::optional<WorkSheetReadStatus> WorkSheetReader::ReadInBlocks(std::FILE* file
         const std::uint64_t limit = CellAllowance::CellLimit();
         const std::uint64_t held = limit - (cellsHeld_ < limit ? (limit - cellsHeld_) / count : 0);
         bytesDone = dataStart;
-        const auto parsed = ParseEveryPiece(fd, pieces, firstColumn_, bytesDone, showProgress,
-                                            [&](std::size_t, FilePiece& piece) {
+        const auto parsed = ParseEveryPiece(fd, pieces, workers, readBytes, firstColumn_, bytesDone, showProgress,
+                                            [&](FilePiece& piece) {
                                                 return RowWiseColumns(piece.cells.columns, kNotInFile, held);
                                             });
         if (parsed != WorkSheetReadStatus::Ok)
@@ -558,7 +571,7 @@ std::optional<WorkSheetReadStatus> WorkSheetReader::ReadInBlocks(std::FILE* file
         // makes its column long across the pieces before it.
         if (!CellAllowance(cellsHeld_).Fits(JoinedCells(pieces)))
             return std::nullopt;
-        if (!JoinPieces(pieces, table, count))
+        if (!JoinPieces(pieces, table, workers))
             throw std::bad_alloc();
     }
     // A file that grew or shrank meanwhile is read again in one pass, and

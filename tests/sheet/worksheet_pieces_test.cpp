@@ -133,7 +133,7 @@ TEST_F(WorkSheetPieces, ReaderGivesTheOnePassTableForAnyNumberOfPieces)
                     SetWorkSheetParallelismForTesting(setting);
                     ASSERT_EQ(WorkSheetReader(3, firstColumn).Read(path, pieces, nullptr), WorkSheetReadStatus::Ok);
                     ExpectSameTable(reference, pieces,
-                                    std::string(file.what) + ", " + std::to_string(blocks) + " pieces of " +
+                                    std::string(file.what) + ", " + std::to_string(blocks) + " threads, reads of " +
                                         std::to_string(readBytes) + " bytes a read");
                 }
             }
@@ -212,7 +212,7 @@ TEST_F(WorkSheetPieces, AFileWrittenAnewWhileItLoadsGivesTheOnePassAnswer)
                 setting.afterSurvey = [&] { Write("changing.dat", c.after); };
                 SetWorkSheetParallelismForTesting(setting);
                 WorkSheetTable table;
-                const std::string what = std::string(c.what) + ", " + std::to_string(blocks) + " pieces of " +
+                const std::string what = std::string(c.what) + ", " + std::to_string(blocks) + " threads, reads of " +
                                          std::to_string(readBytes) + " bytes a read";
                 EXPECT_EQ(WorkSheetReader(c.firstRow, 0).Read(path, table, nullptr), expected) << what;
                 ExpectSameTable(reference, table, what);
@@ -321,7 +321,7 @@ TEST_F(WorkSheetPieces, WriterBytesDoNotDependOnThePieces)
         for (unsigned blocks : {2u, 8u}) {
             SetWorkSheetParallelismForTesting(Pieces(blocks));
             ASSERT_EQ(files.SaveWorkSheet(folder + "pieces.dat", onlyMarked), 1);
-            EXPECT_EQ(Read("pieces.dat"), Read("one.dat")) << blocks << " pieces, marked " << onlyMarked;
+            EXPECT_EQ(Read("pieces.dat"), Read("one.dat")) << blocks << " threads, marked " << onlyMarked;
         }
     }
 }

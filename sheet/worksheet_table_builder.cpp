@@ -108,6 +108,8 @@ WorkSheetReadStatus WorkSheetTableBuilder<Cells>::Feed(const unsigned char* byte
             if (const std::size_t length = ReadPlainNumberField(bytes + i, count - i, plainValue_)) {
                 hasPlainValue_ = true;
                 i += length;
+                // Such a field ends in CR only before LF: both end the row.
+                i += bytes[i] == '\r';
             }
         }
         const unsigned char b = bytes[i];

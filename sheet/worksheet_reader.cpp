@@ -354,11 +354,10 @@ WorkSheetReadStatus ReadInPlace(int fd, FilePieces& pieces, unsigned workers, st
             },
             width > 1, {}, workers);
     };
-    eachColumn([&](Series& column, std::size_t) {
-        column.reserve(rows);
-        PreferHugePages(column.data(), column.capacity() * sizeof(double));
-        column.resize(rows, kNotInFile);
-    });
+    // No huge pages asked for here: where the system first compacts memory
+    // for them, the first touch of the fresh columns waits far longer than
+    // the small pages' faults cost (loads of 100 MB took up to 60 ms more).
+    eachColumn([&](Series& column, std::size_t) { column.resize(rows, kNotInFile); });
     if (outOfMemory)
         return WorkSheetReadStatus::NotEnoughMemory;
 

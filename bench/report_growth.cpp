@@ -1,7 +1,8 @@
 // The cost of a message pump and of one more short analysis section in a
-// report that already holds 100 or 1,000 sections, with the report view
-// shown (offscreen). Inside a run both stay the same however long the
-// report is; the view shows the report again once the run has returned.
+// report that already holds 100, 1,000 or 10,000 sections, with the report
+// view shown (offscreen). Inside a run both stay the same however long the
+// report is; the view shows the new sections once the run has returned,
+// and reads and lays out only those, so showing one costs the same too.
 
 #include <benchmark/benchmark.h>
 
@@ -84,7 +85,7 @@ void BM_PumpDuringRun(benchmark::State& state)
         benchmark::DoNotOptimize(PumpMessages());
     }
 }
-BENCHMARK(BM_PumpDuringRun)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PumpDuringRun)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(100000)->Unit(benchmark::kMicrosecond);
 
 // One more short analysis in a run: its section appended, flushed to the
 // report file and a pump.
@@ -100,25 +101,27 @@ void BM_ShortAnalysisDuringRun(benchmark::State& state)
         PumpMessages();
     }
 }
-BENCHMARK(BM_ShortAnalysisDuringRun)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShortAnalysisDuringRun)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(200)->Unit(benchmark::kMillisecond);
 
-// The same without a run around it: every flush loads the page into the view
-// again, and the pumps that follow lay it out (what each analysis cost
-// inside a run before the view waited for the run's end).
+// The same without a run around it, as after a menu analysis: the flush
+// writes the section to the report file and the view shows it; the view
+// goes to the end (as its timer does a second later), and the pumps that
+// follow paint the new section.
 void BM_ShortAnalysisAndShow(benchmark::State& state)
 {
     ShownReport report(static_cast<int>(state.range(0)));
     int number = 0;
     for (auto _ : state) {
         AppendSection(*report.out, number++);
-        report.Flush();
+        report.out->EvTimer();
+        report.view->ScrollToEnd();
         for (int pump = 0; pump < 20; ++pump) {
             gLastPumpTick = 0;
             PumpMessages();
         }
     }
 }
-BENCHMARK(BM_ShortAnalysisAndShow)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShortAnalysisAndShow)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(64)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -130,6 +133,9 @@ int main(int argc, char** argv)
     std::filesystem::create_directories(folder);
     setenv("ZELVOX_DOCUMENTS_DIR", folder.c_str(), 1);
     setenv("ZELVOX_APPDATA_DIR", (folder / "AppData").c_str(), 1);
+    // The report template installed beside the program, as the program has it.
+    const auto program = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin";
+    setenv("ZELVOX_PROGRAM_DIR", program.c_str(), 0);
     platform::EnsureApplication(argc, argv, true);
     resources::RegisterAll();
     benchmark::Initialize(&argc, argv);

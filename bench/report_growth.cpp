@@ -18,6 +18,7 @@
 #include "numeric/send_ctrl_end.h"
 #include "platform/application_host.h"
 #include "platform/busy_guard.h"
+#include "platform/html_view.h"
 #include "platform/test_harness.h"
 #include "platform/window.h"
 #include "resources/register_all.h"
@@ -58,8 +59,9 @@ struct ShownReport {
         Flush();
         // The view lays the page out in steps from the event loop; the
         // measurements start when it is done.
-        for (int i = 0; i < 200; ++i)
-            platform::harness::ProcessEvents(10);
+        platform::harness::WaitFor([this] { return !platform::harness::HtmlViewLayoutWaits(view->View()); },
+                                   600000);
+        platform::harness::ProcessEvents(100);
     }
     // The flush the buffer's timer runs, then the events it leaves.
     void Flush()
@@ -122,6 +124,20 @@ void BM_ShortAnalysisAndShow(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ShortAnalysisAndShow)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(64)->Unit(benchmark::kMillisecond);
+
+// The view made narrower and wider again: what it shows is laid out at
+// once, the rest of the report while the view is idle.
+void BM_WidthChange(benchmark::State& state)
+{
+    ShownReport report(static_cast<int>(state.range(0)));
+    int width = 800;
+    for (auto _ : state) {
+        width = width == 800 ? 700 : 800;
+        report.view->MoveWindow(0, 0, width, 600);
+        platform::harness::ProcessEvents(0);
+    }
+}
+BENCHMARK(BM_WidthChange)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(16)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

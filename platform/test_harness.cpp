@@ -498,6 +498,7 @@ std::string ShownPageLayout(HtmlView& view)
     detail::HtmlPageWidget* shown = PageWidgetOf(view);
     if (!shown)
         return std::string();
+    shown->FinishLayout();
     const detail::HtmlPage& page = shown->Page();
     std::vector<std::pair<const QTextDocument*, qreal>> documents;
     for (int i = 0; i < page.PartCount(); ++i)
@@ -513,6 +514,12 @@ std::string WholeLoadLayout(HtmlView& view)
     const auto browser = WholeLoadOf(*shown);
     const QTextDocument* doc = browser->document();
     return detail::LayoutDump({{doc, 0.0}}, doc->documentLayout()->documentSize()).toStdString();
+}
+
+bool HtmlViewLayoutWaits(HtmlView& view)
+{
+    detail::HtmlPageWidget* shown = PageWidgetOf(view);
+    return shown && shown->LayoutWaiting();
 }
 
 int ShownPageDocuments(HtmlView& view)
@@ -532,6 +539,8 @@ int PixelsDifferingFromWholeLoad(HtmlView& view, const std::string& pngPrefix)
     detail::HtmlPageWidget* shown = PageWidgetOf(view);
     if (!shown)
         return -1;
+    shown->FinishLayout();
+    QCoreApplication::processEvents();
     const auto browser = WholeLoadOf(*shown);
     const QImage mine = shown->viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
     const QImage whole = browser->viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32);

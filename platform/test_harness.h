@@ -131,6 +131,9 @@ std::string WholeLoadLayout(HtmlView& view);
 std::string WholeLoadText(HtmlView& view);
 // How many text documents the view's page is laid out in.
 int ShownPageDocuments(HtmlView& view);
+// Whether some of them still wait for their layout, which goes on while
+// the view is idle.
+bool HtmlViewLayoutWaits(HtmlView& view);
 // Renders the view as it is, and such a text browser scrolled to the same
 // place, and counts the pixels that differ (-1 when the view has no page).
 // With pngPrefix, both pictures are written ("<prefix>shown.png",

@@ -1,6 +1,7 @@
 #include "platform/detail/html_page.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPaintDevice>
 #include <QRegularExpression>
@@ -22,7 +23,7 @@ namespace {
 
 // A document takes no further section once it holds this many, or this many
 // bytes of them (a long section stays whole in one document).
-constexpr int kSectionsPerPart = 32;
+constexpr int kSectionsPerPart = 16;
 constexpr qint64 kPartBytes = 128 * 1024;
 
 // Read ahead of a section, so that it is read as one that follows others:
@@ -56,11 +57,36 @@ qreal MarginBetween(const QTextBlock& upper, const QTextBlock& lower, const QPai
     return std::round(margin * 64) / 64;
 }
 
+// Makes the changes of one document one edit, laid out once at its end.
+class SingleEdit {
+public:
+    ~SingleEdit() { End(); }
+    void Of(QTextDocument* doc)
+    {
+        if (doc == doc_)
+            return;
+        End();
+        doc_ = doc;
+        cursor_ = QTextCursor(doc);
+        cursor_.beginEditBlock();
+    }
+    void End()
+    {
+        if (doc_)
+            cursor_.endEditBlock();
+        doc_ = nullptr;
+    }
+
+private:
+    QTextDocument* doc_ = nullptr;
+    QTextCursor cursor_;
+};
+
 }  // namespace
 
 HtmlPage::HtmlPage(const QUrl& url, QPaintDevice* device, const QFont& font) : url_(url), device_(device), font_(font)
 {
-    parts_.push_back(Part{NewDocument()});
+    AddPart(NewDocument());
 }
 
 HtmlPage::~HtmlPage() = default;
@@ -82,25 +108,23 @@ std::unique_ptr<QTextDocument> HtmlPage::NewDocument() const
 void HtmlPage::LoadWhole()
 {
     growing_ = false;
-    parts_.clear();
-    parts_.push_back(Part{NewDocument()});
+    ClearParts();
+    AddPart(NewDocument());
     const QString html = PageSource(url_);
     if (!html.isEmpty())
         parts_[0].doc->setHtml(html);
-    firstChanged_ = 0;
 }
 
 void HtmlPage::Restart()
 {
     growing_ = true;
-    parts_.clear();
+    ClearParts();
     head_.clear();
     utf8_ = false;
     sniffed_ = 0;
     taken_ = 0;
     liveStart_ = 0;
     liveDocPos_ = 0;
-    firstChanged_ = 0;
 }
 
 bool HtmlPage::ReadLive(QByteArray& bytes)
@@ -171,16 +195,18 @@ void HtmlPage::LoadSections(const std::vector<std::int64_t>& starts, bool keep)
         // The page's start (head, template and what came before the first
         // section) is read as a page of its own.
         const QString html = HtmlForView(piece(0, 1), utf8_);
-        parts_.clear();
-        parts_.push_back(Part{NewDocument()});
+        ClearParts();
+        AddPart(NewDocument());
         parts_[0].doc->setHtml(html);
         parts_[0].bytes = bounds[1];
         head_ = html.left(HeadEnd(html));
-        firstChanged_ = 0;
         liveDocPos_ = 0;
         next = 1;
-    } else {
-        firstChanged_ = std::min(firstChanged_, parts_.size() - 1);
+    }
+    SingleEdit edit;
+    if (taken_ > 0) {
+        MarkChanged(parts_.size() - 1);
+        edit.Of(parts_.back().doc.get());
         QTextCursor live(parts_.back().doc.get());
         live.setPosition(liveDocPos_ > 0 ? liveDocPos_ - 1 : 0);
         live.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
@@ -195,19 +221,21 @@ void HtmlPage::LoadSections(const std::vector<std::int64_t>& starts, bool keep)
     // section, still growing, is read on its own.
     std::size_t groupStart = taken_ == 0 ? 1 : 0;
     auto readGroup = [&](std::size_t end) {
-        if (groupStart < end)
+        if (groupStart < end) {
+            edit.Of(parts_.back().doc.get());
             AppendSections(parts_.size() - 1, piece(groupStart, end));
+        }
         groupStart = end;
     };
     for (std::size_t i = next; i < pieces; ++i) {
         if (i > 0) {  // a section not read before
             if (PartFull(parts_.back())) {
                 readGroup(i);
-                Part part{NewDocument()};
+                auto doc = NewDocument();
                 QTextFrameFormat root = parts_[0].doc->rootFrame()->frameFormat();
                 root.setTopMargin(0);  // the documents above hold the page's top margin
-                part.doc->rootFrame()->setFrameFormat(root);
-                parts_.push_back(std::move(part));
+                doc->rootFrame()->setFrameFormat(root);
+                AddPart(std::move(doc));
             }
             ++parts_.back().sections;
         }
@@ -217,6 +245,7 @@ void HtmlPage::LoadSections(const std::vector<std::int64_t>& starts, bool keep)
         }
         readGroup(i);
         QTextDocument& doc = *parts_.back().doc;
+        edit.Of(&doc);
         liveDocPos_ = doc.isEmpty() ? 0 : doc.characterCount();
         AppendSections(parts_.size() - 1, piece(i, i + 1));
     }
@@ -227,6 +256,7 @@ void HtmlPage::LoadSections(const std::vector<std::int64_t>& starts, bool keep)
 void HtmlPage::AppendSections(std::size_t index, const QByteArray& bytes)
 {
     QTextDocument& doc = *parts_[index].doc;
+    placeFrom_ = std::min(placeFrom_, index);
     QTextDocument parsed;
     QTextCursor(&parsed).insertFragment(
         QTextDocumentFragment::fromHtml(head_ + kBlockBefore + HtmlForView(bytes, utf8_), &doc));
@@ -252,50 +282,161 @@ void HtmlPage::AppendSections(std::size_t index, const QByteArray& bytes)
         start.setBlockCharFormat(first.charFormat());
     }
     at.endEditBlock();
-    firstChanged_ = std::min(firstChanged_, index);
 }
 
-void HtmlPage::Layout(int width)
+void HtmlPage::ClearParts()
 {
-    if (width != width_) {
-        width_ = width;
-        firstChanged_ = 0;
-    }
-    for (std::size_t i = firstChanged_; i < parts_.size(); ++i) {
-        QTextDocument& doc = *parts_[i].doc;
-        if (doc.textWidth() != width)
-            doc.setTextWidth(width);
-        doc.documentLayout()->documentSize();  // lays out what is left
-    }
-    PlaceParts(firstChanged_);
-    firstChanged_ = parts_.size();
+    parts_.clear();
+    waiting_ = 0;
+    placeFrom_ = 0;
+    laidHeight_ = laidCharacters_ = 0;
+}
+
+void HtmlPage::AddPart(std::unique_ptr<QTextDocument> doc)
+{
+    parts_.push_back(Part{std::move(doc)});
+    placeFrom_ = std::min(placeFrom_, parts_.size() - 1);
+    waiting_ += NeedsLayout(parts_.back());
+}
+
+void HtmlPage::MarkChanged(std::size_t i)
+{
+    waiting_ += !NeedsLayout(parts_[i]);
+    parts_[i].changed = true;
+    placeFrom_ = std::min(placeFrom_, i);
+}
+
+void HtmlPage::CountWaiting()
+{
+    waiting_ = static_cast<int>(std::count_if(parts_.begin(), parts_.end(), [this](const Part& part) { return NeedsLayout(part); }));
+}
+
+void HtmlPage::SetWidth(int width)
+{
+    if (width == width_)
+        return;
+    width_ = width;
+    CountWaiting();
 }
 
 void HtmlPage::SetFont(const QFont& font)
 {
     font_ = font;
-    for (Part& part : parts_)
+    for (Part& part : parts_) {
         part.doc->setDefaultFont(font);
-    firstChanged_ = 0;
+        part.changed = true;
+    }
+    placeFrom_ = 0;
+    CountWaiting();
 }
 
-void HtmlPage::PlaceParts(std::size_t from)
+void HtmlPage::LayOut(std::size_t i)
+{
+    Part& part = parts_[i];
+    waiting_ -= NeedsLayout(part);
+    if (part.width >= 0) {
+        laidHeight_ -= part.size.height();
+        laidCharacters_ -= part.laidCharacters;
+    }
+    QTextDocument& doc = *part.doc;
+    if (doc.textWidth() != width_)
+        doc.setTextWidth(width_);
+    QAbstractTextDocumentLayout* layout = doc.documentLayout();
+    part.size = layout->documentSize();  // lays out what is left
+    part.lastBottom = layout->blockBoundingRect(doc.lastBlock()).bottom();
+    part.width = width_;
+    part.changed = false;
+    part.laidCharacters = doc.characterCount();
+    laidHeight_ += part.size.height();
+    laidCharacters_ += part.laidCharacters;
+    placeFrom_ = std::min(placeFrom_, i);
+}
+
+void HtmlPage::LayoutPart(int i)
+{
+    if (NeedsLayout(parts_[i])) {
+        LayOut(i);
+        PlaceParts();
+    }
+}
+
+void HtmlPage::LayoutRange(qreal top, qreal bottom)
+{
+    // Each layout moves the documents below it, which may bring others
+    // into the range.
+    for (int round = 0; round < 8; ++round) {
+        bool laid = false;
+        if (!parts_.empty() && NeedsLayout(parts_.back())) {
+            LayOut(parts_.size() - 1);
+            laid = true;
+        }
+        for (int i = PartAt(top); i < PartCount() && parts_[i].top <= bottom; ++i) {
+            if (NeedsLayout(parts_[i])) {
+                LayOut(i);
+                laid = true;
+            }
+        }
+        PlaceParts();
+        if (!laid)
+            return;
+    }
+}
+
+bool HtmlPage::LayoutStep(qreal near, int budgetMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const int from = PartAt(near);
+    bool laid = false;
+    for (int distance = 0; waiting_ > 0 && distance < PartCount() && clock.elapsed() < budgetMs; ++distance) {
+        for (const int i : {from + distance, from - distance - 1}) {
+            if (i >= 0 && i < PartCount() && NeedsLayout(parts_[i]) && clock.elapsed() < budgetMs) {
+                LayOut(i);
+                laid = true;
+            }
+        }
+    }
+    if (laid)
+        PlaceParts();
+    return Waiting();
+}
+
+void HtmlPage::FinishLayout()
+{
+    for (std::size_t i = 0; i < parts_.size() && waiting_ > 0; ++i) {
+        if (NeedsLayout(parts_[i]))
+            LayOut(i);
+    }
+    PlaceParts();
+}
+
+void HtmlPage::PlaceParts()
 {
     if (parts_.empty()) {
         size_ = QSizeF();
         return;
     }
+    // A document not laid out yet is taken as tall as the laid-out ones
+    // are for each character.
+    const qreal heightPerCharacter = laidCharacters_ > 0 ? laidHeight_ / laidCharacters_ : 0.25;
     // Each document goes where the whole page would put its first block.
-    for (std::size_t i = std::max<std::size_t>(from, 1); i < parts_.size(); ++i) {
-        const QTextDocument& above = *parts_[i - 1].doc;
-        const QTextBlock last = above.lastBlock();
-        const qreal bottom = above.documentLayout()->blockBoundingRect(last).bottom();
-        parts_[i].top = parts_[i - 1].top + bottom + MarginBetween(last, parts_[i].doc->firstBlock(), device_);
+    const std::size_t from = placeFrom_ > 0 ? placeFrom_ - 1 : 0;
+    for (std::size_t i = from; i < parts_.size(); ++i) {
+        Part& part = parts_[i];
+        if (part.width < 0) {
+            part.size = QSizeF(width_, part.doc->characterCount() * heightPerCharacter);
+            part.lastBottom = part.size.height();
+        }
+        if (i + 1 < parts_.size())
+            part.gapBelow = MarginBetween(part.doc->lastBlock(), parts_[i + 1].doc->firstBlock(), device_);
+        if (i > 0)
+            part.top = parts_[i - 1].top + parts_[i - 1].lastBottom + parts_[i - 1].gapBelow;
     }
+    placeFrom_ = parts_.size();
     qreal width = 0;
     for (const Part& part : parts_)
-        width = std::max(width, part.doc->documentLayout()->documentSize().width());
-    size_ = QSizeF(width, parts_.back().top + parts_.back().doc->documentLayout()->documentSize().height());
+        width = std::max(width, part.size.width());
+    size_ = QSizeF(width, parts_.back().top + parts_.back().size.height());
 }
 
 int HtmlPage::PartAt(qreal y) const

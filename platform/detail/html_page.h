@@ -43,11 +43,23 @@ public:
     // Whether the page grows by sections (else it is one whole document).
     bool Growing() const { return growing_; }
 
-    // Lays the documents out at this width (only those not yet laid out at
-    // it) and places them.
-    void Layout(int width);
+    // The width the documents are laid out at.
+    void SetWidth(int width);
     void SetFont(const QFont& font);
-    // Width and height of the laid-out page.
+    // Lays out the documents that show page heights top to bottom as the
+    // page lies now, and the last one (where the page grows), then places
+    // all of them. The others keep their layout at an earlier width, or an
+    // estimate of their height, until LayoutStep or FinishLayout comes to
+    // them, so that a long page is shown without a long wait.
+    void LayoutRange(qreal top, qreal bottom);
+    // Lays out documents that wait, those nearest to page height near
+    // first, for about budgetMs milliseconds; false when none wait any more.
+    bool LayoutStep(qreal near, int budgetMs);
+    void FinishLayout();
+    // Lays out document i now, so that places in it are exact.
+    void LayoutPart(int i);
+    bool Waiting() const { return waiting_ > 0; }
+    // Width and height of the page as it lies now.
     QSizeF Size() const { return size_; }
 
     int PartCount() const { return static_cast<int>(parts_.size()); }
@@ -63,9 +75,15 @@ private:
     // One document of the page.
     struct Part {
         std::unique_ptr<QTextDocument> doc;
-        qreal top = 0;      // page height of the document's top
-        int sections = 0;   // sections begun in it
-        qint64 bytes = 0;   // file bytes of its finished sections (and the page's start)
+        qreal top = 0;         // page height of the document's top
+        int sections = 0;      // sections begun in it
+        qint64 bytes = 0;      // file bytes of its finished sections (and the page's start)
+        int width = -1;        // the width it is laid out at (-1: not yet)
+        bool changed = false;  // its text changed since
+        QSizeF size;           // of its layout, or an estimate
+        qreal lastBottom = 0;  // where its last block ends in it
+        qreal gapBelow = 0;    // between its last block and the next document's first
+        int laidCharacters = 0;  // its characters when it was laid out
     };
 
     void Restart();
@@ -76,7 +94,13 @@ private:
     void AppendSections(std::size_t part, const QByteArray& bytes);
     bool PartFull(const Part& part) const;
     std::unique_ptr<QTextDocument> NewDocument() const;
-    void PlaceParts(std::size_t from);
+    bool NeedsLayout(const Part& part) const { return part.width != width_ || part.changed; }
+    void ClearParts();
+    void AddPart(std::unique_ptr<QTextDocument> doc);
+    void MarkChanged(std::size_t i);
+    void CountWaiting();
+    void LayOut(std::size_t i);
+    void PlaceParts();
 
     QUrl url_;
     QPaintDevice* device_;
@@ -84,6 +108,10 @@ private:
     std::vector<Part> parts_;
     QSizeF size_;
     int width_ = -1;
+    int waiting_ = 0;              // documents that wait for their layout
+    std::size_t placeFrom_ = 0;    // the first document whose place may have changed
+    qreal laidHeight_ = 0;         // height and characters of the laid-out documents,
+    qreal laidCharacters_ = 0;     // for estimates of the others
 
     // A growing page.
     bool growing_ = false;
@@ -93,7 +121,6 @@ private:
     std::size_t taken_ = 0;    // section starts read (the last of them still grows)
     qint64 liveStart_ = 0;     // file offset of the part that still grows (0: the page's start)
     int liveDocPos_ = 0;       // where it begins in the last document
-    std::size_t firstChanged_ = 0;  // the first document changed since the last layout
 };
 
 }  // namespace platform::detail

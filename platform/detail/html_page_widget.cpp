@@ -18,6 +18,7 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextLayout>
+#include <QTimerEvent>
 
 #include <algorithm>
 
@@ -29,6 +30,8 @@ namespace {
 constexpr int kScrollStep = 20;
 // Relayouts in a row when a scroll bar that comes or goes changes the width.
 constexpr int kMaxRelayouts = 3;
+// Time for each step of the layout that goes on while the view is idle.
+constexpr int kLayoutStepMs = 10;
 
 bool IsLink(const QTextFragment& fragment)
 {
@@ -126,12 +129,15 @@ void HtmlPageWidget::Navigate(const QUrl& url)
 void HtmlPageWidget::ShowGrowingPage(const QUrl& url, const std::vector<std::int64_t>& sectionStarts, bool keep)
 {
     if (shown_ && shown_->Url() == url && shown_->Growing()) {
-        const QPoint scroll = keep ? QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value()) : QPoint();
         shown_->LoadSections(sectionStarts, keep);
         ForgetMarks();
-        Relayout();
-        horizontalScrollBar()->setValue(scroll.x());
-        verticalScrollBar()->setValue(scroll.y());
+        if (keep) {
+            Relayout(false);  // the view stays where it is; its timer takes it to the end
+        } else {
+            Relayout();
+            horizontalScrollBar()->setValue(0);
+            verticalScrollBar()->setValue(0);
+        }
         return;
     }
     std::unique_ptr<HtmlPage> page;
@@ -208,10 +214,27 @@ void HtmlPageWidget::ForgetMarks()
     pressedLink_.clear();
 }
 
-void HtmlPageWidget::Relayout()
+HtmlPageWidget::Anchor HtmlPageWidget::TopAnchor() const
+{
+    const int y = verticalScrollBar()->value();
+    const int part = shown_->PartAt(y);
+    return Anchor{part, y - shown_->PartTop(part), y > 0 && y == verticalScrollBar()->maximum()};
+}
+
+void HtmlPageWidget::Restore(const Anchor& anchor, bool stayAtEnd)
+{
+    QScrollBar* v = verticalScrollBar();
+    if (anchor.atEnd && stayAtEnd)
+        v->setValue(v->maximum());
+    else if (anchor.part < shown_->PartCount())
+        v->setValue(qRound(shown_->PartTop(anchor.part) + anchor.offset));
+}
+
+void HtmlPageWidget::Relayout(bool stayAtEnd)
 {
     // A scroll bar that comes or goes changes the width, and the resize
-    // that follows asks again from inside.
+    // that follows asks again from inside; so does the scroll that keeps
+    // the view on what it showed.
     if (relayingOut_) {
         relayoutAgain_ = true;
         return;
@@ -220,11 +243,51 @@ void HtmlPageWidget::Relayout()
     int rounds = 0;
     do {
         relayoutAgain_ = false;
-        shown_->Layout(viewport()->width());
+        const Anchor anchor = TopAnchor();
+        const int height = viewport()->height();
+        shown_->SetWidth(viewport()->width());
+        shown_->LayoutRange(verticalScrollBar()->value() - height, verticalScrollBar()->value() + 2 * height);
         UpdateScrollBars();
+        Restore(anchor, stayAtEnd);
     } while (relayoutAgain_ && ++rounds < kMaxRelayouts);
     relayingOut_ = false;
+    if (shown_->Waiting() && !layoutTimer_.isActive())
+        layoutTimer_.start(0, this);
     viewport()->update();
+}
+
+void HtmlPageWidget::timerEvent(QTimerEvent* e)
+{
+    if (e->timerId() != layoutTimer_.timerId()) {
+        QAbstractScrollArea::timerEvent(e);
+        return;
+    }
+    if (relayingOut_)
+        return;
+    const Anchor anchor = TopAnchor();
+    const bool waiting = shown_->LayoutStep(verticalScrollBar()->value(), kLayoutStepMs);
+    UpdateScrollBars();
+    Restore(anchor, true);
+    if (!waiting)
+        layoutTimer_.stop();
+    viewport()->update();
+}
+
+void HtmlPageWidget::FinishLayout()
+{
+    const Anchor anchor = TopAnchor();
+    shown_->FinishLayout();
+    UpdateScrollBars();
+    Restore(anchor, true);
+    layoutTimer_.stop();
+    viewport()->update();
+}
+
+void HtmlPageWidget::scrollContentsBy(int dx, int dy)
+{
+    QAbstractScrollArea::scrollContentsBy(dx, dy);
+    // What comes into view is laid out before it is painted.
+    Relayout();
 }
 
 void HtmlPageWidget::UpdateScrollBars()
@@ -366,6 +429,8 @@ void HtmlPageWidget::ActivateLink(const QString& href)
             for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
                 for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
                     if (it.fragment().charFormat().anchorNames().contains(target.fragment())) {
+                        shown_->LayoutPart(i);
+                        UpdateScrollBars();
                         const QRectF r = doc.documentLayout()->blockBoundingRect(block);
                         verticalScrollBar()->setValue(qRound(shown_->PartTop(i) + r.top()));
                         return;
@@ -410,6 +475,8 @@ bool HtmlPageWidget::FocusLink(bool next)
 
 void HtmlPageWidget::EnsureVisible(const Spot& from, const Spot& to)
 {
+    shown_->LayoutPart(from.part);
+    UpdateScrollBars();
     const QTextDocument& doc = shown_->Document(from.part);
     QRectF r = PositionRect(doc, from.pos).united(PositionRect(doc, to.pos));
     r.translate(0, shown_->PartTop(from.part));

@@ -5,6 +5,7 @@
 // browser, Back and Forward, selecting and copying text, scrolling by keys.
 
 #include <QAbstractScrollArea>
+#include <QBasicTimer>
 #include <QUrl>
 
 #include <cstdint>
@@ -38,6 +39,9 @@ public:
     bool ScrollsSideways() const;
     QString PlainText() const;
     const HtmlPage& Page() const { return *shown_; }
+    // Lays out what still waits for its layout (see HtmlPage::LayoutRange).
+    void FinishLayout();
+    bool LayoutWaiting() const { return shown_->Waiting(); }
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -52,6 +56,8 @@ protected:
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     bool focusNextPrevChild(bool next) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void timerEvent(QTimerEvent* e) override;
 
 private:
     // A place in the page: a document and a position in it.
@@ -65,14 +71,23 @@ private:
         QUrl url;
         QPoint scroll;
     };
+    // What the view shows at its top, to keep it there while documents
+    // above it are laid out.
+    struct Anchor {
+        int part = 0;
+        qreal offset = 0;
+        bool atEnd = false;
+    };
 
     std::unique_ptr<HtmlPage> NewPage(const QUrl& url) const;
     void Show(std::unique_ptr<HtmlPage> page, QPoint scroll);
     void Leave(std::vector<Visit>& history);
     void GoTo(const Visit& visit);
     void ForgetMarks();
-    void Relayout();
+    void Relayout(bool stayAtEnd = true);
     void UpdateScrollBars();
+    Anchor TopAnchor() const;
+    void Restore(const Anchor& anchor, bool stayAtEnd);
 
     QPointF PagePoint(QPoint viewportPoint) const;
     Spot SpotAt(QPoint viewportPoint) const;
@@ -102,6 +117,7 @@ private:
     bool linkFocused_ = false;
     bool relayingOut_ = false;
     bool relayoutAgain_ = false;
+    QBasicTimer layoutTimer_;  // lays out the documents that wait, while the view is idle
 };
 
 }  // namespace platform::detail

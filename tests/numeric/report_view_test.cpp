@@ -411,6 +411,31 @@ TEST_F(ReportViewTest, NewSectionsShowAsAWholeLoadOfTheFile)
     EXPECT_EQ(harness::PixelsDifferingFromWholeLoad(view_->View(), documents_ + "middle-"), 0);
 }
 
+// A long report is shown before all of it is laid out: what the view shows
+// at once, the rest while the view is idle. So is it after the view became
+// narrower, and a view at the end of the report stays there meanwhile.
+TEST_F(ReportViewTest, LongReportIsLaidOutWhileTheViewIsIdle)
+{
+    Open();
+    for (int n = 0; n < 300; ++n)
+        WriteAnalysis(n);
+    Flush();
+    EXPECT_TRUE(harness::HtmlViewLayoutWaits(view_->View()));
+    EXPECT_EQ(view_->View().PlainText(), harness::WholeLoadText(view_->View()));
+    ASSERT_TRUE(WaitFor([&] { return !harness::HtmlViewLayoutWaits(view_->View()); }, 20000));
+    view_->View().ScrollToEnd();
+    ASSERT_TRUE(view_->View().AtEnd());
+
+    view_->MoveWindow(0, 0, 300, 300);
+    ProcessEvents(0);
+    EXPECT_TRUE(harness::HtmlViewLayoutWaits(view_->View()));
+    EXPECT_TRUE(view_->View().AtEnd());
+    ASSERT_TRUE(WaitFor([&] { return !harness::HtmlViewLayoutWaits(view_->View()); }, 20000));
+    EXPECT_TRUE(view_->View().AtEnd());
+    ExpectShownAsWholeLoad();
+    EXPECT_EQ(harness::PixelsDifferingFromWholeLoad(view_->View()), 0);
+}
+
 // Without a report template the report has no head and no body tag; its
 // sections are shown in documents of their own all the same.
 TEST_F(ReportViewTest, ReportWithoutTemplateShowsAsWholeLoad)

@@ -396,6 +396,12 @@ void ScriptRun::NoteOutOfRange(const std::string& value, const std::string& rang
     NoteRefused(value, range, line);
 }
 
+void ScriptRun::NoteLeftOut(long count, const std::string& why)
+{
+    if (count > 0)
+        Writef("%s: values left out (%s): %li\r\n", keyword_, why.c_str(), count);
+}
+
 long ScriptRun::Integer(ScriptBuffer into, const IntRange& range) { return IntegerOf(NextLine(into), range); }
 
 long ScriptRun::Column(ScriptBuffer into) { return Integer(into, IntBetween(1, Store().GetNumColumns())); }

@@ -117,10 +117,7 @@ QUrl HtmlPageWidget::Source() const
 
 void HtmlPageWidget::Navigate(const QUrl& url)
 {
-    if (shown_->Url() != url) {
-        Leave(back_);
-        forward_.clear();
-    }
+    LeaveFor(url);
     auto page = NewPage(url);
     page->LoadWhole();
     Show(std::move(page), QPoint());
@@ -146,10 +143,7 @@ void HtmlPageWidget::ShowGrowingPage(const QUrl& url, const std::vector<std::int
     else
         page = NewPage(url), keep = false;
     page->LoadSections(sectionStarts, keep);
-    if (shown_->Url() != url) {
-        Leave(back_);
-        forward_.clear();
-    }
+    LeaveFor(url);
     Show(std::move(page), QPoint());
 }
 
@@ -160,6 +154,15 @@ void HtmlPageWidget::Leave(std::vector<Visit>& history)
         history.push_back({shown_->Url(), QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value())});
     if (shown_->Growing())
         kept_ = std::move(shown_);
+}
+
+// Another page than the one shown starts a new way forward from this one.
+void HtmlPageWidget::LeaveFor(const QUrl& url)
+{
+    if (shown_->Url() == url)
+        return;
+    Leave(back_);
+    forward_.clear();
 }
 
 void HtmlPageWidget::Show(std::unique_ptr<HtmlPage> page, QPoint scroll)
@@ -187,22 +190,22 @@ void HtmlPageWidget::GoTo(const Visit& visit)
 
 bool HtmlPageWidget::Back()
 {
-    if (back_.empty())
-        return false;
-    const Visit visit = back_.back();
-    back_.pop_back();
-    Leave(forward_);
-    GoTo(visit);
-    return true;
+    return Travel(back_, forward_);
 }
 
 bool HtmlPageWidget::Forward()
 {
-    if (forward_.empty())
+    return Travel(forward_, back_);
+}
+
+// Goes to the last page of one history; the page shown goes into the other.
+bool HtmlPageWidget::Travel(std::vector<Visit>& from, std::vector<Visit>& to)
+{
+    if (from.empty())
         return false;
-    const Visit visit = forward_.back();
-    forward_.pop_back();
-    Leave(back_);
+    const Visit visit = from.back();
+    from.pop_back();
+    Leave(to);
     GoTo(visit);
     return true;
 }
@@ -365,14 +368,11 @@ void HtmlPageWidget::paintEvent(QPaintEvent* e)
     focusedLink.format = qvariant_cast<QTextFormat>(hint.variant).toCharFormat();
     const Spot from = std::min(selectionStart_, selectionEnd_);
     const Spot to = std::max(selectionStart_, selectionEnd_);
-
     for (int i = page.PartAt(exposed.top()); i < page.PartCount() && page.PartTop(i) <= exposed.bottom(); ++i) {
         QTextDocument& doc = page.Document(i);
         context.selections.clear();
         if (HasSelection() && from.part <= i && i <= to.part) {
-            selected.cursor = QTextCursor(&doc);
-            selected.cursor.setPosition(i == from.part ? from.pos : 0);
-            selected.cursor.setPosition(i == to.part ? to.pos : doc.characterCount() - 1, QTextCursor::KeepAnchor);
+            selected.cursor = SelectionIn(i);
             context.selections.append(selected);
         }
         if (linkFocused_ && linkStart_.part == i) {
@@ -440,8 +440,7 @@ void HtmlPageWidget::ActivateLink(const QString& href)
         }
         return;
     }
-    Leave(back_);
-    forward_.clear();
+    LeaveFor(page);
     GoTo(Visit{page, QPoint()});
 }
 
@@ -512,6 +511,18 @@ void HtmlPageWidget::focusOutEvent(QFocusEvent* e)
     viewport()->update();
 }
 
+// The selected text of document part.
+QTextCursor HtmlPageWidget::SelectionIn(int part) const
+{
+    const Spot from = std::min(selectionStart_, selectionEnd_);
+    const Spot to = std::max(selectionStart_, selectionEnd_);
+    QTextDocument& doc = shown_->Document(part);
+    QTextCursor cursor(&doc);
+    cursor.setPosition(part == from.part ? from.pos : 0);
+    cursor.setPosition(part == to.part ? to.pos : doc.characterCount() - 1, QTextCursor::KeepAnchor);
+    return cursor;
+}
+
 void HtmlPageWidget::SelectAll()
 {
     const int last = shown_->PartCount() - 1;
@@ -531,13 +542,9 @@ void HtmlPageWidget::CopySelection(bool toMouseSelection)
     QTextDocument copied;
     QTextCursor into(&copied);
     for (int i = from.part; i <= to.part; ++i) {
-        QTextDocument& doc = shown_->Document(i);
-        QTextCursor piece(&doc);
-        piece.setPosition(i == from.part ? from.pos : 0);
-        piece.setPosition(i == to.part ? to.pos : doc.characterCount() - 1, QTextCursor::KeepAnchor);
         if (i > from.part)
             into.insertBlock();
-        into.insertFragment(piece.selection());
+        into.insertFragment(SelectionIn(i).selection());
     }
     auto* data = new QMimeData;
     data->setText(copied.toPlainText());

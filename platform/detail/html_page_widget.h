@@ -6,6 +6,7 @@
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
+#include <QTextCursor>
 #include <QUrl>
 
 #include <cstdint>
@@ -82,6 +83,8 @@ private:
     std::unique_ptr<HtmlPage> NewPage(const QUrl& url) const;
     void Show(std::unique_ptr<HtmlPage> page, QPoint scroll);
     void Leave(std::vector<Visit>& history);
+    void LeaveFor(const QUrl& url);
+    bool Travel(std::vector<Visit>& from, std::vector<Visit>& to);
     void GoTo(const Visit& visit);
     void ForgetMarks();
     void Relayout(bool stayAtEnd = true);
@@ -96,6 +99,7 @@ private:
     bool FocusLink(bool next);
     void EnsureVisible(const Spot& from, const Spot& to);
     bool HasSelection() const { return !(selectionStart_ == selectionEnd_); }
+    QTextCursor SelectionIn(int part) const;
     void SelectAll();
     void CopySelection(bool toMouseSelection = false);
 

@@ -121,11 +121,13 @@ ReportFileWriter::Result ReportFileWriter::WriteOnce(const TOutput& output, cons
         lineOffset_ = offset + static_cast<std::int64_t>(pending.size());
         const std::string_view line = output.GetLine(i);
         const std::size_t lineStart = output.LineStart(i);
+        // A section's place in the file: its line's, and the bytes that the
+        // text before it on the line takes in the file.
         while (sectionOffsets_.size() < starts.size() && starts[sectionOffsets_.size()] <= lineStart + line.size()) {
-            const std::size_t column = starts[sectionOffsets_.size()] - std::min(lineStart, starts[sectionOffsets_.size()]);
-            sectionOffsets_.push_back(
-                lineOffset_ + static_cast<std::int64_t>(
-                                  Utf8ToWindows1252(line.substr(0, column), UnmappedCharacter::kHtmlReference).size()));
+            const std::size_t start = starts[sectionOffsets_.size()];
+            const std::string_view before = line.substr(0, start > lineStart ? start - lineStart : 0);
+            sectionOffsets_.push_back(lineOffset_ + static_cast<std::int64_t>(
+                                                        Utf8ToWindows1252(before, UnmappedCharacter::kHtmlReference).size()));
         }
         pending += Utf8ToWindows1252(line, UnmappedCharacter::kHtmlReference);
         if (i + 1 < count)

@@ -137,12 +137,10 @@ void HtmlPageWidget::ShowGrowingPage(const QUrl& url, const std::vector<std::int
         }
         return;
     }
-    std::unique_ptr<HtmlPage> page;
-    if (kept_ && kept_->Url() == url)
-        page = std::move(kept_);
-    else
-        page = NewPage(url), keep = false;
-    page->LoadSections(sectionStarts, keep);
+    // Back from another page: the page kept for it goes on from where it was.
+    const bool kept = kept_ && kept_->Url() == url;
+    std::unique_ptr<HtmlPage> page = kept ? std::move(kept_) : NewPage(url);
+    page->LoadSections(sectionStarts, keep && kept);
     LeaveFor(url);
     Show(std::move(page), QPoint());
 }

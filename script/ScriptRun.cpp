@@ -396,6 +396,11 @@ void ScriptRun::NoteOutOfRange(const std::string& value, const std::string& rang
     NoteRefused(value, range, line);
 }
 
+void ScriptRun::NoteNothingDone(const std::string& why)
+{
+    Writef("Line %i: %s: %s\r\n", LineNumber(), keyword_, why.c_str());
+}
+
 long ScriptRun::Integer(ScriptBuffer into, const IntRange& range) { return IntegerOf(NextLine(into), range); }
 
 long ScriptRun::Column(ScriptBuffer into) { return Integer(into, IntBetween(1, Store().GetNumColumns())); }

@@ -1,8 +1,10 @@
 #include "app/descriptive_statistics.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "numeric/distributions.h"
+#include "numeric/text_functions.h"
 #include "platform/wait_cursor.h"
 
 bool DescriptiveStatistics::CmDescriptiveStatistics(BuiltinContext& ctx)
@@ -122,10 +124,14 @@ void DescriptiveStatistics::WriteCi95Table(BuiltinContext& ctx)
     const AnalysisSelection& sel = ctx.selection;
     Series& v = ctx.work.gMainInput;
     bool opened = false;
+    std::string leftOut;  // the Kolmogorov test takes -1 as the missing code of questionnaire items
     for (long column : ctx.MarkedColumns()) {
         ctx.ReadColumn(v, column);
         if (v.empty())
             continue;
+        if (const long ones = static_cast<long>(std::count(v.begin(), v.end(), -1.0)); ones > 0)
+            leftOut += Printf("Warning: values of %s left out of P-Kolmogorov because they are -1: %li<br>",
+                              HtmlEscape(ctx.ColumnName(column)).c_str(), ones);
         const StatRecord s = ctx.workspace.Describe(v, -1, -1, sel.MissingDefined, sel.MissingCode);
         if (!opened) {
             SendCtrlEnd(ctx.report);
@@ -152,6 +158,8 @@ void DescriptiveStatistics::WriteCi95Table(BuiltinContext& ctx)
     }
     if (opened)
         ctx.report.TableRow("", kTableClose);
+    if (!leftOut.empty())
+        ctx.report.AppendStyled(leftOut, kReportWarning);
 }
 
 bool DescriptiveStatistics::CmFrequencies(BuiltinContext& ctx)

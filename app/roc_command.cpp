@@ -4,6 +4,8 @@
 
 #include "app/main_window_analyses.h"
 
+#include <algorithm>
+
 #include "numeric/missing_value.h"
 #include "numeric/text_functions.h"
 #include "platform/messages.h"
@@ -34,6 +36,14 @@ void KeepValidRows(const Series& event, const Series& predictor, Series& keptEve
             keptPredictor.push_back(p);
         }
     }
+}
+
+// Rows whose event is a value other than 0 and 1: they take no part in
+// either curve nor in the comparison.
+long OtherEvents(const Series& event)
+{
+    return static_cast<long>(
+        std::count_if(event.begin(), event.end(), [](double e) { return !IsMissing(e) && e != 0.0 && e != 1.0; }));
 }
 
 }  // namespace
@@ -99,4 +109,7 @@ void MainWindowAnalyses::RocOfColumns(int eventColumn, int firstPredictor, int s
             "\t \r\n",
         kTableData);
     ctx_.report.TableRow("", kTableClose);
+    if (const long other = OtherEvents(event); other > 0)
+        ctx_.report.AppendStyled(
+            Printf("Warning: cases left out because their event is neither 0 nor 1: %li<br>", other), kReportWarning);
 }

@@ -215,8 +215,8 @@ void MutualInformation::RunMutualInformation(int boxes, int largestDelay)
 void MutualInformation::RunAutoCorrelation(int largestDelay)
 {
     static const char* const kTrialLines[] = {
-        "<br>1. Trial: First value is > 0.0001, second value is < 0.0001.<br>",
-        "<br>2. Trial: Value is < 0.05.<br>",
+        "<br>1. Trial: First value is > 0.0001, second value is &lt; 0.0001.<br>",
+        "<br>2. Trial: Value is &lt; 0.05.<br>",
         "<br>3. Trail: Zero-crossing.<br>",
         "<br>4. Trial: Local minimum.<br>",
         "<br>No clear time lag identified. However lowest value is chosen.<br>",

@@ -20,6 +20,8 @@ namespace {
 
 constexpr unsigned kFlushTimer = 1;
 constexpr std::string_view kTableEnd = "</tbody></table>  <br>  <br>";
+constexpr std::string_view kHeaderRowEnd = "<br></th></tr>";
+constexpr std::string_view kDataRowEnd = "<br></td></tr>\r\n";
 
 // Row text of a table row: cell breaks after each TAB, the row end after
 // each CR LF. Header rows keep TAB, CR and LF; data rows drop them and
@@ -27,7 +29,7 @@ constexpr std::string_view kTableEnd = "</tbody></table>  <br>  <br>";
 std::string BuildRow(std::string_view text, bool header)
 {
     const std::string_view cellBreak = header ? "<br></th><th>" : "<br></td><td>\r\n";
-    const std::string_view rowEnd = header ? "<br></th></tr>" : "<br></td></tr>\r\n";
+    const std::string_view rowEnd = header ? kHeaderRowEnd : kDataRowEnd;
     std::string row;
     row.reserve(text.size() * 2 + 32);
     // Cell text is copied a stretch at a time up to the next tab or line end.
@@ -82,8 +84,17 @@ void TOutput::Append(std::string_view text)
     document_.Insert(text);
 }
 
+void TOutput::CloseOpenRow()
+{
+    if (openRow_ == OpenRow::kNone)
+        return;
+    Append(openRow_ == OpenRow::kHeader ? kHeaderRowEnd : kDataRowEnd);
+    openRow_ = OpenRow::kNone;
+}
+
 void TOutput::CloseOpenTable()
 {
+    CloseOpenRow();
     if (!tableOpen_)
         return;
     Append(kTableEnd);
@@ -112,6 +123,7 @@ void TOutput::LoadTemplate()
 
 void TOutput::AppendText(std::string_view text)
 {
+    CloseOpenRow();
     if (text.size() < 2 || text.find("\r\n") == std::string_view::npos) {
         Append(text);
         return;
@@ -160,6 +172,7 @@ void TOutput::TableRow(std::string_view text, int kind)
         tableOpen_ = true;
         return;
     case kTableClose:
+        CloseOpenRow();
         Append(kTableEnd);
         tableOpen_ = false;
         return;
@@ -170,17 +183,25 @@ void TOutput::TableRow(std::string_view text, int kind)
     default:
         return;
     }
+    CloseOpenRow();
     const bool header = kind != kTableData;
     Append(header ? "<tr><th style=\"text-align: left;\">" : "<tr><td style=\"text-align: left;\">");
+    // A row whose text does not end in its line end is closed by whatever
+    // the report gets next, so that every section stays well formed.
+    openRow_ = header ? OpenRow::kHeader : OpenRow::kData;
     std::string cells = HtmlEscape(text);
     if (decimalComma_ && kind != kTableHeader)
         ToDecimalComma(cells);
     if (cells.size() < 2)
         return;
-    if (cells.find('\t') == std::string::npos)
+    if (cells.find('\t') == std::string::npos) {
         Append(cells);
-    else
-        Append(BuildRow(cells, header));
+        return;
+    }
+    const std::string row = BuildRow(cells, header);
+    if (row.ends_with(header ? kHeaderRowEnd : kDataRowEnd))
+        openRow_ = OpenRow::kNone;
+    Append(row);
 }
 
 int TOutput::TextFile(std::string_view text, int block, int mode, int handle)
@@ -248,6 +269,7 @@ void TOutput::NewReport()
     StopFlushTimer();
     document_.Clear();
     tableOpen_ = false;
+    openRow_ = OpenRow::kNone;
     LoadTemplate();
     Append("");
 }

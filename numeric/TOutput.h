@@ -78,7 +78,9 @@ public:
     void AppendStyled(std::string_view text, int style);
     // Closes the previous section and starts a new one titled title.
     void Heading(std::string_view title);
-    // One table operation (ReportTableRow); cells are escaped.
+    // One table operation (ReportTableRow); cells are escaped. A row whose
+    // text does not end in CR LF stays open until the next report operation,
+    // which closes it first.
     void TableRow(std::string_view text, int kind);
     // Text block "Output/out<N><block>.txt" linked from the report:
     // mode 1 creates it and returns its handle, 2 writes text to handle
@@ -124,6 +126,7 @@ private:
     void LoadTemplate();
     int TextBlockOperation(std::string_view text, bool alreadyConverted, int block, int mode, int handle);
     void Append(std::string_view text);
+    void CloseOpenRow();
     void CloseOpenTable();
     void RestartFlushTimer();
     void StopFlushTimer();
@@ -131,6 +134,8 @@ private:
     THtmlWindow* view_;
     ReportDocument document_;
     bool tableOpen_ = false;
+    enum class OpenRow { kNone, kHeader, kData };
+    OpenRow openRow_ = OpenRow::kNone;
     bool decimalComma_ = true;
 };
 

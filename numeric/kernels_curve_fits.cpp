@@ -13,7 +13,8 @@
 
 namespace {
 
-constexpr int kLargestOrderOfNormalEquations = 8;
+// The report's fit keeps to order 8, which its heading names.
+constexpr int kLargestReportOrder = 8;
 
 std::string Format(const char* format, double value)
 {
@@ -44,11 +45,10 @@ void CurveFitKernels::FitPolynomial(const Series& x, const Series& y, Series& re
     ScaledPolynomial fit;
     bool scaled = false;
     if (count >= 1 && takenOrder) {
-        const int solved = std::min(k, kLargestOrderOfNormalEquations);
-        if (solved <= 2) {
-            LeastSquaresFit(px.data(), py.data(), count, solved, coefficients.data(), 0, count - 1);
-        } else if (count >= solved) {
-            if (FitScaledPolynomial(px.data(), py.data(), 0, count - 1, solved, fit) == 0) {
+        if (k <= 2) {
+            LeastSquaresFit(px.data(), py.data(), count, k, coefficients.data(), 0, count - 1);
+        } else if (count >= k) {
+            if (FitScaledPolynomial(px.data(), py.data(), 0, count - 1, k, fit) == 0) {
                 const Series raw = fit.RawCoefficients();
                 std::copy(raw.begin(), raw.end(), coefficients.begin());
                 scaled = true;
@@ -90,7 +90,7 @@ void CurveFitKernels::FitPolynomial(const Series& x, const Series& y, Series& re
 void CurveFitKernels::PolynomialFitReport(Series& x, const Series& y, TOutput& report, int tableFlag, int order,
                                           double* coefficients)
 {
-    const int k = std::clamp(order, 2, kLargestOrderOfNormalEquations);
+    const int k = std::clamp(order, 2, kLargestReportOrder);
     static const char* const kZeroRow = "\t0\t0\t0\t0\t0\t0\t0\t0\t0";
     const StatRecord described = DescriptiveStatisticsKernels::Describe(y, -1, -1, 0, 0.0);
     const char* refusal = nullptr;

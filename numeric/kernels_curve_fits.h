@@ -11,11 +11,11 @@ class Window;
 
 class CurveFitKernels {
 public:
-    // Least squares of order k (k coefficients; 8 and above fit order 8) over the
-    // valid pairs; appends a fitted value per element of x (missing where x is
-    // missing), then r of y against them, then a0 .. a(k-1). A degenerate fit, an
-    // order below 2 or above 20 shows "An error occured. Order of polynom has to be
-    // set down." and leaves the result empty.
+    // Least squares of order k (k coefficients, up to 20) over the valid pairs;
+    // appends a fitted value per element of x (missing where x is missing), then
+    // r of y against them, then a0 .. a(k-1). A degenerate fit, an order below 2
+    // or above 20 shows "An error occured. Order of polynom has to be set down."
+    // and leaves the result empty.
     static void FitPolynomial(const Series& x, const Series& y, Series& result, int order);
     // Fits order clamp(order, 2, 8) and writes it to the report (table flag: one
     // row of tab-separated numbers); copies the coefficients into coefficients

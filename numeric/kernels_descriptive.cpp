@@ -9,6 +9,7 @@
 #include "numeric/kernels_series_elements.h"
 #include "numeric/kernels_sorting.h"
 #include "numeric/missing_value.h"
+#include "numeric/neumaier_sum.h"
 #include "numeric/running_moments.h"
 
 namespace {
@@ -109,39 +110,52 @@ void SetSpread(StatRecord& s, double squaresX, double squaresY, double products)
     }
 }
 
-// Neumaier's compensated sum: a mean of values far from 0 keeps the digits
-// that a plain running sum rounds away, a sum of whole numbers stays exact,
-// and the sums of squares and products of a million deviations keep their
-// last digits.
-struct CompensatedSum {
-    double sum = 0, carry = 0;
-    void Add(double v)
-    {
-        const double t = sum + v;
-        carry += std::fabs(sum) >= std::fabs(v) ? (sum - t) + v : (v - t) + sum;
-        sum = t;
+template <bool kMayScale = true, class TakenPoint>
+StatRecord RecordOfPoints(int begin, int end, TakenPoint takenPoint);
+
+// The record of points of extreme magnitude (s: their extremes and running
+// sums): means and spreads come from the points scaled by the powers of two
+// of MagnitudeScale, which round nothing, and go back to the points' units.
+// An SD is scaled back from its own value, so it stays a number where its
+// variance lies beyond the doubles.
+template <class TakenPoint>
+StatRecord ScaledRecord(StatRecord s, int begin, int end, TakenPoint takenPoint, int scaleX, int scaleY)
+{
+    const double toScaledX = std::ldexp(1.0, -scaleX), toScaledY = std::ldexp(1.0, -scaleY);
+    const StatRecord scaled = RecordOfPoints<false>(begin, end, [&](int i, double& x, double& y) {
+        if (!takenPoint(i, x, y))
+            return false;
+        x *= toScaledX;
+        y *= toScaledY;
+        return true;
+    });
+    s.meanX = std::ldexp(scaled.meanX, scaleX);
+    s.meanY = std::ldexp(scaled.meanY, scaleY);
+    s.varianceX = std::ldexp(scaled.varianceX, 2 * scaleX);
+    s.sdX = std::ldexp(scaled.sdX, scaleX);
+    s.varianceY = std::ldexp(scaled.varianceY, 2 * scaleY);
+    s.sdY = std::ldexp(scaled.sdY, scaleY);
+    if (scaled.sdX != 0 && scaled.sdY != 0) {
+        s.covariance = std::ldexp(scaled.covariance, scaleX + scaleY);
+        s.slope = std::ldexp(scaled.slope, scaleY - scaleX);
+        s.r = scaled.r;
+        s.intercept = s.meanY - s.slope * s.meanX;
     }
-    double Value() const { return sum + carry; }
-    // The sum over n, rounded once: the quotient's own rounding comes back
-    // through its exact remainder.
-    double Mean(double n) const
-    {
-        const double q = sum / n;
-        return q + (std::fma(-q, n, sum) + carry) / n;
-    }
-};
+    return s;
+}
 
 // The record of the points that takenPoint(i, x, y) gives for i in
 // [begin, end), in two passes: sums, extremes and means first, then the sums
 // of squares and products of the deviations from the means. The deviations'
-// own sums take out what rounding left of the means.
-template <class TakenPoint>
+// own sums take out what rounding left of the means. Points of extreme
+// magnitude take their means and spreads from ScaledRecord.
+template <bool kMayScale, class TakenPoint>
 StatRecord RecordOfPoints(int begin, int end, TakenPoint takenPoint)
 {
     StatRecord s;
     double x = 0, y = 0, firstX = 0, firstY = 0;
     bool constantX = true, constantY = true;
-    CompensatedSum totalX, totalY;
+    NeumaierSum totalX, totalY;
     for (int i = begin; i < end; ++i) {
         if (!takenPoint(i, x, y))
             continue;
@@ -158,10 +172,17 @@ StatRecord RecordOfPoints(int begin, int end, TakenPoint takenPoint)
     const double n = s.n;
     if (n == 0)
         return s;
+    if constexpr (kMayScale) {
+        using K = DescriptiveStatisticsKernels;
+        const int scaleX = K::MagnitudeScale(std::max(std::fabs(s.minX), std::fabs(s.maxX)));
+        const int scaleY = K::MagnitudeScale(std::max(std::fabs(s.minY), std::fabs(s.maxY)));
+        if (scaleX != 0 || scaleY != 0)
+            return ScaledRecord(s, begin, end, takenPoint, scaleX, scaleY);
+    }
     // Values that are all equal have that value as their mean and no spread.
     s.meanX = constantX ? firstX : totalX.Mean(n);
     s.meanY = constantY ? firstY : totalY.Mean(n);
-    CompensatedSum deviationsX, deviationsY, squaresX, squaresY, products;
+    NeumaierSum deviationsX, deviationsY, squaresX, squaresY, products;
     for (int i = begin; i < end; ++i) {
         if (!takenPoint(i, x, y))
             continue;
@@ -178,6 +199,15 @@ StatRecord RecordOfPoints(int begin, int end, TakenPoint takenPoint)
 }
 
 }  // namespace
+
+int DescriptiveStatisticsKernels::MagnitudeScale(double largest)
+{
+    constexpr int kSafe = 448;
+    if (!std::isfinite(largest) || largest == 0)
+        return 0;
+    const int e = std::ilogb(largest);
+    return e > kSafe || e < -kSafe ? std::max(e, -1023) : 0;
+}
 
 StatRecord DescriptiveStatisticsKernels::Accumulate(StatRecord s, int resetFlag, double x, double y)
 {

@@ -19,6 +19,13 @@ public:
     // Mean of the values with the code; 0 when none has it.
     static double GroupMean(const Series& values, const Series& codes, double code);
 
+    // The power of two by which data of this largest magnitude are divided
+    // before their deviations are summed and squared, as a careful norm does
+    // (0 for ordinary magnitudes): beyond about 1e135 the squares (and near
+    // the largest double the sums) would overflow, below about 1e-135 the
+    // squares would underflow. Describe and Regress scale so themselves.
+    static int MagnitudeScale(double largest);
+
     // Median of the valid values of the 1-based inclusive range; kMissingValue when none.
     static double Median(const Series& series, int skipFlag, double skipValue, int from, int to);
     // Order-statistic percentile (one position above the median's convention);

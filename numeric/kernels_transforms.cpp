@@ -228,8 +228,13 @@ int ColumnTransformKernels::ZTransform(Series& series, int from, int to, int ski
     const double divisor = mode == 1 ? 1.0 : rec.sdX;
     for (int i = r.begin; i < r.end; ++i) {
         double& x = series[i];
-        if (IsTaken(x, skipFlag, skipValue))
-            x = divisor == 0.0 ? 0.0 : StorableValue((x - rec.meanX) / divisor);
+        if (!IsTaken(x, skipFlag, skipValue))
+            continue;
+        // A deviation of values near the largest double may lie beyond it;
+        // divided first, its parts stay in range.
+        const double deviation = x - rec.meanX;
+        const double z = std::isfinite(deviation) ? deviation / divisor : x / divisor - rec.meanX / divisor;
+        x = divisor == 0.0 ? 0.0 : StorableValue(z);
     }
     return divisor == 0.0 ? 0 : 1;
 }

@@ -9,6 +9,15 @@ namespace {
 // noise of a singular system (fewer distinct abscissas than coefficients).
 constexpr double kPivotTolerance = 1e-13;
 
+// Up to this order the normal equations alone keep the digits a double
+// holds, and the fits keep the results they always gave. Above it they lose
+// digits even in extended precision; corrections solved from the residuals
+// of the data itself (the same equations with another right-hand side) win
+// them back, each shrinking the error by the system's condition times the
+// extended rounding unit.
+constexpr int kLargestUncorrectedOrder = 8;
+constexpr int kCorrections = 2;
+
 using Wide = long double;
 
 template <class Real>
@@ -41,6 +50,27 @@ void BuildNormalEquations(const double* x, const double* y, int start, int end, 
     for (int j = 1; j <= k; ++j)
         for (int l = 1; l <= k; ++l)
             At(a.data(), k, j, l) = powerSums[static_cast<std::size_t>(j + l - 2)];
+}
+
+// The right-hand side of a correction to the solution b (in t, for the
+// scaled criterion): the sums of t^j times the residual of each point.
+void ResidualMoments(const double* x, const double* y, int start, int end, double centre, double scale,
+                     Wide yCentre, Wide yScale, const std::vector<Wide>& b, std::vector<Wide>& moments)
+{
+    const std::size_t k = b.size();
+    moments.assign(k, 0.0L);
+    for (int i = start; i <= end; ++i) {
+        const Wide t = (static_cast<Wide>(x[i]) - centre) / scale;
+        Wide fitted = 0;
+        for (std::size_t j = k; j-- > 0;)
+            fitted = fitted * t + b[j];
+        const Wide residual = (y[i] - yCentre) / yScale - fitted;
+        Wide p = 1;
+        for (std::size_t j = 0; j < k; ++j) {
+            moments[j] += p * residual;
+            p *= t;
+        }
+    }
 }
 
 int SolveGaussJordan(int k, std::vector<Wide>& a, std::vector<Wide>& rhs)
@@ -201,11 +231,21 @@ int FitScaledPolynomial(const double* x, const double* y, int start, int end, in
         yScale = 1;
     std::vector<Wide> a, rhs;
     BuildNormalEquations(x, y, start, end, k, fit.centre, fit.scale, yCentre, yScale, a, rhs);
+    const bool corrected = !useGaussJordan && k > kLargestUncorrectedOrder;
+    const std::vector<Wide> normal = corrected ? a : std::vector<Wide>();
     int status = 0;
     if (useGaussJordan)
         status = SolveGaussJordan(k, a, rhs);
     else
         SolveSymmetric(k, a.data(), k, status, 1, rhs.data());
+    for (int c = 0; corrected && status == 0 && c < kCorrections; ++c) {
+        std::vector<Wide> moments;
+        ResidualMoments(x, y, start, end, fit.centre, fit.scale, yCentre, yScale, rhs, moments);
+        a = normal;
+        SolveSymmetric(k, a.data(), k, status, 1, moments.data());
+        for (int j = 0; j < k; ++j)
+            rhs[static_cast<std::size_t>(j)] += moments[static_cast<std::size_t>(j)];
+    }
     if (status != 0)
         return status;
     for (int j = 0; j < k; ++j)

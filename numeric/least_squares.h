@@ -3,9 +3,10 @@
 // 1-based column-major matrices, a status word (0 solved, -1 not solved) and
 // coefficients a0 first. The polynomial fits solve their normal equations on
 // abscissas centred and scaled to [-1, 1], with the criterion centred and
-// scaled as well, in extended precision, and give back the coefficients of
-// the polynomial in x itself, so that long series (x up to 1e6) and series
-// far from 0 stay accurate.
+// scaled as well, in extended precision (above order 8 corrected from the
+// residuals of the data), and give back the coefficients of the polynomial
+// in x itself, so that long series (x up to 1e6), series far from 0 and
+// orders up to 20 stay accurate.
 
 #include <vector>
 

@@ -9,6 +9,7 @@
 
 #include "platform/busy_guard.h"
 #include "platform/detail/app_state.h"
+#include "platform/detail/keyboard_handover.h"
 #include "platform/detail/native_controls.h"
 #include "platform/detail/window_impl.h"
 #include "platform/dialog_units.h"
@@ -165,8 +166,9 @@ int Dialog::Execute()
     loop_ = &loop;
     executing_ = true;
     result_ = IDCANCEL;
+    detail::NoteKeyboardHeir(w);
     w->show();
-    w->activateWindow();
+    detail::Activate(w);
     NotifyShown();
     int result = result_;
     if (IsCreated()) {
@@ -196,11 +198,7 @@ void Dialog::Destroy(int result)
     if (!IsCreated())
         return;
     result_ = result;
-    QWidget* owner = Parent() && Parent()->IsCreated() ? Parent()->Impl()->widget->window() : nullptr;
-    const bool wasActive = Impl()->widget->isActiveWindow();
     Window::Destroy(result);
-    if (wasActive)
-        detail::ReactivateOwner(owner);
     if (loop_) {
         static_cast<QEventLoop*>(loop_)->exit(result);
         return;

@@ -1,5 +1,6 @@
 #include "platform/questions.h"
 
+#include <QAbstractButton>
 #include <QCursor>
 #include <QFileDialog>
 #include <QMenu>
@@ -8,6 +9,7 @@
 #include <filesystem>
 
 #include "platform/detail/app_state.h"
+#include "platform/detail/keyboard_handover.h"
 #include "platform/detail/window_impl.h"
 #include "platform/messages.h"
 #include "platform/window.h"
@@ -24,9 +26,24 @@ QWidget* OwnerWidget(Window* owner)
     return owner && owner->Impl()->widget ? owner->Impl()->widget->window() : nullptr;
 }
 
+// A modal box of the toolkit that, as it closes, hands the keyboard on
+// before it disappears (see keyboard_handover.h). A message box closed by
+// one of its buttons does not pass through done: it says so by the signal.
+template <class Box>
+class KeyboardReturning : public Box {
+public:
+    using Box::Box;
+    void done(int result) override
+    {
+        detail::HandOnKeyboard(this);
+        Box::done(result);
+    }
+};
+
 int AskMessageBox(Window* owner, const Question& q)
 {
-    QMessageBox box(OwnerWidget(owner));
+    KeyboardReturning<QMessageBox> box(OwnerWidget(owner));
+    QObject::connect(&box, &QMessageBox::buttonClicked, &box, [&box] { detail::HandOnKeyboard(&box); });
     box.setText(ToQString(q.text));
     box.setWindowTitle(ToQString(q.caption));
     switch (q.flags & MB_ICONMASK) {
@@ -53,10 +70,9 @@ int AskMessageBox(Window* owner, const Question& q)
     int pressed = 0;
     {
         detail::LoopScope scope(detail::LoopKind::Modal);
+        detail::NoteKeyboardHeir(&box);
         pressed = box.exec();
     }
-    box.hide();
-    detail::ReactivateOwner(OwnerWidget(owner));
     for (const Choice& c : choices)
         if (pressed == c.button)
             return c.id;
@@ -109,14 +125,20 @@ public:
         case Question::Kind::OpenFile:
         case Question::Kind::SaveFile: {
             const QString start = ToQString((std::filesystem::path(q.folder) / q.fileName).string());
+            KeyboardReturning<QFileDialog> dialog(OwnerWidget(owner), ToQString(q.caption), start, QtFilter(q.filter));
+            if (q.kind == Question::Kind::OpenFile) {
+                dialog.setFileMode(QFileDialog::ExistingFile);
+            } else {
+                dialog.setAcceptMode(QFileDialog::AcceptSave);
+                dialog.setFileMode(QFileDialog::AnyFile);
+            }
             QString chosen;
             {
                 detail::LoopScope scope(detail::LoopKind::Modal);
-                chosen = q.kind == Question::Kind::OpenFile
-                    ? QFileDialog::getOpenFileName(OwnerWidget(owner), ToQString(q.caption), start, QtFilter(q.filter))
-                    : QFileDialog::getSaveFileName(OwnerWidget(owner), ToQString(q.caption), start, QtFilter(q.filter));
+                detail::NoteKeyboardHeir(&dialog);
+                if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+                    chosen = dialog.selectedFiles().constFirst();
             }
-            detail::ReactivateOwner(OwnerWidget(owner));
             a.accepted = !chosen.isEmpty();
             a.path = FromQString(chosen);
             break;

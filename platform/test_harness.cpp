@@ -273,6 +273,18 @@ bool FocusControl(Window& window, int id)
     return c->hasFocus();
 }
 
+int FocusedControl(Window& window)
+{
+    QWidget* top = NativeOf(window) ? NativeOf(window)->window() : nullptr;
+    QWidget* f = QApplication::focusWidget();
+    if (!top || !f || f->window() != top)
+        return -1;
+    for (; f && f != top; f = f->parentWidget())
+        if (const QVariant id = f->property(detail::kControlIdProperty); id.isValid())
+            return id.toInt();
+    return 0;
+}
+
 Rect ControlRect(Window& window, int id)
 {
     QWidget* c = ControlOf(window, id);

@@ -86,6 +86,10 @@ bool PickTab(Window& window, int id, int index);
 std::string ControlText(Window& window, int id);
 // Gives the keyboard focus to the control with this id below window.
 bool FocusControl(Window& window, int id);
+// Id of the control that holds the keyboard focus when the focus lies in
+// window's top-level window (0: on that window itself or on a control
+// without an id); -1 when it lies in another window or nowhere.
+int FocusedControl(Window& window);
 bool IsControlEnabled(Window& window, int id);
 // Whether the control would be seen with its top-level window shown.
 bool IsControlVisible(Window& window, int id);

@@ -13,6 +13,8 @@
 #include <set>
 
 #include "platform/busy_guard.h"
+#include "platform/detail/app_state.h"
+#include "platform/detail/keyboard_handover.h"
 #include "platform/detail/window_impl.h"
 #include "platform/draw/paint_dc.h"
 #include "platform/questions.h"
@@ -405,6 +407,10 @@ bool WindowImpl::HandleEvent(QObject* target, QEvent* e)
         const ResponseTable::KeyFn& fn = down ? table.KeyDownHandler() : table.KeyUpHandler();
         if (!fn)
             return false;
+        // A dialog's navigation keys work the dialog whatever control has
+        // the focus; a control's own key handling never sees them.
+        if (widget && !widget->isWindow() && IsDialogNavigationKey(target, k))
+            return false;
         const unsigned vk = VirtualKeyFromQt(k->key());
         const unsigned mods = ModifiersFromQt(k->modifiers());
         const unsigned repeat = unsigned(std::max(1, k->count()));
@@ -457,6 +463,56 @@ std::vector<QPointer<QWidget>>& HeldButtons()
     return held;
 }
 
+// A control that had its window's keyboard focus when it was grayed, and
+// the control the focus moved on to then; one per top-level window.
+struct GrayedFocus {
+    QPointer<QWidget> top;
+    QPointer<QWidget> control;
+    QPointer<QWidget> movedTo;
+};
+
+std::vector<GrayedFocus>& GrayedFocusList()
+{
+    static std::vector<GrayedFocus> list;
+    return list;
+}
+
+// Grays or enables a native control. Graying the control that has the focus
+// moves the focus on (or nowhere when no other control can take it); once
+// that control is enabled again it gets the focus back, unless the user has
+// put the focus elsewhere meanwhile. So the button that started a run, and
+// is grayed while the run lasts, has the keyboard again after the run.
+void SetNativeEnabled(QWidget* control, bool enable)
+{
+    QWidget* top = control->window();
+    std::vector<GrayedFocus>& list = GrayedFocusList();
+    std::erase_if(list, [](const GrayedFocus& g) { return !g.top || !g.control; });
+    auto entry = std::find_if(list.begin(), list.end(), [top](const GrayedFocus& g) { return g.top == top; });
+    if (!enable) {
+        const QWidget* focus = top->focusWidget();
+        const bool hadFocus = control->isEnabled() && focus && (focus == control || control->isAncestorOf(focus));
+        control->setEnabled(false);
+        if (!hadFocus)
+            return;
+        if (entry != list.end() && entry->movedTo == control) {
+            entry->movedTo = top->focusWidget();  // passed on from the control grayed first
+            return;
+        }
+        if (entry != list.end())
+            list.erase(entry);
+        list.push_back(GrayedFocus{top, control, top->focusWidget()});
+        return;
+    }
+    control->setEnabled(true);
+    if (entry == list.end() || entry->control != control || !control->isEnabled())
+        return;
+    const QWidget* now = top->focusWidget();
+    const bool untouched = !now || now == entry->movedTo || !now->isEnabled();
+    list.erase(entry);
+    if (untouched && control->isVisible())
+        control->setFocus(Qt::OtherFocusReason);
+}
+
 // Holds the refused push buttons among the children of one native window.
 void HoldRefusedButtonsIn(QWidget* top)
 {
@@ -470,7 +526,7 @@ void HoldRefusedButtonsIn(QWidget* top)
         const ResponseTable::CommandEntry* entry = target->Responses().FindCommand(id.toInt(), BN_CLICKED);
         if (!entry || entry->policy != BusyPolicy::Refused)
             continue;
-        b->setEnabled(false);
+        SetNativeEnabled(b, false);
         b->setProperty(kHeldWhileBusyProperty, true);
         b->setProperty(kEnabledAfterBusyProperty, true);
         HeldButtons().emplace_back(b);
@@ -501,7 +557,7 @@ void ReleaseRefusedButtons()
         const bool enable = b->property(kEnabledAfterBusyProperty).toBool();
         b->setProperty(kHeldWhileBusyProperty, QVariant());
         b->setProperty(kEnabledAfterBusyProperty, QVariant());
-        b->setEnabled(enable);
+        SetNativeEnabled(b, enable);
     }
 }
 
@@ -510,16 +566,7 @@ void SetControlEnabled(QWidget* control, bool enable)
     if (control->property(kHeldWhileBusyProperty).isValid())
         control->setProperty(kEnabledAfterBusyProperty, enable);  // applied when the computation ends
     else
-        control->setEnabled(enable);
-}
-
-void ReactivateOwner(QWidget* owner)
-{
-    if (!owner || !owner->isVisible())
-        return;
-    const QWidget* active = QApplication::activeWindow();
-    if (!active || active == owner || !active->isVisible())
-        owner->activateWindow();
+        SetNativeEnabled(control, enable);
 }
 
 }  // namespace detail
@@ -634,6 +681,7 @@ void Window::Destroy(int)
     for (Window* c : children_)
         c->Destroy();
     QWidget* w = impl_->widget;
+    detail::HandOnKeyboard(w);
     for (auto [nativeId, id] : impl_->timerIds)
         w->killTimer(nativeId);
     impl_->Detach();
@@ -682,7 +730,8 @@ void Window::ShowWindow(int cmd)
         cmd != SW_SHOWMINNOACTIVE) {
         if (QGuiApplication::platformName() != QLatin1String("offscreen"))
             w->raise();
-        w->activateWindow();
+        detail::NoteKeyboardHeir(w);
+        detail::Activate(w);
     }
 }
 
@@ -803,11 +852,18 @@ void Window::EnableChildren(bool enable, int exceptId)
 
 void Window::SetFocus()
 {
-    if (QWidget* w = impl_->widget) {
-        if (w->window() && !w->window()->isActiveWindow() && w->window()->isVisible())
-            w->window()->activateWindow();
-        w->setFocus(Qt::OtherFocusReason);
-    }
+    QWidget* w = impl_->widget;
+    if (!w)
+        return;
+    // The focus moves into an inactive window only when no other window of
+    // the program has the keyboard: a sheet that shows a dialog's new result
+    // column must not take the keys the user types at that dialog. The
+    // window then gets the focus back here once it is activated again.
+    QWidget* top = w->window();
+    const QWidget* active = detail::KeyboardWindow();
+    if (top && !top->isActiveWindow() && top->isVisible() && (!active || !active->isVisible()))
+        detail::Activate(top);
+    w->setFocus(Qt::OtherFocusReason);
 }
 
 bool Window::HasFocus() const

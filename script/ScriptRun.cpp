@@ -401,6 +401,12 @@ void ScriptRun::NoteNothingDone(const std::string& why)
     Writef("Line %i: %s: %s\r\n", LineNumber(), keyword_, why.c_str());
 }
 
+void ScriptRun::NoteLeftOut(long count, const std::string& why)
+{
+    if (count > 0)
+        Writef("%s: values left out (%s): %li\r\n", keyword_, why.c_str(), count);
+}
+
 long ScriptRun::Integer(ScriptBuffer into, const IntRange& range) { return IntegerOf(NextLine(into), range); }
 
 long ScriptRun::Column(ScriptBuffer into) { return Integer(into, IntBetween(1, Store().GetNumColumns())); }

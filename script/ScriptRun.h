@@ -103,6 +103,9 @@ public:
     // A command whose data leave nothing to compute says so in the run
     // text: "Line <n>: <keyword>: <why>".
     void NoteNothingDone(const std::string& why);
+    // Says how many values the command left out of its result and why
+    // (nothing when it left none out).
+    void NoteLeftOut(long count, const std::string& why);
 
     // --- the run text file
     void Write(std::string_view text);

@@ -10,6 +10,8 @@
 #include "numeric/setting_refusal.h"
 #include "platform/button.h"
 #include "platform/edit.h"
+#include "platform/messages.h"
+#include "platform/questions.h"
 #include "platform/static_control.h"
 #include "platform/wait_cursor.h"
 #include "resources/inference_dialogs.h"
@@ -519,6 +521,10 @@ void Testverfahren::RunKsNormality()
     out.TableRow(RowText(Format("N\t%i<br>", static_cast<int>(s.n))), kTableData);
     out.TableRow(RowText("KS\t" + Number("%f", p < 0 ? kNotComputable : p)), kTableData);
     out.TableRow("", kTableClose);
+    // The test takes -1 as the missing code of questionnaire items.
+    if (const long ones = static_cast<long>(std::count(group.begin(), group.end(), -1.0)); ones > 0)
+        out.AppendStyled(Format("Warning: values left out of the KS test because they are -1: %li<br>", ones),
+                         kReportWarning);
 }
 
 void Testverfahren::RunFisher()
@@ -712,7 +718,7 @@ void Testverfahren::RunFourFields()
                  kTableData);
     out.TableRow("", kTableClose);
 
-    out.AppendStyled(Format("Percentage of expected frequencies < 5 is %.0lf%%", 25.0 * r.expectedBelowFive),
+    out.AppendStyled(Format("Percentage of expected frequencies &lt; 5 is %.0lf%%", 25.0 * r.expectedBelowFive),
                      kReportInformation);
     if (r.expectedBelowFive != 0)
         out.AppendStyled("Caution with the interpretation of the chi-square test!", kReportWarning);
@@ -787,6 +793,11 @@ void Testverfahren::RunAnova()
     TOutput& out = *report_;
     out.Heading("1-factor ANOVA");
     const AnovaResult r = PairedAndAnova::OneFactorAnova(g, y, UserMissing(1), UserMissing(2));
+    if (r.levels.empty()) {
+        platform::MessageBox(this, "Missing setting: cases with a whole-number grouping value. Sorry.", "Warning",
+                             platform::MB_OK | platform::MB_ICONWARNING);
+        return;
+    }
     out.TableRow("", kTableOpen);
     out.TableRow(RowText("Factor level\tAM\tSD\tN\tMissing\tMD\tMin\tMax"), kTableHeader);
     for (const AnovaLevel& l : r.levels)
@@ -797,6 +808,10 @@ void Testverfahren::RunAnova()
                                     l.values.minimum, l.values.maximum)),
                      kTableData);
     out.TableRow("", kTableClose);
+    if (r.notWhole > 0)
+        out.AppendStyled(
+            Format("Warning: rows left out because their grouping value is not a whole number: %li<br>", r.notWhole),
+            kReportWarning);
     const int n = static_cast<int>(r.n), k = static_cast<int>(r.levels.size());
     const double within = Computable(r.withinVariance) ? r.withinVariance * (r.n - k) : 0;
     out.TableRow("", kTableOpen);

@@ -314,13 +314,16 @@ double LogisticRegressionRun(Series& series, int index, int k, double* means, do
     fitData.means.assign(means, means + m);
     fitData.sds.assign(sds, sds + m);
     double zeros = 0, ones = 0;
+    int leftOut = 0;
     fitData.design.reserve(data.design.size());
     fitData.zero.reserve(static_cast<std::size_t>(data.n));
     fitData.one.reserve(static_cast<std::size_t>(data.n));
     for (int i = 0; i < data.n && i < static_cast<int>(series.size()); ++i) {
         const double y = series[static_cast<std::size_t>(i)];
-        if (y != 0 && y != 1)
+        if (y != 0 && y != 1) {
+            ++leftOut;
             continue;
+        }
         for (int j = 0; j < m; ++j)
             fitData.design.push_back(data.design[static_cast<std::size_t>(i * m + j)]);
         fitData.zero.push_back(y == 0 ? 1 : 0);
@@ -328,6 +331,10 @@ double LogisticRegressionRun(Series& series, int index, int k, double* means, do
         (y == 0 ? zeros : ones) += 1;
     }
     fitData.n = static_cast<int>(fitData.zero.size());
+    if (report && leftOut > 0)
+        report->AppendStyled(Format("<br>Warning: cases left out because their criterion is neither 0 nor 1: %i<br>",
+                                    leftOut),
+                             kReportWarning);
     if (zeros == 0 || ones == 0) {
         if (report)
             report->AppendStyled("<br>No fit: the criterion needs cases of 0 and of 1.<br>", kReportWarning);

@@ -58,7 +58,8 @@ public:
 // criterion and fits: with stepwise 0 the model of all predictors, with
 // stepwise 1 the stepwise selection, with both flags the bootstrap of the
 // selection over the given number of samples. Cases
-// whose criterion is neither 0 nor 1 are left out. Returns the model-test r
+// whose criterion is neither 0 nor 1 are left out, and the report says how
+// many. Returns the model-test r
 // (0 when there is none); -1 when the criterion lacks 0 or 1.
 double LogisticRegressionRun(Series& series, int index, int k, double* means, double* sds, TOutput* report,
                              int stepwise, int bootstrap, int samples);

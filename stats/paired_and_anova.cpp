@@ -71,14 +71,20 @@ PairedTTestResult PairedAndAnova::PairedTTest(const Series& x, const Series& y, 
     return r;
 }
 
-AnovaResult PairedAndAnova::OneFactorAnova(const Series& g, const Series& y, std::optional<double> missingG,
-                                           std::optional<double> missingY)
+namespace {
+
+// The analysis of dependent values of ordinary magnitude.
+AnovaResult AnovaInUnits(const Series& g, const Series& y, std::optional<double> missingG,
+                         std::optional<double> missingY)
 {
     AnovaResult r;
     const std::size_t rows = std::min(g.size(), y.size());
     Series keptGroups, keptValues;
     for (std::size_t i = 0; i < rows; ++i) {
-        if (!Valid(g[i], missingG) || !Valid(y[i], missingY) || g[i] != std::trunc(g[i]))
+        const bool whole = g[i] == std::trunc(g[i]);
+        if (Valid(g[i], missingG) && !whole)
+            ++r.notWhole;
+        if (!Valid(g[i], missingG) || !Valid(y[i], missingY) || !whole)
             continue;
         keptGroups.push_back(g[i]);
         keptValues.push_back(y[i]);
@@ -105,6 +111,10 @@ AnovaResult PairedAndAnova::OneFactorAnova(const Series& g, const Series& y, std
             perLevel[static_cast<std::size_t>(at - levels.begin())].push_back(y[i]);
     }
 
+    // The level means enter the between-groups sum as deviations from the
+    // grand mean, so that values far from 0 (1e12 + 0.1, ...) keep the digits
+    // in which their means differ.
+    const double grandDeviation = MeanDeviation(keptValues, r.grandMean);
     double between = 0, within = 0;
     for (std::size_t l = 0; l < levels.size(); ++l) {
         Series taken;
@@ -116,8 +126,11 @@ AnovaResult PairedAndAnova::OneFactorAnova(const Series& g, const Series& y, std
         level.values = Summarize(taken);
         level.read = static_cast<long>(perLevel[l].size());
         level.median = DescriptiveStatisticsKernels::Median(taken, 0, 0, 0, -1);
-        between += level.values.n * (r.grandMean - level.values.mean) * (r.grandMean - level.values.mean);
-        within += (level.values.n - 1) * level.values.variance;
+        if (level.values.n > 0) {
+            const double d = MeanDeviation(taken, r.grandMean) - grandDeviation;
+            between += level.values.n * d * d;
+            within += (level.values.n - 1) * level.values.variance;
+        }
         r.levels.push_back(level);
     }
     const double k = static_cast<double>(levels.size());
@@ -128,7 +141,35 @@ AnovaResult PairedAndAnova::OneFactorAnova(const Series& g, const Series& y, std
         r.f = r.betweenVariance / r.withinVariance;
         r.p = FTestP(r.betweenVariance, r.withinVariance, static_cast<int>(k - 1), static_cast<int>(r.n - k), 0);
     }
+    // Between and total sums are taken apart; rounding must not carry their
+    // ratio beyond the whole.
     if (r.totalVariance > 0)
-        r.explained = 100 * r.BetweenSquares() / r.TotalSquares();
+        r.explained = std::clamp(100 * r.BetweenSquares() / r.TotalSquares(), 0.0, 100.0);
+    return r;
+}
+
+}  // namespace
+
+AnovaResult PairedAndAnova::OneFactorAnova(const Series& g, const Series& y, std::optional<double> missingG,
+                                           std::optional<double> missingY)
+{
+    const int e = MagnitudeScale(y, missingY);
+    if (e == 0)
+        return AnovaInUnits(g, y, missingG, missingY);
+    // The user missing code stays a missing value among the scaled values.
+    Series coded(y);
+    if (missingY)
+        for (double& v : coded)
+            if (v == *missingY)
+                v = kMissingValue;
+    AnovaResult r = AnovaInUnits(g, ScaledValues(coded, e), missingG, std::nullopt);
+    for (AnovaLevel& l : r.levels) {
+        ScaleBack(l.values, e);
+        l.median = IsMissing(l.median) ? l.median : std::ldexp(l.median, e);
+    }
+    r.grandMean = std::ldexp(r.grandMean, e);
+    r.totalVariance = std::ldexp(r.totalVariance, 2 * e);
+    r.betweenVariance = std::ldexp(r.betweenVariance, 2 * e);
+    r.withinVariance = std::ldexp(r.withinVariance, 2 * e);
     return r;
 }

@@ -29,6 +29,7 @@ struct AnovaLevel {
 
 struct AnovaResult {
     std::vector<AnovaLevel> levels;
+    long notWhole = 0;  // rows left out: their grouping value is not a whole number
     double n = 0;
     double grandMean = 0;
     double totalVariance = 0;
@@ -36,7 +37,7 @@ struct AnovaResult {
     double withinVariance = kNotComputable;  // needs more cases than levels
     double f = kNotComputable;
     double p = kNotComputable;
-    double explained = kNotComputable;  // percent, when the total variance is not 0
+    double explained = kNotComputable;  // percent (0 to 100), when the total variance is not 0
     double BetweenSquares() const;
     double TotalSquares() const { return totalVariance * (n - 1); }
 };
@@ -49,7 +50,8 @@ public:
                                          std::optional<double> missingY);
     // g: grouping values, y: dependent values, row by row. A row whose
     // grouping value is missing, not whole or the user missing code belongs
-    // to no level.
+    // to no level; the rows of a valid grouping value that is not whole are
+    // counted in notWhole.
     static AnovaResult OneFactorAnova(const Series& g, const Series& y, std::optional<double> missingG,
                                       std::optional<double> missingY);
 };

@@ -1,43 +1,70 @@
 #include "stats/sample_summary.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "numeric/kernels_descriptive.h"
 #include "numeric/missing_value.h"
+#include "numeric/neumaier_sum.h"
 
 SampleSummary Summarize(const Series& values)
 {
+    // The descriptive kernel's record: its mean keeps the digits of values
+    // far from 0, and its spread survives values near the largest double.
+    const StatRecord r =
+        DescriptiveStatisticsKernels::DescribeValues(values.data(), static_cast<int>(values.size()), 0, 0.0);
     SampleSummary s;
-    double sum = 0;
-    for (double x : values) {
-        if (IsMissing(x))
-            continue;
-        if (s.n == 0) {
-            s.minimum = s.maximum = x;
-        } else {
-            s.minimum = std::min(s.minimum, x);
-            s.maximum = std::max(s.maximum, x);
-        }
-        sum += x;
-        ++s.n;
-    }
+    s.n = r.n;
     if (s.n == 0)
         return s;
-    s.mean = sum / s.n;
-    // Deviations from the mean in a second pass keep the variance exact
-    // for values far from 0.
-    double squares = 0, residual = 0;
-    for (double x : values) {
-        if (IsMissing(x))
-            continue;
-        const double d = x - s.mean;
-        squares += d * d;
-        residual += d;
-    }
+    s.mean = r.meanX;
+    s.minimum = r.minX;
+    s.maximum = r.maxX;
     if (s.n >= 2) {
-        s.variance = (squares - residual * residual / s.n) / (s.n - 1);
-        if (s.variance < 0)
-            s.variance = 0;
-        s.sd = std::sqrt(s.variance);
+        // The record divides the sum of squares by N for two values.
+        s.variance = s.n == 2 ? 2 * r.varianceX : r.varianceX;
+        s.sd = s.n == 2 ? std::sqrt(2.0) * r.sdX : r.sdX;
     }
     return s;
+}
+
+double MeanDeviation(const Series& values, double from)
+{
+    // A deviation may land on the missing-value code; only the values are
+    // tested for it.
+    NeumaierSum sum;
+    double n = 0;
+    for (double x : values)
+        if (!IsMissing(x)) {
+            sum.Add(x - from);
+            ++n;
+        }
+    return n > 0 ? sum.Mean(n) : 0.0;
+}
+
+int MagnitudeScale(const Series& values, std::optional<double> userMissing)
+{
+    double largest = 0;
+    for (double x : values)
+        if (!IsMissing(x) && !(userMissing && x == *userMissing))
+            largest = std::max(largest, std::fabs(x));
+    return DescriptiveStatisticsKernels::MagnitudeScale(largest);
+}
+
+Series ScaledValues(const Series& values, int exponent)
+{
+    Series scaled(values);
+    for (double& x : scaled)
+        if (!IsMissing(x))
+            x = std::ldexp(x, -exponent);
+    return scaled;
+}
+
+void ScaleBack(SampleSummary& summary, int exponent)
+{
+    summary.mean = std::ldexp(summary.mean, exponent);
+    summary.sd = std::ldexp(summary.sd, exponent);
+    summary.variance = std::ldexp(summary.variance, 2 * exponent);
+    summary.minimum = std::ldexp(summary.minimum, exponent);
+    summary.maximum = std::ldexp(summary.maximum, exponent);
 }

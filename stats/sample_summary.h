@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "numeric/series.h"
 
@@ -24,3 +25,19 @@ struct SampleSummary {
 
 // Missing values are left out.
 SampleSummary Summarize(const Series& values);
+
+// The mean of the valid values' deviations from `from` (0 for none). Means
+// of values far from 0 differ in digits that each mean rounds away; their
+// deviations from one common value keep them.
+double MeanDeviation(const Series& values, double from);
+
+// Values near the largest or the smallest double are scaled by a power of
+// two before a test squares their deviations: its statistics are the same in
+// any units, and means and spreads scale back exactly. MagnitudeScale gives
+// the exponent e to divide by (0 for ordinary values; missing values and the
+// user missing code do not count), ScaledValues the values times 2^-e with
+// missing values left as they are, ScaleBack a summary of scaled values in
+// the units of the data.
+int MagnitudeScale(const Series& values, std::optional<double> userMissing = std::nullopt);
+Series ScaledValues(const Series& values, int exponent);
+void ScaleBack(SampleSummary& summary, int exponent);

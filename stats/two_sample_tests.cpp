@@ -54,7 +54,10 @@ double TwoSampleTests::TwoSidedTP(double t, double df)
     return IncompleteBeta(df / 2, 0.5, df / (df + t * t));
 }
 
-TTestResult TwoSampleTests::TTest(const Series& group1, const Series& group2)
+namespace {
+
+// The tests on samples of ordinary magnitude.
+TTestResult TTestInUnits(const Series& group1, const Series& group2)
 {
     TTestResult r;
     r.group1 = Summarize(group1);
@@ -73,7 +76,9 @@ TTestResult TwoSampleTests::TTest(const Series& group1, const Series& group2)
         r.stop = SampleTestStop::kNoPooledVariance;
         return r;
     }
-    const double diff = r.group1.mean - r.group2.mean;
+    // Both means as deviations from the first: their difference keeps the
+    // digits of values far from 0.
+    const double diff = MeanDeviation(group1, r.group1.mean) - MeanDeviation(group2, r.group1.mean);
     r.standardError = std::sqrt((1 / n1 + 1 / n2) * r.pooledVariance);
     Levene(group1, group2, r);
     r.unequalVariances = Computable(r.leveneP) && r.leveneP < 0.2;
@@ -82,7 +87,7 @@ TTestResult TwoSampleTests::TTest(const Series& group1, const Series& group2)
         r.df = q * q / (q2 * q2 / (n2 - 1) + q1 * q1 / (n1 - 1));
         r.t = diff / std::sqrt(q);
         // The t distribution at a fractional df through the incomplete beta.
-        r.pTwoTailed = TwoSidedTP(r.t, r.df);
+        r.pTwoTailed = TwoSampleTests::TwoSidedTP(r.t, r.df);
         r.pOneTailed = r.pTwoTailed / 2;
     } else {
         r.df = n1 + n2 - 2;
@@ -95,7 +100,7 @@ TTestResult TwoSampleTests::TTest(const Series& group1, const Series& group2)
     return r;
 }
 
-FTestResult TwoSampleTests::FTest(const Series& group1, const Series& group2)
+FTestResult FTestInUnits(const Series& group1, const Series& group2)
 {
     FTestResult r;
     r.group1 = Summarize(group1);
@@ -120,6 +125,41 @@ FTestResult TwoSampleTests::FTest(const Series& group1, const Series& group2)
         r.p = FTestP(larger, smaller, r.dfNumerator, r.dfDenominator, 0);
     }
     return r;
+}
+
+// A test of two samples in the units of the data: samples of extreme
+// magnitude are tested scaled by a common power of two (exponent), and their
+// summaries scaled back.
+template <class Result>
+Result InUnitsOfTheData(Result (*test)(const Series&, const Series&), const Series& group1, const Series& group2,
+                        int& exponent)
+{
+    Series both(group1);
+    both.insert(both.end(), group2.begin(), group2.end());
+    exponent = MagnitudeScale(both);
+    if (exponent == 0)
+        return test(group1, group2);
+    Result r = test(ScaledValues(group1, exponent), ScaledValues(group2, exponent));
+    ScaleBack(r.group1, exponent);
+    ScaleBack(r.group2, exponent);
+    return r;
+}
+
+}  // namespace
+
+TTestResult TwoSampleTests::TTest(const Series& group1, const Series& group2)
+{
+    int e = 0;
+    TTestResult r = InUnitsOfTheData(TTestInUnits, group1, group2, e);
+    r.pooledVariance = std::ldexp(r.pooledVariance, 2 * e);
+    r.standardError = std::ldexp(r.standardError, e);
+    return r;
+}
+
+FTestResult TwoSampleTests::FTest(const Series& group1, const Series& group2)
+{
+    int e = 0;
+    return InUnitsOfTheData(FTestInUnits, group1, group2, e);
 }
 
 UTestResult TwoSampleTests::UTest(const Series& group1, const Series& group2)

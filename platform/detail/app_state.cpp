@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QTimerEvent>
 
+#include "platform/detail/keyboard_handover.h"
 #include "platform/detail/window_impl.h"
 #include "platform/messages.h"
 
@@ -67,12 +68,12 @@ void TrackKeyboard(QEvent* e)
     }
 }
 
-// Keys through which a dialog moves the focus or closes; the pump does not
-// let them act, as dialog navigation is part of the skipped pre-processing.
-bool IsDialogNavigationKey(QObject* receiver, QKeyEvent* k)
+}  // namespace
+
+bool IsDialogNavigationKey(QObject* receiver, const QKeyEvent* k)
 {
     auto* w = qobject_cast<QWidget*>(receiver);
-    if (!w || !qobject_cast<QDialog*>(w->window()))
+    if (!w || !qobject_cast<QDialog*>(w->window()) || (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
         return false;
     switch (k->key()) {
     case Qt::Key_Tab:
@@ -86,8 +87,6 @@ bool IsDialogNavigationKey(QObject* receiver, QKeyEvent* k)
         return false;
     }
 }
-
-}  // namespace
 
 bool ZelvoxApplication::notify(QObject* receiver, QEvent* event)
 {
@@ -110,6 +109,7 @@ bool ZelvoxApplication::notify(QObject* receiver, QEvent* event)
         }
     }
     TrackKeyboard(event);
+    WatchActivation(receiver, event);
 
     if (s.outerKind == LoopKind::Pump) {
         // No shortcuts and no dialog navigation while a computation pumps.

@@ -2,6 +2,7 @@
 // State of the application object shared by the layer's parts (internal).
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QPointer>
 #include <functional>
 #include <set>
@@ -60,6 +61,11 @@ public:
     ZelvoxApplication(int& argc, char** argv) : QApplication(argc, argv) {}
     bool notify(QObject* receiver, QEvent* event) override;
 };
+
+// Keys through which a dialog moves the focus (Tab, Shift+Tab), closes
+// (Escape) or presses its default button (Enter, but in a multi-line edit):
+// the dialog acts on them, not the control that has the focus.
+bool IsDialogNavigationKey(QObject* receiver, const QKeyEvent* k);
 
 // Runs the main loop's key pre-processing; true when the key was consumed.
 bool PreProcessKey(QWidget* target, unsigned key, unsigned modifiers);

@@ -117,12 +117,6 @@ void HoldRefusedButtonsEverywhere();
 void ReleaseRefusedButtons();
 void SetControlEnabled(QWidget* control, bool enable);
 
-// Gives the keyboard back to owner (a top-level window) after a dialog,
-// message box or file dialog it owned has closed, when no other window took
-// it meanwhile: without a window manager that does it, the owner would stay
-// inactive, with its commands gray and typed keys going nowhere.
-void ReactivateOwner(QWidget* owner);
-
 // Runs a handler so that no exception escapes an event handler: the user
 // is told what went wrong in a message box.
 void RunGuarded(Window* owner, const std::function<void()>& fn);

@@ -1,5 +1,6 @@
 #include "platform/draw/metafile_dc.h"
 
+#include <QDir>
 #include <QString>
 #include <algorithm>
 #include <cmath>
@@ -55,8 +56,10 @@ std::uint32_t Get32At(const std::vector<std::uint8_t>& b, std::size_t at)
 struct MetafileDC::Impl : public DrawTarget {
     Impl(const std::string& filePath, const std::string& description) : path(filePath)
     {
-        char name[] = "/tmp/zelvox-emf-XXXXXX";
-        int fd = mkstemp(name);
+        // The library records into a file: one of its own in the system's
+        // temporary folder (TMPDIR), made exclusively.
+        std::string name = QDir::tempPath().toStdString() + "/zelvox-emf-XXXXXX";
+        int fd = mkstemp(name.data());
         if (fd < 0) return;
         ::close(fd);
         tempPath = name;

@@ -21,7 +21,8 @@
 
 namespace {
 
-// Codes 1 .. kLargestCode are counted.
+// Codes 1 .. kLargestCode are counted; the run says how many other values it
+// left out.
 constexpr long kLargestCode = 4104;
 
 // The weight of a column: w below 1 raised to 1, then ln w (mode 1), sqrt w
@@ -58,12 +59,17 @@ void StackIntoMatrix(ScriptRun& run)
     std::vector<long> codes;
     std::vector<std::vector<std::int64_t>> frequencies;  // per data column, by code index
     std::vector<std::int64_t> columnWeights;
+    long notCodes = 0;
     for (long c = firstData; c <= columns; ++c) {
         store.GetColumn(column, c, 1, 1, -1, 0);
         std::vector<std::int64_t> f(codes.size(), 0);
         for (double x : column) {
-            if (IsMissing(x) || !(x >= 1) || x >= kLargestCode + 1)
+            if (IsMissing(x))
                 continue;
+            if (!(x >= 1) || x >= kLargestCode + 1) {
+                ++notCodes;
+                continue;
+            }
             const long code = static_cast<long>(x);
             if (indexOf[code] < 0) {
                 indexOf[code] = static_cast<long>(codes.size());
@@ -95,6 +101,7 @@ void StackIntoMatrix(ScriptRun& run)
     std::int64_t largest = 0;
     for (std::int64_t v : count)
         largest = std::max(largest, v);
+    run.NoteLeftOut(notCodes, "no code from 1 to " + std::to_string(kLargestCode));
     char text[64];
     std::snprintf(text, sizeof text, "Maximum in der Matrix = %lld\r\n", static_cast<long long>(largest));
     run.Write(text);

@@ -91,13 +91,17 @@ void BinCounts(ScriptRun& run)
             continue;
         }
         counts.assign(bins > 0 ? static_cast<std::size_t>(bins) : 0, 0.0);
+        long below = 0;
         for (double x : values) {
             if (IsMissing(x))
                 continue;
             const double r = std::trunc(x / h + 0.5);
             if (r >= 1 && r <= static_cast<double>(counts.size()))
                 counts[static_cast<std::size_t>(r) - 1] += 1;
+            else
+                ++below;
         }
+        run.NoteLeftOut(below, "below half the width");
         run.StoreColumn(counts, "Set", 0);
     }
 }

@@ -1,12 +1,16 @@
 // Accuracy on NIST's Statistical Reference Datasets (NumAcc1 to NumAcc4,
-// Longley, Wampler1 and Wampler2), through the kernels and the commands
-// users run. For every certified value, the log relative error (LRE: the
-// number of correct significant digits, at most 15) that the program's double
-// reaches is held to R's LRE on the same data less one digit; and every cell a
-// command prints carries the certified value to its last printed digit.
+// Longley, Wampler1, Wampler2, Filip and SmLs01 to SmLs09), through the
+// kernels and the commands users run. For every certified value, the log
+// relative error (LRE: the number of correct significant digits, at most 15)
+// that the program's double reaches is held to R's LRE on the same data less
+// one digit; and every cell a command prints carries the certified value to
+// its last printed digit.
 // Where decimal data rounded to doubles move the exact answer itself away
 // from the certified value, R's digits beyond that answer's are luck: the
-// bound is then the exact answer's LRE less one digit.
+// bound is then the exact answer's LRE less one digit, and a printed cell
+// carries that exact answer where it differs from the certified value in the
+// printed digits (SmLs07 to SmLs09: values of 1e12 keep four digits of their
+// tenths).
 // Certified values and both LREs: data/nist_accuracy_reference.csv, made by
 // data/make_nist_accuracy_reference.R.
 
@@ -16,6 +20,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <string>
@@ -35,6 +40,7 @@ struct CertifiedValue {
     double value = 0;
     double rLre = 0;      // the digits R's own result keeps
     double exactLre = 15; // the digits the exact answer for the stored data keeps
+    double exact = std::numeric_limits<double>::quiet_NaN();  // that answer, where known
 
     double Bound() const { return std::min(rLre, exactLre) - 1; }
 };
@@ -50,8 +56,8 @@ const std::map<std::string, NistSet>& Nist()
         std::map<std::string, NistSet> m;
         std::ifstream in(std::string(ZELVOX_TEST_DATA) + "/nist_accuracy_reference.csv");
         std::string line;
-        // dataset, quantity, certified, r_value, r_lre, exact_lre; the data
-        // sit in the certified column of the quantities "data.<name>".
+        // dataset, quantity, certified, r_value, r_lre, exact_lre, exact; the
+        // data sit in the certified column of the quantities "data.<name>".
         while (std::getline(in, line)) {
             if (line.empty() || line[0] == '#' || line.rfind("dataset,", 0) == 0)
                 continue;
@@ -59,14 +65,16 @@ const std::map<std::string, NistSet>& Nist()
             std::istringstream row(line);
             for (std::string cell; std::getline(row, cell, ',');)
                 cells.push_back(cell);
-            cells.resize(6);
+            cells.resize(7);
             NistSet& set = m[cells[0]];
             if (cells[1].rfind("data.", 0) == 0) {
                 std::istringstream numbers(cells[2]);
                 set.data[cells[1].substr(5)] = ReadNumbers(numbers);
             } else {
-                set.values[cells[1]] = {std::stod(cells[2]), std::stod(cells[4]),
-                                        cells[5].empty() ? 15.0 : std::stod(cells[5])};
+                CertifiedValue& v = set.values[cells[1]];
+                v = {std::stod(cells[2]), std::stod(cells[4]), cells[5].empty() ? 15.0 : std::stod(cells[5])};
+                if (!cells[6].empty())
+                    v.exact = std::stod(cells[6]);
             }
         }
         return m;
@@ -94,8 +102,9 @@ double Lre(double actual, double certified)
 
 using Values = std::map<std::string, double>;
 
-// Each value's LRE against the bound; the table goes to the output.
-void ExpectDigits(const std::string& route, const std::string& set, const Values& values)
+// Each value's LRE against the bound (and at least `floor` digits); the
+// table goes to the output.
+void ExpectDigits(const std::string& route, const std::string& set, const Values& values, double floor = 0)
 {
     ASSERT_FALSE(values.empty()) << route << ' ' << set;
     for (const auto& [item, actual] : values) {
@@ -104,18 +113,23 @@ void ExpectDigits(const std::string& route, const std::string& set, const Values
         const double lre = Lre(actual, c.value);
         std::printf("LRE %-26s %-9s %-3s %5.2f  (R %5.2f, exact %5.2f)\n", route.c_str(), set.c_str(), item.c_str(),
                     lre, c.rLre, c.exactLre);
-        EXPECT_GE(lre, c.Bound()) << route << ' ' << set << ' ' << item << ": " << actual << " for " << c.value;
+        EXPECT_GE(lre, std::max(c.Bound(), floor))
+            << route << ' ' << set << ' ' << item << ": " << actual << " for " << c.value;
     }
 }
 
 // A printed number holds the certified value to half a unit of its last
-// printed digit (a little more for the decimal conversion of that bound).
+// printed digit (a little more for the decimal conversion of that bound);
+// where the exact answer for the data as doubles lies further than that from
+// the certified value, it holds that answer instead.
 void ExpectPrinted(const std::string& where, const std::string& set, const std::string& item, double printed,
                    double lastDigit)
 {
     ASSERT_TRUE(Certified(set, item)) << set << ' ' << item;
-    const double certified = Set(set).values.at(item).value;
-    EXPECT_NEAR(printed, certified, 0.501 * lastDigit) << where << ' ' << set << ' ' << item;
+    const CertifiedValue& c = Set(set).values.at(item);
+    const bool dataMoveIt = std::isfinite(c.exact) && std::fabs(c.exact - c.value) > 0.5 * lastDigit;
+    EXPECT_NEAR(printed, dataMoveIt ? c.exact : c.value, 0.501 * lastDigit)
+        << where << ' ' << set << ' ' << item << (dataMoveIt ? " (exact answer for the doubles)" : "");
 }
 
 const char* const kSets[] = {"Longley", "Wampler1", "Wampler2"};
@@ -222,42 +236,56 @@ TEST_F(NistRegressionDialog, TablesPrintTheCertifiedValues)
 
 // ---- the polynomial fit -----------------------------------------------------
 
+// The polynomial sets with the order (number of coefficients) of their model.
+// Filip's degree 10 is the hardest linear StRD problem: the exact answer for
+// its data rounded to doubles keeps 7.6 digits of the certified values, and
+// every printed coefficient must keep at least 7.
+struct PolynomialSet {
+    const char* name;
+    int order;
+    double floor;
+};
+const PolynomialSet kPolynomialSets[] = {{"Wampler1", 6, 0}, {"Wampler2", 6, 0}, {"Filip", 11, 7}};
+
 TEST(NistAccuracy, PolynomialFit)
 {
-    for (const std::string set : {"Wampler1", "Wampler2"}) {
+    for (const PolynomialSet& p : kPolynomialSets) {
+        const std::string set = p.name;
+        const std::size_t k = static_cast<std::size_t>(p.order);
         Series result;
-        TDataVerwaltenNew::FitPolynomial(Set(set).data.at("x"), Set(set).data.at("y"), result, 6);
-        ASSERT_EQ(result.size(), Set(set).data.at("x").size() + 7) << set;
-        const std::size_t r = result.size() - 7;
+        TDataVerwaltenNew::FitPolynomial(Set(set).data.at("x"), Set(set).data.at("y"), result, p.order);
+        ASSERT_EQ(result.size(), Set(set).data.at("x").size() + k + 1) << set;
+        const std::size_t r = result.size() - k - 1;
         Values v{{"R", result[r]}};
-        for (int j = 0; j < 6; ++j)
-            v["b" + std::to_string(j)] = result[r + 1 + static_cast<std::size_t>(j)];
-        ExpectDigits("polynomial fit", set, v);
+        for (std::size_t j = 0; j < k; ++j)
+            v["b" + std::to_string(j)] = result[r + 1 + j];
+        ExpectDigits("polynomial fit", set, v, p.floor);
     }
 }
 
 TEST_F(NistRegressionDialog, PolynomialCommandPrintsSixteenDigits)
 {
-    for (const std::string set : {"Wampler1", "Wampler2"}) {
+    for (const PolynomialSet& p : kPolynomialSets) {
+        const std::string set = p.name;
         Store().Clear();
         Put(1, Set(set).data.at("x"), "x");
         Put(2, Set(set).data.at("y"), "y");
         const std::size_t from = main->Report()->Text().size();
         {
-            platform::harness::DialogScript script([](platform::Dialog& d) {
+            platform::harness::DialogScript script([&p](platform::Dialog& d) {
                 ASSERT_TRUE(platform::harness::PickListItem(d, PolyDialog::kXList, 0));
                 ASSERT_TRUE(platform::harness::PickListItem(d, PolyDialog::kYList, 1));
                 d.SetDlgItemText(PolyDialog::kOrder, "");
-                ASSERT_TRUE(platform::harness::TypeText(d, PolyDialog::kOrder, "6"));
+                ASSERT_TRUE(platform::harness::TypeText(d, PolyDialog::kOrder, std::to_string(p.order)));
                 EXPECT_TRUE(platform::harness::ClickControl(d, platform::IDOK));
             });
             ASSERT_TRUE(frame->ChooseMenuItem(11255));
         }
         const Rows rows = TableRows(from);
         Values v;
-        for (int j = 0; j < 6; ++j)
+        for (int j = 0; j < p.order; ++j)
             v["b" + std::to_string(j)] = std::stod(Row(rows, "x^" + std::to_string(j))[1]);
-        ExpectDigits("polynomial command report", set, v);
+        ExpectDigits("polynomial command report", set, v, p.floor);
         ExpectPrinted("polynomial command", set, "R", std::stod(Row(rows, "Correlation of y with y*")[1]), 1e-6);
     }
 }
@@ -335,6 +363,68 @@ TEST_F(NistRegressionDialog, DescriptiveStatisticsAndGradientPrintTheCertifiedVa
         Store().GetColumn(r, found, 1, 1, -1, 0);
         ASSERT_GE(r.size(), 2u) << set;
         ExpectDigits("autocorrelation command", set, {{"lag1_r", r[1]}});
+    }
+}
+
+// ---- the one-factor analysis of variance on SmLs01 .. SmLs09 ---------------
+
+const char* const kSmLs[] = {"SmLs01", "SmLs02", "SmLs03", "SmLs04", "SmLs05",
+                             "SmLs06", "SmLs07", "SmLs08", "SmLs09"};
+
+// Group codes 1 .. 9 and the values: each group's mean, then (n - 1) / 2
+// pairs of its low and high value.
+void SmLsColumns(const std::string& set, Series& groups, Series& values)
+{
+    const Series& levels = Set(set).data.at("levels");
+    const int n = static_cast<int>(Set(set).data.at("n").at(0));
+    ASSERT_EQ(levels.size(), 27u) << set;
+    groups.clear();
+    values.clear();
+    for (int g = 0; g < 9; ++g) {
+        const double* v = &levels[static_cast<std::size_t>(3 * g)];
+        groups.push_back(g + 1);
+        values.push_back(v[0]);
+        for (int pair = 0; pair < (n - 1) / 2; ++pair) {
+            groups.insert(groups.end(), {g + 1.0, g + 1.0});
+            values.insert(values.end(), {v[1], v[2]});
+        }
+    }
+}
+
+TEST_F(NistRegressionDialog, AnovaPrintsTheCertifiedValues)
+{
+    for (const std::string set : kSmLs) {
+        Series groups, values;
+        SmLsColumns(set, groups, values);
+        const double n = Set(set).data.at("n").at(0);
+        Store().Clear();
+        const Rows rows = Anova(groups, values);
+        constexpr double kSixDecimals = 1e-6;
+        EXPECT_EQ(Row(rows, "N")[1], std::to_string(static_cast<int>(9 * n))) << set;
+        EXPECT_EQ(Row(rows, "Factor levels")[1], "9") << set;
+        const std::vector<std::string> between = Row(rows, "Between Groups sum of squares");
+        const std::vector<std::string> within = Row(rows, "Within Groups sum of squares");
+        const std::vector<std::string> total = Row(rows, "Total sum of squares");
+        ASSERT_EQ(between.size(), 5u) << set;
+        EXPECT_EQ(between[2], "8") << set;
+        EXPECT_EQ(within[2], std::to_string(static_cast<int>(9 * (n - 1)))) << set;
+        EXPECT_EQ(total[2], std::to_string(static_cast<int>(9 * n - 1))) << set;
+        const std::pair<std::string, std::string> cells[] = {
+            {"between_ms", Row(rows, "Between Groups Variance")[1]},
+            {"within_ms", Row(rows, "Within Groups Variance")[1]},
+            {"total_ms", Row(rows, "Total Variance")[1]},
+            {"between_ss", between[1]},
+            {"f", between[3]},
+            {"p", between[4]},
+            {"within_ss", within[1]},
+            {"total_ss", total[1]},
+        };
+        for (const auto& [item, cell] : cells)
+            ExpectPrinted("ANOVA", set, item, std::stod(cell), kSixDecimals);
+        // "Explained Variance" is 100 R^2 in percent with four decimals.
+        const std::string explained = Row(rows, "Explained Variance")[1];
+        ASSERT_EQ(explained.back(), '%') << set;
+        ExpectPrinted("ANOVA", set, "r2", std::stod(explained) / 100, 1e-6);
     }
 }
 

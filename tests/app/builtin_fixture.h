@@ -15,6 +15,7 @@
 #include "app/builtin_commands.h"
 #include "numeric/fixture_reader.h"
 #include "sheet/sheet_window_fixture.h"
+#include "support/html_balance.h"
 
 using Rows = std::vector<std::vector<std::string>>;
 
@@ -30,6 +31,13 @@ protected:
         ForEachFixtureLine("statistics_reference.txt",
                            [this](const std::string& key, std::istream& in, std::istream&) { ref[key] = ReadNumbers(in); });
         ASSERT_FALSE(ref.empty());
+    }
+
+    void TearDown() override
+    {
+        // Whatever the test ran, the report it leaves is well-formed HTML.
+        EXPECT_EQ(testsupport::WholeReportProblems(report.Text()), "");
+        SheetWindowTest::TearDown();
     }
 
     // Column c named name holding the reference column of that key.

@@ -73,6 +73,24 @@ TEST_F(TransformTest, ResultsMatchRAndTheDefinitions)
     }
 }
 
+// Values near the largest double (and near the smallest) have an SD that
+// fits in a double though their squares do not: the z column is there and
+// holds the z-scores of the same data in ordinary units.
+TEST_F(TransformTest, ZOfValuesNearTheEndsOfTheDoublesAddsItsColumn)
+{
+    const Series huge = {1.7e308, -1.7e308, 1.2e308, 9e307, -5e307, 1.79e308, 3e307, -1.1e308};
+    for (int k : {-1000, 1000}) {
+        Series data(huge), ordinary(huge);
+        for (std::size_t i = 0; i < huge.size(); ++i) {
+            if (k > 0)
+                data[i] = std::ldexp(huge[i], -2000);  // near 1e-294
+            ordinary[i] = std::ldexp(data[i], k);
+        }
+        const Series z = RunOn(11286, data, "Z(x)");
+        ExpectSeries(z, RunOn(11286, ordinary, "Z(x)"), 1e-14);
+    }
+}
+
 TEST_F(TransformTest, WindowPeakAndClassFamiliesAddTheirColumns)
 {
     Series wave(300);

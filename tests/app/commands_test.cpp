@@ -9,6 +9,7 @@
 #include "numeric/TOutput.h"
 #include "platform/dialog.h"
 #include "shell_fixture.h"
+#include "support/stop_flag_listener.h"
 
 namespace shelltest {
 namespace {
@@ -59,6 +60,7 @@ TEST_F(ShellTest, OrdinalPatternCountCanBeStopped)
     EXPECT_NE(text.find("Starten ..."), std::string::npos);
     EXPECT_NE(text.find("Count stopped before its end; no result."), std::string::npos);
     EXPECT_EQ(text.find("Result:"), std::string::npos);
+    testsupport::ExpectStopPressedAndClear();
 }
 
 TEST_F(ShellTest, MarkedColumnsAreFoundInColumnOrderInsideTheStore)

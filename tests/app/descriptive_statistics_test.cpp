@@ -109,6 +109,24 @@ TEST_F(DescriptiveTest, DialogWithEveryOptionMatchesR)
     EXPECT_EQ(store.CountMarkedColumns(), 0);
 }
 
+// P-Kolmogorov leaves out values of -1 (the missing code of questionnaire
+// items); the report says how many, column by column.
+TEST_F(DescriptiveTest, Ci95TableSaysHowManyValuesOfMinusOneKolmogorovLeftOut)
+{
+    Put(4, "items", {2, -1, 3, 4, -1, 5, 3, -1, 2, 4});
+    Open(11167);
+    Pick(Auswahl::kRightList, {1, 4});
+    ASSERT_TRUE(platform::harness::ClickControl(*dialog, Auswahl::kOptionIds[kOptionCi95]));
+    const std::size_t from = report.Text().size();
+    Start();
+    const std::string text = report.Text().substr(from);
+    EXPECT_NE(text.find("Warning: values of items left out of P-Kolmogorov because they are -1: 3<br>"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("values of A left out"), std::string::npos);
+    EXPECT_LT(text.find("</table>"), text.find("values of items left out"));
+}
+
 TEST_F(DescriptiveTest, StandardOptionsAndUserMissingValue)
 {
     Put(4, "W", {-1, 2, 4, -1, 6});

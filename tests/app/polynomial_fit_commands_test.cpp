@@ -141,6 +141,46 @@ TEST_F(PolynomialFitTest, LeastSquaresWithoutXColumnNumbersTheValues)
     ExpectSeries(Column(2), {2, 1, -2, -7, -14, -23}, 1e-9);
 }
 
+// Above order 8 every term is fitted: y = 1 + x + ... + x^9 at x = 1 .. 12
+// (whole numbers, exact) gives back its ten coefficients of 1 at order 10;
+// order 13, more coefficients than points, is refused with the message
+// instead of printing terms that were never fitted.
+TEST_F(PolynomialFitTest, OrdersAboveEightFitEveryTermOrAreRefused)
+{
+    Series y;
+    for (int i = 1; i <= 12; ++i) {
+        double sum = 0, power = 1;
+        for (int j = 0; j <= 9; ++j, power *= i)
+            sum += power;
+        y.push_back(sum);
+    }
+    Put(1, "y", y);
+    std::size_t from = report.Text().size();
+    RunWithDialog(11255, [&](platform::Dialog& d) {
+        PickItem(d, P::kYList, 0);
+        Retype(d, P::kOrder, "10");
+        EXPECT_TRUE(ClickControl(d, platform::IDOK));
+    });
+    const Rows rows = TableRows(from);
+    for (int j = 0; j < 10; ++j)
+        EXPECT_NEAR(Number(Row(rows, "x^" + std::to_string(j))[1]), 1.0, 1e-7) << j;
+    EXPECT_EQ(Row(rows, "Correlation of y with y*")[1], "1.000000");
+    ExpectSeries(Column(2), y, 1e-6 * y.back());
+
+    platform::harness::ScriptedAsker asker;
+    asker.AnswerButton(platform::IDOK);
+    from = report.Text().size();
+    RunWithDialog(11255, [&](platform::Dialog& d) {
+        PickItem(d, P::kYList, 0);
+        Retype(d, P::kOrder, "13");
+        EXPECT_TRUE(ClickControl(d, platform::IDOK));
+    });
+    ASSERT_EQ(asker.Asked().size(), 1u);
+    EXPECT_EQ(asker.Asked()[0].text, "An error occured. Order of polynom has to be set down.");
+    EXPECT_EQ(Since(from), "");
+    EXPECT_EQ(Columns(), 2);
+}
+
 TEST_F(PolynomialFitTest, OrdersBeyondTheLargestAreRefusedWhateverTheirSize)
 {
     Put(1, "q", {2, 1, -2, -7, -14, -23});

@@ -73,6 +73,8 @@ TEST_F(RocCommandTest, AreasCurvesAndCovarianceMatchTheReferences)
     ExpectCell(Row(rows, "SD")[2], both[3]);
     ExpectCell(Row(rows, "COV")[1], both[4]);
     ExpectCell(Row(rows, "Correlation")[1], both[5]);
+    // The event of 2 is said; the two missing events are missing values.
+    EXPECT_TRUE(Has(Since(from), "Warning: cases left out because their event is neither 0 nor 1: 1<br>"));
 }
 
 TEST_F(RocCommandTest, PredictorWithTooFewCasesOfAStateIsNotComputable)
@@ -93,6 +95,7 @@ TEST_F(RocCommandTest, PredictorWithTooFewCasesOfAStateIsNotComputable)
     EXPECT_EQ(Row(rows, "AUC(U-Statistic)")[2], "1.000000");
     for (const char* label : {"AUC", "SD", "COV", "Correlation"})
         EXPECT_EQ(Row(rows, label)[1], "not computable") << label;
+    EXPECT_TRUE(Has(Since(from), "Warning: cases left out because their event is neither 0 nor 1: 1<br>"));
 }
 
 TEST_F(RocCommandTest, CancelWritesNothing)

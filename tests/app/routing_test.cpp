@@ -4,8 +4,10 @@
 #include <string>
 
 #include "app/main_command_table.h"
+#include "numeric/TDataVerwaltenNew.h"
 #include "numeric/TOutput.h"
 #include "platform/dialog.h"
+#include "platform/frame.h"
 #include "platform/screen.h"
 #include "shell_fixture.h"
 
@@ -81,6 +83,22 @@ TEST_F(ShellTest, SheetCommandsStayAvailableAfterADialogCloses)
     bar.IdleAction();
     for (int id : {400, 11238, 403, 11241})
         EXPECT_TRUE(bar.IsButtonEnabled(id)) << id;
+}
+
+// The same when a graph window that had the keyboard is closed.
+TEST_F(ShellTest, SheetCommandsStayAvailableAfterAGraphWindowCloses)
+{
+    Start(std::string(ZELVOX_SOURCE_DIR) + "/examples/sample.dat");
+    main->Sheet()->FocusEditor();
+    main->Sheet()->Store().SetMarked(1, true);
+    ASSERT_TRUE(frame->ChooseMenuItem(11166));  // "&Show Time Series"
+    platform::Frame* graph = main->Workspace().seriesFrame;
+    ASSERT_NE(graph, nullptr);
+    EXPECT_TRUE(platform::harness::WaitFor([&] { return platform::harness::IsActive(*graph); }, 1000));
+    platform::harness::CloseWindow(*graph);
+    platform::harness::ProcessEvents(20);
+    EXPECT_TRUE(platform::harness::IsActive(*frame));
+    EXPECT_TRUE(Item(400).enabled);
 }
 
 TEST_F(ShellTest, MainWindowAndApplicationAnswerWhereverTheFocusIs)

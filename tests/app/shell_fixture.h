@@ -11,11 +11,13 @@
 #include "app/TKq7Window.h"
 #include "app/TMyControlBar.h"
 #include "app/TSDIDecFrame.h"
+#include "numeric/TOutput.h"
 #include "platform/test_harness.h"
 #include "resources/register_all.h"
 #include "script/Syntax.h"
 #include "sheet/THexdraVer6Window.h"
 #include "sheet/column_store.h"
+#include "support/html_balance.h"
 
 namespace shelltest {
 
@@ -30,6 +32,9 @@ protected:
     void TearDown() override
     {
         platform::harness::ProcessEvents();
+        // Whatever the test ran, the report it leaves is well-formed HTML.
+        if (app && main)
+            EXPECT_EQ(testsupport::WholeReportProblems(main->Report()->Text()), "");
         app.reset();
         platform::harness::ProcessEvents();
         SheetColumnStore().Clear();
@@ -48,6 +53,17 @@ protected:
     }
 
     platform::MenuItemState Item(int id) { return frame->QueryMenuItem(id); }
+
+    ColumnStore& Store() { return main->Sheet()->Store(); }
+
+    // Column c (1-based) named name holds values from its first row on.
+    void Put(long column, const std::string& name, const Series& values)
+    {
+        for (std::size_t i = 0; i < values.size(); ++i)
+            Store().SetCell(static_cast<long>(i), column - 1, values[i]);
+        Store().SetColumnName(column, name);
+        main->Sheet()->RefreshGrid();
+    }
 
     std::unique_ptr<TKq7App> app;
     TSDIDecFrame* frame = nullptr;

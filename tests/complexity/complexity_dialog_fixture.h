@@ -30,16 +30,6 @@ protected:
                            [this](const std::string& key, std::istream& in, std::istream&) { ref[key] = ReadNumbers(in); });
     }
 
-    ColumnStore& Store() { return main->Sheet()->Store(); }
-
-    void Put(long column, const std::string& name, const Series& values)
-    {
-        for (std::size_t i = 0; i < values.size(); ++i)
-            Store().SetCell(static_cast<long>(i), column - 1, values[i]);
-        Store().SetColumnName(column, name);
-        main->Sheet()->RefreshGrid();
-    }
-
     Series Column(long column)
     {
         Series s;

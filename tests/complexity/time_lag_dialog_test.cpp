@@ -113,7 +113,7 @@ TEST_F(TimeLagDialogTest, AutocorrelationTrialsWhileTheControlsStayDisabled)
     EXPECT_STREQ(Store().GetColumnName(2), "AC");
     const Series& choice = ref.at("acChoice");
     EXPECT_EQ(choice[1], 1);
-    EXPECT_NE(Html().find("1. Trial: First value is > 0.0001, second value is < 0.0001."), std::string::npos);
+    EXPECT_NE(Html().find("1. Trial: First value is > 0.0001, second value is &lt; 0.0001."), std::string::npos);
     EXPECT_NE(Html().find("Best time-lag: " + std::to_string(int(choice[0])) + "<br>"), std::string::npos);
 }
 

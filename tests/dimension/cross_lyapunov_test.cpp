@@ -8,6 +8,7 @@
 #include "lyapunov_dialog_fixture.h"
 #include "numeric/missing_value.h"
 #include "numeric/random_source.h"
+#include "support/stop_flag_listener.h"
 
 namespace {
 
@@ -173,6 +174,7 @@ TEST_F(CrossLyapunovDialog, StopEndsTheRepetitions)
     EXPECT_FALSE(static_cast<crosslyapunov*>(dialog)->Running());
     EXPECT_TRUE(Enabled(50231));
     EXPECT_TRUE(Enabled(1));
+    testsupport::ExpectStopPressedAndClear();
 }
 
 // Without a bound every focus row finds its nearest row, whatever the units:

@@ -40,16 +40,6 @@ protected:
         main->Report()->SetDecimalComma(false);
     }
 
-    ColumnStore& Store() { return main->Sheet()->Store(); }
-
-    void Put(long column, const std::string& name, const Series& values)
-    {
-        for (std::size_t i = 0; i < values.size(); ++i)
-            Store().SetCell(static_cast<long>(i), column - 1, values[i]);
-        Store().SetColumnName(column, name);
-        main->Sheet()->RefreshGrid();
-    }
-
     D2Komplett& Open()
     {
         const std::vector<platform::Window*> before = main->Children();

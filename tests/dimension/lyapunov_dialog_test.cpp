@@ -14,6 +14,7 @@
 #include "numeric/message_pump.h"
 #include "numeric/missing_value.h"
 #include "dimension/d2_text.h"
+#include "support/stop_flag_listener.h"
 
 namespace {
 
@@ -394,6 +395,7 @@ TEST_F(LyapunovDialog, StopEndsTheRunAndNoSecondRunStartsInside)
     EXPECT_TRUE(Enabled(50231));
     EXPECT_TRUE(Enabled(50201));
     EXPECT_TRUE(Enabled(1));
+    testsupport::ExpectStopPressedAndClear();
 }
 
 // "Automatic Settings" per tab, and "Calculate (Mutual)" writes a delay of

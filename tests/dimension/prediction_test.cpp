@@ -11,6 +11,7 @@
 #include "numeric/kernels_descriptive.h"
 #include "numeric/missing_value.h"
 #include "dimension/d2_text.h"
+#include "support/stop_flag_listener.h"
 
 namespace {
 
@@ -334,4 +335,5 @@ TEST_F(PredictionDialog, StopEndsThePassWithoutColumns)
     EXPECT_FALSE(d.Running());
     EXPECT_TRUE(Enabled(50201));
     EXPECT_TRUE(Enabled(2));
+    testsupport::ExpectStopPressedAndClear();
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -109,11 +110,12 @@ TEST(SolveSymmetricSystem, SolvesAndRefusesNonPositivePivots)
 }
 
 // Coefficients of the raw polynomial agree with the exact least-squares
-// solution, also for abscissas up to a million and for a far offset.
+// solution, also for abscissas up to a million, for a far offset and for
+// orders up to the largest, 20.
 TEST(LeastSquaresFit, MatchesExactRationalSolutions)
 {
     const std::vector<PolyCase> cases = ReadPolyFixture();
-    ASSERT_EQ(cases.size(), 4u);
+    ASSERT_EQ(cases.size(), 6u);
     for (const PolyCase& c : cases) {
         std::vector<double> a(c.order, 0.0);
         LeastSquaresFit(c.x.data(), c.y.data(), static_cast<int>(c.x.size()), c.order, a.data(), 0,
@@ -182,6 +184,13 @@ struct WarningCatcher {
 
 const char* const kOrderMessage = "An error occured. Order of polynom has to be set down.";
 
+std::string Format(const char* format, double value)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, format, value);
+    return buffer;
+}
+
 }  // namespace
 
 TEST(FitPolynomial, FittedValuesCorrelationAndCoefficients)
@@ -240,18 +249,18 @@ TEST(FitPolynomial, GapsDegenerateFitsAndOrders)
     EXPECT_NEAR(result[6], 1, 1e-12);  // a0
     EXPECT_NEAR(result[7], 2, 1e-12);  // a1
 
-    // Above order 8 the fit has order 8 and the further coefficients are 0.
+    // Orders above 8 are fitted as asked (data/polyfit_exact.txt holds orders
+    // 12 and 20); more coefficients than distinct abscissas is refused with
+    // the message, never answered with zeros for the terms it cannot fit.
     Series x, y;
-    for (int i = 1; i <= 30; ++i) {
-        x.push_back(i);
+    for (int i = 0; i < 30; ++i) {
+        x.push_back(i % 10);
         y.push_back(std::sin(0.3 * i));
     }
     result.clear();
     TDataVerwaltenNew::FitPolynomial(x, y, result, 12);
-    ASSERT_EQ(result.size(), 30u + 1 + 12);
-    for (int j = 8; j < 12; ++j)
-        EXPECT_EQ(result[31 + j], 0.0);
-    EXPECT_NE(result[31 + 7], 0.0);
+    EXPECT_TRUE(result.empty());
+    EXPECT_EQ(warnings.texts.size(), 5u);
 }
 
 TEST(PolynomialFitReport, WritesTheFitOrRefuses)
@@ -285,6 +294,23 @@ TEST(PolynomialFitReport, WritesTheFitOrRefuses)
     empty.clear();
     TDataVerwaltenNew::PolynomialFitReport(empty, constant, flat, 1, 3, a);
     EXPECT_NE(flat.Text().find("\t0\t0\t0\t0\t0\t0\t0\t0\t0"), std::string::npos);
+
+    // The report's fit keeps to order 8 and says so: asked for 12 it writes
+    // the eight coefficients of the order-8 fit under "Polynom of Order 8".
+    Series wave;
+    for (int i = 1; i <= 40; ++i)
+        wave.push_back(std::sin(0.2 * i));
+    empty.clear();
+    TDataVerwaltenNew::PolynomialFitReport(empty, wave, twelve, 0, 12, a);
+    Series eight;
+    TDataVerwaltenNew::FitPolynomial(empty, wave, eight, 8);
+    ASSERT_EQ(eight.size(), 40u + 1 + 8);
+    std::string expected = Format("Polynom of Order 8\r\n<br>%f\t", eight[40]);
+    for (int j = 0; j < 8; ++j) {
+        expected += Format("\t%12f", eight[41 + j]);
+        EXPECT_EQ(a[j], eight[41 + j]) << j;
+    }
+    EXPECT_EQ(twelve.Text(), expected + "\r\n<br>\r\n<br>");
 }
 
 TEST(PolysimFit, ExactStartCurveStopsAtOnce)

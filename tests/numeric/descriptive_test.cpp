@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <string>
 
+#include "fixture_reader.h"
 #include "numeric/TDataVerwaltenNew.h"
 
 namespace {
@@ -327,4 +330,62 @@ TEST(Counting, CongruenceAndNmse)
     // Mean 2; numerator 1 + 0 + 1 = 2 over (1 + 0 + 1): 1.
     EXPECT_DOUBLE_EQ(W::Nmse({1, 2, 3, M}, {2, 2, 2, 5}, perPoint, -1, -1, 0, 0), 1);
     EXPECT_EQ(perPoint, (Series{1, M, 1, M}));
+}
+
+// Data near the largest and the smallest normal doubles: the squares of
+// their deviations lie beyond the doubles, the means, SDs, z-scores and the
+// line do not (exact values: data/extreme_magnitude_reference.txt).
+TEST(Describe, DataNearTheEndsOfTheDoublesKeepTheirSpread)
+{
+    std::map<std::string, Series> ref;
+    ForEachFixtureLine("extreme_magnitude_reference.txt",
+                       [&ref](const std::string& key, std::istream& in, std::istream&) { ref[key] = ReadNumbers(in); });
+    for (const std::string set : {"huge", "same_sign", "tiny"}) {
+        const Series& x = ref.at(set + ".x");
+        const Series& y = ref.at(set + ".y");
+        const Series& describe = ref.at(set + ".describe");
+        const StatRecord d = W::Describe(x, -1, -1, 0, 0);
+        EXPECT_NEAR(d.meanX, describe[0], 1e-14 * std::fabs(describe[0])) << set;
+        EXPECT_NEAR(d.sdX, describe[1], 1e-14 * describe[1]) << set;
+        const StatRecord line = W::Regress(x, y, -1, -1, 0, 0, 0, 0);
+        const Series& expected = ref.at(set + ".line");
+        EXPECT_NEAR(line.r, expected[0], 1e-14) << set;
+        EXPECT_NEAR(line.slope, expected[1], 1e-14 * std::fabs(expected[1])) << set;
+        EXPECT_NEAR(line.intercept, expected[2], 1e-13 * std::fabs(expected[2])) << set;
+        Series z(x);
+        EXPECT_EQ(W::ZTransform(z, -1, -1, 0, 0, 0), 1) << set;
+        const Series& zExpected = ref.at(set + ".z");
+        ASSERT_EQ(z.size(), zExpected.size()) << set;
+        for (std::size_t i = 0; i < z.size(); ++i)
+            EXPECT_NEAR(z[i], zExpected[i], 1e-14) << set << ' ' << i;
+    }
+}
+
+// Scaling data by a power of two is exact, and so must be every mean, SD,
+// slope and r of them: the record of x 2^k is the record of x, scaled, to
+// the last bit, for magnitudes from 1e-300 to 1e300.
+TEST(Describe, PowerOfTwoUnitsScaleTheRecordExactly)
+{
+    Series x, y;
+    for (int i = 0; i < 500; ++i) {
+        x.push_back(1e3 + 17.3 * std::sin(0.37 * i) + 0.01 * i);
+        y.push_back(-4.2 + 0.8 * x.back() + std::cos(1.3 * i));
+    }
+    const StatRecord base = W::Regress(x, y, -1, -1, 0, 0, 0, 0);
+    for (int k : {-1020, -990, -600, -400, 400, 600, 990}) {
+        Series xs(x), ys(y);
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            xs[i] = std::ldexp(x[i], k);
+            ys[i] = std::ldexp(y[i], k / 2);
+        }
+        const StatRecord s = W::Regress(xs, ys, -1, -1, 0, 0, 0, 0);
+        EXPECT_EQ(s.meanX, std::ldexp(base.meanX, k)) << k;
+        EXPECT_EQ(s.sdX, std::ldexp(base.sdX, k)) << k;
+        EXPECT_EQ(s.meanY, std::ldexp(base.meanY, k / 2)) << k;
+        EXPECT_EQ(s.sdY, std::ldexp(base.sdY, k / 2)) << k;
+        EXPECT_EQ(s.r, base.r) << k;
+        EXPECT_EQ(s.slope, std::ldexp(base.slope, k / 2 - k)) << k;
+        EXPECT_EQ(s.minX, std::ldexp(base.minX, k)) << k;
+        EXPECT_EQ(s.maxY, std::ldexp(base.maxY, k / 2)) << k;
+    }
 }

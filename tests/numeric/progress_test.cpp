@@ -8,6 +8,7 @@
 #include "platform/test_harness.h"
 #include "platform/window.h"
 #include "resources/register_all.h"
+#include "support/stop_flag_listener.h"
 
 #include <gtest/gtest.h>
 
@@ -109,6 +110,7 @@ TEST(MessagePump, StopButtonEndsAnHonouringLoopAndTheNextOneClearsTheFlag)
     // The next honouring computation clears the flag and runs until stopped again.
     host.Window().SetTimer(kPressStopTimer, 100);
     EXPECT_GE(honouring(), 90u);
+    testsupport::ExpectStopPressedAndClear();
 }
 
 class ProgressDialogTest : public ::testing::Test {
@@ -160,6 +162,7 @@ TEST_F(ProgressDialogTest, SettingThePositionPumpsSoStopWorksAndAClosedDialogIsH
     fort->SetPosition(50);
     fort->SetText("still running");
     EXPECT_EQ(fort->Message(), "still running");
+    testsupport::ExpectStopPressedAndClear();
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 namespace {
 
 struct RowCase {
@@ -140,3 +143,65 @@ TEST(ReportBuffer, WritesAtTheCaret)
 }
 
 }  // namespace
+
+// A row whose text ends without its line end (or holds no TAB, or is too
+// short to convert) is closed by the next report operation, whatever it is.
+TEST(ReportBuffer, RowsLeftOpenAreClosedByWhatComesNext)
+{
+    const std::string table = "<table class=\"Rstyle\"><tbody>";
+    const std::string tableEnd = "</tbody></table>  <br>  <br>";
+    const std::string th = "<tr><th style=\"text-align: left;\">";
+    const std::string td = "<tr><td style=\"text-align: left;\">";
+    struct Case {
+        const char* name;
+        std::function<void(TOutput&)> write;
+        std::string html;
+    };
+    const Case cases[] = {
+        {"HeaderBeforeClose",
+         [](TOutput& o) {
+             o.TableRow("", kTableOpen);
+             o.TableRow("Dim\tD2", kTableHeader);
+             o.TableRow("", kTableClose);
+         },
+         table + th + "Dim\t<br></th><th>D2<br></th></tr>" + tableEnd},
+        {"DataBeforeNextRow",
+         [](TOutput& o) {
+             o.TableRow("2\t1.5", kTableData);
+             o.TableRow("3\t2.5\r\n", kTableData);
+         },
+         td + "2<br></td><td>\r\n1.5<br></td></tr>\r\n" + td + "3<br></td><td>\r\n2.5<br></td></tr>\r\n"},
+        {"ShortRowBeforeHeading",
+         [](TOutput& o) {
+             o.TableRow("", kTableOpen);
+             o.TableRow("x", kTableData);
+             o.Heading("LLE");
+         },
+         table + td + "<br></td></tr>\r\n" + tableEnd + kReportSectionEnd + "<div class=\"box\"><h1>LLE</h1><br><p>\r\n"},
+        {"RowWithoutTabBeforeText",
+         [](TOutput& o) {
+             o.TableRow("0.5\r\n", kTableData);
+             o.AppendText("done");
+         },
+         td + "0.5\r\n<br></td></tr>\r\ndone"},
+        {"RowBeforeStyledLineWithoutTable",
+         [](TOutput& o) {
+             o.TableRow("a\tb", kTableHeader);
+             o.AppendStyled("r", kReportResult);
+         },
+         th + "a\t<br></th><th>b<br></th></tr><div class=\"result\">r<br></div>"},
+        {"ClosedRowStaysAsItIs",
+         [](TOutput& o) {
+             o.TableRow("a\tb\r\n", kTableHeader);
+             o.TableRow("", kTableClose);
+         },
+         th + "a\t<br></th><th>b\r\n<br></th></tr>" + tableEnd},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TOutput out;
+        out.SetDecimalComma(false);
+        c.write(out);
+        EXPECT_EQ(out.Text(), c.html);
+    }
+}

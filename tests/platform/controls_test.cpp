@@ -153,6 +153,36 @@ TEST_F(ControlsTest, MultipleSelectionListKeepsItsAnchor)
     EXPECT_TRUE(d.log.empty());
 }
 
+// A control that takes every key itself (as the sheet's variable picker
+// does) still lets the dialog work by keyboard: Tab and Shift+Tab move on,
+// Enter presses the default button, Escape cancels; its handler sees the
+// other keys only.
+TEST_F(ControlsTest, DialogNavigationKeysPassAControlThatTakesEveryKey)
+{
+    ControlsDialog& d = *dialog;
+    std::vector<unsigned> seen;
+    d.multi->Responses().OnKeyDown([&seen](unsigned key, unsigned, unsigned) { seen.push_back(key); });
+    ASSERT_TRUE(harness::FocusControl(d, kMultiList));
+    harness::PressKey(VK_TAB);
+    EXPECT_EQ(harness::FocusedControl(d), kSingleList);
+    harness::PressKey(VK_TAB, kShift);
+    EXPECT_EQ(harness::FocusedControl(d), kMultiList);
+    harness::PressKey(VK_DOWN);
+    EXPECT_EQ(seen, std::vector<unsigned>{VK_DOWN});
+    harness::PressKey(VK_RETURN);
+    EXPECT_FALSE(d.IsCreated());
+    EXPECT_EQ(d.GetResult(), IDOK);
+
+    ASSERT_TRUE(d.Create());
+    d.ShowWindow(SW_SHOW);
+    harness::Activate(d);
+    ASSERT_TRUE(harness::FocusControl(d, kMultiList));
+    harness::PressKey(VK_ESCAPE);
+    EXPECT_FALSE(d.IsCreated());
+    EXPECT_EQ(d.GetResult(), IDCANCEL);
+    EXPECT_EQ(seen, std::vector<unsigned>{VK_DOWN});
+}
+
 TEST_F(ControlsTest, SingleSelectionListAndComboBox)
 {
     ControlsDialog& d = *dialog;

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QDialog>
+#include <QMessageBox>
 #include <QTimer>
 
 #include "layer_fixture.h"
@@ -281,6 +283,17 @@ TEST_F(DialogTest, OwnerIsActiveAgainAfterADialogCloses)
     EXPECT_FALSE(GetOpenFileName(owner.get(), file));
     harness::ProcessEvents(20);
     EXPECT_TRUE(harness::IsActive(*owner));
+
+    // A warning without an owner, answered with its OK button (which closes
+    // a message box without passing through reject or done): the window
+    // that had the keyboard before gets it back.
+    QTimer::singleShot(50, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            box->button(QMessageBox::Ok)->click();
+    });
+    EXPECT_EQ(MessageBox(nullptr, "Missing setting: something. Sorry.", "Warning", MB_OK | MB_ICONWARNING), IDOK);
+    harness::ProcessEvents(20);
+    EXPECT_TRUE(harness::IsActive(*owner));
 }
 
 // While a computation pumps messages, a button whose command may not run
@@ -330,6 +343,54 @@ TEST_F(DialogTest, ButtonsRefusedWhileBusyAreGrayedUntilTheComputationEnds)
     EXPECT_TRUE(harness::ClickControl(*other, kApplyButton));
     running->Destroy(IDCANCEL);
     other->Destroy(IDCANCEL);
+}
+
+// The button that started a run is grayed while the run lasts, which moves
+// the keyboard on; afterwards the button has it again, unless the user has
+// put it elsewhere meanwhile.
+TEST_F(DialogTest, ARunsButtonHasTheKeyboardAgainAfterTheRun)
+{
+    class RunDialog : public Dialog {
+    public:
+        explicit RunDialog(Window* parent) : Dialog(parent, kSettingsDialog)
+        {
+            Responses().Command(kApplyButton, [this] {
+                BusyGuard busy;
+                if (grayAllButCancel)
+                    EnableChildren(false, IDCANCEL);
+                focusDuringRun = harness::FocusedControl(*this);
+                if (userFocus)
+                    harness::FocusControl(*this, userFocus);
+                EnableChildren(true);
+            }, BusyPolicy::Refused);
+        }
+        bool grayAllButCancel = false;
+        int userFocus = 0;
+        int focusDuringRun = 0;
+    };
+    RunDialog dialog(owner.get());
+    dialog.SetDeleteOnClose(false);
+    ASSERT_TRUE(dialog.Create());
+    dialog.ShowWindow(SW_SHOW);
+    harness::Activate(dialog);
+    const auto run = [&dialog] {
+        EXPECT_TRUE(harness::FocusControl(dialog, kApplyButton));
+        harness::PressKey(VK_SPACE);
+    };
+    run();
+    EXPECT_EQ(dialog.focusDuringRun, IDOK);
+    EXPECT_EQ(harness::FocusedControl(dialog), kApplyButton);
+
+    dialog.grayAllButCancel = true;  // the focus passes on to the one control left
+    run();
+    EXPECT_EQ(dialog.focusDuringRun, IDCANCEL);
+    EXPECT_EQ(harness::FocusedControl(dialog), kApplyButton);
+
+    dialog.grayAllButCancel = false;
+    dialog.userFocus = kFlagBox;
+    run();
+    EXPECT_EQ(harness::FocusedControl(dialog), kFlagBox);
+    dialog.Destroy(IDCANCEL);
 }
 
 TEST_F(DialogTest, MissingTemplateGivesMinusOne)

@@ -7,6 +7,10 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "draw_emf_reader.h"
 #include "draw_scene.h"
@@ -132,6 +136,64 @@ TEST(DrawMetafile, FilesAreWrittenWholeOrNotAtAll)
     }
     EXPECT_EQ(ReadEmf(ReadBytes(path)).error, "");
     EXPECT_FALSE(QFile::exists(QString::fromStdString(path + ".part")));
+}
+
+// Names beginning "zelvox-emf-" in a folder.
+std::vector<std::string> RecordingFiles(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename().string().rfind("zelvox-emf-", 0) == 0)
+            names.push_back(entry.path().filename().string());
+    return names;
+}
+
+// TMPDIR set for the life of the object, then as it was.
+class TemporaryFolderSetting {
+public:
+    explicit TemporaryFolderSetting(const std::string& folder)
+    {
+        if (const char* old = std::getenv("TMPDIR"))
+            saved_ = old;
+        had_ = std::getenv("TMPDIR") != nullptr;
+        setenv("TMPDIR", folder.c_str(), 1);
+    }
+    ~TemporaryFolderSetting()
+    {
+        if (had_)
+            setenv("TMPDIR", saved_.c_str(), 1);
+        else
+            unsetenv("TMPDIR");
+    }
+
+private:
+    std::string saved_;
+    bool had_ = false;
+};
+
+// The picture is recorded in a file of the temporary folder that TMPDIR
+// names, and that file goes when the picture is closed; a TMPDIR without a
+// folder behind it leaves the system's own temporary folder.
+TEST(DrawMetafile, RecordsInTheTemporaryFolderTmpdirNames)
+{
+    const std::string folder = testsupport::MakeTempFolder("draw_emf_tmpdir");
+    {
+        TemporaryFolderSetting tmpdir(folder);
+        MetafileDC dc("", "Zelvox");
+        ASSERT_TRUE(dc.IsValid());
+        EXPECT_EQ(RecordingFiles(folder).size(), 1u);
+        DrawScene(dc);
+        EXPECT_FALSE(Closed(dc).records.empty());
+        EXPECT_TRUE(RecordingFiles(folder).empty());
+    }
+    {
+        TemporaryFolderSetting tmpdir(folder + "missing");
+        MetafileDC dc("", "Zelvox");
+        ASSERT_TRUE(dc.IsValid());
+        DrawScene(dc);
+        EXPECT_FALSE(Closed(dc).records.empty());
+        EXPECT_FALSE(std::filesystem::exists(folder + "missing"));
+    }
 }
 
 TEST(DrawClipboard, PictureGoesAsBitmapWithTheEmfBytesBeside)

@@ -31,16 +31,6 @@ protected:
         Start("-");
     }
 
-    ColumnStore& Store() { return main->Sheet()->Store(); }
-
-    void Put(long column, const std::string& name, const Series& values)
-    {
-        for (std::size_t i = 0; i < values.size(); ++i)
-            Store().SetCell(static_cast<long>(i), column - 1, values[i]);
-        Store().SetColumnName(column, name);
-        main->Sheet()->RefreshGrid();
-    }
-
     Series Column(long column)
     {
         Series s;

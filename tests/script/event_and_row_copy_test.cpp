@@ -157,8 +157,10 @@ TEST_F(CooccurrenceTest, PairCountsBecomeADissimilarityTable)
     const auto ref = ReadReference("transform_reference.txt");
     main->Sheet()->Files().ClearSheet();
     FillSheet({{4, 0.5, 9}, {1, 2, 3, 2, 7}, {2, 3, 2.9, 0, -3, 4105}, {7, 7, 1}});
+    // 0, -3 and 4105 are no codes; the run says so.
     EXPECT_EQ(RunScript("StapelInMatrix\r\n2\r\n"),
-              kStart + "Maximum in der Matrix = " + ref.at("stapel_max")[0] + "\r\n" + kEnd);
+              kStart + "StapelInMatrix: values left out (no code from 1 to 4104): 3\r\n" +
+                  "Maximum in der Matrix = " + ref.at("stapel_max")[0] + "\r\n" + kEnd);
     const std::vector<std::string>& codes = ref.at("stapel_codes");
     ASSERT_EQ(Store().GetNumColumns(), long(codes.size()));
     for (std::size_t c = 0; c < codes.size(); ++c) {
@@ -217,11 +219,13 @@ TEST_F(CooccurrenceTest, PairCountsBecomeADissimilarityTable)
     EXPECT_EQ(RunScript("StapelInMatrix\r\n0\r\n"), kStart + "Maximum in der Matrix = 2\r\n" + kEnd);
     EXPECT_EQ(Name(1), "mat7");
     EXPECT_EQ(Column(1), (Series{0}));
-    // With no code the message stays under test, and "Max" runs on it: it
-    // finds no column list after it.
+    // With no code (mat7's 0 beside 0, -3 and 5000, all said to be left out)
+    // the message stays under test, and "Max" runs on it: it finds no column
+    // list after it.
     FillSheet({{0, -3, 5000}});
     EXPECT_EQ(RunScript("StapelInMatrix\r\n0\r\n"),
-              kStart + "Maximum in der Matrix = 0\r\nLine 3: Max: the list has no \"}\"; it ends with the script\r\n" +
+              kStart + "StapelInMatrix: values left out (no code from 1 to 4104): 4\r\n" +
+                  "Maximum in der Matrix = 0\r\nLine 3: Max: the list has no \"}\"; it ends with the script\r\n" +
                   kEnd);
     EXPECT_EQ(Store().GetNumColumns(), 0);
 }

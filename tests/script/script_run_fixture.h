@@ -107,7 +107,7 @@ protected:
     std::string RunScript(const std::string& script)
     {
         Editor().SetText(script);
-        // A progress dialog of the last run may have taken the activation.
+        // A graph window of the last run may have taken the keyboard.
         platform::harness::Activate(*frame);
         platform::harness::ProcessEvents();
         Editor().SetFocus();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/shell_fixture.h"
+#include "dimension/dimension_series.h"
 #include "script_run_fixture.h"
 #include "numeric/TOutput.h"
 #include "numeric/data_folders.h"
@@ -395,6 +396,30 @@ TEST_F(ScriptRunTest, WordProcessorCommandsPasteTheStatisticsOfTheReference)
     EXPECT_EQ(RunScript("Erweiterte WordGrafik\r\n" + folder + "/fehlt.txt\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n"
                         "Löschen\r\n1\r\n"),
               kStart + "Error Open - Syntax abgebrochen\r\n");
+}
+
+// A run that shows a progress window (the surrogates' here) and stores its
+// results as sheet columns leaves the main window with the keyboard, in the
+// sheet that took the columns: "&New Sheet" and the sheet's tool-bar buttons
+// are enabled at once, not only after a click into the sheet. A run that
+// leaves the sheet alone leaves the keyboard in the editor.
+TEST_F(ScriptRunTest, ARunThatFillsTheSheetLeavesItTheKeyboardAndItsCommands)
+{
+    FillSheet({dimtest::Henon(100), dimtest::Henon(100, 1500)});
+    TMyControlBar& bar = *app->ToolBar();
+    RunScript("Insert Data\r\n1  Datensatz\r\n{\r\n1.5\r\n}\r\n");
+    platform::harness::ProcessEvents(20);
+    EXPECT_TRUE(platform::harness::IsActive(*frame));
+    EXPECT_FALSE(Item(400).enabled);  // the keyboard is still in the editor
+
+    RunScript("Rosenstein\r\n1\r\n2\r\n1\r\n1\r\n10\r\n12\r\n1\r\n10\r\n3\r\n");
+    ASSERT_EQ(Store().GetNumColumns(), 4) << "the surrogates' columns";
+    platform::harness::ProcessEvents(20);
+    EXPECT_TRUE(platform::harness::IsActive(*frame));
+    EXPECT_TRUE(Item(400).enabled) << "\"&New Sheet\" is gray";
+    bar.IdleAction();
+    for (int id : {400, 11238, 403, 11241})
+        EXPECT_TRUE(bar.IsButtonEnabled(id)) << "tool-bar button " << id;
 }
 
 }  // namespace

@@ -130,7 +130,8 @@ TEST_F(TransformTest, ColumnTransformsAppendTheirColumns)
         "Normiere\r\n2\r\n0\r\n1\r\n"
         "SetzeDatenAt\r\n3\r\n1\r\n"
         "SetzeDatenAt // Kommentar\r\n";
-    EXPECT_EQ(RunScript(script), kStart + kEnd);
+    // 0.4 lies nearer to 0 than to the first bin: it is not counted, and the run says so.
+    EXPECT_EQ(RunScript(script), kStart + "SetzeDatenAt: values left out (below half the width): 1\r\n" + kEnd);
     EXPECT_EQ(Store().GetNumColumns(), 8);
     EXPECT_EQ(Column(4), (Series{-1, 0, 1}));
     EXPECT_EQ(Name(4) + " " + Name(5) + " " + Name(6), "N.v1 N.v2 N.v3");

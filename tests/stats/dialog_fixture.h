@@ -98,6 +98,18 @@ protected:
     }
     std::string NewReportText() const { return main->Report()->Text().substr(reportStart); }
 
+    // The one-factor ANOVA through the test dialog of the grouping values
+    // (column 1, "g") and the dependent values (column 2, "y").
+    Rows Anova(const Series& groups, const Series& values)
+    {
+        Put(1, groups, "g");
+        Put(2, values, "y");
+        Open(11353);
+        Pick(Testverfahren::kList1, 1);
+        Pick(Testverfahren::kList2, 2);
+        return Calculate();
+    }
+
     // Table rows of the report from an offset into its text, cell by cell.
     Rows TableRows(std::size_t from) const
     {

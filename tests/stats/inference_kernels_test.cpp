@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "stats/frequency_tests.h"
 #include "stats/paired_and_anova.h"
 #include "stats/two_sample_tests.h"
@@ -36,36 +39,46 @@ TwoSamples Samples(const std::string& name)
     return s;
 }
 
-class TwoSampleReference : public ::testing::TestWithParam<const char*> {};
-
-TEST_P(TwoSampleReference, TTestLeveneFTestAndUTestAgreeWithR)
+// The t test with Levene's pre-test and the F test of samples scaled by
+// 2^e against R's values on the samples as they are: t, F, their df and p
+// as they stand, means and SDs scaled back (the pooled variance of scaled
+// samples may lie beyond the doubles and is held for e = 0 only).
+void ExpectTAndFTestsAgreeWithR(const std::string& k, const Series& first, const Series& second, int e)
 {
-    const std::string k = GetParam();
-    const TwoSamples s = Samples(k);
-
-    const TTestResult t = TwoSampleTests::TTest(s.first, s.second);
+    const TTestResult t = TwoSampleTests::TTest(first, second);
     ASSERT_EQ(t.stop, SampleTestStop::kNone);
     EXPECT_EQ(t.group1.n, Ref(k + ".n", 0));
     EXPECT_EQ(t.group2.n, Ref(k + ".n", 1));
-    EXPECT_TRUE(Close(t.group1.mean, Ref(k + ".mean", 0)));
-    EXPECT_TRUE(Close(t.group1.sd, Ref(k + ".sd", 0)));
-    EXPECT_TRUE(Close(t.group2.sd, Ref(k + ".sd", 1)));
+    EXPECT_TRUE(Close(std::ldexp(t.group1.mean, -e), Ref(k + ".mean", 0)));
+    EXPECT_TRUE(Close(std::ldexp(t.group1.sd, -e), Ref(k + ".sd", 0)));
+    EXPECT_TRUE(Close(std::ldexp(t.group2.sd, -e), Ref(k + ".sd", 1)));
     EXPECT_TRUE(Close(t.leveneF, Ref(k + ".levene", 0)));
     EXPECT_TRUE(Close(t.leveneP, Ref(k + ".levene", 1)));
     EXPECT_EQ(t.unequalVariances, Ref(k + ".unequal", 0) == 1);
-    EXPECT_TRUE(Close(t.pooledVariance, Ref(k + ".pooled", 0)));
-    EXPECT_TRUE(Close(t.standardError, Ref(k + ".pooled", 1)));
+    if (e == 0)
+        EXPECT_TRUE(Close(t.pooledVariance, Ref(k + ".pooled", 0)));
+    EXPECT_TRUE(Close(std::ldexp(t.standardError, -e), Ref(k + ".pooled", 1)));
     EXPECT_TRUE(Close(t.t, Ref(k + ".t", 0)));
     EXPECT_TRUE(Close(t.df, Ref(k + ".t", 1)));
     EXPECT_TRUE(Close(t.pOneTailed, Ref(k + ".t", 2)));
     EXPECT_TRUE(Close(t.pTwoTailed, Ref(k + ".t", 3)));
     EXPECT_TRUE(Close(t.effectSize, Ref(k + ".effect", 0)));
 
-    const FTestResult f = TwoSampleTests::FTest(s.first, s.second);
+    const FTestResult f = TwoSampleTests::FTest(first, second);
+    EXPECT_TRUE(Close(std::ldexp(f.group1.sd, -e), Ref(k + ".sd", 0)));
     EXPECT_TRUE(Close(f.f, Ref(k + ".f", 0)));
     EXPECT_EQ(f.dfNumerator, Ref(k + ".f", 1));
     EXPECT_EQ(f.dfDenominator, Ref(k + ".f", 2));
     EXPECT_TRUE(Close(f.p, Ref(k + ".f", 3)));
+}
+
+class TwoSampleReference : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(TwoSampleReference, TTestLeveneFTestAndUTestAgreeWithR)
+{
+    const std::string k = GetParam();
+    const TwoSamples s = Samples(k);
+    ExpectTAndFTestsAgreeWithR(k, s.first, s.second, 0);
 
     const UTestResult u = TwoSampleTests::UTest(s.first, s.second);
     EXPECT_TRUE(Close(u.rankSum1, Ref(k + ".u", 0)));
@@ -78,9 +91,52 @@ TEST_P(TwoSampleReference, TTestLeveneFTestAndUTestAgreeWithR)
     EXPECT_TRUE(Close(u.pTwoTailed, Ref(k + ".u", 7), kNormalByT));
 }
 
+// The values scaled by a power of two so that the largest of them lies near
+// the largest double (end > 0) or near 1e-289 (end < 0), where the squares of
+// deviations underflow while the spread of heart rates from 1e9 on stays a
+// normal double.
+Series ScaledNearTheEnd(const Series& values, int end, double userMissing = 0)
+{
+    double largest = 0;
+    for (double v : values)
+        if (!IsMissing(v) && v != userMissing)
+            largest = std::max(largest, std::fabs(v));
+    const int k = (end > 0 ? 1020 : -960) - std::ilogb(largest);
+    Series scaled(values);
+    for (double& v : scaled)
+        if (!IsMissing(v) && v != userMissing)
+            v = std::ldexp(v, k);
+    return scaled;
+}
+
+int ScaleOf(const Series& scaled, const Series& values)
+{
+    for (std::size_t i = 0; i < values.size(); ++i)
+        if (!IsMissing(values[i]) && values[i] != 0 && values[i] != -9)
+            return std::ilogb(scaled[i]) - std::ilogb(values[i]);
+    return 0;
+}
+
+// Squares of such values lie beyond the doubles; the tests still give R's
+// values on the data in ordinary units.
+TEST_P(TwoSampleReference, TestsOfValuesNearTheEndsOfTheDoublesAgreeWithR)
+{
+    const std::string k = GetParam();
+    const TwoSamples s = Samples(k);
+    for (int end : {1, -1}) {
+        SCOPED_TRACE(end);
+        Series both(s.first);
+        both.insert(both.end(), s.second.begin(), s.second.end());
+        const Series scaled = ScaledNearTheEnd(both, end);
+        const auto middle = scaled.begin() + static_cast<long>(s.first.size());
+        ExpectTAndFTestsAgreeWithR(k, Series(scaled.begin(), middle), Series(middle, scaled.end()),
+                                   ScaleOf(scaled, both));
+    }
+}
+
 // Ties and user missing values (pooled form), unequal variances (Welch),
-// and a grouping column with a group of two values.
-INSTANTIATE_TEST_SUITE_P(Cases, TwoSampleReference, ::testing::Values("equal", "welch", "grouped"));
+// a grouping column with a group of two values, heart rates from 1e9 on.
+INSTANTIATE_TEST_SUITE_P(Cases, TwoSampleReference, ::testing::Values("equal", "welch", "grouped", "shifted"));
 
 TEST(TwoSampleTests, StopsAndUndefinedStatisticsAreSaid)
 {
@@ -284,6 +340,28 @@ TEST(PairedAndAnova, AnovaAgreesWithR)
     EXPECT_TRUE(Close(r.explained, Ref("anova.result", 13)));
 }
 
+// The dependent values scaled toward either end of the doubles: F, p and
+// the explained share stay R's, means and SDs scale with the data.
+TEST(PairedAndAnova, AnovaOfValuesNearTheEndsOfTheDoublesAgreesWithR)
+{
+    for (int end : {1, -1}) {
+        SCOPED_TRACE(end);
+        const Series& values = Ref("anova.col2");
+        const Series scaled = ScaledNearTheEnd(values, end, -9);
+        const int e = ScaleOf(scaled, values);
+        const AnovaResult r = PairedAndAnova::OneFactorAnova(Ref("anova.col1"), scaled, std::nullopt, -9);
+        ASSERT_EQ(r.levels.size(), 3u);
+        for (const AnovaLevel& l : r.levels) {
+            const std::string key = "anova.level" + std::to_string(static_cast<int>(l.level));
+            EXPECT_TRUE(Close(std::ldexp(l.values.mean, -e), Ref(key, 1))) << key;
+            EXPECT_TRUE(Close(std::ldexp(l.values.sd, -e), Ref(key, 2))) << key;
+        }
+        EXPECT_TRUE(Close(r.f, Ref("anova.result", 7)));
+        EXPECT_TRUE(Close(r.p, Ref("anova.result", 8)));
+        EXPECT_TRUE(Close(r.explained, Ref("anova.result", 13)));
+    }
+}
+
 TEST(PairedAndAnova, AnovaWithoutWithinSpreadOrWithOneLevel)
 {
     // Three levels of one value each: no cases left for the within variance.
@@ -295,6 +373,25 @@ TEST(PairedAndAnova, AnovaWithoutWithinSpreadOrWithOneLevel)
     EXPECT_EQ(flat.withinVariance, 0);
     EXPECT_FALSE(Computable(flat.f));
     EXPECT_TRUE(Close(flat.explained, 100));
+    // Levels without spread inside on scales from 1e-3 to 1e15: the between-groups
+    // sum is the whole total, and rounding never carries the share past 100%.
+    for (double offset : {0.0, 1e-3, 1e6, 1e9, 1e12, 1e15}) {
+        for (double step : {0.1, 0.3, 0.7}) {
+            Series g, y;
+            for (int i = 0; i < 60; ++i) {
+                g.push_back(i % 6);
+                y.push_back(offset + step * (i % 6) + (i % 6 == 5 ? step / 3 : 0));
+            }
+            const AnovaResult steps = PairedAndAnova::OneFactorAnova(g, y, {}, {});
+            ASSERT_TRUE(Computable(steps.explained)) << offset << ' ' << step;
+            EXPECT_LE(steps.explained, 100) << offset << ' ' << step;
+            EXPECT_GE(steps.explained, 99.999) << offset << ' ' << step;
+        }
+    }
+    // A level whose mean lies as far from the grand mean as the missing-value
+    // code is from 0 still counts in the between-groups sum.
+    const AnovaResult code = PairedAndAnova::OneFactorAnova({1, 2}, {0, 2 * kMissingValue}, {}, {});
+    EXPECT_TRUE(Close(code.BetweenSquares(), 2 * kMissingValue * kMissingValue));
     // A single level: no F with 0 degrees of freedom.
     const AnovaResult single = PairedAndAnova::OneFactorAnova({2, 2, 2}, {1, 2, 4}, {}, {});
     EXPECT_EQ(single.levels.size(), 1u);

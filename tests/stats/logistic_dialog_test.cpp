@@ -89,6 +89,10 @@ TEST_F(LogisticDialog, JointModelAgreesWithGlm)
     near("Nagelkerke Pseudo-R^2", 0, 1, LogisticRef("ordinary.r2")[2]);
     near("r", 0, 1, LogisticRef("ordinary.test")[0]);
     EXPECT_EQ(Row(rows, "N").at(1), "60");
+    EXPECT_NE(NewReportText().find(
+                  "<div class=\"warn\"><br>Warning: cases left out because their criterion is neither 0 nor 1: 1<br>"),
+              std::string::npos)
+        << NewReportText();
 }
 
 TEST_F(LogisticDialog, TransformationsInteractionsAndSingleTests)

@@ -91,6 +91,17 @@ TEST_F(TestDialogReports, TTestPooledWelchAndGroupedAgreeWithR)
     ExpectTTest(rows, "grouped");
 }
 
+// Heart rates on a scale that starts at 1e9: the means, their difference and
+// so t and p keep the digits of the rates.
+TEST_F(TestDialogReports, TTestOfValuesFarFromZeroAgreesWithR)
+{
+    PutCase("shifted", "rest", "climb");
+    Open(11288);
+    Pick(T::kList1, 1);
+    Pick(T::kList2, 2);
+    ExpectTTest(Calculate(), "shifted");
+}
+
 TEST_F(TestDialogReports, TTestStopsSayWhy)
 {
     Put(1, {4, 4, 4}, "flat");
@@ -257,7 +268,7 @@ TEST_F(TestDialogReports, CrossTableAgreesWithR)
     EXPECT_NE(text.find(Format("<br>Chi-square=%lf, FG=1, p=%lf", Ref("cross.result", 0), Ref("cross.result", 1))),
               std::string::npos);
     EXPECT_NE(text.find(Format("<br>Phi=%lf", Ref("cross.result", 2))), std::string::npos);
-    EXPECT_NE(text.find("Percentage of expected frequencies < 5 is 100%"), std::string::npos);
+    EXPECT_NE(text.find("Percentage of expected frequencies &lt; 5 is 100%"), std::string::npos);
 }
 
 TEST_F(TestDialogReports, PairedTTestAndAnovaAgreeWithR)
@@ -342,6 +353,68 @@ TEST_F(TestDialogReports, AnovaLevelsBeyondEveryIntegerAreShownAsTheyAre)
         EXPECT_EQ(std::stod(rows[at][1]), mean) << level;
     }
     EXPECT_EQ(Row(rows, "Factor levels")[1], "4");
+}
+
+// Doses 0.5, 1 and 2 as the grouping variable: the rows of 0.5 belong to no
+// level, and the report says how many were left out.
+TEST_F(TestDialogReports, AnovaSaysHowManyRowsItLeftOut)
+{
+    Series dose, length;
+    for (int i = 0; i < 30; ++i) {
+        dose.push_back(i % 3 == 0 ? 0.5 : i % 3 == 1 ? 1 : 2);
+        length.push_back(i % 7 == 0 ? kMissingValue : 10 + i % 3 * 5 + i % 4);
+    }
+    const Rows rows = Anova(dose, length);
+    EXPECT_EQ(Row(rows, "Factor levels")[1], "2");
+    EXPECT_EQ(Row(rows, "N")[1], "17");  // 20 rows of dose 1 and 2, three of them missing
+    EXPECT_NE(NewReportText().find(
+                  "<div class=\"warn\">Warning: rows left out because their grouping value is not a whole number: "
+                  "10<br>"),
+              std::string::npos)
+        << NewReportText();
+
+    // Whole numbers only: no such line.
+    Anova({1, 1, 2, 2}, {3, 4, 6, 8});
+    EXPECT_EQ(NewReportText().find("rows left out"), std::string::npos);
+}
+
+// Without any level that holds a value there is nothing to compare: the
+// analysis says so instead of printing sums of squares with df -1.
+TEST_F(TestDialogReports, AnovaWithoutAnyLevelIsRefused)
+{
+    const struct {
+        Series groups, values;
+    } cases[] = {
+        {{0.5, 1.5, 2.5}, {1, 2, 3}},                                    // no whole-number grouping value
+        {{1, 2, 3}, {kMissingValue, kMissingValue, kMissingValue, 4}},  // no valid value beside a level
+    };
+    for (const auto& c : cases) {
+        platform::harness::ScriptedAsker asker;
+        const Rows rows = Anova(c.groups, c.values);
+        ASSERT_EQ(asker.Asked().size(), 1u);
+        EXPECT_EQ(asker.Asked()[0].text, "Missing setting: cases with a whole-number grouping value. Sorry.");
+        EXPECT_EQ(asker.Asked()[0].caption, "Warning");
+        EXPECT_TRUE(rows.empty()) << NewReportText();
+    }
+}
+
+// The KS test leaves out values of -1 (the missing code of questionnaire
+// items) and says how many; its p is that of the column without them.
+TEST_F(TestDialogReports, KsNormalitySaysHowManyValuesOfMinusOneItLeftOut)
+{
+    Series with(Ref("normal.col1"));
+    with.insert(with.begin() + 3, {-1, -1});
+    Put(1, with, "k");
+    Put(2, Ref("normal.col1"), "plain");
+    Open(11293);
+    Pick(T::kList1, 2);
+    const std::string plain = Row(Calculate(), "KS")[1];
+    EXPECT_EQ(NewReportText().find("left out"), std::string::npos);
+    Pick(T::kList1, 1);
+    EXPECT_EQ(Row(Calculate(), "KS")[1], plain);
+    EXPECT_NE(NewReportText().find("Warning: values left out of the KS test because they are -1: 2<br>"),
+              std::string::npos)
+        << NewReportText();
 }
 
 // A list without a selection is said, named by its caption, before any

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "platform/application_host.h"
+#include "support/stop_flag_listener.h"
 #include "support/test_support.h"
 
 int main(int argc, char** argv)
@@ -13,5 +14,7 @@ int main(int argc, char** argv)
     setenv("ZELVOX_DOCUMENTS_DIR", (home + "Documents").c_str(), 0);
     setenv("ZELVOX_APPDATA_DIR", (home + "AppData").c_str(), 0);
     platform::EnsureApplication(argc, argv, true);
+    // After the printer, so that its end of a test sees what this one adds.
+    ::testing::UnitTest::GetInstance()->listeners().Append(new testsupport::StopFlagListener);
     return RUN_ALL_TESTS();
 }

@@ -70,6 +70,11 @@ def main(path):
         case(f, "million_order8", xs, ys, 8)
         xs = [990000.0 + 100.0 * i for i in range(0, 101)]
         case(f, "offset_order4", xs, [math.cos(i / 15.0) + 0.1 * next(r) for i in range(101)], 4)
+        # Orders above 8, up to the 20 coefficients the fit holds.
+        xs = [float(i) for i in range(1, 31)]
+        case(f, "wave_order12", xs, [math.sin(0.3 * x) for x in xs], 12)
+        xs = [i * 0.25 for i in range(0, 80)]
+        case(f, "wave_order20", xs, [math.sin(x) + 0.05 * (next(r) - 0.5) for x in xs], 20)
 
 
 if __name__ == "__main__":

@@ -19,11 +19,17 @@ levene <- function(x, y) {
   a <- anova(lm(z ~ g, data = d))
   c(a$`F value`[1], a$`Pr(>F)`[1])
 }
-two_sample <- function(name, col1, col2, x, y) {
+# With a shift the statistics are R's on x - shift and y - shift (exact
+# differences of the doubles; R's own mean(x) - mean(y) of values far from 0
+# keeps fewer digits than the test statistics are held to) and the means
+# are moved back.
+two_sample <- function(name, col1, col2, x, y, shift = 0) {
   out(paste0(name, ".col1"), col1)
   out(paste0(name, ".col2"), col2)
   out(paste0(name, ".n"), c(length(x), length(y)))
   out(paste0(name, ".mean"), c(mean(x), mean(y)))
+  x <- x - shift
+  y <- y - shift
   out(paste0(name, ".sd"), c(sd(x), sd(y)))
   lev <- levene(x, y)
   out(paste0(name, ".levene"), lev)
@@ -63,6 +69,14 @@ two_sample("welch", b1, b2, valid(b1), valid(b2))
 g3 <- c(1, 1, 2, 2, 2, 2, 2, 3, NA, 2)
 y3 <- c(3.1, 4.7, 2.0, 2.9, 3.3, 4.1, 2.6, 9.0, 5.5, NA)
 two_sample("grouped", g3, y3, valid(y3[!is.na(g3) & g3 == 1]), valid(y3[!is.na(g3) & g3 == 2]))
+# Heart rates at rest and after a stair climb, one decimal, on a scale that
+# starts at 1e9: the means and their difference keep the digits of the rates.
+set.seed(5207)
+rest <- round(rnorm(120, 71, 5), 1)
+climb <- round(rnorm(110, 72.5, 6), 1)
+h1 <- 1e9 + rest
+h2 <- 1e9 + climb
+two_sample("shifted", h1, h2, h1, h2, 1e9)
 
 # Two proportions --------------------------------------------------------
 proportions <- function(name, n1, k1, n2, k2) {

@@ -1,0 +1,23 @@
+#include "support/stop_flag_listener.h"
+
+#include "numeric/message_pump.h"
+
+namespace testsupport {
+
+void StopFlagListener::OnTestStart(const ::testing::TestInfo&) { gStopRequested = 0; }
+
+void StopFlagListener::OnTestEnd(const ::testing::TestInfo& test)
+{
+    if (!StopRequested())
+        return;
+    gStopRequested = 0;
+    ADD_FAILURE() << test.test_suite_name() << '.' << test.name() << " leaves the stop flag set";
+}
+
+void ExpectStopPressedAndClear()
+{
+    EXPECT_TRUE(StopRequested()) << "no Stop reached the program-wide flag";
+    gStopRequested = 0;
+}
+
+}  // namespace testsupport

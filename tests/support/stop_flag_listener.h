@@ -1,0 +1,21 @@
+#pragma once
+// The program-wide stop flag between tests: a Stop pressed in one test must
+// not end the computations of the next. Every test starts with the flag
+// clear, and a test that leaves it set fails (the flag is cleared for the
+// next one all the same).
+
+#include <gtest/gtest.h>
+
+namespace testsupport {
+
+class StopFlagListener : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestStart(const ::testing::TestInfo& test) override;
+    void OnTestEnd(const ::testing::TestInfo& test) override;
+};
+
+// For a test that pressed Stop: the press reached the program-wide flag,
+// which stays set until the next computation starts; the test clears it.
+void ExpectStopPressedAndClear();
+
+}  // namespace testsupport

@@ -4,6 +4,7 @@
 #include "app/correlation_family.h"
 #include "app/descriptive_statistics.h"
 #include "complexity/bds_test.h"
+#include "numeric/message_pump.h"
 #include "platform/busy_guard.h"
 #include "platform/questions.h"
 #include "platform/wait_cursor.h"
@@ -129,9 +130,12 @@ void BuiltinCommands::CmBds()
     // The pair counts pump messages: no second computation meanwhile.
     platform::BusyGuard busy;
     platform::WaitCursor wait;
+    gStopRequested = 0;
     for (long column : ctx_.MarkedColumns()) {
         ctx_.ReadColumn(ctx_.work.gMainInput, column);
         BDSTestReport(ctx_.work.gMainInput, ctx_.report);
+        if (StopRequested())  // Stop ends the command, not only this column
+            break;
     }
 }
 

@@ -8,6 +8,7 @@
 #include "numeric/kernels_rank_pairs.h"
 #include "numeric/message_pump.h"
 #include "numeric/missing_data_warning.h"
+#include "numeric/stopped_run_note.h"
 #include "numeric/text_functions.h"
 #include "platform/busy_guard.h"
 #include "platform/wait_cursor.h"
@@ -339,15 +340,21 @@ void CorrelationFamily::CmAutocorrelation(BuiltinContext& ctx)
     platform::WaitCursor wait;
     Series& x = ctx.work.gMainInput;
     Series result;
-    for (long column : ctx.MarkedColumns()) {
+    const std::vector<long> marked = ctx.MarkedColumns();
+    for (std::size_t i = 0; i < marked.size(); ++i) {
+        const long column = marked[i];
         ctx.ReadColumn(x, column);
         const unsigned lags = static_cast<unsigned>(x.size() / 2);
         if (lags < 4)
             continue;
         result.clear();
         ctx.workspace.AutoCorrelation(x, x, result, lags, ctx.owner);
-        if (result.empty())  // stopped: no column, and no further column
+        if (result.empty()) {  // stopped: no column, and no further column
+            SendCtrlEnd(ctx.report);
+            AppendStoppedRunNote(ctx.report, static_cast<long long>(i), static_cast<long long>(marked.size()),
+                                 "columns");
             break;
+        }
         ctx.store.AddColumn(result, ResultName("AC(%s)", ctx.ColumnName(column)).c_str(), 0);
     }
 }
@@ -361,14 +368,20 @@ bool CorrelationFamily::CmTimeLag(BuiltinContext& ctx)
     platform::WaitCursor wait;
     Series& x = ctx.work.gMainInput;
     gStopRequested = 0;
+    std::size_t done = 0;
     for (long column : marked) {
         ctx.ReadColumn(x, column);
         const bool hadMissing = ctx.workspace.FillMissingWithLast(x) != 0;
         Mutualshort estimator;
         const int maxLag = static_cast<int>(std::min<std::size_t>(x.size() / 2, 100));
         const int tau = estimator.Estimate(x, maxLag, nullptr, nullptr, 0);
-        if (StopRequested())  // the estimate's Stop ends the command
+        if (StopRequested()) {  // the estimate's Stop ends the command
+            SendCtrlEnd(ctx.report);
+            AppendStoppedRunNote(ctx.report, static_cast<long long>(done), static_cast<long long>(marked.size()),
+                                 "columns");
             break;
+        }
+        ++done;
         ctx.report.Heading("Tau from Mutual Information");
         if (hadMissing)
             ctx.report.AppendStyled(kMissingDataWarning, kReportWarning);

@@ -5,6 +5,8 @@
 #include "numeric/TDataVerwaltenNew.h"
 #include "numeric/TOutput.h"
 #include "numeric/message_pump.h"
+#include "numeric/repetition_progress.h"
+#include "numeric/stopped_run_note.h"
 #include "app/builtin_context.h"
 #include "numeric/distributions.h"
 #include "numeric/send_ctrl_end.h"
@@ -70,14 +72,20 @@ void LogisticPowerSimulation::Build(const LogisticPowerSettings& s, LogisticPowe
     MarkCell(set, 0, 0, c.m00);
 }
 
-double LogisticPowerSimulation::Run(const LogisticPowerSettings& s, TOutput& report, const InteractionTest& test)
+double LogisticPowerSimulation::Run(const LogisticPowerSettings& s, TOutput& report, const InteractionTest& test,
+                                    const ProgressPoll& poll)
 {
     report.AppendStyled(RunLine(s), kReportSubheading);
     LogisticPowerDataSet set;
     long total = 0;
     for (int k = 0; k < kDataSets; ++k) {
         Build(s, set);
-        PumpMessages();
+        if (poll) {
+            if (poll(100 * k / kDataSets))
+                return -1;
+        } else {
+            PumpMessages();
+        }
         total += test(set) ? 1 : 0;
     }
     const double share = static_cast<double>(total) / kDataSets;
@@ -107,6 +115,13 @@ void LogisticPowerSimulation::RunAll(TOutput& report)
     std::vector<double> sizes = {4520, 4530, 4540, 4550};
     for (double n = 4600; n <= 5700; n += 50)
         sizes.push_back(n);
-    for (double n : sizes)
-        Run({n, 0.16, 0.032, 0.04, 0.09, 0.05}, report, WaldInteractionSignificant);
+    const long long runs = static_cast<long long>(sizes.size());
+    RepetitionProgress progress(nullptr, "Simulation...", runs * kDataSets);
+    for (long long r = 0; r < runs; ++r) {
+        const auto poll = [&progress, r](int percent) { return !progress.Continue(r * kDataSets + percent * kDataSets / 100); };
+        if (Run({sizes[r], 0.16, 0.032, 0.04, 0.09, 0.05}, report, WaldInteractionSignificant, poll) < 0) {
+            AppendStoppedRunNote(report, r, runs, "runs");
+            return;
+        }
+    }
 }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "numeric/progress_poll.h"
 #include "numeric/series.h"
 
 class TOutput;
@@ -50,12 +51,16 @@ public:
     // Writes the run line, builds and tests kDataSets data sets (letting
     // waiting messages through once per data set) and writes the share of
     // significant interactions as a warning-style line; returns the share.
-    static double Run(const LogisticPowerSettings& s, TOutput& report, const InteractionTest& test);
+    // poll, when given, is asked before each data set with the share of the
+    // run done; when it asks to stop, no share is written and -1 returned.
+    static double Run(const LogisticPowerSettings& s, TOutput& report, const InteractionTest& test,
+                      const ProgressPoll& poll = {});
 
     // The logistic fit of the criterion on A, B and A x B (no report):
     // true when A x B has a Wald p below 0.05; false when no fit was made.
     static bool WaldInteractionSignificant(const LogisticPowerDataSet& set);
     // Command 11347: 27 runs, N = 4520, 4530, 4540, 4550, then 4600 to 5700
-    // by 50, i = 0.16 and the rates 0.032, 0.04, 0.09, 0.05.
+    // by 50, i = 0.16 and the rates 0.032, 0.04, 0.09, 0.05; progress with
+    // Stop, after which the report says how many runs were made.
     static void RunAll(TOutput& report);
 };

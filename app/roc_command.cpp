@@ -6,7 +6,9 @@
 
 #include <algorithm>
 
+#include "numeric/message_pump.h"
 #include "numeric/missing_value.h"
+#include "numeric/stopped_run_note.h"
 #include "numeric/text_functions.h"
 #include "platform/messages.h"
 #include "platform/wait_cursor.h"
@@ -65,7 +67,17 @@ void MainWindowAnalyses::CmRoc()
 void MainWindowAnalyses::RocOfColumns(int eventColumn, int firstPredictor, int secondPredictor)
 {
     platform::WaitCursor wait;
+    gStopRequested = 0;
     const int predictors[2] = {firstPredictor, secondPredictor};
+    // Stop in the pair sums ends the command: the table keeps the areas
+    // computed before it, the others are missing.
+    auto stopped = [this](int done) {
+        if (!StopRequested())
+            return false;
+        ctx_.report.TableRow("", kTableClose);
+        AppendStoppedRunNote(ctx_.report, done, 3, "ROC analyses");
+        return true;
+    };
     ctx_.report.Heading("ROC");
     ctx_.report.TableRow("", kTableOpen);
     ctx_.report.TableRow(Printf("ROC-Analysis\t%s\t%s\r\n", ctx_.ColumnName(predictors[0]).c_str(),
@@ -75,12 +87,17 @@ void MainWindowAnalyses::RocOfColumns(int eventColumn, int firstPredictor, int s
     Series& event = ctx_.work.gMainListA;
     Series& predictor = ctx_.work.gMainListB;
     Series curveX, curveY;
-    double aucEmpirical[2], aucU[2], sd[2];
+    double aucEmpirical[2] = {kMissingValue, kMissingValue}, aucU[2] = {kMissingValue, kMissingValue},
+           sd[2] = {kMissingValue, kMissingValue};
+    int done = 0;
     for (int k = 0; k < 2; ++k) {
         ctx_.ReadColumn(event, eventColumn);
         ctx_.ReadColumn(predictor, predictors[k]);
         KeepValidRows(event, predictor, curveX, curveY);
         ctx_.workspace.RocAuc(curveX, curveY, aucEmpirical[k], aucU[k], sd[k]);
+        if (StopRequested())
+            break;
+        ++done;
         // Fewer than two cases of a state: no curve.
         if (IsMissing(aucU[k]))
             continue;
@@ -93,6 +110,8 @@ void MainWindowAnalyses::RocOfColumns(int eventColumn, int firstPredictor, int s
     row("AUC(empiric)", aucEmpirical[0], aucEmpirical[1]);
     row("AUC(U-Statistic)", aucU[0], aucU[1]);
     row("SD(AUC(U-Statistic))", sd[0], sd[1]);
+    if (stopped(done))
+        return;
 
     Series& second = ctx_.work.gMainInput;
     ctx_.ReadColumn(event, eventColumn);
@@ -100,6 +119,8 @@ void MainWindowAnalyses::RocOfColumns(int eventColumn, int firstPredictor, int s
     ctx_.ReadColumn(second, predictors[1]);
     double auc1, auc2, sd1, sd2, covariance;
     ctx_.workspace.RocCompare(event, predictor, second, auc1, auc2, sd1, sd2, covariance);
+    if (stopped(2))
+        return;
     row("AUC", auc1, auc2);
     row("SD", sd1, sd2);
     ctx_.report.TableRow("COV\t" + Cell(covariance) + "\t \r\n", kTableData);

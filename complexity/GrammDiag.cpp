@@ -12,6 +12,8 @@
 #include "numeric/TOutput.h"
 #include "numeric/distributions.h"
 #include "numeric/message_pump.h"
+#include "numeric/repetition_progress.h"
+#include "numeric/stopped_run_note.h"
 #include "numeric/text_functions.h"
 #include "platform/button.h"
 #include "platform/edit.h"
@@ -143,10 +145,14 @@ void GrammDiag::Grammar()
     const int surrogates = static_cast<int>(std::max<long>(ReadField(surrogates_), 0));
     grammar_generieren engine;
     const ReportLineWriter writer = WriterFor(report_);
+    RepetitionProgress progress(this, "Grammar Complexity...", surrogates,
+                                static_cast<double>(surrogates) * series_.size() >= grammar_generieren::kValuesWithProgress);
     GrammarSurrogateResult r;
-    engine.SurrogateComplexity(series_, writer, surrogates, r, 1, 3);
+    engine.SurrogateComplexity(series_, writer, surrogates, r, 1, 3, progress.AsPoll());
     const double sorted = engine.SortedComplexity(series_, writer, 1, 3);
-    WriteGrammarTable(*report_, series_.size(), r, sorted, surrogates);
+    WriteGrammarTable(*report_, series_.size(), r, sorted, r.surrogates);
+    if (progress.Stopped())
+        AppendStoppedRunNote(*report_, r.surrogates, surrogates, "surrogates");
 }
 
 void GrammDiag::Pointwise()
@@ -163,11 +169,21 @@ void GrammDiag::Pointwise()
     grammar_generieren engine;
     const ReportLineWriter writer = WriterFor(report_);
     const long n = static_cast<long>(series_.size());
+    const long windows = n >= width ? (n - width) / step + 1 : 0;
+    RepetitionProgress progress(this, "Grammar Complexity...", windows,
+                                static_cast<double>(windows) * width * (surrogates + 2) >= grammar_generieren::kValuesWithProgress);
     std::vector<Series> columns(surrogates > 0 ? 7 : 4);
-    for (long k = 0; k + width <= n; k += step) {
+    long done = 0;
+    for (long k = 0; k + width <= n; k += step, ++done) {
+        if (!progress.Continue(done))
+            break;
         window_.assign(series_.begin() + k, series_.begin() + k + width);
         GrammarSurrogateResult r;
-        engine.SurrogateComplexity(window_, writer, surrogates, r, 1, 3);
+        const int percent = static_cast<int>(100.0 * done / windows);
+        engine.SurrogateComplexity(window_, writer, surrogates, r, 1, 3,
+                                   [&progress, percent](int) { return progress.Poll(percent); });
+        if (progress.Stopped())
+            break;
         const double sorted = engine.SortedComplexity(window_, writer, 1, 3);
         const bool gcKnown = r.complexity >= 0;
         std::size_t c = 0;
@@ -183,6 +199,8 @@ void GrammDiag::Pointwise()
     }
     static const char* const kPlain[] = {"GC", "Compress", "GC(sort)", "GC/sort"};
     static const char* const kWithSurrogates[] = {"GC", "Compress", "AM", "SD", "z", "GC(sort)", "GC/sort"};
+    if (progress.Stopped())
+        AppendStoppedRunNote(*report_, done, windows, "windows");
     if (!sheet_ || columns[0].empty())
         return;
     for (std::size_t c = 0; c < columns.size(); ++c)

@@ -9,6 +9,8 @@
 #include "complexity/dialog_run.h"
 #include "numeric/TOutput.h"
 #include "numeric/message_pump.h"
+#include "numeric/repetition_progress.h"
+#include "numeric/stopped_run_note.h"
 #include "numeric/missing_data_warning.h"
 #include "numeric/stat_record.h"
 #include "platform/button.h"
@@ -206,8 +208,12 @@ void MutualInformation::RunMutualInformation(int boxes, int largestDelay)
     result_.clear();
     Mutualshort estimator;
     const int delay = estimator.Estimate(series_, largestDelay, &result_, nullptr, 1);
-    if (StopRequested())
+    if (StopRequested()) {
+        AppendStoppedRunNote(*report_, static_cast<long long>(result_.size()), largestDelay + 1LL, "delays");
+        if (!result_.empty())
+            AddCurve("MI");
         return;
+    }
     report_->AppendStyled(delay > 0 ? BestLag(delay) : std::string(kNoTimeLag), delay > 0 ? kReportResult : kReportWarning);
     AddCurve("MI");
 }
@@ -223,8 +229,10 @@ void MutualInformation::RunAutoCorrelation(int largestDelay)
     };
     report_->AppendStyled("<br>Auto-Correlation<br>", kReportSubheading);
     workspace_->AutoCorrelation(series_, series_, result_, static_cast<unsigned>(largestDelay), this);
-    if (result_.empty())  // stopped
+    if (result_.empty()) {  // stopped: the lags are computed together, so none is kept
+        AppendStoppedRunNote(*report_, 0, largestDelay + 1LL, "delays");
         return;
+    }
     const AutocorrelationLag lag = FindAutocorrelationLag(result_.data(), static_cast<int>(result_.size()));
     if (lag.delay >= 1) {
         report_->AppendStyled(kTrialLines[lag.trial - 1], kReportResult);
@@ -250,8 +258,10 @@ void MutualInformation::RunCorrelationIntegral(int largestDelay)
     if (IsBlankText(lText)) {
         Mutualshort estimator;
         int delay = estimator.Estimate(series_, static_cast<int>(series_.size() / 2), nullptr, nullptr, 0);
-        if (StopRequested())
+        if (StopRequested()) {
+            AppendStoppedRunNote(*report_, 0, largestDelay, "delays");
             return;
+        }
         if (delay < 1)
             delay = 1;
         const FixedDistanceOutcome region = run(series_, {dimension, delay, false, 0, 0, 0});
@@ -267,8 +277,12 @@ void MutualInformation::RunCorrelationIntegral(int largestDelay)
     bool hasChoice = false;
     double window[3];
     int held = 0;
-    for (int j = 1; j <= largestDelay; ++j) {
+    RepetitionProgress progress(this, "Correlation Integral...", largestDelay);
+    int done = 0;
+    for (int j = 1; j <= largestDelay && progress.Continue(done); ++j, ++done) {
         const FixedDistanceOutcome r = run(series_, {dimension, j, true, logL, regionMin, regionMax});
+        if (progress.Stopped())  // the delay's run was cut short
+            break;
         if (!r.finished)
             continue;
         const double v = r.logCorrelation;
@@ -296,6 +310,12 @@ void MutualInformation::RunCorrelationIntegral(int largestDelay)
             window[1] = window[2];
             held = 2;
         }
+    }
+    if (progress.Stopped()) {
+        AppendStoppedRunNote(*report_, done, largestDelay, "delays");
+        if (!result_.empty())
+            AddCurve("GCI");
+        return;
     }
     report_->TableRow("", kTableOpen);
     report_->TableRow("Settings\t\r\n", kTableHeader);

@@ -8,6 +8,8 @@
 #include "numeric/message_pump.h"
 #include "numeric/missing_data_warning.h"
 #include "numeric/recurrence_plot_bitmap.h"
+#include "numeric/repetition_progress.h"
+#include "numeric/stopped_run_note.h"
 #include "platform/button.h"
 #include "platform/edit.h"
 #include "platform/messages.h"
@@ -19,6 +21,12 @@ namespace {
 
 constexpr const char* kMeasureNames[9] = {"RR", "DET", "LAM", "RATIO", "L", "L(max)", "TT", "V(max)", "ENTR"};
 constexpr const char* kColumnNames[9] = {"RR", "DET", "LAM", "RATIO", "L", "LMAX", "TT", "VMAX", "ENTR"};
+
+// Below this many vector pairs in all, a loop of quantifications ends too
+// soon to need a progress dialog.
+constexpr double kPairsWithProgress = 2e7;
+
+bool NeedsProgress(long runs, long length) { return static_cast<double>(runs) * length * length >= kPairsWithProgress; }
 
 }  // namespace
 
@@ -75,13 +83,14 @@ void Recurrance::Start(Run run)
     RunDialogAnalysis(this, [this](bool on) { EnableChildren(on); }, [this, run] { Calculate(run); });
 }
 
-Recurrance::Measures Recurrance::Quantify(Series& series, double distance, int mode, bool bitmap, Series* rowCounts)
+Recurrance::Measures Recurrance::Quantify(Series& series, double distance, int mode, bool bitmap, Series* rowCounts,
+                                          const ProgressPoll& poll)
 {
     Measures m;
     auto& v = m.values;
-    workspace_->RecurrenceQuantification(series, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], m.radius,
-                                         spacingValue_, delayValue_, dimensionValue_, distance, mode, bitmap ? 1 : 0,
-                                         rowCounts);
+    m.stopped = !workspace_->RecurrenceQuantification(series, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8],
+                                                      m.radius, spacingValue_, delayValue_, dimensionValue_, distance,
+                                                      mode, bitmap ? 1 : 0, rowCounts, poll);
     return m;
 }
 
@@ -147,6 +156,7 @@ void Recurrance::Calculate(Run run)
                                                                               : 1;
 
     Measures whole;
+    RepetitionProgress wholeProgress(this, "Recurrence-Plot...", 100, NeedsProgress(1, n));
     if (run == Run::kWhole) {
         const bool bitmap = saveBitmap_->GetCheck() == platform::BF_CHECKED;
         // A cancelled save dialog ends the run: nothing is computed or written.
@@ -159,19 +169,23 @@ void Recurrance::Calculate(Run run)
                                               },
                                               standard.deliver});
         }
-        whole = Quantify(series_, distance, mode, bitmap, &results_);
+        whole = Quantify(series_, distance, mode, bitmap, &results_, wholeProgress.AsPoll());
         if (bitmap)
             RecurrenceKernels::SetPlotOutput({});
         if (cancelled)
             return;
     } else {
-        whole = Quantify(series_, distance, mode, false, nullptr);
+        whole = Quantify(series_, distance, mode, false, nullptr, wholeProgress.AsPoll());
     }
 
     SendCtrlEnd(*report_);
     report_->Heading(run == Run::kWhole ? "Recurrence-Plot Characteristics" : "Recurrence-Plot");
     if (gaps)
         report_->AppendStyled(kMissingDataWarning, kReportWarning);
+    if (whole.stopped) {
+        AppendStoppedRunNote(*report_, 0, 1, "quantifications");
+        return;
+    }
     if (whole.radius < 0) {
         report_->AppendStyled("<br>Recurrence characteristics not computable: no radius could be settled.<br>",
                               kReportWarning);
@@ -189,7 +203,10 @@ void Recurrance::Calculate(Run run)
         return;
     case Run::kPointwise: {
         std::array<Series, 9> columns;
-        for (long k = 0; k + width <= n; k += step) {
+        const long windows = (n - width) / step + 1;
+        RepetitionProgress progress(this, "Recurrence-Plot...", windows, NeedsProgress(windows, width));
+        long done = 0;
+        for (long k = 0; k + width <= n && progress.Continue(done); k += step, ++done) {
             input_.assign(series_.begin() + k, series_.begin() + k + width);
             const Measures m = Quantify(input_, whole.radius, 4, false, nullptr);
             for (int j = 0; j < 9; ++j)
@@ -197,13 +214,17 @@ void Recurrance::Calculate(Run run)
         }
         for (int j = 0; j < 9; ++j)
             AddColumn(columns[j], kColumnNames[j]);
+        if (progress.Stopped())
+            AppendStoppedRunNote(*report_, done, windows, "windows");
         return;
     }
     case Run::kRandom:
     case Run::kFourier: {
         std::array<Series, 9> measures;
         const Series original = series_;
-        for (long s = 0; s < surrogates; ++s) {
+        RepetitionProgress progress(this, "Surrogates...", surrogates, NeedsProgress(surrogates, n));
+        long done = 0;
+        for (; done < surrogates && progress.Continue(done); ++done) {
             Measures m;
             if (run == Run::kRandom) {
                 // The shuffles accumulate: surrogate k is the series after 5 k passes.
@@ -218,16 +239,20 @@ void Recurrance::Calculate(Run run)
             for (int j = 0; j < 9; ++j)
                 measures[j].push_back(m.values[j]);
         }
-        report_->TableRow("", kTableOpen);
-        report_->TableRow("Characteristic\tAM\tSD\tN\r\n", kTableHeader);
-        for (int j = 0; j < 9; ++j) {
-            const StatRecord d = workspace_->Describe(measures[j], -1, -1, 0, 0);
-            char row[128];
-            std::snprintf(row, sizeof row, "%s-Surrogates\t%f\t%f\t%i\r\n", kMeasureNames[j], d.meanX, d.sdX,
-                          static_cast<int>(d.n));
-            report_->TableRow(row, kTableData);
+        if (done > 0) {
+            report_->TableRow("", kTableOpen);
+            report_->TableRow("Characteristic\tAM\tSD\tN\r\n", kTableHeader);
+            for (int j = 0; j < 9; ++j) {
+                const StatRecord d = workspace_->Describe(measures[j], -1, -1, 0, 0);
+                char row[128];
+                std::snprintf(row, sizeof row, "%s-Surrogates\t%f\t%f\t%i\r\n", kMeasureNames[j], d.meanX, d.sdX,
+                              static_cast<int>(d.n));
+                report_->TableRow(row, kTableData);
+            }
+            report_->TableRow("", kTableClose);
         }
-        report_->TableRow("", kTableClose);
+        if (progress.Stopped())
+            AppendStoppedRunNote(*report_, done, surrogates, "surrogates");
         return;
     }
     }

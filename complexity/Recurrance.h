@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "numeric/TDataVerwaltenNew.h"
+#include "numeric/progress_poll.h"
 #include "numeric/series.h"
 #include "platform/dialog.h"
 
@@ -54,10 +55,12 @@ private:
     struct Measures {
         std::array<double, 9> values{};  // RR, DET, LAM, RATIO, L, LMAX, TT, VMAX, ENTR
         double radius = -1;              // -1: no radius was settled
+        bool stopped = false;            // Stop ended the quantification
     };
     void Start(Run run);
     void Calculate(Run run);
-    Measures Quantify(Series& series, double distance, int mode, bool bitmap, Series* rowCounts);
+    Measures Quantify(Series& series, double distance, int mode, bool bitmap, Series* rowCounts,
+                      const ProgressPoll& poll = {});
     void ResultsTable(const Measures& m);
     void AddColumn(const Series& values, const char* name);
 

@@ -8,6 +8,8 @@
 #include "numeric/TOutput.h"
 #include "numeric/distributions.h"
 #include "numeric/message_pump.h"
+#include "numeric/repetition_progress.h"
+#include "numeric/stopped_run_note.h"
 #include "numeric/text_functions.h"
 #include "platform/button.h"
 #include "platform/edit.h"
@@ -45,6 +47,12 @@ std::string Number(double v)
 }
 
 constexpr const char* kNoSymbols = "<br>Entropy not computable: the settings leave no symbol.<br>";
+
+// Below this many symbols in all, a loop of entropies ends too soon to need
+// a progress dialog.
+constexpr double kSymbolsWithProgress = 1e6;
+
+bool NeedsProgress(long runs, std::size_t length) { return static_cast<double>(runs) * length >= kSymbolsWithProgress; }
 
 }  // namespace
 
@@ -275,12 +283,18 @@ void Symbolic::Bootstraps()
     differences_.clear();
     report_->AppendStyled("Bootstrap Statistics", kReportSubheading);
     Series resample;
-    for (int b = 0; b < samples; ++b) {
+    RepetitionProgress progress(this, "Bootstraps...", samples, NeedsProgress(samples, symbols_.size()));
+    for (int b = 0; b < samples && progress.Continue(b); ++b) {
         workspace_->BootstrapSample(symbols_, resample);
         const Entropy e = EntropyOf(resample);
         entropies_.push_back(e.h);
         shares_.push_back(e.maximum != 0 ? e.h / e.maximum : kMissingValue);
         differences_.push_back(e.maximum - e.h);
+    }
+    if (progress.Stopped()) {
+        AppendStoppedRunNote(*report_, static_cast<long long>(entropies_.size()), samples, "bootstrap samples");
+        if (entropies_.empty())
+            return;
     }
     const double t = TQuantile(0.025, n);
     report_->TableRow("", kTableOpen);
@@ -334,7 +348,8 @@ void Symbolic::Surrogates()
     Series raw, shuffled, surrogateSymbols;
     std::string names;
     picker_->GetSelectedData(raw, nullptr, &names);
-    for (int b = 0; b < samples; ++b) {
+    RepetitionProgress progress(this, "Surrogates...", samples, NeedsProgress(samples, raw.size()));
+    for (int b = 0; b < samples && progress.Continue(b); ++b) {
         workspace_->Sort(raw, 3);
         workspace_->Sort(raw, 3);
         shuffled = raw;
@@ -343,6 +358,11 @@ void Symbolic::Surrogates()
         entropies_.push_back(e.h);
         shares_.push_back(e.maximum != 0 ? e.h / e.maximum : kMissingValue);
         differences_.push_back(e.maximum - e.h);
+    }
+    if (progress.Stopped()) {
+        AppendStoppedRunNote(*report_, static_cast<long long>(entropies_.size()), samples, "surrogates");
+        if (entropies_.empty())
+            return;
     }
     report_->TableRow("", kTableOpen);
     report_->TableRow("Entropy\tValue\tAM(surro)\tSD(surro)\tz\tp-2-tailed\r\n", kTableHeader);
@@ -382,7 +402,10 @@ void Symbolic::Pointwise()
     // Words of several values leave fewer symbols than values.
     if (count < width)
         return SayInvalidSetting(this, kWindowWithinSeries);
-    for (int start = 0; start + width <= count; start += step) {
+    const long windows = count >= width ? (count - width) / step + 1 : 0;
+    RepetitionProgress progress(this, "Symbolic Dynamics...", windows, NeedsProgress(windows, width));
+    long done = 0;
+    for (int start = 0; start + width <= count && progress.Continue(done); start += step, ++done) {
         window.assign(symbols_.begin() + start, symbols_.begin() + start + width);
         const Entropy e = EntropyOf(window);
         entropy.push_back(e.h);
@@ -394,5 +417,7 @@ void Symbolic::Pointwise()
     AddColumn(maximum, "Maximum");
     AddColumn(difference, "M-E");
     AddColumn(share, "(M-E)/M");
+    if (progress.Stopped())
+        AppendStoppedRunNote(*report_, done, windows, "windows");
     picker_->Refill();
 }

@@ -1,6 +1,8 @@
 #include "complexity/bds_core.h"
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
 #include <bit>
 #include <cmath>
 
@@ -302,7 +304,7 @@ bool VectorUnitsAllowed() { return VectorUnitsFlag(); }
 void BdsAllowVectorUnits(bool allowed) { VectorUnitsFlag() = allowed; }
 
 bool BdsCountPairs(const double* x, int n, const std::vector<double>& eps, int maxdim, int shortening,
-                   std::vector<BdsPairCounts>& counts, bool parallel)
+                   std::vector<BdsPairCounts>& counts, bool parallel, const ProgressPoll& poll)
 {
     if (maxdim < 1 || maxdim > kBdsMaxDimension || n < maxdim + 1 || shortening < 0 || shortening > n - 2 ||
         eps.empty())
@@ -326,9 +328,23 @@ bool BdsCountPairs(const double* x, int n, const std::vector<double>& eps, int m
     const std::size_t offsets = static_cast<std::size_t>(n - 1);
     // About four million pair tests per chunk, so the interface pumps often.
     const std::size_t chunk = std::max<std::size_t>(1, 4000000 / (static_cast<std::size_t>(n) * radii));
+    // Offset d costs n - d pair tests: the share done counts pairs.
+    const double allPairs = static_cast<double>(offsets) * (offsets + 1) / 2;
+    std::atomic<double> pairsDone{0};
+    std::atomic<bool> stop{false};
+    const std::function<void()> follow = [&] {
+        if (!stop.load(std::memory_order_relaxed) && poll(static_cast<int>(100 * pairsDone.load() / allPairs)))
+            stop.store(true, std::memory_order_relaxed);
+    };
     std::vector<OffsetWorker> workers = RunInChunks(
         offsets, chunk, start,
         [&](OffsetWorker& wk, std::size_t begin, std::size_t end) {
+            if (stop.load(std::memory_order_relaxed))
+                return;
+            double pairs = 0;
+            for (std::size_t o = begin; o < end; ++o)
+                pairs += static_cast<double>(n - 1 - o);
+            pairsDone.fetch_add(pairs);
             if (wk.counts.empty()) {
                 wk.counts.assign(radii, BdsPairCounts{});
                 wk.bits.assign(rowWords * lanes, 0);
@@ -356,7 +372,9 @@ bool BdsCountPairs(const double* x, int n, const std::vector<double>& eps, int m
                     CountOffset(wk.bits.data() + e, lanes, n, d, points1, maxdim, shortened, wk.counts[e]);
             }
         },
-        parallel);
+        parallel, poll ? follow : std::function<void()>());
+    if (stop.load())
+        return false;
     for (const OffsetWorker& wk : workers)
         for (std::size_t e = 0; e < wk.counts.size(); ++e)
             for (int m = 1; m <= maxdim; ++m) {

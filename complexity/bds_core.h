@@ -22,6 +22,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "numeric/progress_poll.h"
+
 inline constexpr int kBdsMaxDimension = 15;
 
 struct BdsIntegrals {
@@ -44,9 +46,11 @@ struct BdsPairCounts {
 // Counts for every radius of eps (each >= 0 and finite) with maximum
 // dimension maxdim. False, with counts untouched, when maxdim lies outside
 // 1..15, shortening outside 0..n-2, a radius is negative or not finite, or
-// n < maxdim + 1. parallel lets worker threads share the offsets.
+// n < maxdim + 1. parallel lets worker threads share the offsets. poll,
+// when given, follows the offsets counted; when it asks to stop, the count
+// ends soon and returns false with counts untouched.
 bool BdsCountPairs(const double* x, int n, const std::vector<double>& eps, int maxdim, int shortening,
-                   std::vector<BdsPairCounts>& counts, bool parallel);
+                   std::vector<BdsPairCounts>& counts, bool parallel, const ProgressPoll& poll = {});
 
 // With false, the counts run on the instructions every x86-64 processor
 // has, even where AVX2 is there (the results are the same).

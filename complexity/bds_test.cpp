@@ -9,8 +9,13 @@
 #include "numeric/TDataVerwaltenNew.h"
 #include "numeric/TOutput.h"
 #include "numeric/missing_data_warning.h"
+#include "numeric/repetition_progress.h"
+#include "numeric/stopped_run_note.h"
 
 namespace {
+
+// Shorter series are counted in about a quarter of a second or less.
+constexpr std::size_t kValuesWithProgress = 20000;
 
 struct PreparedSeries {
     Series values;
@@ -49,7 +54,7 @@ void Statistics(const BdsPairCounts& counts, int n, int maxdim, double* out)
 
 }  // namespace
 
-BdsTable BdsTestTable(const Series& series, bool parallel)
+BdsTable BdsTestTable(const Series& series, bool parallel, const ProgressPoll& poll)
 {
     BdsTable table;
     table.w.fill(kMissingValue);
@@ -63,8 +68,10 @@ BdsTable BdsTestTable(const Series& series, bool parallel)
     for (double f : kBdsFactors)
         eps.push_back(p.sigma * f);
     std::vector<BdsPairCounts> counts;
-    if (!BdsCountPairs(p.values.data(), n, eps, maxdim, 0, counts, parallel))
+    if (!BdsCountPairs(p.values.data(), n, eps, maxdim, 0, counts, parallel, poll)) {
+        table.stopped = poll && poll(100);
         return table;
+    }
     for (int f = 0; f < kBdsFactorCount; ++f)
         Statistics(counts[f], n, maxdim, table.w.data() + kBdsTableDimensions * f);
     return table;
@@ -83,11 +90,16 @@ const char* BdsMark(double w)
 
 void BDSTestReport(const Series& series, TOutput& report)
 {
-    const BdsTable table = BdsTestTable(series);
+    RepetitionProgress progress(nullptr, "BDS-Test...", 100, series.size() >= kValuesWithProgress);
+    const BdsTable table = BdsTestTable(series, true, progress.AsPoll());
     SendCtrlEnd(report);
     report.Heading("BDS-Test");
     if (table.gapsFilled)
         report.AppendStyled(kMissingDataWarning, kReportWarning);
+    if (table.stopped) {
+        AppendStoppedRunNote(report, 0, kBdsFactorCount, "radii");
+        return;
+    }
     report.TableRow("", kTableOpen);
     std::string header = "Dim\t";
     char cell[64];

@@ -11,6 +11,7 @@
 
 #include <array>
 
+#include "numeric/progress_poll.h"
 #include "numeric/series.h"
 
 class TOutput;
@@ -23,15 +24,19 @@ struct BdsTable {
     // w of factor f and dimension m at 14 f + m - 2; kMissingValue where not computable.
     std::array<double, kBdsFactorCount * kBdsTableDimensions> w{};
     bool gapsFilled = false;
+    bool stopped = false;  // poll ended the count: every w is missing
 };
 
-// The whole grid; parallel lets worker threads share each radius's pairs.
-BdsTable BdsTestTable(const Series& series, bool parallel = true);
+// The whole grid; parallel lets worker threads share each radius's pairs;
+// poll follows the pair count and may end it.
+BdsTable BdsTestTable(const Series& series, bool parallel = true, const ProgressPoll& poll = {});
 
 // "*" above 1.96, "**" above 2.58, nothing otherwise or for a missing w.
 const char* BdsMark(double w);
 
-// Writes the heading "BDS-Test", a warning when gaps were filled, and the table.
+// Writes the heading "BDS-Test", a warning when gaps were filled, and the
+// table; a long series shows progress with Stop, and a stopped count writes
+// the stopped note in place of the table.
 void BDSTestReport(const Series& series, TOutput& report);
 
 // w(m) for eps = factor x sigma; m above 15 counts as 15; kMissingValue

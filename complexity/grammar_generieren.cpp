@@ -291,7 +291,8 @@ std::int32_t grammar_generieren::SortedComplexity(const Series& series, const Re
 }
 
 double grammar_generieren::SurrogateComplexity(const Series& series, const ReportLineWriter& report, int n,
-                                               GrammarSurrogateResult& result, int start, int end)
+                                               GrammarSurrogateResult& result, int start, int end,
+                                               const ProgressPoll& poll)
 {
     result = GrammarSurrogateResult{};
     second_.clear();
@@ -299,7 +300,13 @@ double grammar_generieren::SurrogateComplexity(const Series& series, const Repor
     EncodeSymbols(work_);
     const double gc = Compress(report, start, end);
     for (int i = 0; i < n; ++i) {
-        PumpMessages();
+        if (poll) {
+            if (poll(static_cast<int>(100.0 * i / n)))
+                break;
+        } else {
+            PumpMessages();
+        }
+        result.surrogates = i + 1;
         TDataVerwaltenNew::Sort(work_, 3);
         EncodeSymbols(work_);
         const std::int32_t c = Compress(report, start, end);

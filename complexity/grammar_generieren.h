@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "numeric/distributions.h"
+#include "numeric/progress_poll.h"
 #include "numeric/series.h"
 #include "numeric/stat_record.h"
 
@@ -28,10 +29,15 @@ struct GrammarSurrogateResult {
     double mean = 0;        // AM of the surrogates' GC
     double sd = 0;
     double z = 0;           // (AM - GC) / SD, 0 when SD is 0
+    int surrogates = 0;     // reorderings made (fewer than asked after a stop)
 };
 
 class grammar_generieren {
 public:
+    // Below this many values compressed in all (surrogates times length), a
+    // run ends too soon to need a progress dialog.
+    static constexpr double kValuesWithProgress = 100000;
+
     grammar_generieren();
     virtual ~grammar_generieren();
 
@@ -46,9 +52,10 @@ public:
     std::int32_t SortedComplexity(const Series& series, const ReportLineWriter& report, int start, int end);
     // The complexity of the series and of n random reorderings (each from
     // the one before); a surrogate whose compression fails is left out.
-    // Returns z.
+    // poll, when given, is asked before each reordering and may end the
+    // run early: the statistics then cover the reorderings made. Returns z.
     double SurrogateComplexity(const Series& series, const ReportLineWriter& report, int n,
-                               GrammarSurrogateResult& result, int start, int end);
+                               GrammarSurrogateResult& result, int start, int end, const ProgressPoll& poll = {});
 
     // Statistics of the last surrogate run's complexities.
     const StatRecord& SurrogateStatistics() const { return statistics_; }

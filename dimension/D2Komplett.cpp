@@ -20,6 +20,7 @@
 #include "numeric/kernels_series_elements.h"
 #include "numeric/message_pump.h"
 #include "numeric/setting_refusal.h"
+#include "numeric/stopped_run_note.h"
 #include "numeric/text_encoding.h"
 #include "numeric/text_functions.h"
 #include "platform/busy_guard.h"
@@ -601,6 +602,11 @@ void D2Komplett::RunTestSeries(TestKind kind)
         RunD2(s, kD2SeriesItself);
         AppendReportToLog(LogPath());
         WriteSettings(s);
+        // Stop ends the series too, however many runs it was given.
+        if (StopRequested()) {
+            AppendStoppedRunNote(*report_, k - 1, values[2], "runs");
+            break;
+        }
     }
     EnableControls(1);
 }
@@ -637,6 +643,12 @@ void D2Komplett::RunSurrogates(int runType, const char* heading)
         FillMissing();
         NewRegionArrays(s);
         const D2Result r = RunD2(s, runType);
+        // Stop ends the surrogate runs too; the pooled lines need them all.
+        if (StopRequested()) {
+            AppendStoppedRunNote(*report_, k - 1, runs, "runs");
+            complete = false;
+            break;
+        }
         const double n = r.bestD2Count;
         if (n >= 1) {
             sn += n;

@@ -13,6 +13,8 @@
 #include "numeric/kernels_descriptive.h"
 #include "numeric/kernels_series_elements.h"
 #include "numeric/message_pump.h"
+#include "numeric/repetition_progress.h"
+#include "numeric/stopped_run_note.h"
 #include "numeric/missing_data_warning.h"
 #include "numeric/setting_refusal.h"
 #include "dimension/d2_text.h"
@@ -359,6 +361,10 @@ void Lyapunov::CmCalculateLle()
     SettingsTable(s);
     double correlation = 999;
     const double result = RunMethod(s, input_, correlation, true);
+    if (StopRequested()) {
+        AppendStoppedRunNote(*report_, 0, 1, "exponents");
+        return;
+    }
     report_->AppendStyled(kFinalResults[method_], kReportSubheading);
     ShowLleTable(result, s.timePerIteration);
     if (method_ != kWolf)
@@ -395,18 +401,25 @@ void Lyapunov::CmCalculatePointwise()
     // The mean and SD are shown at most every 200 ms and after the last
     // window: describing all values after every window would be quadratic.
     auto shown = std::chrono::steady_clock::now() - std::chrono::seconds(1);
-    for (long long start = 0; start < static_cast<long long>(n) - s.windowWidth; start += s.windowStep) {
-        PumpMessages();
-        if (StopRequested())
-            return;
+    const long long last = static_cast<long long>(n) - s.windowWidth;
+    const long long windows = last > 0 ? (last - 1) / s.windowStep + 1 : 0;
+    RepetitionProgress progress(this, "Moving Window...", windows);
+    bool stopped = false;
+    for (long long start = 0; start < last; start += s.windowStep) {
+        if (!progress.Continue(start / s.windowStep) || StopRequested()) {
+            stopped = true;
+            break;
+        }
         const int from = static_cast<int>(start);
         input_.assign(pointwiseSource_.begin() + from, pointwiseSource_.begin() + from + s.windowWidth);
         position_->SetText(Printf("%i - %i", from + 1, from + s.windowWidth + 1));
         double correlation = 999;
         const double result = RunMethod(s, input_, correlation, false);
         PumpMessages();
-        if (StopRequested())
-            return;
+        if (StopRequested()) {  // the window's run was cut short
+            stopped = true;
+            break;
+        }
         double value = result / s.timePerIteration;
         // A window whose fit is poor or that gave an error value counts as
         // 0, which the mean and SD leave out.
@@ -434,8 +447,10 @@ void Lyapunov::CmCalculatePointwise()
     }
     pointwiseRunning_ = false;
     PumpMessages();
-    if (StopRequested())
+    if (stopped || StopRequested()) {
+        AppendStoppedRunNote(*report_, static_cast<long long>(pointwise_.size()), windows, "windows");
         return;
+    }
     if (missing)
         report_->AppendStyled(kMissingDataWarning, kReportWarning);
 }

@@ -10,6 +10,7 @@
 #include "dimension/dialog_settings.h"
 #include "numeric/TDataVerwaltenNew.h"
 #include "numeric/kernel_progress.h"
+#include "numeric/stopped_run_note.h"
 #include "numeric/kernels_descriptive.h"
 #include "numeric/setting_refusal.h"
 #include "dimension/d2_text.h"
@@ -139,8 +140,11 @@ void boxcount::CmStart()
         int counts[kBoxSizes];
         for (int i = 0; i < iterations; ++i) {
             progress.SetPosition(100 * i / iterations);
-            if (progress.StopPressed())
+            if (progress.StopPressed()) {
+                // The list says why it is empty; the pairs of the last run stay.
+                SetText(50031, StoppedRunText(i, iterations, "grid offsets"));
                 return;
+            }
             const double offset = std::pow(2.0, static_cast<double>(i) / iterations);
             BoxCountRun(series, s, largest, smallest, offset, r, counts);
             for (int k = 0; k < kBoxSizes; ++k)

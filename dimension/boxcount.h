@@ -33,7 +33,7 @@ public:
     void CmCancel() override;
     void CmFile();
     // A run shows "Boxcount..." progress with a Stop button; a stopped run
-    // lists nothing.
+    // lists only the stopped note.
     void CmStart();
     void CmGraph();
     void CmSlope();

@@ -19,6 +19,7 @@
 #include "numeric/kernels_resampling.h"
 #include "numeric/kernels_sorting.h"
 #include "numeric/message_pump.h"
+#include "numeric/stopped_run_note.h"
 #include "platform/messages.h"
 #include "platform/questions.h"
 #include "platform/static_control.h"
@@ -131,6 +132,7 @@ private:
     D2RunOptions options_;
     std::string status_;
     bool largeDistanceSaid_ = false;
+    int dimensionsDone_ = 0;
     double savedK2Length_ = -500.0;
     std::vector<double> d2_;
     std::vector<double> logCK2_;
@@ -170,7 +172,7 @@ D2Run::Step D2Run::Sweep(int first, int last, const double* x, std::size_t n, st
         (s_.embeddingEnd > s_.embeddingStart && s_.adjustVectorSpacing) ? first : s_.vectorSpacing;
     std::unique_ptr<KernelProgress> progress;
     if (showProgress_) {
-        progress = std::make_unique<KernelProgress>(options_.progressParent, "Distances");
+        progress = std::make_unique<KernelProgress>(options_.progressParent, "Distances", KernelProgress::Buttons::kStop);
         progress->SetText("Distances");
     }
     auto tooFew = [this] {
@@ -413,6 +415,7 @@ D2Run::Step D2Run::Dimension(int m, DistanceScan& scan, const DistanceCounts& co
         options_.curve->logC = curve.lnC;
     }
     d2_[m] = d2;
+    ++dimensionsDone_;
     return Step::Next;
 }
 
@@ -588,6 +591,8 @@ D2Result D2Run::Run(const Series& series, std::vector<double>& lowPerDim, std::v
     }
     SettleShortShare(work.data());
     EndTable();
+    if (step == Step::End && StopRequested() && output_)
+        AppendStoppedRunNote(*output_, dimensionsDone_, end - s_.embeddingStart + 1, "dimensions");
     if (step == Step::End)
         return zero;
     D2Result result;

@@ -8,6 +8,8 @@
 #include "numeric/TOutput.h"
 #include "numeric/kernels_series_elements.h"
 #include "numeric/message_pump.h"
+#include "numeric/repetition_progress.h"
+#include "numeric/stopped_run_note.h"
 #include "numeric/missing_value.h"
 #include "numeric/setting_refusal.h"
 #include "dimension/d2_text.h"
@@ -214,8 +216,10 @@ void crosslyapunov::Calculate(CrossLleSettings& s)
 void crosslyapunov::RunPlain(CrossLleSettings& s)
 {
     const CrossDivergenceResult r = CrossDivergence(series_, times_, cases_, s.divergence);
-    if (r.stopped)
+    if (r.stopped) {
+        AppendStoppedRunNote(*report_, 0, 1, "divergence curves");
         return;
+    }
     AddColumn(r.curve, "distance(" + s.names + ")");
     if (s.divergence.safeMinimumSeparation)
         AddColumn(r.firstStep, "First Step Distance");
@@ -271,42 +275,58 @@ bool crosslyapunov::MakeSurrogate(const CrossLleSettings& s)
 void crosslyapunov::RunSurrogates(CrossLleSettings& s)
 {
     Series slopes, correlations;
+    RepetitionProgress progress(this, "Surrogates...", s.samples);
+    bool stopped = false;
     for (int k = 0; k < s.samples; ++k) {
-        PumpMessages();
-        if (StopRequested() || !MakeSurrogate(s))
+        if (!progress.Continue(k) || StopRequested()) {
+            stopped = true;
+            break;
+        }
+        if (!MakeSurrogate(s))
             return;
         const CrossDivergenceResult r = CrossDivergence(series_, times_, cases_, s.divergence);
-        if (r.stopped)
-            return;
+        if (r.stopped) {
+            stopped = true;
+            break;
+        }
         const CrossSlope fit = Fit(r.curve, s.minimumScaling);
         slopes.push_back(fit.computable ? fit.slope : kMissingValue);
         correlations.push_back(fit.computable ? fit.r : kMissingValue);
     }
-    AddColumn(slopes, "Surro");
-    AddColumn(correlations, "Surro_R");
+    if (!slopes.empty()) {
+        AddColumn(slopes, "Surro");
+        AddColumn(correlations, "Surro_R");
+    }
+    if (stopped)
+        AppendStoppedRunNote(*report_, static_cast<long long>(slopes.size()), s.samples, "surrogates");
 }
 
 void crosslyapunov::RunBootstrap(CrossLleSettings& s)
 {
     const CrossDivergenceResult r = CrossDivergence(series_, times_, cases_, s.divergence);
-    if (r.stopped)
+    if (r.stopped) {
+        AppendStoppedRunNote(*report_, 0, s.samples, "bootstrap samples");
         return;
+    }
     Series pairs;
     for (double step : r.second)
         if (step == 0)
             pairs.push_back(static_cast<double>(pairs.size()));
     Series results;
+    RepetitionProgress progress(this, "Bootstraps...", s.samples);
     for (int k = 0; k < s.samples; ++k) {
-        PumpMessages();
-        if (StopRequested())
-            return;
+        if (!progress.Continue(k) || StopRequested())
+            break;
         Series draw;
         TDataVerwaltenNew::BootstrapSample(pairs, draw);
         TDataVerwaltenNew::Sort(draw, 1);
         const CrossSlope fit = BootstrapCrossSlope(r.curve, r.second, draw, s.divergence.totalSteps);
         results.push_back(fit.computable ? fit.slope : kMissingValue);
     }
-    AddColumn(results, "boot");
+    if (!results.empty())
+        AddColumn(results, "boot");
+    if (static_cast<int>(results.size()) < s.samples)
+        AppendStoppedRunNote(*report_, static_cast<long long>(results.size()), s.samples, "bootstrap samples");
 }
 
 void crosslyapunov::CmCalculateMutual()

@@ -8,6 +8,7 @@
 #include "dimension/d2_text.h"
 #include "numeric/TOutput.h"
 #include "numeric/kernel_progress.h"
+#include "numeric/repetition_progress.h"
 #include "numeric/kernels_transforms.h"
 #include "numeric/missing_value.h"
 #include "platform/messages.h"
@@ -70,17 +71,17 @@ void D2Summary(const Series& series, TOutput& report, int embeddingStart, int em
     report.AppendText(line);
 }
 
-void D2MovingWindow(const Series& series, Series& result, int embeddingStart, int embeddingEnd, int width,
+long D2MovingWindow(const Series& series, Series& result, int embeddingStart, int embeddingEnd, int width,
                     int delay, platform::Window* parent)
 {
     result.clear();
     const long n = static_cast<long>(series.size());
     if (width < 1 || width > n)
-        return;
-    KernelProgress progress(parent, "D2 - Moving Window...");
+        return 0;
     const long steps = n - width;
+    RepetitionProgress progress(parent, "D2 - Moving Window...", steps + 1);
     Series window;
-    for (long i = 0; i <= steps; ++i) {
+    for (long i = 0; i <= steps && progress.Continue(i); ++i) {
         const long from = std::max(i, 1L) - 1;
         long to = width + i;
         if (to <= std::max(i, 1L))
@@ -91,7 +92,9 @@ void D2MovingWindow(const Series& series, Series& result, int embeddingStart, in
         ColumnTransformKernels::ZTransform(window, -1, -1, 0, 0.0, 0);
         const int used = delay == -1 ? EstimatedDelay(window) : delay;
         const D2SummaryRecord record = QuietRecord(window, embeddingStart, embeddingEnd, used);
+        if (progress.Stopped())  // the window's run was cut short
+            break;
         result.push_back(StorableValue(record[3]));
-        progress.SetPosition(steps == 0 ? 0 : static_cast<int>(100 * i / steps));
     }
+    return steps + 1;
 }

@@ -25,6 +25,8 @@ void D2Summary(const Series& series, TOutput& report, int embeddingStart, int em
 
 // D2 of every window of `width` values moving along the series (see the
 // window rule in the code); delay -1 estimates it per window. A width below 1
-// or above the length gives an empty result.
-void D2MovingWindow(const Series& series, Series& result, int embeddingStart, int embeddingEnd, int width,
+// or above the length gives an empty result. The progress has Stop, which
+// ends the run with the windows done in result. Returns the number of
+// windows of the whole run.
+long D2MovingWindow(const Series& series, Series& result, int embeddingStart, int embeddingEnd, int width,
                     int delay, platform::Window* parent = nullptr);

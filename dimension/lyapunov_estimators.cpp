@@ -107,7 +107,7 @@ double LleNearestNeighbourDivergence(Series& series, const NearestNeighbourSetti
         return kLleStopped;
     std::unique_ptr<KernelProgress> dialog;
     if (progress)
-        dialog = std::make_unique<KernelProgress>(nullptr, "Focus Points");
+        dialog = std::make_unique<KernelProgress>(nullptr, "Focus Points", KernelProgress::Buttons::kStop);
 
     lyapunov_detail::NeighbourSearch search;
     search.x = x.data();

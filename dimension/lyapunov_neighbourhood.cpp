@@ -34,7 +34,7 @@ double LleNeighbourhoodDivergence(Series& series, const NeighbourhoodSettings& s
     gStopRequested = 0;
     std::unique_ptr<KernelProgress> dialog;
     if (progress)
-        dialog = std::make_unique<KernelProgress>(nullptr, "Focus Points");
+        dialog = std::make_unique<KernelProgress>(nullptr, "Focus Points", KernelProgress::Buttons::kStop);
     TOutput* report = progress ? output : nullptr;
     if (report)
         SendCtrlEnd(*report);

@@ -12,6 +12,7 @@
 #include "numeric/kernel_progress.h"
 #include "numeric/kernels_descriptive.h"
 #include "numeric/message_pump.h"
+#include "numeric/stopped_run_note.h"
 #include "numeric/missing_value.h"
 #include "platform/messages.h"
 #include "platform/questions.h"
@@ -56,7 +57,8 @@ public:
         : s_(s), output_(output), columns_(columns), options_(options)
     {
         if (showProgress)
-            progress_ = std::make_unique<KernelProgress>(options.progressParent, "Calculation per dimension...");
+            progress_ = std::make_unique<KernelProgress>(options.progressParent, "Calculation per dimension...",
+                                                         KernelProgress::Buttons::kStop);
     }
 
     PointwiseSummary Run(const Series& series, const std::vector<double>& low, const std::vector<double>& high,
@@ -80,6 +82,10 @@ private:
     ColumnStore* columns_;
     D2RunOptions options_;
     std::unique_ptr<KernelProgress> progress_;
+    int dimensionsDone_ = 0;
+
+public:
+    int DimensionsDone() const { return dimensionsDone_; }
 };
 
 // Mean, SD (workspace convention) and median of the valid values.
@@ -315,6 +321,7 @@ PointwiseSummary PointwiseRun::Run(const Series& series, const std::vector<doubl
             progress_->SetText("Calculating KQ7 ...");
         if (!Dimension(m, series.data(), n, dims[m]))
             return summary;
+        ++dimensionsDone_;
     }
 
     // Per point: D2 over the dimensions, its settled range and K2.
@@ -522,5 +529,12 @@ PointwiseSummary CalculatePointwiseD2(const Series& series, D2Settings& settings
         return {};
     }
     PointwiseRun run(settings, output, columns, showProgress != 0, options);
-    return run.Run(series, logLMinPerDim, logLMaxPerDim, entries);
+    const PointwiseSummary summary = run.Run(series, logLMinPerDim, logLMaxPerDim, entries);
+    if (StopRequested() && output) {
+        if (output->TableOpen())
+            output->TableRow("", kTableClose);
+        AppendStoppedRunNote(*output, run.DimensionsDone(), settings.embeddingEnd - settings.embeddingStart + 1,
+                             "dimensions");
+    }
+    return summary;
 }

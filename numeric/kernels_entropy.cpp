@@ -163,27 +163,37 @@ double EntropyKernels::PermutationNumber(const Series& series, int order)
 
 namespace {
 
+// Windows between two polls: asking for each of many short windows would
+// cost more than the windows.
+constexpr int kWindowsPerPoll = 64;
+
 template <class WindowEntropy>
-void MovingWindows(const Series& series, Series& result, int width, WindowEntropy entropy)
+bool MovingWindows(const Series& series, Series& result, int width, WindowEntropy entropy, const ProgressPoll& poll)
 {
     result.clear();
     const int length = static_cast<int>(series.size());
     if (width < 1 || length < width)
-        return;
+        return true;
     Series window(static_cast<size_t>(width));
-    result.reserve(static_cast<size_t>(length - width + 1));
+    const int windows = length - width + 1;
+    result.reserve(static_cast<size_t>(windows));
     for (int start = 0; start + width <= length; ++start) {
+        if (poll && start % kWindowsPerPoll == 0 && poll(static_cast<int>(100.0 * start / windows)))
+            return false;
         for (int k = 0; k < width; ++k)
             window[static_cast<size_t>(k)] = Read(series, static_cast<size_t>(start + k));
         result.push_back(entropy(window));
     }
+    return true;
 }
 
 }  // namespace
 
-void EntropyKernels::MovingPermutationEntropy(const Series& series, Series& result, int order, int width)
+bool EntropyKernels::MovingPermutationEntropy(const Series& series, Series& result, int order, int width,
+                                              const ProgressPoll& poll)
 {
-    MovingWindows(series, result, width, [order](const Series& w) { return PermutationEntropy(w, order); });
+    return MovingWindows(
+        series, result, width, [order](const Series& w) { return PermutationEntropy(w, order); }, poll);
 }
 
 void EntropyKernels::SteppedPermutationEntropy(const Series& series, Series& result, int order, int width,
@@ -225,11 +235,12 @@ double EntropyKernels::SymbolPatternEntropy(const Series& series, int order, int
     });
 }
 
-void EntropyKernels::MovingSymbolPatternEntropy(const Series& series, Series& result, int order, int width,
-                                                int type)
+bool EntropyKernels::MovingSymbolPatternEntropy(const Series& series, Series& result, int order, int width,
+                                                int type, const ProgressPoll& poll)
 {
-    MovingWindows(series, result, width,
-                  [order, type](const Series& w) { return SymbolPatternEntropy(w, order, type); });
+    return MovingWindows(
+        series, result, width, [order, type](const Series& w) { return SymbolPatternEntropy(w, order, type); },
+        poll);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 // windows), word codes for symbolic dynamics and the mutual information of
 // two discrete series. Entropies are in bits and not normalised.
 
+#include "numeric/progress_poll.h"
 #include "numeric/series.h"
 #include "numeric/stat_record.h"
 
@@ -19,7 +20,11 @@ public:
     // Pattern key of the first n values (single precision); -1 as above.
     static double PermutationNumber(const Series& series, int order);
     // One permutation entropy per window of width w (starts 0 .. length - w).
-    static void MovingPermutationEntropy(const Series& series, Series& result, int order, int width);
+    // poll, when given, follows the windows; when it asks to stop, result
+    // holds the windows done and false is returned (as for the pattern
+    // entropy below).
+    static bool MovingPermutationEntropy(const Series& series, Series& result, int order, int width,
+                                         const ProgressPoll& poll = {});
     // Windows of width w starting at 0, step, 2 step, ... (step = w without the
     // step flag); missing values and, with the skip flag, the skip value are
     // left out; kMissingValue for a window with nothing left. A width or step
@@ -30,7 +35,8 @@ public:
     // Entropy of the patterns of n - 1 or n three-valued symbols per window:
     // type 0 neighbours, 1 against the first value, 2 against the window mean.
     static double SymbolPatternEntropy(const Series& series, int order, int type);
-    static void MovingSymbolPatternEntropy(const Series& series, Series& result, int order, int width, int type);
+    static bool MovingSymbolPatternEntropy(const Series& series, Series& result, int order, int width, int type,
+                                           const ProgressPoll& poll = {});
 
     // One code per word of n values taken `lag` apart, starts 0, step, 2 step,
     // ...; words holding a missing value give no code. Types: 0 the values,

@@ -103,15 +103,21 @@ void MovingWindowKernels::SectionStatistic(const Series& source, Series& result,
     }
 }
 
-void MovingWindowKernels::Smooth(Series& series, int extraPasses)
+void MovingWindowKernels::Smooth(Series& series, int extraPasses) { Smooth(series, extraPasses, {}); }
+
+int MovingWindowKernels::Smooth(Series& series, int extraPasses, const ProgressPoll& poll)
 {
     if (series.empty())
-        return;
+        return 0;
     Series pass;
-    for (int p = 0; p <= std::max(extraPasses, 0); ++p) {
+    const int passes = std::max(extraPasses, 0) + 1;
+    for (int p = 0; p < passes; ++p) {
+        if (poll && poll(static_cast<int>(100.0 * p / passes)))
+            return p;
         SectionStatistic(series, pass, 2, 1, 1, 0, 0, 0.0, 0, 1);
         series.swap(pass);
     }
+    return passes;
 }
 
 void MovingWindowKernels::FluctuationF(const Series& source, Series& result, int width, double scale)

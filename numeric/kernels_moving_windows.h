@@ -5,6 +5,7 @@
 // the last valid value before it (leading ones by the first valid value), as
 // the time-series analyses do; a series without any valid value gives missing.
 
+#include "numeric/progress_poll.h"
 #include "numeric/series.h"
 
 class MovingWindowKernels {
@@ -18,6 +19,9 @@ public:
                                  int weightFlag, int skipFlag, double skipValue, int extendFlag, int step);
     // n + 1 passes of two-point moving means, each one element shorter.
     static void Smooth(Series& series, int extraPasses);
+    // The same with poll asked before each pass; when it asks to stop, the
+    // series keeps the passes made. Returns the number of passes made.
+    static int Smooth(Series& series, int extraPasses, const ProgressPoll& poll);
     // F by strictly monotone runs for every window start 0 .. N - m; scale c
     // below 0 is the range of the whole source, 0 counts as 1. m below 2 gives
     // an empty result.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <functional>
 #include <limits>
 #include <cmath>
 #include <utility>
@@ -42,6 +43,44 @@ inline double Distance(const double* a, const double* b, int m)
     return std::sqrt(sum + 1e-19);
 }
 
+// The poll of the quantification that runs now (the interface thread runs
+// one at a time): each pass over the pairs shows its share of rows done, and
+// once the poll asks to stop no further chunk of rows starts.
+struct PassPoll {
+    const ProgressPoll* poll = nullptr;
+    std::atomic<bool> stop{false};
+    std::atomic<std::size_t> rowsDone{0};
+    std::size_t rows = 1;
+};
+
+PassPoll& CurrentPoll()
+{
+    static PassPoll current;
+    return current;
+}
+
+// RunInChunks over rows [0, count) under the current poll.
+template <class Accumulator, class Body>
+std::vector<Accumulator> RunPairPass(std::size_t count, const Accumulator& start, Body body, bool parallel)
+{
+    PassPoll& p = CurrentPoll();
+    p.rowsDone = 0;
+    p.rows = std::max<std::size_t>(count, 1);
+    const std::function<void()> follow = [&p] {
+        if (p.poll && !p.stop.load() && (*p.poll)(static_cast<int>(100 * p.rowsDone.load() / p.rows)))
+            p.stop = true;
+    };
+    return RunInChunks(
+        count, kRowsPerChunk, start,
+        [&](Accumulator& acc, std::size_t begin, std::size_t end) {
+            if (p.stop.load(std::memory_order_relaxed))
+                return;
+            body(acc, begin, end);
+            p.rowsDone += end - begin;
+        },
+        parallel, p.poll ? follow : std::function<void()>());
+}
+
 // Visits every distinct pair (v < w) once; body(acc, v, w, distance).
 template <class Accumulator, class Body>
 std::vector<Accumulator> ForEachDistinctPair(const recurrence_detail::Embedding& e, const Accumulator& start,
@@ -50,7 +89,7 @@ std::vector<Accumulator> ForEachDistinctPair(const recurrence_detail::Embedding&
     const int m = e.dimension;
     const double* data = e.components.data();
     const std::size_t count = e.count;
-    return RunInChunks(count, kRowsPerChunk, start, [&](Accumulator& acc, std::size_t begin, std::size_t end) {
+    return RunPairPass(count, start, [&](Accumulator& acc, std::size_t begin, std::size_t end) {
         for (std::size_t v = begin; v < end; ++v) {
             const double* a = data + v * m;
             for (std::size_t w = v + 1; w < count; ++w)
@@ -380,21 +419,43 @@ struct PlotRaster {
 
 }  // namespace
 
-void RecurrenceKernels::RecurrenceQuantification(Series& series, double& rr, double& det, double& lam,
+bool RecurrenceKernels::RecurrenceQuantification(Series& series, double& rr, double& det, double& lam,
                                                  double& ratio, double& l, double& lmax, double& tt, double& vmax,
                                                  double& entr, double& radius, int spacing, int delay,
                                                  int dimension, double h, int mode, int saveBitmap,
-                                                 Series* rowCounts)
+                                                 Series* rowCounts, const ProgressPoll& poll)
 {
     auto setAll = [&](double v) { rr = det = lam = ratio = l = lmax = tt = vmax = entr = v; };
     setAll(-1.0);
     const std::size_t n = series.size();
     if (n < 32)
-        return;
+        return true;
     TDataVerwaltenNew::ZTransform(series, -1, -1, 0, 0.0, 0);
     setAll(0.0);
     if (h <= 1e-19 || delay < 1 || dimension < 1)
-        return;
+        return true;
+    struct PollScope {
+        explicit PollScope(const ProgressPoll& poll)
+        {
+            CurrentPoll().poll = poll ? &poll : nullptr;
+            CurrentPoll().stop = false;
+        }
+        ~PollScope() { CurrentPoll().poll = nullptr; }
+        bool Stopped() const { return CurrentPoll().stop.load(); }
+    } scope(poll);
+    Quantify(series, rr, det, lam, ratio, l, lmax, tt, vmax, entr, radius, spacing, delay, dimension, h, mode,
+             saveBitmap, rowCounts);
+    if (!scope.Stopped())
+        return true;
+    setAll(0.0);
+    return false;
+}
+
+void RecurrenceKernels::Quantify(Series& series, double& rr, double& det, double& lam, double& ratio, double& l,
+                                 double& lmax, double& tt, double& vmax, double& entr, double& radius, int spacing,
+                                 int delay, int dimension, double h, int mode, int saveBitmap, Series* rowCounts)
+{
+    const std::size_t n = series.size();
     const int s = spacing < 1 ? 1 : spacing;
 
     double base = -1.0, factor = 1.0;
@@ -409,7 +470,7 @@ void RecurrenceKernels::RecurrenceQuantification(Series& series, double& rr, dou
     } else if (mode == 2 || mode == 4) {
         base = h;
     }
-    if (base <= std::sqrt(1e-19))
+    if (base <= std::sqrt(1e-19) || CurrentPoll().stop.load())
         return;
     const double r = base * factor;
 
@@ -440,7 +501,7 @@ void RecurrenceKernels::RecurrenceQuantification(Series& series, double& rr, dou
     // Rows: recurrent points per row and the vertical lines. A run goes on
     // across the main diagonal, which is itself neither counted nor a break.
     std::vector<std::uint64_t> perRow(count, 0);
-    auto rowParts = RunInChunks(count, kRowsPerChunk, RowPass{}, [&](RowPass& acc, std::size_t begin, std::size_t end) {
+    auto rowParts = RunPairPass(count, RowPass{}, [&](RowPass& acc, std::size_t begin, std::size_t end) {
         for (std::size_t v = begin; v < end; ++v) {
             const double* a = data + v * m;
             std::uint64_t recurrentInRow = 0;
@@ -469,6 +530,8 @@ void RecurrenceKernels::RecurrenceQuantification(Series& series, double& rr, dou
         rows.verticalSum += rowParts[p].verticalSum;
         rows.vertical.Merge(rowParts[p].vertical);
     }
+    if (CurrentPoll().stop.load())
+        return;
     if (drawPlot && PlotOutput().deliver)
         PlotOutput().deliver(raster.image, plotPath);
 
@@ -476,7 +539,7 @@ void RecurrenceKernels::RecurrenceQuantification(Series& series, double& rr, dou
 
     // Diagonals of the upper triangle, offsets 1 .. count - 1 in vector steps.
     auto diagonalParts =
-        RunInChunks(count > 0 ? count - 1 : 0, kRowsPerChunk, DiagonalPass{},
+        RunPairPass(count > 0 ? count - 1 : 0, DiagonalPass{},
                     [&](DiagonalPass& acc, std::size_t begin, std::size_t end) {
                         for (std::size_t k = begin + 1; k <= end; ++k) {
                             RunTracker line;

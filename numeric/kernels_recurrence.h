@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "numeric/progress_poll.h"
 #include "numeric/series.h"
 
 // Two-colour recurrence plot, one byte per pixel (1 = recurrent, black),
@@ -34,11 +35,13 @@ public:
     // not exceed. Fewer than 32 values give -1 everywhere; refused settings
     // (h <= 1e-19, another mode, delay or dimension below 1, a radius of
     // about 0) give 0 everywhere with `radius` untouched. `rowCounts`, when
-    // given, receives the number of recurrent points of each row.
-    static void RecurrenceQuantification(Series& series, double& rr, double& det, double& lam, double& ratio,
+    // given, receives the number of recurrent points of each row. poll,
+    // when given, follows each pass over the pairs and may end the run:
+    // then every measure is 0, `radius` untouched, and false is returned.
+    static bool RecurrenceQuantification(Series& series, double& rr, double& det, double& lam, double& ratio,
                                          double& l, double& lmax, double& tt, double& vmax, double& entr,
                                          double& radius, int spacing, int delay, int dimension, double h,
-                                         int mode, int saveBitmap, Series* rowCounts);
+                                         int mode, int saveBitmap, Series* rowCounts, const ProgressPoll& poll = {});
 
     // Largest distance between two delay vectors and, when `share` is not 0,
     // replaces `share` by the distance that this share of all ordered pairs
@@ -47,6 +50,13 @@ public:
     static void NeighbourRadius(const Series& series, double& largest, double& share, int spacing, int delay,
                                 int dimension);
 
+private:
+    // The quantification itself, under the poll its caller installed.
+    static void Quantify(Series& series, double& rr, double& det, double& lam, double& ratio, double& l,
+                         double& lmax, double& tt, double& vmax, double& entr, double& radius, int spacing,
+                         int delay, int dimension, double h, int mode, int saveBitmap, Series* rowCounts);
+
+public:
     // Installs the plot's way out (file dialog, clipboard, file); an empty
     // output restores the program's own, which asks without an owner window.
     static void SetPlotOutput(RecurrencePlotOutput output);

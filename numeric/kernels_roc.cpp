@@ -34,6 +34,7 @@ struct UStatistic {
     std::int64_t cross = 0;            // sum of 2 psi1 * 2 psi2
     std::int64_t sameNeg[3] = {0, 0, 0};  // over j: col_a col_b - sum_i psi_a psi_b  (11, 22, 12)
     std::int64_t samePos[3] = {0, 0, 0};  // over i: row_a row_b - sum_j psi_a psi_b
+    bool stopped = false;                 // Stop ended the pair sums
 };
 
 UStatistic ComputeU(const std::vector<double>& neg1, const std::vector<double>& pos1,
@@ -45,8 +46,12 @@ UStatistic ComputeU(const std::vector<double>& neg1, const std::vector<double>& 
     u.n1 = static_cast<double>(n1);
     std::vector<std::int64_t> col1(n1, 0), col2(n1, 0), colSq1(n1, 0), colSq2(n1, 0), colX(n1, 0);
     std::vector<int> psi1(n1), psi2(n1);
-    KernelProgress progress(nullptr, kProgressMessage);
+    KernelProgress progress(nullptr, kProgressMessage, KernelProgress::Buttons::kStop);
     for (std::size_t i = 0; i < n0; ++i) {
+        if (progress.StopPressed()) {
+            u.stopped = true;
+            return u;
+        }
         std::int64_t row1 = 0, row2 = 0, rowSq1 = 0, rowSq2 = 0, rowX = 0;
         for (std::size_t j = 0; j < n1; ++j)
             psi1[j] = Psi2(neg1[i], pos1[j]);
@@ -187,8 +192,12 @@ double RocKernels::RocAuc(Series& state, Series& predictor, double& aucEmpirical
         return kMissingValue;
     }
     const UStatistic u = ComputeU(neg, pos, neg, pos, false);
-    const UTerms t = Terms(u, false);
     aucEmpirical = area;
+    if (u.stopped) {
+        aucU = sd = kMissingValue;
+        return area;
+    }
+    const UTerms t = Terms(u, false);
     aucU = t.area[0];
     sd = StorableValue(std::sqrt(VarianceTerm(t, u, 0)));
     return area;
@@ -217,6 +226,10 @@ int RocKernels::RocCompare(const Series& state, const Series& predictor1, const 
         return 0;
     }
     const UStatistic u = ComputeU(neg1, pos1, neg2, pos2, true);
+    if (u.stopped) {
+        auc1 = auc2 = sd1 = sd2 = covariance = kMissingValue;
+        return 0;
+    }
     const UTerms t = Terms(u, true);
     auc1 = t.area[0];
     auc2 = t.area[1];

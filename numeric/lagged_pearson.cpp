@@ -221,6 +221,9 @@ public:
             sqRe_[j] = u * u;
             sqIm_[j] = v * v;
         }
+        // Filling arrays of millions of values takes as long as a transform.
+        if (step())
+            return false;
         const double na = Norm(maskRe_.data(), m), nb = Norm(maskIm_.data(), m);
         const double ua = Norm(devRe_.data(), m), ub = Norm(devIm_.data(), m);
         const double qa = Norm(sqRe_.data(), m), qb = Norm(sqIm_.data(), m);
@@ -409,7 +412,7 @@ bool LaggedPearson(const Series& x, const Series& y, std::size_t largestLag, Ser
             // are not computable and need no sums.
             int steps = 0;
             const bool done = transforms.Run(a, b, block.k0, m, block.T, sums, [&] {
-                return report((doneWork + work * ++steps / 7.0) / totalWork);
+                return report((doneWork + work * ++steps / 8.0) / totalWork);
             });
             if (!done)
                 return r.clear(), false;

@@ -5,6 +5,7 @@
 
 #include "numeric/TOutput.h"
 #include "numeric/kernel_progress.h"
+#include "numeric/message_pump.h"
 #include "numeric/missing_value.h"
 #include "platform/button.h"
 #include "platform/edit.h"
@@ -88,9 +89,12 @@ bool CoxRegressdialog::CoxRegressionRun()
         const char* n = store.GetColumnName(column);
         return std::string(n ? n : "");
     };
+    // Hundreds of thousands of rows take a while to read: messages are let
+    // through between the steps before the fit's own progress.
     CoxData data;
     store.GetColumnWhere(data.time, t + 1, mask_, 0);
     store.GetColumnWhere(data.status, e + 1, mask_, 0);
+    PumpMessages();
     data.n = static_cast<int>(std::min(data.time.size(), data.status.size()));
     data.time.resize(static_cast<std::size_t>(data.n));
     data.status.resize(static_cast<std::size_t>(data.n));
@@ -114,6 +118,7 @@ bool CoxRegressdialog::CoxRegressionRun()
         for (int i = 0; i < data.n && i < static_cast<int>(values.size()); ++i)
             data.x[static_cast<std::size_t>(i) * data.k + j] = values[i];
         data.names.push_back(name(picked[j] + 1));
+        PumpMessages();
     }
     DescribeCoxPredictors(data);
     for (int j = 0; j < data.k; ++j)
@@ -150,11 +155,16 @@ bool CoxRegressdialog::CoxRegressionRun()
     for (int j = 0; j < data.k; ++j)
         out.TableRow(data.names[j] + Format("\t[%i]\r\n", j + 1), kTableData);
     out.TableRow("", kTableClose);
+    KernelProgress progress(this, "Cox Regression...", KernelProgress::Buttons::kStop);
     OrderForCox(data);
-    KernelProgress progress(this, "Cox Regression...");
-    settings.progress = [&progress](int percent) { progress.SetPosition(percent); };
+    progress.SetPosition(0);
+    settings.progress = [&progress](int percent) {
+        progress.SetPosition(percent);
+        return progress.StopPressed();
+    };
     CoxBootstrapValidation(data, settings, report_);
-    return true;
+    // Stop ends the summary mode's further pairs too.
+    return !progress.StopPressed();
 }
 
 void CoxRegressdialog::CmStart()

@@ -9,6 +9,8 @@
 #include "numeric/kernels_descriptive.h"
 #include "numeric/kernels_resampling.h"
 #include "numeric/missing_value.h"
+#include "numeric/repetition_progress.h"
+#include "numeric/stopped_run_note.h"
 #include "platform/button.h"
 #include "platform/edit.h"
 #include "platform/messages.h"
@@ -21,6 +23,10 @@
 #include "stats/report_text.h"
 
 namespace {
+
+// Below this many rows refitted in all, a bootstrap ends too soon to need a
+// progress dialog.
+constexpr double kRowsWithProgress = 100000;
 
 constexpr int kMaxPredictors = 1000;
 constexpr double kRemoveAbove = 0.05;
@@ -269,14 +275,18 @@ void MultiRegressDialog::CmRun()
             return;
         }
         Series r2;
-        for (long s = 0; s < samples; ++s) {
-            if (forward_->GetCheck() != platform::BF_CHECKED)
-                continue;
+        const bool forward = forward_->GetCheck() == platform::BF_CHECKED;
+        RepetitionProgress progress(this, "Bootstrap...", samples,
+                                    forward && static_cast<double>(samples) * data.validRows.size() >= kRowsWithProgress);
+        long done = 0;
+        for (; done < samples && forward && progress.Continue(done); ++done) {
             const double value = Forward(data, true);
             if (Computable(value))
                 r2.push_back(value);
         }
         TOutput& out = *report_;
+        if (progress.Stopped())
+            AppendStoppedRunNote(out, done, samples, "bootstrap samples");
         out.TableRow("", kTableOpen);
         out.TableRow("Bootstrap results\tN\tAM\tSD\tMD\tmin\tmax\r\n", kTableHeader);
         if (r2.empty()) {

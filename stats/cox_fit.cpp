@@ -228,6 +228,8 @@ std::string CoxFailureText(const CoxFitOutcome& fit, const CoxData& data)
         return "the iteration diverged";
     case CoxFailure::kNotFinite:
         return "the likelihood is not finite";
+    case CoxFailure::kStopped:
+        return "stopped by the user";
     case CoxFailure::kNone:
         break;
     }
@@ -276,9 +278,16 @@ CoxFitOutcome CoxFit(const CoxData& data, TOutput* report, const CoxFitOptions& 
     auto tick = [&options](long long done, long long total, int from, int to) {
         const int percent = from + static_cast<int>((to - from) * done / std::max(total, 1LL));
         if (options.progress)
-            options.progress(percent);
-        else
-            PumpMessages();
+            return options.progress(percent);
+        PumpMessages();
+        return false;
+    };
+    auto stopped = [&] {
+        fit.failure = CoxFailure::kStopped;
+        fit.result = ModelFitResult{};
+        if (out && out->TableOpen())
+            out->TableRow("", kTableClose);
+        return fit;
     };
 
     const std::vector<int> code = TieCodes(data);
@@ -308,14 +317,16 @@ CoxFitOutcome CoxFit(const CoxData& data, TOutput* report, const CoxFitOptions& 
             return fail(CoxFailure::kNoConvergence, -1);
         if (null2LL > 0 && previous - null2LL > kDivergence)
             return fail(CoxFailure::kDiverged, -1);
-        tick(std::min(pass, kFullStepPass), kFullStepPass, 0, 40);
+        const int passPercent = std::min(pass, kFullStepPass);
+        if (tick(passPercent, kFullStepPass, 0, 40))
+            return stopped();
         std::fill(system.begin(), system.end(), 0.0);
         std::fill(s1.begin(), s1.end(), 0.0);
         std::fill(s2.begin(), s2.end(), 0.0);
         double s0 = 0, ll = 0, d = 0;
         for (int j = 0; j < n; ++j) {
-            if (j % kRowsPerPump == kRowsPerPump - 1)
-                PumpMessages();
+            if (j % kRowsPerPump == kRowsPerPump - 1 && tick(passPercent, kFullStepPass, 0, 40))
+                return stopped();
             const double* zj = z.data() + static_cast<std::size_t>(j) * k;  // z is empty without predictors
             double eta = 0;
             for (int i = 0; i < k; ++i)
@@ -451,8 +462,8 @@ CoxFitOutcome CoxFit(const CoxData& data, TOutput* report, const CoxFitOptions& 
     }
     double survival = 1;
     for (int j = n - 1; j >= 0; --j) {
-        if (j % kRowsPerPump == 0)
-            tick(n - 1 - j, n, 40, 60);
+        if (j % kRowsPerPump == 0 && tick(n - 1 - j, n, 40, 60))
+            return stopped();
         survival *= a[j];
         if (a[j] < 1) {
             fit.baselineTime.push_back(data.time[j]);
@@ -488,8 +499,8 @@ CoxFitOutcome CoxFit(const CoxData& data, TOutput* report, const CoxFitOptions& 
             out->TableRow("", kTableOpen);
             out->TableRow("Time\tStatus\tBasline\tPredicted Survival\r\n", kTableHeader);
             for (int j = 0; j < n; ++j) {
-                if (j % kRowsPerPump == 0)
-                    tick(j, n, 60, 80);
+                if (j % kRowsPerPump == 0 && tick(j, n, 60, 80))
+                    return stopped();
                 out->TableRow(Format("%f\t%.0f\t%f\t%f\r\n", data.time[j], data.status[j] > 0 ? 1.0 : 0.0,
                                      fit.maxSurvival, fit.predicted[j]),
                               kTableData);
@@ -498,7 +509,11 @@ CoxFitOutcome CoxFit(const CoxData& data, TOutput* report, const CoxFitOptions& 
         }
         // Concordance: predicted survival falls as lp rises, so lp orders the pairs.
         // The orders of the rows by time and by risk are the same in every repetition.
+        if (tick(0, 1, 80, 100))
+            return stopped();
         const CoxConcordancePairs pairs(data.time, data.status, fit.lp);
+        if (tick(0, 1, 80, 100))
+            return stopped();
         fit.cIndex.push_back(pairs.Concordance(nullptr));
         if (!options.bootTest) {
             Series rows(static_cast<std::size_t>(n)), drawn, counts(static_cast<std::size_t>(n));
@@ -509,7 +524,8 @@ CoxFitOutcome CoxFit(const CoxData& data, TOutput* report, const CoxFitOptions& 
                 for (double d : drawn)
                     counts[static_cast<std::size_t>(d)] += 1;
                 fit.cIndex.push_back(pairs.Concordance(&counts));
-                tick(rep, kBootstrapRepetitions, 80, 100);
+                if (tick(rep, kBootstrapRepetitions, 80, 100))
+                    return stopped();
             }
         }
         const double c = fit.cIndex[0];

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "numeric/progress_poll.h"
 #include "numeric/series.h"
 #include "stats/model_fit_result.h"
 
@@ -36,7 +37,7 @@ CoxData CoxSubModel(const CoxData& data, const std::vector<int>& predictors);
 // Mean and SD (divisor N) of every predictor column.
 void DescribeCoxPredictors(CoxData& data);
 
-enum class CoxFailure { kNone, kNoEvent, kConstantPredictor, kSingular, kNoConvergence, kDiverged, kNotFinite };
+enum class CoxFailure { kNone, kNoEvent, kConstantPredictor, kSingular, kNoConvergence, kDiverged, kNotFinite, kStopped };
 
 struct CoxFitOptions {
     bool quiet = false;
@@ -45,8 +46,10 @@ struct CoxFitOptions {
     bool bootTest = false;   // a refit on a bootstrap sample: BootFitR from `test`
     const CoxData* test = nullptr;  // the data as read (raw values, the model's predictors)
     // Moved through the passes, tables and repetitions (0 to 100), every
-    // few thousand rows; it pumps messages. Without it the fit pumps itself.
-    std::function<void(int percent)> progress;
+    // few thousand rows; it pumps messages, and when it asks to stop the fit
+    // ends with kStopped (an open report table closed, nothing more written).
+    // Without it the fit pumps itself.
+    ProgressPoll progress;
 };
 
 struct CoxFitOutcome {

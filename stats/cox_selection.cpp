@@ -8,6 +8,7 @@
 #include "numeric/kernels_descriptive.h"
 #include "numeric/message_pump.h"
 #include "numeric/random_source.h"
+#include "numeric/stopped_run_note.h"
 #include "stats/report_text.h"
 
 Series gCoxPreviousDraw;
@@ -53,7 +54,7 @@ void StepLines(TOutput& out, const char* title, int step, const std::vector<int>
 }  // namespace
 
 CoxSelectOutcome CoxModelSelect(const CoxData& data, TOutput* report, bool quiet, int detail, bool extended,
-                                const CoxData* test)
+                                const CoxData* test, const ProgressPoll& poll)
 {
     CoxSelectOutcome outcome;
     const bool bootstrap = test != nullptr;
@@ -66,7 +67,9 @@ CoxSelectOutcome CoxModelSelect(const CoxData& data, TOutput* report, bool quiet
     fullOptions.extended = true;
     fullOptions.bootTest = bootstrap;
     fullOptions.test = test;
+    fullOptions.progress = poll;
     const CoxFitOutcome full = CoxFit(data, out, fullOptions);
+    outcome.stopped = full.failure == CoxFailure::kStopped;
     if (!IsValidFit(full.result)) {
         outcome.result = full.result;
         return outcome;
@@ -96,7 +99,11 @@ CoxSelectOutcome CoxModelSelect(const CoxData& data, TOutput* report, bool quiet
             const double improvement = reference - fit.result.ModelMinus2LL;
             if (improvement > 0 && (!best.found || improvement > best.change))
                 best = {true, c, improvement, fit.result.ModelMinus2LL};
-            PumpMessages();
+            if (poll ? poll(static_cast<int>(100.0 * c / data.k)) : (PumpMessages(), false)) {
+                outcome.stopped = true;
+                outcome.result = ModelFitResult{};
+                return outcome;
+            }
         }
         const double p = ChiSquarePValue(best.change, 1);
         const bool enters = best.found && p <= kEnterP;
@@ -218,15 +225,27 @@ double CoxBootstrapValidation(const CoxData& data, const CoxRunSettings& setting
     if (report)
         SendCtrlEnd(*report);
     PumpMessages();
+    const auto sayStopped = [report](long long done, long long total, const char* items) {
+        if (report)
+            AppendStoppedRunNote(*report, done, total, items);
+    };
     if (!settings.stepwise) {
         CoxFitOptions o;
         o.detail = settings.detail;
         o.extended = true;
         o.quiet = report == nullptr;
         o.progress = settings.progress;
-        return CoxFit(data, report, o).result.FitR;
+        const CoxFitOutcome fit = CoxFit(data, report, o);
+        if (fit.failure == CoxFailure::kStopped)
+            sayStopped(0, 1, "models");
+        return fit.result.FitR;
     }
-    const CoxSelectOutcome apparent = CoxModelSelect(data, report, false, settings.detail, false, nullptr);
+    const CoxSelectOutcome apparent =
+        CoxModelSelect(data, report, false, settings.detail, false, nullptr, settings.progress);
+    if (apparent.stopped) {
+        sayStopped(0, 1, "models");
+        return apparent.result.FitR;
+    }
     if (!settings.bootstrap || settings.samples < 1)
         return apparent.result.FitR;
     if (!IsValidFit(apparent.result)) {
@@ -237,7 +256,8 @@ double CoxBootstrapValidation(const CoxData& data, const CoxRunSettings& setting
     const int samples = settings.samples;
     Series optimism, selection;
     const long limit = 10L * (samples + 1);
-    for (long draws = 0; static_cast<int>(optimism.size()) < samples && draws < limit; ++draws) {
+    bool stopped = false;
+    for (long draws = 0; static_cast<int>(optimism.size()) < samples && draws < limit && !stopped; ++draws) {
         const CoxSelectOutcome o = CoxBootstrapSample(data, report, settings.detail);
         if (o.counted) {
             optimism.push_back(o.optimism);
@@ -245,12 +265,14 @@ double CoxBootstrapValidation(const CoxData& data, const CoxRunSettings& setting
                 selection.push_back(v + 1);
         }
         if (settings.progress)
-            settings.progress(static_cast<int>(100 * optimism.size() / samples));
+            stopped = settings.progress(static_cast<int>(100 * optimism.size() / samples));
         else
             PumpMessages();
     }
     const int valid = static_cast<int>(optimism.size());
-    if (valid < samples && report)
+    if (stopped)
+        sayStopped(valid, samples, "bootstrap samples");
+    else if (valid < samples && report)
         report->AppendStyled(Format("Bootstrap stopped: %i of %i samples gave a valid model.", valid, samples),
                              kReportWarning);
     if (settings.detail != -1 && report) {

@@ -17,6 +17,7 @@ struct CoxSelectOutcome {
     std::vector<int> selected;  // 0-based predictor numbers, in list order
     bool counted = false;       // a bootstrap refit whose full and final models are valid
     double optimism = 0;        // final FitR - final BootFitR (bootstrap refit)
+    bool stopped = false;       // the poll asked to stop: no final model
 };
 
 struct CoxRunSettings {
@@ -24,16 +25,19 @@ struct CoxRunSettings {
     bool bootstrap = false;
     int samples = 0;
     int detail = 0;  // 1, 0 or -1 (summary mode)
-    // Shows how far the full model's fit or the bootstrap samples have come
-    // (0 to 100); it pumps messages.
-    std::function<void(int percent)> progress;
+    // Shows how far the full model's fit, the selection's steps or the
+    // bootstrap samples have come (0 to 100); it pumps messages, and asking
+    // to stop ends the run with what it has and the stopped note.
+    ProgressPoll progress;
 };
 
 // Selects on data. Without `test` the full model, the steps and the final
 // model are reported (unless quiet); with `test` (the data as read) it is a
 // quiet bootstrap refit whose final model also predicts the test data.
+// poll, when given, is asked between the candidate fits and may stop the
+// selection.
 CoxSelectOutcome CoxModelSelect(const CoxData& data, TOutput* report, bool quiet, int detail, bool extended,
-                                const CoxData* test);
+                                const CoxData* test, const ProgressPoll& poll = {});
 
 // One bootstrap refit of the selection on rows drawn with replacement.
 CoxSelectOutcome CoxBootstrapSample(const CoxData& data, TOutput* report, int detail);

@@ -7,9 +7,15 @@
 #include "numeric/distributions.h"
 #include "numeric/kernels_descriptive.h"
 #include "numeric/random_source.h"
+#include "numeric/repetition_progress.h"
+#include "numeric/stopped_run_note.h"
 #include "stats/report_text.h"
 
 namespace {
+
+// Below this many rows refitted in all, a bootstrap ends too soon to need a
+// progress dialog.
+constexpr double kRowsWithProgress = 100000;
 
 constexpr double kEnterAtMost = 0.05;
 constexpr double kRemoveAbove = 0.1;
@@ -207,7 +213,11 @@ double LogisticStepwise::Bootstrap(const LogisticData& data, int samples, TOutpu
     std::vector<int> previous, draw(static_cast<std::size_t>(data.n));
     const int m = data.k + 1;
     const long limit = 10L * std::max(samples, 0);
-    for (long draws = 0; static_cast<int>(optimism.size()) < samples && draws < limit; ++draws) {
+    RepetitionProgress progress(nullptr, "Bootstrap...", samples,
+                                static_cast<double>(samples) * data.n >= kRowsWithProgress);
+    for (long draws = 0; static_cast<int>(optimism.size()) < samples && draws < limit &&
+                         progress.Continue(static_cast<long long>(optimism.size()));
+         ++draws) {
         for (int attempt = 0; attempt < kRedraws; ++attempt) {
             for (int& i : draw)
                 i = RandomIndex(data.n);
@@ -252,6 +262,8 @@ double LogisticStepwise::Bootstrap(const LogisticData& data, int samples, TOutpu
         if (Computable(o.optimism))
             optimism.push_back(o.optimism);
     }
+    if (report && progress.Stopped())
+        AppendStoppedRunNote(*report, static_cast<long long>(optimism.size()), samples, "bootstrap samples");
     if (report) {
         if (optimism.empty()) {
             report->AppendText("\r\n\r\nMean Optimism = not computable (SD = not computable), N = 0\r\n");

@@ -7,7 +7,10 @@
 
 #include "complexity/bds_test.h"
 #include "numeric/TDataVerwaltenNew.h"
+#include "numeric/TOutput.h"
 #include "numeric/missing_value.h"
+#include "numeric/repetition_progress.h"
+#include "numeric/stopped_run_note.h"
 #include "script/ScriptRun.h"
 #include "script/commands/command_families.h"
 #include "script/script_data_sets.h"
@@ -87,12 +90,18 @@ void BdsMovingWindow(ScriptRun& run)
     Series& window = ScriptDataSet(2);
     Series& results = ScriptDataSet(3);
     results.clear();
-    for (long k = 0; k < n - width; ++k) {
+    const long windows = n - width;
+    // Each window's pairs: short runs end too soon to need a progress dialog.
+    RepetitionProgress progress(nullptr, "BDS - Moving Window...", windows,
+                                static_cast<double>(windows) * width * width >= 2e8);
+    for (long k = 0; k < windows && progress.Continue(k); ++k) {
         TDataVerwaltenNew::CopyRange(window, values, static_cast<int>(k + 1), static_cast<int>(k + width), 0, 0, 0,
                                      0);
         results.push_back(BDSValue(window, factor, static_cast<int>(m)));
     }
     run.StoreColumn(results, "BDS", 0);
+    if (progress.Stopped() && run.Report())
+        AppendStoppedRunNote(*run.Report(), static_cast<long long>(results.size()), windows, "windows");
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include "numeric/TDataVerwaltenNew.h"
 #include "numeric/TOutput.h"
 #include "numeric/missing_value.h"
+#include "numeric/repetition_progress.h"
+#include "numeric/stopped_run_note.h"
 #include "script/ScriptRun.h"
 #include "script/commands/command_families.h"
 #include "script/script_data_sets.h"
@@ -166,11 +168,21 @@ void Smoothing(ScriptRun& run)
                                nLine);
             continue;
         }
-        TDataVerwaltenNew::Smooth(values, static_cast<int>(n));
-        std::string column = "S";
-        column.append(std::to_string(n)).append("(").append(name).append(")");
-        line = column + "\r\n";
-        run.StoreColumn(values, column, 0);
+        // Each pass costs as many steps as values: long runs show progress with Stop.
+        const double steps = static_cast<double>(n + 1) * static_cast<double>(values.size());
+        RepetitionProgress progress(nullptr, "Smoothing...", 100, steps >= 5e7);
+        const int passes = TDataVerwaltenNew::Smooth(values, static_cast<int>(n), progress.AsPoll());
+        if (passes > 0) {  // a stopped run keeps the passes it made, and says so in its name
+            std::string column = "S";
+            column.append(std::to_string(passes - 1)).append("(").append(name).append(")");
+            line = column + "\r\n";
+            run.StoreColumn(values, column, 0);
+        }
+        if (progress.Stopped()) {  // Stop ends the command, not only this column
+            if (run.Report())
+                AppendStoppedRunNote(*run.Report(), passes, n + 1, "smoothing passes");
+            break;
+        }
     }
 }
 

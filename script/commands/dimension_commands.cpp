@@ -11,6 +11,7 @@
 #include "dimension/dimension_wrappers.h"
 #include "numeric/TDataVerwaltenNew.h"
 #include "numeric/TOutput.h"
+#include "numeric/stopped_run_note.h"
 #include "numeric/message_pump.h"
 #include "dimension/d2_text.h"
 #include "numeric/text_functions.h"
@@ -84,11 +85,17 @@ void MovingWindowD2(ScriptRun& run)
             const Series& values = ReadIntoDataSet(run, 1, c);
             Series& result = ScriptDataSet(3);
             result.clear();
+            long windows = 0;
             if (static_cast<long>(values.size()) >= width)
-                D2MovingWindow(values, result, static_cast<int>(first), static_cast<int>(last),
-                               static_cast<int>(width), static_cast<int>(delay), run.Owner());
+                windows = D2MovingWindow(values, result, static_cast<int>(first), static_cast<int>(last),
+                                         static_cast<int>(width), static_cast<int>(delay), run.Owner());
             if (!result.empty())
                 run.StoreColumn(result, "D2_" + std::to_string(c), 0);
+            if (static_cast<long>(result.size()) < windows) {  // stopped: no further column
+                if (run.Report())
+                    AppendStoppedRunNote(*run.Report(), static_cast<long long>(result.size()), windows, "windows");
+                break;
+            }
         }
     for (int n = 1; n <= 3; ++n)
         ScriptDataSet(n).clear();

@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "numeric/TDataVerwaltenNew.h"
+#include "numeric/TOutput.h"
+#include "numeric/repetition_progress.h"
+#include "numeric/stopped_run_note.h"
 #include "numeric/missing_value.h"
 #include "script/ScriptRun.h"
 #include "script/commands/command_families.h"
@@ -27,6 +30,16 @@ struct PatternSettings {
     long width = 0;
     long digits = 0;
 };
+
+// Below this many window values in all, a command ends too soon to need a
+// progress dialog.
+bool NeedsProgress(long windows, long width) { return static_cast<double>(windows) * width >= 2e7; }
+
+void SayStopped(ScriptRun& run, std::size_t done, long windows)
+{
+    if (run.Report())
+        AppendStoppedRunNote(*run.Report(), static_cast<long long>(done), windows, "windows");
+}
 
 PatternSettings ReadPatternSettings(ScriptRun& run)
 {
@@ -54,10 +67,16 @@ void MovingPermutationEntropyCommand(ScriptRun& run)
             if (static_cast<long>(values.size()) >= s.width) {
                 if (s.digits >= 1)
                     TDataVerwaltenNew::QuantizeDigits(values, static_cast<int>(s.digits), 0, 0);
-                TDataVerwaltenNew::MovingPermutationEntropy(values, result, static_cast<int>(s.order),
-                                                            static_cast<int>(s.width));
+                const long windows = static_cast<long>(values.size()) - s.width + 1;
+                RepetitionProgress progress(nullptr, "Moving Window...", 100, NeedsProgress(windows, s.width));
+                const bool finished = TDataVerwaltenNew::MovingPermutationEntropy(
+                    values, result, static_cast<int>(s.order), static_cast<int>(s.width), progress.AsPoll());
                 run.StoreColumn(result, "P" + std::to_string(c), 0);
                 run.Write(WindowSummary(run.FileLabel(), result));
+                if (!finished) {  // Stop ends the command, not only this column
+                    SayStopped(run, result.size(), windows);
+                    break;
+                }
             }
         }
     for (int n = 1; n <= 3; ++n)
@@ -76,9 +95,10 @@ void MovingPatternEntropyCommand(ScriptRun& run)
         runs = 1;
     const long adding = static_cast<long>(columns.size()) * runs;
     std::vector<long> added;
+    bool stopped = false;
     if (run.ParametersValid() && run.RoomForColumns(adding))
         for (long c : columns)
-            for (long k = 0; k < runs; ++k) {
+            for (long k = 0; k < runs && !stopped; ++k) {
                 Series& values = ReadIntoDataSet(run, 1, c);
                 Series& result = ScriptDataSet(3);
                 result.clear();
@@ -88,16 +108,21 @@ void MovingPatternEntropyCommand(ScriptRun& run)
                 if (static_cast<long>(values.size()) >= s.width) {
                     if (s.digits >= 1)
                         TDataVerwaltenNew::QuantizeDigits(values, static_cast<int>(s.digits), 0, 0);
-                    TDataVerwaltenNew::MovingSymbolPatternEntropy(values, result, static_cast<int>(s.order),
-                                                                  static_cast<int>(s.width), static_cast<int>(type));
+                    const long windows = static_cast<long>(values.size()) - s.width + 1;
+                    RepetitionProgress progress(nullptr, "Moving Window...", 100, NeedsProgress(windows, s.width));
+                    stopped = !TDataVerwaltenNew::MovingSymbolPatternEntropy(
+                        values, result, static_cast<int>(s.order), static_cast<int>(s.width),
+                        static_cast<int>(type), progress.AsPoll());
                     if (const long at = run.StoreColumn(result, "G" + std::to_string(c), 0))
                         added.push_back(at);
                     run.Write(WindowSummary(run.FileLabel(), result));
+                    if (stopped)  // Stop ends the command; the row means need every run
+                        SayStopped(run, result.size(), windows);
                 }
                 for (int n = 1; n <= 3; ++n)
                     ScriptDataSet(n).clear();
             }
-    if (meanFlag != 0 && !added.empty()) {
+    if (meanFlag != 0 && !added.empty() && !stopped) {
         Series& numbers = ScriptDataSet(1);
         Series& means = ScriptDataSet(2);
         numbers.assign(added.begin(), added.end());

@@ -11,6 +11,8 @@
 #include "complexity/grammar_report.h"
 #include "numeric/TDataVerwaltenNew.h"
 #include "numeric/TOutput.h"
+#include "numeric/repetition_progress.h"
+#include "numeric/stopped_run_note.h"
 #include "numeric/text_functions.h"
 #include "script/ScriptRun.h"
 #include "script/commands/command_families.h"
@@ -21,6 +23,7 @@
 namespace {
 
 constexpr auto kLine = ScriptBuffer::kLine;
+
 
 void GrammarComplexity(ScriptRun& run)
 {
@@ -66,15 +69,19 @@ void GrammarComplexity(ScriptRun& run)
         run.Store().GetColumn(values, c, 1, first, last, 0);
         if (classes != -1)
             TDataVerwaltenNew::CategorizeEqualWidth(values, static_cast<double>(classes));
+        RepetitionProgress progress(nullptr, "Grammar Complexity...", surrogates,
+                                    static_cast<double>(surrogates) * values.size() >= grammar_generieren::kValuesWithProgress);
         GrammarSurrogateResult r;
-        engine.SurrogateComplexity(values, writer, static_cast<int>(surrogates), r, 1, 3);
+        engine.SurrogateComplexity(values, writer, static_cast<int>(surrogates), r, 1, 3, progress.AsPoll());
         const double sorted = engine.SortedComplexity(values, writer, 1, 3);
         if (report) {
             SendCtrlEnd(*report);
             report->Heading("Grammar Complexity");
             const char* name = run.Store().GetColumnName(c);
             report->AppendStyled(HtmlEscape(name ? name : ""), kReportSubheading);
-            WriteGrammarTable(*report, values.size(), r, sorted, static_cast<int>(surrogates));
+            WriteGrammarTable(*report, values.size(), r, sorted, r.surrogates);
+            if (progress.Stopped())
+                AppendStoppedRunNote(*report, r.surrogates, surrogates, "surrogates");
         }
         // Values that cannot be computed are written as the missing value.
         const bool known = r.complexity >= 0;
@@ -94,6 +101,8 @@ void GrammarComplexity(ScriptRun& run)
             line += "\t\t\t";
         line += field(sorted >= 0 ? sorted : kMissingValue) + field(ratio) + "\t";
         run.Write(run.FileLabel() + line + "\n");
+        if (progress.Stopped())  // Stop ends the command, not only this column
+            break;
     }
 }
 

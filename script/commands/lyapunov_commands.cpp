@@ -6,7 +6,9 @@
 
 #include "dimension/lyapunov_estimators.h"
 #include "numeric/TDataVerwaltenNew.h"
+#include "numeric/TOutput.h"
 #include "numeric/kernel_progress.h"
+#include "numeric/stopped_run_note.h"
 #include "script/ScriptRun.h"
 #include "script/commands/all_models.h"
 #include "script/commands/command_families.h"
@@ -85,9 +87,11 @@ void Rosenstein(ScriptRun& run)
             break;
         }
     }
-    if (progress.StopPressed())
+    if (progress.StopPressed()) {
         sayShort();
-    else
+        if (TOutput* report = run.Report())
+            AppendStoppedRunNote(*report, static_cast<long long>(exponents.size()), surrogates, "surrogates");
+    } else
         progress.SetPosition(100);
     reread();
     std::string name;

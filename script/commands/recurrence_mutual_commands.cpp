@@ -7,7 +7,10 @@
 #include "complexity/Mutualshort.h"
 #include "numeric/TDataVerwaltenNew.h"
 #include "numeric/TOutput.h"
+#include "numeric/message_pump.h"
 #include "numeric/missing_data_warning.h"
+#include "numeric/repetition_progress.h"
+#include "numeric/stopped_run_note.h"
 #include "script/ScriptRun.h"
 #include "script/commands/command_families.h"
 #include "script/commands/nonlinear_common.h"
@@ -42,9 +45,17 @@ void RecurrenceMeasures(ScriptRun& run)
         run.Report()->AppendStyled(kMissingDataWarning, kReportWarning);
     double m[9];
     double radius = 0;
-    TDataVerwaltenNew::RecurrenceQuantification(values, m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8], radius,
-                                                static_cast<int>(spacing), static_cast<int>(lag),
-                                                static_cast<int>(dimension), share, 1, 0, nullptr);
+    // Below about 4,500 values the pairs are counted too soon to need a progress dialog.
+    const double pairs = static_cast<double>(values.size()) * values.size();
+    RepetitionProgress progress(nullptr, "Recurrence-Plot...", 100, pairs >= 2e7);
+    if (!TDataVerwaltenNew::RecurrenceQuantification(values, m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8],
+                                                     radius, static_cast<int>(spacing), static_cast<int>(lag),
+                                                     static_cast<int>(dimension), share, 1, 0, nullptr,
+                                                     progress.AsPoll())) {
+        if (run.Report())
+            AppendStoppedRunNote(*run.Report(), 0, 1, "quantifications");
+        return;
+    }
     // A series too short to quantify gives -1 everywhere.
     bool computed = false;
     for (double v : m)
@@ -70,7 +81,14 @@ void BestDelay(ScriptRun& run)
         return;
     const Series& values = ReadIntoDataSet(run, 1, column);
     Mutualshort estimator;
-    const int tau = estimator.Estimate(values, static_cast<std::int32_t>(largestDelay), nullptr, nullptr, 0);
+    gStopRequested = 0;
+    Series curve;
+    const int tau = estimator.Estimate(values, static_cast<std::int32_t>(largestDelay), &curve, nullptr, 0);
+    if (StopRequested()) {  // the estimate's Stop
+        if (run.Report())
+            AppendStoppedRunNote(*run.Report(), static_cast<long long>(curve.size()), largestDelay + 1LL, "delays");
+        return;
+    }
     run.Writef("\r\nBest tau = %i\r\n", tau);
 }
 

@@ -13,7 +13,10 @@
 #include "app/sheet_scaling.h"
 #include "numeric/TOutput.h"
 #include "numeric/random_source.h"
+#include "numeric/stopped_run_note.h"
+#include "resources/register_all.h"
 #include "sheet/column_store.h"
+#include "support/progress_watch.h"
 #include "support/test_support.h"
 
 namespace {
@@ -80,6 +83,21 @@ TEST(LogisticPowerSimulation, RunReportsTheShareOfSignificantInteractions)
     const std::size_t line = text.find(LogisticPowerSimulation::RunLine(small));
     ASSERT_NE(line, std::string::npos);
     EXPECT_NE(text.find("<div class=\"warn\">0.250000", line), std::string::npos) << text.substr(line);
+}
+
+// The 27 runs of the command take minutes: Stop, pressed as its progress
+// appears, ends them before the first share and the report says so.
+TEST(LogisticPowerSimulation, StopEndsTheRunsWithTheStoppedNote)
+{
+    resources::RegisterAll();
+    TOutput report;
+    ProgressWatch watch(true);
+    LogisticPowerSimulation::RunAll(report);
+    EXPECT_EQ(watch.Seen().made, 1);
+    EXPECT_EQ(watch.Seen().text, "Simulation...");
+    const std::string& text = report.Text();
+    EXPECT_NE(text.find(StoppedRunNote(0, 27, "runs")), std::string::npos) << text;
+    EXPECT_EQ(text.find("<div class=\"warn\">0."), std::string::npos) << text;
 }
 
 class SheetScalingTest : public ::testing::Test {

@@ -264,7 +264,8 @@ TEST_F(BoxCountDialog, AutomaticWithoutLocalSlope)
 }
 
 // A run shows its grids' progress with Stop, keeps the dialog's buttons off
-// meanwhile, and a stopped run lists nothing and keeps the last pairs.
+// meanwhile, and a stopped run lists only the stopped note and keeps the
+// last pairs.
 TEST_F(BoxCountDialog, ProgressPerGridAndStop)
 {
     Series ramp;
@@ -293,7 +294,7 @@ TEST_F(BoxCountDialog, ProgressPerGridAndStop)
         list = Text(50031);
     });
     EXPECT_EQ(watch.Seen().made, 1);
-    EXPECT_EQ(list, "");
+    EXPECT_EQ(list, "Run stopped by the user: 0 of 1 grid offsets computed.");
     EXPECT_EQ(gBoxLogR.size(), 99u);  // the pairs of the run before
 }
 

@@ -341,6 +341,15 @@ TEST_F(D2DialogTest, CloseStopsARunAndClosesWhenIdle)
     KernelProgress::SetObserver(nullptr);
     EXPECT_EQ(refused, 1);  // the first refusal stopped the run at its next test
     EXPECT_EQ(Count(Html(), "<tr><td style=\"text-align: left;\"> 3"), 0);
+    // The cut table does not stand without a word: the note counts the
+    // dimensions whose rows it holds (the first, when its pairs were counted
+    // before the stop was seen).
+    const std::string note = "Run stopped by the user: ";
+    ASSERT_EQ(Count(Html(), note), 1);
+    const std::string said = Html().substr(Html().find(note) + note.size());
+    const int done = std::stoi(said);
+    EXPECT_EQ(said.rfind(std::to_string(done) + " of 11 dimensions computed.<br>", 0), 0u) << said;
+    EXPECT_EQ(Count(Html(), "<tr><td style=\"text-align: left;\"> 2"), done);
     EXPECT_TRUE(dialog->Idle());
     gStopRequested = 0;
     dialog->SetDeleteOnClose(false);

@@ -135,7 +135,10 @@ TEST(CoxFit, ProgressRisesThroughTheFitAndLeavesItsNumbers)
     SeedRandom(5);
     const CoxFitOutcome plain = CoxFit(d, &plainReport, o);
     std::vector<int> seen;
-    o.progress = [&seen](int percent) { seen.push_back(percent); };
+    o.progress = [&seen](int percent) {
+        seen.push_back(percent);
+        return false;
+    };
     SeedRandom(5);
     const CoxFitOutcome watched = CoxFit(d, &watchedReport, o);
     EXPECT_EQ(watched.b, plain.b);
@@ -148,6 +151,31 @@ TEST(CoxFit, ProgressRisesThroughTheFitAndLeavesItsNumbers)
     EXPECT_EQ(seen.front(), 2);  // the first of 20 passes to full steps
     EXPECT_GE(seen.back(), 99);  // the last bootstrap repetition
     EXPECT_EQ(std::count(seen.begin(), seen.end(), 40), 1 + watched.passes - 20);
+}
+
+// A progress that asks to stop ends the fit at that point of each stage:
+// no numbers, every table it opened closed, and no "not computable" line.
+TEST(CoxFit, StopEndsTheFitWherever)
+{
+    const CoxData d = CoxReferenceData({"x1", "x2", "x3", "g"});
+    for (int stopAt : {2, 40, 80, 99}) {
+        SCOPED_TRACE(stopAt);
+        TOutput report;
+        CoxFitOptions o;
+        o.detail = 1;
+        o.extended = true;
+        int calls = 0;
+        o.progress = [&](int percent) {
+            ++calls;
+            return percent >= stopAt;
+        };
+        const CoxFitOutcome fit = CoxFit(d, &report, o);
+        EXPECT_EQ(fit.failure, CoxFailure::kStopped);
+        EXPECT_FALSE(IsValidFit(fit.result));
+        EXPECT_FALSE(report.TableOpen());
+        EXPECT_EQ(report.Text().find("not computable"), std::string::npos);
+        EXPECT_GT(calls, 0);
+    }
 }
 
 TEST(CoxFit, ReportBlocksFollowTheDetailSetting)

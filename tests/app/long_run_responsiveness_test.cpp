@@ -1,0 +1,577 @@
+// Every command whose count, size or repetition setting lets it run for
+// seconds keeps the program alive: run on a workload of at least 2 s, the
+// windows are served at least every 0.5 s, and Stop pressed as its progress
+// appears ends it within 0.5 s with the report saying so. One row per
+// command; ctest runs the rows side by side.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "dimension/dimension_series.h"
+#include "numeric/TFort.h"
+#include "numeric/TOutput.h"
+#include "numeric/kernel_progress.h"
+#include "numeric/message_pump.h"
+#include "numeric/stopped_run_note.h"
+#include "platform/dialog.h"
+#include "platform/test_harness.h"
+#include "platform/window.h"
+#include "script/script_run_fixture.h"
+#include "sheet/THexdraVer6Window.h"
+
+namespace {
+
+namespace h = platform::harness;
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// Times the gaps between two services of the window system: a hidden window
+// whose 10 ms timer can only fire when the event queue is served.
+class PumpGapWatch {
+public:
+    PumpGapWatch()
+    {
+        window_.Responses().OnTimer([this](unsigned) { Tick(); });
+        window_.Create();
+        window_.SetTimer(1, 10);
+    }
+    ~PumpGapWatch() { window_.KillTimer(1); }
+
+    void Start()
+    {
+        last_ = Clock::now();
+        largest_ = 0;
+        watching_ = true;
+    }
+    // The largest gap, the one from the last service to now included.
+    double Stop()
+    {
+        Tick();
+        watching_ = false;
+        return largest_;
+    }
+
+private:
+    void Tick()
+    {
+        if (!watching_)
+            return;
+        const Clock::time_point now = Clock::now();
+        largest_ = std::max(largest_, Seconds(now - last_));
+        last_ = now;
+    }
+    platform::Window window_{nullptr, "pump watch"};
+    Clock::time_point last_;
+    double largest_ = 0;
+    bool watching_ = false;
+};
+
+// Presses Stop on the first progress dialog that appears and notes when.
+struct StopAtFirstProgress {
+    StopAtFirstProgress()
+    {
+        Pressed() = false;
+        KernelProgress::SetObserver(&Observe);
+    }
+    ~StopAtFirstProgress()
+    {
+        KernelProgress::SetObserver(nullptr);
+        gStopRequested = 0;
+    }
+    static bool& Pressed()
+    {
+        static bool pressed = false;
+        return pressed;
+    }
+    static Clock::time_point& PressedAt()
+    {
+        static Clock::time_point at;
+        return at;
+    }
+    static void Observe(KernelProgress& progress, bool finished)
+    {
+        if (finished || Pressed() || !progress.Dialog())
+            return;
+        Pressed() = true;
+        PressedAt() = Clock::now();
+        h::ClickControl(*progress.Dialog(), KernelProgress::kStopId);
+    }
+};
+
+class LongRunTest;
+
+struct LongRun {
+    const char* name;
+    // Fills the sheet and prepares the dialog or the script.
+    std::function<void(LongRunTest&)> prepare;
+    // Runs the command once (returns when it has ended).
+    std::function<void(LongRunTest&)> run;
+    // Where a command without a report writes its results (empty: the report).
+    std::function<std::string(LongRunTest&)> written = {};
+};
+
+class LongRunTest : public shelltest::ScriptRunTest, public ::testing::WithParamInterface<LongRun> {
+public:
+    using ShellTest::main;
+    using ScriptRunTest::folder;
+    void Put(long column, const std::string& name, const Series& values)
+    {
+        Store().AddColumn(values, name.c_str(), 0);
+        ASSERT_EQ(Store().GetNumColumns(), column);
+        main->Sheet()->RefreshGrid();
+    }
+    void Mark(long column) { Store().SetMarked(column, true); }
+
+    // The dialog the command opens (a new child of the main window or the sheet).
+    platform::Dialog& Open(int command)
+    {
+        auto children = [this] {
+            std::vector<platform::Window*> all = main->Children();
+            for (platform::Window* w : main->Sheet()->Children())
+                all.push_back(w);
+            return all;
+        };
+        const std::vector<platform::Window*> before = children();
+        main->SendCommand(command);
+        h::ProcessEvents();
+        for (platform::Window* w : children())
+            if (std::find(before.begin(), before.end(), w) == before.end())
+                if (auto* d = dynamic_cast<platform::Dialog*>(w))
+                    dialog = d;
+        if (!dialog)
+            throw std::runtime_error("no dialog opened by " + std::to_string(command));
+        return *dialog;
+    }
+    void Type(int id, const std::string& text)
+    {
+        h::Activate(*dialog);
+        ASSERT_TRUE(h::FocusControl(*dialog, id)) << id;
+        h::PressKey('A', platform::kControl);
+        ASSERT_TRUE(h::TypeText(*dialog, id, text)) << id;
+    }
+    void Pick(int list, int index, unsigned modifiers = 0)
+    {
+        ASSERT_TRUE(h::PickListItem(*dialog, list, index, modifiers));
+    }
+    void Press(int id) { ASSERT_TRUE(h::ClickControl(*dialog, id)) << id; }
+    void Tab(int tabs, int page) { ASSERT_TRUE(h::PickTab(*dialog, tabs, page)); }
+
+    // Script lines given as "a|b|c".
+    void SetScript(const std::string& lines)
+    {
+        std::string text = lines;
+        for (std::size_t at = text.find('|'); at != std::string::npos; at = text.find('|', at))
+            text.replace(at, 1, "\r\n");
+        script = text + "\r\n";
+    }
+    void RunScript() { ScriptRunTest::RunScript(script); }
+
+    // The nearest-neighbour page of the Lyapunov dialog: m 2, tau 1,
+    // Theiler 10, the evolution given, fit over steps 0 .. 7.
+    void RosensteinSettings(const char* evolution)
+    {
+        Pick(50303, 0);
+        Tab(50373, 1);
+        Type(50049, "2");
+        Type(50044, "1");
+        Type(50115, "10");
+        Type(50121, evolution);
+        Type(50282, "0");
+        Type(50284, "8");
+    }
+    // The D2 dialog on the first column with the dimensions given (delay
+    // empty: the run that needs one gets it itself).
+    void D2Settings(const char* first, const char* last)
+    {
+        Open(10842);
+        Pick(50171, 0);
+        Type(50384, first);
+        Type(50391, last);
+    }
+
+    const std::string& Html() { return main->Report()->Text(); }
+
+    platform::Dialog* dialog = nullptr;
+    std::string script;
+    std::string file;
+    std::string written;
+};
+
+TEST_P(LongRunTest, PumpsWhileRunningAndEndsSoonAtStop)
+{
+    h::ScriptedAsker asker;  // a question the run may ask is answered at once
+    const LongRun& row = GetParam();
+    row.prepare(*this);
+    ASSERT_FALSE(HasFatalFailure());
+
+    PumpGapWatch gaps;
+    std::size_t from = Html().size();
+    gaps.Start();
+    const Clock::time_point start = Clock::now();
+    row.run(*this);
+    const double took = Seconds(Clock::now() - start);
+    const double largestGap = gaps.Stop();
+    EXPECT_GE(took, 2.0) << "the workload should run for seconds";
+    EXPECT_LT(largestGap, 0.5) << "ran " << took << " s";
+    auto since = [&](std::size_t at) { return row.written ? row.written(*this) : Html().substr(at); };
+    EXPECT_EQ(since(from).find(kStoppedRunNoteStart), std::string::npos);
+
+    from = Html().size();
+    {
+        StopAtFirstProgress stop;
+        row.run(*this);
+        const Clock::time_point ended = Clock::now();
+        ASSERT_TRUE(StopAtFirstProgress::Pressed()) << "no progress dialog appeared";
+        EXPECT_LT(Seconds(ended - StopAtFirstProgress::PressedAt()), 0.5);
+    }
+    EXPECT_NE(since(from).find(kStoppedRunNoteStart), std::string::npos) << since(from);
+}
+
+// Whole numbers 0..9 of a logistic map: symbols for the grammar and entropies.
+Series Digits(std::size_t n)
+{
+    Series x;
+    double v = 0.3;
+    for (std::size_t i = 0; i < n; ++i) {
+        v = 3.9 * v * (1 - v);
+        x.push_back(std::floor(v * 10));
+    }
+    return x;
+}
+
+// Survival times of a proportional-hazards model in three predictors, one in
+// five censored, as time, status, x1, x2, x3.
+void PutSurvival(LongRunTest& t, std::size_t n)
+{
+    Series time, status, x1, x2, x3;
+    std::uint32_t state = 12345;
+    auto uniform = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return (static_cast<double>(state >> 8) + 0.5) / 16777216.0;
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        const double a = uniform(), b = uniform(), c = uniform();
+        x1.push_back(a);
+        x2.push_back(b);
+        x3.push_back(c);
+        time.push_back(-std::log(uniform()) / std::exp(0.8 * a - 0.5 * b));
+        status.push_back(uniform() < 0.8 ? 1 : 0);
+    }
+    t.Put(1, "time", time);
+    t.Put(2, "status", status);
+    t.Put(3, "x1", x1);
+    t.Put(4, "x2", x2);
+    t.Put(5, "x3", x3);
+}
+
+const LongRun kRuns[] = {
+    {"GrammarScript",
+     [](LongRunTest& t) {
+         t.Put(1, "x", Digits(400));
+         t.SetScript("GrammarComplexity|1|1|-1|-1|15000|2|3");
+     },
+     [](LongRunTest& t) { t.RunScript(); }},
+    {"GrammarDialog",
+     [](LongRunTest& t) {
+         t.Put(1, "x", Digits(400));
+         t.Open(11403);
+         t.Pick(50056, 0);
+         t.Type(50176, "15000");
+     },
+     [](LongRunTest& t) { t.Press(50083); }},
+    {"RecurrenceRandomSurrogates",
+     [](LongRunTest& t) {
+         t.Put(1, "x", dimtest::Henon(1000));
+         t.Open(11169);
+         t.Pick(50056, 0);
+         t.Type(50380, "700");
+     },
+     [](LongRunTest& t) { t.Press(50412); }},
+    {"SymbolicBootstraps",
+     [](LongRunTest& t) {
+         t.Put(1, "x", Digits(20000));
+         t.Open(11367);
+         t.Pick(50056, 0);
+         t.Type(50049, "2400");
+     },
+     [](LongRunTest& t) { t.Press(50378); }},
+    {"BdsMenu",
+     [](LongRunTest& t) {
+         t.Put(1, "x", dimtest::Henon(145000));
+         t.Mark(1);
+     },
+     [](LongRunTest& t) { ASSERT_TRUE(t.main->SendCommand(11388)); }},
+    {"CoxStepwiseBootstrap",
+     [](LongRunTest& t) {
+         PutSurvival(t, 400);
+         t.Open(11354);
+         t.Pick(50032, 1);  // event
+         t.Pick(50074, 0);  // time
+         for (int c : {2, 3, 4})
+             t.Pick(50037, c, platform::kControl);
+         t.Press(50084);  // stepwise
+         t.Press(50090);  // bootstrap
+         t.Type(50100, "1250");
+     },
+     [](LongRunTest& t) { t.Press(50133); }},
+    {"CoxFit",
+     [](LongRunTest& t) {
+         PutSurvival(t, 300000);
+         t.Open(11354);
+         t.Pick(50032, 1);
+         t.Pick(50074, 0);
+         for (int c : {2, 3, 4})
+             t.Pick(50037, c, platform::kControl);
+     },
+     [](LongRunTest& t) { t.Press(50133); }},
+    {"D2Dialog",
+     [](LongRunTest& t) {
+         t.Put(1, "x", dimtest::Henon(47000));
+         t.D2Settings("2", "10");
+         t.Type(50393, "1");
+     },
+     [](LongRunTest& t) { t.Press(50378); }},
+    {"D2MovingWindowScript",
+     [](LongRunTest& t) {
+         t.Put(1, "x", dimtest::Henon(1600));
+         t.SetScript("D2MovingWindow|1|2|4|1000|1");
+     },
+     [](LongRunTest& t) { t.RunScript(); }},
+    {"RosensteinScript",
+     [](LongRunTest& t) {
+         t.Put(1, "x", dimtest::Henon(3000));
+         t.SetScript("Rosenstein|1|2|1|1|10|12|1|10|1000");
+     },
+     [](LongRunTest& t) { t.RunScript(); }},
+    {"TimeLagMutualInformation",
+     [](LongRunTest& t) {
+         t.Put(1, "x", dimtest::Henon(200000));
+         t.Open(11191);
+         t.Pick(50056, 0);
+         t.Type(50044, "100");
+     },
+     [](LongRunTest& t) { t.Press(50378); }},
+    {"TimeLagCorrelationIntegral",
+     [](LongRunTest& t) {
+         t.Put(1, "x", dimtest::Henon(12000));
+         t.Open(11191);
+         t.Pick(50056, 0);
+         t.Tab(50373, 2);
+         t.Type(50044, "80");
+         t.Type(50073, "2");
+     },
+     [](LongRunTest& t) { t.Press(50378); }},
+    {"GrammarPointwise",
+     [](LongRunTest& t) {
+         t.Put(1, "x", Digits(20000));
+         t.Open(11403);
+         t.Pick(50056, 0);
+         t.Type(50176, "3");
+         t.Type(50031, "100");
+         t.Type(50078, "1");
+     },
+     [](LongRunTest& t) { t.Press(50112); }},
+    {"RecurrenceFtSurrogates",
+     [](LongRunTest& t) {
+         t.Put(1, "x", dimtest::Henon(1000));
+         t.Open(11169);
+         t.Pick(50056, 0);
+         t.Type(50380, "700");
+     },
+     [](LongRunTest& t) { t.Press(50413); }},
+    {"RecurrenceWhole",
+     [](LongRunTest& t) {
+         t.Put(1, "x", dimtest::Henon(40000));
+         t.Open(11169);
+         t.Pick(50056, 0);
+         t.Press(50239);  // no plot bitmap, so no file question
+     },
+     [](LongRunTest& t) { t.Press(50378); }},
+    {"RecurrenceScript",
+     [](LongRunTest& t) {
+         t.Put(1, "x", dimtest::Henon(40000));
+         t.SetScript("Recurrence-Plot Kennwerte|1|1|-1|1|1|3|0.05");
+     },
+     [](LongRunTest& t) { t.RunScript(); }},
+    {"RecurrencePointwise",
+     [](LongRunTest& t) {
+         t.Put(1, "x", dimtest::Henon(7000));
+         t.Open(11169);
+         t.Pick(50056, 0);
+         t.Type(50031, "300");
+         t.Type(50078, "1");
+     },
+     [](LongRunTest& t) { t.Press(50112); }},
+    {"SymbolicSurrogates",
+     [](LongRunTest& t) {
+         t.Put(1, "x", Digits(20000));
+         t.Open(11367);
+         t.Pick(50056, 0);
+         t.Type(50049, "400");
+     },
+     [](LongRunTest& t) { t.Press(50382); }},
+    {"SymbolicPointwise",
+     [](LongRunTest& t) {
+         t.Put(1, "x", Digits(550000));
+         t.Open(11367);
+         t.Pick(50056, 0);
+         t.Type(50031, "64");
+         t.Type(50078, "1");
+     },
+     [](LongRunTest& t) { t.Press(50112); }},
+    {"BdsMovingWindowScript",
+     [](LongRunTest& t) {
+         t.Put(1, "x", dimtest::Henon(6000));
+         t.SetScript("BDS-MovingWindow|1|1|3|1500");
+     },
+     [](LongRunTest& t) { t.RunScript(); }},
+    {"SmoothingScript",
+     [](LongRunTest& t) {
+         t.Put(1, "x", dimtest::Henon(200000));
+         t.SetScript("Smoothing|1|450");
+     },
+     [](LongRunTest& t) { t.RunScript(); }},
+    {"PermutationEntropyWindowScript",
+     [](LongRunTest& t) {
+         t.Put(1, "x", dimtest::Henon(100000));
+         t.SetScript("HPermutationGleitfenster|1|4|500|-1|0");
+     },
+     [](LongRunTest& t) { t.RunScript(); }},
+    {"PatternEntropyWindowScript",
+     [](LongRunTest& t) {
+         t.Put(1, "x", dimtest::Henon(120000));
+         t.SetScript("TalmoEntropieGleitfenster|1|4|500|-1|0|0|1");
+     },
+     [](LongRunTest& t) { t.RunScript(); }},
+    {"BoxCounting",
+     [](LongRunTest& t) {
+         const Series x = dimtest::Henon(200000);
+         t.file = t.folder + "/henon.dat";
+         std::ofstream out(t.file);
+         out.precision(17);
+         for (double v : x)
+             out << v << "\n";
+     },
+     [](LongRunTest& t) {
+         h::DialogScript script([&t](platform::Dialog& d) {
+             if (d.GetResourceId() != 50377)
+                 return;
+             d.SetDlgItemText(50381, t.file);
+             d.SetDlgItemText(50391, "2");
+             d.SetDlgItemText(50393, "1");
+             d.SetDlgItemText(50394, "1");
+             d.SetDlgItemText(50398, "40");
+             h::ClickControl(d, 50378);
+             t.written = h::ControlText(d, 50031);
+             d.CmOk();
+         });
+         t.main->SendCommand(11144);
+     },
+     [](LongRunTest& t) { return t.written; }},
+    {"LyapunovRosenstein",
+     [](LongRunTest& t) {
+         t.Put(1, "x", dimtest::Henon(300000));
+         t.Open(11189);
+         t.RosensteinSettings("8000");
+     },
+     [](LongRunTest& t) { t.Press(50231); }},
+    {"LyapunovMovingWindow",
+     [](LongRunTest& t) {
+         t.Put(1, "x", dimtest::Henon(34000));
+         t.Open(11189);
+         t.RosensteinSettings("20");
+         t.Type(50092, "1000");
+         t.Type(50101, "2");
+     },
+     [](LongRunTest& t) { t.Press(50201); }},
+    {"D2TestTimeLag",
+     [](LongRunTest& t) {
+         t.Put(1, "x", dimtest::Henon(5000));
+         t.D2Settings("2", "5");
+         t.Tab(50373, 2);
+         t.Type(50198, "110");
+     },
+     [](LongRunTest& t) { t.Press(50155); }},
+    {"D2RandomSurrogates",
+     [](LongRunTest& t) {
+         t.Put(1, "x", dimtest::Henon(5000));
+         t.D2Settings("2", "5");
+         t.Tab(50373, 2);
+         t.Type(50198, "80");
+     },
+     [](LongRunTest& t) { t.Press(50184); }},
+    {"KQ7",
+     [](LongRunTest& t) {
+         t.Put(1, "x", dimtest::Henon(28000));
+         t.D2Settings("2", "5");
+         t.Type(50393, "1");
+         t.Press(50378);  // KQ7 takes its regions from a D2 run
+         t.Tab(50373, 1);
+         t.Type(50360, "1");
+     },
+     [](LongRunTest& t) { t.Press(50149); }},
+    {"MultipleRegressionBootstrap",
+     [](LongRunTest& t) {
+         PutSurvival(t, 20000);
+         t.Open(11302);
+         t.Pick(50032, 0);
+         for (int c : {2, 3, 4})
+             t.Pick(50037, c, platform::kControl);
+         t.Press(50099);  // forward
+         t.Press(50066);  // bootstrap
+         t.Type(50073, "500");
+     },
+     [](LongRunTest& t) { t.Press(50376); }},
+    {"LogisticBootstrap",
+     [](LongRunTest& t) { PutSurvival(t, 2000); },
+     [](LongRunTest& t) {
+         t.Open(11345);
+         t.Pick(50032, 1, platform::kControl);
+         for (int c : {2, 3, 4})
+             t.Pick(50037, c, platform::kControl);
+         t.Press(50072);  // stepwise
+         t.Press(50077);  // bootstrap
+         t.Type(50085, "130");
+         t.Press(platform::IDOK);
+     }},
+    {"RocMenu",
+     [](LongRunTest& t) { PutSurvival(t, 40000); },
+     [](LongRunTest& t) {
+         h::DialogScript answer([](platform::Dialog& d) {
+             if (d.GetResourceId() != 50026)
+                 return;
+             h::PickListItem(d, 50032, 1);  // event: the status column
+             h::PickListItem(d, 50037, 2);
+             h::PickListItem(d, 50108, 3);
+             h::ClickControl(d, platform::IDOK);
+         });
+         ASSERT_TRUE(t.main->SendCommand(11363));
+     }},
+    {"AutocorrelationMenu",
+     [](LongRunTest& t) {
+         // One column takes well under a second: ten of them.
+         for (long c = 1; c <= 10; ++c) {
+             t.Put(c, "x" + std::to_string(c), dimtest::Henon(500000 - c));
+             t.Mark(c);
+         }
+     },
+     [](LongRunTest& t) { ASSERT_TRUE(t.main->SendCommand(11164)); }},
+};
+
+void PrintTo(const LongRun& run, std::ostream* out) { *out << run.name; }
+
+INSTANTIATE_TEST_SUITE_P(Commands, LongRunTest, ::testing::ValuesIn(kRuns),
+                         [](const ::testing::TestParamInfo<LongRun>& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -215,6 +215,18 @@ bool TypeText(Window& window, int id, const std::string& text)
     return true;
 }
 
+bool ReplaceText(Window& dialog, int id, const std::string& text)
+{
+    Activate(dialog);
+    if (!FocusControl(dialog, id))
+        return false;
+    PressKey('A', kControl);
+    if (!text.empty())
+        return TypeText(dialog, id, text);
+    PressKey(VK_DELETE);
+    return true;
+}
+
 bool PickListItem(Window& window, int id, int index, unsigned modifiers, bool doubleClick)
 {
     auto* l = qobject_cast<QListWidget*>(ControlOf(window, id));

@@ -73,6 +73,10 @@ bool IsActive(Window& topLevel);
 bool ClickControl(Window& window, int id);
 // Types text into the edit or combo box with this id, key by key.
 bool TypeText(Window& window, int id, const std::string& text);
+// Replaces the text of the edit with this id in a dialog as the user does:
+// activates the dialog, focuses the edit, selects all (Ctrl+A) and types
+// text over it (Delete when text is empty).
+bool ReplaceText(Window& dialog, int id, const std::string& text);
 // Clicks (or double-clicks) item index of the list box with this id, with
 // modifiers kShift / kControl held.
 bool PickListItem(Window& window, int id, int index, unsigned modifiers = 0, bool doubleClick = false);

@@ -465,8 +465,8 @@ WorkSheetReadStatus WorkSheetReader::ReadInOnePass(std::FILE* file, unsigned lon
     return std::ferror(file) ? WorkSheetReadStatus::CannotOpen : builder.Finish();
 }
 
-// Cuts the data after the names row into pieces, one per worker thread,
-// and looks at each once: its line ends give every piece its first row.
+// Cuts the data after the names row into pieces, a few for each worker
+// thread, and looks at each once: its line ends give every piece its first row.
 // When the file keeps the shape of its first lines (no row wider than the
 // widest of them) and fills at least every other of those cells, the
 // columns are made ready for all rows and the workers parse their pieces

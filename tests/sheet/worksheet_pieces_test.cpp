@@ -143,6 +143,38 @@ TEST_F(WorkSheetPieces, ReaderGivesTheOnePassTableForAnyNumberOfPieces)
     }
 }
 
+// A reader told to make the cells the file leaves empty missing gives the
+// table of one pass with its NaN cells missing, and columns as long, on
+// every path: one pass, columns made ready for every row, and the pieces'
+// own columns joined (a sparse file).
+TEST_F(WorkSheetPieces, CellsTheFileLeavesEmptyCanBeReadAsMissing)
+{
+    std::string sparse = "a\tb\tc\r\n";
+    for (int row = 0; row < 30000; ++row)
+        sparse += row % 7 == 0 ? "1,5\t \t2\r\n" : row % 3 == 0 ? "\t\t7\n" : "4\r\n";
+    const struct {
+        const char* what;
+        std::string text;
+    } files[] = {{"ragged", RaggedText(true)}, {"regular", RegularText()}, {"sparse", sparse}};
+    for (const auto& file : files) {
+        const std::string path = Write("missing.dat", file.text);
+        WorkSheetTable reference;
+        SetWorkSheetParallelismForTesting(Pieces(1));
+        ASSERT_EQ(WorkSheetReader(0, 0).Read(path, reference, nullptr), WorkSheetReadStatus::Ok) << file.what;
+        for (Series& column : reference.columns)
+            for (double& cell : column)
+                cell = std::isnan(cell) ? kMissingValue : cell;
+        for (unsigned blocks : {1u, 3u, 8u}) {
+            SetWorkSheetParallelismForTesting(Pieces(blocks));
+            WorkSheetReader reader(0, 0);
+            reader.SetEmptyCell(kMissingValue);
+            WorkSheetTable missing;
+            ASSERT_EQ(reader.Read(path, missing, nullptr), WorkSheetReadStatus::Ok) << file.what;
+            ExpectSameTable(reference, missing, std::string(file.what) + ", " + std::to_string(blocks) + " threads");
+        }
+    }
+}
+
 // A file of every kind of field, read the plain way: CR dropped everywhere
 // (a line ends at LF), lines split at TAB, each field's first 200 bytes read
 // by strtod with the comma made a point; empty leaves the cell, a blank or a

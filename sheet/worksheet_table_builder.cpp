@@ -116,7 +116,8 @@ WorkSheetReadStatus WorkSheetTableBuilder<Cells>::Feed(const unsigned char* byte
             std::size_t end;
             while (separators.Next(end)) {
                 // A plain field reaches up to the first separator after its start.
-                if (ReadPlainNumberField(bytes + i, count - i, plainValue_) == 0)
+                if (!(count - i >= 32 && ReadShortNumberField(bytes + i, end - i, plainValue_)) &&
+                    ReadPlainNumberField(bytes + i, count - i, plainValue_) == 0)
                     break;
                 // Such a field ends in CR only before LF (checked above), and
                 // both end the row: the LF is the next separator.

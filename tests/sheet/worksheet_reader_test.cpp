@@ -305,7 +305,7 @@ TEST(WorkSheetNumber, PlainFieldsReadAsStrtodReadsThem)
 {
     std::mt19937_64 rng(46);
     const char* ends[] = {"\t", "\n", "\r\n", "\t", "\n", "\r\n", "\r", "\r7", ":", "/", "x", " ", ",5", "-", "\xFA", "\xFF", ""};
-    int taken = 0;
+    int taken = 0, takenShort = 0;
     for (int i = 0; i < 400000; ++i) {
         std::string field = rng() % 2 ? "-" : "";
         const int whole = static_cast<int>(rng() % 12), decimals = static_cast<int>(rng() % 12);
@@ -323,6 +323,18 @@ TEST(WorkSheetNumber, PlainFieldsReadAsStrtodReadsThem)
         const std::size_t length =
             ReadPlainNumberField(reinterpret_cast<const unsigned char*>(line.data()), line.size(), got);
         ASSERT_EQ(length, PlainFieldLength(line)) << line;
+        // Told where the field ends, the short form gives the same double,
+        // or leaves the field to the full reading.
+        const std::size_t end = line.find_first_of("\t\n\r");
+        if (end != std::string::npos) {
+            std::string padded = line + std::string(32, '7');
+            double shortValue = -1;
+            if (ReadShortNumberField(reinterpret_cast<const unsigned char*>(padded.data()), end, shortValue)) {
+                ++takenShort;
+                ASSERT_EQ(length, end) << line;
+                ASSERT_EQ(std::memcmp(&shortValue, &got, sizeof got), 0) << line;
+            }
+        }
         if (length == 0)
             continue;
         ++taken;
@@ -332,6 +344,7 @@ TEST(WorkSheetNumber, PlainFieldsReadAsStrtodReadsThem)
         ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0) << c << ": " << got << " instead of " << want;
     }
     EXPECT_GT(taken, 100000);
+    EXPECT_GT(takenShort, 50000);
     struct Case {
         const char* text;
         std::size_t length;  // 0: left to the general parse

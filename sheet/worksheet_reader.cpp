@@ -18,6 +18,7 @@
 #include "platform/huge_pages.h"
 #include "sheet/RowWiseColumns.h"
 #include "sheet/memory_budget.h"
+#include "sheet/separator_counts.h"
 #include "sheet/sheet_progress.h"
 #include "sheet/utf8_text.h"
 #include "sheet/worksheet_parallelism.h"
@@ -30,45 +31,6 @@ constexpr std::size_t kChunk = 1 << 18;
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
-
-inline unsigned char IsSeparator(unsigned char b) { return (b == '\t') | (b == '\n') | (b == '\r'); }
-
-// Adds the line ends of bytes to lineEnds and the fields that hold anything
-// (a byte other than TAB, LF and CR after one of them) to filledFields;
-// afterSeparator carries over from the bytes before. Up to 255 counts are
-// kept in bytes, 16 side by side, a loop the compiler turns into vector
-// instructions: this pass over the whole file costs little beside the parse.
-void CountLinesAndFields(const unsigned char* bytes, std::size_t count, bool& afterSeparator, std::size_t& lineEnds,
-                         std::size_t& filledFields)
-{
-    constexpr std::size_t kLanes = 16;
-    constexpr std::size_t kBlock = 255 * kLanes;
-    if (count == 0)
-        return;
-    filledFields += afterSeparator && !IsSeparator(bytes[0]);
-    lineEnds += bytes[0] == '\n';
-    std::size_t i = 1;
-    while (count - i >= kLanes) {
-        unsigned char lines[kLanes] = {};
-        unsigned char fields[kLanes] = {};
-        const std::size_t end = i + std::min(kBlock, (count - i) / kLanes * kLanes);
-        for (; i < end; i += kLanes) {
-            for (std::size_t k = 0; k < kLanes; ++k) {
-                lines[k] += bytes[i + k] == '\n';
-                fields[k] += IsSeparator(bytes[i + k - 1]) & (IsSeparator(bytes[i + k]) ^ 1);
-            }
-        }
-        for (std::size_t k = 0; k < kLanes; ++k) {
-            lineEnds += lines[k];
-            filledFields += fields[k];
-        }
-    }
-    for (; i < count; ++i) {
-        lineEnds += bytes[i] == '\n';
-        filledFields += IsSeparator(bytes[i - 1]) && !IsSeparator(bytes[i]);
-    }
-    afterSeparator = IsSeparator(bytes[count - 1]);
-}
 
 // One piece of a file for a worker thread: where it lies, what a first
 // look at its bytes found, and (read the general way) its own columns.

@@ -14,6 +14,7 @@
 
 #include "numeric/missing_value.h"
 #include "numeric/text_encoding.h"
+#include "sheet/separator_counts.h"
 #include "sheet/worksheet_reader.h"
 #include "sheet_file_fixture.h"
 
@@ -139,6 +140,45 @@ TEST_F(WorkSheetPieces, ReaderGivesTheOnePassTableForAnyNumberOfPieces)
                                         std::to_string(readBytes) + " bytes a read");
                 }
             }
+        }
+    }
+}
+
+// The first look at a piece counts its line ends and the fields that hold
+// anything as a walk over its bytes one by one does, however the bytes are
+// cut into calls (runs longer than the counters' byte lanes hold included).
+TEST(WorkSheetSurvey, CountsLinesAndFilledFieldsAsAWalkByteByByte)
+{
+    std::mt19937 rng(29);
+    const char alphabet[] = {'\t', '\n', '\r', '1', ',', 'a', '\t', '\n'};
+    std::vector<std::string> texts = {"", "\n", "1", std::string(10000, '\n'), std::string(10000, '7'),
+                                      std::string(9000, '\t') + "5"};
+    for (std::string pairs; pairs.size() < 9000;)
+        texts.push_back(pairs += "1\t");
+    for (int k = 0; k < 40; ++k) {
+        std::string text(rng() % 6000, ' ');
+        for (char& c : text)
+            c = alphabet[rng() % (k % 2 ? 8 : 3)];
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        std::size_t wantLines = 0, wantFields = 0;
+        bool after = true;
+        for (unsigned char b : text) {
+            const bool separator = b == '\t' || b == '\n' || b == '\r';
+            wantLines += b == '\n';
+            wantFields += after && !separator;
+            after = separator;
+        }
+        for (std::size_t cut : {std::size_t(1), std::size_t(15), std::size_t(17), std::size_t(4093), text.size() + 1}) {
+            std::size_t lines = 0, fields = 0;
+            bool afterSeparator = true;
+            for (std::size_t at = 0; at < text.size(); at += cut)
+                CountLinesAndFields(reinterpret_cast<const unsigned char*>(text.data()) + at,
+                                    std::min(cut, text.size() - at), afterSeparator, lines, fields);
+            EXPECT_EQ(lines, wantLines) << text.size() << " bytes in calls of " << cut;
+            EXPECT_EQ(fields, wantFields) << text.size() << " bytes in calls of " << cut;
+            EXPECT_EQ(afterSeparator, after) << text.size() << " bytes in calls of " << cut;
         }
     }
 }

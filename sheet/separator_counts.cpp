@@ -12,11 +12,12 @@ inline bool IsSeparator(unsigned char b) { return b == '\t' || b == '\n' || b ==
 
 }  // namespace
 
-void CountLinesAndFields(const unsigned char* bytes, std::size_t count, bool& afterSeparator, std::size_t& lineEnds,
+bool CountLinesAndFields(const unsigned char* bytes, std::size_t count, bool& afterSeparator, std::size_t& lineEnds,
                          std::size_t& filledFields)
 {
     std::size_t i = 0;
     bool after = afterSeparator;
+    unsigned char highBits = 0;
 #if defined(__SSE2__)
     // 16 bytes side by side, each load compared once: a byte's separator
     // flag, shifted one lane up, is the next byte's "after a separator".
@@ -27,6 +28,7 @@ void CountLinesAndFields(const unsigned char* bytes, std::size_t count, bool& af
         const __m128i carriageReturn = _mm_set1_epi8('\r');
         const __m128i zero = _mm_setzero_si128();
         __m128i before = _mm_set1_epi8(after ? -1 : 0);  // its top lane: the byte before
+        __m128i anyByte = zero;
         while (count - i >= 16) {
             __m128i lines = zero, fields = zero;
             const std::size_t end = i + std::min<std::size_t>(255 * 16, (count - i) / 16 * 16);
@@ -36,6 +38,7 @@ void CountLinesAndFields(const unsigned char* bytes, std::size_t count, bool& af
                 const __m128i separator = _mm_or_si128(
                     _mm_or_si128(_mm_cmpeq_epi8(v, tab), isLineFeed), _mm_cmpeq_epi8(v, carriageReturn));
                 const __m128i previous = _mm_or_si128(_mm_slli_si128(separator, 1), _mm_srli_si128(before, 15));
+                anyByte = _mm_or_si128(anyByte, v);
                 lines = _mm_sub_epi8(lines, isLineFeed);
                 fields = _mm_sub_epi8(fields, _mm_andnot_si128(separator, previous));
                 before = separator;
@@ -46,6 +49,7 @@ void CountLinesAndFields(const unsigned char* bytes, std::size_t count, bool& af
             filledFields += static_cast<std::size_t>(_mm_cvtsi128_si32(fieldSums) + _mm_extract_epi16(fieldSums, 4));
         }
         after = IsSeparator(bytes[i - 1]);
+        highBits = _mm_movemask_epi8(anyByte) != 0 ? 0x80 : 0;
     }
 #endif
     for (; i < count; ++i) {
@@ -53,6 +57,8 @@ void CountLinesAndFields(const unsigned char* bytes, std::size_t count, bool& af
         lineEnds += bytes[i] == '\n';
         filledFields += after && !separator;
         after = separator;
+        highBits |= bytes[i];
     }
     afterSeparator = after;
+    return highBits < 0x80;
 }

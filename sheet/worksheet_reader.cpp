@@ -51,14 +51,16 @@ struct FilePiece {
 
     void Survey(const unsigned char* bytes, std::size_t count)
     {
-        encoding.Feed(bytes, count);
         const auto* end = bytes + count;
         if (!firstLineSeen) {
             const auto* lineEnd = static_cast<const unsigned char*>(std::memchr(bytes, '\n', count));
             firstLineFields += static_cast<std::size_t>(std::count(bytes, lineEnd ? lineEnd : end, '\t'));
             firstLineSeen = lineEnd != nullptr;
         }
-        CountLinesAndFields(bytes, count, afterSeparator, lineEnds, filledFields);
+        if (CountLinesAndFields(bytes, count, afterSeparator, lineEnds, filledFields))
+            encoding.FeedAscii(count);
+        else
+            encoding.Feed(bytes, count);
         const auto* last = static_cast<const unsigned char*>(memrchr(bytes, '\n', count));
         if (last) {
             contentAfterLastLineEnd = false;

@@ -150,7 +150,7 @@ TEST_F(WorkSheetPieces, ReaderGivesTheOnePassTableForAnyNumberOfPieces)
 TEST(WorkSheetSurvey, CountsLinesAndFilledFieldsAsAWalkByteByByte)
 {
     std::mt19937 rng(29);
-    const char alphabet[] = {'\t', '\n', '\r', '1', ',', 'a', '\t', '\n'};
+    const char alphabet[] = {'\t', '\n', '\r', '1', ',', 'a', '\t', '\n', '\xF6'};
     std::vector<std::string> texts = {"", "\n", "1", std::string(10000, '\n'), std::string(10000, '7'),
                                       std::string(9000, '\t') + "5"};
     for (std::string pairs; pairs.size() < 9000;)
@@ -158,13 +158,17 @@ TEST(WorkSheetSurvey, CountsLinesAndFilledFieldsAsAWalkByteByByte)
     for (int k = 0; k < 40; ++k) {
         std::string text(rng() % 6000, ' ');
         for (char& c : text)
-            c = alphabet[rng() % (k % 2 ? 8 : 3)];
+            c = alphabet[rng() % (k % 4 == 3 ? 9 : k % 2 ? 8 : 3)];
+        if (k % 8 == 7)
+            text.back() = '\x80';  // past the last block of sixteen
         texts.push_back(text);
     }
     for (const std::string& text : texts) {
         std::size_t wantLines = 0, wantFields = 0;
         bool after = true;
+        bool ascii = true;
         for (unsigned char b : text) {
+            ascii = ascii && b < 0x80;
             const bool separator = b == '\t' || b == '\n' || b == '\r';
             wantLines += b == '\n';
             wantFields += after && !separator;
@@ -173,9 +177,12 @@ TEST(WorkSheetSurvey, CountsLinesAndFilledFieldsAsAWalkByteByByte)
         for (std::size_t cut : {std::size_t(1), std::size_t(15), std::size_t(17), std::size_t(4093), text.size() + 1}) {
             std::size_t lines = 0, fields = 0;
             bool afterSeparator = true;
+            bool allAscii = true;
             for (std::size_t at = 0; at < text.size(); at += cut)
-                CountLinesAndFields(reinterpret_cast<const unsigned char*>(text.data()) + at,
-                                    std::min(cut, text.size() - at), afterSeparator, lines, fields);
+                allAscii = CountLinesAndFields(reinterpret_cast<const unsigned char*>(text.data()) + at,
+                                               std::min(cut, text.size() - at), afterSeparator, lines, fields) &&
+                           allAscii;
+            EXPECT_EQ(allAscii, ascii) << text.size() << " bytes in calls of " << cut;
             EXPECT_EQ(lines, wantLines) << text.size() << " bytes in calls of " << cut;
             EXPECT_EQ(fields, wantFields) << text.size() << " bytes in calls of " << cut;
             EXPECT_EQ(afterSeparator, after) << text.size() << " bytes in calls of " << cut;
@@ -549,6 +556,8 @@ TEST(TextFileEncodingPieces, AnswerDoesNotDependOnHowTheBytesArrive)
         {ascii + "\xF6" + ascii, false},          // Windows-1252
         {"\xEF\xBB\xBF" + ascii + "\xF6", true},  // a byte-order mark decides
         {ascii + "\xED\xA0\x80", false},          // a surrogate
+        {ascii + "\xC3" + ascii + "\xB6" + ascii, false},  // a character cut short by ASCII
+        {"\xEF\xBB" + ascii + ascii, false},      // the start of a byte-order mark only
     };
     for (const auto& c : cases) {
         for (std::size_t piece : {1u, 3u, 8u, 1000u}) {
@@ -556,6 +565,17 @@ TEST(TextFileEncodingPieces, AnswerDoesNotDependOnHowTheBytesArrive)
             for (std::size_t at = 0; at < c.bytes.size(); at += piece)
                 encoding.Feed(std::string_view(c.bytes).substr(at, piece));
             EXPECT_EQ(encoding.IsUtf8(), c.utf8) << piece << " " << c.bytes.substr(100);
+        }
+        // ASCII bytes said to be ASCII without being looked at.
+        for (std::size_t at = 0; at + 100 <= c.bytes.size(); ++at) {
+            if (std::any_of(c.bytes.begin() + at, c.bytes.begin() + at + 100,
+                            [](char b) { return static_cast<unsigned char>(b) >= 0x80; }))
+                continue;
+            TextFileEncoding told;
+            told.Feed(std::string_view(c.bytes).substr(0, at));
+            told.FeedAscii(100);
+            told.Feed(std::string_view(c.bytes).substr(at + 100));
+            EXPECT_EQ(told.IsUtf8(), c.utf8) << "ASCII from " << at << " " << c.bytes.substr(100);
         }
         // Looked at apart, split after any ASCII byte, and joined in order.
         for (std::size_t at = 1; at < c.bytes.size(); ++at) {

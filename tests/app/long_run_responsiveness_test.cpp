@@ -213,6 +213,17 @@ public:
     }
     std::string ScaledText(long base, int power = 1) const { return std::to_string(Scaled(base, power)); }
 
+    // The series generator's model at index of its list, run with the
+    // fields given (edit id, text).
+    void Generate(int model, const std::vector<std::pair<int, std::string>>& fields)
+    {
+        Open(11259);
+        Pick(50056, model);
+        for (const auto& [id, text] : fields)
+            Type(id, text);
+        Press(platform::IDOK);
+    }
+
     // The program started anew for a larger workload.
     void Restart()
     {
@@ -614,6 +625,13 @@ const LongRun kRuns[] = {
          t.Type(50068, "0.2");
      },
      [](LongRunTest& t) { t.Press(50201); }},
+    {"GeneratorRoessler", [](LongRunTest&) {},
+     [](LongRunTest& t) { t.Generate(8, {{50384, "100000"}, {50406, t.ScaledText(250000000)}}); }},
+    {"GeneratorVerhulstSweep", [](LongRunTest&) {},
+     [](LongRunTest& t) {
+         t.Generate(13, {{50383, "3.5"}, {50031, "4"}, {50036, "0.0005"}, {50044, "20"}, {50049, "5"},
+                         {50384, t.ScaledText(260)}, {50406, "100"}});
+     }},
 };
 
 void PrintTo(const LongRun& run, std::ostream* out) { *out << run.name; }

@@ -118,7 +118,9 @@ TEST_F(GeneratorDialogTest, AStoppedSweepKeepsTheCompletedRValues)
     const std::size_t at = text.find(kStoppedRunNoteStart);
     ASSERT_NE(at, std::string::npos);
     const long long done = std::stoll(text.substr(at + std::string(kStoppedRunNoteStart).size()));
-    EXPECT_NE(text.find(StoppedRunText(done, 500, "r values")), std::string::npos) << text;
+    // r from 3.5 by 0.001 while below 4: the sum of the steps stays a hair
+    // below 4 at the 501st value.
+    EXPECT_NE(text.find(StoppedRunText(done, 501, "r values")), std::string::npos) << text;
     EXPECT_GE(done, 245);
     EXPECT_LE(done, 255);
     for (std::size_t k = 2; k < got.size(); ++k)

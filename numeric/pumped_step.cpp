@@ -33,7 +33,7 @@ public:
 
     // Runs step on the worker and pumps until it has ended; false (without
     // running it) when the worker is busy or this is the worker itself.
-    bool Run(const std::function<void()>& step)
+    bool Run(const std::function<void()>& step, const std::function<void()>& whileWaiting)
     {
         if (onWorker_)
             return false;
@@ -51,6 +51,8 @@ public:
                 break;
             lock.unlock();
             PumpMessages();
+            if (whileWaiting)
+                whileWaiting();
             lock.lock();
         }
         step_ = nullptr;
@@ -102,8 +104,8 @@ thread_local bool StepWorker::onWorker_ = false;
 
 }  // namespace
 
-void RunPumpedStep(const std::function<void()>& step)
+void RunPumpedStep(const std::function<void()>& step, const std::function<void()>& whileWaiting)
 {
-    if (!StepWorker::Instance().Run(step))
+    if (!StepWorker::Instance().Run(step, whileWaiting))
         step();
 }

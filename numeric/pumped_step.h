@@ -11,7 +11,9 @@
 #include <cstddef>
 #include <functional>
 
-void RunPumpedStep(const std::function<void()>& step);
+// whileWaiting, when given, runs on the calling thread after each pump
+// (to move a progress bar, or to pass a Stop on to the step).
+void RunPumpedStep(const std::function<void()>& step, const std::function<void()>& whileWaiting = {});
 
 // Work of fewer elements than this ends too soon to be worth a hand-over.
 inline constexpr std::size_t kPumpedStepElements = 1 << 15;

@@ -128,6 +128,7 @@ class LongRunTest : public shelltest::ScriptRunTest, public ::testing::WithParam
 public:
     using ShellTest::main;
     using ScriptRunTest::folder;
+    using ScriptRunTest::Store;
     void Put(long column, const std::string& name, const Series& values)
     {
         Store().AddColumn(values, name.c_str(), 0);
@@ -632,6 +633,21 @@ const LongRun kRuns[] = {
          t.Generate(13, {{50383, "3.5"}, {50031, "4"}, {50036, "0.0005"}, {50044, "20"}, {50049, "5"},
                          {50384, t.ScaledText(260)}, {50406, "100"}});
      }},
+    {"MdsScript",
+     [](LongRunTest& t) {
+         // Distances of n points on a circle, with a little noise: an n x n matrix.
+         const long n = t.Scaled(1560, 3);
+         for (long j = 0; j < n; ++j) {
+             Series column(static_cast<std::size_t>(n));
+             for (long i = 0; i < n; ++i)
+                 column[static_cast<std::size_t>(i)] =
+                     std::fabs(std::sin(0.001 * (i - j) * 3.14159)) + 0.001 * ((i * 7 + j * 13) % 10);
+             t.Store().AddColumn(column, ("d" + std::to_string(j + 1)).c_str(), 0);
+         }
+         t.main->Sheet()->RefreshGrid();
+         t.SetScript("MDS|3|0|1|1|0|2|2|1|30|0|0|0|0|1|0.001|0.005");
+     },
+     [](LongRunTest& t) { t.RunScript(); }},
 };
 
 void PrintTo(const LongRun& run, std::ostream* out) { *out << run.name; }

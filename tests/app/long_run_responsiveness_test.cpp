@@ -179,7 +179,17 @@ public:
             text.replace(at, 1, "\r\n");
         script = text + "\r\n";
     }
-    void RunScript() { ScriptRunTest::RunScript(script); }
+    // Runs the script with the run button; the run text stays unread, as
+    // reading it is no part of the run.
+    void RunScript()
+    {
+        Editor().SetText(script);
+        h::Activate(*frame);
+        h::ProcessEvents();
+        Editor().SetFocus();
+        app->ToolBar()->IdleAction();
+        EXPECT_TRUE(app->ToolBar()->PressButton(Syntax::kRunCommand));
+    }
 
     // The nearest-neighbour page of the Lyapunov dialog: m 2, tau 1,
     // Theiler 10, the evolution given, fit over steps 0 .. 7.
@@ -648,6 +658,25 @@ const LongRun kRuns[] = {
          t.SetScript("MDS|3|0|1|1|0|2|2|1|30|0|0|0|0|1|0.001|0.005");
      },
      [](LongRunTest& t) { t.RunScript(); }},
+    {"RotateScript",
+     [](LongRunTest& t) {
+         // Loadings of 75 factors, spread over the variables.
+         const long variables = t.Scaled(4000);
+         for (long j = 0; j < 75; ++j) {
+             Series column(static_cast<std::size_t>(variables));
+             for (long i = 0; i < variables; ++i)
+                 column[static_cast<std::size_t>(i)] = std::sin(0.37 * (i + 1) * (j + 1)) * 0.8;
+             t.Store().AddColumn(column, ("f" + std::to_string(j + 1)).c_str(), 0);
+         }
+         t.main->Sheet()->RefreshGrid();
+         t.SetScript("Rotate");
+     },
+     [](LongRunTest& t) {
+         // The rotated loadings of an earlier run go: the sheet holds the 75 factors.
+         while (t.Store().GetNumColumns() > 75)
+             t.Store().DeleteColumn(t.Store().GetNumColumns() - 1);  // 0-based
+         t.RunScript();
+     }},
 };
 
 void PrintTo(const LongRun& run, std::ostream* out) { *out << run.name; }

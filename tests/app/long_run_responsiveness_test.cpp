@@ -677,6 +677,16 @@ const LongRun kRuns[] = {
              t.Store().DeleteColumn(t.Store().GetNumColumns() - 1);  // 0-based
          t.RunScript();
      }},
+    {"TimeLagFixedBoxes",
+     [](LongRunTest& t) {
+         t.Put(1, "x", dimtest::Henon(100000));
+         t.Open(11191);
+         t.Pick(50056, 0);
+         t.Press(50048);  // fixed boxes
+         t.Type(50036, "2000");
+         t.Type(50044, t.ScaledText(600));
+     },
+     [](LongRunTest& t) { t.Press(50378); }},
 };
 
 void PrintTo(const LongRun& run, std::ostream* out) { *out << run.name; }

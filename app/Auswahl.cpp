@@ -4,16 +4,18 @@
 #include <cstdlib>
 #include <string>
 
+#include "numeric/setting_refusal.h"
 #include "platform/button.h"
 #include "platform/edit.h"
 #include "resources/register_all.h"
 #include "sheet/THexdraVer6Window.h"
 #include "sheet/TVariableListBox.h"
+#include "sheet/picked_columns.h"
 
 namespace {
 
 // The number typed into an edit; false when the field is empty or holds
-// no number at its start, so an unusable field defines nothing.
+// no number at its start.
 bool ReadNumber(const std::string& text, double& value)
 {
     const char* begin = text.c_str();
@@ -106,6 +108,20 @@ void Auswahl::CmReset()
 
 void Auswahl::CmStart()
 {
+    // Settings that would run on nothing or on a value never typed are
+    // refused before the sheet's marks change.
+    if (NothingPicked(*rightList_) || (leftList_->IsWindowEnabled() && NothingPicked(*leftList_, "left variable")))
+        return;
+    double value = 0;
+    const bool missingDefined = missingBox_->GetCheck() == platform::BF_CHECKED;
+    if (missingDefined && !ReadNumber(missingEdit_->GetText(), value))
+        return SayInvalidSetting(this, "missing value");
+    const double missingCode = value;
+    const bool categorize = categorizeBox_->IsWindowEnabled() && categorizeBox_->GetCheck() == platform::BF_CHECKED;
+    if (categorize && !(ReadNumber(categorizeEdit_->GetText(), value) && value > -2147483648.0 && value < 2147483648.0))
+        return SayInvalidSetting(this, categorizeBox_->GetWindowText());
+    const double classes = value;
+
     AnalysisSelection& sel = *selection_;
     // Both selections and their two end marks share the block; the left
     // list is cut where it would not fit.
@@ -128,19 +144,9 @@ void Auswahl::CmStart()
     }
     sel.Lists[at++] = -1;
 
-    double value = 0;
-    if (missingBox_->GetCheck() == platform::BF_CHECKED && ReadNumber(missingEdit_->GetText(), value)) {
-        sel.MissingCode = value;
-        sel.MissingDefined = 1;
-    } else {
-        sel.MissingCode = 0;
-        sel.MissingDefined = 0;
-    }
-    if (categorizeBox_->GetCheck() == platform::BF_CHECKED && ReadNumber(categorizeEdit_->GetText(), value) &&
-        value > -2147483648.0 && value < 2147483648.0)
-        sel.NumericOption = static_cast<int>(value);
-    else
-        sel.NumericOption = 0;
+    sel.MissingCode = missingDefined ? missingCode : 0;
+    sel.MissingDefined = missingDefined ? 1 : 0;
+    sel.NumericOption = categorize ? static_cast<int>(classes) : 0;
     for (int i = 0; i < AnalysisSelection::kOptionCount; ++i)
         sel.Options[i] = options_[i]->GetCheck() == platform::BF_CHECKED ? 1 : 0;
     owner_->SelectionDone(code_, sel.MissingDefined, sel.MissingCode, sel.Lists.data(), sel.Table);

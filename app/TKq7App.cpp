@@ -3,11 +3,11 @@
 #include "app/TKq7AboutDlg.h"
 #include "app/TMyControlBar.h"
 #include "app/TSDIDecFrame.h"
+#include "numeric/help_notice.h"
 #include "platform/messages.h"
 #include "platform/questions.h"
 
-const char* const TKq7App::kHelpNotice =
-    "The help file \"Kq7.hlp\" cannot be shown on this system. Sorry.";
+const char* const TKq7App::kHelpNotice = kHelpFileNotice;
 
 namespace {
 
@@ -90,7 +90,4 @@ void TKq7App::CmAbout()
     dialog.Execute();
 }
 
-void TKq7App::ShowHelpNotice()
-{
-    platform::MessageBox(frame_, kHelpNotice, "Help", platform::MB_OK | platform::MB_ICONINFORMATION);
-}
+void TKq7App::ShowHelpNotice() { ::ShowHelpNotice(frame_); }

@@ -20,6 +20,7 @@
 #include "platform/messages.h"
 #include "sheet/THexdraVer6Window.h"
 #include "sheet/TVariableListBox.h"
+#include "sheet/picked_columns.h"
 
 namespace {
 
@@ -76,16 +77,22 @@ long GrammDiag::ReadField(const platform::Edit* edit) const
     return std::strtol(text.c_str(), nullptr, 10);
 }
 
-int GrammDiag::PrepareData()
+int GrammDiag::PrepareData(long windowWidth)
 {
     std::string names;
     series_.clear();
-    if (!picker_->GetSelectedData(series_, nullptr, &names))
+    if (!LoadPickedColumns(*picker_, series_, nullptr, &names))
         return 0;
     const long categories = ReadField(categories_);
     const long digits = ReadField(digits_);
-    if (categories != -1 && digits != -1)
+    if (categories != -1 && digits != -1) {
+        SayInvalidSetting(this, kCategoriesOrDigits);
         return 0;
+    }
+    if (static_cast<long>(series_.size()) < windowWidth) {
+        SayInvalidSetting(this, kWindowWithinSeries);
+        return 0;
+    }
     SendCtrlEnd(*report_);
     if (categories > 99999) {
         report_->AppendStyled("<br>Transformation not performed. Number of categories is limited to 99999.<br>",
@@ -156,7 +163,7 @@ void GrammDiag::Pointwise()
         return SayInvalidSetting(this, "window width (at least 1)");
     if (step < 1)
         return SayInvalidSetting(this, "delta steps (at least 1)");
-    if (!PrepareData())
+    if (!PrepareData(width))
         return;
     const int surrogates = static_cast<int>(std::max<long>(ReadField(surrogates_), 0));
     grammar_generieren engine;

@@ -39,8 +39,10 @@ public:
     void CmGrammar();
     void CmCalculatePointwise();
     void EnableControls(int enable);
-    // 1 when the series is ready, 0 otherwise.
-    int PrepareData();
+    // 1 when the series is loaded, checked and transformed and the report
+    // section is open; 0 after saying why not. The pointwise run needs at
+    // least windowWidth values.
+    int PrepareData(long windowWidth = 0);
 
 private:
     long ReadField(const platform::Edit* edit) const;

@@ -21,6 +21,7 @@
 #include "platform/static_control.h"
 #include "sheet/THexdraVer6Window.h"
 #include "sheet/TVariableListBox.h"
+#include "sheet/picked_columns.h"
 
 namespace {
 
@@ -121,7 +122,7 @@ void MutualInformation::CmCalculate()
     RunDialogAnalysis(this, [this](bool on) { EnableControls(on); }, [this] {
         gStopRequested = 0;
         // Loaded quietly: a refused setting leaves the report as it was.
-        if (!picker_->GetSelectedData(series_, nullptr, nullptr))
+        if (!LoadPickedColumns(*picker_, series_, nullptr, nullptr))
             return;
         const int largestDelay = static_cast<int>(ReadTypedInteger(largestDelay_->GetText()));
         const int boxes = static_cast<int>(ReadTypedInteger(boxes_->GetText()));

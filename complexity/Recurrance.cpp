@@ -15,6 +15,7 @@
 #include "platform/messages.h"
 #include "sheet/THexdraVer6Window.h"
 #include "sheet/TVariableListBox.h"
+#include "sheet/picked_columns.h"
 
 namespace {
 
@@ -118,14 +119,14 @@ void Recurrance::Calculate(Run run)
     input_.clear();
     series_.clear();
     results_.clear();
-    if (!picker_->GetSelectedData(input_, nullptr, nullptr))
+    if (!LoadPickedColumns(*picker_, input_, nullptr, nullptr))
         return;
+    const long n = static_cast<long>(input_.size());
+    if (n < 32)
+        return SayInvalidSetting(this, "length of the series (at least 32 values)");
     const bool gaps = workspace_->FillMissingWithLast(input_) != 0;
     series_ = input_;
-    const long n = static_cast<long>(series_.size());
     workspace_->ZTransform(series_, -1, -1, 0, 0, 0);
-    if (n < 32)
-        return;
 
     dimensionValue_ = static_cast<int>(ReadTypedInteger(dimension_->GetText()));
     delayValue_ = static_cast<int>(ReadTypedInteger(delay_->GetText()));
@@ -146,8 +147,10 @@ void Recurrance::Calculate(Run run)
         return SayInvalidSetting(this, "window width (at least 32)");
     if (run == Run::kPointwise && step < 1)
         return SayInvalidSetting(this, "delta steps (at least 1)");
+    if (run == Run::kPointwise && width > n)
+        return SayInvalidSetting(this, kWindowWithinSeries);
     if (distance <= 1e-19)
-        return;
+        return SayInvalidSetting(this, "Distance/RR (above 0)");
     const int mode = matchRR_->GetCheck() == platform::BF_CHECKED            ? 3
                      : standardDeviation_->GetCheck() == platform::BF_CHECKED ? 2
                                                                               : 1;

@@ -16,6 +16,7 @@
 #include "platform/messages.h"
 #include "sheet/THexdraVer6Window.h"
 #include "sheet/TVariableListBox.h"
+#include "sheet/picked_columns.h"
 
 namespace {
 
@@ -161,20 +162,28 @@ bool Symbolic::Symbolise(Series& values, Series& symbols)
     return s.categories != -1 || s.digits != -1;
 }
 
-int Symbolic::Transform(int load)
+int Symbolic::Transform(int load, int windowWidth)
 {
     symbols_.clear();
     words_.clear();
-    if (load && !picker_->GetSelectedData(values_, report_, &names_))
+    if (load && !LoadPickedColumns(*picker_, values_, nullptr, &names_))
         return 0;
     if (!ReadSettings(settings_))
         return 0;
     const Settings& s = settings_;
+    if (s.categories != -1 && s.digits != -1) {
+        SayInvalidSetting(this, kCategoriesOrDigits);
+        return 0;
+    }
+    if (static_cast<long long>(values_.size()) < windowWidth) {
+        SayInvalidSetting(this, kWindowWithinSeries);
+        return 0;
+    }
     SendCtrlEnd(*report_);
+    if (load)
+        picker_->WriteLoadingLine(*report_);
     report_->Heading("Symbolic Dynamics");
     report_->AppendStyled(kCaptions[s.code], kReportSubheading);
-    if (s.categories != -1 && s.digits != -1)
-        return 0;
     if (!values_.empty()) {
         if (s.wordWidth > 1) {
             // The word codes must fit a double exactly: limits by kind and data width.
@@ -386,10 +395,13 @@ void Symbolic::Pointwise()
         return SayInvalidSetting(this, "window width (at least 1)");
     if (step < 1)
         return SayInvalidSetting(this, "delta steps (at least 1)");
-    if (!Transform(1) || !HasSymbols())
+    if (!Transform(1, width) || !HasSymbols())
         return;
     Series entropy, maximum, difference, share, window;
     const int count = static_cast<int>(symbols_.size());
+    // Words of several values leave fewer symbols than values.
+    if (count < width)
+        return SayInvalidSetting(this, kWindowWithinSeries);
     const long windows = count >= width ? (count - width) / step + 1 : 0;
     RepetitionProgress progress(this, "Symbolic Dynamics...", windows, NeedsProgress(windows, width));
     long done = 0;

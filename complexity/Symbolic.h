@@ -51,8 +51,10 @@ public:
     void CmRandomSurrogates();
     void CmCalculatePointwise();
 
-    // 1 when a symbol sequence is ready, 0 when the run is to stop.
-    int Transform(int load);
+    // Loads (load 1) and symbolises the picked series and writes the report
+    // section; 0 after saying why not. A pointwise run needs at least
+    // windowWidth values.
+    int Transform(int load, int windowWidth = 0);
     void EnableControls(int enable);
 
 private:

@@ -21,12 +21,6 @@ bool IsBlankText(const std::string& text)
     return true;
 }
 
-void SayInvalidSetting(platform::Window* owner, const std::string& what)
-{
-    platform::MessageBox(owner, "Invalid setting: " + what + ". Sorry.", "Warning",
-                         platform::MB_OK | platform::MB_ICONWARNING);
-}
-
 void RunDialogAnalysis(platform::Window* owner, const std::function<void(bool)>& enable,
                        const std::function<void()>& body)
 {

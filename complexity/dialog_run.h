@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "numeric/setting_refusal.h"
+
 namespace platform {
 class Window;
 }
@@ -15,8 +17,9 @@ long ReadTypedInteger(const std::string& text);
 double ReadTypedNumber(const std::string& text);
 bool IsBlankText(const std::string& text);
 
-// "Invalid setting: <what>. Sorry." in a warning box.
-void SayInvalidSetting(platform::Window* owner, const std::string& what);
+// Refusals that several dialogs of this folder share.
+inline constexpr const char* kCategoriesOrDigits = "number of categories and significant digits (one of them only)";
+inline constexpr const char* kWindowWithinSeries = "window width (at most the length of the series)";
 
 // Runs body while the computation marks itself busy and the dialog's
 // controls are disabled (enable(false) before, enable(true) after, also

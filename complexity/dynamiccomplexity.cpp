@@ -14,6 +14,7 @@
 #include "platform/messages.h"
 #include "sheet/THexdraVer6Window.h"
 #include "sheet/TVariableListBox.h"
+#include "sheet/picked_columns.h"
 
 namespace {
 
@@ -114,6 +115,13 @@ void dynamiccomplexity::Calculate()
     const double low = ReadTypedNumber(min_->GetText());
     const double high = ReadTypedNumber(max_->GetText());
     const double scale = Checked(dataRange_) || high - low < 1 ? -1 : high - low;
+
+    if (NothingPicked(*picker_))
+        return;
+    // Every picked series must hold a window; none is computed otherwise.
+    for (int i = 0; picker_->GetSelectedColumn(series_, i, nullptr, nullptr) == i; ++i)
+        if (static_cast<int>(series_.size()) < width)
+            return SayInvalidSetting(this, kWindowWithinSeries);
 
     std::string name;
     int index = 0;

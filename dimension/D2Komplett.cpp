@@ -19,6 +19,7 @@
 #include "numeric/kernels_moving_windows.h"
 #include "numeric/kernels_series_elements.h"
 #include "numeric/message_pump.h"
+#include "numeric/setting_refusal.h"
 #include "numeric/stopped_run_note.h"
 #include "numeric/text_encoding.h"
 #include "numeric/text_functions.h"
@@ -32,6 +33,7 @@
 #include "platform/static_control.h"
 #include "sheet/THexdraVer6Window.h"
 #include "sheet/TVariableListBox.h"
+#include "sheet/picked_columns.h"
 
 namespace {
 
@@ -226,8 +228,11 @@ int D2Komplett::ReadSettings(D2Settings& s, int quiet)
     s.fixedScalingRegion = 0;
     s.logLMin = s.logLMax = s.logLForK2 = 0;
     s.seriesCount = variables_->GetSelCount();
-    if (s.seriesCount == 0)
+    if (s.seriesCount == 0) {
+        if (!pinnedSeries_)
+            SayMissingSetting(this, "variable");
         return 0;
+    }
     auto checked = [this](int id) {
         return static_cast<platform::CheckBox*>(ChildWithId(id))->GetCheck() == platform::BF_CHECKED ? 1 : 0;
     };
@@ -337,7 +342,7 @@ int D2Komplett::ReadSettings(D2Settings& s, int quiet)
     if (pinnedSeries_) {
         series_ = *pinnedSeries_;
         names = pinnedNames_;
-    } else if (!variables_->GetSelectedData(series_, nullptr, &names)) {
+    } else if (!LoadPickedColumns(*variables_, series_, nullptr, &names)) {
         return 0;
     }
     s.seriesNames = names.substr(0, 1999);
@@ -532,7 +537,7 @@ void D2Komplett::CmCalculateMutual()
     gStopRequested = 0;
     if (pinnedSeries_)
         series_ = *pinnedSeries_;
-    else if (!variables_->GetSelectedData(series_, nullptr, nullptr))
+    else if (!LoadPickedColumns(*variables_, series_, nullptr, nullptr))
         return;
     SeriesElementKernels::FillMissingWithLast(series_);
     const int maxLag = std::min(static_cast<int>(series_.size() / 2), 100);
@@ -627,12 +632,12 @@ void D2Komplett::RunSurrogates(int runType, const char* heading)
     EnableControls(0);
     for (int k = 1; k <= runs; ++k) {
         gStopRequested = 0;
-        report_->Heading(heading);
         D2Settings s;
         if (!ReadSettings(s, 1)) {
             complete = false;
             break;
         }
+        report_->Heading(heading);
         PutText(50190, "");
         PutText(50194, "");
         FillMissing();

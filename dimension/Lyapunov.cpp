@@ -16,6 +16,7 @@
 #include "numeric/repetition_progress.h"
 #include "numeric/stopped_run_note.h"
 #include "numeric/missing_data_warning.h"
+#include "numeric/setting_refusal.h"
 #include "dimension/d2_text.h"
 #include "platform/button.h"
 #include "platform/edit.h"
@@ -25,6 +26,7 @@
 #include "platform/static_control.h"
 #include "sheet/THexdraVer6Window.h"
 #include "sheet/TVariableListBox.h"
+#include "sheet/picked_columns.h"
 
 namespace {
 
@@ -155,7 +157,7 @@ void Lyapunov::CmStop()
     gStopRequested = 1;
 }
 
-bool Lyapunov::LoadPicked() { return variables_->GetSelectedData(input_, nullptr, nullptr) != 0; }
+bool Lyapunov::LoadPicked() { return LoadPickedColumns(*variables_, input_, nullptr, nullptr); }
 
 bool Lyapunov::FillMissing() { return SeriesElementKernels::FillMissingWithLast(input_); }
 
@@ -164,21 +166,15 @@ int Lyapunov::ReadSettings(LyapunovSettings& s)
     s = LyapunovSettings();
     auto integer = [this](int id) { return ReadEditInteger(*this, id, kReadLength); };
     auto number = [this](int id) { return ReadEditNumber(*this, id, kReadLength); };
-    // A zero is a missing setting and refused silently; a negative count
-    // cannot be meant and is said.
-    auto count = [](int value, const char* what) {
-        if (value < 0)
-            RefuseSetting(what);
-        return value > 0;
-    };
+    auto count = [this](int value, const char* name) { return CheckCount(*this, value, name); };
     s.dimension = integer(50049);
-    if (!count(s.dimension, "embedding dimension (at least 1)"))
+    if (!count(s.dimension, "embedding dimension"))
         return 0;
     s.delay = integer(50044);
-    if (!count(s.delay, "time spacing delay (at least 1)"))
+    if (!count(s.delay, "time spacing delay"))
         return 0;
     s.spacing = integer(50107);
-    if (s.spacing <= 0)
+    if (!count(s.spacing, "vector spacing"))
         return 0;
     s.theilerWindow = integer(50115);
     if (s.theilerWindow < 1)
@@ -187,20 +183,27 @@ int Lyapunov::ReadSettings(LyapunovSettings& s)
         s.theilerWindow += s.spacing - s.theilerWindow % s.spacing;
     PutEditText(*this, 50115, Printf("%i", s.theilerWindow));
     s.evolution = integer(50121);
-    if (!count(s.evolution, "evolution time (at least 1)"))
+    if (!count(s.evolution, "evolution time"))
         return 0;
     s.minimumSeparation = number(50073);
     s.maximumSeparation = number(50079);
-    if (s.minimumSeparation == s.maximumSeparation && method_ != kRosenstein)
+    if (s.minimumSeparation == s.maximumSeparation && method_ != kRosenstein) {
+        if (s.maximumSeparation == 0)
+            SayMissingSetting(this, "maximum separation at replacement");
+        else
+            SayInvalidSetting(this, "maximum separation at replacement (above the minimum)");
         return 0;
+    }
     // The smallest neighbourhood of Kantz's method holds no neighbour at 0.
     if (method_ == kKantz && !(s.minimumSeparation > 0)) {
         RefuseSetting("minimum separation at replacement (above 0)");
         return 0;
     }
     s.maximumOrientation = number(50086);
-    if (s.maximumOrientation == 0 && method_ == kWolf)
+    if (s.maximumOrientation == 0 && method_ == kWolf) {
+        SayMissingSetting(this, "maximum orientation error");
         return 0;
+    }
     s.minimumScaling = integer(50282);
     s.maximumScaling = integer(50284);
     if (s.maximumScaling < 1)
@@ -214,8 +217,10 @@ int Lyapunov::ReadSettings(LyapunovSettings& s)
     s.suppressFirstSection = checked(50239);
     s.oneSectionOnly = checked(50272);
     s.resolution = integer(50055);
-    if (s.resolution == 0 && method_ != kKantz)
+    if (s.resolution == 0 && method_ != kKantz) {
+        SayMissingSetting(this, "grid resolution");
         return 0;
+    }
     s.timePerIteration = number(50060);
     if (!(s.timePerIteration > 0))
         s.timePerIteration = 1;
@@ -375,6 +380,8 @@ void Lyapunov::CmCalculatePointwise()
         return RefuseSetting("delta steps (at least 1)");
     if (static_cast<long long>(s.windowWidth) <= static_cast<long long>(s.dimension - 1) * s.delay)
         return RefuseSetting("window width (more than (embedding dimension - 1) x delay values)");
+    if (s.windowWidth >= s.n)
+        return RefuseSetting("window width (less than the length of the series)");
     DialogRunScope run(running_);
     pointwiseRunning_ = true;
     EnableControls(false);
@@ -494,7 +501,7 @@ void Lyapunov::CmAutomaticSettings()
 void Lyapunov::CmShowSlope()
 {
     if (slopeCurve_.empty())
-        return;
+        return SayRefusal(this, "No slope to show: calculate the LLE first. Sorry.");
     workspace_->ShowSeries(slopeCurve_, 0, 0);
 }
 
@@ -502,12 +509,14 @@ void Lyapunov::CmShowPointwise()
 {
     pointwiseShown_ = pointwise_;
     const StatRecord d = DescriptiveStatisticsKernels::Describe(pointwiseShown_, -1, -1, 0, 0.0);
-    if (pointwiseShown_.size() < 10 || d.maxX == 0)
-        return;
+    if (pointwiseShown_.size() < 10)
+        return SayRefusal(this, "No pointwise values to show: calculate them first (at least 10 windows). Sorry.");
+    if (d.maxX == 0)
+        return SayRefusal(this, "The pointwise values cannot be scaled for the graph: their maximum is 0. Sorry.");
     const double factor = 0.9 / d.maxX;
     factor_->SetText(Printf("Factor = X %f", factor));
     if (d.sdX == 0)
-        return;
+        return SayRefusal(this, "The pointwise values do not vary: there is no curve to show. Sorry.");
     for (double& v : pointwiseShown_)
         v *= factor;
     workspace_->ShowSeries(pointwiseShown_, 0, 0);

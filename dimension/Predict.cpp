@@ -18,6 +18,7 @@
 #include "platform/static_control.h"
 #include "sheet/THexdraVer6Window.h"
 #include "sheet/TVariableListBox.h"
+#include "sheet/picked_columns.h"
 
 namespace {
 
@@ -141,7 +142,7 @@ bool Predict::RunPass(bool forecast)
     if (!ReadSettings(s, forecast))
         return false;
     std::string names;
-    if (!variables_->GetSelectedData(series_, report_, &names))
+    if (!LoadPickedColumns(*variables_, series_, report_, &names))
         return false;
     picked_ = variables_->GetSelCount();
     const long long references = PredictionReferenceCount(static_cast<long long>(series_.size()), s);

@@ -13,6 +13,7 @@
 #include "numeric/pumped_step.h"
 #include "numeric/stopped_run_note.h"
 #include "numeric/kernels_descriptive.h"
+#include "numeric/setting_refusal.h"
 #include "dimension/d2_text.h"
 #include "platform/edit.h"
 #include "platform/messages.h"
@@ -25,15 +26,12 @@ Series gBoxFitLogN;
 
 namespace {
 
+constexpr const char* kNoPairsYet = "No pairs to show: press Starten first. Sorry.";
+
 constexpr std::size_t kReadLength = 10;
 constexpr std::size_t kPathLength = 500;
 // Below this drop of log2 n from one pair to the next the curve is flat.
 constexpr double kFlatDrop = 0.15;
-
-void Warn(const std::string& text)
-{
-    platform::MessageBox(nullptr, text, "Warning", platform::MB_OK | platform::MB_ICONWARNING);
-}
 
 // Minus the slope and minus r of log2 n against log2 r over the pairs at
 // 0-based positions from .. to.
@@ -95,7 +93,7 @@ void boxcount::CmStart()
     std::vector<double> values;
     SeriesFileHelper reader(nullptr);
     if (!reader.ReadSeriesFile(values, path)) {
-        Warn("Die Datei konnte nicht geladen werden. Sorry.");
+        SayRefusal(this, "Die Datei konnte nicht geladen werden. Sorry.");
         return;
     }
     const long long n = static_cast<long long>(values.size());
@@ -112,6 +110,8 @@ void boxcount::CmStart()
         return RefuseSetting("time spacing delay (at least 1)");
     if (s.spacing < 1)
         return RefuseSetting("vector spacing (at least 1)");
+    if (iterations < 1)
+        return RefuseSetting("iterations of the algorithm (at least 1)");
     if (n > 0 && BoxVectorCount(n, s) < 1)
         return RefuseSetting("embedding (the file holds too few values for one vector)");
 
@@ -131,9 +131,11 @@ void boxcount::CmStart()
         }
     });
     if (!in && static_cast<long long>(series.size()) < n)
-        return;
-    if (n == 0 || smallest == largest)
-        return;
+        return SayRefusal(this, "Die Datei konnte nicht geladen werden. Sorry.");
+    if (n == 0)
+        return SayRefusal(this, "File is empty. Sorry.");
+    if (smallest == largest)
+        return SayInvalidSetting(this, "the file's values are all equal");
 
     BoxCountPairs pairs;
     KernelProgress progress(this, "Boxcount...", KernelProgress::Buttons::kStop);
@@ -155,10 +157,10 @@ void boxcount::CmStart()
                 pairs.Add(std::log2(r[k]), std::log2(static_cast<double>(counts[k])));
         }
     } catch (const std::bad_alloc&) {
-        Warn("Not enough memory. Sorry.");
+        SayRefusal(this, "Not enough memory. Sorry.");
         return;
     } catch (const std::length_error&) {
-        Warn("Not enough memory. Sorry.");
+        SayRefusal(this, "Not enough memory. Sorry.");
         return;
     }
     progress.SetPosition(100);
@@ -176,7 +178,7 @@ void boxcount::CmStart()
 void boxcount::CmGraph()
 {
     if (gBoxLogN.size() <= 1)
-        return;
+        return SayRefusal(this, kNoPairsYet);
     workspace_->ShowSeriesRange(gBoxLogN, nullptr, 0, gBoxLogN[1] + 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0.0);
 }
 
@@ -187,14 +189,14 @@ void boxcount::CmSlope()
     const double a = ReadEditNumber(*this, 50049, kReadLength);
     const double b = ReadEditNumber(*this, 50060, kReadLength);
     if (gBoxLogN.size() < 2)
-        return;
+        return SayRefusal(this, kNoPairsYet);
     for (std::size_t i = 0; i < gBoxLogR.size(); ++i)
         if (a <= gBoxLogR[i] && gBoxLogR[i] <= b) {
             gBoxFitLogR.push_back(gBoxLogR[i]);
             gBoxFitLogN.push_back(gBoxLogN[i]);
         }
     if (gBoxFitLogR.size() < 2)
-        return;
+        return SayInvalidSetting(this, "log (r) Minimum and Maximum (at least two pairs between them)");
     const StatRecord fit = DescriptiveStatisticsKernels::Regress(gBoxFitLogR, gBoxFitLogN, -1, -1, 0, 0.0, 0, 0);
     SetText(50075, Printf("boxdim = %f", -fit.slope));
 }
@@ -207,7 +209,7 @@ void boxcount::CmAuto()
     const int N = static_cast<int>(gBoxLogN.size());
     SetText(50115, "");
     if (N < 2)
-        return;
+        return SayRefusal(this, kNoPairsYet);
     const Series& L = gBoxLogN;
     int highlights[10] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     // lo and hi: 1-based positions of the first and last pair of the range.

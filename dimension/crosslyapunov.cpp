@@ -11,12 +11,14 @@
 #include "numeric/repetition_progress.h"
 #include "numeric/stopped_run_note.h"
 #include "numeric/missing_value.h"
+#include "numeric/setting_refusal.h"
 #include "dimension/d2_text.h"
 #include "platform/button.h"
 #include "platform/edit.h"
 #include "platform/messages.h"
 #include "sheet/THexdraVer6Window.h"
 #include "sheet/TVariableListBox.h"
+#include "sheet/picked_columns.h"
 
 namespace {
 
@@ -94,22 +96,19 @@ int crosslyapunov::ReadSettings(CrossLleSettings& s)
     auto integer = [this](int id) { return ReadEditInteger(*this, id, kReadLength); };
     auto checkBox = [this](int id) { return static_cast<platform::CheckBox*>(ChildWithId(id)); };
     auto checked = [&](int id) { return checkBox(id)->GetCheck() == platform::BF_CHECKED; };
+    auto count = [this](int value, const char* name) { return CheckCount(*this, value, name); };
     d.dimension = integer(50049);
-    if (d.dimension < 0)
-        RefuseSetting("embedding dimension (at least 1)");
-    if (d.dimension < 1)
+    if (!count(d.dimension, "embedding dimension"))
         return 0;
     d.delay = integer(50044);
-    if (d.delay < 0)
-        RefuseSetting("time spacing delay (at least 1)");
-    if (d.delay < 1)
+    if (!count(d.delay, "time spacing delay"))
         return 0;
     d.maximumSeparation = ReadEditNumber(*this, 50284, kReadLength);
     s.separationGiven = d.maximumSeparation > 0;
     if (d.maximumSeparation == 0)
         d.maximumSeparation = -1;
     d.spacing = integer(50107);
-    if (d.spacing <= 0)
+    if (!count(d.spacing, "vector spacing"))
         return 0;
     s.minimumScaling = std::max(0, integer(50282));
     d.totalSteps = integer(50086);
@@ -131,6 +130,10 @@ int crosslyapunov::ReadSettings(CrossLleSettings& s)
         if (s.samples == 0) {
             s.samples = 500;
             PutEditText(*this, 50242, "500");
+        }
+        if (s.samples < 0) {
+            SayInvalidSetting(this, "number of samples (at least 1)");
+            return 0;
         }
     }
     auto atLeastOne = [&](int id) {
@@ -155,7 +158,7 @@ int crosslyapunov::ReadSettings(CrossLleSettings& s)
         return 0;
     }
     d.safeMinimumSeparation = checked(50422);
-    if (!variables_->GetSelectedData(series_, report_, nullptr))
+    if (!LoadPickedColumns(*variables_, series_, report_, nullptr))
         return 0;
     s.n = static_cast<int>(series_.size());
     std::string name;
@@ -329,7 +332,7 @@ void crosslyapunov::RunBootstrap(CrossLleSettings& s)
 void crosslyapunov::CmCalculateMutual()
 {
     gStopRequested = 0;
-    if (!variables_->GetSelectedData(series_, report_, nullptr))
+    if (!LoadPickedColumns(*variables_, series_, report_, nullptr))
         return;
     SeriesElementKernels::FillMissingWithLast(series_);
     Mutualshort mutual;

@@ -2,9 +2,8 @@
 
 #include <cstdlib>
 
+#include "numeric/setting_refusal.h"
 #include "platform/edit.h"
-#include "platform/messages.h"
-#include "platform/questions.h"
 #include "platform/window.h"
 
 std::string ReadEditLine(const platform::Window& dialog, int id, std::size_t length)
@@ -36,8 +35,13 @@ void PutEditText(platform::Window& dialog, int id, const std::string& text)
         w->SetWindowText(text);
 }
 
-void RefuseSetting(const std::string& what)
+void RefuseSetting(const std::string& what) { SayInvalidSetting(nullptr, what); }
+
+bool CheckCount(platform::Window& dialog, int value, const std::string& name)
 {
-    platform::MessageBox(nullptr, "Invalid setting: " + what + ". Sorry.", "Warning",
-                         platform::MB_OK | platform::MB_ICONWARNING);
+    if (value < 0)
+        SayInvalidSetting(&dialog, name + " (at least 1)");
+    else if (value == 0)
+        SayMissingSetting(&dialog, name);
+    return value > 0;
 }

@@ -22,6 +22,11 @@ void PutEditText(platform::Window& dialog, int id, const std::string& text);
 // "Invalid setting: <what>. Sorry." in a warning box without owner.
 void RefuseSetting(const std::string& what);
 
+// A count read from a field: true when it is at least 1. Otherwise says
+// "Missing setting: <name>. Sorry." for an empty field (0) and "Invalid
+// setting: <name> (at least 1). Sorry." for a negative count.
+bool CheckCount(platform::Window& dialog, int value, const std::string& name);
+
 // Marks a dialog's run for a scope: the program counts as busy (commands
 // that refuse to start while busy stay refused), the wait cursor shows and
 // `running` is true.

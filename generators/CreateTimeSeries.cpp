@@ -1,5 +1,6 @@
 #include "generators/CreateTimeSeries.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "generators/continuous_flows.h"
@@ -8,6 +9,7 @@
 #include "generators/verhulst_sweep.h"
 #include "numeric/kernel_progress.h"
 #include "numeric/message_pump.h"
+#include "numeric/setting_refusal.h"
 #include "numeric/stopped_run_note.h"
 #include "platform/busy_guard.h"
 #include "platform/edit.h"
@@ -170,7 +172,10 @@ void CreateTimeSeries::CmCreate()
     platform::WaitCursor wait;
     const GeneratorModel* model = modelList_->GetSelIndex() < 0 ? nullptr : FindGeneratorModel(SelectedText(), false);
     refused_ = false;
-    if (model) {
+    if (!model) {
+        refused_ = true;
+        SayMissingSetting(this, "model");
+    } else {
         switch (model->kind) {
         case ModelKind::Verhulst: GenerateVerhulst(); break;
         case ModelKind::Henon: GenerateHenon(); break;
@@ -197,14 +202,25 @@ bool CreateTimeSeries::Deliver(const GeneratorOutput& out)
     switch (out.status) {
     case GeneratorStatus::InvalidSetting:
         refused_ = true;
-        platform::MessageBox(this, "Invalid setting: " + out.invalidLabel + ". Sorry.", "Warning",
-                             platform::MB_OK | platform::MB_ICONWARNING);
+        SayInvalidSetting(this, out.invalidLabel);
         return false;
     case GeneratorStatus::NotFinite:
         platform::MessageBox(this, "Calculation stopped: a value became infinite. No column was added. Sorry.",
                              "Warning", platform::MB_OK | platform::MB_ICONWARNING);
         return true;
     case GeneratorStatus::Done: break;
+    }
+    // A run that kept no value adds nothing: the dialog stays and says why.
+    const bool anyValue = std::any_of(out.columns.begin(), out.columns.end(),
+                                      [](const GeneratedColumn& c) { return !c.values.empty(); });
+    if (!anyValue) {
+        refused_ = true;
+        std::int32_t number = 0;
+        if (!FieldCount(number_->GetText(), number) || number < 1)
+            SayInvalidSetting(this, kNumberLabel);
+        else
+            SayRefusal(this, "These settings give no values. No column was added. Sorry.");
+        return false;
     }
     ColumnStore& store = sheet_->Store();
     for (const GeneratedColumn& c : out.columns) {

@@ -11,6 +11,7 @@
 #include "numeric/checked_integer.h"
 #include "numeric/missing_value.h"
 #include "platform/draw/device_context.h"
+#include "platform/tick_spacing.h"
 
 using platform::Color;
 using platform::DC;
@@ -21,9 +22,6 @@ namespace TextAlign = platform::TextAlign;
 namespace {
 
 constexpr int kPictureLeft = 70, kPictureTop = 20, kPictureRight = 3150, kPictureBottom = 1290;
-// Closest spacing, in drawing units (pixels on the screen), at which the
-// x axis still gets its minor ticks.
-constexpr double kMinorTickSpacing = 3.0;
 const platform::Pen kWhitePen{PenStyle::Solid, 2, Color{255, 255, 255}};
 const platform::Brush kSectionBrush = platform::Brush::SolidColor(Color{170, 170, 170});
 const platform::Brush kPictureSectionBrush = platform::Brush::SolidColor(Color{160, 160, 160});
@@ -526,7 +524,7 @@ void Grafik::DrawAxes(DC& dc, bool labelsPresent, int labelCount, bool onScreen)
         // they are left out, the labelled ticks stay. Otherwise a tick on
         // the same pixels as the one before (the same pixel x, as both ends
         // lie at fixed heights) adds nothing and is left out.
-        if (minorStep >= kMinorTickSpacing) {
+        if (platform::TicksStandApart(minorStep)) {
             int previousColumn = 0;
             bool anyTick = false;
             for (double x = s.plotLeft - s.xScale; x < s.plotRight; x += minorStep)

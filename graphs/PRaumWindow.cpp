@@ -76,6 +76,7 @@ void PRaumWindow::ApplySettings(PhaseViewSettings settings)
 }
 
 int PRaumWindow::DrawingWidth() const { return GetClientRect().Width(); }
+int PRaumWindow::DrawingHeight() const { return GetClientRect().Height(); }
 
 void PRaumWindow::Paint(DC& dc, bool, const platform::Rect&) { Draw(dc, 1.0, -1); }
 
@@ -85,7 +86,7 @@ void PRaumWindow::Draw(DC& dc, double s, int count)
     if (series.empty())
         return;
     const bool threeD = settings_.threeD != 0;
-    const PhaseLayout layout = PhaseSpaceLayout(threeD, DrawingWidth());
+    const PhaseLayout layout = PhaseSpaceLayout(threeD, DrawingWidth(), DrawingHeight());
     const Pens pens(s);
     platform::Font font{"Times New Roman", static_cast<int>(std::floor(-12 * s - 0.5))};
     font.weight = 0;

@@ -42,8 +42,9 @@ public:
     bool SaveMetafileSequence(const std::string& folder);
     bool SaveMetafile(const std::string& fileName);
 
-    // Width the three-dimensional layout follows.
+    // Size the layout follows.
     int DrawingWidth() const;
+    int DrawingHeight() const;
 
     static constexpr const char* kSaveTitle = "Save Phase Space Diagram";
     static constexpr const char* kSaveFilter =

@@ -8,12 +8,28 @@
 #include "numeric/kernel_range.h"
 #include "numeric/missing_value.h"
 
-PhaseLayout PhaseSpaceLayout(bool threeD, int windowWidth)
+namespace {
+
+// Layout units under the x axis (line C) that its ticks and value labels
+// take: ticks to C + 55, then a label line of 15 pixels and some room.
+constexpr double kBelowXAxis = 55 + 40;
+
+}  // namespace
+
+PhaseLayout PhaseSpaceLayout(bool threeD, int windowWidth, int windowHeight)
 {
     PhaseLayout l;
-    l.k = windowWidth / 556.0;
-    if (!threeD)
+    // C grows as 1008 k in the plane and about 912 k in space; the labels
+    // under it must end inside the window (layout = twice the pixels).
+    const double byWidth = windowWidth / 556.0;
+    const double byHeight = (2.0 * windowHeight - kBelowXAxis) / (threeD ? 912.0 : 1008.0);
+    l.k = std::max(0.0, std::min(byWidth, byHeight));
+    if (!threeD) {
+        l.A = l.B = static_cast<int>(150 * l.k);
+        l.d = static_cast<int>(858 * l.k);
+        l.C = l.B + l.d;
         return l;
+    }
     const int near = static_cast<int>(150 * l.k);
     const int far = static_cast<int>(658 * l.k);
     l.d = far - near;

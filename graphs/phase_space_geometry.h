@@ -13,13 +13,13 @@
 #include "numeric/series.h"
 
 struct PhaseLayout {
-    double k = 1;  // window width / 556
+    double k = 1;  // scale of the layout made for a window 556 pixels wide
     int A = 150, B = 150, C = 1008, d = 858;
 };
 
-// Three-dimensional view: the plot follows the window width; the
-// two-dimensional view has a fixed place.
-PhaseLayout PhaseSpaceLayout(bool threeD, int windowWidth);
+// The layout follows the window width, and shrinks further when the window
+// is too low for the value labels under the x axis.
+PhaseLayout PhaseSpaceLayout(bool threeD, int windowWidth, int windowHeight);
 
 struct PhaseBounds {
     double lo = 0, hi = 0;  // rounded data bounds with the adjustments

@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QToolBar>
+#include <algorithm>
 #include <map>
 
 #include "platform/application.h"
@@ -18,6 +19,7 @@
 #include "platform/detail/command_chain.h"
 #include "platform/detail/window_impl.h"
 #include "platform/resource_registry.h"
+#include "platform/screen.h"
 
 namespace platform {
 
@@ -110,7 +112,12 @@ void Frame::CreateNative(Window*)
     auto* w = new FrameWidget(this);
     w->setWindowTitle(ToQString(Window::GetWindowText()));
     Impl()->Attach(w);
-    w->resize(1024, 768);
+    // 1024 x 768, but never larger than the screen's free area and inside
+    // it: without a window manager nothing maximises the frame or moves it.
+    const Rect area = AvailableScreenArea();
+    w->resize(std::min(1024, area.Width()), std::min(768, area.Height()));
+    if (area.left != 0 || area.top != 0)
+        w->move(area.left, area.top);
     if (menuId_)
         AssignMenu(menuId_);
     if (iconId_)

@@ -5,13 +5,19 @@
 
 namespace platform {
 
-Size FullScreenClientSize()
+Rect AvailableScreenArea()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
-        return Size{1024, 768};
+        return Rect{0, 0, 1024, 768};
     const QRect r = screen->availableGeometry();
-    return Size{r.width(), r.height()};
+    return Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+Size FullScreenClientSize()
+{
+    const Rect r = AvailableScreenArea();
+    return Size{r.Width(), r.Height()};
 }
 
 }  // namespace platform

@@ -1,5 +1,5 @@
 #pragma once
-// Size of the screen area a maximised window's client may fill.
+// The screen area a maximised window may fill.
 
 #include "platform/geometry.h"
 
@@ -8,5 +8,9 @@ namespace platform {
 // Width and height of the primary screen's available area (without task
 // bars), or 1024 x 768 when no screen is known.
 Size FullScreenClientSize();
+
+// The primary screen's available area in screen coordinates, or
+// (0, 0, 1024, 768) when no screen is known.
+Rect AvailableScreenArea();
 
 }  // namespace platform

@@ -1,8 +1,8 @@
 #include "platform/scroll_bar.h"
 
 #include <QSignalBlocker>
-#include <QSlider>
 
+#include "platform/detail/ruler_slider.h"
 #include "platform/detail/window_impl.h"
 
 namespace platform {
@@ -56,10 +56,8 @@ void ScrollBar::SetPageMagnitude(int step)
 
 void Slider::SetRuler(int every)
 {
-    if (auto* s = qobject_cast<QSlider*>(Impl()->widget.data())) {
-        s->setTickInterval(every);
-        s->setTickPosition(every > 0 ? QSlider::TicksBelow : QSlider::NoTicks);
-    }
+    if (auto* s = dynamic_cast<detail::RulerSlider*>(Impl()->widget.data()))
+        s->SetRuler(every);
 }
 
 }  // namespace platform

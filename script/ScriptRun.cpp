@@ -396,6 +396,11 @@ void ScriptRun::NoteOutOfRange(const std::string& value, const std::string& rang
     NoteRefused(value, range, line);
 }
 
+void ScriptRun::NoteNothingDone(const std::string& why)
+{
+    Writef("Line %i: %s: %s\r\n", LineNumber(), keyword_, why.c_str());
+}
+
 void ScriptRun::NoteLeftOut(long count, const std::string& why)
 {
     if (count > 0)

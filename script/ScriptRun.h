@@ -100,6 +100,9 @@ public:
     // Notes a value the command itself found outside its accepted range
     // (on line, counted from 1; 0: the line last read).
     void NoteOutOfRange(const std::string& value, const std::string& range, int line = 0);
+    // A command whose data leave nothing to compute says so in the run
+    // text: "Line <n>: <keyword>: <why>".
+    void NoteNothingDone(const std::string& why);
     // Says how many values the command left out of its result and why
     // (nothing when it left none out).
     void NoteLeftOut(long count, const std::string& why);

@@ -1,5 +1,6 @@
 #include "sheet/SuchenErsetzen.h"
 
+#include "numeric/setting_refusal.h"
 #include "platform/edit.h"
 #include "resources/register_all.h"
 #include "sheet/utf8_text.h"
@@ -40,6 +41,15 @@ void SuchenErsetzen::SetupWindow()
 
 bool SuchenErsetzen::CanClose()
 {
+    // An empty value would search or replace nothing; the dialog stays.
+    if (search_->GetText().empty()) {
+        SayMissingSetting(this, "search text");
+        return false;
+    }
+    if (mode_ != kSearchOnly && replace_->GetText().empty()) {
+        SayMissingSetting(this, "replace text");
+        return false;
+    }
     if (searchText_)
         *searchText_ = Utf8Prefix(search_->GetText(), kMaxChars);
     if (replaceText_)

@@ -1,5 +1,6 @@
 #include "sheet/ZerlegeText.h"
 
+#include "numeric/help_notice.h"
 #include "platform/button.h"
 #include "platform/edit.h"
 #include "platform/messages.h"
@@ -7,6 +8,8 @@
 #include "sheet/TableSplitter.h"
 
 namespace {
+constexpr int kHelpButton = 9;
+
 int RegisteredTemplate()
 {
     resources::RegisterSplitTableDialog();
@@ -22,6 +25,7 @@ ZerlegeText::ZerlegeText(platform::Window* parent) : Dialog(parent, RegisteredTe
     auto& table = Responses();
     table.Command(50047, this, &ZerlegeText::CmBrowse);
     table.Command(50035, this, &ZerlegeText::CmStart, platform::BusyPolicy::Refused);
+    table.Command(kHelpButton, [this] { ShowHelpNotice(this); });
 }
 
 void ZerlegeText::CmBrowse()

@@ -98,6 +98,10 @@ bool CoxRegressdialog::CoxRegressionRun()
     data.n = static_cast<int>(std::min(data.time.size(), data.status.size()));
     data.time.resize(static_cast<std::size_t>(data.n));
     data.status.resize(static_cast<std::size_t>(data.n));
+    if (data.n == 0) {
+        SaySurvivalWarning(*this, "Missing setting: cases without missing values. Sorry.");
+        return false;
+    }
     if (std::any_of(data.status.begin(), data.status.end(), [](double s) { return s != 0 && s != 1; })) {
         SaySurvivalWarning(*this, "Invalid setting: event column must hold 0 and 1. Sorry.");
         return false;

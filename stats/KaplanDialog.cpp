@@ -64,9 +64,11 @@ void KaplanDialog::Run()
         SaySurvivalWarning(*this, "Invalid setting: event column must hold 0 and 1. Sorry.");
         return;
     }
-    const KaplanMeierTables tables = KaplanMeier(time, event, factor, lastTime);
-    if (n == 0)
+    if (n == 0) {
+        SaySurvivalWarning(*this, "Missing setting: cases without missing values. Sorry.");
         return;
+    }
+    const KaplanMeierTables tables = KaplanMeier(time, event, factor, lastTime);
     const long needed = 4 + 3 * static_cast<long>(tables.levels.size());
     if (store.GetNumColumns() + needed > kLastColumn) {
         SaySurvivalWarning(*this, "Too many columns. Sorry.");

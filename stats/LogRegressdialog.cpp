@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "numeric/TOutput.h"
+#include "numeric/setting_refusal.h"
 #include "numeric/kernels_descriptive.h"
 #include "numeric/kernels_series_elements.h"
 #include "numeric/kernels_transforms.h"
@@ -148,14 +149,9 @@ bool LogRegressdialog::CheckMarks(bool zeroSd, bool missing) const
 void LogRegressdialog::CmOk()
 {
     platform::WaitCursor wait;
-    SendCtrlEnd(*report_);
-    report_->Heading("Logistic Regression");
     const int criterion = criterion_->GetSelIndex();
-    if (criterion < 0) {
-        platform::MessageBox(this, "Missing setting: dependent variable. Sorry.", "Warning",
-                             platform::MB_OK | platform::MB_ICONWARNING);
-        return;
-    }
+    if (criterion < 0)
+        return SayMissingSetting(this, "dependent variable");
     std::vector<int> predictors = Sorted(predictors_->GetSelIndexes());
     const long columns = Store().GetNumColumns();
     if (static_cast<long>(predictors.size()) > columns)
@@ -176,7 +172,18 @@ void LogRegressdialog::CmOk()
         Store().FlagMissingRows(mask_, p + 1);
     Store().FlagMissingRows(mask_, criterion + 1);
 
-    if (separately_->GetCheck() == platform::BF_CHECKED)
+    // A model without a predictor, or of columns without values, is
+    // refused before the report section opens.
+    const bool separately = separately_->GetCheck() == platform::BF_CHECKED;
+    const std::size_t pairs = separately || interactions.empty() ? 0 : interactions.size() * (interactions.size() - 1) / 2;
+    if (predictors.size() + pairs + transforms.size() * boxes.size() == 0)
+        return SayMissingSetting(this, "predictors");
+    if (mask_.empty())
+        return SayInvalidSetting(this, "dependent variable without values");
+    SendCtrlEnd(*report_);
+    report_->Heading("Logistic Regression");
+
+    if (separately)
         Separately(criterion + 1, predictors, transforms, boxes);
     else
         Joint(criterion + 1, predictors, transforms, interactions, boxes);

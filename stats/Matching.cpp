@@ -6,6 +6,8 @@
 
 #include "numeric/checked_integer.h"
 #include "numeric/TOutput.h"
+#include "numeric/help_notice.h"
+#include "numeric/setting_refusal.h"
 #include "numeric/missing_value.h"
 #include "platform/edit.h"
 #include "resources/survival_dialogs.h"
@@ -34,7 +36,7 @@ Matching::Matching(platform::Window* parent, THexdraVer6Window* sheet, TOutput* 
         weights_[i] = new platform::Edit(this, kWeightIds[i], kFieldLimit);
     }
     Responses().Command(kTotalComparison, this, &Matching::CmTotalComparison, platform::BusyPolicy::Refused);
-    Responses().Command(kHelp, [] {});
+    Responses().Command(kHelp, [this] { ShowHelpNotice(this); });
 }
 
 void Matching::SetupWindow()
@@ -109,12 +111,15 @@ void Matching::CmTotalComparison()
     RunSurvivalAnalysis(*this, [this] {
         ColumnStore& store = sheet_->Store();
         const long labelColumn = TruncatedTo<long>(Field(label_)).value_or(0);
+        if (labelColumn < 1)
+            return SayMissingSetting(this, "label column");
+        // Comparing needs two rows.
+        const long rows = store.GetColumnLength(labelColumn);
+        if (rows <= 1)
+            return SayInvalidSetting(this, "label column (at least two rows)");
         TOutput& out = *report_;
         SendCtrlEnd(out);
         out.AppendText("\r\n\r\n***************Matching Total Comparison****************\r\n\r\n");
-        const long rows = labelColumn > 0 ? store.GetColumnLength(labelColumn) : 0;
-        if (rows <= 1)
-            return;
         for (const TotalMatch& m : MatchAll(Read(labelColumn, 0, rows)))
             out.AppendText(TotalMatchText(m));
     });

@@ -255,10 +255,18 @@ void MultiRegressDialog::CmRun()
         return;
     }
 
+    const bool bootstrap = bootstrap_->GetCheck() == platform::BF_CHECKED;
+    const long samples = std::strtol(samples_->GetText().substr(0, 25).c_str(), nullptr, 10);
+    if (bootstrap && samples <= 0) {
+        platform::MessageBox(this, "Invalid setting: number of bootstrap samples. Sorry.", "Warning",
+                             platform::MB_OK | platform::MB_ICONWARNING);
+        return;
+    }
+
     SendCtrlEnd(*report_);
     report_->Heading("Multiple Linear Regression");
     try {
-        if (bootstrap_->GetCheck() != platform::BF_CHECKED) {
+        if (!bootstrap) {
             FullModel(data);
             if (backward_->GetCheck() == platform::BF_CHECKED)
                 Backward(data);
@@ -266,9 +274,6 @@ void MultiRegressDialog::CmRun()
                 Forward(data, false);
             return;
         }
-        const long samples = std::strtol(samples_->GetText().substr(0, 25).c_str(), nullptr, 10);
-        if (samples <= 0)
-            return;
         Series r2;
         const bool forward = forward_->GetCheck() == platform::BF_CHECKED;
         RepetitionProgress progress(this, "Bootstrap...", samples,

@@ -10,6 +10,7 @@
 #include "resources/polynomial_dialog.h"
 #include "sheet/THexdraVer6Window.h"
 #include "sheet/TVariableListBox.h"
+#include "sheet/picked_columns.h"
 
 namespace {
 
@@ -74,6 +75,10 @@ void PolyDialog::CmXNumbering()
 bool PolyDialog::CanClose()
 {
     if (!platform::Dialog::CanClose())
+        return false;
+    // Without values of y there is nothing to fit; the dialog stays open.
+    Series y;
+    if (!LoadPickedColumns(*yList_, y, nullptr, nullptr, "Y"))
         return false;
     // A pick beyond the sheet's columns cannot come from these lists; keep
     // the numbers inside them all the same.

@@ -7,6 +7,7 @@
 #include "numeric/kernels_sample_tests.h"
 #include "numeric/kernels_transforms.h"
 #include "numeric/missing_value.h"
+#include "numeric/setting_refusal.h"
 #include "platform/button.h"
 #include "platform/edit.h"
 #include "platform/messages.h"
@@ -285,11 +286,21 @@ void Testverfahren::ReadColumn(Series& values, long column) const
     Store().GetColumn(values, column, 1, 1, -1, 0);
 }
 
-bool Testverfahren::ReadPickedPair(long& c1, long& c2, Series& first, Series& second) const
+long Testverfahren::PickedOrSay(TVariableListBox* list, const std::string& name)
 {
-    c1 = Picked(list1_);
-    c2 = Picked(list2_);
-    if (c1 == 0 || c2 == 0)
+    const long column = Picked(list);
+    if (column == 0)
+        SayMissingSetting(this, name);
+    return column;
+}
+
+bool Testverfahren::ReadPickedPair(long& c1, long& c2, Series& first, Series& second)
+{
+    c1 = PickedOrSay(list1_, list1Caption_->GetText());
+    if (c1 == 0)
+        return false;
+    c2 = PickedOrSay(list2_, list2Caption_->GetText());
+    if (c2 == 0)
         return false;
     Store().GetNumColumns();
     ReadColumn(first, c1);
@@ -489,7 +500,7 @@ void Testverfahren::RunUTest()
 
 void Testverfahren::RunKsNormality()
 {
-    const long c1 = Picked(list1_);
+    const long c1 = PickedOrSay(list1_, list1Caption_->GetText());
     if (c1 == 0)
         return;
     Store().GetNumColumns();
@@ -662,12 +673,12 @@ void Testverfahren::RunChiSquare()
 
 void Testverfahren::RunFourFields()
 {
-    TOutput& out = *report_;
-    out.Heading("2 x 2 Cross-tab");
     long c1 = 0, c2 = 0;
     Series x, y;
     if (!ReadPickedPair(c1, c2, x, y))
         return;
+    TOutput& out = *report_;
+    out.Heading("2 x 2 Cross-tab");
     const std::optional<double> code1 = UserMissing(1), code2 = UserMissing(2);
     ColumnTransformKernels::Dichotomize(x, EditNumber(percent1_.value), code1.has_value(), code1.value_or(0));
     ColumnTransformKernels::Dichotomize(y, EditNumber(percent2_.value), code2.has_value(), code2.value_or(0));
@@ -775,12 +786,12 @@ void Testverfahren::RunPairedT()
 
 void Testverfahren::RunAnova()
 {
-    TOutput& out = *report_;
-    out.Heading("1-factor ANOVA");
     long c1 = 0, c2 = 0;
     Series g, y;
     if (!ReadPickedPair(c1, c2, g, y))
         return;
+    TOutput& out = *report_;
+    out.Heading("1-factor ANOVA");
     const AnovaResult r = PairedAndAnova::OneFactorAnova(g, y, UserMissing(1), UserMissing(2));
     if (r.levels.empty()) {
         platform::MessageBox(this, "Missing setting: cases with a whole-number grouping value. Sorry.", "Warning",
@@ -822,7 +833,7 @@ void Testverfahren::RunAnova()
 
 void Testverfahren::RunSelectCases()
 {
-    const long c1 = Picked(list1_);
+    const long c1 = PickedOrSay(list1_, "variable");
     if (c1 == 0)
         return;
     ColumnStore& store = Store();
@@ -830,7 +841,7 @@ void Testverfahren::RunSelectCases()
     Series values;
     ReadColumn(values, c1);
     if (values.empty())
-        return;
+        return SayInvalidSetting(this, "variable without values");
     const int checked = group1_.Checked();
     const SelectionCondition condition = checked == kLess      ? SelectionCondition::kBelow
                                          : checked == kGreater ? SelectionCondition::kAbove

@@ -71,7 +71,10 @@ private:
     long Picked(TVariableListBox* list) const;
     void ReadColumn(Series& values, long column) const;
     // Reads the columns picked in both lists; false when either list has no pick.
-    bool ReadPickedPair(long& c1, long& c2, Series& first, Series& second) const;
+    // The picked column of the list, or 0 after saying that nothing is
+    // picked there (named as the list's caption names it).
+    long PickedOrSay(TVariableListBox* list, const std::string& name);
+    bool ReadPickedPair(long& c1, long& c2, Series& first, Series& second);
     std::optional<double> UserMissing(int which) const;
     void EnablePercent(int which, bool enable) const;
 

@@ -16,6 +16,7 @@
 #include <QTabBar>
 #include <set>
 
+#include "platform/detail/ruler_slider.h"
 #include "platform/detail/window_impl.h"
 #include "platform/messages.h"
 
@@ -177,7 +178,7 @@ QWidget* CreateNativeControl(ControlKind kind, std::uint32_t style, const std::s
         static_cast<QScrollBar*>(w)->setRange(0, 100);
         break;
     case ControlKind::Slider:
-        w = new QSlider(style & kVertical ? Qt::Vertical : Qt::Horizontal, parent);
+        w = new RulerSlider(style & kVertical ? Qt::Vertical : Qt::Horizontal, parent);
         break;
     case ControlKind::NoteTab:
         w = new QTabBar(parent);

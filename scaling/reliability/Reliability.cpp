@@ -8,6 +8,7 @@
 
 #include "numeric/message_pump.h"
 #include "numeric/send_ctrl_end.h"
+#include "numeric/setting_refusal.h"
 #include "platform/busy_guard.h"
 #include "platform/button.h"
 #include "platform/edit.h"
@@ -292,7 +293,7 @@ void Reliability::CmUsePattern()
                 b = i;
         }
     if (b < 0)
-        return;
+        return SayInvalidSetting(this, "pattern (pick two items of the list)");
     for (int i = b; i < n; i += b - a)
         inclusionList_->SetSel(i, true);
 }

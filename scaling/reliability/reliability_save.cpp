@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "numeric/setting_refusal.h"
 #include "platform/edit.h"
 #include "platform/messages.h"
 #include "platform/questions.h"
@@ -29,8 +30,10 @@ bool NeedsRecodeFactor(const Reliability& dialog, const std::vector<int>& recode
 void Reliability::SaveScale()
 {
     const std::string name = FirstLine(kScaleName, 14);
+    if (name.empty())
+        return SayMissingSetting(this, "scale name");
     if (name.size() < 2)
-        return;
+        return SayInvalidSetting(this, "scale name (at least 2 characters)");
     InitItemArrays();
     const int n = std::min(ItemCount(), kMaxItems);
     if (NeedsRecodeFactor(*this, itemRecoded_, n) && RecodeFactorMissing())

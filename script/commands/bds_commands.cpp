@@ -86,7 +86,7 @@ void BdsMovingWindow(ScriptRun& run)
     const Series& values = ReadColumn(run, column);
     const long n = static_cast<long>(values.size());
     if (n < width)
-        return;
+        return run.NoteNothingDone("the column holds fewer values than the window width; nothing computed");
     Series& window = ScriptDataSet(2);
     Series& results = ScriptDataSet(3);
     results.clear();

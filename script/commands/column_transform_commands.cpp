@@ -222,7 +222,7 @@ void IndicatorColumns(ScriptRun& run)
     ReadColumn(run, column, 1);
     ReadColumn(run, column, 2);
     if (!TDataVerwaltenNew::IsIntegerSeries(sorted) || sorted.empty())
-        return;
+        return run.NoteNothingDone("the column holds no values or values that are not whole numbers; no column");
     TDataVerwaltenNew::Sort(sorted, 1);
     long count = 1;
     for (std::size_t i = 1; i < sorted.size(); ++i)

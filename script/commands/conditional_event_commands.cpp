@@ -98,7 +98,7 @@ void GroupStatistics(ScriptRun& run)
     ReadColumn(run, column, 2);
     const Series& codes = Set(1);
     if (!TDataVerwaltenNew::IsIntegerSeries(codes))
-        return;
+        return run.NoteNothingDone("the group column holds values that are not whole numbers; nothing computed");
     const std::size_t n = codes.size();
     TDataVerwaltenNew::DistinctValues(codes, Set(6));
     Set(3).assign(n, kMissingValue);

@@ -159,7 +159,7 @@ void PatternNumberCommand(ScriptRun& run)
             order = k;
         }
     if (given[9] == 0 && order < 2)
-        return;
+        return run.NoteNothingDone("fewer than two columns given; no column");
     std::size_t rows = 0;
     for (int k = 1; k <= 10; ++k)
         rows = std::max(rows, PatternVector(k).size());

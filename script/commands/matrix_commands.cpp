@@ -84,8 +84,10 @@ void EigenvalueMatrix(ScriptRun& run)
 {
     const std::string slot = SourceSlot(run.NextLine(kLine));
     const Matrix* m = slot.empty() ? nullptr : Slot(run, slot);
-    if (!m)
+    if (!m) {
+        run.Write("\r\nFehler bei Eigenwerten: keine Matrix\r\n");
         return;
+    }
     if (!m->IsSymmetric()) {
         run.Write("\r\nMatrix muss symmetrisch sein\r\n");
         return;

@@ -140,16 +140,24 @@ TEST_F(DescriptiveTest, StandardOptionsAndUserMissingValue)
     EXPECT_EQ(rows[0], (std::vector<std::string>{"Variable", "N", "valide N", "valide %", "AM", "SD", "MD"}));
     EXPECT_EQ(Row(rows, "W"), (std::vector<std::string>{"W", "5", "3", "60.000", "4.000000", "2.000000", "4.000000"}));
 
-    // An empty field defines no missing value: -1 counts again (mean 2, not 0 as the value 0 would make it).
+    // "Missing" ticked with an empty or unreadable field is refused and
+    // said: nothing runs, no missing value is taken for 0.
     const std::size_t before = report.Text().size();
     platform::harness::ProcessEvents();
-    dialog->SetDlgItemText(Auswahl::kMissingEdit, "");
+    for (const char* text : {"", "abc"}) {
+        SCOPED_TRACE(text);
+        platform::harness::ScriptedAsker asker;
+        dialog->SetDlgItemText(Auswahl::kMissingEdit, text);
+        Start();
+        ASSERT_EQ(asker.Asked().size(), 1u);
+        EXPECT_EQ(asker.Asked()[0].text, "Invalid setting: missing value. Sorry.");
+        EXPECT_EQ(report.Text().size(), before);
+    }
+    // Cleared, it defines no missing value: -1 counts again (mean 2).
+    ASSERT_TRUE(platform::harness::ClickControl(*dialog, Auswahl::kMissingBox));
     Start();  // the list keeps its selection
     rows = TableRows(before);
     EXPECT_EQ(Row(rows, "W")[2], "5");
-    EXPECT_EQ(selection.MissingDefined, 0);
-    dialog->SetDlgItemText(Auswahl::kMissingEdit, "abc");
-    Start();
     EXPECT_EQ(selection.MissingDefined, 0);
 }
 

@@ -10,6 +10,7 @@
 #include "app/graph_commands.h"
 #include "graphs/PRaumWindow.h"
 #include "numeric/missing_value.h"
+#include "platform/draw/recording_dc.h"
 #include "platform/messages.h"
 #include "platform/window_grab.h"
 #include "support/test_support.h"
@@ -331,6 +332,84 @@ TEST_F(PhaseViewerTest, NoCountingColumnOpensAnEmptyViewer)
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(gPhaseSeries, (Series{1, 2, 3}));  // nothing shown, no 500,000 zeros
     platform::harness::CloseWindow(*v);
+}
+
+namespace {
+
+// The box that a recorded primitive covers; texts measured in their own font.
+platform::Rect CoveredBy(const platform::RecordedPrimitive& p)
+{
+    using Kind = platform::RecordedPrimitive::Kind;
+    if (p.kind == Kind::Rectangle || p.kind == Kind::Ellipse || p.kind == Kind::FillRect)
+        return p.rect;
+    platform::Rect r{p.points[0].x, p.points[0].y, p.points[0].x + 1, p.points[0].y + 1};
+    if (p.kind == Kind::Text) {
+        platform::RecordingDC measure;
+        measure.SelectFont(p.state.font);
+        const platform::Size size = measure.GetTextExtent(p.text);
+        r.right = r.left + size.cx;
+        r.bottom = r.top + size.cy;
+        return r;
+    }
+    for (const platform::Point& q : p.points) {
+        r.left = std::min(r.left, q.x);
+        r.top = std::min(r.top, q.y);
+        r.right = std::max(r.right, q.x + 1);
+        r.bottom = std::max(r.bottom, q.y + 1);
+    }
+    return r;
+}
+
+}  // namespace
+
+// The drawing window takes the size of its frame in the dialog, lower than
+// the 558 pixels it is first made with: every view keeps its frame and the
+// value labels under it inside the window.
+TEST_F(PhaseViewerTest, FigureAndItsLabelsFitTheDrawingWindow)
+{
+    Start("-");
+    // Wide labels at both ends: "-1253.0" and "1253.0".
+    Fill(0, 400, [](int r) { return 1252.4 * std::sin(0.37 * r); });
+    Phasenraum* v = Open({0});
+    ASSERT_NE(v, nullptr);
+    PRaumWindow* drawing = v->DrawingWindow();
+    const platform::Rect client = drawing->GetClientRect();
+    ASSERT_LT(client.Height(), 558);
+    const std::string folder = testsupport::MakeTempFolder("phase_fit");
+    struct View {
+        const char* name;
+        std::vector<int> clicks;  // from the viewer's first state
+        std::size_t labels;
+    };
+    // Without the line: the three-dimensional projection may carry points
+    // of negative data below the frame, as it always did.
+    const View views[] = {
+        {"space", {Phasenraum::kLine}, 6},
+        {"plane", {Phasenraum::kThreeD}, 4},
+        {"potential", {Phasenraum::kPotential}, 4},
+        {"boxes", {Phasenraum::kBox}, 4},
+    };
+    for (const View& view : views) {
+        SCOPED_TRACE(view.name);
+        for (int id : view.clicks)
+            ASSERT_TRUE(Click(v, id));
+        platform::RecordingDC dc;
+        drawing->Draw(dc, 1, -1);
+        std::size_t labels = 0;
+        for (const auto& p : dc.Primitives()) {
+            if (p.kind == platform::RecordedPrimitive::Kind::MoveTo)
+                continue;
+            labels += p.kind == platform::RecordedPrimitive::Kind::Text;
+            const platform::Rect r = CoveredBy(p);
+            EXPECT_GE(r.left, 0) << p.text;
+            EXPECT_GE(r.top, 0) << p.text;
+            EXPECT_LE(r.right, client.Width()) << p.text;
+            EXPECT_LE(r.bottom, client.Height()) << p.text;
+        }
+        EXPECT_EQ(labels, view.labels);
+        ASSERT_TRUE(platform::GrabWindowToPng(*v, folder + "/" + view.name + ".png"));
+    }
+    std::printf("phase-space views in %s\n", folder.c_str());
 }
 
 TEST_F(PhaseViewerTest, ClosingDuringASequenceWaitsForItsEnd)

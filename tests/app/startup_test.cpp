@@ -1,10 +1,12 @@
 // Start-up: the argument, the frame's show state, the layout of the main
 // window and the options after start.
 
+#include <algorithm>
 #include <string>
 
 #include "numeric/THtmlWindow.h"
 #include "numeric/TOutput.h"
+#include "platform/screen.h"
 #include "platform/scroll_bar.h"
 #include "shell_fixture.h"
 
@@ -58,6 +60,26 @@ TEST_F(ShellTest, FrameOpensMaximisedUnlessMinimisedWithoutActivation)
     app->SetCmdShow(platform::SW_SHOWMINNOACTIVE);
     app->InitMainWindow();
     EXPECT_EQ(app->GetCmdShow(), platform::SW_SHOWMINNOACTIVE);
+}
+
+// Opened on a screen smaller than 1024 x 768 (the offscreen screen is 800
+// pixels wide), the frame is made no larger than the screen's free area and
+// lies inside it, also where no window manager maximises it.
+TEST_F(ShellTest, FrameFitsTheScreensAvailableArea)
+{
+    Start("-");
+    const platform::Rect area = platform::AvailableScreenArea();
+    ASSERT_LT(area.Width(), 1024) << "a screen narrower than the frame's first size is needed";
+    frame->ShowWindow(platform::SW_SHOWNORMAL);
+    platform::harness::ProcessEvents(50);
+    const platform::Rect shown = frame->GetWindowRect();
+    EXPECT_EQ(shown.Width(), std::min(1024, area.Width()));
+    EXPECT_EQ(shown.Height(), std::min(768, area.Height()));
+    // Its top-left corner inside the area (a window manager's border, 2
+    // pixels on the offscreen screen, lies around this rectangle).
+    EXPECT_TRUE(area.Contains(platform::Point{shown.left, shown.top}));
+    EXPECT_LE(shown.left, area.left + 2);
+    EXPECT_LE(shown.top, area.top + 2);
 }
 
 TEST_F(ShellTest, LayoutSplitsTheClientBelowTheSheetBand)

@@ -120,12 +120,15 @@ TEST_F(RecurrenceDialogTest, RefusedSettingsAndAnUnsettledRadius)
     EXPECT_NE(Html().find("not computable"), std::string::npos);
     EXPECT_EQ(Html().find("RR-Surrogates"), std::string::npos);
 
-    // 31 values: nothing at all.
+    // 31 values: refused, and said.
     SheetColumnStore().Clear();
     Put(1, "short", Series(win.at("windowSeries").begin(), win.at("windowSeries").begin() + 31));
     const std::size_t before = Html().size();
+    platform::harness::ScriptedAsker asker;
     Press(Recurrance::kCalculate);
     EXPECT_EQ(Html().size(), before);
+    ASSERT_EQ(asker.Asked().size(), 1u);
+    EXPECT_EQ(asker.Asked()[0].text, "Invalid setting: length of the series (at least 32 values). Sorry.");
 }
 
 }  // namespace

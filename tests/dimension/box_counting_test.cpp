@@ -231,7 +231,7 @@ TEST_F(BoxCountDialog, RefusalsAndUnreadableFiles)
         {ramp, "1", "1", "0", "Invalid setting: vector spacing (at least 1). Sorry."},
         {ramp, "4", "2", "1", "Invalid setting: embedding (the file holds too few values for one vector). Sorry."},
         {folder + "/none.dat", "1", "1", "1", "Die Datei konnte nicht geladen werden. Sorry."},
-        {equal, "1", "1", "1", ""},
+        {equal, "1", "1", "1", "Invalid setting: the file's values are all equal. Sorry."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -243,12 +243,8 @@ TEST_F(BoxCountDialog, RefusalsAndUnreadableFiles)
         });
         EXPECT_EQ(list, "");
         EXPECT_EQ(gBoxLogN.size(), 33u);
-        if (c.message.empty()) {
-            EXPECT_TRUE(asker.Asked().empty());
-        } else {
-            ASSERT_EQ(asker.Asked().size(), 1u);
-            EXPECT_EQ(asker.Asked()[0].text, c.message);
-        }
+        ASSERT_EQ(asker.Asked().size(), 1u);
+        EXPECT_EQ(asker.Asked()[0].text, c.message);
     }
 }
 

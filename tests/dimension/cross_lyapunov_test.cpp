@@ -137,13 +137,14 @@ TEST_F(CrossLyapunovDialog, RefusedSettings)
         std::string message;
     };
     const Case cases[] = {
-        {50049, "0", ""},
+        {50049, "0", "Missing setting: embedding dimension. Sorry."},
         {50049, "-1", "Invalid setting: embedding dimension (at least 1). Sorry."},
         {50044, "-2", "Invalid setting: time spacing delay (at least 1). Sorry."},
         {50086, "0", "Invalid setting: total steps (at least 1). Sorry."},
         {50079, "4", "Invalid setting: time column (1 to 3). Sorry."},
         {50249, "9", "Invalid setting: case identification column (1 to 3). Sorry."},
-        {50107, "0", ""},
+        {50107, "0", "Missing setting: vector spacing. Sorry."},
+        {50107, "-3", "Invalid setting: vector spacing (at least 1). Sorry."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -154,12 +155,8 @@ TEST_F(CrossLyapunovDialog, RefusedSettings)
         Press(50231);
         EXPECT_EQ(Html().size(), from);
         EXPECT_EQ(Store().GetNumColumns(), 3);
-        if (c.message.empty()) {
-            EXPECT_TRUE(asker.Asked().empty());
-        } else {
-            ASSERT_EQ(asker.Asked().size(), 1u);
-            EXPECT_EQ(asker.Asked()[0].text, c.message);
-        }
+        ASSERT_EQ(asker.Asked().size(), 1u);
+        EXPECT_EQ(asker.Asked()[0].text, c.message);
         Type(c.id, before);
     }
 }

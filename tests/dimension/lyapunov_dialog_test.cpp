@@ -176,10 +176,10 @@ TEST_F(LyapunovDialog, WolfRunAndErrorValues)
     EXPECT_EQ(added.find("LLE(e)"), std::string::npos);
 }
 
-// A zero is a missing setting and refused silently; a negative count is
+// A zero is a missing setting and a negative count an invalid one, each
 // said; equal separations are refused except on the Rosenstein tab. Nothing
 // reaches the report when a setting is refused.
-TEST_F(LyapunovDialog, SettingsRefusedSilentlyOrWithAMessage)
+TEST_F(LyapunovDialog, EveryRefusedSettingIsSaid)
 {
     Put(1, "Henon", dimtest::Henon(400));
     OpenLyapunov();
@@ -188,7 +188,7 @@ TEST_F(LyapunovDialog, SettingsRefusedSilentlyOrWithAMessage)
         int tab;
         std::vector<std::pair<int, std::string>> typed;
         bool pick;
-        std::string message;  // empty: silent
+        std::string message;
     };
     const std::vector<std::pair<int, std::string>> wolf = {
         {50044, "1"}, {50073, "0.001"}, {50079, "0.1"}, {50121, "2"}, {50049, "2"}};
@@ -198,23 +198,25 @@ TEST_F(LyapunovDialog, SettingsRefusedSilentlyOrWithAMessage)
         return all;
     };
     const Case cases[] = {
-        {"nothing picked", 0, wolf, false, ""},
-        {"dimension 0", 0, with({{50049, "0"}}), true, ""},
+        {"nothing picked", 0, wolf, false, "Missing setting: variable. Sorry."},
+        {"dimension 0", 0, with({{50049, "0"}}), true, "Missing setting: embedding dimension. Sorry."},
         {"dimension negative", 0, with({{50049, "-2"}}), true,
          "Invalid setting: embedding dimension (at least 1). Sorry."},
-        {"delay empty", 0, with({{50044, ""}}), true, ""},
+        {"delay empty", 0, with({{50044, ""}}), true, "Missing setting: time spacing delay. Sorry."},
         {"delay negative", 0, with({{50044, "-1"}}), true, "Invalid setting: time spacing delay (at least 1). Sorry."},
-        {"evolution 0", 0, with({{50121, "0"}}), true, ""},
+        {"evolution 0", 0, with({{50121, "0"}}), true, "Missing setting: evolution time. Sorry."},
         {"evolution negative", 0, with({{50121, "-5"}}), true, "Invalid setting: evolution time (at least 1). Sorry."},
-        {"equal separations on Wolf", 0, with({{50073, ""}, {50079, ""}}), true, ""},
-        {"equal separations on Kantz", 2, with({{50073, "0.1"}}), true, ""},
+        {"equal separations on Wolf", 0, with({{50073, ""}, {50079, ""}}), true,
+         "Missing setting: maximum separation at replacement. Sorry."},
+        {"equal separations on Kantz", 2, with({{50073, "0.1"}}), true,
+         "Invalid setting: maximum separation at replacement (above the minimum). Sorry."},
         {"minimum separation 0 on Kantz", 2, with({{50073, "0"}}), true,
          "Invalid setting: minimum separation at replacement (above 0). Sorry."},
         {"minimum separation negative on Kantz", 2, with({{50073, "-0.01"}}), true,
          "Invalid setting: minimum separation at replacement (above 0). Sorry."},
-        {"orientation 0 on Wolf", 0, with({{50086, "0"}}), true, ""},
-        {"resolution 0 on Wolf", 0, with({{50055, "0"}}), true, ""},
-        {"spacing 0 on Rosenstein", 1, with({{50107, "0"}}), true, ""},
+        {"orientation 0 on Wolf", 0, with({{50086, "0"}}), true, "Missing setting: maximum orientation error. Sorry."},
+        {"resolution 0 on Wolf", 0, with({{50055, "0"}}), true, "Missing setting: grid resolution. Sorry."},
+        {"spacing 0 on Rosenstein", 1, with({{50107, "0"}}), true, "Missing setting: vector spacing. Sorry."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -230,13 +232,9 @@ TEST_F(LyapunovDialog, SettingsRefusedSilentlyOrWithAMessage)
         const std::size_t from = Html().size();
         Press(50231);
         EXPECT_EQ(Html().size(), from);
-        if (c.message.empty()) {
-            EXPECT_TRUE(asker.Asked().empty());
-        } else {
-            ASSERT_EQ(asker.Asked().size(), 1u);
-            EXPECT_EQ(asker.Asked()[0].text, c.message);
-            EXPECT_EQ(asker.Asked()[0].caption, "Warning");
-        }
+        ASSERT_EQ(asker.Asked().size(), 1u);
+        EXPECT_EQ(asker.Asked()[0].text, c.message);
+        EXPECT_EQ(asker.Asked()[0].caption, "Warning");
         EXPECT_TRUE(Enabled(50231));
         if (c.pick)
             Pick(50303, 0);  // a second click takes the pick away
@@ -304,9 +302,15 @@ TEST_F(LyapunovDialog, PointwiseWindowsBecomeColumns)
     EXPECT_EQ(Text(50263), Printf("AM = %.3f, SD = %.3f", d.meanX, d.sdX));
     EXPECT_EQ(Html().find("<h1>LLE</h1>"), std::string::npos);
 
-    // Fewer than ten values: "Show Pointwise" does nothing; with 14
-    // windows it shows the values scaled to a largest value of 0.9.
-    Press(50279);
+    // Fewer than ten values: "Show Pointwise" says so and shows nothing;
+    // with 14 windows it shows the values scaled to a largest value of 0.9.
+    {
+        h::ScriptedAsker asker;
+        Press(50279);
+        ASSERT_EQ(asker.Asked().size(), 1u);
+        EXPECT_EQ(asker.Asked()[0].text,
+                  "No pointwise values to show: calculate them first (at least 10 windows). Sorry.");
+    }
     EXPECT_EQ(Text(50300), "Factor:");
     Type(50101, "30");
     Press(50201);
@@ -314,10 +318,16 @@ TEST_F(LyapunovDialog, PointwiseWindowsBecomeColumns)
     ASSERT_EQ(many.size(), 14u);
     Press(50279);
     EXPECT_EQ(Text(50300), Printf("Factor = X %f", 0.9 / *std::max_element(many.begin(), many.end())));
-    Press(50235);  // the slope curve of the last window
+    {
+        // A pointwise run keeps no slope curve: "Show Slope" says so.
+        h::ScriptedAsker asker;
+        Press(50235);
+        ASSERT_EQ(asker.Asked().size(), 1u);
+        EXPECT_EQ(asker.Asked()[0].text, "No slope to show: calculate the LLE first. Sorry.");
+    }
 
-    // Window settings that cannot give windows are said; a width as long as
-    // the series gives no windows and no columns.
+    // Window settings that cannot give windows are said, a width as long as
+    // the series too; none adds a column.
     struct Case {
         const char* width;
         const char* step;
@@ -327,7 +337,7 @@ TEST_F(LyapunovDialog, PointwiseWindowsBecomeColumns)
         {"300", "0", "Invalid setting: delta steps (at least 1). Sorry."},
         {"300", "-4", "Invalid setting: delta steps (at least 1). Sorry."},
         {"1", "1", "Invalid setting: window width (more than (embedding dimension - 1) x delay values). Sorry."},
-        {"700", "1", ""},
+        {"700", "1", "Invalid setting: window width (less than the length of the series). Sorry."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.width + std::string(" ") + c.step);
@@ -335,12 +345,8 @@ TEST_F(LyapunovDialog, PointwiseWindowsBecomeColumns)
         Type(50092, c.width);
         Type(50101, c.step);
         Press(50201);
-        if (c.message.empty()) {
-            EXPECT_TRUE(asker.Asked().empty());
-        } else {
-            ASSERT_EQ(asker.Asked().size(), 1u);
-            EXPECT_EQ(asker.Asked()[0].text, c.message);
-        }
+        ASSERT_EQ(asker.Asked().size(), 1u);
+        EXPECT_EQ(asker.Asked()[0].text, c.message);
         EXPECT_EQ(Store().GetNumColumns(), 5);
     }
 }

@@ -173,13 +173,9 @@ TEST_F(GeneratorDialogTest, CountsFollowTheStartSavingAtRules)
     const std::vector<Case> cases = {
         {"Schizophrenia Model I (Dranek et al. 1992)", {{Ids::kStartSavingAtId, "0"}}, {201, 201, 201, 201, 201}},
         {"Henon", {{Ids::kNumberId, "1"}, {Ids::kStartSavingAtId, "0"}}, {1, 1}},
-        {"Arnold's Cat Map", {{Ids::kNumberId, "1"}, {Ids::kStartSavingAtId, "0"}}, {}},
         {"Circle Map", {{Ids::kNumberId, "10"}, {Ids::kStartSavingAtId, "-3"}}, {7}},
         {"Henon", {{Ids::kNumberId, "10"}, {Ids::kStartSavingAtId, "-3"}}, {8, 8}},
         {"Lorenz Mid-Point-Method", {{Ids::kSaveEveryId, "1"}}, {10000, 10000, 10000}},
-        {"Lorenz Runge-Kutta-Method", {{Field(4), "30"}, {Field(5), "20"}, {Field(6), "5"}}, {}},
-        {"Lorenz Runge-Kutta-Method", {{Field(1), "-1"}}, {}},
-        {"Lorenz Runge-Kutta-Method", {{Ids::kSaveEveryId, "0"}}, {}},
     };
     for (const Case& c : cases) {
         SheetColumnStore().Clear();
@@ -201,13 +197,18 @@ TEST_F(GeneratorDialogTest, CountsFollowTheStartSavingAtRules)
     }
 }
 
+// Settings that could not finish, or that would keep no value, are refused
+// with a word instead of closing the dialog; it stays with the settings as
+// typed.
 TEST_F(GeneratorDialogTest, SettingsThatCouldNotFinishAreRefusedAndTheDialogStays)
 {
     struct Case {
         const char* model;
         std::vector<std::pair<int, std::string>> settings;
-        const char* label;
+        const char* label;  // of "Invalid setting: <label>. Sorry.", or the whole text
+        bool wholeText = false;
     };
+    const char* const noValues = "These settings give no values. No column was added. Sorry.";
     const std::vector<Case> cases = {
         {"Sinus", {{Ids::kResolutionId, "0"}}, "resolution"},
         {"Sinus", {{Ids::kResolutionId, "-0.01"}, {Ids::kNumberId, "-5"}}, "resolution"},
@@ -228,6 +229,12 @@ TEST_F(GeneratorDialogTest, SettingsThatCouldNotFinishAreRefusedAndTheDialogStay
         {"Henon", {{Ids::kNumberId, "1e10"}}, "number"},
         {"Therapy(Dranholt 2014)", {{Field(11), "-3e9"}}, "tau (Steps)"},
         {"Game addiction", {{Field(18), "99999999999"}}, "Stop Playing after n data points"},
+        {"Henon", {{Ids::kNumberId, "abc"}}, "number"},
+        {"Henon", {{Ids::kNumberId, "0"}, {Ids::kStartSavingAtId, "0"}}, "number"},
+        {"Arnold's Cat Map", {{Ids::kNumberId, "1"}, {Ids::kStartSavingAtId, "0"}}, noValues, true},
+        {"Lorenz Runge-Kutta-Method", {{Field(4), "30"}, {Field(5), "20"}, {Field(6), "5"}}, noValues, true},
+        {"Lorenz Runge-Kutta-Method", {{Field(1), "-1"}}, noValues, true},
+        {"Lorenz Runge-Kutta-Method", {{Ids::kSaveEveryId, "0"}}, noValues, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.model) + " / " + c.label);
@@ -241,7 +248,8 @@ TEST_F(GeneratorDialogTest, SettingsThatCouldNotFinishAreRefusedAndTheDialogStay
         ASSERT_TRUE(harness::ClickControl(*d, platform::IDOK));
         harness::ProcessEvents();
         ASSERT_EQ(asker.Asked().size(), 1u);
-        EXPECT_EQ(asker.Asked()[0].text, std::string("Invalid setting: ") + c.label + ". Sorry.");
+        const std::string said = c.wholeText ? c.label : "Invalid setting: " + std::string(c.label) + ". Sorry.";
+        EXPECT_EQ(asker.Asked()[0].text, said);
         EXPECT_EQ(asker.Asked()[0].caption, "Warning");
         EXPECT_TRUE(Columns().empty());
         ASSERT_EQ(Dialogs().size(), 1u);
@@ -298,13 +306,21 @@ TEST_F(GeneratorDialogTest, ClosingRunsNothing)
     EXPECT_TRUE(Dialogs().empty());
     EXPECT_TRUE(Columns().empty());
 
-    // "Create" without a model closes the dialog and adds nothing.
+    // "Create" without a model says so, stays and adds nothing.
     d = Open();
     ASSERT_NE(d, nullptr);
-    ASSERT_TRUE(harness::ClickControl(*d, platform::IDOK));
+    {
+        harness::ScriptedAsker asker;
+        ASSERT_TRUE(harness::ClickControl(*d, platform::IDOK));
+        harness::ProcessEvents();
+        ASSERT_EQ(asker.Asked().size(), 1u);
+        EXPECT_EQ(asker.Asked()[0].text, "Missing setting: model. Sorry.");
+    }
+    ASSERT_EQ(Dialogs().size(), 1u);
+    EXPECT_TRUE(Columns().empty());
+    ASSERT_TRUE(harness::ClickControl(*d, platform::IDCANCEL));
     harness::ProcessEvents();
     EXPECT_TRUE(Dialogs().empty());
-    EXPECT_TRUE(Columns().empty());
 
     // Closing the program with a model chosen leaves the sheet as it was.
     d = Open();

@@ -89,10 +89,16 @@ TEST_F(GeneratorDialogTest, SweepColumnSetsFollowTheFlags)
     EXPECT_EQ(Names(Columns()), (std::vector<std::string>{"verhulst_x", "verhulst_r", "verhulst_LLE", "PLLE",
                                                           "verhulst_SD", "F", "D", "Permut", "GEntro 0"}));
 
-    // r(max) not above r(min): no r, no column.
+    // r(max) not above r(min): no r, no column, and the dialog says so.
     SheetColumnStore().Clear();
+    harness::ScriptedAsker asker;
     Run("Verhulst", {{Ids::kFieldEditIds[3], "3.5"}, {Ids::kFieldEditIds[4], "3.5"}});
     EXPECT_TRUE(Columns().empty());
+    ASSERT_EQ(asker.Asked().size(), 1u);
+    EXPECT_EQ(asker.Asked()[0].text, "These settings give no values. No column was added. Sorry.");
+    ASSERT_EQ(Dialogs().size(), 1u);
+    ASSERT_TRUE(harness::ClickControl(*Dialogs().front(), platform::IDCANCEL));
+    harness::ProcessEvents();
 }
 
 TEST(VerhulstSweep, WindowsLongerThanTheOrbitGiveMissingMeasures)

@@ -44,7 +44,7 @@ struct FixtureCell {
 
 struct FixtureCase {
     std::string name;
-    int threeD = 0, width = 556, lag = 1;
+    int threeD = 0, width = 556, height = 558, lag = 1;
     Point3D angles;
     std::string pivot;
     int swapTB = 0, swapLR = 0, swapXY = 0;
@@ -68,7 +68,7 @@ std::vector<FixtureCase> ReadFixture()
         s >> tag;
         if (tag == "case") {
             FixtureCase c;
-            s >> c.name >> c.threeD >> c.width >> c.lag >> c.angles.x >> c.angles.y >> c.angles.z >> c.pivot >>
+            s >> c.name >> c.threeD >> c.width >> c.height >> c.lag >> c.angles.x >> c.angles.y >> c.angles.z >> c.pivot >>
                 c.swapTB >> c.swapLR >> c.swapXY;
             cases.push_back(c);
         } else if (tag == "series") {
@@ -114,11 +114,11 @@ PhaseViewSettings SettingsOf(const FixtureCase& c)
 TEST(PhaseSpaceGeometry, LayoutProjectionAndGridMatchTheReference)
 {
     const std::vector<FixtureCase> cases = ReadFixture();
-    ASSERT_EQ(cases.size(), 8u);
+    ASSERT_EQ(cases.size(), 12u);
     for (const FixtureCase& c : cases) {
         SCOPED_TRACE(c.name);
         const PhaseViewSettings s = SettingsOf(c);
-        const PhaseLayout l = PhaseSpaceLayout(c.threeD, c.width);
+        const PhaseLayout l = PhaseSpaceLayout(c.threeD, c.width, c.height);
         EXPECT_EQ(l.A, c.A);
         EXPECT_EQ(l.B, c.B);
         EXPECT_EQ(l.C, c.C);
@@ -464,7 +464,7 @@ TEST_F(PhaseDrawingTest, GreyscalePensAndPixels)
     s.noFrame = 1;
     s.rotation = Point3D{0.3, 0.2, 0.1};
     window->ApplySettings(s);
-    const PhaseLayout l = PhaseSpaceLayout(true, 556);
+    const PhaseLayout l = PhaseSpaceLayout(true, 556, 558);
     const PhaseBounds b = PhaseSpaceBounds(gPhaseSeries, 0, 0, l.d);
     const PhaseProjector projector(gPhaseSeries, window->Settings(), l, b);
     const auto lines = Segments(Record(s));

@@ -311,3 +311,43 @@ TEST_F(ControlsTest, TabsProgressStaticAndControlColours)
 }
 
 }  // namespace
+
+// Columns of the slider's ruler in which something is drawn: the rows near
+// its bottom edge, below the thumb whether ticks show or not.
+std::vector<int> RulerColumns(Slider& slider, const Rect& r)
+{
+    std::vector<int> columns;
+    for (int x = 0; x < r.Width(); ++x)
+        for (int y = r.Height() - 4; y < r.Height() - 2; ++y)
+            if (harness::WindowPixel(slider, Point{x, y}).Red() < 235) {
+                columns.push_back(x);
+                break;
+            }
+    return columns;
+}
+
+TEST_F(ControlsTest, SliderTicksCloserThanThreePixelsAreLeftOut)
+{
+    ControlsDialog& d = *dialog;
+    const Rect r = harness::ControlRect(d, kSlider);
+    ASSERT_LT(r.Width(), 200);
+    struct Case {
+        int maximum, ruler;
+        std::size_t ticks;  // drawn tick marks, 0 for none
+    };
+    // The ruler is asked for first; the range may change afterwards (as
+    // when a series arrives), and the ticks follow it both ways.
+    d.slider->SetRange(0, 628);
+    d.slider->SetRuler(100);
+    const Case cases[] = {
+        {628, 100, 7}, {2000, 100, 21}, {4000, 100, 0}, {100000, 100, 0}, {628, 100, 7}, {0, 100, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.maximum);
+        d.slider->SetRange(0, c.maximum);
+        const std::vector<int> columns = RulerColumns(*d.slider, r);
+        EXPECT_EQ(columns.size(), c.ticks);
+        for (std::size_t k = 1; k < columns.size(); ++k)
+            EXPECT_GE(columns[k] - columns[k - 1], 3);
+    }
+}

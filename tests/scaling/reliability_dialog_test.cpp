@@ -61,9 +61,14 @@ TEST_F(ReliabilityDialogTest, AlphaReportOfTheWorkedExample)
     EXPECT_EQ(text.substr(0, expected.size()), expected);
 
     // Save Scale: row means 1.5, 2, 3.5, 4 and SEs 0.5/sqrt(17), 0, ...
-    Type(R::kScaleName, "S");
-    Press(R::kSaveScale);
-    EXPECT_EQ(Store().GetNumColumns(), 2) << "a one-character name saves nothing";
+    {
+        platform::harness::ScriptedAsker asker;
+        Type(R::kScaleName, "S");
+        Press(R::kSaveScale);
+        EXPECT_EQ(Store().GetNumColumns(), 2) << "a one-character name saves nothing";
+        ASSERT_EQ(asker.Asked().size(), 1u);
+        EXPECT_EQ(asker.Asked()[0].text, "Invalid setting: scale name (at least 2 characters). Sorry.");
+    }
     Type(R::kScaleName, "Scale-with-a-long-name");
     Press(R::kSaveScale);
     ASSERT_EQ(Store().GetNumColumns(), 4);

@@ -47,14 +47,17 @@ TEST_F(EventCommandsTest, GroupStatisticsAndRunCounts)
                {1, 1, 2, M}, {2, 4, 6, 8}, {0, 0, 1, 1, 0, 1}, {1, 2.5}});
     EXPECT_EQ(RunScript("IFStatInteger\r\n1\r\n2\r\nIFStatInteger\r\n3\r\n4\r\nIFStatInteger\r\n6\r\n4\r\n"
                         "IFCounting\r\n5\r\n1\r\n1\r\n??\r\n"),
-              kStart + kEnd);
+              kStart +
+                  "Line 9: IFStatInteger: the group column holds values that are not whole numbers; nothing "
+                  "computed\r\n" +
+                  kEnd);
     ExpectNear(Column(7), ReferenceSeries(ref.at("ifstat_am")), "AM");
     ExpectNear(Column(8), ReferenceSeries(ref.at("ifstat_sd")), "SD");
     ExpectNear(Column(9), ReferenceSeries(ref.at("ifstat_n")), "n");
     EXPECT_EQ(Name(7) + Name(8) + Name(9), "AMSDn");
     EXPECT_EQ(Column(10), (Series{3, 3, 6}));  // the row without a code stays missing
     EXPECT_EQ(Column(12), (Series{2, 2, 1}));
-    // The fractional code column added nothing; the run counts follow.
+    // The fractional code column added nothing (and said so); the run counts follow.
     EXPECT_EQ(Column(13), (Series{M, -1, 1, 2, -1, 1}));
     EXPECT_EQ(Name(13), "IFCount");
 }

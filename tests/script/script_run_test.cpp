@@ -295,6 +295,35 @@ TEST_F(ScriptRunTest, ParametersOutsideTheirRangeAreNotedAndTheCommandSkips)
     }
 }
 
+// Commands whose data leave nothing to compute say so in the run text
+// instead of ending without a word; sheet and data sets stay as they were.
+TEST_F(ScriptRunTest, DataThatLeaveNothingToComputeAreNoted)
+{
+    struct Case {
+        std::string script;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"BDS-MovingWindow\r\n1\r\n0.5\r\n2\r\n10\r\n",
+         "Line 5: BDS-MovingWindow: the column holds fewer values than the window width; nothing computed\r\n"},
+        {"BOOLField\r\n1\r\n0\r\n",
+         "Line 3: BOOLField: the column holds no values or values that are not whole numbers; no column\r\n"},
+        {"IFStatInteger\r\n1\r\n2\r\n",
+         "Line 3: IFStatInteger: the group column holds values that are not whole numbers; nothing computed\r\n"},
+        {"BildePermutNummer\r\n1\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n",
+         "BildePermutNummer\r\nLine 11: BildePermutNummer: fewer than two columns given; no column\r\n"},
+        {"EigenwertMatrix\r\nA\r\n", "\r\nFehler bei Eigenwerten: keine Matrix\r\n"},
+    };
+    for (const Case& c : cases) {
+        main->Sheet()->Files().ClearSheet();
+        FillSheet({{1.5, 2, 3}, {4, 5, 6}});
+        ScriptDataSet(1) = {1, 2};
+        EXPECT_EQ(RunScript(c.script), kStart + c.text + kEnd) << c.script;
+        EXPECT_EQ(Store().GetNumColumns(), 2) << c.script;
+        EXPECT_EQ(Column(1), (Series{1.5, 2, 3})) << c.script;
+    }
+}
+
 TEST_F(ScriptRunTest, DeleteDateiDeletesDataFolderFilesAndAsksOnceForOthers)
 {
     const std::string inside = GetDataFolder() + "weg.txt";

@@ -149,7 +149,11 @@ TEST_F(TransformTest, CountsIndicatorsAndReplacements)
                                "BOOLField\r\n2\r\n1\r\n"
                                "BOOLField\r\n3\r\n0\r\n"
                                "Replace\r\n5\r\n5\r\n3\r\n-99999\r\n0\r\n";
-    EXPECT_EQ(RunScript(script), kStart + "Replace\r\n" + kEnd);
+    EXPECT_EQ(RunScript(script),
+              kStart +
+                  "Line 11: BOOLField: the column holds no values or values that are not whole numbers; no "
+                  "column\r\nReplace\r\n" +
+                  kEnd);
     EXPECT_EQ(Column(6), (Series{1, 2, 1, 2, 3, 1}));
     EXPECT_EQ(Name(6), "Count");
     EXPECT_EQ(Column(7), (Series{0, 1, 0}));

@@ -50,7 +50,8 @@ protected:
                 TypeText(d, kReplaceEdit, replace);
             if (confirm)
                 ClickControl(d, platform::IDOK);
-            else
+            // A refused text leaves the dialog open; the user cancels it.
+            if (!confirm || d.IsWindowVisible())
                 ClickControl(d, platform::IDCANCEL);
         });
         ASSERT_TRUE(ClickControl(*sheet, button));
@@ -125,7 +126,7 @@ TEST_F(SearchReplaceTest, SearchWithoutMatchOrCancelled)
     ASSERT_EQ(asker.Asked().size(), 1u);
     EXPECT_EQ(asker.Asked()[0].text, "Nothing found!");
 
-    // Cancelling (or an empty text) ends the search: F3 opens the dialog.
+    // Cancelling ends the search: F3 opens the dialog.
     sheet->MoveCursorTo(2, 1);
     Search("2", false);
     EXPECT_EQ(sheet->SearchActive(), 0);
@@ -141,7 +142,10 @@ TEST_F(SearchReplaceTest, SearchWithoutMatchOrCancelled)
     }
     EXPECT_EQ(Cursor(), (std::pair<long, long>{2, 1}));
     EXPECT_EQ(sheet->SearchActive(), 1);
+    const std::size_t asked = asker.Asked().size();
     Search("");
+    ASSERT_EQ(asker.Asked().size(), asked + 1);
+    EXPECT_EQ(asker.Asked().back().text, "Missing setting: search text. Sorry.");
     EXPECT_EQ(sheet->SearchActive(), 0);
     EXPECT_EQ(dialogs, 5);
 }
@@ -180,10 +184,11 @@ TEST_F(SearchReplaceTest, ReplaceChangesEveryMatchingCellAndReportsTheCount)
     EXPECT_EQ(asker.Asked().back().text, "0 replacements.");
     EXPECT_EQ(store.Modified(), 0);
 
-    // An empty replacement does nothing and ends the search.
+    // An empty replacement is refused and said; the search ends.
     const std::size_t asked = asker.Asked().size();
     Replace("0", "");
-    EXPECT_EQ(asker.Asked().size(), asked);
+    ASSERT_EQ(asker.Asked().size(), asked + 1);
+    EXPECT_EQ(asker.Asked().back().text, "Missing setting: replace text. Sorry.");
     EXPECT_EQ(Column(2), (Series{2, 0, 0, 0}));
     EXPECT_EQ(sheet->SearchActive(), 0);
 }

@@ -417,18 +417,24 @@ TEST_F(TestDialogReports, KsNormalitySaysHowManyValuesOfMinusOneItLeftOut)
         << NewReportText();
 }
 
-TEST_F(TestDialogReports, ListWithoutSelectionWritesNothingOrOnlyTheHeading)
+// A list without a selection is said, named by its caption, before any
+// heading is written.
+TEST_F(TestDialogReports, ListWithoutSelectionIsSaidAndWritesNothing)
 {
     Put(1, {1, 2, 3}, "a");
-    Open(11288);
-    Pick(T::kList1, 1);
-    Calculate();
-    EXPECT_EQ(NewReportText(), "");
-    Open(11353);
-    Pick(T::kList1, 1);
-    Calculate();
-    EXPECT_NE(NewReportText().find("<h1>1-factor ANOVA</h1>"), std::string::npos);
-    EXPECT_EQ(NewReportText().find("<table"), std::string::npos);
+    const std::pair<int, std::string> cases[] = {{11288, "Missing setting: Variable 2. Sorry."},
+                                                 {11353, "Missing setting: Dependend Variable. Sorry."}};
+    for (const auto& [command, said] : cases) {
+        SCOPED_TRACE(command);
+        platform::harness::ScriptedAsker asker;
+        Open(command);
+        Pick(T::kList1, 1);
+        Calculate();
+        EXPECT_EQ(NewReportText(), "");
+        ASSERT_EQ(asker.Asked().size(), 1u);
+        EXPECT_EQ(asker.Asked()[0].text, said);
+        EXPECT_EQ(asker.Asked()[0].caption, "Warning");
+    }
 }
 
 }  // namespace

@@ -5,7 +5,7 @@ written rules: layout of the two- and three-dimensional views, rotation
 potential-grid counts and greys by testing every point against every cell.
 
 Writes phase_space_reference.txt beside this script. Lines:
-  case <name> <threeD> <width> <lag> <ax> <ay> <az> <pivotKind> <swapTB> <swapLR> <swapXY>
+  case <name> <threeD> <width> <height> <lag> <ax> <ay> <az> <pivotKind> <swapTB> <swapLR> <swapXY>
   series <v0> <v1> ...
   bounds <lo> <hi> <scaleF> <A> <B> <C> <d>
   point <i> <missing> <x> <y> <sx> <sy> <shade> <near>
@@ -18,10 +18,16 @@ import os
 MISSING = 9999.991111
 
 
-def layout(three_d, width):
-    k = width / 556.0
+def layout(three_d, width, height):
+    # The width rule, unless the window is too low: the x axis C (1008 k in
+    # the plane, about 912 k in space) plus 95 layout units for its ticks and
+    # value labels must stay within twice the height.
+    k = min(width / 556.0, (2.0 * height - 95) / (912.0 if three_d else 1008.0))
+    k = max(k, 0.0)
     if not three_d:
-        return 150, 150, 1008, 858
+        near = int(150 * k)
+        d = int(858 * k)
+        return near, near, near + d, d
     near = int(150 * k)
     far = int(658 * k)
     d = far - near
@@ -100,16 +106,16 @@ def fmt(x):
     return repr(float(x))
 
 
-def case(out, name, series, three_d, width, lag, angles, pivot_kind, swaps=(0, 0, 0), grid=0, spacing=1):
+def case(out, name, series, three_d, width, height, lag, angles, pivot_kind, swaps=(0, 0, 0), grid=0, spacing=1):
     valid = [v for v in series if not is_missing(v)]
     lo, hi = math.floor(min(valid)), math.ceil(max(valid))
-    A, B, C, d = layout(three_d, width)
+    A, B, C, d = layout(three_d, width, height)
     scale = d / (hi - lo)
     mean = sum(valid) / len(valid)
     centre = (hi + lo) / 2
     p = {"origin": 0.0, "mean": mean, "center": centre}[pivot_kind]
-    out.append("case %s %d %d %d %s %s %s %s %d %d %d" % (name, three_d, width, lag, fmt(angles[0]), fmt(angles[1]),
-                                                       fmt(angles[2]), pivot_kind, *swaps))
+    out.append("case %s %d %d %d %d %s %s %s %s %d %d %d" % (name, three_d, width, height, lag, fmt(angles[0]),
+                                                          fmt(angles[1]), fmt(angles[2]), pivot_kind, *swaps))
     out.append("series " + " ".join(fmt(v) for v in series))
     out.append("bounds %s %s %s %d %d %d %d" % (fmt(lo), fmt(hi), fmt(scale), A, B, C, d))
     dims = 3 if three_d else 2
@@ -144,20 +150,26 @@ def case(out, name, series, three_d, width, lag, angles, pivot_kind, swaps=(0, 0
 def main():
     out = []
     # Two-dimensional layout: data from 0 to 10, 0 at screen 75, 10 at 504.
-    case(out, "plane", [0, 10, 2.5, 7.5, 5, 0.25, 9.75, 3], False, 556, 1, (0.0, 0.0, 0.0), "center")
-    case(out, "plane_turned_swapped", [0, 10, 2.5, 7.5, 5, 0.25, 9.75, 3], False, 556, 1, (1.3, 0.9, 0.35),
+    case(out, "plane", [0, 10, 2.5, 7.5, 5, 0.25, 9.75, 3], False, 556, 558, 1, (0.0, 0.0, 0.0), "center")
+    case(out, "plane_turned_swapped", [0, 10, 2.5, 7.5, 5, 0.25, 9.75, 3], False, 556, 558, 1, (1.3, 0.9, 0.35),
          "mean", (1, 1, 1))
     # Three-dimensional view of a 556-pixel window, three pivots, a missing value.
     wave = [round(3 * math.sin(0.7 * k) + 0.4 * k, 6) for k in range(14)]
     wave[9] = MISSING
-    case(out, "space_center", wave, True, 556, 1, (0.4, 0.7, 1.1), "center")
-    case(out, "space_mean_lag2", wave, True, 556, 2, (2.2, 0.3, 5.9), "mean")
-    case(out, "space_origin_wide", wave, True, 900, 1, (0.0, 0.0, 0.0), "origin")
+    case(out, "space_center", wave, True, 556, 558, 1, (0.4, 0.7, 1.1), "center")
+    case(out, "space_mean_lag2", wave, True, 556, 558, 2, (2.2, 0.3, 5.9), "mean")
+    case(out, "space_origin_wide", wave, True, 900, 900, 1, (0.0, 0.0, 0.0), "origin")
+    # Windows lower than the layout is made for: the viewer's own drawing
+    # window (556 x 516) and a lower one; a large window grows the plane.
+    case(out, "plane_low", [0, 10, 2.5, 7.5, 5, 0.25, 9.75, 3], False, 556, 516, 1, (0.0, 0.0, 0.3), "center")
+    case(out, "space_low", wave, True, 556, 400, 1, (0.4, 0.7, 1.1), "center")
+    case(out, "space_viewer", wave, True, 556, 516, 1, (0.4, 0.7, 1.1), "center")
+    case(out, "plane_large", [0, 10, 2.5, 7.5, 5, 0.25, 9.75, 3], False, 800, 800, 1, (0.0, 0.0, 0.0), "center")
     # Potential grid with points on cell bounds: data 0..8, G = 4 (cells 2 wide).
     walk = [0, 2, 4, 2, 6, 8, 4, 4, 1, 3, 5, 7, 8, 0, 2, 6, 6, 2, 4.5, 8]
-    case(out, "grid_bounds", walk, False, 556, 1, (0.0, 0.0, 0.0), "center", grid=4)
-    case(out, "grid_bounds_lag2", walk, False, 556, 2, (0.0, 0.0, 0.0), "center", grid=4, spacing=2)
-    case(out, "grid_five", walk, False, 556, 1, (0.0, 0.0, 0.0), "center", grid=5)
+    case(out, "grid_bounds", walk, False, 556, 558, 1, (0.0, 0.0, 0.0), "center", grid=4)
+    case(out, "grid_bounds_lag2", walk, False, 556, 558, 2, (0.0, 0.0, 0.0), "center", grid=4, spacing=2)
+    case(out, "grid_five", walk, False, 556, 558, 1, (0.0, 0.0, 0.0), "center", grid=5)
     path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "phase_space_reference.txt")
     with open(path, "w") as f:
         f.write("\n".join(out) + "\n")

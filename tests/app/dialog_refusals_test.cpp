@@ -1,0 +1,325 @@
+// Every refusal of a dialog says why: a button pressed with a setting the
+// run cannot use shows one warning box in the program's words ("Missing
+// setting: ... Sorry." for something left empty, "Invalid setting: ...
+// Sorry." otherwise) and changes neither the sheet nor the report. Each
+// dialog is opened from its menu command on a small sheet, as a user meets
+// it.
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/TKq7App.h"
+#include "app/inference_commands.h"
+#include "app/survival_commands.h"
+#include "numeric/TOutput.h"
+#include "numeric/help_notice.h"
+#include "numeric/missing_value.h"
+#include "platform/dialog.h"
+#include "platform/list_box.h"
+#include "platform/messages.h"
+#include "sheet/THexdraVer6Window.h"
+#include "shell_fixture.h"
+#include "support/test_support.h"
+
+namespace shelltest {
+
+namespace {
+
+using Step = std::function<void(platform::Dialog&)>;
+
+Step Set(int id, const std::string& text)
+{
+    return [id, text](platform::Dialog& d) { d.SetDlgItemText(id, text); };
+}
+
+Step Pick(int list, int item)
+{
+    return [list, item](platform::Dialog& d) {
+        EXPECT_TRUE(platform::harness::PickListItem(d, list, item, platform::kControl)) << "list " << list;
+    };
+}
+
+Step Press(int id)
+{
+    return [id](platform::Dialog& d) { EXPECT_TRUE(platform::harness::ClickControl(d, id)) << "control " << id; };
+}
+
+// Picks the item with this text (lists that sort their items).
+Step PickNamed(int list, const std::string& text)
+{
+    return [list, text](platform::Dialog& d) {
+        auto* l = dynamic_cast<platform::ListBox*>(d.ChildWithId(list));
+        ASSERT_NE(l, nullptr);
+        EXPECT_TRUE(platform::harness::PickListItem(d, list, l->FindExactString(text))) << text;
+    };
+}
+
+Step Tab(int tabs, int page)
+{
+    return [tabs, page](platform::Dialog& d) { EXPECT_TRUE(platform::harness::PickTab(d, tabs, page)); };
+}
+
+// Columns of the sheet, 0-based list items.
+enum : int { kX = 0, kY = 1, kGroup = 2, kTime = 3, kShort = 4, kGaps = 5 };
+
+struct Refusal {
+    const char* what;
+    int command;           // opens the dialog from the main window (or the sheet)
+    int modal;             // resource id of a modal dialog acted on from its own loop; 0: modeless
+    std::vector<Step> steps;
+    std::string said;
+};
+
+const char* const kSeriesFile = "constant.txt";
+
+std::vector<Refusal> Refusals(const std::string& folder)
+{
+    const std::string constantFile = folder + "/" + kSeriesFile;
+    return {
+        // Selection dialog of the built-in statistics.
+        {"Correlation, nothing picked", 11271, 0, {Press(50133)}, "Missing setting: variable. Sorry."},
+        {"Correlation ... with ..., no left variable", 11402, 0, {Pick(50032, kX), Press(50133)},
+         "Missing setting: left variable. Sorry."},
+        {"Correlation, missing value not a number", 11271, 0,
+         {Pick(50032, kX), Pick(50032, kY), Press(50048), Set(50044, "abc"), Press(50133)},
+         "Invalid setting: missing value. Sorry."},
+        {"Cross-linked correlation, maximum lag not a number", 11273, 0,
+         {Pick(50032, kX), Pick(50177, kY), Press(50054), Set(50036, "x"), Press(50133)},
+         "Invalid setting: Set max time-lag. Sorry."},
+        // Grammar complexity.
+        {"Grammar, nothing picked", 11403, 0, {Press(50083)}, "Missing setting: variable. Sorry."},
+        {"Grammar, categories and digits", 11403, 0, {Pick(50056, kX), Set(50156, "5"), Set(50186, "3"), Press(50083)},
+         "Invalid setting: number of categories and significant digits (one of them only). Sorry."},
+        {"Grammar pointwise, window wider than the series", 11403, 0,
+         {Pick(50056, kGroup), Set(50031, "301"), Press(50112)},
+         "Invalid setting: window width (at most the length of the series). Sorry."},
+        // Symbolic dynamics.
+        {"Symbolic, nothing picked", 11367, 0, {Press(50083)}, "Missing setting: variable. Sorry."},
+        {"Symbolic, categories and digits", 11367, 0,
+         {Pick(50056, kX), Set(50156, "5"), Set(50186, "3"), Press(50083)},
+         "Invalid setting: number of categories and significant digits (one of them only). Sorry."},
+        {"Symbolic pointwise, window wider than the series", 11367, 0,
+         {Pick(50056, kGroup), Set(50031, "301"), Press(50112)},
+         "Invalid setting: window width (at most the length of the series). Sorry."},
+        // Dynamic complexity.
+        {"Dynamic complexity, nothing picked", 11418, 0, {Press(50378)}, "Missing setting: variable. Sorry."},
+        {"Dynamic complexity, window wider than the series", 11418, 0,
+         {Pick(50056, kShort), Set(50049, "11"), Press(50378)},
+         "Invalid setting: window width (at most the length of the series). Sorry."},
+        // Recurrence plots.
+        {"Recurrence, nothing picked", 11169, 0, {Press(50378)}, "Missing setting: variable. Sorry."},
+        {"Recurrence, series of 10 values", 11169, 0, {Pick(50056, kShort), Press(50378)},
+         "Invalid setting: length of the series (at least 32 values). Sorry."},
+        {"Recurrence, distance 0", 11169, 0, {Pick(50056, kX), Set(50068, "0"), Press(50378)},
+         "Invalid setting: Distance/RR (above 0). Sorry."},
+        {"Recurrence pointwise, window wider than the series", 11169, 0,
+         {Pick(50056, kX), Set(50031, "301"), Press(50112)},
+         "Invalid setting: window width (at most the length of the series). Sorry."},
+        // Time lag.
+        {"Time lag, nothing picked", 11191, 0, {Press(50378)}, "Missing setting: variable. Sorry."},
+        // D2.
+        {"D2, nothing picked", 10842, 0, {Press(50378)}, "Missing setting: variable. Sorry."},
+        {"D2 Calculate (Mutual), nothing picked", 10842, 0, {Press(50348)}, "Missing setting: variable. Sorry."},
+        {"D2 automatic, nothing picked", 10842, 0, {Tab(50373, 2), Press(50352)},
+         "Missing setting: variable. Sorry."},
+        // Lyapunov (its settings: tests/dimension/lyapunov_dialog_test.cpp).
+        {"Lyapunov Calculate (Mutual), nothing picked", 11189, 0, {Press(50310)},
+         "Missing setting: variable. Sorry."},
+        {"Lyapunov automatic settings, nothing picked", 11189, 0, {Press(50184)},
+         "Missing setting: variable. Sorry."},
+        {"Lyapunov Show Slope before a calculation", 11189, 0, {Tab(50373, 1), Press(50235)},
+         "No slope to show: calculate the LLE first. Sorry."},
+        {"Lyapunov Show Pointwise before a calculation", 11189, 0, {Press(50279)},
+         "No pointwise values to show: calculate them first (at least 10 windows). Sorry."},
+        // Prediction.
+        {"Prediction, nothing picked", 11237, 0, {Set(50049, "3"), Set(50044, "1"), Set(50068, "1"), Press(50201)},
+         "Missing setting: variable. Sorry."},
+        // Cross Lyapunov exponent (more in tests/dimension/cross_lyapunov_test.cpp).
+        {"Cross LLE, no delay", 11417, 0, {Pick(50303, kX), Set(50044, ""), Press(50231)},
+         "Missing setting: time spacing delay. Sorry."},
+        {"Cross LLE, nothing picked", 11417, 0, {Set(50044, "1"), Press(50231)}, "Missing setting: variable. Sorry."},
+        {"Cross LLE, negative number of surrogates", 11417, 0,
+         {Pick(50303, kX), Set(50044, "1"), Press(50316), Set(50242, "-3"), Press(50231)},
+         "Invalid setting: number of samples (at least 1). Sorry."},
+        {"Cross LLE Calculate (Mutual), nothing picked", 11417, 0, {Press(50310)},
+         "Missing setting: variable. Sorry."},
+        // Box counting (modal).
+        {"Box counting, no iterations", 11144, 50377, {Set(50381, constantFile), Set(50391, "2"), Set(50393, "1"), Set(50394, "1"), Set(50398, "0"), Press(50378)},
+         "Invalid setting: iterations of the algorithm (at least 1). Sorry."},
+        {"Box counting, all values equal", 11144, 50377, {Set(50381, constantFile), Set(50391, "2"), Set(50393, "1"), Set(50394, "1"), Set(50398, "2"), Press(50378)},
+         "Invalid setting: the file's values are all equal. Sorry."},
+        {"Box counting Grafik before a run", 11144, 50377, {Press(50035)},
+         "No pairs to show: press Starten first. Sorry."},
+        {"Box counting Slope before a run", 11144, 50377, {Press(50042)},
+         "No pairs to show: press Starten first. Sorry."},
+        {"Box counting Automatik before a run", 11144, 50377, {Press(50083)},
+         "No pairs to show: press Starten first. Sorry."},
+        // Test dialog.
+        {"T-test, nothing picked", 11288, 0, {Press(50412)}, "Missing setting: Variable 1. Sorry."},
+        {"T-test, no second variable", 11288, 0, {Pick(50032, kGroup), Press(50412)},
+         "Missing setting: Variable 2. Sorry."},
+        {"Normality, nothing picked", 11293, 0, {Press(50412)}, "Missing setting: Variable. Sorry."},
+        {"Case selection, nothing picked", 11474, 0, {Press(50412)}, "Missing setting: variable. Sorry."},
+        // Survival and regressions.
+        {"Kaplan-Meier, no complete case", kCmKaplanMeier, 0,
+         {Pick(50032, kGroup), Pick(50074, kShort), Pick(50037, kGaps), Press(50133)},
+         "Missing setting: cases without missing values. Sorry."},
+        {"Cox regression, no complete case", kCmCoxRegression, 0,
+         {Pick(50032, kGroup), Pick(50074, kShort), Pick(50037, kGaps), Press(50133)},
+         "Missing setting: cases without missing values. Sorry."},
+        {"ANOVA, nothing picked", 11353, 0, {Press(50412)}, "Missing setting: Grouping Variable. Sorry."},
+        {"2 x 2 cross-tab, no second variable", 11357, 0, {Pick(50032, kGroup), Press(50412)},
+         "Missing setting: Variable 2. Sorry."},
+        {"Frequencies, Categorize without a number", 11168, 0, {Pick(50032, kGroup), Press(50054), Press(50133)},
+         "Invalid setting: Categorize. Sorry."},
+        {"Logistic regression, no predictor", kCmLogisticRegression, 0, {Pick(50032, kGroup), Press(1)},
+         "Missing setting: predictors. Sorry."},
+        {"Multiple regression bootstrap, no samples", kCmMultipleRegression, 0,
+         {Pick(50032, kY), Pick(50037, kX), Press(50066), Set(50073, "0"), Press(50376)},
+         "Invalid setting: number of bootstrap samples. Sorry."},
+        {"Matching total comparison, no label column", kCmMatching, 0, {Press(50053)},
+         "Missing setting: label column. Sorry."},
+        // Reliability.
+        {"Reliability Save Scale, no name", 11197, 0, {Press(50382)}, "Missing setting: scale name. Sorry."},
+        {"Reliability Use Pattern, one item", 11197, 0, {Pick(50108, 1), Press(50196)},
+         "Invalid setting: pattern (pick two items of the list). Sorry."},
+        // Model series generator.
+        {"Create Time Series, no model", 11259, 0, {Press(1)}, "Missing setting: model. Sorry."},
+        {"Create Time Series, number not a number", 11259, 0, {PickNamed(50056, "Henon"), Set(50384, "abc"), Press(1)},
+         "Invalid setting: number. Sorry."},
+        // Polynomial fit (modal).
+        {"Polynomial fit, no y", 11255, 50014, {Pick(50032, kX), Press(1)}, "Missing setting: Y. Sorry."},
+        // Search and replace in the sheet (modal).
+        {"Search, no text", 404, 50018, {Press(1)}, "Missing setting: search text. Sorry."},
+        {"Replace, no replacement", 405, 50018, {Set(50036, "1"), Press(1)}, "Missing setting: replace text. Sorry."},
+    };
+}
+
+class DialogRefusals : public ShellTest {
+protected:
+    void FillSheet()
+    {
+        ColumnStore& store = main->Sheet()->Store();
+        double a = 0.1, b = 0.1;
+        for (int r = 0; r < 300; ++r) {
+            const double next = 1 - 1.4 * a * a + b;
+            b = 0.3 * a;
+            a = next;
+            store.SetCell(r, kX, a);
+            store.SetCell(r, kY, b);
+            store.SetCell(r, kGroup, r % 2);
+            store.SetCell(r, kTime, r + 1);
+        }
+        // "gaps" holds values only where "short" has none.
+        for (int r = 0; r < 10; ++r) {
+            store.SetCell(r, kShort, r);
+            store.SetCell(r, kGaps, kMissingValue);
+            store.SetCell(r + 10, kGaps, 1);
+        }
+        const char* names[] = {"x", "y", "g", "t", "short", "gaps"};
+        for (long c = 0; c < 6; ++c)
+            store.SetColumnName(c + 1, names[c]);
+        main->Sheet()->RefreshGrid();
+    }
+
+    // Dialogs below the main window and the sheet, the two parents that
+    // the commands give their dialogs.
+    std::vector<platform::Window*> Dialogs() const
+    {
+        std::vector<platform::Window*> all;
+        for (platform::Window* parent : {static_cast<platform::Window*>(main), static_cast<platform::Window*>(main->Sheet())})
+            for (platform::Window* w : parent->Children())
+                if (dynamic_cast<platform::Dialog*>(w))
+                    all.push_back(w);
+        return all;
+    }
+
+    // Opens the dialog of the case, takes its steps and closes it again.
+    void Act(const Refusal& c)
+    {
+        auto run = [&c](platform::Dialog& d) {
+            for (const Step& step : c.steps)
+                step(d);
+            platform::harness::ProcessEvents();
+        };
+        if (c.modal) {
+            platform::harness::DialogScript script([&](platform::Dialog& d) {
+                if (d.GetResourceId() != c.modal)
+                    return;
+                run(d);
+                if (d.IsCreated())
+                    d.CmCancel();
+            });
+            if (c.command == 404 || c.command == 405)
+                main->Sheet()->SendCommand(c.command);
+            else
+                main->SendCommand(c.command);
+            platform::harness::ProcessEvents();
+            return;
+        }
+        const std::vector<platform::Window*> before = Dialogs();
+        main->SendCommand(c.command);
+        platform::harness::ProcessEvents();
+        platform::Dialog* opened = nullptr;
+        for (platform::Window* w : Dialogs())
+            if (std::find(before.begin(), before.end(), w) == before.end())
+                opened = static_cast<platform::Dialog*>(w);
+        ASSERT_NE(opened, nullptr) << "command " << c.command << " opened no dialog";
+        run(*opened);
+        // A dialog that ended itself is gone.
+        const std::vector<platform::Window*> after = Dialogs();
+        if (std::find(after.begin(), after.end(), opened) != after.end())
+            opened->Destroy(platform::IDCANCEL);
+        platform::harness::ProcessEvents();
+    }
+};
+
+}  // namespace
+
+TEST_F(DialogRefusals, EachRefusalSaysWhyAndChangesNothing)
+{
+    const std::string folder = testsupport::MakeTempFolder("refusals");
+    std::ofstream(folder + "/" + kSeriesFile) << "2\r\n2\r\n2\r\n2\r\n2\r\n2\r\n2\r\n2\r\n";
+    Start("-");
+    FillSheet();
+    ColumnStore& store = main->Sheet()->Store();
+    for (const Refusal& c : Refusals(folder)) {
+        SCOPED_TRACE(c.what);
+        const long columns = store.GetNumColumns();
+        const std::string report = main->Report()->Text();
+        platform::harness::ScriptedAsker asker;
+        Act(c);
+        std::vector<std::string> said;
+        for (const platform::Question& q : asker.Asked())
+            if (q.kind == platform::Question::Kind::MessageBox) {
+                said.push_back(q.text);
+                EXPECT_EQ(q.caption, "Warning") << q.text;
+            }
+        EXPECT_EQ(said, std::vector<std::string>{c.said});
+        EXPECT_EQ(store.GetNumColumns(), columns) << "the sheet changed";
+        EXPECT_TRUE(main->Report()->Text() == report) << "the report changed";
+    }
+}
+
+// The "Hilfe" buttons of the split and matching dialogs say, as F1 does,
+// that the help file cannot be shown here.
+TEST_F(DialogRefusals, HelpButtonsSayThatTheHelpCannotBeShown)
+{
+    Start("-");
+    FillSheet();
+    for (const Refusal& c : {Refusal{"split", 11205, 50008, {Press(9)}, kHelpFileNotice},
+                             Refusal{"matching", kCmMatching, 0, {Press(9)}, kHelpFileNotice}}) {
+        SCOPED_TRACE(c.what);
+        platform::harness::ScriptedAsker asker;
+        Act(c);
+        ASSERT_EQ(asker.Asked().size(), 1u);
+        EXPECT_EQ(asker.Asked()[0].text, kHelpFileNotice);
+        EXPECT_EQ(asker.Asked()[0].caption, "Help");
+    }
+}
+
+}  // namespace shelltest

@@ -210,9 +210,15 @@ bool CreateTimeSeries::Deliver(const GeneratorOutput& out)
         return true;
     case GeneratorStatus::Done: break;
     }
-    // A run that kept no value adds nothing: the dialog stays and says why.
+    // A run that kept no value adds nothing: the dialog stays and says why,
+    // unless Stop ended it before its first value (the report says so).
     const bool anyValue = std::any_of(out.columns.begin(), out.columns.end(),
                                       [](const GeneratedColumn& c) { return !c.values.empty(); });
+    if (!anyValue && out.stopped) {
+        if (report_)
+            AppendStoppedRunNote(*report_, out.done, out.total, out.items);
+        return true;
+    }
     if (!anyValue) {
         refused_ = true;
         std::int32_t number = 0;

@@ -4,6 +4,7 @@
 
 #include "numeric/message_pump.h"
 #include "numeric/pumped_step.h"
+#include "platform/event_pump.h"
 #include "platform/window.h"
 #include "platform/test_harness.h"
 
@@ -71,6 +72,21 @@ TEST(PumpedStep, ServesMessagesWhileTheStepRunsAndKeepsItsResult)
     EXPECT_NE(ranOn, std::this_thread::get_id());
     EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
     EXPECT_EQ(values.front(), 0);
+}
+
+// A kernel that pumps inside a step runs on the worker: its pump leaves the
+// windows' messages to the interface thread.
+TEST(PumpedStep, APumpOnTheWorkerDispatchesNothing)
+{
+    Host host;
+    host.Window().PostCommand(kMarkCommand);
+    int pumped = -1;
+    RunPumpedStep([&] {
+        gLastPumpTick = platform::TickCountMs() - 1000;
+        pumped = PumpMessages();
+    });
+    EXPECT_EQ(pumped, 0);
+    EXPECT_TRUE(platform::OnInterfaceThread());
 }
 
 TEST(PumpedStep, ShortWorkRunsOnTheCallingThread)

@@ -97,7 +97,7 @@ private:
     void PassSheetFlags();
     void FocusSheet();
     // The single marked column into gMainInput; false (after a warning)
-    // when two or more columns are marked.
+    // when two or more columns are marked, none is, or it holds no value.
     bool LoadSingleMarkedColumn();
 
     std::unique_ptr<TDataVerwaltenNew> workspace_;

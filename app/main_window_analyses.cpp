@@ -15,6 +15,7 @@
 #include "numeric/text_functions.h"
 #include "platform/questions.h"
 #include "platform/wait_cursor.h"
+#include "sheet/marked_columns.h"
 
 namespace {
 
@@ -136,18 +137,25 @@ void MainWindowAnalyses::AddColumn(const Series& values, const std::string& name
 
 void MainWindowAnalyses::CmForwardDft()
 {
-    platform::WaitCursor wait;
+    if (NothingMarked(ctx_.store, ctx_.owner))
+        return;
+    MarkedColumnsLeftOut leftOut("at least 11 values");
+    auto wait = std::make_unique<platform::WaitCursor>();
     Series& in = ctx_.work.gMainInput;
     Series& spectrum = ctx_.work.gMainResult;
     for (long column : ctx_.MarkedColumns()) {
         ctx_.ReadColumn(in, column);
-        if (in.empty())
+        const std::string name = ctx_.ColumnName(column);
+        if (in.empty()) {
+            leftOut.Empty(name);
             continue;
+        }
         spectrum.clear();
         ctx_.workspace.FourierSpectrum(in, spectrum, 0);
-        if (spectrum.empty())
+        if (spectrum.empty()) {
+            leftOut.Unfit(name);
             continue;
-        const std::string name = ctx_.ColumnName(column);
+        }
         AddColumn(spectrum, ResultName("DFT(%s)", name));
         const std::size_t m = spectrum.size();
         if (m <= 7)
@@ -174,18 +182,25 @@ void MainWindowAnalyses::CmForwardDft()
                                  kTableData);
         ctx_.report.TableRow("", kTableClose);
     }
+    wait.reset();
+    leftOut.Say(ctx_.owner);
 }
 
 void MainWindowAnalyses::CmCalculateGradient()
 {
-    platform::WaitCursor wait;
+    if (NothingMarked(ctx_.store, ctx_.owner))
+        return;
+    MarkedColumnsLeftOut leftOut;
+    auto wait = std::make_unique<platform::WaitCursor>();
     Series& y = ctx_.work.gMainInput;
     Series& x = ctx_.work.gMainResult;
     bool opened = false;
     for (long column : ctx_.MarkedColumns()) {
         ctx_.ReadColumn(y, column);
-        if (y.empty())
+        if (y.empty()) {
+            leftOut.Empty(ctx_.ColumnName(column));
             continue;
+        }
         x.resize(y.size());
         for (std::size_t i = 0; i < y.size(); ++i)
             x[i] = static_cast<double>(i + 1);
@@ -214,17 +229,24 @@ void MainWindowAnalyses::CmCalculateGradient()
     }
     if (opened)
         ctx_.report.TableRow("", kTableClose);
+    wait.reset();
+    leftOut.Say(ctx_.owner);
 }
 
 void MainWindowAnalyses::CmPermutationEntropy(int wordWidth)
 {
-    platform::WaitCursor wait;
+    if (NothingMarked(ctx_.store, ctx_.owner))
+        return;
+    MarkedColumnsLeftOut leftOut;
+    auto wait = std::make_unique<platform::WaitCursor>();
     Series& in = ctx_.work.gMainInput;
     bool opened = false;
     for (long column : ctx_.MarkedColumns()) {
         ctx_.ReadColumn(in, column);
-        if (in.empty())
+        if (in.empty()) {
+            leftOut.Empty(ctx_.ColumnName(column));
             continue;
+        }
         if (!opened) {
             SendCtrlEnd(ctx_.report);
             ctx_.report.Heading("Permutation-Entropy for whole variable");
@@ -243,17 +265,24 @@ void MainWindowAnalyses::CmPermutationEntropy(int wordWidth)
         ctx_.report.TableRow("", kTableClose);
         ctx_.report.AppendText("\r\n");
     }
+    wait.reset();
+    leftOut.Say(ctx_.owner);
 }
 
 void MainWindowAnalyses::CmShannonEntropy()
 {
-    platform::WaitCursor wait;
+    if (NothingMarked(ctx_.store, ctx_.owner))
+        return;
+    MarkedColumnsLeftOut leftOut;
+    auto wait = std::make_unique<platform::WaitCursor>();
     Series& in = ctx_.work.gMainInput;
     bool opened = false;
     for (long column : ctx_.MarkedColumns()) {
         ctx_.ReadColumn(in, column);
-        if (in.empty())
+        if (in.empty()) {
+            leftOut.Empty(ctx_.ColumnName(column));
             continue;
+        }
         // + 0.0: a single value's entropy comes out as -0, printed as 0.
         const double h = ctx_.workspace.ShannonEntropy(in, 0, 0.0, 0) + 0.0;
         const double hMax = ctx_.workspace.ShannonEntropy(in, 0, 0.0, 1);
@@ -273,6 +302,8 @@ void MainWindowAnalyses::CmShannonEntropy()
     }
     if (opened)
         ctx_.report.TableRow("", kTableClose);
+    wait.reset();
+    leftOut.Say(ctx_.owner);
 }
 
 void MainWindowAnalyses::CmAutocorrelationGraph()
@@ -283,7 +314,7 @@ void MainWindowAnalyses::CmAutocorrelationGraph()
                              platform::MB_OK | platform::MB_ICONWARNING);
         return;
     }
-    if (marked.empty())
+    if (NothingMarked(static_cast<long>(marked.size()), ctx_.owner))
         return;
     platform::WaitCursor wait;
     Series& x = ctx_.work.gMainInput;
@@ -292,8 +323,14 @@ void MainWindowAnalyses::CmAutocorrelationGraph()
     // Half the series in lags, as the autocorrelation command uses.
     const unsigned lags = static_cast<unsigned>(x.size() / 2);
     curve.clear();
-    if (lags < 1)
-        return;
+    if (lags < 1) {
+        MarkedColumnsLeftOut leftOut("at least 2 values");
+        if (x.empty())
+            leftOut.Empty(ctx_.ColumnName(marked.front()));
+        else
+            leftOut.Unfit(ctx_.ColumnName(marked.front()));
+        return leftOut.Say(ctx_.owner);
+    }
     ctx_.workspace.AutoCorrelation(x, x, curve, lags, ctx_.owner);
     // A lag without an r is a gap in the graph, not the value 9.99.
     for (double& r : curve)

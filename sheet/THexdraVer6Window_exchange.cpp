@@ -11,6 +11,7 @@
 #include "sheet/SheetSearch.h"
 #include "sheet/SuchenErsetzen.h"
 #include "sheet/THexdraVer6Window.h"
+#include "sheet/marked_columns.h"
 #include "sheet/sheet_host.h"
 
 void THexdraVer6Window::BindExchange()
@@ -51,6 +52,9 @@ void THexdraVer6Window::CmCopySheet()
 
 void THexdraVer6Window::CmCopyMarkedColumns()
 {
+    // Nothing marked would leave an empty clipboard in place of what it held.
+    if (NothingMarked(store_, this))
+        return;
     CommitEdit();
     clipboard_.Copy(1);
 }

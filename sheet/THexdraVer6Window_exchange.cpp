@@ -6,6 +6,7 @@
 #include <string>
 
 #include "numeric/missing_value.h"
+#include "numeric/setting_refusal.h"
 #include "platform/messages.h"
 #include "platform/questions.h"
 #include "sheet/SheetSearch.h"
@@ -47,6 +48,9 @@ void THexdraVer6Window::CmSave()
 void THexdraVer6Window::CmCopySheet()
 {
     CommitEdit();
+    // An empty sheet would leave an empty clipboard in place of what it held.
+    if (store_.GetNumColumns() == 0)
+        return SayRefusal(this, "No column to copy: the work sheet is empty. Sorry.");
     clipboard_.Copy(0);
 }
 

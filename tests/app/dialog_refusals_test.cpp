@@ -312,6 +312,7 @@ struct MenuRefusal {
     std::string said;
     long added = 0;  // columns a command adds for the marked columns it could use
     bool header = false;
+    bool emptySheet = false;  // sent before the sheet is filled
 };
 
 std::vector<MenuRefusal> MenuRefusals()
@@ -334,7 +335,8 @@ std::vector<MenuRefusal> MenuRefusals()
     }
     EXPECT_GT(rows.size(), 40u);
     // The column-header menu's calculations.
-    for (int id : {11172, 11372, 11375, 11376, 11377, 11378, 11379, 11465, 11380, 11381, 11382, 11383, 11359, 11177})
+    for (int id : {11172, 11372, 11375, 11376, 11377, 11378, 11379, 11465, 11380, 11381, 11382, 11383, 11359, 11177,
+                   11395})
         rows.push_back({"header menu " + std::to_string(id) + " on a column without values", id, {}, nothing, 0, true});
     const std::vector<MenuRefusal> others = {
         {"Save (Time Series) As, nothing marked", 11401, {}, nothing},
@@ -376,6 +378,12 @@ std::vector<MenuRefusal> MenuRefusals()
          "Invalid setting: marked column blank without values. Sorry."},
         {"Show Phase Space Embedding of a column without values", 11217, {kBlank},
          "Invalid setting: marked column blank without values. Sorry."},
+        {"header Delete All Columns at the Right of the first", 11173, {kX},
+         "Invalid setting: the first column (New Sheet clears the whole sheet). Sorry.", 0, true},
+        // Commands of the sheet itself.
+        {"Reload without a file", 403, {}, "No work sheet to reload: open one first. Sorry."},
+        {"Copy (Sheet) of an empty sheet", 11360, {}, "No column to copy: the work sheet is empty. Sorry.", 0, false,
+         true},
         // The columns it could use get their result; the others are named.
         {"DFT Surrogate of x and of 10 values", 11392, {kX, kShort},
          "Invalid setting: marked column short (at least 11 values). Sorry.", 1},
@@ -403,13 +411,16 @@ std::vector<std::pair<std::string, Series>> SheetContents(ColumnStore& store)
 TEST_F(DialogRefusals, EachMenuCommandWithoutUsableColumnsSaysWhyAndChangesNothing)
 {
     Start("-");
-    FillSheet();
     ColumnStore& store = main->Sheet()->Store();
     // Echo on: a refusal writes no script template either.
     if (!main->EchoAsScript())
         ASSERT_TRUE(main->SendCommand(11366));
-    for (const MenuRefusal& c : MenuRefusals()) {
+    std::vector<MenuRefusal> rows = MenuRefusals();
+    std::stable_partition(rows.begin(), rows.end(), [](const MenuRefusal& c) { return c.emptySheet; });
+    for (const MenuRefusal& c : rows) {
         SCOPED_TRACE(c.what);
+        if (!c.emptySheet && store.GetNumColumns() == 0)
+            FillSheet();
         // Series earlier commands left behind are shown in place of the marks.
         gMainInput.clear();
         store.ClearColumnMarks();

@@ -176,6 +176,8 @@ std::vector<Refusal> Refusals(const std::string& folder)
          {Pick(50032, kGroup), Pick(50074, kShort), Pick(50037, kGaps), Press(50133)},
          "Missing setting: cases without missing values. Sorry."},
         {"ANOVA, nothing picked", 11353, 0, {Press(50412)}, "Missing setting: Grouping Variable. Sorry."},
+        {"ANOVA, no whole-number group", 11353, 0, {Pick(50032, kX), Pick(50037, kY), Press(50412)},
+         "Missing setting: cases with a whole-number grouping value. Sorry."},
         {"2 x 2 cross-tab, no second variable", 11357, 0, {Pick(50032, kGroup), Press(50412)},
          "Missing setting: Variable 2. Sorry."},
         {"Frequencies, Categorize without a number", 11168, 0, {Pick(50032, kGroup), Press(50054), Press(50133)},

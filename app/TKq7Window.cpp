@@ -60,8 +60,8 @@ TKq7Window::TKq7Window(platform::Window* parent, const std::string& argument, co
       workspace_(std::make_unique<TDataVerwaltenNew>(this, nullptr)),
       selectionWorkspace_(std::make_unique<TDataVerwaltenNew>(nullptr, nullptr)),
       argument_(argument),
-      seriesQuestions_(ToolkitSheetQuestions(nullptr)),
-      seriesProgress_(ProgressDialogFor(nullptr)),
+      seriesQuestions_(ToolkitSheetQuestions(this)),
+      seriesProgress_(ProgressDialogFor(this)),
       seriesFiles_(std::make_unique<SeriesFileHelper>(&seriesQuestions_, &seriesProgress_))
 {
     SetBkgndColor(platform::Color(212, 208, 200));

@@ -120,7 +120,7 @@ private:
     int echoAsScript_ = 1;
     int germanDecimal_ = 0;
 
-    // Series files have no owner window: their boxes and dialogs stand alone.
+    // The boxes and dialogs of the series files, owned by this window.
     SheetQuestions seriesQuestions_;
     SheetProgress seriesProgress_;
     std::unique_ptr<SeriesFileHelper> seriesFiles_;

@@ -156,9 +156,9 @@ void D2Komplett::CmCancel()
 
 void D2Komplett::CmStop() { gStopRequested = 1; }
 
-void D2Komplett::Warn(const std::string& text) const
+void D2Komplett::Warn(const std::string& text)
 {
-    platform::MessageBox(nullptr, text, "Warning", platform::MB_OK | platform::MB_ICONWARNING);
+    SayRefusal(this, text);
 }
 
 void D2Komplett::PutText(int id, const std::string& text)
@@ -449,7 +449,7 @@ void D2Komplett::AppendReportToLog(const std::string& path)
         buffer.clear();
         if (!whole) {
             std::string title = path;
-            platform::MessageBox(nullptr, "File could not be saved. Sorry.", FileTitle(title),
+            platform::MessageBox(this, "File could not be saved. Sorry.", FileTitle(title),
                                  platform::MB_OK | platform::MB_ICONWARNING);
         }
         return whole;

@@ -130,6 +130,11 @@ std::vector<Refusal> Refusals(const std::string& folder)
         {"D2 Calculate (Mutual), nothing picked", 10842, 0, {Press(50348)}, "Missing setting: variable. Sorry."},
         {"D2 automatic, nothing picked", 10842, 0, {Tab(50373, 2), Press(50352)},
          "Missing setting: variable. Sorry."},
+        {"D2, no minimum dimension", 10842, 0, {Pick(50171, kX), Set(50384, ""), Press(50378)},
+         "Missing setting: minimum dimension. Sorry."},
+        {"D2, fixed scaling region upside down", 10842, 0,
+         {Pick(50171, kX), Press(50134), Set(50049, "2"), Set(50060, "1"), Press(50378)},
+         "Missing or wrong setting: max slope <= min slope. Sorry."},
         // Lyapunov (its settings: tests/dimension/lyapunov_dialog_test.cpp).
         {"Lyapunov Calculate (Mutual), nothing picked", 11189, 0, {Press(50310)},
          "Missing setting: variable. Sorry."},
@@ -263,10 +268,12 @@ protected:
         return all;
     }
 
-    // Opens the dialog of the case, takes its steps and closes it again.
-    void Act(const Refusal& c)
+    // Opens the dialog of the case, takes its steps and closes it again;
+    // actedOn: the dialog (compared only, it may be gone).
+    void Act(const Refusal& c, const platform::Window*& actedOn)
     {
-        auto run = [&c](platform::Dialog& d) {
+        auto run = [&c, &actedOn](platform::Dialog& d) {
+            actedOn = &d;
             for (const Step& step : c.steps)
                 step(d);
             platform::harness::ProcessEvents();
@@ -447,11 +454,14 @@ TEST_F(DialogRefusals, EachMenuCommandWithoutUsableColumnsSaysWhyAndChangesNothi
         }
         platform::harness::ProcessEvents();
         std::vector<std::string> said;
-        for (const platform::Question& q : asker.Asked()) {
+        for (std::size_t k = 0; k < asker.Asked().size(); ++k) {
+            const platform::Question& q = asker.Asked()[k];
             if (q.kind != platform::Question::Kind::MessageBox)
                 continue;
             said.push_back(q.text);
             EXPECT_EQ(q.caption, "Warning") << q.text;
+            EXPECT_TRUE(asker.Owners()[k] == main || asker.Owners()[k] == main->Sheet())
+                << "the box has no owner in the main window: " << q.text;
         }
         EXPECT_EQ(said, std::vector<std::string>{c.said});
         EXPECT_EQ(Dialogs().size(), dialogs) << "a dialog opened";
@@ -482,13 +492,18 @@ TEST_F(DialogRefusals, EachRefusalSaysWhyAndChangesNothing)
         const long columns = store.GetNumColumns();
         const std::string report = main->Report()->Text();
         platform::harness::ScriptedAsker asker;
-        Act(c);
+        const platform::Window* dialog = nullptr;
+        Act(c, dialog);
         std::vector<std::string> said;
-        for (const platform::Question& q : asker.Asked())
-            if (q.kind == platform::Question::Kind::MessageBox) {
-                said.push_back(q.text);
-                EXPECT_EQ(q.caption, "Warning") << q.text;
-            }
+        for (std::size_t k = 0; k < asker.Asked().size(); ++k) {
+            const platform::Question& q = asker.Asked()[k];
+            if (q.kind != platform::Question::Kind::MessageBox)
+                continue;
+            said.push_back(q.text);
+            EXPECT_EQ(q.caption, "Warning") << q.text;
+            // Centred over the dialog, which has the keyboard back after OK.
+            EXPECT_EQ(asker.Owners()[k], dialog) << "the box has not the dialog as owner: " << q.text;
+        }
         EXPECT_EQ(said, std::vector<std::string>{c.said});
         EXPECT_EQ(store.GetNumColumns(), columns) << "the sheet changed";
         EXPECT_TRUE(main->Report()->Text() == report) << "the report changed";
@@ -505,7 +520,8 @@ TEST_F(DialogRefusals, HelpButtonsSayThatTheHelpCannotBeShown)
                              Refusal{"matching", kCmMatching, 0, {Press(9)}, kHelpFileNotice}}) {
         SCOPED_TRACE(c.what);
         platform::harness::ScriptedAsker asker;
-        Act(c);
+        const platform::Window* dialog = nullptr;
+        Act(c, dialog);
         ASSERT_EQ(asker.Asked().size(), 1u);
         EXPECT_EQ(asker.Asked()[0].text, kHelpFileNotice);
         EXPECT_EQ(asker.Asked()[0].caption, "Help");

@@ -91,6 +91,9 @@ TEST_F(SeriesFileCommandsTest, OpenAddsNothingOnCancelOrAnEmptyFile)
     EXPECT_EQ(asker.Asked()[2].kind, Question::Kind::MessageBox);
     EXPECT_EQ(asker.Asked()[2].text, "File is empty. Sorry.");
     EXPECT_EQ(asker.Asked()[2].caption, "Warning");
+    // The file dialogs and the box stand over the main window.
+    for (platform::Window* owner : asker.Owners())
+        EXPECT_EQ(owner, main);
 }
 
 TEST_F(SeriesFileCommandsTest, SaveTimeSeriesWritesTheMarkedColumnOneValuePerLineAndEchoes)

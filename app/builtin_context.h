@@ -89,6 +89,16 @@ struct BuiltinContext {
     // Column c read whole (1 to its last valid row) into v.
     void ReadColumn(Series& v, long column) const { store.GetColumn(v, column, 1, 1, -1, 0); }
 
+    // As ReadColumn; a column without values is noted in leftOut and gives false.
+    bool ReadOrLeaveOut(Series& v, long column, MarkedColumnsLeftOut& leftOut) const
+    {
+        ReadColumn(v, column);
+        if (!v.empty())
+            return true;
+        leftOut.Empty(ColumnName(column));
+        return false;
+    }
+
     // The marked columns of the sheet in column order.
     std::vector<long> MarkedColumns() const { return ::MarkedColumns(store); }
 };

@@ -256,12 +256,9 @@ bool ColumnTransforms::Run(BuiltinContext& ctx, int command)
         // The new columns are not marked, so the walk visits the columns marked
         // when the command started, in column order.
         for (long column : ctx.MarkedColumns()) {
-            ctx.ReadColumn(in, column);
-            const std::string name = ctx.ColumnName(column);
-            if (in.empty()) {
-                leftOut.Empty(name);
+            if (!ctx.ReadOrLeaveOut(in, column, leftOut))
                 continue;
-            }
+            const std::string name = ctx.ColumnName(column);
             Series* result = t->apply(ctx, in, out);
             if (!result->empty())
                 ctx.store.AddColumn(*result, ResultName(t->name, name).c_str(), 0);
@@ -287,11 +284,8 @@ void ColumnTransforms::TrendAdjustment(BuiltinContext& ctx)
     bool opened = false;
     MarkedColumnsLeftOut leftOut;
     for (long column : ctx.MarkedColumns()) {
-        ctx.ReadColumn(y, column);
-        if (y.empty()) {
-            leftOut.Empty(ctx.ColumnName(column));
+        if (!ctx.ReadOrLeaveOut(y, column, leftOut))
             continue;
-        }
         x.resize(y.size());
         for (std::size_t i = 0; i < y.size(); ++i)
             x[i] = static_cast<double>(i + 1);

@@ -205,7 +205,8 @@ void DescriptiveStatistics::WriteFrequencies(BuiltinContext& ctx, int skipFlag, 
         ctx.ReadColumn(v, column);
         values.clear();
         counts.clear();
-        const int taken = v.empty() ? 0 : ctx.workspace.FrequencyTable(v, values, counts, skipFlag, skipValue, classMode);
+        const int taken =
+            v.empty() ? 0 : ctx.workspace.FrequencyTable(v, values, counts, skipFlag, skipValue, classMode);
         const double valid = taken;
         if (values.empty() || taken <= 0) {
             if (leftOut)

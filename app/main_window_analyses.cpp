@@ -144,12 +144,9 @@ void MainWindowAnalyses::CmForwardDft()
     Series& in = ctx_.work.gMainInput;
     Series& spectrum = ctx_.work.gMainResult;
     for (long column : ctx_.MarkedColumns()) {
-        ctx_.ReadColumn(in, column);
-        const std::string name = ctx_.ColumnName(column);
-        if (in.empty()) {
-            leftOut.Empty(name);
+        if (!ctx_.ReadOrLeaveOut(in, column, leftOut))
             continue;
-        }
+        const std::string name = ctx_.ColumnName(column);
         spectrum.clear();
         ctx_.workspace.FourierSpectrum(in, spectrum, 0);
         if (spectrum.empty()) {
@@ -196,11 +193,8 @@ void MainWindowAnalyses::CmCalculateGradient()
     Series& x = ctx_.work.gMainResult;
     bool opened = false;
     for (long column : ctx_.MarkedColumns()) {
-        ctx_.ReadColumn(y, column);
-        if (y.empty()) {
-            leftOut.Empty(ctx_.ColumnName(column));
+        if (!ctx_.ReadOrLeaveOut(y, column, leftOut))
             continue;
-        }
         x.resize(y.size());
         for (std::size_t i = 0; i < y.size(); ++i)
             x[i] = static_cast<double>(i + 1);
@@ -242,11 +236,8 @@ void MainWindowAnalyses::CmPermutationEntropy(int wordWidth)
     Series& in = ctx_.work.gMainInput;
     bool opened = false;
     for (long column : ctx_.MarkedColumns()) {
-        ctx_.ReadColumn(in, column);
-        if (in.empty()) {
-            leftOut.Empty(ctx_.ColumnName(column));
+        if (!ctx_.ReadOrLeaveOut(in, column, leftOut))
             continue;
-        }
         if (!opened) {
             SendCtrlEnd(ctx_.report);
             ctx_.report.Heading("Permutation-Entropy for whole variable");
@@ -278,11 +269,8 @@ void MainWindowAnalyses::CmShannonEntropy()
     Series& in = ctx_.work.gMainInput;
     bool opened = false;
     for (long column : ctx_.MarkedColumns()) {
-        ctx_.ReadColumn(in, column);
-        if (in.empty()) {
-            leftOut.Empty(ctx_.ColumnName(column));
+        if (!ctx_.ReadOrLeaveOut(in, column, leftOut))
             continue;
-        }
         // + 0.0: a single value's entropy comes out as -0, printed as 0.
         const double h = ctx_.workspace.ShannonEntropy(in, 0, 0.0, 0) + 0.0;
         const double hMax = ctx_.workspace.ShannonEntropy(in, 0, 0.0, 1);

@@ -35,11 +35,8 @@ void MainWindowAnalyses::CmBootstrapSamples()
     MarkedColumnsLeftOut leftOut;
     for (long column : ctx_.MarkedColumns()) {
         Source s;
-        ctx_.ReadColumn(s.values, column);
-        if (s.values.empty()) {
-            leftOut.Empty(ctx_.ColumnName(column));
+        if (!ctx_.ReadOrLeaveOut(s.values, column, leftOut))
             continue;
-        }
         s.name = ResultName("B(%s)", ctx_.ColumnName(column));
         sources.push_back(std::move(s));
     }
@@ -67,12 +64,9 @@ void MainWindowAnalyses::CmDynamicComplexityColumn()
         Series f, d;
         Series& dc = ctx_.work.gMainResult;
         for (long column : ctx_.MarkedColumns()) {
-            ctx_.ReadColumn(in, column);
-            const std::string name = ctx_.ColumnName(column);
-            if (in.empty()) {
-                leftOut.Empty(name);
+            if (!ctx_.ReadOrLeaveOut(in, column, leftOut))
                 continue;
-            }
+            const std::string name = ctx_.ColumnName(column);
             f.clear();
             d.clear();
             dc.clear();
@@ -103,12 +97,9 @@ void MainWindowAnalyses::CmFluctuationColumn()
         Series& in = ctx_.work.gMainInput;
         Series& f = ctx_.work.gMainResult;
         for (long column : ctx_.MarkedColumns()) {
-            ctx_.ReadColumn(in, column);
-            const std::string name = ctx_.ColumnName(column);
-            if (in.empty()) {
-                leftOut.Empty(name);
+            if (!ctx_.ReadOrLeaveOut(in, column, leftOut))
                 continue;
-            }
+            const std::string name = ctx_.ColumnName(column);
             f.clear();
             ctx_.workspace.FluctuationF(in, f, kWindow, kScale);
             if (!f.empty())

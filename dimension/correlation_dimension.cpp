@@ -287,8 +287,9 @@ D2Run::Step D2Run::Dimension(int m, DistanceScan& scan, const DistanceCounts& co
             if (k >= 1)
                 fromOne += counts.counts[k];
         }
-        platform::MessageBox(options_.progressParent, Printf("Z1: %i - Z2: %i - Z3: %i", int(scan.nonZero), int(all), int(all)),
-                             "Info (0.1)...", platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        platform::MessageBox(options_.progressParent,
+                             Printf("Z1: %i - Z2: %i - Z3: %i", int(scan.nonZero), int(all), int(all)), "Info (0.1)...",
+                             platform::MB_OK | platform::MB_ICONEXCLAMATION);
         platform::MessageBox(options_.progressParent,
                              Printf("Z1: %i - Z2: %i - Z3: %i", int(scan.nonZero), int(all), int(fromOne)),
                              "Info (0.2)...", platform::MB_OK | platform::MB_ICONEXCLAMATION);
@@ -328,7 +329,8 @@ D2Run::Step D2Run::Dimension(int m, DistanceScan& scan, const DistanceCounts& co
         RegionTrace trace;
         if (s_.debugMode)
             trace = [this](const std::string& caption, const std::string& text) {
-                platform::MessageBox(options_.progressParent, text, caption, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+                platform::MessageBox(options_.progressParent, text, caption,
+                                     platform::MB_OK | platform::MB_ICONEXCLAMATION);
                 status_ = text;
             };
         const RegionSearch region = FindScalingRegion(curve, accuracy, trace);

@@ -276,7 +276,8 @@ TEST_F(TransformTest, Interpolation)
         commands->Run(11348);
         EXPECT_EQ(store.GetNumColumns(), 4);
         ASSERT_EQ(asker.Asked().size(), 1u);
-        EXPECT_EQ(asker.Asked()[0].text, "Invalid setting: marked column short (at least 6 values, 2 of them valid). Sorry.");
+        EXPECT_EQ(asker.Asked()[0].text,
+                  "Invalid setting: marked column short (at least 6 values, 2 of them valid). Sorry.");
     }
 
     {

@@ -242,6 +242,24 @@ protected:
         main->Sheet()->RefreshGrid();
     }
 
+    // The texts of the message boxes asked; each is a "Warning" owned by
+    // one of the owners given.
+    static std::vector<std::string> Said(const platform::harness::ScriptedAsker& asker,
+                                         const std::vector<const platform::Window*>& owners)
+    {
+        std::vector<std::string> said;
+        for (std::size_t k = 0; k < asker.Asked().size(); ++k) {
+            const platform::Question& q = asker.Asked()[k];
+            if (q.kind != platform::Question::Kind::MessageBox)
+                continue;
+            said.push_back(q.text);
+            EXPECT_EQ(q.caption, "Warning") << q.text;
+            EXPECT_NE(std::find(owners.begin(), owners.end(), asker.Owners()[k]), owners.end())
+                << "the box has another owner: " << q.text;
+        }
+        return said;
+    }
+
     // The header button of sheet column `column` (1-based), brought into view.
     TItemButton& HeaderButton(long column)
     {
@@ -453,17 +471,7 @@ TEST_F(DialogRefusals, EachMenuCommandWithoutUsableColumnsSaysWhyAndChangesNothi
             EXPECT_TRUE(frame->SendCommand(c.command)) << "no window answered " << c.command;
         }
         platform::harness::ProcessEvents();
-        std::vector<std::string> said;
-        for (std::size_t k = 0; k < asker.Asked().size(); ++k) {
-            const platform::Question& q = asker.Asked()[k];
-            if (q.kind != platform::Question::Kind::MessageBox)
-                continue;
-            said.push_back(q.text);
-            EXPECT_EQ(q.caption, "Warning") << q.text;
-            EXPECT_TRUE(asker.Owners()[k] == main || asker.Owners()[k] == main->Sheet())
-                << "the box has no owner in the main window: " << q.text;
-        }
-        EXPECT_EQ(said, std::vector<std::string>{c.said});
+        EXPECT_EQ(Said(asker, {main, main->Sheet()}), std::vector<std::string>{c.said});
         EXPECT_EQ(Dialogs().size(), dialogs) << "a dialog opened";
         if (c.added == 0) {
             EXPECT_TRUE(SheetContents(store) == sheet) << "the sheet changed";
@@ -494,17 +502,8 @@ TEST_F(DialogRefusals, EachRefusalSaysWhyAndChangesNothing)
         platform::harness::ScriptedAsker asker;
         const platform::Window* dialog = nullptr;
         Act(c, dialog);
-        std::vector<std::string> said;
-        for (std::size_t k = 0; k < asker.Asked().size(); ++k) {
-            const platform::Question& q = asker.Asked()[k];
-            if (q.kind != platform::Question::Kind::MessageBox)
-                continue;
-            said.push_back(q.text);
-            EXPECT_EQ(q.caption, "Warning") << q.text;
-            // Centred over the dialog, which has the keyboard back after OK.
-            EXPECT_EQ(asker.Owners()[k], dialog) << "the box has not the dialog as owner: " << q.text;
-        }
-        EXPECT_EQ(said, std::vector<std::string>{c.said});
+        // Centred over the dialog, which has the keyboard back after OK.
+        EXPECT_EQ(Said(asker, {dialog}), std::vector<std::string>{c.said});
         EXPECT_EQ(store.GetNumColumns(), columns) << "the sheet changed";
         EXPECT_TRUE(main->Report()->Text() == report) << "the report changed";
     }

@@ -146,7 +146,8 @@ TEST_F(ColumnCalcTest, InterpolationResamplesAtTenthsOfARow)
     platform::harness::Click(sheet->ColumnButton(3), platform::Point{20, 10}, true);
     EXPECT_EQ(store.GetNumColumns(), 3);
     ASSERT_EQ(asker.Asked().size(), 2u);
-    EXPECT_EQ(asker.Asked()[1].text, "Invalid setting: marked column short (at least 6 values, 2 of them valid). Sorry.");
+    EXPECT_EQ(asker.Asked()[1].text,
+              "Invalid setting: marked column short (at least 6 values, 2 of them valid). Sorry.");
 }
 
 TEST_F(ColumnCalcTest, InterpolationNeverWritesAnotherColumnsResult)

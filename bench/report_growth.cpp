@@ -1,7 +1,8 @@
 // The cost of a message pump and of one more short analysis section in a
-// report that already holds 100 or 1,000 sections, with the report view
-// shown (offscreen). Inside a run both stay the same however long the
-// report is; the view shows the report again once the run has returned.
+// report that already holds 100, 1,000 or 10,000 sections, with the report
+// view shown (offscreen). Inside a run both stay the same however long the
+// report is; the view shows the new sections once the run has returned,
+// and reads and lays out only those, so showing one costs the same too.
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +18,7 @@
 #include "numeric/send_ctrl_end.h"
 #include "platform/application_host.h"
 #include "platform/busy_guard.h"
+#include "platform/html_view.h"
 #include "platform/test_harness.h"
 #include "platform/window.h"
 #include "resources/register_all.h"
@@ -57,8 +59,9 @@ struct ShownReport {
         Flush();
         // The view lays the page out in steps from the event loop; the
         // measurements start when it is done.
-        for (int i = 0; i < 200; ++i)
-            platform::harness::ProcessEvents(10);
+        platform::harness::WaitFor([this] { return !platform::harness::HtmlViewLayoutWaits(view->View()); },
+                                   600000);
+        platform::harness::ProcessEvents(100);
     }
     // The flush the buffer's timer runs, then the events it leaves.
     void Flush()
@@ -84,7 +87,7 @@ void BM_PumpDuringRun(benchmark::State& state)
         benchmark::DoNotOptimize(PumpMessages());
     }
 }
-BENCHMARK(BM_PumpDuringRun)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PumpDuringRun)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(100000)->Unit(benchmark::kMicrosecond);
 
 // One more short analysis in a run: its section appended, flushed to the
 // report file and a pump.
@@ -100,25 +103,41 @@ void BM_ShortAnalysisDuringRun(benchmark::State& state)
         PumpMessages();
     }
 }
-BENCHMARK(BM_ShortAnalysisDuringRun)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShortAnalysisDuringRun)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(200)->Unit(benchmark::kMillisecond);
 
-// The same without a run around it: every flush loads the page into the view
-// again, and the pumps that follow lay it out (what each analysis cost
-// inside a run before the view waited for the run's end).
+// The same without a run around it, as after a menu analysis: the flush
+// writes the section to the report file and the view shows it; the view
+// goes to the end (as its timer does a second later), and the pumps that
+// follow paint the new section.
 void BM_ShortAnalysisAndShow(benchmark::State& state)
 {
     ShownReport report(static_cast<int>(state.range(0)));
     int number = 0;
     for (auto _ : state) {
         AppendSection(*report.out, number++);
-        report.Flush();
+        report.out->EvTimer();
+        report.view->ScrollToEnd();
         for (int pump = 0; pump < 20; ++pump) {
             gLastPumpTick = 0;
             PumpMessages();
         }
     }
 }
-BENCHMARK(BM_ShortAnalysisAndShow)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShortAnalysisAndShow)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(64)->Unit(benchmark::kMillisecond);
+
+// The view made narrower and wider again: what it shows is laid out at
+// once, the rest of the report while the view is idle.
+void BM_WidthChange(benchmark::State& state)
+{
+    ShownReport report(static_cast<int>(state.range(0)));
+    int width = 800;
+    for (auto _ : state) {
+        width = width == 800 ? 700 : 800;
+        report.view->MoveWindow(0, 0, width, 600);
+        platform::harness::ProcessEvents(0);
+    }
+}
+BENCHMARK(BM_WidthChange)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(16)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -130,6 +149,9 @@ int main(int argc, char** argv)
     std::filesystem::create_directories(folder);
     setenv("ZELVOX_DOCUMENTS_DIR", folder.c_str(), 1);
     setenv("ZELVOX_APPDATA_DIR", (folder / "AppData").c_str(), 1);
+    // The report template installed beside the program, as the program has it.
+    const auto program = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin";
+    setenv("ZELVOX_PROGRAM_DIR", program.c_str(), 0);
     platform::EnsureApplication(argc, argv, true);
     resources::RegisterAll();
     benchmark::Initialize(&argc, argv);

@@ -77,10 +77,10 @@ void THtmlWindow::UpdateFromOutput(const TOutput& output)
 
 void THtmlWindow::ShowReport()
 {
-    // The view lays out the whole page again on every load, in steps that
-    // run inside the message pumps of a computation. While one runs (a
-    // guarded command, or a long kernel showing progress), the file keeps
-    // growing and the view shows it once the computation has returned.
+    // While a computation runs (a guarded command, or a long kernel showing
+    // progress), the file keeps growing and the view shows it once the
+    // computation has returned, so the computation's pumps never lay out
+    // report text.
     if (KernelProgress::Running()) {
         SetTimer(kShowTimer, kShowRetryMs);
         return;
@@ -97,7 +97,18 @@ void THtmlWindow::ShowReport()
         }
         return;
     }
-    html_->Navigate(ReportUrl());
+    // An update that is writing shows the file once it is whole.
+    if (writer_.Updating())
+        return;
+    // The view reads only the sections it has not shown yet, unless the file
+    // was started afresh; a file that another program changed is read whole.
+    if (writer_.IsOpen() && !writer_.ChangedOutside()) {
+        html_->ShowGrowingPage(ReportUrl(), writer_.SectionOffsets(), writer_.FileGeneration() == shownGeneration_);
+        shownGeneration_ = writer_.FileGeneration();
+    } else {
+        html_->Navigate(ReportUrl());
+        shownGeneration_ = -1;
+    }
     SetTimer(kScrollTimer, kScrollDelayMs);
 }
 

@@ -53,5 +53,6 @@ private:
     platform::HtmlView* html_;  // a child window, deleted with this one
     ReportFileWriter writer_;
     bool showPending_ = false;
+    int shownGeneration_ = -1;  // of the report file the view shows in sections
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // tells a waiting show that the window went
 };

@@ -158,6 +158,7 @@ void TOutput::Heading(std::string_view title)
 {
     CloseOpenTable();
     Append(kReportSectionEnd);
+    document_.MarkSectionStart();
     Append("<div class=\"box\"><h1>");
     Append(title);
     Append("</h1><br><p>\r\n");

@@ -26,6 +26,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 class THtmlWindow;
 
@@ -114,6 +115,10 @@ public:
     const std::string& Text() const { return document_.Text(); }
     int GetNumLines() const { return document_.LineCount(); }
     std::string_view GetLine(int index) const { return document_.Line(index); }
+    std::size_t LineStart(int index) const { return document_.LineStart(index); }
+    // Where each section (each Heading) begins in the text: after the line
+    // that closed the section before it.
+    const std::vector<std::size_t>& SectionStarts() const { return document_.SectionStarts(); }
     // Changes with every new report.
     int ReportGeneration() const { return document_.Generation(); }
 

@@ -15,6 +15,9 @@ void ReportDocument::Insert(std::string_view text)
     } else {
         lineStarts_.assign(1, 0);
         IndexLinesFrom(0);
+        for (std::size_t& start : sectionStarts_)
+            if (start >= at)
+                start += text.size();
     }
 }
 
@@ -32,6 +35,7 @@ void ReportDocument::Clear()
 {
     text_.clear();
     lineStarts_.assign(1, 0);
+    sectionStarts_.clear();
     caret_ = 0;
     ++generation_;
 }

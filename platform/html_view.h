@@ -3,7 +3,9 @@
 // follows the links inside it. HTML files are read as Windows-1252 unless
 // they declare another character set.
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/window.h"
 
@@ -17,6 +19,14 @@ public:
     // Loads the page at url (a "file://" URL); the same URL again reloads
     // the page. A missing file leaves the view empty.
     void Navigate(const std::string& url);
+    // Shows the page at url, a file that only grows at its end, such as the
+    // report: sectionStarts are the byte offsets where its sections begin
+    // (ascending), and whatever a section opens it also closes. With keep,
+    // the file only grew since the last call and the offsets continue
+    // those of that call: the view keeps what it laid out before the last
+    // section, reads the file from there on, and stays where it is.
+    // Otherwise it reads the whole file and shows its top.
+    void ShowGrowingPage(const std::string& url, const std::vector<std::int64_t>& sectionStarts, bool keep);
     std::string CurrentUrl() const { return url_; }
 
     // The shown page as plain text (what the user reads).

@@ -13,11 +13,21 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QAbstractTextDocumentLayout>
+#include <QImage>
+#include <QScrollBar>
 #include <QTabBar>
+#include <QTextBrowser>
 #include <QThread>
+#include <algorithm>
+#include <memory>
 
 #include "platform/dialog.h"
 #include "platform/frame.h"
+#include "platform/html_view.h"
+#include "platform/detail/html_layout_dump.h"
+#include "platform/detail/html_page_source.h"
+#include "platform/detail/html_page_widget.h"
 #include "platform/detail/native_controls.h"
 #include "platform/detail/window_impl.h"
 #include "platform/messages.h"
@@ -203,6 +213,18 @@ bool TypeText(Window& window, int id, const std::string& text)
         SendKey(c, QEvent::KeyPress, key, Qt::NoModifier, t);
         SendKey(c, QEvent::KeyRelease, key, Qt::NoModifier, t);
     }
+    return true;
+}
+
+bool ReplaceText(Window& dialog, int id, const std::string& text)
+{
+    Activate(dialog);
+    if (!FocusControl(dialog, id))
+        return false;
+    PressKey('A', kControl);
+    if (!text.empty())
+        return TypeText(dialog, id, text);
+    PressKey(VK_DELETE);
     return true;
 }
 
@@ -451,6 +473,116 @@ void Click(Window& window, Point point, bool rightButton, unsigned modifiers, bo
         return;
     ClickAt(w, QPoint(point.x, point.y), rightButton ? Qt::RightButton : Qt::LeftButton,
             detail::QtModifiersFrom(modifiers), doubleClick);
+}
+
+namespace {
+
+// A page file read whole into one text browser, as the HTML view showed
+// pages before it read a growing page in sections.
+class WholePageBrowser : public QTextBrowser {
+public:
+    explicit WholePageBrowser(const QWidget& like)
+    {
+        setAttribute(Qt::WA_DontShowOnScreen);
+        setOpenExternalLinks(true);
+        document()->setDefaultStyleSheet(QStringLiteral("td, th { white-space: nowrap; }"));
+        setFont(like.font());
+        resize(like.size());
+        show();
+    }
+
+    QVariant loadResource(int type, const QUrl& name) override
+    {
+        if (type != QTextDocument::HtmlResource || !name.isLocalFile())
+            return QTextBrowser::loadResource(type, name);
+        const QString page = detail::PageSource(name);
+        return page.isNull() ? QVariant() : QVariant(page);
+    }
+};
+
+detail::HtmlPageWidget* PageWidgetOf(HtmlView& view)
+{
+    return view.Impl() ? dynamic_cast<detail::HtmlPageWidget*>(view.Impl()->widget.data()) : nullptr;
+}
+
+std::unique_ptr<WholePageBrowser> WholeLoadOf(detail::HtmlPageWidget& shown)
+{
+    auto browser = std::make_unique<WholePageBrowser>(shown);
+    browser->setSource(shown.Source(), QTextDocument::HtmlResource);
+    browser->document()->documentLayout()->documentSize();  // lays out all of it
+    QCoreApplication::processEvents();
+    browser->horizontalScrollBar()->setValue(shown.horizontalScrollBar()->value());
+    browser->verticalScrollBar()->setValue(shown.verticalScrollBar()->value());
+    return browser;
+}
+
+}  // namespace
+
+std::string ShownPageLayout(HtmlView& view)
+{
+    detail::HtmlPageWidget* shown = PageWidgetOf(view);
+    if (!shown)
+        return std::string();
+    shown->FinishLayout();
+    const detail::HtmlPage& page = shown->Page();
+    std::vector<std::pair<const QTextDocument*, qreal>> documents;
+    for (int i = 0; i < page.PartCount(); ++i)
+        documents.emplace_back(&page.Document(i), page.PartTop(i));
+    return detail::LayoutDump(documents, page.Size()).toStdString();
+}
+
+std::string WholeLoadLayout(HtmlView& view)
+{
+    detail::HtmlPageWidget* shown = PageWidgetOf(view);
+    if (!shown)
+        return std::string();
+    const auto browser = WholeLoadOf(*shown);
+    const QTextDocument* doc = browser->document();
+    return detail::LayoutDump({{doc, 0.0}}, doc->documentLayout()->documentSize()).toStdString();
+}
+
+bool HtmlViewLayoutWaits(HtmlView& view)
+{
+    detail::HtmlPageWidget* shown = PageWidgetOf(view);
+    return shown && shown->LayoutWaiting();
+}
+
+int ShownPageDocuments(HtmlView& view)
+{
+    detail::HtmlPageWidget* shown = PageWidgetOf(view);
+    return shown ? shown->Page().PartCount() : 0;
+}
+
+std::string WholeLoadText(HtmlView& view)
+{
+    detail::HtmlPageWidget* shown = PageWidgetOf(view);
+    return shown ? WholeLoadOf(*shown)->toPlainText().toStdString() : std::string();
+}
+
+int PixelsDifferingFromWholeLoad(HtmlView& view, const std::string& pngPrefix)
+{
+    detail::HtmlPageWidget* shown = PageWidgetOf(view);
+    if (!shown)
+        return -1;
+    shown->FinishLayout();
+    QCoreApplication::processEvents();
+    const auto browser = WholeLoadOf(*shown);
+    const QImage mine = shown->viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage whole = browser->viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    if (!pngPrefix.empty()) {
+        mine.save(QString::fromStdString(pngPrefix + "shown.png"));
+        whole.save(QString::fromStdString(pngPrefix + "whole.png"));
+    }
+    if (mine.size() != whole.size())
+        return std::max(mine.width() * mine.height(), whole.width() * whole.height());
+    int differing = 0;
+    for (int y = 0; y < mine.height(); ++y) {
+        const QRgb* a = reinterpret_cast<const QRgb*>(mine.constScanLine(y));
+        const QRgb* b = reinterpret_cast<const QRgb*>(whole.constScanLine(y));
+        for (int x = 0; x < mine.width(); ++x)
+            differing += a[x] != b[x];
+    }
+    return differing;
 }
 
 }  // namespace platform::harness

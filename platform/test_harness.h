@@ -15,6 +15,7 @@
 namespace platform {
 class Dialog;
 class Frame;
+class HtmlView;
 class Window;
 struct MenuItemState;
 }
@@ -75,6 +76,10 @@ bool IsActive(Window& topLevel);
 bool ClickControl(Window& window, int id);
 // Types text into the edit or combo box with this id, key by key.
 bool TypeText(Window& window, int id, const std::string& text);
+// Replaces the text of the edit with this id in a dialog as the user does:
+// activates the dialog, focuses the edit, selects all (Ctrl+A) and types
+// text over it (Delete when text is empty).
+bool ReplaceText(Window& dialog, int id, const std::string& text);
 // Clicks (or double-clicks) item index of the list box with this id, with
 // modifiers kShift / kControl held.
 bool PickListItem(Window& window, int id, int index, unsigned modifiers = 0, bool doubleClick = false);
@@ -126,5 +131,24 @@ void PostKey(Window& target, unsigned virtualKey, unsigned modifiers = 0);
 bool PostClick(Window& window, int id);
 // A mouse click at a point of the window's client area.
 void Click(Window& window, Point point, bool rightButton = false, unsigned modifiers = 0, bool doubleClick = false);
+
+// The page an HTML view shows, block by block (place, lines, text, formats,
+// table cells), and the same for the view's page file read whole into one
+// text browser of the view's size. Equal dumps mean that the view shows
+// the page as a browser that reads it whole would.
+std::string ShownPageLayout(HtmlView& view);
+std::string WholeLoadLayout(HtmlView& view);
+// The plain text of the view's page file read whole that way.
+std::string WholeLoadText(HtmlView& view);
+// How many text documents the view's page is laid out in.
+int ShownPageDocuments(HtmlView& view);
+// Whether some of them still wait for their layout, which goes on while
+// the view is idle.
+bool HtmlViewLayoutWaits(HtmlView& view);
+// Renders the view as it is, and such a text browser scrolled to the same
+// place, and counts the pixels that differ (-1 when the view has no page).
+// With pngPrefix, both pictures are written ("<prefix>shown.png",
+// "<prefix>whole.png").
+int PixelsDifferingFromWholeLoad(HtmlView& view, const std::string& pngPrefix = std::string());
 
 }  // namespace platform::harness

@@ -66,9 +66,14 @@ void HandOnKeyboard(QWidget* closing)
 {
     if (!closing || !closing->isWindow() || !closing->isVisible())
         return;
-    if (!closing->isActiveWindow() && RequestedActive() != closing)
+    QWidget* heir = KeyboardHeir(closing);
+    // A window closed at once after it appeared may not have had its
+    // activation carried out yet; when it comes, it leaves nobody active.
+    // So the heir asks again even while it still is the active window.
+    const bool heirActive = heir && QApplication::activeWindow() == heir;
+    if (!closing->isActiveWindow() && RequestedActive() != closing && !heirActive)
         return;
-    if (QWidget* heir = KeyboardHeir(closing))
+    if (heir)
         Activate(heir);
     else
         RequestedActive() = nullptr;

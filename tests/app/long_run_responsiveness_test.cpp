@@ -155,10 +155,7 @@ public:
     }
     void Type(int id, const std::string& text)
     {
-        h::Activate(*dialog);
-        ASSERT_TRUE(h::FocusControl(*dialog, id)) << id;
-        h::PressKey('A', platform::kControl);
-        ASSERT_TRUE(h::TypeText(*dialog, id, text)) << id;
+        ASSERT_TRUE(h::ReplaceText(*dialog, id, text)) << id;
     }
     void Pick(int list, int index, unsigned modifiers = 0)
     {

@@ -56,11 +56,7 @@ protected:
     // Replaces the text of an edit as the user would: select all, type.
     void Type(int id, const std::string& text)
     {
-        // A run that adds columns leaves the sheet's window active.
-        platform::harness::Activate(*dialog);
-        ASSERT_TRUE(platform::harness::FocusControl(*dialog, id));
-        platform::harness::PressKey('A', platform::kControl);
-        ASSERT_TRUE(platform::harness::TypeText(*dialog, id, text)) << id;
+        ASSERT_TRUE(platform::harness::ReplaceText(*dialog, id, text)) << id;
         ASSERT_EQ(platform::harness::ControlText(*dialog, id), text) << id;
     }
 

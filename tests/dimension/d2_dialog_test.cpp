@@ -55,10 +55,7 @@ protected:
 
     void Type(int id, const std::string& text)
     {
-        h::Activate(*dialog);
-        ASSERT_TRUE(h::FocusControl(*dialog, id));
-        h::PressKey('A', platform::kControl);
-        ASSERT_TRUE(h::TypeText(*dialog, id, text)) << id;
+        ASSERT_TRUE(h::ReplaceText(*dialog, id, text)) << id;
     }
     void Pick(int index) { ASSERT_TRUE(h::PickListItem(*dialog, 50171, index)); }
     void Press(int id) { ASSERT_TRUE(h::ClickControl(*dialog, id)) << id; }

@@ -58,13 +58,7 @@ protected:
 
     void Type(int id, const std::string& text)
     {
-        platform::harness::Activate(*dialog);
-        ASSERT_TRUE(platform::harness::FocusControl(*dialog, id)) << id;
-        platform::harness::PressKey('A', platform::kControl);
-        if (text.empty())
-            platform::harness::PressKey(platform::VK_DELETE);
-        else
-            ASSERT_TRUE(platform::harness::TypeText(*dialog, id, text)) << id;
+        ASSERT_TRUE(platform::harness::ReplaceText(*dialog, id, text)) << id;
         ASSERT_EQ(platform::harness::ControlText(*dialog, id), text) << id;
     }
     void Pick(int listId, int index) { ASSERT_TRUE(platform::harness::PickListItem(*dialog, listId, index)); }

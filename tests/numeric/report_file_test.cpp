@@ -60,6 +60,48 @@ TEST_F(ReportFileTest, FlushWritesTemplateLinesAndFooterInWindows1252)
     }
 }
 
+// For the report view the writer notes where each section begins in the
+// file: at the section's box, also when characters before it on its line
+// take another number of bytes in the file, when its line is written again
+// at the next flush, and afresh after a new report.
+TEST_F(ReportFileTest, SectionOffsetsPointAtTheBoxOfEachSection)
+{
+    THtmlWindow view;
+    TOutput out(&view);
+    out.SetupWindow();
+    const std::string box = "<div class=\"box\"><h1>";
+    auto expectEachAtItsBox = [&](std::size_t sections) {
+        const std::string file = testsupport::ReadFileText(ReportFile());
+        const std::vector<std::int64_t>& offsets = view.Writer().SectionOffsets();
+        ASSERT_EQ(offsets.size(), sections);
+        std::size_t boxes = 0;
+        for (std::size_t at = file.find(box); at != std::string::npos; at = file.find(box, at + 1))
+            ++boxes;
+        EXPECT_EQ(boxes, sections);
+        for (std::size_t i = 0; i < sections; ++i)
+            EXPECT_EQ(file.compare(static_cast<std::size_t>(offsets[i]), box.size(), box), 0) << "section " << i;
+    };
+    out.AppendText("\xCE\xA9 \xE2\x82\xAC ");  // Omega (7 bytes in the file) and euro (1 byte) before the box
+    WriteAnalysis(out);
+    out.EvTimer();
+    expectEachAtItsBox(1);
+    out.AppendText("\xCE\xA9 ");
+    WriteAnalysis(out);
+    WriteAnalysis(out);
+    out.EvTimer();
+    expectEachAtItsBox(3);
+    SendCtrlEnd(out);
+    out.Heading("On the line the next flush writes again");
+    out.EvTimer();
+    out.AppendStyled("more", kReportResult);
+    out.EvTimer();
+    expectEachAtItsBox(4);
+    out.NewReport();
+    WriteAnalysis(out);
+    out.EvTimer();
+    expectEachAtItsBox(1);
+}
+
 TEST_F(ReportFileTest, LaterFlushesAppendAndNewReportStartsAfresh)
 {
     THtmlWindow view;

@@ -6,6 +6,7 @@
 #include "numeric/message_pump.h"
 #include "numeric/report_file_writer.h"
 #include "numeric/send_ctrl_end.h"
+#include "numeric/text_encoding.h"
 #include "platform/busy_guard.h"
 #include "platform/edit.h"
 #include "platform/event_pump.h"
@@ -16,6 +17,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <sstream>
 
 namespace fs = std::filesystem;
 namespace harness = platform::harness;
@@ -43,6 +46,71 @@ protected:
     }
 
     std::string FileText() const { return testsupport::ReadFileText(THtmlWindow::ReportFilePath()); }
+
+    // The buffer's flush, as its timer runs it.
+    void Flush()
+    {
+        out_->EvTimer();
+        ProcessEvents(0);
+    }
+
+    // A short analysis of one of four kinds: a table whose cells end in a
+    // line break, styled lines, plain text, a run-text link.
+    void WriteAnalysis(int n)
+    {
+        SendCtrlEnd(*out_);
+        out_->Heading("Analysis " + std::to_string(n));
+        switch (n % 4) {
+        case 0:
+            out_->TableRow("", kTableOpen);
+            out_->TableRow("Variable\tN\tAM\r\n", kTableHeader);
+            for (int r = 0; r < 3; ++r)
+                out_->TableRow("x" + std::to_string(r) + "\t" + std::to_string(10 + r) + "\t2.5\r\n", kTableData);
+            out_->TableRow("", kTableClose);
+            out_->AppendStyled("Mean = 2.5", kReportResult);
+            break;
+        case 1:
+            out_->AppendStyled("Settings", kReportSubheading);
+            out_->AppendStyled("Warning: few cases", kReportWarning);
+            out_->AppendStyled("N = 12", kReportInformation);
+            break;
+        case 2:
+            out_->AppendText("\r\nLoading variable: x" + std::to_string(n) + "\r\n\r\n");
+            break;
+        default: {
+            const int handle = out_->TextFile("text of block " + std::to_string(n) + "\n", n, kTextFileWrite, -1);
+            ASSERT_GT(handle, 2);
+            out_->TextFile("", n, kTextFileClose, handle);
+            break;
+        }
+        }
+    }
+
+    // The view shows what a browser that reads the whole report file shows,
+    // and the file holds the buffer and the footer.
+    void ExpectShownAsWholeLoad()
+    {
+        // As the writer always wrote it: the buffer in Windows-1252, then the footer.
+        EXPECT_TRUE(FileText() == Utf8ToWindows1252(out_->Text(), UnmappedCharacter::kHtmlReference) + kReportFooter);
+        EXPECT_EQ(FirstDifference(harness::ShownPageLayout(view_->View()), harness::WholeLoadLayout(view_->View())), "");
+        EXPECT_EQ(view_->View().PlainText(), harness::WholeLoadText(view_->View()));
+    }
+
+    // Where two dumps part, so that a failure shows that and not two pages.
+    static std::string FirstDifference(const std::string& shown, const std::string& whole)
+    {
+        std::istringstream a(shown), b(whole);
+        std::string lineA, lineB;
+        for (int line = 1;; ++line) {
+            const bool moreA = static_cast<bool>(std::getline(a, lineA));
+            const bool moreB = static_cast<bool>(std::getline(b, lineB));
+            if (!moreA && !moreB)
+                return std::string();
+            if (!moreA || !moreB || lineA != lineB)
+                return "line " + std::to_string(line) + "\n  shown: " + (moreA ? lineA : "(end)") +
+                       "\n  whole: " + (moreB ? lineB : "(end)");
+        }
+    }
 
     std::unique_ptr<platform::Window> host_;  // deletes the view and the buffer
     THtmlWindow* view_ = nullptr;
@@ -248,6 +316,200 @@ TEST_F(ReportViewTest, AppendMadeWhileTheViewWritesIsFlushedAfterwards)
     out_->EvTimer();
     ASSERT_NE(out_->Text().find("late\r\n<br>line"), std::string::npos);
     EXPECT_TRUE(WaitFor([&] { return FileText() == out_->Text() + kReportFooter; }));
+}
+
+// After each step the view, which reads only the sections it has not shown,
+// shows the report as a browser reading the whole file does: the same
+// blocks in the same places with the same lines and formats.
+TEST_F(ReportViewTest, NewSectionsShowAsAWholeLoadOfTheFile)
+{
+    Open();
+    struct Step {
+        const char* what;
+        std::function<void()> write;
+    };
+    const std::vector<Step> steps = {
+        {"forty analyses in one flush, more than one document holds",
+         [&] {
+             for (int n = 0; n < 40; ++n)
+                 WriteAnalysis(n);
+         }},
+        {"a heading alone", [&] { out_->Heading("Heading alone"); }},
+        {"a table whose header and data cells end in a line break", [&] { WriteAnalysis(100); }},
+        {"subheading, warning, information and result lines", [&] {
+             WriteAnalysis(101);
+             out_->AppendStyled("Result 1.25", kReportResult);
+             out_->AppendStyled("Information 2", kReportInformation2);
+         }},
+        {"plain text with line breaks", [&] { WriteAnalysis(102); }},
+        {"the run-text link", [&] { WriteAnalysis(103); }},
+        {"a section that grows over three flushes, its last line written again each time", [&] {
+             SendCtrlEnd(*out_);
+             out_->Heading("Growing");
+             Flush();
+             out_->TableRow("", kTableOpen);
+             out_->TableRow("m\tD2\r\n", kTableHeader);
+             out_->TableRow("1\t0.98\r\n", kTableData);
+             Flush();
+             out_->TableRow("2\t1.93\r\n", kTableData);
+             out_->TableRow("", kTableClose);
+             out_->AppendText("scaling region 3 to 7");
+         }},
+        {"text added to the last section after a flush", [&] { out_->AppendText(" and more\r\n"); }},
+        {"characters outside Windows-1252 in a title, a line and a cell", [&] {
+             SendCtrlEnd(*out_);
+             out_->Heading("\xCE\xA9-Test \xC3\x9C" "bersicht");  // Omega, U umlaut
+             out_->AppendText("\xCE\x94x = 1.5 \xC2\xB5m\r\n");       // Delta, micro
+             out_->TableRow("", kTableOpen);
+             out_->TableRow("Gr\xC3\xB6\xC3\x9F" "e\t\xE2\x82\xAC\r\n", kTableHeader);  // sizes in euro
+             out_->TableRow("", kTableClose);
+             WriteAnalysis(104);
+         }},
+        {"a table wider than the view", [&] {
+             SendCtrlEnd(*out_);
+             out_->Heading("Wide");
+             std::string header = "Variable", row = "x";
+             for (int c = 0; c < 12; ++c) {
+                 header += "\tStandard Deviation " + std::to_string(c);
+                 row += "\t10.0198399" + std::to_string(c);
+             }
+             out_->TableRow("", kTableOpen);
+             out_->TableRow(header + "\r\n", kTableHeader);
+             out_->TableRow(row + "\r\n", kTableData);
+             out_->TableRow("", kTableClose);
+         }},
+        {"a new report", [&] {
+             out_->NewReport();
+             WriteAnalysis(200);
+         }},
+        {"seventy analyses in one flush after it", [&] {
+             for (int n = 300; n < 370; ++n)
+                 WriteAnalysis(n);
+         }},
+        {"one analysis after another, each flushed", [&] {
+             for (int n = 400; n < 440; ++n) {
+                 WriteAnalysis(n);
+                 Flush();
+             }
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.write();
+        Flush();
+        ExpectShownAsWholeLoad();
+    }
+    // The view kept the report in several documents, the last one growing.
+    EXPECT_GT(harness::ShownPageDocuments(view_->View()), 3);
+    // On screen: the end of the page, and a place in its middle.
+    view_->View().ScrollToEnd();
+    EXPECT_EQ(harness::PixelsDifferingFromWholeLoad(view_->View(), documents_ + "end-"), 0);
+    harness::FocusControl(*view_, THtmlWindow::kViewId);
+    for (int i = 0; i < 40; ++i)
+        harness::PressKey(platform::VK_PRIOR, 0, &view_->View());
+    EXPECT_FALSE(view_->View().AtEnd());
+    EXPECT_EQ(harness::PixelsDifferingFromWholeLoad(view_->View(), documents_ + "middle-"), 0);
+}
+
+// A long report is shown before all of it is laid out: what the view shows
+// at once, the rest while the view is idle. So is it after the view became
+// narrower, and a view at the end of the report stays there meanwhile.
+TEST_F(ReportViewTest, LongReportIsLaidOutWhileTheViewIsIdle)
+{
+    Open();
+    for (int n = 0; n < 300; ++n)
+        WriteAnalysis(n);
+    Flush();
+    EXPECT_TRUE(harness::HtmlViewLayoutWaits(view_->View()));
+    EXPECT_EQ(view_->View().PlainText(), harness::WholeLoadText(view_->View()));
+    ASSERT_TRUE(WaitFor([&] { return !harness::HtmlViewLayoutWaits(view_->View()); }, 20000));
+    view_->View().ScrollToEnd();
+    ASSERT_TRUE(view_->View().AtEnd());
+
+    view_->MoveWindow(0, 0, 300, 300);
+    ProcessEvents(0);
+    EXPECT_TRUE(harness::HtmlViewLayoutWaits(view_->View()));
+    EXPECT_TRUE(view_->View().AtEnd());
+    ASSERT_TRUE(WaitFor([&] { return !harness::HtmlViewLayoutWaits(view_->View()); }, 20000));
+    EXPECT_TRUE(view_->View().AtEnd());
+    ExpectShownAsWholeLoad();
+    EXPECT_EQ(harness::PixelsDifferingFromWholeLoad(view_->View()), 0);
+}
+
+// Without a report template the report has no head and no body tag; its
+// sections are shown in documents of their own all the same.
+TEST_F(ReportViewTest, ReportWithoutTemplateShowsAsWholeLoad)
+{
+    const std::string program = testsupport::MakeTempFolder("no-template");
+    setenv("ZELVOX_PROGRAM_DIR", program.c_str(), 1);
+    Open();
+    ASSERT_EQ(out_->Text(), "");
+    for (int n = 0; n < 70; ++n) {
+        WriteAnalysis(n);
+        if (n % 20 == 0)
+            Flush();
+    }
+    Flush();
+    ExpectShownAsWholeLoad();
+    EXPECT_GT(harness::ShownPageDocuments(view_->View()), 1);
+}
+
+// A long report's links, by keyboard: Tab goes through them in order across
+// the documents the view keeps, Shift+Tab back; the run-text link opens its
+// text, Alt+Left comes back to the report as it was, and a new section
+// shown meanwhile brings the view back to the report with it.
+TEST_F(ReportViewTest, LinksOfALongReportByKeyboardAndBack)
+{
+    Open();
+    for (int n = 0; n < 80; ++n)
+        WriteAnalysis(n);
+    WriteAnalysis(3);  // ends on a run-text link
+    Flush();
+    harness::FocusControl(*view_, THtmlWindow::kViewId);
+    // Every heading closes the section before with the maker's link; the
+    // footer closes the last one. 81 headings, 21 text links, the footer.
+    const int links = 81 + 21 + 1;
+    for (int i = 0; i < links; ++i)
+        harness::PressKey(platform::VK_TAB, 0, &view_->View());
+    // On the footer's link: one back is the last run-text link.
+    harness::PressKey(platform::VK_TAB, platform::kShift, &view_->View());
+    harness::PressKey(platform::VK_RETURN, 0, &view_->View());
+    ASSERT_TRUE(WaitFor([&] { return view_->View().PlainText() == "text of block 3"; }));
+
+    harness::PressKey(platform::VK_LEFT, platform::kAlt, &view_->View());
+    ASSERT_NE(view_->View().PlainText().find("TEXT-OUTPUT(3)"), std::string::npos);
+    ExpectShownAsWholeLoad();
+
+    // Again to the text, and a new analysis is shown meanwhile.
+    harness::PressKey(platform::VK_TAB, platform::kShift, &view_->View());
+    harness::PressKey(platform::VK_TAB, platform::kShift, &view_->View());
+    harness::PressKey(platform::VK_RETURN, 0, &view_->View());
+    ASSERT_TRUE(WaitFor([&] { return view_->View().PlainText() == "text of block 3"; }));
+    WriteAnalysis(500);
+    Flush();
+    ASSERT_NE(view_->View().PlainText().find("Analysis 500"), std::string::npos);
+    ExpectShownAsWholeLoad();
+}
+
+// A report file that another program changed is shown as it is now, and
+// so are the sections that follow.
+TEST_F(ReportViewTest, FileChangedOutsideIsReadWhole)
+{
+    Open();
+    for (int n = 0; n < 40; ++n)
+        WriteAnalysis(n);
+    Flush();
+    std::string edited = FileText();
+    edited.insert(edited.find("<body>") + 6, "<p>edited elsewhere</p>");
+    std::ofstream(THtmlWindow::ReportFilePath(), std::ios::binary) << edited;
+    for (int n = 40; n < 42; ++n) {
+        WriteAnalysis(n);
+        Flush();
+        const std::string shown = view_->View().PlainText();
+        EXPECT_NE(shown.find("edited elsewhere"), std::string::npos);
+        EXPECT_NE(shown.find("Analysis " + std::to_string(n)), std::string::npos);
+        EXPECT_EQ(FirstDifference(harness::ShownPageLayout(view_->View()), harness::WholeLoadLayout(view_->View())), "");
+    }
 }
 
 TEST(SendCtrlEnd, MovesAnEditCaretToTheEnd)

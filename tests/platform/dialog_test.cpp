@@ -253,6 +253,8 @@ TEST_F(DialogTest, CentredDialogLargerThanItsOwnerStaysOnTheScreen)
 
 // When a dialog, a message box or a file dialog closes, its owner is the
 // active window again: its commands are enabled and typed keys reach it.
+// The window system may deliver the activation a moment later, so each
+// check waits for it (a slow build takes longer than a few event rounds).
 TEST_F(DialogTest, OwnerIsActiveAgainAfterADialogCloses)
 {
     SettingsDialog dialog(owner.get(), result, log);
@@ -262,8 +264,7 @@ TEST_F(DialogTest, OwnerIsActiveAgainAfterADialogCloses)
         harness::PressKey(VK_ESCAPE, 0, &d);
     });
     EXPECT_EQ(dialog.Execute(), IDCANCEL);
-    harness::ProcessEvents(20);
-    EXPECT_TRUE(harness::IsActive(*owner));
+    EXPECT_TRUE(harness::WaitFor([&] { return harness::IsActive(*owner); }, 1000));
 
     // The real message box and file dialog, closed as with Escape.
     const auto closeTheModalWindow = [] {
@@ -274,15 +275,13 @@ TEST_F(DialogTest, OwnerIsActiveAgainAfterADialogCloses)
     };
     closeTheModalWindow();
     EXPECT_EQ(MessageBox(owner.get(), "Text", "Caption", MB_OKCANCEL), IDCANCEL);
-    harness::ProcessEvents(20);
-    EXPECT_TRUE(harness::IsActive(*owner));
+    EXPECT_TRUE(harness::WaitFor([&] { return harness::IsActive(*owner); }, 1000));
 
     closeTheModalWindow();
     FileDialogData file;
     file.title = "Open";
     EXPECT_FALSE(GetOpenFileName(owner.get(), file));
-    harness::ProcessEvents(20);
-    EXPECT_TRUE(harness::IsActive(*owner));
+    EXPECT_TRUE(harness::WaitFor([&] { return harness::IsActive(*owner); }, 1000));
 
     // A warning without an owner, answered with its OK button (which closes
     // a message box without passing through reject or done): the window
@@ -292,8 +291,7 @@ TEST_F(DialogTest, OwnerIsActiveAgainAfterADialogCloses)
             box->button(QMessageBox::Ok)->click();
     });
     EXPECT_EQ(MessageBox(nullptr, "Missing setting: something. Sorry.", "Warning", MB_OK | MB_ICONWARNING), IDOK);
-    harness::ProcessEvents(20);
-    EXPECT_TRUE(harness::IsActive(*owner));
+    EXPECT_TRUE(harness::WaitFor([&] { return harness::IsActive(*owner); }, 1000));
 }
 
 // While a computation pumps messages, a button whose command may not run

@@ -1,0 +1,680 @@
+#include "platform/detail/html_page_widget.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDesktopServices>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleHintReturnVariant>
+#include <QStyleOption>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextLayout>
+#include <QTimerEvent>
+
+#include <algorithm>
+
+namespace platform::detail {
+
+namespace {
+
+// Pixels of one arrow-key or wheel step, as in the program's text views.
+constexpr int kScrollStep = 20;
+// Relayouts in a row when a scroll bar that comes or goes changes the width.
+constexpr int kMaxRelayouts = 3;
+// Time for each step of the layout that goes on while the view is idle.
+constexpr int kLayoutStepMs = 10;
+
+bool IsLink(const QTextFragment& fragment)
+{
+    const QTextCharFormat format = fragment.charFormat();
+    return format.isAnchor() && !format.anchorHref().isEmpty();
+}
+
+// The link that begins at or after position from of doc (next) or ends at or
+// before it: its span [start, end).
+bool FindLink(const QTextDocument& doc, int from, bool next, int& start, int& end)
+{
+    for (QTextBlock block = doc.findBlock(from); block.isValid(); block = next ? block.next() : block.previous()) {
+        if (next) {
+            for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fragment = it.fragment();
+                if (fragment.position() < from || !IsLink(fragment))
+                    continue;
+                const QString href = fragment.charFormat().anchorHref();
+                start = fragment.position();
+                end = start + fragment.length();
+                for (++it; !it.atEnd() && it.fragment().charFormat().anchorHref() == href; ++it)
+                    end = it.fragment().position() + it.fragment().length();
+                return true;
+            }
+            continue;
+        }
+        QTextBlock::iterator it = block.end();
+        while (it != block.begin()) {
+            --it;
+            const QTextFragment fragment = it.fragment();
+            if (fragment.position() + fragment.length() > from || !IsLink(fragment))
+                continue;
+            const QString href = fragment.charFormat().anchorHref();
+            start = fragment.position();
+            end = start + fragment.length();
+            while (it != block.begin()) {
+                --it;
+                if (it.fragment().charFormat().anchorHref() != href)
+                    break;
+                start = it.fragment().position();
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+// Where position pos of doc is drawn, in the document's coordinates.
+QRectF PositionRect(const QTextDocument& doc, int pos)
+{
+    const QTextBlock block = doc.findBlock(pos);
+    if (!block.isValid() || !block.layout())
+        return QRectF();
+    const QRectF blockRect = doc.documentLayout()->blockBoundingRect(block);
+    const QTextLine line = block.layout()->lineForTextPosition(pos - block.position());
+    if (!line.isValid())
+        return blockRect;
+    const qreal x = line.cursorToX(pos - block.position());
+    return QRectF(blockRect.left() + x, blockRect.top() + line.y(), 1, line.height());
+}
+
+}  // namespace
+
+HtmlPageWidget::HtmlPageWidget(QWidget* parent) : QAbstractScrollArea(parent)
+{
+    viewport()->setMouseTracking(true);  // the hand over links
+    horizontalScrollBar()->setSingleStep(kScrollStep);
+    verticalScrollBar()->setSingleStep(kScrollStep);
+    shown_ = NewPage(QUrl());
+}
+
+HtmlPageWidget::~HtmlPageWidget() = default;
+
+std::unique_ptr<HtmlPage> HtmlPageWidget::NewPage(const QUrl& url) const
+{
+    return std::make_unique<HtmlPage>(url, viewport(), font());
+}
+
+QUrl HtmlPageWidget::Source() const
+{
+    return shown_->Url();
+}
+
+void HtmlPageWidget::Navigate(const QUrl& url)
+{
+    LeaveFor(url);
+    auto page = NewPage(url);
+    page->LoadWhole();
+    Show(std::move(page), QPoint());
+}
+
+void HtmlPageWidget::ShowGrowingPage(const QUrl& url, const std::vector<std::int64_t>& sectionStarts, bool keep)
+{
+    if (shown_ && shown_->Url() == url && shown_->Growing()) {
+        shown_->LoadSections(sectionStarts, keep);
+        ForgetMarks();
+        if (keep) {
+            Relayout(false);  // the view stays where it is; its timer takes it to the end
+        } else {
+            Relayout();
+            horizontalScrollBar()->setValue(0);
+            verticalScrollBar()->setValue(0);
+        }
+        return;
+    }
+    // Back from another page: the page kept for it goes on from where it was.
+    const bool kept = kept_ && kept_->Url() == url;
+    std::unique_ptr<HtmlPage> page = kept ? std::move(kept_) : NewPage(url);
+    page->LoadSections(sectionStarts, keep && kept);
+    LeaveFor(url);
+    Show(std::move(page), QPoint());
+}
+
+// The page shown goes into history; a growing page is kept for coming back.
+void HtmlPageWidget::Leave(std::vector<Visit>& history)
+{
+    if (!shown_->Url().isEmpty())
+        history.push_back({shown_->Url(), QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value())});
+    if (shown_->Growing())
+        kept_ = std::move(shown_);
+}
+
+// Another page than the one shown starts a new way forward from this one.
+void HtmlPageWidget::LeaveFor(const QUrl& url)
+{
+    if (shown_->Url() == url)
+        return;
+    Leave(back_);
+    forward_.clear();
+}
+
+void HtmlPageWidget::Show(std::unique_ptr<HtmlPage> page, QPoint scroll)
+{
+    shown_ = std::move(page);
+    if (kept_ && kept_->Url() == shown_->Url())
+        kept_.reset();  // read anew
+    ForgetMarks();
+    Relayout();
+    horizontalScrollBar()->setValue(scroll.x());
+    verticalScrollBar()->setValue(scroll.y());
+}
+
+void HtmlPageWidget::GoTo(const Visit& visit)
+{
+    std::unique_ptr<HtmlPage> page;
+    if (kept_ && kept_->Url() == visit.url) {
+        page = std::move(kept_);
+    } else {
+        page = NewPage(visit.url);
+        page->LoadWhole();
+    }
+    Show(std::move(page), visit.scroll);
+}
+
+bool HtmlPageWidget::Back()
+{
+    return Travel(back_, forward_);
+}
+
+bool HtmlPageWidget::Forward()
+{
+    return Travel(forward_, back_);
+}
+
+// Goes to the last page of one history; the page shown goes into the other.
+bool HtmlPageWidget::Travel(std::vector<Visit>& from, std::vector<Visit>& to)
+{
+    if (from.empty())
+        return false;
+    const Visit visit = from.back();
+    from.pop_back();
+    Leave(to);
+    GoTo(visit);
+    return true;
+}
+
+void HtmlPageWidget::ForgetMarks()
+{
+    selectionStart_ = selectionEnd_ = caret_ = Spot{};
+    caretSet_ = selecting_ = dragged_ = linkFocused_ = false;
+    pressedLink_.clear();
+}
+
+HtmlPageWidget::Anchor HtmlPageWidget::TopAnchor() const
+{
+    const int y = verticalScrollBar()->value();
+    const int part = shown_->PartAt(y);
+    return Anchor{part, y - shown_->PartTop(part), y > 0 && y == verticalScrollBar()->maximum()};
+}
+
+void HtmlPageWidget::Restore(const Anchor& anchor, bool stayAtEnd)
+{
+    QScrollBar* v = verticalScrollBar();
+    if (anchor.atEnd && stayAtEnd)
+        v->setValue(v->maximum());
+    else if (anchor.part < shown_->PartCount())
+        v->setValue(qRound(shown_->PartTop(anchor.part) + anchor.offset));
+}
+
+void HtmlPageWidget::Relayout(bool stayAtEnd)
+{
+    // A scroll bar that comes or goes changes the width, and the resize
+    // that follows asks again from inside; so does the scroll that keeps
+    // the view on what it showed.
+    if (relayingOut_) {
+        relayoutAgain_ = true;
+        return;
+    }
+    relayingOut_ = true;
+    int rounds = 0;
+    do {
+        relayoutAgain_ = false;
+        const Anchor anchor = TopAnchor();
+        const int height = viewport()->height();
+        shown_->SetWidth(viewport()->width());
+        shown_->LayoutRange(verticalScrollBar()->value() - height, verticalScrollBar()->value() + 2 * height);
+        UpdateScrollBars();
+        Restore(anchor, stayAtEnd);
+    } while (relayoutAgain_ && ++rounds < kMaxRelayouts);
+    relayingOut_ = false;
+    if (shown_->Waiting() && !layoutTimer_.isActive())
+        layoutTimer_.start(0, this);
+    viewport()->update();
+}
+
+void HtmlPageWidget::timerEvent(QTimerEvent* e)
+{
+    if (e->timerId() != layoutTimer_.timerId()) {
+        QAbstractScrollArea::timerEvent(e);
+        return;
+    }
+    if (relayingOut_)
+        return;
+    const Anchor anchor = TopAnchor();
+    const bool waiting = shown_->LayoutStep(verticalScrollBar()->value(), kLayoutStepMs);
+    UpdateScrollBars();
+    Restore(anchor, true);
+    if (!waiting)
+        layoutTimer_.stop();
+    viewport()->update();
+}
+
+void HtmlPageWidget::FinishLayout()
+{
+    const Anchor anchor = TopAnchor();
+    shown_->FinishLayout();
+    UpdateScrollBars();
+    Restore(anchor, true);
+    layoutTimer_.stop();
+    viewport()->update();
+}
+
+void HtmlPageWidget::scrollContentsBy(int dx, int dy)
+{
+    QAbstractScrollArea::scrollContentsBy(dx, dy);
+    // What comes into view is laid out before it is painted.
+    Relayout();
+}
+
+void HtmlPageWidget::UpdateScrollBars()
+{
+    const QSize page = shown_->Size().toSize();
+    const QSize view = viewport()->size();
+    horizontalScrollBar()->setPageStep(view.width());
+    verticalScrollBar()->setPageStep(view.height());
+    horizontalScrollBar()->setRange(0, std::max(0, page.width() - view.width()));
+    verticalScrollBar()->setRange(0, std::max(0, page.height() - view.height()));
+}
+
+void HtmlPageWidget::ScrollToEnd()
+{
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
+bool HtmlPageWidget::AtEnd() const
+{
+    return verticalScrollBar()->value() == verticalScrollBar()->maximum();
+}
+
+bool HtmlPageWidget::ScrollsSideways() const
+{
+    return horizontalScrollBar()->maximum() > 0;
+}
+
+QString HtmlPageWidget::PlainText() const
+{
+    return shown_->PlainText();
+}
+
+void HtmlPageWidget::resizeEvent(QResizeEvent*)
+{
+    Relayout();
+}
+
+void HtmlPageWidget::changeEvent(QEvent* e)
+{
+    QAbstractScrollArea::changeEvent(e);
+    if (e->type() == QEvent::FontChange) {
+        shown_->SetFont(font());
+        if (kept_)
+            kept_->SetFont(font());
+        Relayout();
+    }
+}
+
+void HtmlPageWidget::paintEvent(QPaintEvent* e)
+{
+    QPainter painter(viewport());
+    const QPoint offset(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const QRect exposed = e->rect().translated(offset);
+    const HtmlPage& page = *shown_;
+    if (page.PartCount() == 0)
+        return;
+    // A page background reaches to the view's edges, as in a browser.
+    const QBrush background = page.Document(0).rootFrame()->frameFormat().background();
+    if (background.style() != Qt::NoBrush)
+        painter.fillRect(e->rect(), background);
+
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette = palette();
+    const QPalette::ColorGroup group = hasFocus() ? QPalette::Active : QPalette::Inactive;
+    QAbstractTextDocumentLayout::Selection selected;
+    selected.format.setBackground(context.palette.brush(group, QPalette::Highlight));
+    selected.format.setForeground(context.palette.brush(group, QPalette::HighlightedText));
+    QStyleOption option;
+    option.initFrom(this);
+    if (style()->styleHint(QStyle::SH_RichText_FullWidthSelection, &option, this))
+        selected.format.setProperty(QTextFormat::FullWidthSelection, true);
+    QAbstractTextDocumentLayout::Selection focusedLink;
+    QStyleHintReturnVariant hint;
+    style()->styleHint(QStyle::SH_TextControl_FocusIndicatorTextCharFormat, &option, this, &hint);
+    focusedLink.format = qvariant_cast<QTextFormat>(hint.variant).toCharFormat();
+    const Spot from = std::min(selectionStart_, selectionEnd_);
+    const Spot to = std::max(selectionStart_, selectionEnd_);
+    for (int i = page.PartAt(exposed.top()); i < page.PartCount() && page.PartTop(i) <= exposed.bottom(); ++i) {
+        QTextDocument& doc = page.Document(i);
+        context.selections.clear();
+        if (HasSelection() && from.part <= i && i <= to.part) {
+            selected.cursor = SelectionIn(i);
+            context.selections.append(selected);
+        }
+        if (linkFocused_ && linkStart_.part == i) {
+            focusedLink.cursor = QTextCursor(&doc);
+            focusedLink.cursor.setPosition(linkStart_.pos);
+            focusedLink.cursor.setPosition(linkEnd_.pos, QTextCursor::KeepAnchor);
+            context.selections.append(focusedLink);
+        }
+        const qreal top = page.PartTop(i);
+        const QRectF clip = QRectF(exposed).translated(0, -top);
+        painter.save();
+        painter.translate(-offset.x(), top - offset.y());
+        painter.setClipRect(clip, Qt::IntersectClip);
+        context.clip = clip;
+        doc.documentLayout()->draw(&painter, context);
+        painter.restore();
+    }
+}
+
+QPointF HtmlPageWidget::PagePoint(QPoint viewportPoint) const
+{
+    return QPointF(viewportPoint + QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value()));
+}
+
+HtmlPageWidget::Spot HtmlPageWidget::SpotAt(QPoint viewportPoint) const
+{
+    const QPointF point = PagePoint(viewportPoint);
+    const int part = shown_->PartAt(point.y());
+    const QPointF local(point.x(), point.y() - shown_->PartTop(part));
+    return Spot{part, std::max(0, shown_->Document(part).documentLayout()->hitTest(local, Qt::FuzzyHit))};
+}
+
+QString HtmlPageWidget::AnchorAt(QPoint viewportPoint) const
+{
+    const QPointF point = PagePoint(viewportPoint);
+    const int part = shown_->PartAt(point.y());
+    return shown_->Document(part).documentLayout()->anchorAt(QPointF(point.x(), point.y() - shown_->PartTop(part)));
+}
+
+void HtmlPageWidget::ActivateLink(const QString& href)
+{
+    const QUrl link(href);
+    // Web links go to the desktop's browser.
+    if (!link.isRelative() && link.scheme() != QStringLiteral("file")) {
+        QDesktopServices::openUrl(link);
+        return;
+    }
+    const QUrl target = shown_->Url().resolved(link);
+    const QUrl page = target.adjusted(QUrl::RemoveFragment);
+    if (target.hasFragment() && page == shown_->Url().adjusted(QUrl::RemoveFragment)) {
+        // A place on this page.
+        for (int i = 0; i < shown_->PartCount(); ++i) {
+            const QTextDocument& doc = shown_->Document(i);
+            for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+                for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+                    if (it.fragment().charFormat().anchorNames().contains(target.fragment())) {
+                        shown_->LayoutPart(i);
+                        UpdateScrollBars();
+                        const QRectF r = doc.documentLayout()->blockBoundingRect(block);
+                        verticalScrollBar()->setValue(qRound(shown_->PartTop(i) + r.top()));
+                        return;
+                    }
+                }
+            }
+        }
+        return;
+    }
+    LeaveFor(page);
+    GoTo(Visit{page, QPoint()});
+}
+
+bool HtmlPageWidget::FocusLink(bool next)
+{
+    Spot from;
+    if (linkFocused_)
+        from = next ? linkEnd_ : linkStart_;
+    else if (caretSet_)
+        from = caret_;
+    else if (!next)
+        from = Spot{shown_->PartCount() - 1, shown_->Document(shown_->PartCount() - 1).characterCount() - 1};
+    viewport()->update();
+    for (int part = from.part; part >= 0 && part < shown_->PartCount(); part += next ? 1 : -1) {
+        const QTextDocument& doc = shown_->Document(part);
+        const int pos = part == from.part ? from.pos : (next ? 0 : doc.characterCount() - 1);
+        int start = 0;
+        int end = 0;
+        if (FindLink(doc, pos, next, start, end)) {
+            linkStart_ = Spot{part, start};
+            linkEnd_ = Spot{part, end};
+            linkFocused_ = true;
+            selectionStart_ = selectionEnd_ = Spot{};
+            EnsureVisible(linkStart_, linkEnd_);
+            return true;
+        }
+    }
+    linkFocused_ = false;
+    return false;
+}
+
+void HtmlPageWidget::EnsureVisible(const Spot& from, const Spot& to)
+{
+    shown_->LayoutPart(from.part);
+    UpdateScrollBars();
+    const QTextDocument& doc = shown_->Document(from.part);
+    QRectF r = PositionRect(doc, from.pos).united(PositionRect(doc, to.pos));
+    r.translate(0, shown_->PartTop(from.part));
+    QScrollBar* v = verticalScrollBar();
+    QScrollBar* h = horizontalScrollBar();
+    const QSize view = viewport()->size();
+    if (r.top() < v->value())
+        v->setValue(int(r.top()));
+    else if (r.bottom() > v->value() + view.height())
+        v->setValue(int(r.bottom()) - view.height() + 1);
+    if (r.left() < h->value())
+        h->setValue(int(r.left()));
+    else if (r.right() > h->value() + view.width())
+        h->setValue(int(r.right()) - view.width() + 1);
+}
+
+bool HtmlPageWidget::focusNextPrevChild(bool next)
+{
+    if (FocusLink(next))
+        return true;
+    return QAbstractScrollArea::focusNextPrevChild(next);
+}
+
+void HtmlPageWidget::focusInEvent(QFocusEvent* e)
+{
+    QAbstractScrollArea::focusInEvent(e);
+    viewport()->update();
+}
+
+void HtmlPageWidget::focusOutEvent(QFocusEvent* e)
+{
+    QAbstractScrollArea::focusOutEvent(e);
+    viewport()->update();
+}
+
+// The selected text of document part.
+QTextCursor HtmlPageWidget::SelectionIn(int part) const
+{
+    const Spot from = std::min(selectionStart_, selectionEnd_);
+    const Spot to = std::max(selectionStart_, selectionEnd_);
+    QTextDocument& doc = shown_->Document(part);
+    QTextCursor cursor(&doc);
+    cursor.setPosition(part == from.part ? from.pos : 0);
+    cursor.setPosition(part == to.part ? to.pos : doc.characterCount() - 1, QTextCursor::KeepAnchor);
+    return cursor;
+}
+
+void HtmlPageWidget::SelectAll()
+{
+    const int last = shown_->PartCount() - 1;
+    selectionStart_ = Spot{0, 0};
+    selectionEnd_ = Spot{last, shown_->Document(last).characterCount() - 1};
+    linkFocused_ = false;
+    viewport()->update();
+}
+
+void HtmlPageWidget::CopySelection(bool toMouseSelection)
+{
+    if (!HasSelection())
+        return;
+    const Spot from = std::min(selectionStart_, selectionEnd_);
+    const Spot to = std::max(selectionStart_, selectionEnd_);
+    // The selected pieces of each document, one after the other.
+    QTextDocument copied;
+    QTextCursor into(&copied);
+    for (int i = from.part; i <= to.part; ++i) {
+        if (i > from.part)
+            into.insertBlock();
+        into.insertFragment(SelectionIn(i).selection());
+    }
+    auto* data = new QMimeData;
+    data->setText(copied.toPlainText());
+    data->setHtml(copied.toHtml());
+    QClipboard* clipboard = QApplication::clipboard();
+    if (!toMouseSelection)
+        clipboard->setMimeData(data);
+    else if (clipboard->supportsSelection())
+        clipboard->setMimeData(data, QClipboard::Selection);
+    else
+        delete data;
+}
+
+void HtmlPageWidget::keyPressEvent(QKeyEvent* e)
+{
+    QScrollBar* v = verticalScrollBar();
+    const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+    if (e == QKeySequence::Copy) {
+        CopySelection();
+    } else if (e == QKeySequence::SelectAll) {
+        SelectAll();
+    } else if ((e->key() == Qt::Key_End || e->key() == Qt::Key_Home) && (mods == Qt::NoModifier || mods == Qt::ControlModifier)) {
+        v->triggerAction(e->key() == Qt::Key_End ? QAbstractSlider::SliderToMaximum : QAbstractSlider::SliderToMinimum);
+    } else if (e->key() == Qt::Key_Space && (mods == Qt::NoModifier || mods == Qt::ShiftModifier)) {
+        v->triggerAction(mods ? QAbstractSlider::SliderPageStepSub : QAbstractSlider::SliderPageStepAdd);
+    } else if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && linkFocused_) {
+        QTextCursor link(&shown_->Document(linkStart_.part));
+        link.setPosition(linkStart_.pos + 1);
+        ActivateLink(link.charFormat().anchorHref());
+    } else if ((e->key() == Qt::Key_Left && mods == Qt::AltModifier) || e->key() == Qt::Key_Backspace
+               || e->key() == Qt::Key_Back) {
+        // Back to the page a link left, as in a browser.
+        Back();
+    } else if ((e->key() == Qt::Key_Right && mods == Qt::AltModifier) || e->key() == Qt::Key_Forward) {
+        Forward();
+    } else {
+        QAbstractScrollArea::keyPressEvent(e);
+        return;
+    }
+    e->accept();
+}
+
+void HtmlPageWidget::mousePressEvent(QMouseEvent* e)
+{
+    if (e->button() != Qt::LeftButton) {
+        e->ignore();
+        return;
+    }
+    const QPoint p = e->position().toPoint();
+    const Spot spot = SpotAt(p);
+    pressPoint_ = p;
+    pressedLink_ = AnchorAt(p);
+    if (!(e->modifiers() & Qt::ShiftModifier) || !caretSet_)
+        selectionStart_ = spot;
+    selectionEnd_ = spot;
+    caret_ = spot;
+    caretSet_ = true;
+    selecting_ = true;
+    dragged_ = false;
+    linkFocused_ = false;
+    viewport()->update();
+}
+
+void HtmlPageWidget::mouseMoveEvent(QMouseEvent* e)
+{
+    const QPoint p = e->position().toPoint();
+    if (selecting_ && (e->buttons() & Qt::LeftButton)) {
+        if (!dragged_ && (p - pressPoint_).manhattanLength() < QApplication::startDragDistance())
+            return;
+        dragged_ = true;
+        // Dragging past an edge scrolls on.
+        if (p.y() < 0)
+            verticalScrollBar()->setValue(verticalScrollBar()->value() - kScrollStep);
+        else if (p.y() > viewport()->height())
+            verticalScrollBar()->setValue(verticalScrollBar()->value() + kScrollStep);
+        selectionEnd_ = SpotAt(p);
+        caret_ = selectionEnd_;
+        viewport()->update();
+    }
+    viewport()->setCursor(AnchorAt(p).isEmpty() ? Qt::ArrowCursor : Qt::PointingHandCursor);
+}
+
+void HtmlPageWidget::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (e->button() != Qt::LeftButton || !selecting_) {
+        e->ignore();
+        return;
+    }
+    selecting_ = false;
+    const QString link = pressedLink_;
+    pressedLink_.clear();
+    if (!dragged_ && !link.isEmpty() && AnchorAt(e->position().toPoint()) == link) {
+        ActivateLink(link);
+        return;
+    }
+    CopySelection(true);
+}
+
+void HtmlPageWidget::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    if (e->button() != Qt::LeftButton) {
+        e->ignore();
+        return;
+    }
+    const Spot spot = SpotAt(e->position().toPoint());
+    QTextCursor word(&shown_->Document(spot.part));
+    word.setPosition(spot.pos);
+    word.select(QTextCursor::WordUnderCursor);
+    selectionStart_ = Spot{spot.part, word.selectionStart()};
+    selectionEnd_ = Spot{spot.part, word.selectionEnd()};
+    selecting_ = false;
+    viewport()->update();
+    CopySelection(true);
+}
+
+void HtmlPageWidget::contextMenuEvent(QContextMenuEvent* e)
+{
+    QMenu menu(this);
+    QAction* back = menu.addAction(QStringLiteral("Back"), this, [this] { Back(); });
+    back->setEnabled(!back_.empty());
+    menu.addSeparator();
+    const QString link = e->reason() == QContextMenuEvent::Mouse ? AnchorAt(e->pos()) : QString();
+    if (!link.isEmpty())
+        menu.addAction(QStringLiteral("Copy &Link Location"), this,
+                       [link] { QApplication::clipboard()->setText(link); });
+    QAction* copy = menu.addAction(QStringLiteral("&Copy"), this, [this] { CopySelection(); });
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setEnabled(HasSelection());
+    menu.addSeparator();
+    QAction* all = menu.addAction(QStringLiteral("Select All"), this, [this] { SelectAll(); });
+    all->setShortcut(QKeySequence::SelectAll);
+    menu.exec(e->globalPos());
+}
+
+}  // namespace platform::detail

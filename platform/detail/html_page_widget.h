@@ -1,0 +1,127 @@
+#pragma once
+// The native widget of the HTML view: shows a page (HtmlPage) and works as
+// a browser does: links by mouse and keyboard (Tab, Enter), the run's text
+// files and other local pages in the view, web links in the desktop's
+// browser, Back and Forward, selecting and copying text, scrolling by keys.
+
+#include <QAbstractScrollArea>
+#include <QBasicTimer>
+#include <QTextCursor>
+#include <QUrl>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/detail/html_page.h"
+
+class QTextDocument;
+
+namespace platform::detail {
+
+class HtmlPageWidget : public QAbstractScrollArea {
+public:
+    explicit HtmlPageWidget(QWidget* parent);
+    ~HtmlPageWidget() override;
+
+    // Shows the page at url read whole; the page shown before goes into the
+    // back history. The same url again reads the page again.
+    void Navigate(const QUrl& url);
+    // Shows the page at url, which only grows at its end, read in sections
+    // (HtmlPage::LoadSections). While it stays shown and keep is set, only
+    // what is new is read and the view stays where it is.
+    void ShowGrowingPage(const QUrl& url, const std::vector<std::int64_t>& sectionStarts, bool keep);
+    QUrl Source() const;
+
+    bool Back();
+    bool Forward();
+    void ScrollToEnd();
+    bool AtEnd() const;
+    bool ScrollsSideways() const;
+    QString PlainText() const;
+    const HtmlPage& Page() const { return *shown_; }
+    // Lays out what still waits for its layout (see HtmlPage::LayoutRange).
+    void FinishLayout();
+    bool LayoutWaiting() const { return shown_->Waiting(); }
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    bool focusNextPrevChild(bool next) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void timerEvent(QTimerEvent* e) override;
+
+private:
+    // A place in the page: a document and a position in it.
+    struct Spot {
+        int part = 0;
+        int pos = 0;
+        bool operator<(const Spot& o) const { return part != o.part ? part < o.part : pos < o.pos; }
+        bool operator==(const Spot& o) const { return part == o.part && pos == o.pos; }
+    };
+    struct Visit {
+        QUrl url;
+        QPoint scroll;
+    };
+    // What the view shows at its top, to keep it there while documents
+    // above it are laid out.
+    struct Anchor {
+        int part = 0;
+        qreal offset = 0;
+        bool atEnd = false;
+    };
+
+    std::unique_ptr<HtmlPage> NewPage(const QUrl& url) const;
+    void Show(std::unique_ptr<HtmlPage> page, QPoint scroll);
+    void Leave(std::vector<Visit>& history);
+    void LeaveFor(const QUrl& url);
+    bool Travel(std::vector<Visit>& from, std::vector<Visit>& to);
+    void GoTo(const Visit& visit);
+    void ForgetMarks();
+    void Relayout(bool stayAtEnd = true);
+    void UpdateScrollBars();
+    Anchor TopAnchor() const;
+    void Restore(const Anchor& anchor, bool stayAtEnd);
+
+    QPointF PagePoint(QPoint viewportPoint) const;
+    Spot SpotAt(QPoint viewportPoint) const;
+    QString AnchorAt(QPoint viewportPoint) const;
+    void ActivateLink(const QString& href);
+    bool FocusLink(bool next);
+    void EnsureVisible(const Spot& from, const Spot& to);
+    bool HasSelection() const { return !(selectionStart_ == selectionEnd_); }
+    QTextCursor SelectionIn(int part) const;
+    void SelectAll();
+    void CopySelection(bool toMouseSelection = false);
+
+    std::unique_ptr<HtmlPage> shown_;
+    std::unique_ptr<HtmlPage> kept_;  // the growing page while another is shown
+    std::vector<Visit> back_;
+    std::vector<Visit> forward_;
+
+    Spot selectionStart_;   // where the mouse began to select
+    Spot selectionEnd_;
+    Spot caret_;            // where the last click was: Tab goes on from there
+    bool caretSet_ = false;
+    bool selecting_ = false;
+    bool dragged_ = false;
+    QPoint pressPoint_;
+    QString pressedLink_;
+    Spot linkStart_;        // the link that has the keyboard focus
+    Spot linkEnd_;
+    bool linkFocused_ = false;
+    bool relayingOut_ = false;
+    bool relayoutAgain_ = false;
+    QBasicTimer layoutTimer_;  // lays out the documents that wait, while the view is idle
+};
+
+}  // namespace platform::detail

@@ -1,17 +1,20 @@
 // Files made to be slow or large: a label file of 300,000 lines that all
-// insert at the front, and a work sheet of 1 MB whose one full row far
-// below would need 78 GB (refused against the memory budget).
+// insert at the front, a work sheet of 1 MB whose one full row far below
+// would need 78 GB (refused against the memory budget), and a wide sheet of
+// 222 MB that is nearly all empty, read in one pass and in pieces.
 
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 
 #include "sheet/SeriesTextFile.h"
 #include "sheet/column_store.h"
 #include "sheet/worksheet_files.h"
+#include "sheet/worksheet_parallelism.h"
 
 namespace {
 
@@ -53,5 +56,67 @@ void BM_RefuseFarRowWorkSheet(benchmark::State& state)
     std::filesystem::remove(path);
 }
 BENCHMARK(BM_RefuseFarRowWorkSheet)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A line of /proc/self/status in bytes ("VmRSS", "VmHWM"); 0 when missing.
+double ProcessMemory(const std::string& field)
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.compare(0, field.size() + 1, field + ":") == 0) {
+            std::istringstream value(line.substr(field.size() + 1));
+            double kilobytes = 0;
+            value >> kilobytes;
+            return kilobytes * 1024;
+        }
+    }
+    return 0;
+}
+
+// 3,328 columns by 66,809 rows as the program saves a sheet of one long
+// column beside short ones: every row holds all its fields, nearly all
+// empty; a value far right every 10,000 rows. File > Open with the file cut
+// into as many pieces as the argument gives (1: one pass); the counter is
+// the peak of the resident memory above what it was before the load.
+void BM_SparseWideSheetPeakMemory(benchmark::State& state)
+{
+    constexpr int kColumns = 3328;
+    constexpr int kRows = 66809;
+    std::string text;
+    for (int c = 1; c <= kColumns; ++c)
+        text += "Item " + std::to_string(c) + (c < kColumns ? "\t" : "\r\n");
+    const std::string path = BenchFile("sparse-wide.dat", text);
+    {
+        std::ofstream file(path, std::ios::binary | std::ios::app);
+        std::string row;
+        for (int r = 0; r < kRows; ++r) {
+            row = std::to_string(r) + ",5";
+            for (int c = 1; c < kColumns; ++c) {
+                row += '\t';
+                if (r % 10000 == 9999 && c == kColumns - 1 - r / 10000)
+                    row += "7,25";
+            }
+            file << row << "\r\n";
+        }
+    }
+    WorkSheetParallelism setting;
+    setting.blocks = static_cast<unsigned>(state.range(0));
+    SetWorkSheetParallelismForTesting(setting);
+    double peak = 0;
+    for (auto _ : state) {
+        ColumnStore store;
+        WorkSheetFiles files(store);
+        std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from now
+        const double before = ProcessMemory("VmRSS");
+        benchmark::DoNotOptimize(files.LoadWorkSheet(path, 1, 0));
+        peak = ProcessMemory("VmHWM") - before;
+        state.counters["columns"] = static_cast<double>(store.GetNumColumns());
+        state.counters["rows"] = static_cast<double>(store.GetNumRows());
+    }
+    SetWorkSheetParallelismForTesting(WorkSheetParallelism());
+    state.counters["peak MB"] = peak / 1e6;
+    state.counters["file MB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_SparseWideSheetPeakMemory)->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -129,6 +129,9 @@ void BM_LoadAndSaveThroughSheetWindow(benchmark::State& state, bool save)
     }
     state.counters["rows"] = static_cast<double>(store.GetNumRows());
     SetWorkSheetParallelismForTesting(WorkSheetParallelism());
+    // Each run is a process of its own when the R script calls it: the
+    // sheet it saved (or made to load) goes with it.
+    std::remove(BenchFile().c_str());
 }
 
 double Fastest(const std::vector<double>& runs) { return *std::min_element(runs.begin(), runs.end()); }

@@ -29,16 +29,18 @@ inline unsigned KernelWorkerCount()
 // started as a copy of `start`. Small jobs (`parallel` false) run on the
 // calling thread, where starting workers would cost more than it saves.
 // whileWaiting, when given, runs on the calling thread each time it has
-// pumped messages (to show progress).
+// pumped messages (to show progress). mostWorkers, when given, caps the
+// worker threads below KernelWorkerCount().
 template <class Accumulator, class Body>
 std::vector<Accumulator> RunInChunks(std::size_t count, std::size_t chunk, const Accumulator& start, Body body,
-                                     bool parallel = true, const std::function<void()>& whileWaiting = {})
+                                     bool parallel = true, const std::function<void()>& whileWaiting = {},
+                                     unsigned mostWorkers = 0)
 {
     chunk = std::max<std::size_t>(chunk, 1);
     const std::size_t chunks = (count + chunk - 1) / chunk;
+    const unsigned cap = mostWorkers > 0 ? std::min(mostWorkers, KernelWorkerCount()) : KernelWorkerCount();
     const unsigned workers =
-        parallel ? static_cast<unsigned>(std::min<std::size_t>(KernelWorkerCount(), std::max<std::size_t>(chunks, 1)))
-                 : 1u;
+        parallel ? static_cast<unsigned>(std::min<std::size_t>(cap, std::max<std::size_t>(chunks, 1))) : 1u;
     std::vector<Accumulator> results(workers, start);
     if (chunks == 0)
         return results;

@@ -13,7 +13,8 @@ namespace {
 // Symbolic links are written through, so the link stays a link and the
 // file it names receives the text; a link whose file does not exist yet
 // names where that file is made. A relative link is read from the link's
-// own folder. A loop of links is left as it is, and the save is refused.
+// own folder. A loop of links is left as it is, and the save is refused;
+// so is a link into a folder that does not exist (an empty target).
 std::string ResolvedTarget(const std::string& path)
 {
     namespace fs = std::filesystem;
@@ -24,9 +25,11 @@ std::string ResolvedTarget(const std::string& path)
         if (!fs::is_symlink(target, ec)) {
             if (k == 0)
                 return path;
-            // The folders on the way may be links too: their real place counts.
-            const fs::path resolved = fs::weakly_canonical(target, ec);
-            return ec ? target.string() : resolved.string();
+            // The folders on the way may be links too: their real place
+            // counts. The system walks them name by name, so a missing
+            // folder names nothing even where ".." leads back out of it.
+            const fs::path folder = fs::canonical(target.has_parent_path() ? target.parent_path() : ".", ec);
+            return ec ? std::string() : (folder / target.filename()).string();
         }
         const fs::path next = fs::read_symlink(target, ec);
         if (ec)

@@ -1,7 +1,8 @@
 #pragma once
 // Writes a file so that the old one is never lost: the text goes to a
 // temporary file created exclusively beside the target (a symbolic link is
-// followed to the file it names, so the link stays a link), which takes the
+// followed to the file it names, so the link stays a link; a link that names
+// no file, in a loop or through a missing folder, is refused), which takes the
 // target's permissions, is synced and then renamed over the target. A target
 // that may not be written (write-protected, or not writable by this user)
 // is refused and left alone. A file-size limit makes a write fail instead of

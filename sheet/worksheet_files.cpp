@@ -1,15 +1,20 @@
 #include "sheet/worksheet_files.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <new>
 #include <sys/stat.h>
+#include <utility>
+#include <vector>
 
 #include "numeric/missing_value.h"
+#include "numeric/parallel_chunks.h"
 #include "sheet/column_store.h"
 #include "sheet/memory_budget.h"
 #include "sheet/sheet_title.h"
 #include "sheet/utf8_text.h"
+#include "sheet/worksheet_parallelism.h"
 #include "sheet/worksheet_reader.h"
 #include "sheet/worksheet_writer.h"
 
@@ -98,16 +103,34 @@ void WorkSheetFiles::Place(WorkSheetTable& table, long firstRow, long firstColum
 {
     for (std::size_t k = 0; k < table.names.size(); ++k)
         store_.SetColumnName(firstColumn + 1 + static_cast<long>(k), table.names[k]);
+    // An empty column takes the file's cells whole, its cells the file left
+    // empty made missing on the worker threads, a block of rows at a time.
+    std::vector<char> takesWhole(table.columns.size(), 0);
+    constexpr std::size_t kBlockRows = 1 << 16;
+    std::vector<std::pair<Series*, std::size_t>> blocks;
+    for (std::size_t j = 0; j < table.columns.size(); ++j) {
+        if (firstRow != 0 || !store_.ColumnArray(firstColumn + static_cast<long>(j) + 1).empty())
+            continue;
+        takesWhole[j] = 1;
+        for (std::size_t at = 0; at < table.columns[j].size(); at += kBlockRows)
+            blocks.emplace_back(&table.columns[j], at);
+    }
+    RunInChunks(
+        blocks.size(), 1, 0,
+        [&](int&, std::size_t begin, std::size_t end) {
+            for (std::size_t b = begin; b < end; ++b) {
+                Series& column = *blocks[b].first;
+                const std::size_t last = std::min(column.size(), blocks[b].second + kBlockRows);
+                for (std::size_t i = blocks[b].second; i < last; ++i)
+                    column[i] = std::isnan(column[i]) ? kMissingValue : column[i];
+            }
+        },
+        blocks.size() > 1, {}, WorkSheetBlocks());
     for (std::size_t j = 0; j < table.columns.size(); ++j) {
         const long column = firstColumn + static_cast<long>(j);  // 0-based
         Series& from = table.columns[j];
-        Series& to = store_.ColumnArray(column + 1);
-        if (to.empty() && firstRow == 0) {
-            // An empty column takes the file's cells whole.
-            for (double& v : from)
-                if (std::isnan(v))
-                    v = kMissingValue;
-            to.swap(from);
+        if (takesWhole[j]) {
+            store_.ColumnArray(column + 1).swap(from);
             continue;
         }
         for (std::size_t i = 0; i < from.size(); ++i)

@@ -2,8 +2,10 @@
 // Numbers of the work-sheet file: written "%.9g" with a decimal comma,
 // read as the leading number of a field. Both ignore the process locale.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 // The leading number of text[0..length) as strtod reads it in the C locale
 // (white space, sign, decimal point, exponent, hex, inf and nan), 0 when
@@ -15,6 +17,31 @@ inline constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5
                                                1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                                1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
+// The digits that begin the eight bytes of word (read little-endian from
+// the text): how many (8 when all of them are), and in value their number
+// when fewer than 8. No branch depends on the digits, so fields of changing
+// lengths cost no mispredicted jumps.
+inline unsigned LeadingDigits(std::uint64_t word, std::uint64_t& value)
+{
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    // A byte is a digit when its high half is 3 and its low half plus 6 stays below 16.
+    const std::uint64_t high = (word & (0xF0 * kOnes)) ^ (0x30 * kOnes);
+    const std::uint64_t low = ((word & (0x0F * kOnes)) + 0x06 * kOnes) & (0xF0 * kOnes);
+    const std::uint64_t notDigit = ((((high | low) >> 4) + 0x0F * kOnes) & (0x10 * kOnes));
+    const unsigned count = notDigit ? static_cast<unsigned>(std::countr_zero(notDigit)) / 8 : 8;
+    if (count == 0) {
+        value = 0;
+        return 0;
+    }
+    // The digits moved to the word's top, zeros before them; then pairs,
+    // fours and eights of digits combined by multiplication.
+    std::uint64_t v = (word << (64 - 8 * count)) & (0x0F * kOnes);
+    v = (v * 2561) >> 8;
+    v = ((v & 0x00FF00FF00FF00FFULL) * 6553601) >> 16;
+    value = ((v & 0x0000FFFF0000FFFFULL) * 42949672960001ULL) >> 32;
+    return count;
+}
+
 // The common field of a work-sheet file, read at once: an optional minus,
 // then at most 19 digits with a decimal comma or point among them, worth at
 // most 2^53 without it, up to a TAB, LF or CR LF within bytes[0..count).
@@ -23,6 +50,36 @@ inline constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5
 // reads through ParseLeadingNumber.
 inline std::size_t ReadPlainNumberField(const unsigned char* bytes, std::size_t count, double& value)
 {
+    // Both operands of the division are doubles exactly, so its one
+    // rounding gives the correctly rounded value, as strtod does.
+    static constexpr double kSign[] = {1.0, -1.0};
+    if constexpr (std::endian::native == std::endian::little) {
+        // Fewer than 8 digits before and after the comma, read eight bytes
+        // at a time: the most common field by far.
+        static constexpr std::uint64_t kPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+        if (count >= 18) {
+            const std::size_t negative = bytes[0] == '-';
+            std::uint64_t word, whole, fraction = 0;
+            std::memcpy(&word, bytes + negative, 8);
+            const unsigned wholeDigits = LeadingDigits(word, whole);
+            std::size_t i = negative + wholeDigits;
+            unsigned decimals = 0;
+            if (wholeDigits < 8 && (bytes[i] == ',' || bytes[i] == '.')) {
+                std::memcpy(&word, bytes + i + 1, 8);
+                decimals = LeadingDigits(word, fraction);
+                i += 1 + decimals;
+            }
+            if (wholeDigits < 8 && decimals < 8) {
+                if (wholeDigits + decimals == 0)
+                    return 0;
+                if (!(bytes[i] == '\t' || bytes[i] == '\n' || (bytes[i] == '\r' && bytes[i + 1] == '\n')))
+                    return 0;
+                const auto digits = static_cast<double>(whole * kPowersOfTen[decimals] + fraction);
+                value = digits / kExactPowersOfTen[decimals] * kSign[negative];
+                return i;
+            }
+        }
+    }
     const bool negative = count > 0 && bytes[0] == '-';
     std::size_t i = negative ? 1 : 0;
     std::uint64_t digits = 0;
@@ -40,10 +97,7 @@ inline std::size_t ReadPlainNumberField(const unsigned char* bytes, std::size_t 
         return 0;
     if (!(bytes[i] == '\t' || bytes[i] == '\n' || (bytes[i] == '\r' && i + 1 < count && bytes[i + 1] == '\n')))
         return 0;
-    // Both operands are doubles exactly, so the one rounding of the division
-    // gives the correctly rounded value, as strtod does.
-    const double magnitude = static_cast<double>(digits) / kExactPowersOfTen[decimals];
-    value = negative ? -magnitude : magnitude;
+    value = static_cast<double>(digits) / kExactPowersOfTen[decimals] * kSign[negative];
     return i;
 }
 

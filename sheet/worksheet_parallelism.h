@@ -4,15 +4,19 @@
 // time differs, so tests may force the threaded paths on tiny files.
 
 #include <cstddef>
+#include <functional>
 
 struct WorkSheetParallelism {
-    unsigned blocks = 0;                    // pieces of a file; 0: one per core, at most 8
+    unsigned blocks = 0;                    // worker threads of a file; 0: one per core, at most 8
     std::size_t threadedFromBytes = 1 << 20;  // smaller files are read on one thread
     std::size_t readBytes = 1u << 18;       // bytes a reading worker takes in at a time
     long rowsPerBlock = 8192;               // rows one writer block formats
+    // Runs between the reader's count of the pieces and their parse, where
+    // tests write the file anew as another program may do meanwhile.
+    std::function<void()> afterSurvey;
 };
 
 const WorkSheetParallelism& CurrentWorkSheetParallelism();
-// The blocks per step that the current setting gives on this machine.
+// The worker threads (writer blocks per step) that the current setting gives on this machine.
 unsigned WorkSheetBlocks();
 void SetWorkSheetParallelismForTesting(const WorkSheetParallelism& setting);

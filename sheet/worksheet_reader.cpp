@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -30,6 +31,45 @@ struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
+inline unsigned char IsSeparator(unsigned char b) { return (b == '\t') | (b == '\n') | (b == '\r'); }
+
+// Adds the line ends of bytes to lineEnds and the fields that hold anything
+// (a byte other than TAB, LF and CR after one of them) to filledFields;
+// afterSeparator carries over from the bytes before. Up to 255 counts are
+// kept in bytes, 16 side by side, a loop the compiler turns into vector
+// instructions: this pass over the whole file costs little beside the parse.
+void CountLinesAndFields(const unsigned char* bytes, std::size_t count, bool& afterSeparator, std::size_t& lineEnds,
+                         std::size_t& filledFields)
+{
+    constexpr std::size_t kLanes = 16;
+    constexpr std::size_t kBlock = 255 * kLanes;
+    if (count == 0)
+        return;
+    filledFields += afterSeparator && !IsSeparator(bytes[0]);
+    lineEnds += bytes[0] == '\n';
+    std::size_t i = 1;
+    while (count - i >= kLanes) {
+        unsigned char lines[kLanes] = {};
+        unsigned char fields[kLanes] = {};
+        const std::size_t end = i + std::min(kBlock, (count - i) / kLanes * kLanes);
+        for (; i < end; i += kLanes) {
+            for (std::size_t k = 0; k < kLanes; ++k) {
+                lines[k] += bytes[i + k] == '\n';
+                fields[k] += IsSeparator(bytes[i + k - 1]) & (IsSeparator(bytes[i + k]) ^ 1);
+            }
+        }
+        for (std::size_t k = 0; k < kLanes; ++k) {
+            lineEnds += lines[k];
+            filledFields += fields[k];
+        }
+    }
+    for (; i < count; ++i) {
+        lineEnds += bytes[i] == '\n';
+        filledFields += IsSeparator(bytes[i - 1]) && !IsSeparator(bytes[i]);
+    }
+    afterSeparator = IsSeparator(bytes[count - 1]);
+}
+
 // One piece of a file for a worker thread: where it lies, what a first
 // look at its bytes found, and (read the general way) its own columns.
 struct FilePiece {
@@ -37,16 +77,14 @@ struct FilePiece {
     unsigned long long end = 0;    // after a line end, or the file's end
     TextFileEncoding encoding;
     std::size_t lineEnds = 0;
+    std::size_t filledFields = 0;
+    bool afterSeparator = true;            // it starts after a line end
     bool contentAfterLastLineEnd = false;  // a byte other than CR
     std::size_t firstLineFields = 0;       // its TABs plus one
     bool firstLineSeen = false;
     std::size_t firstRow = 0;  // of the whole file's data
     WorkSheetReadStatus status = WorkSheetReadStatus::Ok;
     WorkSheetTable cells;
-    // The worker's reads go here, in every pass: memory touched first
-    // costs a page fault a page.
-    std::unique_ptr<unsigned char[]> buffer;
-    std::size_t bufferSize = 0;
 
     void Survey(const unsigned char* bytes, std::size_t count)
     {
@@ -57,9 +95,9 @@ struct FilePiece {
             firstLineFields += static_cast<std::size_t>(std::count(bytes, lineEnd ? lineEnd : end, '\t'));
             firstLineSeen = lineEnd != nullptr;
         }
+        CountLinesAndFields(bytes, count, afterSeparator, lineEnds, filledFields);
         const auto* last = static_cast<const unsigned char*>(memrchr(bytes, '\n', count));
         if (last) {
-            lineEnds += static_cast<std::size_t>(std::count(bytes, last + 1, '\n'));
             contentAfterLastLineEnd = false;
             bytes = last + 1;
         }
@@ -70,6 +108,15 @@ struct FilePiece {
 };
 
 using FilePieces = std::vector<std::unique_ptr<FilePiece>>;
+
+// Each worker thread reads into one buffer of its own, for every piece it
+// takes and in both passes: memory touched first costs a page fault a page.
+using ReadBuffer = std::vector<unsigned char>;
+
+// A file is cut into this many pieces for each worker, which take them in
+// turn: a worker that the system runs late, or a piece that is slower to
+// parse, leaves less for the others to wait for.
+constexpr unsigned kPiecesPerWorker = 4;
 
 // pread until count bytes are in, or false.
 bool ReadFully(int fd, unsigned char* into, std::size_t count, unsigned long long at)
@@ -105,12 +152,11 @@ bool FindLineEnd(int fd, unsigned char* buffer, std::size_t size, unsigned long 
 // line end at or after its share's start (piece 0 at the data's start) and
 // ends with the first line end at or after the next share's start, so the
 // pieces hold whole lines and meet exactly.
-void SurveyPiece(int fd, std::size_t readBytes, unsigned long long total, const std::vector<unsigned long long>& share,
+void SurveyPiece(int fd, ReadBuffer& readBuffer, unsigned long long total, const std::vector<unsigned long long>& share,
                  std::size_t k, FilePiece& piece)
 {
-    piece.buffer.reset(new unsigned char[readBytes]);
-    piece.bufferSize = readBytes;
-    unsigned char* const buffer = piece.buffer.get();
+    const std::size_t readBytes = readBuffer.size();
+    unsigned char* const buffer = readBuffer.data();
     unsigned long long at = share[k];
     if (k > 0 && !FindLineEnd(fd, buffer, readBytes, total, at)) {
         piece.status = WorkSheetReadStatus::CannotOpen;
@@ -142,13 +188,13 @@ void SurveyPiece(int fd, std::size_t readBytes, unsigned long long total, const 
 
 // Parses piece k's bytes with builder; bytesDone counts them for the progress bar.
 template <class Builder>
-WorkSheetReadStatus ParsePiece(int fd, const FilePiece& piece, Builder& builder,
+WorkSheetReadStatus ParsePiece(int fd, const FilePiece& piece, ReadBuffer& readBuffer, Builder& builder,
                                std::atomic<unsigned long long>& bytesDone)
 {
-    unsigned char* const buffer = piece.buffer.get();
+    unsigned char* const buffer = readBuffer.data();
     for (unsigned long long at = piece.start; at < piece.end;) {
         const std::size_t want =
-            static_cast<std::size_t>(std::min<unsigned long long>(piece.bufferSize, piece.end - at));
+            static_cast<std::size_t>(std::min<unsigned long long>(readBuffer.size(), piece.end - at));
         if (!ReadFully(fd, buffer, want, at))
             return WorkSheetReadStatus::CannotOpen;
         const auto status = builder.Feed(buffer, want, at - piece.start);
@@ -157,29 +203,46 @@ WorkSheetReadStatus ParsePiece(int fd, const FilePiece& piece, Builder& builder,
         at += want;
         bytesDone += want;
     }
+    // The rows were placed by the survey's line ends: bytes that no longer
+    // end their lines there were written after it, and the file is read
+    // again in one pass.
+    if (builder.LineEnds() != piece.lineEnds || builder.RowBegun() != piece.contentAfterLastLineEnd)
+        return WorkSheetReadStatus::CannotOpen;
     return builder.Finish();
+}
+
+// Runs job(buffer, k) for every piece k on the workers, each with a read
+// buffer of readBytes of its own. A piece that finds too little memory
+// says so in its status.
+template <class Job>
+void ForEveryPiece(FilePieces& pieces, unsigned workers, std::size_t readBytes,
+                   const std::function<void()>& showProgress, Job job)
+{
+    RunInChunks(
+        pieces.size(), 1, ReadBuffer(),
+        [&](ReadBuffer& buffer, std::size_t k, std::size_t) {
+            try {
+                buffer.resize(readBytes);
+                job(buffer, k);
+            } catch (const std::bad_alloc&) {
+                pieces[k]->status = WorkSheetReadStatus::NotEnoughMemory;
+            }
+        },
+        true, showProgress, workers);
 }
 
 // Parses every piece on the workers, each into the column sink that
 // makeColumns(piece) gives its builder. Ok, or the first failed piece's status.
 template <class MakeColumns>
-WorkSheetReadStatus ParseEveryPiece(int fd, FilePieces& pieces, long firstColumn,
-                                    std::atomic<unsigned long long>& bytesDone,
+WorkSheetReadStatus ParseEveryPiece(int fd, FilePieces& pieces, unsigned workers, std::size_t readBytes,
+                                    long firstColumn, std::atomic<unsigned long long>& bytesDone,
                                     const std::function<void()>& showProgress, MakeColumns makeColumns)
 {
-    RunInChunks(
-        pieces.size(), 1, 0,
-        [&](int&, std::size_t k, std::size_t) {
-            FilePiece& piece = *pieces[k];
-            try {
-                WorkSheetTableBuilder builder(piece.cells, makeColumns(k, piece), 0, firstColumn,
-                                              piece.end - piece.start, true);
-                piece.status = ParsePiece(fd, piece, builder, bytesDone);
-            } catch (const std::bad_alloc&) {
-                piece.status = WorkSheetReadStatus::NotEnoughMemory;
-            }
-        },
-        true, showProgress);
+    ForEveryPiece(pieces, workers, readBytes, showProgress, [&](ReadBuffer& buffer, std::size_t k) {
+        FilePiece& piece = *pieces[k];
+        WorkSheetTableBuilder builder(piece.cells, makeColumns(piece), 0, firstColumn, piece.end - piece.start, true);
+        piece.status = ParsePiece(fd, piece, buffer, builder, bytesDone);
+    });
     for (const auto& piece : pieces)
         if (piece->status != WorkSheetReadStatus::Ok)
             return piece->status;
@@ -263,7 +326,7 @@ bool JoinPieces(FilePieces& pieces, WorkSheetTable& table, unsigned workers)
                 }
             }
         },
-        columns > 1);
+        columns > 1, {}, workers);
     return !failed;
 }
 
@@ -271,17 +334,15 @@ bool JoinPieces(FilePieces& pieces, WorkSheetTable& table, unsigned workers)
 // widest first line, and the pieces parsed straight into them. Ok, or the
 // status of a piece that failed: NotEnoughMemory also when a cell lies
 // outside that shape.
-WorkSheetReadStatus ReadInPlace(int fd, FilePieces& pieces, std::size_t rows, std::size_t width,
-                                               long firstColumn, WorkSheetTable& table,
-                                               std::atomic<unsigned long long>& bytesDone,
-                                               const std::function<void()>& showProgress)
+WorkSheetReadStatus ReadInPlace(int fd, FilePieces& pieces, unsigned workers, std::size_t readBytes, std::size_t rows,
+                                std::size_t width, long firstColumn, WorkSheetTable& table,
+                                std::atomic<unsigned long long>& bytesDone, const std::function<void()>& showProgress)
 {
-    const std::size_t count = pieces.size();
     std::vector<Series> columns(width);
     std::atomic<bool> outOfMemory{false};
     const auto eachColumn = [&](auto job) {
         RunInChunks(
-            width, (width + count - 1) / count, 0,
+            width, (width + workers - 1) / workers, 0,
             [&](int&, std::size_t begin, std::size_t end) {
                 for (std::size_t c = begin; c < end; ++c) {
                     try {
@@ -291,30 +352,29 @@ WorkSheetReadStatus ReadInPlace(int fd, FilePieces& pieces, std::size_t rows, st
                     }
                 }
             },
-            width > 1);
+            width > 1, {}, workers);
     };
-    eachColumn([&](Series& column, std::size_t) {
-        column.reserve(rows);
-        PreferHugePages(column.data(), column.capacity() * sizeof(double));
-        column.resize(rows, kNotInFile);
-    });
+    // No huge pages asked for here: where the system first compacts memory
+    // for them, the first touch of the fresh columns waits far longer than
+    // the small pages' faults cost (loads of 100 MB took up to 60 ms more).
+    eachColumn([&](Series& column, std::size_t) { column.resize(rows, kNotInFile); });
     if (outOfMemory)
         return WorkSheetReadStatus::NotEnoughMemory;
 
-    std::vector<std::vector<std::size_t>> lengths(count, std::vector<std::size_t>(width, 0));
-    const auto parsed =
-        ParseEveryPiece(fd, pieces, firstColumn, bytesDone, showProgress, [&](std::size_t k, const FilePiece& piece) {
-            return PlacedCells(columns, piece.firstRow, lengths[k]);
-        });
+    const auto parsed = ParseEveryPiece(fd, pieces, workers, readBytes, firstColumn, bytesDone, showProgress,
+                                        [&](const FilePiece& piece) {
+                                            return PlacedCells(columns, piece.firstRow,
+                                                               piece.lineEnds + (piece.contentAfterLastLineEnd ? 1 : 0));
+                                        });
     if (parsed != WorkSheetReadStatus::Ok)
         return parsed;
 
-    // Each column ends with its last cell, and holds no more room than
-    // that, as when it grew row by row.
-    eachColumn([&](Series& column, std::size_t c) {
-        std::size_t length = 0;
-        for (const auto& piece : lengths)
-            length = std::max(length, piece[c]);
+    // Each column ends with its last cell (no cell read is NaN), and holds
+    // no more room than that, as when it grew row by row.
+    eachColumn([&](Series& column, std::size_t) {
+        std::size_t length = column.size();
+        while (length > 0 && std::isnan(column[length - 1]))
+            --length;
         if (length < column.size()) {
             column.resize(length);
             column.shrink_to_fit();
@@ -326,6 +386,18 @@ WorkSheetReadStatus ReadInPlace(int fd, FilePieces& pieces, std::size_t rows, st
         columns.pop_back();
     table.columns = std::move(columns);
     return WorkSheetReadStatus::Ok;
+}
+
+// True when every cell of the table lies inside the sheet, the table's
+// first cell placed at (firstRow, firstColumn).
+bool WithinLimits(const WorkSheetTable& table, long firstRow, long firstColumn)
+{
+    if (firstColumn + static_cast<long>(table.columns.size()) > kStoreColumns)
+        return false;
+    for (const Series& column : table.columns)
+        if (firstRow + static_cast<long long>(column.size()) > kMaxRows)
+            return false;
+    return true;
 }
 
 }  // namespace
@@ -393,13 +465,14 @@ WorkSheetReadStatus WorkSheetReader::ReadInOnePass(std::FILE* file, unsigned lon
     return std::ferror(file) ? WorkSheetReadStatus::CannotOpen : builder.Finish();
 }
 
-// Cuts the data after the names row into pieces, one per worker thread,
-// and looks at each once: its line ends give every piece its first row.
+// Cuts the data after the names row into pieces, a few for each worker
+// thread, and looks at each once: its line ends give every piece its first row.
 // When the file keeps the shape of its first lines (no row wider than the
-// widest of them), the columns are made ready for all rows and the workers
-// parse their pieces straight into them. Otherwise each worker parses its
-// piece into columns of its own, which are then joined in row order.
-// nullopt: read the file in one pass.
+// widest of them) and fills at least every other of those cells, the
+// columns are made ready for all rows and the workers parse their pieces
+// straight into them. Otherwise each worker parses its piece into columns
+// of its own, which are then joined in row order. nullopt: read the file in
+// one pass, also when its bytes changed after they were counted.
 std::optional<WorkSheetReadStatus> WorkSheetReader::ReadInBlocks(std::FILE* file, unsigned long long total,
                                                                  TextFileEncoding& encoding, WorkSheetTable& table,
                                                                  ProgressScope* progress) const
@@ -426,7 +499,8 @@ std::optional<WorkSheetReadStatus> WorkSheetReader::ReadInBlocks(std::FILE* file
     }
     encoding.Feed(head.get(), dataStart);
 
-    const unsigned count = WorkSheetBlocks();
+    const unsigned workers = WorkSheetBlocks();
+    const unsigned count = workers * kPiecesPerWorker;
     const std::size_t readBytes = std::max<std::size_t>(CurrentWorkSheetParallelism().readBytes, 1);
     const unsigned long long data = total - dataStart;
     std::vector<unsigned long long> share(count + 1);
@@ -435,15 +509,14 @@ std::optional<WorkSheetReadStatus> WorkSheetReader::ReadInBlocks(std::FILE* file
     FilePieces pieces;
     for (unsigned k = 0; k < count; ++k)
         pieces.push_back(std::make_unique<FilePiece>());
-    RunInChunks(count, 1, 0, [&](int&, std::size_t k, std::size_t) {
-        try {
-            SurveyPiece(fd, readBytes, total, share, k, *pieces[k]);
-        } catch (const std::bad_alloc&) {
-            pieces[k]->status = WorkSheetReadStatus::NotEnoughMemory;
-        }
+    ForEveryPiece(pieces, workers, readBytes, {}, [&](ReadBuffer& buffer, std::size_t k) {
+        SurveyPiece(fd, buffer, total, share, k, *pieces[k]);
     });
 
+    if (CurrentWorkSheetParallelism().afterSurvey)
+        CurrentWorkSheetParallelism().afterSurvey();
     unsigned long long rows = 0;
+    std::uint64_t filledFields = 0;
     bool contentAfterLastLineEnd = false;
     std::size_t widestFirstLine = 0;
     for (const auto& piece : pieces) {
@@ -451,6 +524,7 @@ std::optional<WorkSheetReadStatus> WorkSheetReader::ReadInBlocks(std::FILE* file
             return std::nullopt;
         piece->firstRow = rows;
         rows += piece->lineEnds;
+        filledFields += piece->filledFields;
         if (piece->lineEnds > 0 || piece->contentAfterLastLineEnd)
             contentAfterLastLineEnd = piece->contentAfterLastLineEnd;
         if (!piece->Empty())
@@ -470,10 +544,15 @@ std::optional<WorkSheetReadStatus> WorkSheetReader::ReadInBlocks(std::FILE* file
         if (progress)
             progress->Update(std::min(bytesDone.load(), total), total);
     };
+    // Columns made ready for every row are worth their room when at least
+    // every other cell holds something; a sparse file (a wide sheet of one
+    // long column beside short ones) grows its columns by its cells instead.
     auto placed = WorkSheetReadStatus::NotEnoughMemory;
-    if (firstColumn_ + static_cast<long>(widestFirstLine) <= kStoreColumns &&
-        CellAllowance(cellsHeld_).Fits(fileRows * widestFirstLine))
-        placed = ReadInPlace(fd, pieces, fileRows, widestFirstLine, firstColumn_, table, bytesDone, showProgress);
+    const std::uint64_t cells = fileRows * widestFirstLine;
+    if (firstColumn_ + static_cast<long>(widestFirstLine) <= kStoreColumns && cells <= 2 * filledFields &&
+        CellAllowance(cellsHeld_).Fits(cells))
+        placed = ReadInPlace(fd, pieces, workers, readBytes, fileRows, widestFirstLine, firstColumn_, table, bytesDone,
+                             showProgress);
     if (placed != WorkSheetReadStatus::Ok && placed != WorkSheetReadStatus::NotEnoughMemory)
         return std::nullopt;  // a limit, which the one pass names exactly
     if (placed != WorkSheetReadStatus::Ok) {
@@ -481,8 +560,8 @@ std::optional<WorkSheetReadStatus> WorkSheetReader::ReadInBlocks(std::FILE* file
         const std::uint64_t limit = CellAllowance::CellLimit();
         const std::uint64_t held = limit - (cellsHeld_ < limit ? (limit - cellsHeld_) / count : 0);
         bytesDone = dataStart;
-        const auto parsed = ParseEveryPiece(fd, pieces, firstColumn_, bytesDone, showProgress,
-                                            [&](std::size_t, FilePiece& piece) {
+        const auto parsed = ParseEveryPiece(fd, pieces, workers, readBytes, firstColumn_, bytesDone, showProgress,
+                                            [&](FilePiece& piece) {
                                                 return RowWiseColumns(piece.cells.columns, kNotInFile, held);
                                             });
         if (parsed != WorkSheetReadStatus::Ok)
@@ -491,9 +570,15 @@ std::optional<WorkSheetReadStatus> WorkSheetReader::ReadInBlocks(std::FILE* file
         // makes its column long across the pieces before it.
         if (!CellAllowance(cellsHeld_).Fits(JoinedCells(pieces)))
             return std::nullopt;
-        if (!JoinPieces(pieces, table, count))
+        if (!JoinPieces(pieces, table, workers))
             throw std::bad_alloc();
     }
+    // A file that grew or shrank meanwhile is read again in one pass, and
+    // whatever happened, no table beyond the sheet's limits leaves here.
+    struct stat info;
+    if (fstat(fd, &info) != 0 || static_cast<unsigned long long>(info.st_size) != total ||
+        !WithinLimits(table, firstRow_, firstColumn_))
+        return std::nullopt;
     if (progress)
         progress->Update(total, total);
     return WorkSheetReadStatus::Ok;

@@ -37,7 +37,7 @@ WorkSheetReadStatus WorkSheetTableBuilder<Cells>::StoreName()
 }
 
 template <class Cells>
-WorkSheetReadStatus WorkSheetTableBuilder<Cells>::EndField()
+inline WorkSheetReadStatus WorkSheetTableBuilder<Cells>::EndField()
 {
     const long column = firstColumn_ + column_;
     const long row = firstRow_ + row_;
@@ -47,17 +47,23 @@ WorkSheetReadStatus WorkSheetTableBuilder<Cells>::EndField()
         return row >= kMaxRows ? WorkSheetReadStatus::TooManyColumnsAndRows : WorkSheetReadStatus::TooManyColumns;
     if (row >= kMaxRows)
         return WorkSheetReadStatus::TooManyRows;
-    if (hasPlainValue_ || fieldLength_ > 0) {
-        double value = plainValue_;
-        if (!hasPlainValue_)
-            value = (fieldLength_ == 1 && field_[0] == ' ') ? kMissingValue
-                                                             : StorableValue(ParseLeadingNumber(field_, fieldLength_));
-        fieldLength_ = 0;
-        hasPlainValue_ = false;
-        if (!cells_.Put(static_cast<std::size_t>(row_), static_cast<std::size_t>(column_), value))
-            return WorkSheetReadStatus::NotEnoughMemory;
-    }
-    return WorkSheetReadStatus::Ok;
+    if (!hasPlainValue_ && fieldLength_ == 0)
+        return WorkSheetReadStatus::Ok;
+    const double value = hasPlainValue_ ? plainValue_ : FieldValue();
+    fieldLength_ = 0;
+    hasPlainValue_ = false;
+    return cells_.Put(static_cast<std::size_t>(row_), static_cast<std::size_t>(column_), value)
+               ? WorkSheetReadStatus::Ok
+               : WorkSheetReadStatus::NotEnoughMemory;
+}
+
+// The value of a field that is not a plain number (kept apart from the
+// common path, which stays small enough to be inlined).
+template <class Cells>
+double WorkSheetTableBuilder<Cells>::FieldValue()
+{
+    return (fieldLength_ == 1 && field_[0] == ' ') ? kMissingValue
+                                                    : StorableValue(ParseLeadingNumber(field_, fieldLength_));
 }
 
 template <class Cells>
@@ -97,11 +103,32 @@ WorkSheetReadStatus WorkSheetTableBuilder<Cells>::Feed(const unsigned char* byte
                 continue;
         }
         // Most fields are plain numbers: read at once, they skip the copy
-        // into field_ and the general parse.
+        // into field_ and the general parse, and one after another they are
+        // stored right here. A cell past a limit, or one the store refuses,
+        // goes on below, where EndField says why.
         if (fieldLength_ == 0) {
-            if (const std::size_t length = ReadPlainNumberField(bytes + i, count - i, plainValue_)) {
-                hasPlainValue_ = true;
+            std::size_t length;
+            while ((length = ReadPlainNumberField(bytes + i, count - i, plainValue_)) != 0) {
                 i += length;
+                // Such a field ends in CR only before LF: both end the row.
+                i += bytes[i] == '\r';
+                const long row = row_, column = column_;
+                if (firstColumn_ + column >= kStoreColumns || firstRow_ + row >= kMaxRows ||
+                    !cells_.Put(static_cast<std::size_t>(row), static_cast<std::size_t>(column), plainValue_)) {
+                    hasPlainValue_ = true;
+                    break;
+                }
+                if (bytes[i] == '\t') {
+                    column_ = column + 1;
+                } else {
+                    cells_.EndRow();
+                    row_ = row + 1;
+                    if (row == 0)
+                        ReserveRows(offset + i + 1);
+                    column_ = 0;
+                }
+                if (++i == count)
+                    return status;
             }
         }
         const unsigned char b = bytes[i];

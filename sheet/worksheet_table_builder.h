@@ -24,33 +24,33 @@ inline bool StartsWithNamesRow(unsigned char first)
 }
 
 // Columns made ready for every row of the file (NaN until a cell comes) that
-// the pieces of the file fill side by side, each below the rows of the
-// pieces before it. A cell right of the columns or below their rows is
-// refused: the file does not have the shape its first lines promised.
+// the pieces of the file fill side by side, each in its own rows below the
+// rows of the pieces before it. A cell right of the columns or below the
+// piece's rows is refused: the file does not have the shape its first lines
+// promised, or it changed since its line ends were counted.
 class PlacedCells {
 public:
-    // lengths[c]: one past the last row of column c that this piece filled.
-    PlacedCells(std::vector<Series>& columns, std::size_t firstRow, std::vector<std::size_t>& lengths)
-        : columns_(columns), firstRow_(firstRow), lengths_(lengths)
+    // The piece's rows are [firstRow, firstRow + rows) of the columns.
+    PlacedCells(std::vector<Series>& columns, std::size_t firstRow, std::size_t rows) : rows_(rows)
     {
+        pieceRows_.reserve(columns.size());
+        for (Series& column : columns)
+            pieceRows_.push_back(column.data() + firstRow);
     }
 
     bool Put(std::size_t row, std::size_t column, double value)
     {
-        const std::size_t at = firstRow_ + row;
-        if (column >= columns_.size() || at >= columns_[column].size())
+        if (column >= pieceRows_.size() || row >= rows_)
             return false;
-        columns_[column][at] = value;
-        lengths_[column] = at + 1;
+        pieceRows_[column][row] = value;
         return true;
     }
     void EndRow() {}
     void ReserveRows(std::size_t) {}
 
 private:
-    std::vector<Series>& columns_;
-    std::size_t firstRow_;
-    std::vector<std::size_t>& lengths_;
+    std::vector<double*> pieceRows_;  // each column's first row of the piece
+    std::size_t rows_;
 };
 
 template <class Cells>
@@ -75,9 +75,15 @@ public:
     WorkSheetReadStatus Feed(const unsigned char* bytes, std::size_t count, unsigned long long offset);
     WorkSheetReadStatus Finish();
 
+    // The line ends of the data fed so far, and whether anything but CR
+    // came after the last of them (before Finish).
+    std::size_t LineEnds() const { return static_cast<std::size_t>(row_); }
+    bool RowBegun() const { return column_ > 0 || fieldLength_ > 0 || hasPlainValue_; }
+
 private:
     WorkSheetReadStatus StoreName();
     WorkSheetReadStatus EndField();
+    double FieldValue();
     void ReserveRows(unsigned long long firstRowEnd);
 
     WorkSheetTable& table_;

@@ -110,6 +110,42 @@ TEST_F(SafeSave, ADanglingLinkIsWrittenThroughToTheFileItNames)
     EXPECT_TRUE(fs::is_symlink(folder + "loop2.txt"));
 }
 
+// The system follows a link's text name by name: a folder on the way that
+// does not exist names nothing, even where ".." leads back out of it. Such a
+// link names no file, so the sheet could not be opened by its name again;
+// saving through it is refused, and nothing is made anywhere.
+TEST_F(SafeSave, ALinkThroughAMissingFolderIsRefused)
+{
+    fs::create_directory(folder + "real");
+    const struct {
+        const char* link;
+        std::string pointsTo;
+    } cases[] = {
+        {"missing.dat", "nosub/x.dat"},
+        {"lexical.dat", "nosub/../real/x.dat"},
+        {"absolute.dat", folder + "nosub/../real/x.dat"},
+        {"chain.dat", "lexical.dat"},
+    };
+    ColumnStore store;
+    store.SetQuestions(&script.questions);
+    WorkSheetFiles files(store);
+    store.SetCell(0, 0, 1);
+    for (const auto& c : cases) {
+        fs::create_symlink(c.pointsTo, folder + c.link);
+        script.asked.clear();
+        EXPECT_EQ(Save(c.link), 0) << c.link;
+        EXPECT_EQ(files.SaveWorkSheet(folder + c.link, 0), 0) << c.link;
+        EXPECT_EQ(script.asked,
+                  (std::vector<std::string>{"Sorry: File could not be saved. Maybe the temp directory is missing. Sorry.",
+                                            "Warning: File could not be saved. Sorry."}))
+            << c.link;
+        EXPECT_TRUE(fs::is_symlink(folder + c.link)) << c.link;
+        EXPECT_FALSE(fs::exists(folder + c.link)) << c.link;
+        EXPECT_TRUE(fs::is_empty(folder + "real")) << c.link;
+    }
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"absolute.dat", "chain.dat", "lexical.dat", "missing.dat", "real"}));
+}
+
 // An empty path is refused before anything is made: no hidden temporary
 // file appears in the working folder, not even for a moment.
 TEST_F(SafeSave, AnEmptyPathMakesNoFile)

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <random>
 #include <string>
 
@@ -131,7 +133,7 @@ TEST_F(WorkSheetPieces, ReaderGivesTheOnePassTableForAnyNumberOfPieces)
                     SetWorkSheetParallelismForTesting(setting);
                     ASSERT_EQ(WorkSheetReader(3, firstColumn).Read(path, pieces, nullptr), WorkSheetReadStatus::Ok);
                     ExpectSameTable(reference, pieces,
-                                    std::string(file.what) + ", " + std::to_string(blocks) + " pieces of " +
+                                    std::string(file.what) + ", " + std::to_string(blocks) + " threads, reads of " +
                                         std::to_string(readBytes) + " bytes a read");
                 }
             }
@@ -161,6 +163,147 @@ TEST_F(WorkSheetPieces, LimitsFoundInAnyPieceGiveTheOnePassAnswer)
     EXPECT_EQ(WorkSheetReader(kMaxRows - 39999, 0).Read(closedPath, table, nullptr), WorkSheetReadStatus::TooManyRows);
 }
 
+// Rows of one field "1" up to exactly `bytes` bytes (the last row without a
+// line end when the size is odd).
+std::string ShortRows(std::size_t bytes)
+{
+    std::string text;
+    while (text.size() + 2 <= bytes)
+        text += "1\n";
+    return text + std::string(bytes - text.size(), '2');
+}
+
+// A file written anew while it is opened (by a logging program or a sync
+// client, in place): the pieces were counted in the old bytes and are parsed
+// in the new ones. The reader gives what one pass over the new file gives,
+// limits included, for any cut into pieces.
+TEST_F(WorkSheetPieces, AFileWrittenAnewWhileItLoadsGivesTheOnePassAnswer)
+{
+    const std::string before = RegularText();
+    std::string moved = "7" + before;
+    moved.pop_back();
+    std::string longer;
+    while (longer.size() < before.size())
+        longer += "123456,5\t-98765,25\t1\t2\t3\t44444,125\t55555\t66666,75\r\n";
+    longer.resize(before.size());
+    const struct {
+        const char* what;
+        std::string after;
+        long firstRow;
+    } cases[] = {
+        {"more and shorter rows, past the last row", ShortRows(before.size()), kMaxRows - 100000},
+        {"more and shorter rows", ShortRows(before.size()), 0},
+        {"fewer and longer rows", longer, 0},
+        {"as many line ends, each one byte later", moved, 0},
+        {"rows added", before + RegularText(), 0},
+        {"cut short", before.substr(0, before.size() / 2), 0},
+    };
+    const std::string path = folder + "changing.dat";
+    for (const auto& c : cases) {
+        Write("changing.dat", c.after);
+        SetWorkSheetParallelismForTesting(Pieces(1));
+        WorkSheetTable reference;
+        const auto expected = WorkSheetReader(c.firstRow, 0).Read(path, reference, nullptr);
+        for (unsigned blocks : {2u, 3u, 8u}) {
+            for (std::size_t readBytes : {std::size_t(4093), std::size_t(1) << 20}) {
+                Write("changing.dat", before);
+                WorkSheetParallelism setting = Pieces(blocks);
+                setting.readBytes = readBytes;
+                setting.afterSurvey = [&] { Write("changing.dat", c.after); };
+                SetWorkSheetParallelismForTesting(setting);
+                WorkSheetTable table;
+                const std::string what = std::string(c.what) + ", " + std::to_string(blocks) + " threads, reads of " +
+                                         std::to_string(readBytes) + " bytes a read";
+                EXPECT_EQ(WorkSheetReader(c.firstRow, 0).Read(path, table, nullptr), expected) << what;
+                ExpectSameTable(reference, table, what);
+            }
+        }
+    }
+}
+
+// A sheet written anew past the last row while File > Open reads it is
+// refused as a file of too many rows is, and the sheet stays as it was.
+TEST_F(WorkSheetPieces, ATableBeyondTheLimitsNeverReachesTheSheet)
+{
+    store.SetCell(0, 0, 42);
+    std::string before = "x\r\n";
+    while (before.size() < 2 * static_cast<std::size_t>(kMaxRows) + 10)
+        before += "1234,5\t6789,25\t1\r\n";
+    const std::string path = Write("growing.dat", before);
+    WorkSheetParallelism setting = Pieces(8);
+    setting.afterSurvey = [&] { Write("growing.dat", "x\r\n" + ShortRows(before.size() - 3)); };
+    SetWorkSheetParallelismForTesting(setting);
+    EXPECT_EQ(files.LoadWorkSheet(path, 1, 0), 0);
+    EXPECT_EQ(script.asked, (std::vector<std::string>{"Warning: Too many rows. Sorry."}));
+    EXPECT_EQ(store.GetNumRows(), 1);
+    EXPECT_EQ(Column(1), Series{42});
+}
+
+// The peak of this process's resident memory since Reset, above
+// what it held at the reset, in bytes.
+class PeakMemory {
+public:
+    // False when the system keeps no peak that a process may reset.
+    bool Reset()
+    {
+        std::ofstream clear("/proc/self/clear_refs");
+        clear << "5";
+        clear.flush();
+        start_ = Status("VmRSS");
+        return clear.good() && start_ > 0;
+    }
+    double Above() const { return Status("VmHWM") - start_; }
+
+private:
+    static double Status(const std::string& field)
+    {
+        std::ifstream status("/proc/self/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.compare(0, field.size() + 1, field + ":") == 0)
+                return std::atof(line.c_str() + field.size() + 1) * 1024;
+        return 0;
+    }
+    double start_ = 0;
+};
+
+// A wide sheet as the program saves one long column beside short ones:
+// every row holds all its fields, nearly all empty. Cut into pieces it takes
+// about the memory of one pass, not room for every cell it could hold.
+TEST_F(WorkSheetPieces, ASparseWideSheetTakesAboutTheMemoryOfOnePass)
+{
+    constexpr int kColumns = 2000;
+    constexpr int kRows = 8000;  // 128 MB of cells if every one had room
+    std::string text;
+    for (int r = 0; r < kRows; ++r) {
+        text += std::to_string(r) + ",5";
+        for (int c = 1; c < kColumns; ++c) {
+            text += '\t';
+            if (r % 2000 == 1999 && c == kColumns - 1 - r / 2000)
+                text += "7,25";
+        }
+        text += "\r\n";
+    }
+    const std::string path = Write("sparse.dat", text);
+    std::string().swap(text);
+    PeakMemory peak;
+    if (!peak.Reset())
+        GTEST_SKIP() << "no resettable peak of the resident memory here";
+    WorkSheetTable onePass, pieces;
+    SetWorkSheetParallelismForTesting(Pieces(1));
+    peak.Reset();
+    ASSERT_EQ(WorkSheetReader(0, 0).Read(path, onePass, nullptr), WorkSheetReadStatus::Ok);
+    const double onePassPeak = peak.Above();
+    WorkSheetParallelism setting = Pieces(8);
+    setting.readBytes = 1 << 18;
+    SetWorkSheetParallelismForTesting(setting);
+    peak.Reset();
+    ASSERT_EQ(WorkSheetReader(0, 0).Read(path, pieces, nullptr), WorkSheetReadStatus::Ok);
+    const double piecesPeak = peak.Above();
+    ExpectSameTable(onePass, pieces, "sparse and wide");
+    // Room for the workers' reads and stacks beside twice the one pass.
+    EXPECT_LT(piecesPeak, 2 * onePassPeak + 8e6) << "one pass " << onePassPeak / 1e6 << " MB";
+}
+
 TEST_F(WorkSheetPieces, WriterBytesDoNotDependOnThePieces)
 {
     std::mt19937 rng(5);
@@ -178,7 +321,7 @@ TEST_F(WorkSheetPieces, WriterBytesDoNotDependOnThePieces)
         for (unsigned blocks : {2u, 8u}) {
             SetWorkSheetParallelismForTesting(Pieces(blocks));
             ASSERT_EQ(files.SaveWorkSheet(folder + "pieces.dat", onlyMarked), 1);
-            EXPECT_EQ(Read("pieces.dat"), Read("one.dat")) << blocks << " pieces, marked " << onlyMarked;
+            EXPECT_EQ(Read("pieces.dat"), Read("one.dat")) << blocks << " threads, marked " << onlyMarked;
         }
     }
 }

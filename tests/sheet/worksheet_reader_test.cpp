@@ -279,13 +279,34 @@ TEST(WorkSheetNumber, ParsesTheLeadingNumberAsStrtodInTheCLocale)
     }
 }
 
+// The length of the plain field that begins line, by the rule written out
+// plainly (0: the field is left to the general parse).
+std::size_t PlainFieldLength(const std::string& line)
+{
+    const std::size_t start = line.compare(0, 1, "-") == 0 ? 1 : 0;
+    std::size_t end = std::min(line.find_first_not_of("0123456789", start), line.size());
+    std::string digits = line.substr(start, end - start);
+    if (end < line.size() && (line[end] == ',' || line[end] == '.')) {
+        const std::size_t fractionEnd = std::min(line.find_first_not_of("0123456789", end + 1), line.size());
+        digits += line.substr(end + 1, fractionEnd - end - 1);
+        end = fractionEnd;
+    }
+    if (digits.empty() || digits.size() > 19 || std::stoull(digits) > (1ull << 53))
+        return 0;
+    const std::string after = line.substr(end, 2);
+    return after.compare(0, 1, "\t") == 0 || after.compare(0, 1, "\n") == 0 || after == "\r\n" ? end : 0;
+}
+
 // Fields of the plain form that the reader takes at once give the double
-// that strtod gives; any other field is left to the general parse.
+// that strtod gives; any other field is left to the general parse. The
+// fields end in every way, and the bytes after them are short (the end of a
+// read) or long and of any value (where eight bytes are read at a time).
 TEST(WorkSheetNumber, PlainFieldsReadAsStrtodReadsThem)
 {
     std::mt19937_64 rng(46);
+    const char* ends[] = {"\t", "\n", "\r\n", "\t", "\n", "\r\n", "\r", "\r7", ":", "/", "x", " ", ",5", "-", "\xFA", "\xFF", ""};
     int taken = 0;
-    for (int i = 0; i < 200000; ++i) {
+    for (int i = 0; i < 400000; ++i) {
         std::string field = rng() % 2 ? "-" : "";
         const int whole = static_cast<int>(rng() % 12), decimals = static_cast<int>(rng() % 12);
         for (int k = 0; k < whole; ++k)
@@ -295,19 +316,20 @@ TEST(WorkSheetNumber, PlainFieldsReadAsStrtodReadsThem)
             for (int k = 0; k < decimals; ++k)
                 field += static_cast<char>('0' + rng() % 10);
         }
-        const char* ends[] = {"\t", "\n", "\r\n"};
-        const std::string line = field + ends[rng() % 3] + "7";
+        std::string line = field + ends[rng() % std::size(ends)];
+        for (int k = rng() % 2 ? 1 : 24; k > 0; --k)
+            line += static_cast<char>(rng() % 3 ? '0' + rng() % 10 : rng() % 256);
         double got = -1;
         const std::size_t length =
             ReadPlainNumberField(reinterpret_cast<const unsigned char*>(line.data()), line.size(), got);
+        ASSERT_EQ(length, PlainFieldLength(line)) << line;
         if (length == 0)
             continue;
         ++taken;
-        std::string c = field;
+        std::string c = line.substr(0, length);
         std::replace(c.begin(), c.end(), ',', '.');
         const double want = std::strtod(c.c_str(), nullptr);
-        ASSERT_EQ(length, field.size()) << line;
-        ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0) << field << ": " << got << " instead of " << want;
+        ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0) << c << ": " << got << " instead of " << want;
     }
     EXPECT_GT(taken, 100000);
     struct Case {

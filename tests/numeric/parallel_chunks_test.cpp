@@ -1,0 +1,44 @@
+// Chunks of work on worker threads: every index exactly once, on no more
+// threads than the caller allows.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <mutex>
+#include <numeric>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "numeric/parallel_chunks.h"
+
+TEST(RunInChunks, EveryIndexOnceOnAtMostTheWorkersAllowed)
+{
+    const struct {
+        std::size_t count;
+        std::size_t chunk;
+        unsigned mostWorkers;  // 0: as many as the machine gives
+    } cases[] = {{1000, 1, 0}, {1000, 7, 3}, {64, 1, 2}, {5, 1, 1}, {0, 1, 4}, {100, 1, 100}};
+    for (const auto& c : cases) {
+        std::vector<int> seen(c.count, 0);
+        std::mutex mutex;
+        std::set<std::thread::id> threads;
+        const auto counted = RunInChunks(
+            c.count, c.chunk, std::size_t(0),
+            [&](std::size_t& mine, std::size_t begin, std::size_t end) {
+                for (std::size_t i = begin; i < end; ++i)
+                    ++seen[i];
+                mine += end - begin;
+                std::lock_guard<std::mutex> lock(mutex);
+                threads.insert(std::this_thread::get_id());
+            },
+            true, {}, c.mostWorkers);
+        const unsigned allowed = c.mostWorkers > 0 ? std::min(c.mostWorkers, KernelWorkerCount()) : KernelWorkerCount();
+        const std::string what = std::to_string(c.count) + " in chunks of " + std::to_string(c.chunk) + " on " +
+                                 std::to_string(c.mostWorkers);
+        EXPECT_LE(counted.size(), allowed) << what;
+        EXPECT_LE(threads.size(), allowed) << what;
+        EXPECT_EQ(std::accumulate(counted.begin(), counted.end(), std::size_t(0)), c.count) << what;
+        EXPECT_TRUE(std::all_of(seen.begin(), seen.end(), [](int n) { return n == 1; })) << what;
+    }
+}

@@ -103,17 +103,17 @@ bool Predict::ReadSettings(PredictionSettings& s, bool forecast)
     s.forecast = forecast;
     s.dimension = ReadEditInteger(*this, 50049, kReadLength);
     if (s.dimension < 1) {
-        RefuseSetting("embedding dimension (at least 1)");
+        RefuseSetting(*this, "embedding dimension (at least 1)");
         return false;
     }
     s.delay = ReadEditInteger(*this, 50044, kReadLength);
     if (s.delay < 1) {
-        RefuseSetting("time spacing delay (at least 1)");
+        RefuseSetting(*this, "time spacing delay (at least 1)");
         return false;
     }
     s.radius = ReadEditNumber(*this, 50068, kReadLength);
     if (!(s.radius > 0)) {
-        RefuseSetting("maximum neighborhood size (above 0)");
+        RefuseSetting(*this, "maximum neighborhood size (above 0)");
         return false;
     }
     const std::string code = ReadEditLine(*this, 50055, kReadLength);
@@ -126,7 +126,7 @@ bool Predict::ReadSettings(PredictionSettings& s, bool forecast)
         s.spacing = 1;
     s.lag = ReadEditInteger(*this, 50060, kReadLength);
     if (forecast && s.lag < 1) {
-        RefuseSetting("prediction lag (at least 1)");
+        RefuseSetting(*this, "prediction lag (at least 1)");
         return false;
     }
     if (s.lag < 0)
@@ -147,7 +147,7 @@ bool Predict::RunPass(bool forecast)
     picked_ = variables_->GetSelCount();
     const long long references = PredictionReferenceCount(static_cast<long long>(series_.size()), s);
     if (references <= 0) {
-        RefuseSetting("embedding (the series holds no reference vector for these settings)");
+        RefuseSetting(*this, "embedding (the series holds no reference vector for these settings)");
         return false;
     }
     int missing = 0;
@@ -242,7 +242,7 @@ void Predict::CmStartPrediction()
 {
     const int lag = ReadEditInteger(*this, 50060, kReadLength);
     if (lag < 0)
-        return RefuseSetting("prediction lag (0 or more)");
+        return RefuseSetting(*this, "prediction lag (0 or more)");
     DialogRunScope run(running_, [this](bool enable) { EnableControls(enable); });
     if (lag > 0 && !RunPass(true))
         return;

@@ -105,15 +105,15 @@ void boxcount::CmStart()
     // Counts below 1 or a series too short for one vector would wrap the
     // vector count.
     if (s.dimension < 1)
-        return RefuseSetting("embedding dimension (at least 1)");
+        return RefuseSetting(*this, "embedding dimension (at least 1)");
     if (s.delay < 1)
-        return RefuseSetting("time spacing delay (at least 1)");
+        return RefuseSetting(*this, "time spacing delay (at least 1)");
     if (s.spacing < 1)
-        return RefuseSetting("vector spacing (at least 1)");
+        return RefuseSetting(*this, "vector spacing (at least 1)");
     if (iterations < 1)
-        return RefuseSetting("iterations of the algorithm (at least 1)");
+        return RefuseSetting(*this, "iterations of the algorithm (at least 1)");
     if (n > 0 && BoxVectorCount(n, s) < 1)
-        return RefuseSetting("embedding (the file holds too few values for one vector)");
+        return RefuseSetting(*this, "embedding (the file holds too few values for one vector)");
 
     DialogRunScope run(running_, [this](bool enable) { EnableChildren(enable); });
     // The numbers once more as a text stream: the first n of them.

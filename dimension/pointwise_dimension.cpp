@@ -14,6 +14,7 @@
 #include "numeric/message_pump.h"
 #include "numeric/stopped_run_note.h"
 #include "numeric/missing_value.h"
+#include "numeric/setting_refusal.h"
 #include "platform/messages.h"
 #include "platform/questions.h"
 #include "sheet/column_store.h"
@@ -531,8 +532,7 @@ PointwiseSummary CalculatePointwiseD2(const Series& series, D2Settings& settings
         return {};
     const std::string invalid = InvalidD2Setting(settings, true);
     if (!invalid.empty()) {
-        platform::MessageBox(nullptr, "Invalid setting: " + invalid + ". Sorry.", "Warning",
-                             platform::MB_OK | platform::MB_ICONWARNING);
+        SayInvalidSetting(options.progressParent, invalid);
         return {};
     }
     PointwiseRun run(settings, output, columns, showProgress != 0, options);

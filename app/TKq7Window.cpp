@@ -112,7 +112,7 @@ TKq7Window::TKq7Window(platform::Window* parent, const std::string& argument, co
         SheetScaling::Run(sheet_->Store(), *report_);
     }, BusyPolicy::Refused);
     t.Command(11259, [this] {
-        auto* generator = new CreateTimeSeries(this, sheet_);
+        auto* generator = new CreateTimeSeries(this, sheet_, report_);
         generator->Create();
         generator->ShowWindow(platform::SW_SHOW);
     }, BusyPolicy::Refused);

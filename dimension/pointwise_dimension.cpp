@@ -183,6 +183,13 @@ bool PointwiseRun::Dimension(int m, const double* x, std::size_t n, DimensionGro
             if (StopRequested())
                 return false;
             for (std::size_t p = start; p < start + count; ++p) {
+                // A fit per point over many counters: the messages wait for
+                // no more than a few hundred of them.
+                if ((p - start) % 256 == 255) {
+                    PumpMessages();
+                    if (StopRequested())
+                        return false;
+                }
                 const std::size_t at = fp + p - start;
                 pairs[at] = ComparedVectorCount(g, p * spacing);
                 const std::uint32_t* row = rows.data() + at * stride;

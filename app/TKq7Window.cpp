@@ -33,6 +33,7 @@
 #include "sheet/THexdraVer6Window.h"
 #include "sheet/ZerlegeText.h"
 #include "sheet/column_store.h"
+#include "sheet/marked_columns.h"
 #include "sheet/sheet_toolkit_binding.h"
 
 Series gMainInput;
@@ -59,8 +60,8 @@ TKq7Window::TKq7Window(platform::Window* parent, const std::string& argument, co
       workspace_(std::make_unique<TDataVerwaltenNew>(this, nullptr)),
       selectionWorkspace_(std::make_unique<TDataVerwaltenNew>(nullptr, nullptr)),
       argument_(argument),
-      seriesQuestions_(ToolkitSheetQuestions(nullptr)),
-      seriesProgress_(ProgressDialogFor(nullptr)),
+      seriesQuestions_(ToolkitSheetQuestions(this)),
+      seriesProgress_(ProgressDialogFor(this)),
       seriesFiles_(std::make_unique<SeriesFileHelper>(&seriesQuestions_, &seriesProgress_))
 {
     SetBkgndColor(platform::Color(212, 208, 200));
@@ -111,7 +112,7 @@ TKq7Window::TKq7Window(platform::Window* parent, const std::string& argument, co
         SheetScaling::Run(sheet_->Store(), *report_);
     }, BusyPolicy::Refused);
     t.Command(11259, [this] {
-        auto* generator = new CreateTimeSeries(this, sheet_);
+        auto* generator = new CreateTimeSeries(this, sheet_, report_);
         generator->Create();
         generator->ShowWindow(platform::SW_SHOW);
     }, BusyPolicy::Refused);
@@ -317,20 +318,31 @@ void TKq7Window::CmOrdinalPatternCount()
 void TKq7Window::CmOpenTimeSeries()
 {
     gMainInput.clear();
-    seriesFiles_->OpenTimeSeriesFile(gMainInput);
-    if (!gMainInput.empty())
+    if (!seriesFiles_->OpenTimeSeriesFile(gMainInput))
+        return;  // cancelled, or the reader said why
+    if (gMainInput.empty())
+        seriesQuestions_.Warn("File is empty. Sorry.");
+    else
         sheet_->Store().AddColumn(gMainInput, nullptr, 0);
 }
 
 bool TKq7Window::LoadSingleMarkedColumn()
 {
     ColumnStore& store = sheet_->Store();
-    if (store.CountMarkedColumns() >= 2) {
+    const std::vector<long> marked = MarkedColumns(store);
+    if (marked.size() >= 2) {
         platform::MessageBox(this, "Too many columns selected!", "Warning", platform::MB_OK | platform::MB_ICONWARNING);
         return false;
     }
+    if (NothingMarked(static_cast<long>(marked.size()), this))
+        return false;
     store.GetMarkedColumns(gMainInput);
-    return true;
+    if (!gMainInput.empty())
+        return true;
+    MarkedColumnsLeftOut leftOut;
+    leftOut.Empty(store.GetColumnName(marked[0]));
+    leftOut.Say(this);
+    return false;
 }
 
 void TKq7Window::CmSaveTimeSeries()
@@ -343,15 +355,12 @@ void TKq7Window::CmSaveTimeSeries()
                                    "??  File Name (-1 = Dialog)\r\n"
                                    "-1  first data point\r\n"
                                    "-1  last data point\r\n");
-    if (!gMainInput.empty())
-        SaveSeriesAsText(gMainInput, -1, -1, seriesQuestions_);
+    SaveSeriesAsText(gMainInput, -1, -1, seriesQuestions_);
 }
 
 void TKq7Window::CmSaveColumn()
 {
-    if (!LoadSingleMarkedColumn())
-        return;
-    if (!gMainInput.empty())
+    if (LoadSingleMarkedColumn())
         SaveColumnText(gMainInput, kSaveColumnValuesPerRow, seriesQuestions_);
 }
 

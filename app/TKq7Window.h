@@ -97,7 +97,7 @@ private:
     void PassSheetFlags();
     void FocusSheet();
     // The single marked column into gMainInput; false (after a warning)
-    // when two or more columns are marked.
+    // when two or more columns are marked, none is, or it holds no value.
     bool LoadSingleMarkedColumn();
 
     std::unique_ptr<TDataVerwaltenNew> workspace_;
@@ -120,7 +120,7 @@ private:
     int echoAsScript_ = 1;
     int germanDecimal_ = 0;
 
-    // Series files have no owner window: their boxes and dialogs stand alone.
+    // The boxes and dialogs of the series files, owned by this window.
     SheetQuestions seriesQuestions_;
     SheetProgress seriesProgress_;
     std::unique_ptr<SeriesFileHelper> seriesFiles_;

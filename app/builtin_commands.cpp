@@ -8,6 +8,7 @@
 #include "platform/busy_guard.h"
 #include "platform/questions.h"
 #include "platform/wait_cursor.h"
+#include "sheet/marked_columns.h"
 #include "sheet/THexdraVer6Window.h"
 
 #include <exception>
@@ -128,6 +129,8 @@ bool BuiltinCommands::Dispatch(int command)
 void BuiltinCommands::CmBds()
 {
     // The pair counts pump messages: no second computation meanwhile.
+    if (NothingMarked(ctx_.store, ctx_.owner))
+        return;
     platform::BusyGuard busy;
     platform::WaitCursor wait;
     gStopRequested = 0;

@@ -9,10 +9,12 @@
 #include <cstdarg>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "numeric/TDataVerwaltenNew.h"
 #include "numeric/TOutput.h"
 #include "sheet/column_store.h"
+#include "sheet/marked_columns.h"
 
 namespace platform {
 class Window;
@@ -67,9 +69,9 @@ struct BuiltinContext {
     std::function<bool()> echoAsScript;
     std::function<void(const std::string&)> appendToScript;
 
-    void Echo(std::initializer_list<const char*> lines) const
+    void Echo(const std::vector<const char*>& lines) const
     {
-        if (lines.size() == 0 || !echoAsScript || !echoAsScript() || !appendToScript)
+        if (lines.empty() || !echoAsScript || !echoAsScript() || !appendToScript)
             return;
         std::string text;
         for (const char* line : lines)
@@ -87,16 +89,18 @@ struct BuiltinContext {
     // Column c read whole (1 to its last valid row) into v.
     void ReadColumn(Series& v, long column) const { store.GetColumn(v, column, 1, 1, -1, 0); }
 
-    // The marked columns of the sheet in column order.
-    std::vector<long> MarkedColumns() const
+    // As ReadColumn; a column without values is noted in leftOut and gives false.
+    bool ReadOrLeaveOut(Series& v, long column, MarkedColumnsLeftOut& leftOut) const
     {
-        std::vector<long> columns;
-        const ColumnRecord* table = store.ColumnTable();
-        for (long c = 1; c <= kMaxDataColumns; ++c)
-            if (table[c - 1].Marked)
-                columns.push_back(c);
-        return columns;
+        ReadColumn(v, column);
+        if (!v.empty())
+            return true;
+        leftOut.Empty(ColumnName(column));
+        return false;
     }
+
+    // The marked columns of the sheet in column order.
+    std::vector<long> MarkedColumns() const { return ::MarkedColumns(store); }
 };
 
 // printf into a string of any length (report rows hold names from data).

@@ -1,30 +1,36 @@
 #include "app/column_transforms.h"
 
 #include <functional>
+#include <memory>
 
 #include "numeric/distributions.h"
 #include "numeric/missing_data_warning.h"
 #include "numeric/text_functions.h"
 #include "platform/questions.h"
 #include "platform/wait_cursor.h"
+#include "sheet/marked_columns.h"
 
 namespace {
 
 enum class Left { Source, Result, Empty };
 
 // One command of the per-column walk: the operation rewrites `in` (in
-// place) or fills `out`; the returned vector is appended.
+// place) or fills `out`; the returned vector is appended. The template
+// lines are held by the table itself, which lives as long as the program.
 struct Transform {
     int command;
     const char* name;
     std::function<Series*(BuiltinContext&, Series& in, Series& out)> apply;
     Left left;
-    std::initializer_list<const char*> echo;
+    std::vector<const char*> echo;
+    // What a column must hold for a result, where values alone are not enough.
+    std::string need = {};
 };
 
-constexpr std::initializer_list<const char*> kNoEcho = {};
-const std::initializer_list<const char*> kSortEcho = {"Sort", "??  Dataset Number (input)",
-                                                      "??  Option 1: up; Option 2: down; Option 3: random"};
+const std::vector<const char*> kNoEcho = {};
+const std::vector<const char*> kSortEcho = {"Sort", "??  Dataset Number (input)",
+                                            "??  Option 1: up; Option 2: down; Option 3: random"};
+constexpr const char* kSplitNeed = "at least 3 values, not all equal";
 
 Series* InPlace(Series& in)
 {
@@ -83,7 +89,7 @@ const std::vector<Transform>& Transforms()
                  }
                  return &out;
              },
-             Left::Source, kNoEcho},
+             Left::Source, kNoEcho, "at least 11 values"},
             {11414, "B(%s)",
              [](BuiltinContext& c, Series& in, Series& out) {
                  out.clear();
@@ -108,7 +114,7 @@ const std::vector<Transform>& Transforms()
                  c.workspace.CentileClasses(in, out, 0, 0, 0);
                  return &out;
              },
-             Left::Source, kNoEcho},
+             Left::Source, kNoEcho, kSplitNeed},
             {11433, "Rank(%s)", [](BuiltinContext& c, Series& in, Series&) { c.workspace.RankOrder(in); return InPlace(in); },
              Left::Result, kNoEcho},
             {11226, "FZ(%s)",
@@ -146,7 +152,7 @@ const std::vector<Transform>& Transforms()
                      c.workspace.CopyRange(out, in, 2, -1, 0, 0, 0, 0);
                  return &out;
              },
-             Left::Source, kNoEcho},
+             Left::Source, kNoEcho, "at least 2 values"},
             {11155, "D(%s)",
              [](BuiltinContext& c, Series& in, Series& out) {
                  out.clear();
@@ -155,7 +161,8 @@ const std::vector<Transform>& Transforms()
              },
              Left::Source,
              {"Distribution D", "??  Dataset Number (input)", "??  Dataset Number (output)", "??  width of window",
-              "??  width of sclae (-1: automatic)"}},
+              "??  width of sclae (-1: automatic)"},
+             "at least 7 values"},
         };
         for (const SplitEntry& s : kSplits) {
             const int k = s.groups;
@@ -164,13 +171,13 @@ const std::vector<Transform>& Transforms()
                              c.workspace.SplitByProportionLe(in, out, k, 0, 0, 0);
                              return &out;
                          },
-                         Left::Source, kNoEcho});
+                         Left::Source, kNoEcho, kSplitNeed});
             t.push_back({s.ltCommand, s.ltName,
                          [k](BuiltinContext& c, Series& in, Series& out) {
                              c.workspace.SplitByProportionLt(in, out, k, 0, 0, 0);
                              return &out;
                          },
-                         Left::Source, kNoEcho});
+                         Left::Source, kNoEcho, kSplitNeed});
         }
         for (const SmoothEntry& s : kSmoothing) {
             const int passes = s.passes;
@@ -184,7 +191,8 @@ const std::vector<Transform>& Transforms()
                              }
                              return from;
                          },
-                         Left::Empty, kNoEcho});
+                         // Each pass is one value shorter.
+                         Left::Empty, kNoEcho, "at least " + std::to_string(passes + 1) + " values"});
         }
         return t;
     }();
@@ -227,48 +235,56 @@ bool ColumnTransforms::RoomFor(BuiltinContext& ctx, long added)
 bool ColumnTransforms::Run(BuiltinContext& ctx, int command)
 {
     if (command == kTrendAdjustment) {
-        if (RoomFor(ctx, ctx.store.CountMarkedColumns()))
+        if (!NothingMarked(ctx.store, ctx.owner) && RoomFor(ctx, ctx.store.CountMarkedColumns()))
             TrendAdjustment(ctx);
         return true;
     }
     const Transform* t = FindTransform(command);
     if (!t)
         return false;
+    // A refusal leaves the script as it was too.
+    if (NothingMarked(ctx.store, ctx.owner))
+        return true;
     ctx.Echo(t->echo);
     if (!RoomFor(ctx, ctx.store.CountMarkedColumns()))
         return true;
-    platform::WaitCursor wait;
-    Series& in = ctx.work.gMainInput;
-    Series& out = ctx.work.gMainResult;
-    // The new columns are not marked, so the walk visits the columns marked
-    // when the command started, in column order.
-    for (long column : ctx.MarkedColumns()) {
-        ctx.ReadColumn(in, column);
-        if (in.empty())
-            continue;
-        const std::string name = ctx.ColumnName(column);
-        Series* result = t->apply(ctx, in, out);
-        if (!result->empty())
-            ctx.store.AddColumn(*result, ResultName(t->name, name).c_str(), 0);
-        if (t->left == Left::Result && result != &in)
-            in = *result;
-        if (t->left == Left::Empty) {
-            in.clear();
-            out.clear();
+    MarkedColumnsLeftOut leftOut(t->need);
+    {
+        platform::WaitCursor wait;
+        Series& in = ctx.work.gMainInput;
+        Series& out = ctx.work.gMainResult;
+        // The new columns are not marked, so the walk visits the columns marked
+        // when the command started, in column order.
+        for (long column : ctx.MarkedColumns()) {
+            if (!ctx.ReadOrLeaveOut(in, column, leftOut))
+                continue;
+            const std::string name = ctx.ColumnName(column);
+            Series* result = t->apply(ctx, in, out);
+            if (!result->empty())
+                ctx.store.AddColumn(*result, ResultName(t->name, name).c_str(), 0);
+            else
+                leftOut.Unfit(name);
+            if (t->left == Left::Result && result != &in)
+                in = *result;
+            if (t->left == Left::Empty) {
+                in.clear();
+                out.clear();
+            }
         }
     }
+    leftOut.Say(ctx.owner);
     return true;
 }
 
 void ColumnTransforms::TrendAdjustment(BuiltinContext& ctx)
 {
-    platform::WaitCursor wait;
+    auto wait = std::make_unique<platform::WaitCursor>();
     Series& y = ctx.work.gMainInput;
     Series& x = ctx.work.gMainResult;
     bool opened = false;
+    MarkedColumnsLeftOut leftOut;
     for (long column : ctx.MarkedColumns()) {
-        ctx.ReadColumn(y, column);
-        if (y.empty())
+        if (!ctx.ReadOrLeaveOut(y, column, leftOut))
             continue;
         x.resize(y.size());
         for (std::size_t i = 0; i < y.size(); ++i)
@@ -295,34 +311,43 @@ void ColumnTransforms::TrendAdjustment(BuiltinContext& ctx)
     }
     if (opened)
         ctx.report.TableRow("", kTableClose);
+    wait.reset();
+    leftOut.Say(ctx.owner);
 }
 
 void ColumnTransforms::CmInterpolate(BuiltinContext& ctx, int command)
 {
     const double step = command == 11348 ? 1.0 : 0.1;
     const char* name = command == 11348 ? "I(1:1)" : "I(10/0)";
-    const long marked = ctx.store.CountMarkedColumns();
-    if (marked >= 3) {
+    const std::vector<long> marked = ctx.MarkedColumns();
+    if (marked.size() >= 3) {
         platform::MessageBox(ctx.owner, "Too many columns selected!", "Warning",
                              platform::MB_OK | platform::MB_ICONWARNING);
         return;
     }
-    if (marked == 0 || !RoomFor(ctx, 1))
+    if (NothingMarked(static_cast<long>(marked.size()), ctx.owner) || !RoomFor(ctx, 1))
         return;
     MainWorkVectors& w = ctx.work;
     ctx.store.GetMarkedColumns(w.gMainInput);
-    if (marked == 1) {
+    if (marked.size() == 1) {
         const std::size_t n = w.gMainInput.size();
-        if (n == 0)
-            return;
+        if (n == 0) {
+            MarkedColumnsLeftOut leftOut;
+            leftOut.Empty(ctx.ColumnName(marked[0]));
+            return leftOut.Say(ctx.owner);
+        }
         w.gMainResult.resize(n);
         for (std::size_t i = 0; i < n; ++i)
             w.gMainResult[i] = static_cast<double>(i);
         w.gMainListA.clear();
         ctx.workspace.SplineInterpolate(w.gMainResult, w.gMainInput, w.gMainListA, step, 0, 0, 0, 0);
-        if (!w.gMainListA.empty())
+        if (!w.gMainListA.empty()) {
             ctx.store.AddColumn(w.gMainListA, name, 0);
-        return;
+            return;
+        }
+        MarkedColumnsLeftOut leftOut(SplineNeed(w.gMainResult, w.gMainInput, false));
+        leftOut.Unfit(ctx.ColumnName(marked[0]));
+        return leftOut.Say(ctx.owner);
     }
     w.gMainResult.clear();
     w.gMainListA.clear();
@@ -334,8 +359,12 @@ void ColumnTransforms::CmInterpolate(BuiltinContext& ctx, int command)
         }
         (second ? w.gMainListA : w.gMainResult).push_back(v);
     }
+    MarkedColumnsLeftOut leftOut(SplineNeed(w.gMainResult, w.gMainListA, true));
+    for (long column : marked)
+        leftOut.Unfit(ctx.ColumnName(column));
+    // Without two values there is nothing to ask about.
     if (w.gMainInput.size() < 2)
-        return;
+        return leftOut.Say(ctx.owner);
     const int answer = platform::MessageBox(ctx.owner, "Left variable is asumed to be the x-Variable.", "Question",
                                             platform::MB_YESNO | platform::MB_ICONQUESTION);
     const bool leftIsX = answer == platform::IDYES;
@@ -344,10 +373,14 @@ void ColumnTransforms::CmInterpolate(BuiltinContext& ctx, int command)
                                     w.gMainListB, step, 0, 0, 0, 0);
     if (!w.gMainListB.empty())
         ctx.store.AddColumn(w.gMainListB, name, 0);
+    else
+        leftOut.Say(ctx.owner);
 }
 
 void ColumnTransforms::CmPeakSeries(BuiltinContext& ctx)
 {
+    if (NothingMarked(ctx.store, ctx.owner))
+        return;
     platform::WaitCursor wait;
     MainWorkVectors& w = ctx.work;
     for (long column : ctx.MarkedColumns()) {

@@ -12,6 +12,7 @@
 #include "numeric/text_functions.h"
 #include "platform/busy_guard.h"
 #include "platform/wait_cursor.h"
+#include "sheet/marked_columns.h"
 
 namespace {
 
@@ -334,19 +335,37 @@ void CorrelationFamily::RunNmse(BuiltinContext& ctx, bool referenceLeft)
 
 void CorrelationFamily::CmAutocorrelation(BuiltinContext& ctx)
 {
-    ctx.Echo({"Autocorrelation", "??  Dataset Number (X)", "??  Dataset Number (Y)", "??  Dataset Number (Output)",
-              "??  max Time-Lag"});
+    const std::vector<long> marked = ctx.MarkedColumns();
+    if (NothingMarked(static_cast<long>(marked.size()), ctx.owner))
+        return;
+    // Four lags at least, half the series.
+    MarkedColumnsLeftOut leftOut("at least 8 values");
+    RunAutocorrelation(ctx, marked, leftOut);
+    // A command that used none of its columns is a refusal: no template.
+    if (leftOut.Count() < marked.size())
+        ctx.Echo({"Autocorrelation", "??  Dataset Number (X)", "??  Dataset Number (Y)", "??  Dataset Number (Output)",
+                  "??  max Time-Lag"});
+    leftOut.Say(ctx.owner);
+}
+
+void CorrelationFamily::RunAutocorrelation(BuiltinContext& ctx, const std::vector<long>& marked,
+                                           MarkedColumnsLeftOut& leftOut)
+{
     platform::BusyGuard busy;  // the lag loop pumps messages: no second computation meanwhile
     platform::WaitCursor wait;
     Series& x = ctx.work.gMainInput;
     Series result;
-    const std::vector<long> marked = ctx.MarkedColumns();
     for (std::size_t i = 0; i < marked.size(); ++i) {
         const long column = marked[i];
         ctx.ReadColumn(x, column);
         const unsigned lags = static_cast<unsigned>(x.size() / 2);
-        if (lags < 4)
+        if (lags < 4) {
+            if (x.empty())
+                leftOut.Empty(ctx.ColumnName(column));
+            else
+                leftOut.Unfit(ctx.ColumnName(column));
             continue;
+        }
         result.clear();
         ctx.workspace.AutoCorrelation(x, x, result, lags, ctx.owner);
         if (result.empty()) {  // stopped: no column, and no further column

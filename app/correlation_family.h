@@ -7,6 +7,8 @@
 
 #include "app/builtin_context.h"
 
+class MarkedColumnsLeftOut;
+
 class CorrelationFamily {
 public:
     // Codes 2 and 12: every pair of marked columns.
@@ -26,4 +28,8 @@ public:
     // Command 11191: false when no column is marked (the caller opens the
     // time-lag dialog instead).
     static bool CmTimeLag(BuiltinContext& ctx);
+
+private:
+    // The curve of each marked column; the ones too short are left out.
+    static void RunAutocorrelation(BuiltinContext& ctx, const std::vector<long>& marked, MarkedColumnsLeftOut& leftOut);
 };

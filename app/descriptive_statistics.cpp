@@ -6,32 +6,40 @@
 #include "numeric/distributions.h"
 #include "numeric/text_functions.h"
 #include "platform/wait_cursor.h"
+#include "sheet/marked_columns.h"
 
 bool DescriptiveStatistics::CmDescriptiveStatistics(BuiltinContext& ctx)
 {
-    ctx.Echo({"Statistic", "??  Dataset Number (input)", "-1  first data point", "-1  last data point"});
     const std::vector<long> marked = ctx.MarkedColumns();
-    if (marked.empty())
-        return false;
-    platform::WaitCursor wait;
     Series& v = ctx.work.gMainInput;
     if (marked.size() == 1) {
         ctx.ReadColumn(v, marked[0]);
-        if (!v.empty()) {
-            const StatRecord s = ctx.workspace.Describe(v, -1, -1, 0, 0);
-            const double median = ctx.workspace.Median(v, 0, 0, -1, -1);
-            const double n = static_cast<double>(v.size());
-            SendCtrlEnd(ctx.report);
-            ctx.report.Heading("Descriptiv Statistics");
-            ctx.report.TableRow("", kTableOpen);
-            ctx.report.TableRow("Variable\tN\tvalide N\tvalide %\tAM\tSD\tMD\tmin\tmax\r\n", kTableHeader);
-            std::string row = Printf("%s\t%i\t%.0lf\t%.3lf\t", ctx.ColumnName(marked[0]).c_str(),
-                                     static_cast<int>(v.size()), s.n, s.n / n * 100.0);
-            for (double x : {s.meanX, s.sdX, median, s.minX, s.maxX})
-                row += Printf("%lf\t", x);
-            ctx.report.TableRow(row + "\r\n", kTableData);
-            ctx.report.TableRow("", kTableClose);
+        // A refusal leaves the script as it was.
+        if (v.empty()) {
+            MarkedColumnsLeftOut leftOut;
+            leftOut.Empty(ctx.ColumnName(marked[0]));
+            leftOut.Say(ctx.owner);
+            return true;
         }
+    }
+    ctx.Echo({"Statistic", "??  Dataset Number (input)", "-1  first data point", "-1  last data point"});
+    if (marked.empty())
+        return false;
+    platform::WaitCursor wait;
+    if (marked.size() == 1) {
+        const StatRecord s = ctx.workspace.Describe(v, -1, -1, 0, 0);
+        const double median = ctx.workspace.Median(v, 0, 0, -1, -1);
+        const double n = static_cast<double>(v.size());
+        SendCtrlEnd(ctx.report);
+        ctx.report.Heading("Descriptiv Statistics");
+        ctx.report.TableRow("", kTableOpen);
+        ctx.report.TableRow("Variable\tN\tvalide N\tvalide %\tAM\tSD\tMD\tmin\tmax\r\n", kTableHeader);
+        std::string row = Printf("%s\t%i\t%.0lf\t%.3lf\t", ctx.ColumnName(marked[0]).c_str(),
+                                 static_cast<int>(v.size()), s.n, s.n / n * 100.0);
+        for (double x : {s.meanX, s.sdX, median, s.minX, s.maxX})
+            row += Printf("%lf\t", x);
+        ctx.report.TableRow(row + "\r\n", kTableData);
+        ctx.report.TableRow("", kTableClose);
     } else {
         AnalysisSelection& sel = ctx.selection;
         sel.Options.fill(0);
@@ -168,8 +176,12 @@ bool DescriptiveStatistics::CmFrequencies(BuiltinContext& ctx)
         ctx.selection.NumericOption = -1;
         return false;
     }
-    platform::WaitCursor wait;
-    WriteFrequencies(ctx, 0, 0, -1);
+    MarkedColumnsLeftOut leftOut;
+    {
+        platform::WaitCursor wait;
+        WriteFrequencies(ctx, 0, 0, -1, &leftOut);
+    }
+    leftOut.Say(ctx.owner);
     return true;
 }
 
@@ -177,26 +189,30 @@ void DescriptiveStatistics::RunFrequencies(BuiltinContext& ctx)
 {
     platform::WaitCursor wait;
     const AnalysisSelection& sel = ctx.selection;
-    WriteFrequencies(ctx, sel.MissingDefined, sel.MissingCode, sel.NumericOption == 0 ? -1 : sel.NumericOption);
+    WriteFrequencies(ctx, sel.MissingDefined, sel.MissingCode, sel.NumericOption == 0 ? -1 : sel.NumericOption,
+                     nullptr);
     ctx.store.ClearColumnMarks();
     ctx.work.gMainInput.clear();
     ctx.work.gMainResult.clear();
 }
 
-void DescriptiveStatistics::WriteFrequencies(BuiltinContext& ctx, int skipFlag, double skipValue, int classMode)
+void DescriptiveStatistics::WriteFrequencies(BuiltinContext& ctx, int skipFlag, double skipValue, int classMode,
+                                             MarkedColumnsLeftOut* leftOut)
 {
     Series& v = ctx.work.gMainInput;
     Series values, counts;
     for (long column : ctx.MarkedColumns()) {
         ctx.ReadColumn(v, column);
-        if (v.empty())
-            continue;
         values.clear();
         counts.clear();
-        const int taken = ctx.workspace.FrequencyTable(v, values, counts, skipFlag, skipValue, classMode);
+        const int taken =
+            v.empty() ? 0 : ctx.workspace.FrequencyTable(v, values, counts, skipFlag, skipValue, classMode);
         const double valid = taken;
-        if (values.empty() || taken <= 0)
+        if (values.empty() || taken <= 0) {
+            if (leftOut)
+                leftOut->Empty(ctx.ColumnName(column));
             continue;
+        }
         SendCtrlEnd(ctx.report);
         ctx.report.Heading("Frequency Table");
         ctx.report.TableRow("", kTableOpen);

@@ -5,6 +5,8 @@
 
 #include "app/builtin_context.h"
 
+class MarkedColumnsLeftOut;
+
 class DescriptiveStatistics {
 public:
     // Command 11167: returns false when no column is marked, so the caller
@@ -20,5 +22,7 @@ public:
 private:
     static void WriteTable(BuiltinContext& ctx);
     static void WriteCi95Table(BuiltinContext& ctx);
-    static void WriteFrequencies(BuiltinContext& ctx, int skipFlag, double skipValue, int classMode);
+    // leftOut (may be null) hears of the columns without a table.
+    static void WriteFrequencies(BuiltinContext& ctx, int skipFlag, double skipValue, int classMode,
+                                 MarkedColumnsLeftOut* leftOut);
 };

@@ -13,19 +13,39 @@
 #include "script/Syntax.h"
 #include "sheet/THexdraVer6Window.h"
 #include "sheet/column_store.h"
+#include "sheet/marked_columns.h"
 
 namespace {
+
+// The marked columns joined into `joined`; when they hold no value, says
+// so and returns true.
+bool SayMarkedColumnsWithoutValues(TKq7Window& window, Series& joined)
+{
+    ColumnStore& store = window.Sheet()->Store();
+    store.GetMarkedColumns(joined);
+    for (double v : joined)
+        if (v != kSeriesSeparator)
+            return false;
+    joined.clear();
+    MarkedColumnsLeftOut leftOut;
+    for (long column : MarkedColumns(store))
+        leftOut.Empty(store.GetColumnName(column));
+    leftOut.Say(&window);
+    return true;
+}
 
 // Shows gMainInput; when it is empty, the marked columns joined by the
 // series separator. Values left by an earlier command are shown as they are.
 void ShowTimeSeries(TKq7Window& window)
 {
+    ColumnStore& store = window.Sheet()->Store();
+    if (gMainInput.empty()) {
+        // A refusal leaves the script as it was.
+        if (NothingMarked(store, &window) || SayMarkedColumnsWithoutValues(window, gMainInput))
+            return;
+    }
     if (window.EchoAsScript() && window.ScriptEditor())
         window.ScriptEditor()->AppendAtEnd("ShowTimeSeries\r\n??  Dataset Number\r\n");
-    if (gMainInput.empty())
-        window.Sheet()->Store().GetMarkedColumns(gMainInput);
-    if (gMainInput.empty())
-        return;
     window.Workspace().ShowSeries(gMainInput, 0, 0);
 }
 
@@ -40,21 +60,24 @@ void ShowPhaseSpace(TKq7Window& window)
         return;
     }
     Series joined;
-    store.GetMarkedColumns(joined);
+    if (NothingMarked(marked, &window) || SayMarkedColumnsWithoutValues(window, joined))
+        return;
+    Series interleaved;
+    int dim = 2;
+    if (marked >= 2 && !InterleaveMarkedColumns(joined, interleaved, dim)) {
+        MarkedColumnsLeftOut leftOut("at least 3 values");
+        for (long column : MarkedColumns(store))
+            leftOut.Unfit(store.GetColumnName(column));
+        return leftOut.Say(&window);
+    }
     auto* viewer = new Phasenraum(window.Sheet(), &window);
     if (!viewer->Create())
         return;
     viewer->ShowWindow(platform::SW_SHOW);
     platform::WaitCursor wait;
-    if (joined.empty())
-        return;
-    if (marked <= 1) {
+    if (marked <= 1)
         viewer->ShowSeries(joined, 1);
-        return;
-    }
-    Series interleaved;
-    int dim = 2;
-    if (InterleaveMarkedColumns(joined, interleaved, dim))
+    else
         viewer->ShowSeries(interleaved, dim);
 }
 

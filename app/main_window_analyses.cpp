@@ -15,6 +15,7 @@
 #include "numeric/text_functions.h"
 #include "platform/questions.h"
 #include "platform/wait_cursor.h"
+#include "sheet/marked_columns.h"
 
 namespace {
 
@@ -136,18 +137,22 @@ void MainWindowAnalyses::AddColumn(const Series& values, const std::string& name
 
 void MainWindowAnalyses::CmForwardDft()
 {
-    platform::WaitCursor wait;
+    if (NothingMarked(ctx_.store, ctx_.owner))
+        return;
+    MarkedColumnsLeftOut leftOut("at least 11 values");
+    auto wait = std::make_unique<platform::WaitCursor>();
     Series& in = ctx_.work.gMainInput;
     Series& spectrum = ctx_.work.gMainResult;
     for (long column : ctx_.MarkedColumns()) {
-        ctx_.ReadColumn(in, column);
-        if (in.empty())
-            continue;
-        spectrum.clear();
-        ctx_.workspace.FourierSpectrum(in, spectrum, 0);
-        if (spectrum.empty())
+        if (!ctx_.ReadOrLeaveOut(in, column, leftOut))
             continue;
         const std::string name = ctx_.ColumnName(column);
+        spectrum.clear();
+        ctx_.workspace.FourierSpectrum(in, spectrum, 0);
+        if (spectrum.empty()) {
+            leftOut.Unfit(name);
+            continue;
+        }
         AddColumn(spectrum, ResultName("DFT(%s)", name));
         const std::size_t m = spectrum.size();
         if (m <= 7)
@@ -174,17 +179,21 @@ void MainWindowAnalyses::CmForwardDft()
                                  kTableData);
         ctx_.report.TableRow("", kTableClose);
     }
+    wait.reset();
+    leftOut.Say(ctx_.owner);
 }
 
 void MainWindowAnalyses::CmCalculateGradient()
 {
-    platform::WaitCursor wait;
+    if (NothingMarked(ctx_.store, ctx_.owner))
+        return;
+    MarkedColumnsLeftOut leftOut;
+    auto wait = std::make_unique<platform::WaitCursor>();
     Series& y = ctx_.work.gMainInput;
     Series& x = ctx_.work.gMainResult;
     bool opened = false;
     for (long column : ctx_.MarkedColumns()) {
-        ctx_.ReadColumn(y, column);
-        if (y.empty())
+        if (!ctx_.ReadOrLeaveOut(y, column, leftOut))
             continue;
         x.resize(y.size());
         for (std::size_t i = 0; i < y.size(); ++i)
@@ -214,16 +223,20 @@ void MainWindowAnalyses::CmCalculateGradient()
     }
     if (opened)
         ctx_.report.TableRow("", kTableClose);
+    wait.reset();
+    leftOut.Say(ctx_.owner);
 }
 
 void MainWindowAnalyses::CmPermutationEntropy(int wordWidth)
 {
-    platform::WaitCursor wait;
+    if (NothingMarked(ctx_.store, ctx_.owner))
+        return;
+    MarkedColumnsLeftOut leftOut;
+    auto wait = std::make_unique<platform::WaitCursor>();
     Series& in = ctx_.work.gMainInput;
     bool opened = false;
     for (long column : ctx_.MarkedColumns()) {
-        ctx_.ReadColumn(in, column);
-        if (in.empty())
+        if (!ctx_.ReadOrLeaveOut(in, column, leftOut))
             continue;
         if (!opened) {
             SendCtrlEnd(ctx_.report);
@@ -243,16 +256,20 @@ void MainWindowAnalyses::CmPermutationEntropy(int wordWidth)
         ctx_.report.TableRow("", kTableClose);
         ctx_.report.AppendText("\r\n");
     }
+    wait.reset();
+    leftOut.Say(ctx_.owner);
 }
 
 void MainWindowAnalyses::CmShannonEntropy()
 {
-    platform::WaitCursor wait;
+    if (NothingMarked(ctx_.store, ctx_.owner))
+        return;
+    MarkedColumnsLeftOut leftOut;
+    auto wait = std::make_unique<platform::WaitCursor>();
     Series& in = ctx_.work.gMainInput;
     bool opened = false;
     for (long column : ctx_.MarkedColumns()) {
-        ctx_.ReadColumn(in, column);
-        if (in.empty())
+        if (!ctx_.ReadOrLeaveOut(in, column, leftOut))
             continue;
         // + 0.0: a single value's entropy comes out as -0, printed as 0.
         const double h = ctx_.workspace.ShannonEntropy(in, 0, 0.0, 0) + 0.0;
@@ -273,6 +290,8 @@ void MainWindowAnalyses::CmShannonEntropy()
     }
     if (opened)
         ctx_.report.TableRow("", kTableClose);
+    wait.reset();
+    leftOut.Say(ctx_.owner);
 }
 
 void MainWindowAnalyses::CmAutocorrelationGraph()
@@ -283,7 +302,7 @@ void MainWindowAnalyses::CmAutocorrelationGraph()
                              platform::MB_OK | platform::MB_ICONWARNING);
         return;
     }
-    if (marked.empty())
+    if (NothingMarked(static_cast<long>(marked.size()), ctx_.owner))
         return;
     platform::WaitCursor wait;
     Series& x = ctx_.work.gMainInput;
@@ -292,8 +311,14 @@ void MainWindowAnalyses::CmAutocorrelationGraph()
     // Half the series in lags, as the autocorrelation command uses.
     const unsigned lags = static_cast<unsigned>(x.size() / 2);
     curve.clear();
-    if (lags < 1)
-        return;
+    if (lags < 1) {
+        MarkedColumnsLeftOut leftOut("at least 2 values");
+        if (x.empty())
+            leftOut.Empty(ctx_.ColumnName(marked.front()));
+        else
+            leftOut.Unfit(ctx_.ColumnName(marked.front()));
+        return leftOut.Say(ctx_.owner);
+    }
     ctx_.workspace.AutoCorrelation(x, x, curve, lags, ctx_.owner);
     // A lag without an r is a gap in the graph, not the value 9.99.
     for (double& r : curve)

@@ -5,6 +5,7 @@
 
 #include "numeric/missing_value.h"
 #include "platform/wait_cursor.h"
+#include "sheet/marked_columns.h"
 
 namespace {
 
@@ -17,6 +18,8 @@ constexpr long kNoSixthPieceAfter = 34;
 // Moving window and scale of the DC and F columns.
 constexpr int kWindow = 7;
 constexpr double kScale = 6;
+// One window of values at least.
+constexpr const char* kWindowNeed = "at least 7 values";
 
 }  // namespace
 
@@ -26,67 +29,86 @@ void MainWindowAnalyses::CmBootstrapSamples()
         Series values;
         std::string name;
     };
+    if (NothingMarked(ctx_.store, ctx_.owner))
+        return;
     std::vector<Source> sources;
+    MarkedColumnsLeftOut leftOut;
     for (long column : ctx_.MarkedColumns()) {
         Source s;
-        ctx_.ReadColumn(s.values, column);
-        if (s.values.empty())
+        if (!ctx_.ReadOrLeaveOut(s.values, column, leftOut))
             continue;
         s.name = ResultName("B(%s)", ctx_.ColumnName(column));
         sources.push_back(std::move(s));
     }
-    if (sources.empty() || !RoomFor(static_cast<long>(sources.size()) * kBootstrapPasses))
-        return;
-    platform::WaitCursor wait;
-    Series& sample = ctx_.work.gMainResult;
-    for (int pass = 0; pass < kBootstrapPasses; ++pass) {
-        for (const Source& s : sources) {
-            ctx_.workspace.BootstrapSample(s.values, sample);
-            AddColumn(sample, s.name);
+    if (!sources.empty() && RoomFor(static_cast<long>(sources.size()) * kBootstrapPasses)) {
+        platform::WaitCursor wait;
+        Series& sample = ctx_.work.gMainResult;
+        for (int pass = 0; pass < kBootstrapPasses; ++pass) {
+            for (const Source& s : sources) {
+                ctx_.workspace.BootstrapSample(s.values, sample);
+                AddColumn(sample, s.name);
+            }
         }
     }
+    leftOut.Say(ctx_.owner);
 }
 
 void MainWindowAnalyses::CmDynamicComplexityColumn()
 {
-    platform::WaitCursor wait;
-    Series& in = ctx_.work.gMainInput;
-    Series f, d;
-    Series& dc = ctx_.work.gMainResult;
-    for (long column : ctx_.MarkedColumns()) {
-        ctx_.ReadColumn(in, column);
-        if (in.empty())
-            continue;
-        f.clear();
-        d.clear();
-        dc.clear();
-        ctx_.workspace.FluctuationFClassic(in, f, kWindow, kScale);
-        ctx_.workspace.DistributionD(in, d, kWindow, kScale);
-        if (f.empty())
-            continue;
-        ctx_.workspace.Multiply(f, d, dc);
-        AddColumn(dc, ResultName("DC(%s)", ctx_.ColumnName(column)));
+    if (NothingMarked(ctx_.store, ctx_.owner))
+        return;
+    MarkedColumnsLeftOut leftOut(kWindowNeed);
+    {
+        platform::WaitCursor wait;
+        Series& in = ctx_.work.gMainInput;
+        Series f, d;
+        Series& dc = ctx_.work.gMainResult;
+        for (long column : ctx_.MarkedColumns()) {
+            if (!ctx_.ReadOrLeaveOut(in, column, leftOut))
+                continue;
+            const std::string name = ctx_.ColumnName(column);
+            f.clear();
+            d.clear();
+            dc.clear();
+            ctx_.workspace.FluctuationFClassic(in, f, kWindow, kScale);
+            ctx_.workspace.DistributionD(in, d, kWindow, kScale);
+            if (f.empty()) {
+                leftOut.Unfit(name);
+                continue;
+            }
+            ctx_.workspace.Multiply(f, d, dc);
+            AddColumn(dc, ResultName("DC(%s)", name));
+        }
+        ctx_.Echo({"Dynamic Complexity", "??  Dataset Number (input)", "??  Dataset Number (output)",
+                   "??  width of moving window", "-1  width of scale (-1: automatic)"});
     }
-    ctx_.Echo({"Dynamic Complexity", "??  Dataset Number (input)", "??  Dataset Number (output)",
-               "??  width of moving window", "-1  width of scale (-1: automatic)"});
+    leftOut.Say(ctx_.owner);
 }
 
 void MainWindowAnalyses::CmFluctuationColumn()
 {
+    if (NothingMarked(ctx_.store, ctx_.owner))
+        return;
     ctx_.Echo({"Fluctuation F", "??  Dataset Number (input)", "??  Dataset Number (output)",
                "??  width of moving window", "??  width of scale (-1: automatic)"});
-    platform::WaitCursor wait;
-    Series& in = ctx_.work.gMainInput;
-    Series& f = ctx_.work.gMainResult;
-    for (long column : ctx_.MarkedColumns()) {
-        ctx_.ReadColumn(in, column);
-        if (in.empty())
-            continue;
-        f.clear();
-        ctx_.workspace.FluctuationF(in, f, kWindow, kScale);
-        if (!f.empty())
-            AddColumn(f, ResultName("F(%s)", ctx_.ColumnName(column)));
+    MarkedColumnsLeftOut leftOut(kWindowNeed);
+    {
+        platform::WaitCursor wait;
+        Series& in = ctx_.work.gMainInput;
+        Series& f = ctx_.work.gMainResult;
+        for (long column : ctx_.MarkedColumns()) {
+            if (!ctx_.ReadOrLeaveOut(in, column, leftOut))
+                continue;
+            const std::string name = ctx_.ColumnName(column);
+            f.clear();
+            ctx_.workspace.FluctuationF(in, f, kWindow, kScale);
+            if (!f.empty())
+                AddColumn(f, ResultName("F(%s)", name));
+            else
+                leftOut.Unfit(name);
+        }
     }
+    leftOut.Say(ctx_.owner);
 }
 
 void MainWindowAnalyses::CmStackBlocks()

@@ -9,6 +9,7 @@
 #include "numeric/checked_integer.h"
 #include "numeric/missing_value.h"
 #include "numeric/text_functions.h"
+#include "numeric/setting_refusal.h"
 #include "platform/messages.h"
 #include "platform/wait_cursor.h"
 #include "sheet/THexdraVer6Window.h"
@@ -20,6 +21,8 @@ constexpr double kLeastSquaresOrder = 8;
 constexpr double kSimplexOrder = 0;
 // The simplex search's work areas hold fewer points than this.
 constexpr std::size_t kSimplexLimit = 900;
+// The caption of the dialog's y list.
+constexpr const char* kYWithoutValues = "Y without values";
 // Points this close to x = 0 cannot take the terms 1/x and 1/x^2.
 constexpr double kSmallestX = 1e-150;
 
@@ -78,7 +81,7 @@ void MainWindowAnalyses::CmPolynomFitting()
     Series& y = w.gMainInput;
     ctx_.ReadColumn(y, picks.yColumn);
     if (y.empty())
-        return;
+        return SayInvalidSetting(ctx_.owner, kYWithoutValues);
     platform::WaitCursor wait;
     Series& x = w.gMainListA;
     ReadX(ctx_, picks.xColumn, y.size(), x);
@@ -124,7 +127,9 @@ void MainWindowAnalyses::CmPolynomSimplexFit()
         return;
     Series& y = w.gMainInput;
     ctx_.ReadColumn(y, picks.yColumn);
-    if (y.empty() || y.size() >= kSimplexLimit) {
+    if (y.empty())
+        return SayInvalidSetting(ctx_.owner, kYWithoutValues);
+    if (y.size() >= kSimplexLimit) {
         SendCtrlEnd(ctx_.report);
         ctx_.report.Heading("Polynom (Simplex-Method)");
         ctx_.report.AppendText("Error: y-data is limited to N=900. \r\n\r\n");

@@ -9,7 +9,7 @@
 #include "numeric/message_pump.h"
 #include "app/builtin_context.h"
 #include "numeric/text_functions.h"
-#include "scaling/alscal/alscal.h"
+#include "scaling/alscal/alscal_with_progress.h"
 #include "sheet/column_store.h"
 
 bool SheetScaling::Pack(ColumnStore& store, ScalingInput& input)
@@ -96,6 +96,6 @@ void SheetScaling::Run(ColumnStore& store, TOutput& report)
     // run is copied, and it is deleted after the copy.
     const std::string path = AlscalReportPath();
     std::remove(path.c_str());
-    Alscal(input.data.data(), input.data.size(), &p);
+    AlscalWithProgress(input.data.data(), input.data.size(), &p, nullptr, &report);
     CopyReport(path, report);
 }

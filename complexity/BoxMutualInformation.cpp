@@ -66,7 +66,7 @@ double ConditionalEntropy(BoxTables& t, int delay)
 }  // namespace
 
 BoxMutualInformationResult BoxMutualInformation(const Series& series, Series& curve, std::int32_t boxes,
-                                                std::int32_t largestDelay)
+                                                std::int32_t largestDelay, const ProgressPoll& poll)
 {
     BoxMutualInformationResult result;
     if (boxes < 2 || boxes > 2000) {
@@ -108,6 +108,10 @@ BoxMutualInformationResult BoxMutualInformation(const Series& series, Series& cu
     curve.push_back(result.shannon);
     result.delay = 0;
     for (int delay = 1; delay <= largestDelay; ++delay) {
+        if (poll && poll(static_cast<int>(100.0 * (delay - 1) / largestDelay))) {
+            result.stopped = true;
+            break;
+        }
         curve.push_back(result.shannon - ConditionalEntropy(t, delay));
         if (result.delay == 0 && delay >= 2 && curve[delay - 2] > curve[delay - 1] && curve[delay] > curve[delay - 1])
             result.delay = delay - 1;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "numeric/progress_poll.h"
 #include "numeric/series.h"
 
 struct BoxMutualInformationResult {
@@ -26,10 +27,13 @@ struct BoxMutualInformationResult {
     // The data-range line (or its warning for a zero range), as the report writes it.
     std::string rangeLine;
     bool rangeWarning = false;
+    // Stop ended the curve early: it holds the delays computed until then.
+    bool stopped = false;
 };
 
 // The curve is emptied and receives T + 1 values (delay 0 first) on
 // success. Refused: B outside 2..2000 (kBoxes), T below 1 or not below the
-// number of valid values (kDelay), a zero data range (kZeroRange).
+// number of valid values (kDelay), a zero data range (kZeroRange). poll,
+// when given, is asked before every delay; true ends the curve there.
 BoxMutualInformationResult BoxMutualInformation(const Series& series, Series& curve, std::int32_t boxes,
-                                                std::int32_t largestDelay);
+                                                std::int32_t largestDelay, const ProgressPoll& poll = {});

@@ -25,6 +25,10 @@
 
 namespace {
 
+// Below this many box-table and series terms in all a fixed-box estimate
+// ends too soon to need a progress dialog.
+constexpr double kBoxTermsWithProgress = 5e7;
+
 FixedDistanceRun& FixedDistanceRunner()
 {
     static FixedDistanceRun run;
@@ -184,7 +188,11 @@ void MutualInformation::RunMutualInformation(int boxes, int largestDelay)
     report_->AppendStyled("Mutual Information", kReportSubheading);
     if (boxes > 0) {
         report_->AppendStyled("Fixed-box estimate", kReportInformation);
-        const BoxMutualInformationResult r = BoxMutualInformation(series_, result_, boxes, largestDelay);
+        // Each delay fills a table of boxes squared and passes over the series.
+        const double work = static_cast<double>(largestDelay) * (static_cast<double>(boxes) * boxes + series_.size());
+        RepetitionProgress progress(this, "Mutual Information...", largestDelay, work >= kBoxTermsWithProgress);
+        const BoxMutualInformationResult r =
+            BoxMutualInformation(series_, result_, boxes, largestDelay, progress.AsPoll());
         if (!r.rangeLine.empty())
             report_->AppendStyled(r.rangeLine, r.rangeWarning ? kReportWarning : kReportResult);
         if (r.delay < 0)
@@ -196,6 +204,14 @@ void MutualInformation::RunMutualInformation(int boxes, int largestDelay)
         std::snprintf(line, sizeof line, "shannon\t%f\r\n", r.shannon);
         report_->TableRow(line, kTableData);
         report_->TableRow("", kTableClose);
+        if (r.stopped) {
+            // A minimum found before Stop stands; the curve holds the delays done.
+            AppendStoppedRunNote(*report_, static_cast<long long>(result_.size()), largestDelay + 1LL, "delays");
+            if (r.delay > 0)
+                report_->AppendStyled(BestLag(r.delay), kReportResult);
+            AddCurve("MI");
+            return;
+        }
         if (r.delay == 0) {
             report_->AppendStyled(kNoTimeLag, kReportWarning);
             return;

@@ -8,6 +8,7 @@
 
 #include "numeric/TOutput.h"
 #include "numeric/kernel_progress.h"
+#include "numeric/pumped_step.h"
 
 Mutualshort::Mutualshort() : InvLn2(1.0 / std::log(2.0)) {}
 
@@ -127,7 +128,8 @@ std::int32_t Mutualshort::Estimate(const Series& series, std::int32_t maxLag, Se
         index[k] = static_cast<std::int32_t>(k);
     }
     if (n > 0)
-        QuickSort(values.data(), index.data(), 0, static_cast<std::int32_t>(n - 1));
+        RunPumpedStep(static_cast<std::size_t>(n),
+                      [&] { QuickSort(values.data(), index.data(), 0, static_cast<std::int32_t>(n - 1)); });
     const std::vector<std::int32_t> byRankX = index;
 
     if (maxLag < 0)
@@ -149,18 +151,22 @@ std::int32_t Mutualshort::Estimate(const Series& series, std::int32_t maxLag, Se
             if (progress->StopPressed())
                 return 0;
         }
-        for (long j = 0; j < n; ++j) {
-            values[j] = series[j + lag];
-            index[j] = static_cast<std::int32_t>(j);
-        }
-        if (n > 0)
-            QuickSort(values.data(), index.data(), 0, static_cast<std::int32_t>(n - 1));
-        for (long k = 0; k < n; ++k)
-            rankOfDelayed[index[k]] = static_cast<std::int32_t>(k);
-        for (long k = 0; k < n; ++k)
-            pairRanks_[k] = rankOfDelayed[byRankX[k]];
-
-        const double value = Partition(0, 0, PartitionSize, 0, PartitionSize) / static_cast<double>(n) - log2n;
+        double value = 0;
+        // One delay sorts and partitions the whole sample: long on a long
+        // series, so the messages are served meanwhile.
+        RunPumpedStep(static_cast<std::size_t>(n), [&] {
+            for (long j = 0; j < n; ++j) {
+                values[j] = series[j + lag];
+                index[j] = static_cast<std::int32_t>(j);
+            }
+            if (n > 0)
+                QuickSort(values.data(), index.data(), 0, static_cast<std::int32_t>(n - 1));
+            for (long k = 0; k < n; ++k)
+                rankOfDelayed[index[k]] = static_cast<std::int32_t>(k);
+            for (long k = 0; k < n; ++k)
+                pairRanks_[k] = rankOfDelayed[byRankX[k]];
+            value = Partition(0, 0, PartitionSize, 0, PartitionSize) / static_cast<double>(n) - log2n;
+        });
         if (report) {
             char line[64];
             std::snprintf(line, sizeof line, "%d %f\r\n", lag, value);

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "numeric/parallel_chunks.h"
+#include "numeric/pumped_step.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -319,7 +320,8 @@ bool BdsCountPairs(const double* x, int n, const std::vector<double>& eps, int m
     const std::size_t lanes = (radii + 3) / 4 * 4;
     const std::size_t rowWords = static_cast<std::size_t>((n + 63) / 64) + 1;
     std::vector<BdsPairCounts> result(radii);
-    NeighbourSums(x, points1, eps, result);
+    // Sorting the whole series takes a while on a long one.
+    RunPumpedStep(static_cast<std::size_t>(points1), [&] { NeighbourSums(x, points1, eps, result); });
 
 #if defined(BDS_HAVE_AVX2_PATH)
     const bool wide = VectorUnitsAllowed() && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");

@@ -45,6 +45,8 @@ constexpr int kPage0[] = {50348, 50042, 50035, 50089, 50378, 50347, 50349, 50350
 constexpr int kPage1[] = {50149, 50088, 50351, 50362, 50363, 50364, 50365, 50361, 50360,
                           50355, 50356, 50357, 50358, 50354, 50366, 50368, 50367};
 constexpr int kK2Group[] = {50118, 50346, 50359};
+// "D2", "KQ7" and "Automatic": the run of each page.
+constexpr int kPageRunButtons[] = {50378, 50149, 50352};
 constexpr int kPage2[] = {50111, 50144, 50155, 50184, 50352, 50190, 50194, 50198, 50203, 50209, 50215, 50029};
 
 struct EditLimit {
@@ -89,6 +91,9 @@ D2Komplett::D2Komplett(platform::Window* parent, THexdraVer6Window* sheet, TOutp
     tabs_ = new platform::NoteTab(this, 50373);
     status_ = new platform::Static(this, 50075);
     d2Button_ = new platform::Button(this, 50378);
+    // The run buttons of the other pages, each the default while its page shows.
+    new platform::Button(this, kPageRunButtons[1]);
+    new platform::Button(this, kPageRunButtons[2]);
     // Every other control of the template gets a plain wrapper, so that the
     // pages can show, hide, enable and disable it.
     if (const auto* t = platform::resources_registry::FindDialog(resourceId))
@@ -156,9 +161,9 @@ void D2Komplett::CmCancel()
 
 void D2Komplett::CmStop() { gStopRequested = 1; }
 
-void D2Komplett::Warn(const std::string& text) const
+void D2Komplett::Warn(const std::string& text)
 {
-    platform::MessageBox(nullptr, text, "Warning", platform::MB_OK | platform::MB_ICONWARNING);
+    SayRefusal(this, text);
 }
 
 void D2Komplett::PutText(int id, const std::string& text)
@@ -195,6 +200,10 @@ void D2Komplett::ShowTabPage()
     show(kPage1, std::size(kPage1), page == 1);
     show(kPage2, std::size(kPage2), page == 2);
     show(kK2Group, std::size(kK2Group), page == 3);
+    // Enter presses the run of the page shown, never Stop or Close.
+    if (page >= 0 && page < static_cast<int>(std::size(kPageRunButtons)))
+        if (auto* run = dynamic_cast<platform::Button*>(ChildWithId(kPageRunButtons[page])))
+            run->SetDefault();
 }
 
 void D2Komplett::EnableControls(int enable)
@@ -449,7 +458,7 @@ void D2Komplett::AppendReportToLog(const std::string& path)
         buffer.clear();
         if (!whole) {
             std::string title = path;
-            platform::MessageBox(nullptr, "File could not be saved. Sorry.", FileTitle(title),
+            platform::MessageBox(this, "File could not be saved. Sorry.", FileTitle(title),
                                  platform::MB_OK | platform::MB_ICONWARNING);
         }
         return whole;

@@ -91,7 +91,8 @@ private:
     void PutText(int id, const std::string& text);
     void ShowGraph(int which);
     void ShowPlot(const Series& vertical, const int* marks);
-    void Warn(const std::string& text) const;
+    // A warning box owned by the dialog.
+    void Warn(const std::string& text);
 
     THexdraVer6Window* sheet_;
     TOutput* report_;

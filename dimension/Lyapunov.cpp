@@ -196,7 +196,7 @@ int Lyapunov::ReadSettings(LyapunovSettings& s)
     }
     // The smallest neighbourhood of Kantz's method holds no neighbour at 0.
     if (method_ == kKantz && !(s.minimumSeparation > 0)) {
-        RefuseSetting("minimum separation at replacement (above 0)");
+        RefuseSetting(*this, "minimum separation at replacement (above 0)");
         return 0;
     }
     s.maximumOrientation = number(50086);
@@ -377,11 +377,11 @@ void Lyapunov::CmCalculatePointwise()
     if (!StartCalculation(s))
         return;
     if (s.windowStep < 1)
-        return RefuseSetting("delta steps (at least 1)");
+        return RefuseSetting(*this, "delta steps (at least 1)");
     if (static_cast<long long>(s.windowWidth) <= static_cast<long long>(s.dimension - 1) * s.delay)
-        return RefuseSetting("window width (more than (embedding dimension - 1) x delay values)");
+        return RefuseSetting(*this, "window width (more than (embedding dimension - 1) x delay values)");
     if (s.windowWidth >= s.n)
-        return RefuseSetting("window width (less than the length of the series)");
+        return RefuseSetting(*this, "window width (less than the length of the series)");
     DialogRunScope run(running_);
     pointwiseRunning_ = true;
     EnableControls(false);

@@ -1,5 +1,6 @@
 #include "dimension/Predict.h"
 
+#include <algorithm>
 #include <new>
 
 #include "dimension/dialog_settings.h"
@@ -8,6 +9,8 @@
 #include "numeric/kernels_descriptive.h"
 #include "numeric/message_pump.h"
 #include "numeric/missing_value.h"
+#include "numeric/repetition_progress.h"
+#include "numeric/stopped_run_note.h"
 #include "dimension/d2_text.h"
 #include "platform/button.h"
 #include "platform/edit.h"
@@ -22,6 +25,20 @@ namespace {
 constexpr int kEdits[] = {50044, 50107, 50049, 50055, 50060, 50068};
 // Every edit is read as the first line of its text, at most this long.
 constexpr std::size_t kReadLength = 10;
+
+// Below this many distance terms in all a pass ends too soon to need a
+// progress dialog.
+constexpr double kTermsWithProgress = 2e7;
+
+// Every reference searches all candidates, or in missing-only mode only the
+// references whose target vector holds a gap.
+bool NeedsProgress(const PredictionSettings& s, long long references, int missing)
+{
+    const double searches = s.missingOnly && missing > 0
+                                ? std::min(static_cast<double>(references), static_cast<double>(missing) * s.dimension)
+                                : static_cast<double>(references);
+    return searches * static_cast<double>(references) * s.dimension >= kTermsWithProgress;
+}
 
 }  // namespace
 
@@ -86,17 +103,17 @@ bool Predict::ReadSettings(PredictionSettings& s, bool forecast)
     s.forecast = forecast;
     s.dimension = ReadEditInteger(*this, 50049, kReadLength);
     if (s.dimension < 1) {
-        RefuseSetting("embedding dimension (at least 1)");
+        RefuseSetting(*this, "embedding dimension (at least 1)");
         return false;
     }
     s.delay = ReadEditInteger(*this, 50044, kReadLength);
     if (s.delay < 1) {
-        RefuseSetting("time spacing delay (at least 1)");
+        RefuseSetting(*this, "time spacing delay (at least 1)");
         return false;
     }
     s.radius = ReadEditNumber(*this, 50068, kReadLength);
     if (!(s.radius > 0)) {
-        RefuseSetting("maximum neighborhood size (above 0)");
+        RefuseSetting(*this, "maximum neighborhood size (above 0)");
         return false;
     }
     const std::string code = ReadEditLine(*this, 50055, kReadLength);
@@ -109,7 +126,7 @@ bool Predict::ReadSettings(PredictionSettings& s, bool forecast)
         s.spacing = 1;
     s.lag = ReadEditInteger(*this, 50060, kReadLength);
     if (forecast && s.lag < 1) {
-        RefuseSetting("prediction lag (at least 1)");
+        RefuseSetting(*this, "prediction lag (at least 1)");
         return false;
     }
     if (s.lag < 0)
@@ -128,8 +145,9 @@ bool Predict::RunPass(bool forecast)
     if (!LoadPickedColumns(*variables_, series_, report_, &names))
         return false;
     picked_ = variables_->GetSelCount();
-    if (PredictionReferenceCount(static_cast<long long>(series_.size()), s) <= 0) {
-        RefuseSetting("embedding (the series holds no reference vector for these settings)");
+    const long long references = PredictionReferenceCount(static_cast<long long>(series_.size()), s);
+    if (references <= 0) {
+        RefuseSetting(*this, "embedding (the series holds no reference vector for these settings)");
         return false;
     }
     int missing = 0;
@@ -143,6 +161,9 @@ bool Predict::RunPass(bool forecast)
         first_->SetText(PredictionStatusFirst(p));
         second_->SetText(PredictionStatusSecond(p));
     };
+    RepetitionProgress progress(this, "Prediction...", references, NeedsProgress(s, references, missing));
+    // The dialog's own Stop ends the pass as well as the progress dialog's.
+    sink.proceed = [&progress](long long done) { return progress.Continue(done) && !StopRequested(); };
     PredictionPass pass;
     try {
         pass = PredictMissingValues(series_, s, sink);
@@ -150,31 +171,38 @@ bool Predict::RunPass(bool forecast)
         report_->AppendText("OUT OF MEMORY: ProcessTest\r\n");
         return true;
     }
-    if (pass.stopped)
-        return true;
-    AddColumns(pass, forecast);
-    if (pass.predicted + pass.nonPredicted > 0) {
-        first_->SetText(PredictionStatusFirst(pass));
-        second_->SetText(PredictionStatusSecond(pass));
-    }
-    if (!pass.missingOnly && !pass.errors.empty()) {
-        const int total = static_cast<int>(pass.errors.size());
-        const StatRecord d = DescriptiveStatisticsKernels::Describe(pass.errors, -1, -1, 0, 0.0);
-        report_->AppendText(Printf("N = %i - valide N= %.0lf (%.3lf%%)\r\n", total, d.n, 100.0 * d.n / total));
-        report_->AppendText(Printf("\r\nAM = %lf\r\n", d.meanX));
-        report_->AppendText(Printf("SD = %lf\r\n", d.sdX));
-        if (d.n > 0) {
-            report_->AppendText(Printf("Median = %lf\r\n", workspace_->Median(pass.errors, 0, 0.0, 0, -1)));
-            report_->AppendText(Printf("Min = %lf\r\n", d.minX));
-            report_->AppendText(Printf("Max = %lf\r\n\r\n", d.maxX));
+    if (pass.referencesDone > 0) {
+        AddColumns(pass, forecast);
+        if (pass.predicted + pass.nonPredicted > 0) {
+            first_->SetText(PredictionStatusFirst(pass));
+            second_->SetText(PredictionStatusSecond(pass));
         }
-        report_->AppendText(Printf("\r\nMaximum distance in phase space was: %f\r\n", pass.largestDistance));
+        if (!pass.missingOnly && !pass.errors.empty())
+            ReportErrors(pass);
     }
+    if (pass.stopped)
+        AppendStoppedRunNote(*report_, pass.referencesDone, references, "reference vectors");
     const std::vector<int> picked = variables_->GetSelIndexes();
     variables_->Refill();
     for (int i : picked)
         variables_->SetSel(i, true);
-    return true;
+    // Stop ends the run: a main pass does not follow a stopped forecast.
+    return !pass.stopped;
+}
+
+void Predict::ReportErrors(const PredictionPass& pass)
+{
+    const int total = static_cast<int>(pass.errors.size());
+    const StatRecord d = DescriptiveStatisticsKernels::Describe(pass.errors, -1, -1, 0, 0.0);
+    report_->AppendText(Printf("N = %i - valide N= %.0lf (%.3lf%%)\r\n", total, d.n, 100.0 * d.n / total));
+    report_->AppendText(Printf("\r\nAM = %lf\r\n", d.meanX));
+    report_->AppendText(Printf("SD = %lf\r\n", d.sdX));
+    if (d.n > 0) {
+        report_->AppendText(Printf("Median = %lf\r\n", workspace_->Median(pass.errors, 0, 0.0, 0, -1)));
+        report_->AppendText(Printf("Min = %lf\r\n", d.minX));
+        report_->AppendText(Printf("Max = %lf\r\n\r\n", d.maxX));
+    }
+    report_->AppendText(Printf("\r\nMaximum distance in phase space was: %f\r\n", pass.largestDistance));
 }
 
 void Predict::AddColumns(const PredictionPass& pass, bool forecast)
@@ -214,7 +242,7 @@ void Predict::CmStartPrediction()
 {
     const int lag = ReadEditInteger(*this, 50060, kReadLength);
     if (lag < 0)
-        return RefuseSetting("prediction lag (0 or more)");
+        return RefuseSetting(*this, "prediction lag (0 or more)");
     DialogRunScope run(running_, [this](bool enable) { EnableControls(enable); });
     if (lag > 0 && !RunPass(true))
         return;

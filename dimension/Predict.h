@@ -40,8 +40,10 @@ public:
     bool Running() const { return running_; }
 
 private:
-    // One pass; false when a setting was refused (said in a message).
+    // One pass; false when a setting was refused (said in a message) or
+    // Stop ended the pass.
     bool RunPass(bool forecast);
+    void ReportErrors(const PredictionPass& pass);
     bool ReadSettings(PredictionSettings& s, bool forecast);
     void AddColumns(const PredictionPass& pass, bool forecast);
     void EnableControls(bool enable);

@@ -7,7 +7,7 @@
 #include <numeric>
 
 #include "numeric/checked_integer.h"
-#include "numeric/message_pump.h"
+#include "numeric/pumped_step.h"
 
 long long BoxVectorCount(long long n, const BoxCountSettings& s)
 {
@@ -23,60 +23,62 @@ void BoxCountRun(const Series& series, const BoxCountSettings& s, double maximum
     const int m = s.dimension;
     const long long vectors = BoxVectorCount(static_cast<long long>(series.size()), s);
     constexpr double K = 4294967295.0;
+    // Each phase takes a fraction of a second on a million values: the
+    // messages are served meanwhile.
     std::vector<std::uint32_t> grid(series.size());
-    for (std::size_t i = 0; i < series.size(); ++i) {
-        const double g = (series[i] - minimum) / (maximum - minimum) * K / offset + (offset - 1) * K / (2 * offset);
-        // g lies in 0..K, unless the values span more than a double holds
-        // (1e308 and -1e308 give inf / inf): then it is held to the grid.
-        grid[i] = SaturatedTo<std::uint32_t>(g);
-    }
     for (int k = 0; k < kBoxSizes; ++k)
         r[k] = offset * std::ldexp(1.0, k);
-
     // Code of a vector: bit i of coordinate j at bit i m + j, in m words of
     // 32 bits, the lowest word first.
     const std::size_t words = static_cast<std::size_t>(m);
     std::vector<std::uint32_t> codes(static_cast<std::size_t>(vectors) * words, 0);
-    for (long long v = 0; v < vectors; ++v) {
-        std::uint32_t* code = &codes[static_cast<std::size_t>(v) * words];
-        for (int j = 0; j < m; ++j) {
-            const std::uint32_t g = grid[static_cast<std::size_t>(v * s.spacing + static_cast<long long>(j) * s.delay)];
-            for (int i = 0; i < 32; ++i)
-                if (g >> i & 1u) {
-                    const std::size_t bit = static_cast<std::size_t>(i) * words + static_cast<std::size_t>(j);
-                    code[bit / 32] |= 1u << (bit % 32);
-                }
+    RunPumpedStep(codes.size(), [&] {
+        for (std::size_t i = 0; i < series.size(); ++i) {
+            const double g = (series[i] - minimum) / (maximum - minimum) * K / offset + (offset - 1) * K / (2 * offset);
+            // g lies in 0..K, unless the values span more than a double holds
+            // (1e308 and -1e308 give inf / inf): then it is held to the grid.
+            grid[i] = SaturatedTo<std::uint32_t>(g);
         }
-    }
-    // Each phase takes a fraction of a second on a million values; the
-    // messages wait no longer than one phase.
-    PumpMessages();
+        for (long long v = 0; v < vectors; ++v) {
+            std::uint32_t* code = &codes[static_cast<std::size_t>(v) * words];
+            for (int j = 0; j < m; ++j) {
+                const std::uint32_t g = grid[static_cast<std::size_t>(v * s.spacing + static_cast<long long>(j) * s.delay)];
+                for (int i = 0; i < 32; ++i)
+                    if (g >> i & 1u) {
+                        const std::size_t bit = static_cast<std::size_t>(i) * words + static_cast<std::size_t>(j);
+                        code[bit / 32] |= 1u << (bit % 32);
+                    }
+            }
+        }
+    });
     std::vector<std::uint32_t> order(static_cast<std::size_t>(vectors));
     std::iota(order.begin(), order.end(), 0u);
     auto code = [&](std::uint32_t v) { return &codes[static_cast<std::size_t>(v) * words]; };
-    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-        const std::uint32_t* ca = code(a);
-        const std::uint32_t* cb = code(b);
-        for (std::size_t w = words; w-- > 0;)
-            if (ca[w] != cb[w])
-                return ca[w] > cb[w];
-        return false;
+    RunPumpedStep(order.size(), [&] {
+        std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+            const std::uint32_t* ca = code(a);
+            const std::uint32_t* cb = code(b);
+            for (std::size_t w = words; w-- > 0;)
+                if (ca[w] != cb[w])
+                    return ca[w] > cb[w];
+            return false;
+        });
     });
-
-    PumpMessages();
     // Neighbours in the sorted order whose highest differing bit is bit b
     // lie in different boxes for every size 2^k with k m <= b.
     std::vector<long long> differ(32, 0);
-    for (std::size_t t = 1; t < order.size(); ++t) {
-        const std::uint32_t* a = code(order[t - 1]);
-        const std::uint32_t* b = code(order[t]);
-        for (std::size_t w = words; w-- > 0;)
-            if (a[w] != b[w]) {
-                const int high = static_cast<int>(w) * 32 + 31 - std::countl_zero(a[w] ^ b[w]);
-                ++differ[static_cast<std::size_t>(high / m)];
-                break;
-            }
-    }
+    RunPumpedStep(order.size(), [&] {
+        for (std::size_t t = 1; t < order.size(); ++t) {
+            const std::uint32_t* a = code(order[t - 1]);
+            const std::uint32_t* b = code(order[t]);
+            for (std::size_t w = words; w-- > 0;)
+                if (a[w] != b[w]) {
+                    const int high = static_cast<int>(w) * 32 + 31 - std::countl_zero(a[w] ^ b[w]);
+                    ++differ[static_cast<std::size_t>(high / m)];
+                    break;
+                }
+        }
+    });
     long long boxes = 1;
     for (int k = 31; k >= 0; --k) {
         boxes += differ[static_cast<std::size_t>(k)];

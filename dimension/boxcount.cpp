@@ -10,6 +10,7 @@
 #include "dimension/dialog_settings.h"
 #include "numeric/TDataVerwaltenNew.h"
 #include "numeric/kernel_progress.h"
+#include "numeric/pumped_step.h"
 #include "numeric/stopped_run_note.h"
 #include "numeric/kernels_descriptive.h"
 #include "numeric/setting_refusal.h"
@@ -104,27 +105,31 @@ void boxcount::CmStart()
     // Counts below 1 or a series too short for one vector would wrap the
     // vector count.
     if (s.dimension < 1)
-        return RefuseSetting("embedding dimension (at least 1)");
+        return RefuseSetting(*this, "embedding dimension (at least 1)");
     if (s.delay < 1)
-        return RefuseSetting("time spacing delay (at least 1)");
+        return RefuseSetting(*this, "time spacing delay (at least 1)");
     if (s.spacing < 1)
-        return RefuseSetting("vector spacing (at least 1)");
+        return RefuseSetting(*this, "vector spacing (at least 1)");
     if (iterations < 1)
-        return RefuseSetting("iterations of the algorithm (at least 1)");
+        return RefuseSetting(*this, "iterations of the algorithm (at least 1)");
     if (n > 0 && BoxVectorCount(n, s) < 1)
-        return RefuseSetting("embedding (the file holds too few values for one vector)");
+        return RefuseSetting(*this, "embedding (the file holds too few values for one vector)");
 
+    DialogRunScope run(running_, [this](bool enable) { EnableChildren(enable); });
     // The numbers once more as a text stream: the first n of them.
     std::ifstream in(path);
     Series series;
     // From the largest double: numbers beyond any fixed bound keep their true range.
     double smallest = std::numeric_limits<double>::max(), largest = -smallest;
-    double v;
-    while (static_cast<long long>(series.size()) < n && in >> v) {
-        series.push_back(v);
-        smallest = std::min(smallest, v);
-        largest = std::max(largest, v);
-    }
+    // A long file reads for a while: the messages are served meanwhile.
+    RunPumpedStep(static_cast<std::size_t>(n), [&] {
+        double v;
+        while (static_cast<long long>(series.size()) < n && in >> v) {
+            series.push_back(v);
+            smallest = std::min(smallest, v);
+            largest = std::max(largest, v);
+        }
+    });
     if (!in && static_cast<long long>(series.size()) < n)
         return SayRefusal(this, "Die Datei konnte nicht geladen werden. Sorry.");
     if (n == 0)
@@ -133,7 +138,6 @@ void boxcount::CmStart()
         return SayInvalidSetting(this, "the file's values are all equal");
 
     BoxCountPairs pairs;
-    DialogRunScope run(running_, [this](bool enable) { EnableChildren(enable); });
     KernelProgress progress(this, "Boxcount...", KernelProgress::Buttons::kStop);
     try {
         double r[kBoxSizes];

@@ -20,6 +20,7 @@
 #include "numeric/kernels_sorting.h"
 #include "numeric/message_pump.h"
 #include "numeric/stopped_run_note.h"
+#include "numeric/setting_refusal.h"
 #include "platform/messages.h"
 #include "platform/questions.h"
 #include "platform/static_control.h"
@@ -109,7 +110,7 @@ private:
     PairPassControl Control(std::unique_ptr<KernelProgress>& progress) const;
     void Box(const std::string& text) const
     {
-        platform::MessageBox(nullptr, text, status_, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        platform::MessageBox(options_.progressParent, text, status_, platform::MB_OK | platform::MB_ICONEXCLAMATION);
     }
     void EndTable()
     {
@@ -286,9 +287,10 @@ D2Run::Step D2Run::Dimension(int m, DistanceScan& scan, const DistanceCounts& co
             if (k >= 1)
                 fromOne += counts.counts[k];
         }
-        platform::MessageBox(nullptr, Printf("Z1: %i - Z2: %i - Z3: %i", int(scan.nonZero), int(all), int(all)),
-                             "Info (0.1)...", platform::MB_OK | platform::MB_ICONEXCLAMATION);
-        platform::MessageBox(nullptr,
+        platform::MessageBox(options_.progressParent,
+                             Printf("Z1: %i - Z2: %i - Z3: %i", int(scan.nonZero), int(all), int(all)), "Info (0.1)...",
+                             platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        platform::MessageBox(options_.progressParent,
                              Printf("Z1: %i - Z2: %i - Z3: %i", int(scan.nonZero), int(all), int(fromOne)),
                              "Info (0.2)...", platform::MB_OK | platform::MB_ICONEXCLAMATION);
     }
@@ -319,7 +321,7 @@ D2Run::Step D2Run::Dimension(int m, DistanceScan& scan, const DistanceCounts& co
     }
     ComputeCurveSlopes(curve, m);
     if (s_.debugMode)
-        platform::MessageBox(nullptr, Printf("Raus Anfang: %i", curve.startCut), "Info (0.1)...",
+        platform::MessageBox(options_.progressParent, Printf("Raus Anfang: %i", curve.startCut), "Info (0.1)...",
                              platform::MB_OK | platform::MB_ICONEXCLAMATION);
 
     // Scaling region.
@@ -327,7 +329,8 @@ D2Run::Step D2Run::Dimension(int m, DistanceScan& scan, const DistanceCounts& co
         RegionTrace trace;
         if (s_.debugMode)
             trace = [this](const std::string& caption, const std::string& text) {
-                platform::MessageBox(nullptr, text, caption, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+                platform::MessageBox(options_.progressParent, text, caption,
+                                     platform::MB_OK | platform::MB_ICONEXCLAMATION);
                 status_ = text;
             };
         const RegionSearch region = FindScalingRegion(curve, accuracy, trace);
@@ -634,8 +637,7 @@ D2Result CalculateD2(const Series& series, D2Settings& settings, std::vector<dou
     const std::string invalid = InvalidD2Setting(probe, false);
     if (!invalid.empty()) {
         if (!quiet)
-            platform::MessageBox(nullptr, "Invalid setting: " + invalid + ". Sorry.", "Warning",
-                                 platform::MB_OK | platform::MB_ICONWARNING);
+            SayInvalidSetting(options.progressParent, invalid);
         return D2Result();
     }
     try {
@@ -647,8 +649,7 @@ D2Result CalculateD2(const Series& series, D2Settings& settings, std::vector<dou
         std::vector<std::uint64_t> bins(static_cast<std::size_t>(settings.accuracy) + 1);
     } catch (const std::exception&) {
         if (!quiet)
-            platform::MessageBox(nullptr, "Invalid setting: accuracy. Sorry.", "Warning",
-                                 platform::MB_OK | platform::MB_ICONWARNING);
+            SayInvalidSetting(options.progressParent, "accuracy");
         return D2Result();
     }
     D2Run run(settings, output, statusLine, quiet, showProgress, options);

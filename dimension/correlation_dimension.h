@@ -21,7 +21,7 @@ class Window;
 // What a caller adds to the run besides the settings.
 struct D2RunOptions {
     D2Curve* curve = nullptr;                    // receives the last dimension's points
-    platform::Window* progressParent = nullptr;  // owner of the progress dialog
+    platform::Window* progressParent = nullptr;  // owner of the progress dialog and of the run's boxes
     bool parallel = true;                        // worker threads in the pair loops
     int threads = 0;                             // how many; 0: as many as the machine offers
 };

@@ -15,7 +15,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr std::size_t kRowsPerChunk = 8;
-constexpr auto kPollInterval = std::chrono::milliseconds(20);
+constexpr auto kPollInterval = std::chrono::milliseconds(10);
 
 // Smallest step count t >= 1 with t·s >= theilerWindow: vectors closer in
 // time are skipped.
@@ -210,6 +210,10 @@ bool RunRows(std::size_t rows, std::uint64_t totalWork, std::vector<Acc>& accs, 
     auto percent = [&] {
         return totalWork == 0 ? 100 : static_cast<int>(done.load() * 100 / totalWork);
     };
+    // The setup of a pass (counters, classes) counts against the time the
+    // messages wait: the first poll comes before any row.
+    if (control.poll && control.poll(0))
+        return false;
     if (accs.size() == 1) {
         auto last = Clock::now();
         for (std::size_t c = 0; c < chunks; ++c) {

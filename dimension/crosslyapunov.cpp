@@ -113,7 +113,7 @@ int crosslyapunov::ReadSettings(CrossLleSettings& s)
     s.minimumScaling = std::max(0, integer(50282));
     d.totalSteps = integer(50086);
     if (d.totalSteps < 1) {
-        RefuseSetting("total steps (at least 1)");
+        RefuseSetting(*this, "total steps (at least 1)");
         return 0;
     }
     d.bootstrap = checked(50272);
@@ -147,14 +147,14 @@ int crosslyapunov::ReadSettings(CrossLleSettings& s)
     const long columns = sheet_ ? sheet_->Store().GetNumColumns() : 0;
     s.timeColumn = atLeastOne(50079);
     if (s.timeColumn < 1 || s.timeColumn > columns) {
-        RefuseSetting(Printf("time column (1 to %ld)", columns));
+        RefuseSetting(*this, Printf("time column (1 to %ld)", columns));
         return 0;
     }
     s.caseColumn = integer(50249);
     if (s.caseColumn == 0)
         s.caseColumn = s.timeColumn + 1;
     if (s.caseColumn < 1 || s.caseColumn > columns) {
-        RefuseSetting(Printf("case identification column (1 to %ld)", columns));
+        RefuseSetting(*this, Printf("case identification column (1 to %ld)", columns));
         return 0;
     }
     d.safeMinimumSeparation = checked(50422);

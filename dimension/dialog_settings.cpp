@@ -35,7 +35,7 @@ void PutEditText(platform::Window& dialog, int id, const std::string& text)
         w->SetWindowText(text);
 }
 
-void RefuseSetting(const std::string& what) { SayInvalidSetting(nullptr, what); }
+void RefuseSetting(platform::Window& dialog, const std::string& what) { SayInvalidSetting(&dialog, what); }
 
 bool CheckCount(platform::Window& dialog, int value, const std::string& name)
 {

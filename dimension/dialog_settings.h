@@ -19,8 +19,8 @@ double ReadEditNumber(const platform::Window& dialog, int id, std::size_t length
 std::string ReadEditLine(const platform::Window& dialog, int id, std::size_t length);
 void PutEditText(platform::Window& dialog, int id, const std::string& text);
 
-// "Invalid setting: <what>. Sorry." in a warning box without owner.
-void RefuseSetting(const std::string& what);
+// "Invalid setting: <what>. Sorry." in a warning box owned by the dialog.
+void RefuseSetting(platform::Window& dialog, const std::string& what);
 
 // A count read from a field: true when it is at least 1. Otherwise says
 // "Missing setting: <name>. Sorry." for an empty field (0) and "Invalid

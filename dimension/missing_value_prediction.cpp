@@ -64,11 +64,16 @@ PredictionPass PredictMissingValues(Series& x, const PredictionSettings& s, cons
     std::vector<std::pair<double, int>> near;
     near.reserve(static_cast<std::size_t>(std::min(vectors, 1 << 16)));
 
-    for (int P = 0; P < references; P += step) {
+    auto proceed = [&sink](long long done) {
+        if (sink.proceed)
+            return sink.proceed(done);
         PumpMessages();
-        if (StopRequested()) {
+        return !StopRequested();
+    };
+    for (int P = 0; P < references; P += step, ++out.referencesDone) {
+        if (!proceed(out.referencesDone)) {
             out.stopped = true;
-            return out;
+            break;
         }
         std::fill(buffer.begin(), buffer.end(), 0.0);
         std::fill(error.begin(), error.end(), 0.0);

@@ -35,19 +35,24 @@ struct PredictionPass {
     double largestDistance = 0;  // of every candidate compared
     bool missingOnly = true;     // off when the series held no missing code
     bool stopped = false;
+    long long referencesDone = 0;  // of PredictionReferenceCount
 };
 
 // Receives report lines and the counts after each missing target; called
-// on the caller's thread.
+// on the caller's thread. proceed, when given, is asked before each
+// reference with the number done so far and ends the pass with false;
+// without it the pass pumps messages and ends at the stop flag.
 struct PredictionSink {
     std::function<void(const std::string&)> line;
     std::function<void(const PredictionPass&)> counts;
+    std::function<bool(long long done)> proceed;
 };
 
 // One pass over `series`, which receives the filled values. Requires
 // dimension, delay, spacing >= 1 and at least one reference position
-// (PredictionReferenceCount > 0). Pumps messages and ends when Stop is
-// pressed (stopped set, outputs incomplete).
+// (PredictionReferenceCount > 0). A stopped pass (stopped set) keeps what
+// its references done computed: their errors, the predictions from them
+// and the gaps they filled.
 PredictionPass PredictMissingValues(Series& series, const PredictionSettings& s, const PredictionSink& sink);
 
 // Number of reference positions P = 0, spacing, ... below V - spacing x

@@ -14,6 +14,7 @@
 #include "numeric/message_pump.h"
 #include "numeric/stopped_run_note.h"
 #include "numeric/missing_value.h"
+#include "numeric/setting_refusal.h"
 #include "platform/messages.h"
 #include "platform/questions.h"
 #include "sheet/column_store.h"
@@ -182,6 +183,13 @@ bool PointwiseRun::Dimension(int m, const double* x, std::size_t n, DimensionGro
             if (StopRequested())
                 return false;
             for (std::size_t p = start; p < start + count; ++p) {
+                // A fit per point over many counters: the messages wait for
+                // no more than a few hundred of them.
+                if ((p - start) % 256 == 255) {
+                    PumpMessages();
+                    if (StopRequested())
+                        return false;
+                }
                 const std::size_t at = fp + p - start;
                 pairs[at] = ComparedVectorCount(g, p * spacing);
                 const std::uint32_t* row = rows.data() + at * stride;
@@ -524,8 +532,7 @@ PointwiseSummary CalculatePointwiseD2(const Series& series, D2Settings& settings
         return {};
     const std::string invalid = InvalidD2Setting(settings, true);
     if (!invalid.empty()) {
-        platform::MessageBox(nullptr, "Invalid setting: " + invalid + ". Sorry.", "Warning",
-                             platform::MB_OK | platform::MB_ICONWARNING);
+        SayInvalidSetting(options.progressParent, invalid);
         return {};
     }
     PointwiseRun run(settings, output, columns, showProgress != 0, options);

@@ -1,6 +1,7 @@
 #include "generators/CreateTimeSeries.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "generators/continuous_flows.h"
 #include "generators/discrete_maps.h"
@@ -9,6 +10,7 @@
 #include "numeric/kernel_progress.h"
 #include "numeric/message_pump.h"
 #include "numeric/setting_refusal.h"
+#include "numeric/stopped_run_note.h"
 #include "platform/busy_guard.h"
 #include "platform/edit.h"
 #include "platform/list_box.h"
@@ -22,6 +24,50 @@ namespace {
 
 constexpr int kFieldTextLimit = 15;  // at most 14 characters, typed or inserted
 
+// The progress of a generator run: its dialog with Stop appears for a run
+// of many steps (or at once when asked), so that the many short runs show
+// none.
+class GeneratorProgress {
+public:
+    GeneratorProgress(platform::Window* parent, const char* text, bool atOnce = false)
+        : parent_(parent), text_(text)
+    {
+        if (atOnce)
+            Show();
+    }
+
+    GeneratorHooks Hooks()
+    {
+        GeneratorHooks hooks;
+        hooks.start = [this](std::int64_t steps) {
+            if (steps >= kStepsWithProgress)
+                Show();
+        };
+        hooks.pump = [] { PumpMessages(); };
+        hooks.progress = [this](int percent) {
+            if (progress_)
+                progress_->SetPosition(percent);
+            else
+                PumpMessages();
+        };
+        hooks.stopped = [this] { return progress_ && progress_->StopPressed(); };
+        return hooks;
+    }
+
+private:
+    void Show()
+    {
+        if (!progress_)
+            progress_ = std::make_unique<KernelProgress>(parent_, text_, KernelProgress::Buttons::kStop);
+    }
+
+    // About a tenth of a second of the slowest models.
+    static constexpr std::int64_t kStepsWithProgress = 1 << 19;
+    platform::Window* parent_;
+    const char* text_;
+    std::unique_ptr<KernelProgress> progress_;
+};
+
 }  // namespace
 
 const std::array<int, CreateTimeSeries::kParameterFields + 1> CreateTimeSeries::kFieldEditIds = {
@@ -33,8 +79,9 @@ const std::array<int, CreateTimeSeries::kParameterFields + 1> CreateTimeSeries::
     50162, 50168, 50374, 50195, 50204, 50214, 50222, 50237, 50240, 50243, 50280, 50283, 50285,
     50286, 50288, 50290, 50291, 50292, 50294, 50296, 50299, 50304, 50309, 50312, 50317, 50321};
 
-CreateTimeSeries::CreateTimeSeries(platform::Window* parent, THexdraVer6Window* sheet, int resourceId)
-    : platform::Dialog(parent, resourceId), sheet_(sheet)
+CreateTimeSeries::CreateTimeSeries(platform::Window* parent, THexdraVer6Window* sheet, TOutput* report,
+                                   int resourceId)
+    : platform::Dialog(parent, resourceId), sheet_(sheet), report_(report)
 {
     modelList_ = new platform::ListBox(this, kModelListId);
     for (int k = 1; k <= kParameterFields; ++k) {
@@ -163,9 +210,15 @@ bool CreateTimeSeries::Deliver(const GeneratorOutput& out)
         return true;
     case GeneratorStatus::Done: break;
     }
-    // A run that kept no value adds nothing: the dialog stays and says why.
+    // A run that kept no value adds nothing: the dialog stays and says why,
+    // unless Stop ended it before its first value (the report says so).
     const bool anyValue = std::any_of(out.columns.begin(), out.columns.end(),
                                       [](const GeneratedColumn& c) { return !c.values.empty(); });
+    if (!anyValue && out.stopped) {
+        if (report_)
+            AppendStoppedRunNote(*report_, out.done, out.total, out.items);
+        return true;
+    }
     if (!anyValue) {
         refused_ = true;
         std::int32_t number = 0;
@@ -187,24 +240,29 @@ bool CreateTimeSeries::Deliver(const GeneratorOutput& out)
     }
     if (!out.namesThroughAddColumn)
         sheet_->SendCommand(THexdraVer6Window::CmFirstColumnId, 1);
+    if (out.stopped && report_)
+        AppendStoppedRunNote(*report_, out.done, out.total, out.items);
     return true;
 }
 
-GeneratorHooks CreateTimeSeries::PumpingHooks()
+void CreateTimeSeries::Generate(const std::function<GeneratorOutput(const GeneratorHooks&)>& generator,
+                                const char* text)
 {
-    GeneratorHooks hooks;
-    hooks.pump = [] { PumpMessages(); };
-    return hooks;
+    GeneratorOutput out;
+    {
+        // The run lets messages through: other runs, sheet changes and closing wait.
+        platform::BusyGuard busy;
+        EnableChildren(false);
+        GeneratorProgress progress(this, text);
+        out = generator(progress.Hooks());
+        EnableChildren(true);
+    }
+    Deliver(out);
 }
 
 void CreateTimeSeries::GenerateHenon()
 {
-    // The run lets messages through: other runs, sheet changes and closing wait.
-    platform::BusyGuard busy;
-    EnableChildren(false);
-    const GeneratorOutput out = HenonMap(ReadFields(), PumpingHooks());
-    EnableChildren(true);
-    Deliver(out);
+    Generate([this](const GeneratorHooks& hooks) { return HenonMap(ReadFields(), hooks); });
 }
 
 void CreateTimeSeries::GenerateVerhulst()
@@ -227,6 +285,10 @@ void CreateTimeSeries::GenerateVerhulst()
     }
     platform::BusyGuard busy;
     EnableChildren(false);
+    // One progress for the whole batch, shown at once for a sweep: Stop ends
+    // every pass after it too.
+    GeneratorProgress progress(this, "Verhulst...", VerhulstSweepMode(fields));
+    const GeneratorHooks hooks = progress.Hooks();
     for (int pass = 1; pass <= passes; ++pass) {
         if (batch) {
             const std::string length = std::to_string(kVerhulstBatchWindows[pass - 1]);
@@ -234,29 +296,59 @@ void CreateTimeSeries::GenerateVerhulst()
             SetFieldText(number_, length);
             fields = ReadFields();
         }
-        GeneratorHooks hooks = PumpingHooks();
-        GeneratorOutput out;
-        if (VerhulstSweepMode(fields)) {
-            KernelProgress progress(this, "Verhulst...");
-            hooks.progress = [&progress](int percent) { progress.SetPosition(percent); };
-            out = VerhulstPass(fields, hooks, batch ? pass : 0);
-        } else {
-            out = VerhulstPass(fields, hooks, batch ? pass : 0);
-        }
+        const GeneratorOutput out = VerhulstPass(fields, hooks, batch ? pass : 0);
         Deliver(out);
+        if (out.stopped)
+            break;
     }
     EnableChildren(true);
 }
 
-void CreateTimeSeries::GenerateLorenzEuler() { Deliver(LorenzEuler(ReadFields())); }
-void CreateTimeSeries::GenerateLorenzMidpoint() { Deliver(LorenzMidpoint(ReadFields())); }
-void CreateTimeSeries::GenerateLorenzRungeKutta() { Deliver(LorenzRungeKutta(ReadFields())); }
-void CreateTimeSeries::GenerateRoessler() { Deliver(Roessler(ReadFields())); }
-void CreateTimeSeries::GenerateArnoldCatMap() { Deliver(ArnoldCatMap(ReadFields())); }
-void CreateTimeSeries::GenerateSna() { Deliver(StrangeNonchaoticAttractor(ReadFields())); }
-void CreateTimeSeries::GenerateAdditiveSinus() { Deliver(AdditiveSineWaves(ReadFields())); }
-void CreateTimeSeries::GenerateSinus() { Deliver(SineWave(ReadFields())); }
-void CreateTimeSeries::GenerateCircleMap() { Deliver(CircleMap(ReadFields())); }
-void CreateTimeSeries::GenerateSchizophrenia() { Deliver(SchizophreniaModel(ReadFields())); }
-void CreateTimeSeries::GenerateGameAddiction() { Deliver(GameAddictionModel(ReadFields())); }
-void CreateTimeSeries::GenerateTherapy() { Deliver(TherapyModel(ReadFields())); }
+void CreateTimeSeries::GenerateLorenzEuler()
+{
+    Generate([this](const GeneratorHooks& hooks) { return LorenzEuler(ReadFields(), hooks); });
+}
+void CreateTimeSeries::GenerateLorenzMidpoint()
+{
+    Generate([this](const GeneratorHooks& hooks) { return LorenzMidpoint(ReadFields(), hooks); });
+}
+void CreateTimeSeries::GenerateLorenzRungeKutta()
+{
+    Generate([this](const GeneratorHooks& hooks) { return LorenzRungeKutta(ReadFields(), hooks); });
+}
+void CreateTimeSeries::GenerateRoessler()
+{
+    Generate([this](const GeneratorHooks& hooks) { return Roessler(ReadFields(), hooks); });
+}
+void CreateTimeSeries::GenerateArnoldCatMap()
+{
+    Generate([this](const GeneratorHooks& hooks) { return ArnoldCatMap(ReadFields(), hooks); });
+}
+void CreateTimeSeries::GenerateSna()
+{
+    Generate([this](const GeneratorHooks& hooks) { return StrangeNonchaoticAttractor(ReadFields(), hooks); });
+}
+void CreateTimeSeries::GenerateAdditiveSinus()
+{
+    Generate([this](const GeneratorHooks& hooks) { return AdditiveSineWaves(ReadFields(), hooks); });
+}
+void CreateTimeSeries::GenerateSinus()
+{
+    Generate([this](const GeneratorHooks& hooks) { return SineWave(ReadFields(), hooks); });
+}
+void CreateTimeSeries::GenerateCircleMap()
+{
+    Generate([this](const GeneratorHooks& hooks) { return CircleMap(ReadFields(), hooks); });
+}
+void CreateTimeSeries::GenerateSchizophrenia()
+{
+    Generate([this](const GeneratorHooks& hooks) { return SchizophreniaModel(ReadFields(), hooks); });
+}
+void CreateTimeSeries::GenerateGameAddiction()
+{
+    Generate([this](const GeneratorHooks& hooks) { return GameAddictionModel(ReadFields(), hooks); });
+}
+void CreateTimeSeries::GenerateTherapy()
+{
+    Generate([this](const GeneratorHooks& hooks) { return TherapyModel(ReadFields(), hooks); });
+}

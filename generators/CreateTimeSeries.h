@@ -3,10 +3,13 @@
 // one fills the parameter fields with its labels, defaults and description,
 // and "Create" runs its generator, appends the series to the work sheet as
 // new columns and closes the dialog. Settings a run could never finish are
-// refused with a message while the dialog stays open as typed. Closing the
-// dialog, or the program, runs nothing.
+// refused with a message while the dialog stays open as typed. A run that
+// takes a moment shows its progress with Stop; a stopped run appends what
+// it computed and says so in the report. Closing the dialog, or the
+// program, runs nothing.
 
 #include <array>
+#include <functional>
 #include <string>
 
 #include "generators/GeneratorModel.h"
@@ -19,6 +22,7 @@ class ListBox;
 class Static;
 }
 class THexdraVer6Window;
+class TOutput;
 
 class CreateTimeSeries : public platform::Dialog {
 public:
@@ -31,7 +35,9 @@ public:
     static const std::array<int, kParameterFields + 1> kFieldLabelIds;
     static constexpr int kNumberId = 50384, kResolutionId = 50398, kSaveEveryId = 50400, kStartSavingAtId = 50406;
 
-    CreateTimeSeries(platform::Window* parent, THexdraVer6Window* sheet, int resourceId = kResourceId);
+    // report, when given, receives the note of a run that Stop ended.
+    CreateTimeSeries(platform::Window* parent, THexdraVer6Window* sheet, TOutput* report = nullptr,
+                     int resourceId = kResourceId);
     ~CreateTimeSeries() override;
 
     void SetupWindow() override;
@@ -66,9 +72,13 @@ private:
     // Appends the columns of a finished run, or says why there are none;
     // false when a setting was refused (the dialog stays open).
     bool Deliver(const GeneratorOutput& out);
-    GeneratorHooks PumpingHooks();
+    // Runs a generator with the dialog's controls off, its progress shown
+    // once the run takes a moment, and delivers its output.
+    void Generate(const std::function<GeneratorOutput(const GeneratorHooks&)>& generator,
+                  const char* text = "Create Time Series...");
 
     THexdraVer6Window* sheet_;
+    TOutput* report_;
     platform::ListBox* modelList_;
     std::array<platform::Edit*, kParameterFields + 1> fields_{};
     std::array<platform::Static*, kParameterFields + 1> labels_{};

@@ -1,6 +1,9 @@
 #include "generators/continuous_flows.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "generators/generator_run.h"
 
 namespace {
 
@@ -84,15 +87,22 @@ bool ReadFlowSettings(const ModelFields& fields, FlowSettings& set, GeneratorOut
 
 // The stored series of one flow run and its step counter.
 struct FlowRecorder {
+    explicit FlowRecorder(GeneratorRun& run) : run(run) {}
+
+    GeneratorRun& run;
     Series r, x, y, z;
     std::int64_t counter = 0;
+    std::int64_t steps = 0;  // over the whole run, for the progress
     bool stopped = false;  // a value was not finite
 
-    // Runs steps j = 0 .. n + s - 1 of one r value; false when it stopped.
+    // Runs steps j = 0 .. n + s - 1 of one r value; false when it stopped
+    // (at a value that was not finite, or at Stop).
     template <class Step>
     bool Run(const FlowSettings& set, State& q, Step step, bool withR, double rValue)
     {
         for (std::int64_t j = 0; j < set.n + set.s; ++j) {
+            if (!run.Continues(steps++))
+                return false;
             q = step(q);
             if (++counter == set.k) {
                 if (j >= set.s) {
@@ -122,6 +132,7 @@ GeneratorOutput FlowOutput(FlowRecorder& rec, const char* prefix, bool withR)
         out.status = GeneratorStatus::NotFinite;
         return out;
     }
+    rec.run.Note(out);
     const std::string p(prefix);
     if (rec.x.empty())
         return out;
@@ -139,14 +150,15 @@ Lorenz ReadLorenz(const ModelFields& fields)
 }
 
 template <class Method>
-GeneratorOutput OneLorenzRun(const ModelFields& fields, Method method)
+GeneratorOutput OneLorenzRun(const ModelFields& fields, const GeneratorHooks& hooks, Method method)
 {
     GeneratorOutput out;
     FlowSettings set;
     if (!ReadFlowSettings(fields, set, out))
         return out;
     const Lorenz f = ReadLorenz(fields);
-    FlowRecorder rec;
+    GeneratorRun run(hooks, set.n + set.s);
+    FlowRecorder rec(run);
     State q{0.2, 0.2, 0.2};
     rec.Run(set, q, [&](const State& p) { return method(f, p, set.dt); }, false, 0);
     return FlowOutput(rec, "lorenz", false);
@@ -154,17 +166,17 @@ GeneratorOutput OneLorenzRun(const ModelFields& fields, Method method)
 
 }  // namespace
 
-GeneratorOutput LorenzEuler(const ModelFields& fields)
+GeneratorOutput LorenzEuler(const ModelFields& fields, const GeneratorHooks& hooks)
 {
-    return OneLorenzRun(fields, [](const Lorenz& f, const State& q, double dt) { return EulerStep(f, q, dt); });
+    return OneLorenzRun(fields, hooks, [](const Lorenz& f, const State& q, double dt) { return EulerStep(f, q, dt); });
 }
 
-GeneratorOutput LorenzMidpoint(const ModelFields& fields)
+GeneratorOutput LorenzMidpoint(const ModelFields& fields, const GeneratorHooks& hooks)
 {
-    return OneLorenzRun(fields, [](const Lorenz& f, const State& q, double dt) { return MidpointStep(f, q, dt); });
+    return OneLorenzRun(fields, hooks, [](const Lorenz& f, const State& q, double dt) { return MidpointStep(f, q, dt); });
 }
 
-GeneratorOutput LorenzRungeKutta(const ModelFields& fields)
+GeneratorOutput LorenzRungeKutta(const ModelFields& fields, const GeneratorHooks& hooks)
 {
     GeneratorOutput out;
     FlowSettings set;
@@ -180,7 +192,10 @@ GeneratorOutput LorenzRungeKutta(const ModelFields& fields)
         if (!(rStep > 0) || rMax - rStep == rMax || rMin - rStep == rMin || (rMax - rMin) / rStep > kMaxSweepValues)
             return Refused("r(step)");
     }
-    FlowRecorder rec;
+    // The r values of a sweep, for the progress of the whole run.
+    const double rCount = sweep && rMin < rMax ? std::floor((rMax - rMin) / rStep) + 1 : 1;
+    GeneratorRun run(hooks, static_cast<std::int64_t>(rCount) * std::max<std::int64_t>(set.n + set.s, 0));
+    FlowRecorder rec(run);
     State q{0.2, 0.2, 0.2};
     auto step = [&](const State& p) { return RungeKuttaStep(f, p, set.dt); };
     if (sweep) {
@@ -199,7 +214,7 @@ GeneratorOutput LorenzRungeKutta(const ModelFields& fields)
     return out;
 }
 
-GeneratorOutput Roessler(const ModelFields& fields)
+GeneratorOutput Roessler(const ModelFields& fields, const GeneratorHooks& hooks)
 {
     GeneratorOutput out;
     FlowSettings set;
@@ -207,7 +222,8 @@ GeneratorOutput Roessler(const ModelFields& fields)
         return out;
     const RoesslerField f{FieldNumber(fields.parameter[1]), FieldNumber(fields.parameter[2]),
                           FieldNumber(fields.parameter[3])};
-    FlowRecorder rec;
+    GeneratorRun run(hooks, set.n + set.s);
+    FlowRecorder rec(run);
     State q{3.3, 0, 0};
     rec.Run(set, q, [&](const State& p) { return MidpointStep(f, p, set.dt); }, false, 0);
     return FlowOutput(rec, "roessler", false);
@@ -235,7 +251,7 @@ bool ReadSineSettings(const ModelFields& fields, SineSettings& set, GeneratorOut
 
 }  // namespace
 
-GeneratorOutput SineWave(const ModelFields& fields)
+GeneratorOutput SineWave(const ModelFields& fields, const GeneratorHooks& hooks)
 {
     GeneratorOutput out;
     const double frequency = FieldNumber(fields.parameter[1]), amplitude = FieldNumber(fields.parameter[2]);
@@ -248,7 +264,8 @@ GeneratorOutput SineWave(const ModelFields& fields)
     const double w = (1 / frequency) * kSineTwoPi;
     Series u;
     std::int64_t i = 0;
-    for (double t = 0; t < total; t += set.dt) {
+    GeneratorRun run(hooks, set.n);
+    for (double t = 0; t < total && run.Continues(i); t += set.dt) {
         ++i;
         const double value = std::sin(w * t) * amplitude;
         if (i > set.s) {
@@ -259,10 +276,11 @@ GeneratorOutput SineWave(const ModelFields& fields)
     }
     if (!u.empty())
         out.columns.push_back({"sinus", std::move(u)});
+    run.Note(out);
     return out;
 }
 
-GeneratorOutput AdditiveSineWaves(const ModelFields& fields)
+GeneratorOutput AdditiveSineWaves(const ModelFields& fields, const GeneratorHooks& hooks)
 {
     GeneratorOutput out;
     const double f1 = FieldNumber(fields.parameter[1]), a1 = FieldNumber(fields.parameter[2]);
@@ -279,7 +297,8 @@ GeneratorOutput AdditiveSineWaves(const ModelFields& fields)
     const double shift = set.s * set.dt;
     Series u1, u2, sum;
     std::int64_t i = 0;
-    for (double t = 0; t < total; t += set.dt) {
+    GeneratorRun run(hooks, set.n);
+    for (double t = 0; t < total && run.Continues(i); t += set.dt) {
         const double v1 = std::sin(w1 * t) * a1;
         ++i;
         if (i > set.s) {
@@ -296,5 +315,6 @@ GeneratorOutput AdditiveSineWaves(const ModelFields& fields)
         out.columns.push_back({"sinus_2", std::move(u2)});
         out.columns.push_back({"sin_sum", std::move(sum)});
     }
+    run.Note(out);
     return out;
 }

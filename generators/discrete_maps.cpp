@@ -2,17 +2,13 @@
 
 #include <cmath>
 
+#include "generators/generator_run.h"
+
 namespace {
 
 bool ReadNumberAndStart(const ModelFields& fields, std::int64_t& n, std::int64_t& s, GeneratorOutput& out)
 {
     return ReadCount(fields.number, kNumberLabel, n, out) && ReadCount(fields.startSavingAt, kStartSavingAtLabel, s, out);
-}
-
-void PumpAt(std::int64_t step, const GeneratorHooks& hooks)
-{
-    if (step % kPumpInterval == 0 && hooks.pump)
-        hooks.pump();
 }
 
 // The cat map and the SNA test the NaN case of both values first.
@@ -54,8 +50,8 @@ GeneratorOutput HenonMap(const ModelFields& fields, const GeneratorHooks& hooks)
     ReserveFor(xs, n + 1);
     ReserveFor(ys, n + 1);
     double x = x0, y = y0;
-    for (std::int64_t i = 0; i <= n + s; ++i) {
-        PumpAt(i, hooks);
+    GeneratorRun run(hooks, n + s + 1);
+    for (std::int64_t i = 0; i <= n + s && run.Continues(i); ++i) {
         const double xn = y + 1 - a * x * x;
         const double yn = b * x;
         if (i > s) {
@@ -69,10 +65,11 @@ GeneratorOutput HenonMap(const ModelFields& fields, const GeneratorHooks& hooks)
     }
     out = Columns({{"henon-x", &xs}, {"henon-y", &ys}});
     out.namesThroughAddColumn = true;
+    run.Note(out);
     return out;
 }
 
-GeneratorOutput ArnoldCatMap(const ModelFields& fields)
+GeneratorOutput ArnoldCatMap(const ModelFields& fields, const GeneratorHooks& hooks)
 {
     const double sigma = FieldNumber(fields.parameter[1]);
     GeneratorOutput out;
@@ -83,7 +80,8 @@ GeneratorOutput ArnoldCatMap(const ModelFields& fields)
     ReserveFor(xs, n);
     ReserveFor(ys, n);
     double x = 0.1, y = 0.2;
-    for (std::int64_t i = 0; i < n + s; ++i) {
+    GeneratorRun run(hooks, n + s);
+    for (std::int64_t i = 0; i < n + s && run.Continues(i); ++i) {
         const double u = x + y + sigma * std::cos(kTwoPi * y);
         const double xn = std::fabs(std::fmod(u, 1));
         const double yn = std::fabs(std::fmod(2 * y + u, 1));
@@ -98,10 +96,12 @@ GeneratorOutput ArnoldCatMap(const ModelFields& fields)
         x = xn;
         y = yn;
     }
-    return Columns({{"arnold_x", &xs}, {"arnold_y", &ys}});
+    out = Columns({{"arnold_x", &xs}, {"arnold_y", &ys}});
+    run.Note(out);
+    return out;
 }
 
-GeneratorOutput CircleMap(const ModelFields& fields)
+GeneratorOutput CircleMap(const ModelFields& fields, const GeneratorHooks& hooks)
 {
     const double omega = FieldNumber(fields.parameter[1]), k = FieldNumber(fields.parameter[2]);
     GeneratorOutput out;
@@ -112,7 +112,8 @@ GeneratorOutput CircleMap(const ModelFields& fields)
     Series xs;
     ReserveFor(xs, n);
     double theta = 0.5;
-    for (std::int64_t i = 0; i < n + s; ++i) {
+    GeneratorRun run(hooks, n + s);
+    for (std::int64_t i = 0; i < n + s && run.Continues(i); ++i) {
         theta = std::fmod(std::fabs(theta + omega - kk * std::sin(kTwoPi * theta)), 1);
         if (i > s) {
             StoreValue(xs, theta);
@@ -120,10 +121,12 @@ GeneratorOutput CircleMap(const ModelFields& fields)
                 break;
         }
     }
-    return Columns({{"circle_x", &xs}});
+    out = Columns({{"circle_x", &xs}});
+    run.Note(out);
+    return out;
 }
 
-GeneratorOutput StrangeNonchaoticAttractor(const ModelFields& fields)
+GeneratorOutput StrangeNonchaoticAttractor(const ModelFields& fields, const GeneratorHooks& hooks)
 {
     const double w = FieldNumber(fields.parameter[1]), lambda = FieldNumber(fields.parameter[2]);
     GeneratorOutput out;
@@ -134,7 +137,8 @@ GeneratorOutput StrangeNonchaoticAttractor(const ModelFields& fields)
     ReserveFor(xs, n);
     ReserveFor(thetas, n);
     double x = 0.5, theta = 0.5;
-    for (std::int64_t i = 0; i < n + s; ++i) {
+    GeneratorRun run(hooks, n + s);
+    for (std::int64_t i = 0; i < n + s && run.Continues(i); ++i) {
         const double xn = std::cos(kTwoPi * theta) * std::tanh(x) * 2 * lambda;
         const double tn = std::fabs(std::fmod(theta + w, 1));
         if (i > s) {
@@ -148,7 +152,9 @@ GeneratorOutput StrangeNonchaoticAttractor(const ModelFields& fields)
         x = xn;
         theta = tn;
     }
-    return Columns({{"sna_x", &xs}, {"sna_y", &thetas}});
+    out = Columns({{"sna_x", &xs}, {"sna_y", &thetas}});
+    run.Note(out);
+    return out;
 }
 
 GeneratorOutput VerhulstOrbit(const ModelFields& fields, const GeneratorHooks& hooks)
@@ -161,8 +167,8 @@ GeneratorOutput VerhulstOrbit(const ModelFields& fields, const GeneratorHooks& h
         return out;
     Series xs;
     ReserveFor(xs, n + 1);
-    for (std::int64_t i = 0; i <= n + s; ++i) {
-        PumpAt(i, hooks);
+    GeneratorRun run(hooks, n + s + 1);
+    for (std::int64_t i = 0; i <= n + s && run.Continues(i); ++i) {
         x = r * x - r * x * x;
         if (i > s) {
             StoreValue(xs, x);
@@ -170,5 +176,7 @@ GeneratorOutput VerhulstOrbit(const ModelFields& fields, const GeneratorHooks& h
                 break;
         }
     }
-    return Columns({{"verhulst_x", &xs}});
+    out = Columns({{"verhulst_x", &xs}});
+    run.Note(out);
+    return out;
 }

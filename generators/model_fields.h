@@ -51,6 +51,12 @@ struct GeneratorOutput {
     // write the names into the column records and send the sheet its
     // first-column command.
     bool namesThroughAddColumn = false;
+    // Stop ended the run after done of total items: the columns hold the
+    // values computed until then.
+    bool stopped = false;
+    std::int64_t done = 0;
+    std::int64_t total = 0;
+    std::string items = "steps";
 };
 
 GeneratorOutput Refused(const std::string& label);
@@ -64,11 +70,15 @@ inline constexpr const char* kResolutionLabel = "resolution";
 // Reads the count of a field into count; on refusal sets out and returns false.
 bool ReadCount(const std::string& text, const char* label, std::int64_t& count, GeneratorOutput& out);
 
-// What a long generator needs of its caller: a pump for waiting messages
-// (called every few thousand steps) and a progress position 0..100.
+// What a long generator needs of its caller: the number of steps the run
+// will take, told at its start; then, every few thousand steps, a pump for
+// waiting messages, a progress position 0..100, and whether Stop ended the
+// run (true: the generator returns what it has computed).
 struct GeneratorHooks {
+    std::function<void(std::int64_t steps)> start;
     std::function<void()> pump;
     std::function<void(int percent)> progress;
+    std::function<bool()> stopped;
 };
 
 // Work series stop at one value more than a sheet column may hold: the

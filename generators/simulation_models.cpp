@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "generators/generator_run.h"
 #include "numeric/TDataVerwaltenNew.h"
 #include "numeric/missing_value.h"
 #include "numeric/random_source.h"
@@ -32,17 +33,18 @@ bool Finite(double v) { return !std::isnan(v) && std::isfinite(v); }
 // Schizophrenia values outside the model's range show as missing.
 double ShownValue(double v) { return (v > -10 && v < 99999) ? v : kMissingValue; }
 
-GeneratorOutput Named(std::vector<const char*> names, std::vector<Series>& series)
+GeneratorOutput Named(std::vector<const char*> names, std::vector<Series>& series, const GeneratorRun& run)
 {
     GeneratorOutput out;
     for (std::size_t k = 0; k < names.size(); ++k)
         out.columns.push_back({names[k], std::move(series[k])});
+    run.Note(out);
     return out;
 }
 
 }  // namespace
 
-GeneratorOutput SchizophreniaModel(const ModelFields& fields)
+GeneratorOutput SchizophreniaModel(const ModelFields& fields, const GeneratorHooks& hooks)
 {
     SeedOnFirstRun(gSchizophreniaSeedPending);
     const double d = Field(fields, 1), p = Field(fields, 2), si = Field(fields, 3);
@@ -67,7 +69,8 @@ GeneratorOutput SchizophreniaModel(const ModelFields& fields)
             StoreValue(rows[k], shown ? ShownValue(v[k]) : v[k]);
     };
     append(false);
-    for (std::int64_t i = 1; i <= n + s; ++i) {
+    GeneratorRun run(hooks, n + s);
+    for (std::int64_t i = 1; i <= n + s && run.Continues(i - 1); ++i) {
         const double fS = Coin(F);
         const double fE = Coin(F);
         const double dC = (S * p * C + C * d - C * bC * C) * dt;
@@ -85,10 +88,10 @@ GeneratorOutput SchizophreniaModel(const ModelFields& fields)
         if (WorkSeriesFull(rows[0]))
             break;
     }
-    return Named({"Cog.Disord", "Stress", "Withdrawal", "Expressd E", "Delusion"}, rows);
+    return Named({"Cog.Disord", "Stress", "Withdrawal", "Expressd E", "Delusion"}, rows, run);
 }
 
-GeneratorOutput GameAddictionModel(const ModelFields& fields)
+GeneratorOutput GameAddictionModel(const ModelFields& fields, const GeneratorHooks& hooks)
 {
     SeedOnFirstRun(gGameAddictionSeedPending);
     double k[9];
@@ -117,7 +120,8 @@ GeneratorOutput GameAddictionModel(const ModelFields& fields)
     append();
     double maxSC = 40, maxNE = 70;
     const double x = k[6] * k[2], h = k[7] * 0.5, q = k[7] * 4;
-    for (std::int64_t i = 0; i < n; ++i) {
+    GeneratorRun run(hooks, n);
+    for (std::int64_t i = 0; i < n && run.Continues(i); ++i) {
         double dP = (CE * k[8] * P - (SC * k[1] + NE * k[3])) * dt;
         // A negative stop step never stops the playing.
         if (stopSwitch != 0 && stopStep >= 0 && i >= stopStep) {
@@ -159,10 +163,10 @@ GeneratorOutput GameAddictionModel(const ModelFields& fields)
         if (WorkSeriesFull(rows[0]))
             break;
     }
-    return Named({"Playing", "Trustwor", "SocialC", "Assert", "Planing", "CEmotions", "Needs"}, rows);
+    return Named({"Playing", "Trustwor", "SocialC", "Assert", "Planing", "CEmotions", "Needs"}, rows, run);
 }
 
-GeneratorOutput TherapyModel(const ModelFields& fields)
+GeneratorOutput TherapyModel(const ModelFields& fields, const GeneratorHooks& hooks)
 {
     double In = Field(fields, 1), Mo = Field(fields, 2), Su = Field(fields, 3), Em = Field(fields, 4);
     double Pr = Field(fields, 5);
@@ -186,7 +190,8 @@ GeneratorOutput TherapyModel(const ModelFields& fields)
     const double rm = r + m;
     const double rm2 = rm * rm, rm4 = rm2 * rm2;
     const double H2 = H * H, H4 = H2 * H2;
-    for (std::int64_t i = 0; i < n; ++i) {
+    GeneratorRun run(hooks, n);
+    for (std::int64_t i = 0; i < n && run.Continues(i); ++i) {
         std::int64_t j = i - tau;
         if (j < 0)
             j = 0;
@@ -237,5 +242,5 @@ GeneratorOutput TherapyModel(const ModelFields& fields)
         if (WorkSeriesFull(rows[0]))
             break;
     }
-    return Named({"I", "M", "S", "E", "P"}, rows);
+    return Named({"I", "M", "S", "E", "P"}, rows, run);
 }

@@ -1,10 +1,13 @@
 #include "generators/verhulst_sweep.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "generators/discrete_maps.h"
+#include "generators/generator_run.h"
 #include "numeric/TDataVerwaltenNew.h"
 #include "numeric/missing_value.h"
+#include "numeric/pumped_step.h"
 
 namespace {
 
@@ -91,34 +94,46 @@ void MeasuresOfOneR(const SweepSettings& set, Series& perR, SweepSeries& out)
     }
 }
 
-SweepSeries RunSweep(const SweepSettings& set, const GeneratorHooks& hooks)
+// The r values from r(min) on by r(step) while r stays below r(max) (at
+// least one).
+std::int64_t SweepValues(const SweepSettings& set)
 {
-    SweepSeries out;
+    std::int64_t count = 0;
+    double r = set.rMin;
+    do {
+        ++count;
+        r += set.rStep;
+    } while (r < set.rMax);
+    return count;
+}
+
+SweepSeries RunSweep(const SweepSettings& set, const GeneratorHooks& hooks, GeneratorOutput& out)
+{
+    SweepSeries series;
     Series perR;
     double x = 0.6, g = 0, rings = 1;
     int p = 0;
     double r = set.rMin;
     if (!(set.rMax > set.rMin))
-        return out;
-    std::int64_t step = 0;
+        return series;
+    const std::int64_t rValues = SweepValues(set);
+    const std::int64_t stepsPerR = std::max<std::int64_t>(set.n + set.s + 1, 0);
+    GeneratorRun run(hooks, rValues * stepsPerR);
+    std::int64_t step = 0, done = 0;
     Series steps(kRing), logs(kRing);
     for (int k = 0; k < kRing; ++k)
         steps[k] = k;
     do {
-        if (hooks.pump)
-            hooks.pump();
+        if (!run.ContinuesAt(step))
+            break;
         perR.clear();
-        if (hooks.progress)
-            hooks.progress(static_cast<int>((r - set.rMin) / (set.rMax - set.rMin) * 100));
         double dist[kRing] = {};
-        for (std::int64_t j = 0; j <= set.n + set.s; ++j) {
-            if (++step % kPumpInterval == 0 && hooks.pump)
-                hooks.pump();
+        for (std::int64_t j = 0; j <= set.n + set.s && run.Continues(++step); ++j) {
             x = r * x - r * x * x;
             if (j <= set.s)
                 continue;
-            StoreValue(out.orbit, x);
-            StoreValue(out.rValues, r);
+            StoreValue(series.orbit, x);
+            StoreValue(series.rValues, r);
             StoreValue(perR, x);
             if (p == 0) {
                 dist[0] += kShadowDistance;
@@ -132,13 +147,23 @@ SweepSeries RunSweep(const SweepSettings& set, const GeneratorHooks& hooks)
                 rings += 1;
             }
         }
+        if (run.Stopped())
+            break;
         r += set.rStep;
         for (int k = 0; k < kRing; ++k)
             logs[k] = std::log(dist[k] / rings + 1e-49) / std::log(2.0);
-        out.lle.push_back(DescriptiveStatisticsKernels::Regress(steps, logs, -1, -1, 0, 0.0, 0, 0).slope);
-        MeasuresOfOneR(set, perR, out);
+        series.lle.push_back(DescriptiveStatisticsKernels::Regress(steps, logs, -1, -1, 0, 0.0, 0, 0).slope);
+        // The moving-window measures of a long orbit take a while.
+        RunPumpedStep(perR.size(), [&] { MeasuresOfOneR(set, perR, series); });
+        ++done;
     } while (r < set.rMax);
-    return out;
+    if (run.Stopped()) {
+        out.stopped = true;
+        out.done = done;
+        out.total = rValues;
+        out.items = "r values";
+    }
+    return series;
 }
 
 void Add(GeneratorOutput& out, const char* name, Series& values)
@@ -204,7 +229,7 @@ GeneratorOutput VerhulstPass(const ModelFields& fields, const GeneratorHooks& ho
         return VerhulstOrbit(fields, hooks);
     SweepSettings set;
     ReadSweep(fields, set, out);
-    SweepSeries s = RunSweep(set, hooks);
+    SweepSeries s = RunSweep(set, hooks, out);
     Series clipped = s.lle;
     SeriesElementKernels::ReplaceIf(clipped, 1, 0.0, 0.0);
     if (pass == 0) {

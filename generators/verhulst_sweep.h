@@ -33,6 +33,7 @@ ModelFields VerhulstBatchFields(const ModelFields& fields, int pass);
 GeneratorOutput CheckVerhulstSettings(const ModelFields& fields);
 
 // One pass: the orbit or the sweep. pass 0 is a run outside the batch,
-// 1..19 the batch's passes, which add fewer columns. hooks.pump is called
-// every few thousand steps, hooks.progress once per r.
+// 1..19 the batch's passes, which add fewer columns. The hooks are asked
+// every few thousand steps and at every r; a sweep that Stop ended keeps
+// the r values completed (the orbit also the part of the last one).
 GeneratorOutput VerhulstPass(const ModelFields& fields, const GeneratorHooks& hooks, int pass);

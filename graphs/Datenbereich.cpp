@@ -9,8 +9,8 @@
 #include "numeric/checked_integer.h"
 #include "numeric/distributions.h"
 #include "numeric/missing_value.h"
+#include "numeric/setting_refusal.h"
 #include "numeric/text_functions.h"
-#include "numeric/warning_message.h"
 #include "platform/button.h"
 #include "platform/edit.h"
 #include "platform/messages.h"
@@ -96,10 +96,10 @@ void Datenbereich::SetupWindow()
 
 void Datenbereich::RefuseSetting(const char* label)
 {
-    ShowWarningMessage(std::string("Invalid setting: ") + label + ". Sorry.");
+    SayInvalidSetting(this, label);
 }
 
-bool Datenbereich::ReadNumber(const EditField& field, double& value) const
+bool Datenbereich::ReadNumber(const EditField& field, double& value)
 {
     const std::string text = field.edit->GetText().substr(0, 20);
     value = std::atof(text.c_str());

@@ -42,8 +42,9 @@ private:
         platform::Edit* edit;
     };
     // Reads a number edit; false (with the message) when it is not finite.
-    bool ReadNumber(const EditField& field, double& value) const;
-    static void RefuseSetting(const char* label);
+    bool ReadNumber(const EditField& field, double& value);
+    // "Invalid setting: <label>. Sorry." in a box owned by the dialog.
+    void RefuseSetting(const char* label);
 
     GraphSettings& settings_;
     THexdraVer6Window* sheet_;

@@ -5,6 +5,8 @@ SeriesFrame::SeriesFrame(platform::Window* parent, const std::string& title, pla
 {
     AssignMenu(kGraphMenuId);
     Responses().Command(kCloseGraphFrameCommand, [this] { CloseWindow(0); });
+    // The menu that sends it belongs to this frame: it closes once the menu is done.
+    Responses().Command(kGraphMenuCloseCommand, [this] { CloseLater(); });
 }
 
 SeriesFrame::~SeriesFrame()

@@ -12,6 +12,8 @@
 // nothing left to draw.
 inline constexpr int kCloseGraphFrameCommand = 32501;
 inline constexpr int kGraphMenuId = 11104;
+// File > Close of the graph menu.
+inline constexpr int kGraphMenuCloseCommand = 108;
 
 class SeriesFrame : public platform::Frame {
 public:

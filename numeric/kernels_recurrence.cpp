@@ -44,13 +44,47 @@ inline double Distance(const double* a, const double* b, int m)
 }
 
 // The poll of the quantification that runs now (the interface thread runs
-// one at a time): each pass over the pairs shows its share of rows done, and
-// once the poll asks to stop no further chunk of rows starts.
+// one at a time), and once the poll asks to stop no further chunk of rows
+// starts. The passes over the pairs share one bar: each pass moves it over
+// its own span, within the span of its phase, so it never goes back. The
+// radius search does not know how many passes it takes, so each of them
+// takes half of what is left of its phase.
 struct PassPoll {
     const ProgressPoll* poll = nullptr;
     std::atomic<bool> stop{false};
     std::atomic<std::size_t> rowsDone{0};
     std::size_t rows = 1;
+    double reached = 0.0;   // where the passes done so far brought the bar
+    double phaseEnd = 100.0;
+    bool halving = false;
+    double from = 0.0, span = 100.0;  // the pass that runs now
+
+    void Restart()
+    {
+        stop = false;
+        reached = 0.0;
+        phaseEnd = 100.0;
+        halving = false;
+    }
+    // The next passes move the bar from start up to end.
+    void Phase(double start, double end, bool halve)
+    {
+        reached = std::max(reached, start);
+        phaseEnd = end;
+        halving = halve;
+    }
+    void BeginPass(std::size_t count)
+    {
+        rowsDone = 0;
+        rows = std::max<std::size_t>(count, 1);
+        from = reached;
+        span = (phaseEnd - reached) * (halving ? 0.5 : 1.0);
+    }
+    void EndPass() { reached = from + span; }
+    int Percent() const
+    {
+        return static_cast<int>(from + span * static_cast<double>(rowsDone.load()) / static_cast<double>(rows));
+    }
 };
 
 PassPoll& CurrentPoll()
@@ -64,12 +98,15 @@ template <class Accumulator, class Body>
 std::vector<Accumulator> RunPairPass(std::size_t count, const Accumulator& start, Body body, bool parallel)
 {
     PassPoll& p = CurrentPoll();
-    p.rowsDone = 0;
-    p.rows = std::max<std::size_t>(count, 1);
+    p.BeginPass(count);
     const std::function<void()> follow = [&p] {
-        if (p.poll && !p.stop.load() && (*p.poll)(static_cast<int>(100 * p.rowsDone.load() / p.rows)))
+        if (p.poll && !p.stop.load() && (*p.poll)(p.Percent()))
             p.stop = true;
     };
+    struct PassEnd {
+        PassPoll& p;
+        ~PassEnd() { p.EndPass(); }
+    } end{p};
     return RunInChunks(
         count, kRowsPerChunk, start,
         [&](Accumulator& acc, std::size_t begin, std::size_t end) {
@@ -438,7 +475,7 @@ bool RecurrenceKernels::RecurrenceQuantification(Series& series, double& rr, dou
         explicit PollScope(const ProgressPoll& poll)
         {
             CurrentPoll().poll = poll ? &poll : nullptr;
-            CurrentPoll().stop = false;
+            CurrentPoll().Restart();
         }
         ~PollScope() { CurrentPoll().poll = nullptr; }
         bool Stopped() const { return CurrentPoll().stop.load(); }
@@ -458,6 +495,9 @@ void RecurrenceKernels::Quantify(Series& series, double& rr, double& det, double
     const std::size_t n = series.size();
     const int s = spacing < 1 ? 1 : spacing;
 
+    // The radius search takes the bar up to 40 %, the rows to 75 %.
+    const bool searchesRadius = mode == 1 || mode == 3;
+    CurrentPoll().Phase(0.0, 40.0, true);
     double base = -1.0, factor = 1.0;
     if (mode == 1) {
         double share = 0.0;
@@ -501,6 +541,10 @@ void RecurrenceKernels::Quantify(Series& series, double& rr, double& det, double
     // Rows: recurrent points per row and the vertical lines. A run goes on
     // across the main diagonal, which is itself neither counted nor a break.
     std::vector<std::uint64_t> perRow(count, 0);
+    if (searchesRadius)
+        CurrentPoll().Phase(40.0, 75.0, false);
+    else
+        CurrentPoll().Phase(0.0, 65.0, false);
     auto rowParts = RunPairPass(count, RowPass{}, [&](RowPass& acc, std::size_t begin, std::size_t end) {
         for (std::size_t v = begin; v < end; ++v) {
             const double* a = data + v * m;
@@ -538,6 +582,7 @@ void RecurrenceKernels::Quantify(Series& series, double& rr, double& det, double
     radius = r;
 
     // Diagonals of the upper triangle, offsets 1 .. count - 1 in vector steps.
+    CurrentPoll().Phase(0.0, 100.0, false);
     auto diagonalParts =
         RunPairPass(count > 0 ? count - 1 : 0, DiagonalPass{},
                     [&](DiagonalPass& acc, std::size_t begin, std::size_t end) {

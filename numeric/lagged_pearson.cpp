@@ -8,6 +8,7 @@
 
 #include "numeric/fourier_transform.h"
 #include "numeric/missing_value.h"
+#include "numeric/pumped_step.h"
 #include "numeric/stat_record.h"
 
 namespace {
@@ -195,78 +196,81 @@ public:
         while (length < m + T)
             length *= 2;
         M_ = length;
-        for (auto* v : {&maskRe_, &maskIm_, &devRe_, &devIm_, &sqRe_, &sqIm_})
-            v->assign(M_, 0.0);
-        const double* da = a.deviation.data();
-        const double* db = b.deviation.data() + k0;
-        const double* va = a.valid.data();
-        const double* vb = b.valid.data() + k0;
-        // Each range about its own mean: later blocks see parts of the series
-        // whose level can lie far from the whole series' mean, and the
-        // transforms' round-off grows with the ranges' sums of squares.
-        double countA = 0, countB = 0, sumA = 0, sumB = 0;
-        for (std::size_t j = 0; j < m; ++j) {
-            countA += va[j];
-            countB += vb[j];
-            sumA += da[j];
-            sumB += db[j];
-        }
-        const double meanA = countA > 0 ? sumA / countA : 0.0, meanB = countB > 0 ? sumB / countB : 0.0;
-        for (std::size_t j = 0; j < m; ++j) {
-            const double u = va[j] * (da[j] - meanA), v = vb[j] * (db[j] - meanB);
-            maskRe_[j] = va[j];
-            maskIm_[j] = vb[j];
-            devRe_[j] = u;
-            devIm_[j] = v;
-            sqRe_[j] = u * u;
-            sqIm_[j] = v * v;
-        }
-        // Filling arrays of millions of values takes as long as a transform.
-        if (step())
+        // Each stage passes over arrays of millions of values: it runs while
+        // the messages are served, and step() follows it.
+        auto stage = [this, &step](const std::function<void()>& work) {
+            RunPumpedStep(M_, work);
+            return !step();
+        };
+        double na = 0, nb = 0, ua = 0, ub = 0, qa = 0, qb = 0;
+        const bool filled = stage([&] {
+            for (auto* v : {&maskRe_, &maskIm_, &devRe_, &devIm_, &sqRe_, &sqIm_})
+                v->assign(M_, 0.0);
+            const double* da = a.deviation.data();
+            const double* db = b.deviation.data() + k0;
+            const double* va = a.valid.data();
+            const double* vb = b.valid.data() + k0;
+            // Each range about its own mean: later blocks see parts of the series
+            // whose level can lie far from the whole series' mean, and the
+            // transforms' round-off grows with the ranges' sums of squares.
+            double countA = 0, countB = 0, sumA = 0, sumB = 0;
+            for (std::size_t j = 0; j < m; ++j) {
+                countA += va[j];
+                countB += vb[j];
+                sumA += da[j];
+                sumB += db[j];
+            }
+            const double meanA = countA > 0 ? sumA / countA : 0.0, meanB = countB > 0 ? sumB / countB : 0.0;
+            for (std::size_t j = 0; j < m; ++j) {
+                const double u = va[j] * (da[j] - meanA), v = vb[j] * (db[j] - meanB);
+                maskRe_[j] = va[j];
+                maskIm_[j] = vb[j];
+                devRe_[j] = u;
+                devIm_[j] = v;
+                sqRe_[j] = u * u;
+                sqIm_[j] = v * v;
+            }
+            na = Norm(maskRe_.data(), m);
+            nb = Norm(maskIm_.data(), m);
+            ua = Norm(devRe_.data(), m);
+            ub = Norm(devIm_.data(), m);
+            qa = Norm(sqRe_.data(), m);
+            qb = Norm(sqIm_.data(), m);
+        });
+        if (!filled)
             return false;
-        const double na = Norm(maskRe_.data(), m), nb = Norm(maskIm_.data(), m);
-        const double ua = Norm(devRe_.data(), m), ub = Norm(devIm_.data(), m);
-        const double qa = Norm(sqRe_.data(), m), qb = Norm(sqIm_.data(), m);
 
         // Forward: one complex transform per a-side and b-side pair of inputs.
         const double maskScale = Balance(na, nb), devScale = Balance(ua, ub), sqScale = Balance(qa, qb);
-        Forward(maskRe_, maskIm_, maskScale);
-        if (step())
-            return false;
-        Forward(devRe_, devIm_, devScale);
-        if (step())
-            return false;
-        Forward(sqRe_, sqIm_, sqScale);
-        if (step())
+        if (!stage([&] { Forward(maskRe_, maskIm_, maskScale); }) ||
+            !stage([&] { Forward(devRe_, devIm_, devScale); }) || !stage([&] { Forward(sqRe_, sqIm_, sqScale); }))
             return false;
 
         // Spectra of the products, two real correlations per complex array.
         const double e = kFftRoundOff * kEpsilon * std::log2(static_cast<double>(M_));
         const double nN = na * nb, nSA = ua * nb, nSB = na * ub, nSAA = qa * nb, nSBB = na * qb, nSAB = ua * ub;
         const double lambdaSq = Balance(nSAA, nSBB), lambdaDev = Balance(nSA, nSB), lambdaMix = Balance(nSAB, nN);
-        for (std::size_t f = 0; f <= M_ / 2; ++f) {
-            const std::size_t g = (M_ - f) % M_;
-            const auto [MA, MB] = Split(maskRe_, maskIm_, f, g, maskScale);
-            const auto [DA, DB] = Split(devRe_, devIm_, f, g, devScale);
-            const auto [QA, QB] = Split(sqRe_, sqIm_, f, g, sqScale);
-            Store(sqRe_, sqIm_, f, g, std::conj(QA) * MB, std::conj(MA) * QB, lambdaSq);
-            Store(devRe_, devIm_, f, g, std::conj(DA) * MB, std::conj(MA) * DB, lambdaDev);
-            Store(maskRe_, maskIm_, f, g, std::conj(DA) * DB, std::conj(MA) * MB, lambdaMix);
-        }
-        Inverse(sqRe_, sqIm_, lambdaSq, T, sums.saa, sums.sbb);
-        if (step())
-            return false;
-        Inverse(devRe_, devIm_, lambdaDev, T, sums.sa, sums.sb);
-        if (step())
-            return false;
-        Inverse(maskRe_, maskIm_, lambdaMix, T, sums.sab, sums.count);
-        sums.saaError = e * (nSAA + lambdaSq * nSBB);
-        sums.sbbError = sums.saaError / lambdaSq;
-        sums.saError = e * (nSA + lambdaDev * nSB);
-        sums.sbError = sums.saError / lambdaDev;
-        sums.sabError = e * (nSAB + lambdaMix * nN);
-        sums.countError = sums.sabError / lambdaMix;
-        return !step();
+        return stage([&] {
+                   for (std::size_t f = 0; f <= M_ / 2; ++f) {
+                       const std::size_t g = (M_ - f) % M_;
+                       const auto [MA, MB] = Split(maskRe_, maskIm_, f, g, maskScale);
+                       const auto [DA, DB] = Split(devRe_, devIm_, f, g, devScale);
+                       const auto [QA, QB] = Split(sqRe_, sqIm_, f, g, sqScale);
+                       Store(sqRe_, sqIm_, f, g, std::conj(QA) * MB, std::conj(MA) * QB, lambdaSq);
+                       Store(devRe_, devIm_, f, g, std::conj(DA) * MB, std::conj(MA) * DB, lambdaDev);
+                       Store(maskRe_, maskIm_, f, g, std::conj(DA) * DB, std::conj(MA) * MB, lambdaMix);
+                   }
+               }) &&
+               stage([&] { Inverse(sqRe_, sqIm_, lambdaSq, T, sums.saa, sums.sbb); }) &&
+               stage([&] { Inverse(devRe_, devIm_, lambdaDev, T, sums.sa, sums.sb); }) && stage([&] {
+                   Inverse(maskRe_, maskIm_, lambdaMix, T, sums.sab, sums.count);
+                   sums.saaError = e * (nSAA + lambdaSq * nSBB);
+                   sums.sbbError = sums.saaError / lambdaSq;
+                   sums.saError = e * (nSA + lambdaDev * nSB);
+                   sums.sbError = sums.saError / lambdaDev;
+                   sums.sabError = e * (nSAB + lambdaMix * nN);
+                   sums.countError = sums.sabError / lambdaMix;
+               });
     }
 
 private:

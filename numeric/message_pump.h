@@ -8,7 +8,8 @@ extern int gStopRequested;
 extern std::uint32_t gLastPumpTick;
 
 // Dispatches at most 100 waiting messages, at most once every 50 ms.
-// Returns 1 when it ran, 0 when it returned at once.
+// Returns 1 when it ran, 0 when it returned at once (also on any thread but
+// the interface thread).
 int PumpMessages();
 
 // True once a Stop button asked the running computation to end.

@@ -75,7 +75,7 @@ std::vector<Accumulator> RunInChunks(std::size_t count, std::size_t chunk, const
             if (whileWaiting)
                 whileWaiting();
             lock.lock();
-            finished.wait_for(lock, std::chrono::milliseconds(20), [&] { return running == 0; });
+            finished.wait_for(lock, std::chrono::milliseconds(10), [&] { return running == 0; });
         }
     }
     for (auto& t : threads)

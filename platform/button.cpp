@@ -1,6 +1,7 @@
 #include "platform/button.h"
 
 #include <QAbstractButton>
+#include <QPushButton>
 
 #include "platform/detail/window_impl.h"
 
@@ -26,6 +27,18 @@ bool Button::GetState() const
 {
     QAbstractButton* b = NativeButton(this);
     return b && b->isDown();
+}
+
+void Button::SetDefault()
+{
+    if (auto* b = qobject_cast<QPushButton*>(Impl()->widget.data()))
+        b->setDefault(true);
+}
+
+bool Button::IsDefault() const
+{
+    auto* b = qobject_cast<QPushButton*>(Impl()->widget.data());
+    return b && b->isDefault();
 }
 
 int CheckBox::GetCheck() const

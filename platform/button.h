@@ -17,6 +17,10 @@ public:
     // Shows the button pressed in (or released) without clicking it.
     void SetState(bool pressed);
     bool GetState() const;
+    // Makes the button the dialog's default one, the one Enter presses
+    // (the previous default gives the part up).
+    void SetDefault();
+    bool IsDefault() const;
 };
 
 class CheckBox : public Control {

@@ -13,4 +13,8 @@ std::uint32_t TickCountMs();
 // when no application object exists (pure computations in tests).
 int DispatchPendingMessages(int maxMessages);
 
+// Whether the calling thread is the one that serves the windows (true
+// without an application object). A worker thread must not pump.
+bool OnInterfaceThread();
+
 }  // namespace platform

@@ -112,9 +112,10 @@ void ScriptedAsker::ChooseCommand(int command)
     answers_.push_back(a);
 }
 
-Answer ScriptedAsker::Ask(Window*, const Question& question)
+Answer ScriptedAsker::Ask(Window* owner, const Question& question)
 {
     asked_.push_back(question);
+    owners_.push_back(owner);
     if (answers_.empty()) {
         ++unanswered_;
         Answer a;

@@ -36,6 +36,8 @@ public:
     void ChooseCommand(int command);
 
     const std::vector<Question>& Asked() const { return asked_; }
+    // The owner window of each question asked, in the same order (null: none).
+    const std::vector<Window*>& Owners() const { return owners_; }
     int Unanswered() const { return unanswered_; }
     Answer Ask(Window* owner, const Question& question) override;
 
@@ -43,6 +45,7 @@ private:
     QuestionAsker* previous_;
     std::deque<Answer> answers_;
     std::vector<Question> asked_;
+    std::vector<Window*> owners_;
     int unanswered_ = 0;
 };
 

@@ -62,7 +62,7 @@ void RegisterD2Dialog()
     c.push_back({ControlKind::Static, 50349, "", {100, 155, 266, 1}, kBorder});
     EditRow(c, 50100, 50218, "Theiler-Window", 100, 159, 40);
     c.push_back({ControlKind::Static, 50350, "", {100, 174, 266, 1}, kBorder});
-    c.push_back({ControlKind::PushButton, 50378, "D2", {100, 181, 45, 14}, kTabStop});
+    c.push_back({ControlKind::PushButton, 50378, "D2", {100, 181, 45, 14}, kTabStop | kDefault});
     c.push_back({ControlKind::Static, 50167, "Figures", {152, 184, 30, 9}, 0});
     c.push_back({ControlKind::PushButton, 50042, "Slope", {183, 181, 40, 14}, kTabStop});
     c.push_back({ControlKind::PushButton, 50035, "log(C(l)) vs. log(l)", {226, 181, 72, 14}, kTabStop});

@@ -58,7 +58,7 @@ void RegisterLyapunovDialog()
     EditRow(c, 50060, 50160, "Time per Iteration", 100, 160, 40, 170);
     c.push_back({ControlKind::PushButton, 50184, "Automatic Settings", {100, 176, 75, 14}, kTabStop});
     c.push_back({ControlKind::PushButton, 50310, "Calculate (Mutual)", {180, 176, 75, 14}, kTabStop});
-    c.push_back({ControlKind::PushButton, 50231, "Calculate LLE", {100, 194, 75, 14}, kTabStop});
+    c.push_back({ControlKind::PushButton, 50231, "Calculate LLE", {100, 194, 75, 14}, kTabStop | kDefault});
     c.push_back({ControlKind::Static, 50226, "", {100, 212, 215, 1}, kBorder});
 
     // Slope fit, right column.

@@ -15,6 +15,7 @@
 #include "numeric/kernels_transforms.h"
 #include "numeric/missing_value.h"
 #include "sheet/TItemButton.h"
+#include "sheet/marked_columns.h"
 #include "sheet/THexdraVer6Window.h"
 
 namespace {
@@ -68,15 +69,19 @@ void THexdraVer6Window::AfterCalculations()
 
 void THexdraVer6Window::ApplyTransform(int code)
 {
-    if (code < 1 || code > 12)
+    if (code < 1 || code > 12 || NothingMarked(store_, this))
         return;
     CommitEdit();
-    store_.SetModified();
     const ColumnRecord* records = store_.ColumnTable();
+    MarkedColumnsLeftOut leftOut;
     for (long c = 1; c <= kStoreColumns; ++c) {
         if (!records[c - 1].Marked)
             continue;
         GatherColumn(work_, c);
+        if (work_.empty()) {
+            leftOut.Empty(records[c - 1].Name);
+            continue;
+        }
         if (code == 7) {
             ColumnTransformKernels::ZTransform(work_, -1, -1, 0, 0.0, 0);
         } else if (code == 9) {
@@ -85,9 +90,11 @@ void THexdraVer6Window::ApplyTransform(int code)
             for (double& x : work_)
                 x = Element(code, x);
         }
+        store_.SetModified();
         StoreResult(work_, ResultName(code, records[c - 1].Name), c);
     }
     AfterCalculations();
+    leftOut.Say(this);
 }
 
 namespace {
@@ -108,14 +115,20 @@ std::vector<long> PressedColumns(const std::array<TItemButton*, THexdraVer6Windo
 
 void THexdraVer6Window::CmCounting()
 {
+    const std::vector<long> pressed = PressedColumns(columnButtons_, visibleColumns_, columnOffset_);
+    if (NothingMarked(static_cast<long>(pressed.size()), this))
+        return;
     CommitEdit();
-    store_.SetModified();
     const bool inPlace = !store_.ResultsToNewColumn();
     Series positions;
-    for (long c : PressedColumns(columnButtons_, visibleColumns_, columnOffset_)) {
+    MarkedColumnsLeftOut leftOut;
+    for (long c : pressed) {
         const long length = store_.GetColumnLength(c);
-        if (length == 0)
+        if (length == 0) {
+            leftOut.Empty(store_.GetColumnName(c));
             continue;
+        }
+        store_.SetModified();
         work_.clear();
         positions.clear();
         long segment = 1, position = 0;
@@ -144,13 +157,18 @@ void THexdraVer6Window::CmCounting()
             store_.AddColumn(work_, nullptr, 0);
     }
     AfterCalculations();
+    leftOut.Say(this);
 }
 
 void THexdraVer6Window::CmInterpolation()
 {
+    const std::vector<long> pressed = PressedColumns(columnButtons_, visibleColumns_, columnOffset_);
+    if (NothingMarked(static_cast<long>(pressed.size()), this))
+        return;
     CommitEdit();
-    store_.SetModified();
-    for (long c : PressedColumns(columnButtons_, visibleColumns_, columnOffset_)) {
+    std::string need;
+    std::vector<std::string> unfit;
+    for (long c : pressed) {
         // A column without a result stores nothing, never the last column's.
         interpolated_.clear();
         const long length = store_.GetColumnLength(c);
@@ -164,11 +182,19 @@ void THexdraVer6Window::CmInterpolation()
         }
         GatherColumn(work_, c);
         InterpolationKernels::SplineInterpolate(abscissas_, work_, interpolated_, 0.1, 0.0, 0.0, 0, 0.0);
-        if (interpolated_.empty())
+        if (interpolated_.empty()) {
+            need = SplineNeed(abscissas_, work_, false);
+            unfit.push_back(store_.GetColumnName(c));
             continue;
+        }
+        store_.SetModified();
         StoreResult(interpolated_, "ipol(" + std::string(store_.GetColumnName(c)) + ")", c);
     }
     AfterCalculations();
+    MarkedColumnsLeftOut leftOut(need);
+    for (const std::string& name : unfit)
+        leftOut.Unfit(name);
+    leftOut.Say(this);
 }
 
 void THexdraVer6Window::AddPredictionColumn(const double* p, long conditionColumn, double conditionValue)

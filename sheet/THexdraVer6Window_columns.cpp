@@ -3,11 +3,13 @@
 #include <vector>
 
 #include "platform/keyboard.h"
+#include "numeric/setting_refusal.h"
 #include "platform/messages.h"
 #include "sheet/ItemInfo.h"
 #include "sheet/TItemButton.h"
 #include "sheet/TTalmoStatic.h"
 #include "sheet/THexdraVer6Window.h"
+#include "sheet/marked_columns.h"
 
 namespace {
 
@@ -110,9 +112,15 @@ void THexdraVer6Window::FinishDeletes(int position)
 
 void THexdraVer6Window::CmDeleteColumns()
 {
+    TakeDeleteRequest(columnButtons_, visibleColumns_);
+    long pressed = 0;
+    for (long k = 1; k <= visibleColumns_; ++k)
+        pressed += columnButtons_[k - 1]->GetSelected() != 0;
+    // Nothing to delete changes nothing, not even the modified mark.
+    if (NothingMarked(pressed, this))
+        return;
     CommitEdit();
     store_.SetModified();
-    TakeDeleteRequest(columnButtons_, visibleColumns_);
     int position = 0;
     for (long k = visibleColumns_; k >= 1; --k) {
         TItemButton& button = *columnButtons_[k - 1];
@@ -146,12 +154,16 @@ void THexdraVer6Window::CmDeleteColumnsLeft()
 void THexdraVer6Window::CmDeleteColumnsRight()
 {
     CommitEdit();
-    store_.SetModified();
     const long columns = store_.GetNumColumns();
     const long position = TakeDeleteRequest(columnButtons_, visibleColumns_);
     const long column = columnOffset_ + position;
-    if (!position || column == 1 || column > columns + 1)
+    if (position && column == 1) {
+        SayInvalidSetting(this, "the first column (New Sheet clears the whole sheet)");
         return;
+    }
+    if (!position || column > columns + 1)
+        return;
+    store_.SetModified();
     for (long i = 0; i < columns - column + 2; ++i)
         DeleteOneColumn(columnOffset_ + position);
     FinishDeletes(int(position));

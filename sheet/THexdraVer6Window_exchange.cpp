@@ -6,11 +6,13 @@
 #include <string>
 
 #include "numeric/missing_value.h"
+#include "numeric/setting_refusal.h"
 #include "platform/messages.h"
 #include "platform/questions.h"
 #include "sheet/SheetSearch.h"
 #include "sheet/SuchenErsetzen.h"
 #include "sheet/THexdraVer6Window.h"
+#include "sheet/marked_columns.h"
 #include "sheet/sheet_host.h"
 
 void THexdraVer6Window::BindExchange()
@@ -46,11 +48,17 @@ void THexdraVer6Window::CmSave()
 void THexdraVer6Window::CmCopySheet()
 {
     CommitEdit();
+    // An empty sheet would leave an empty clipboard in place of what it held.
+    if (store_.GetNumColumns() == 0)
+        return SayRefusal(this, "No column to copy: the work sheet is empty. Sorry.");
     clipboard_.Copy(0);
 }
 
 void THexdraVer6Window::CmCopyMarkedColumns()
 {
+    // Nothing marked would leave an empty clipboard in place of what it held.
+    if (NothingMarked(store_, this))
+        return;
     CommitEdit();
     clipboard_.Copy(1);
 }

@@ -259,8 +259,10 @@ void WorkSheetFiles::CmAddSheet()
 void WorkSheetFiles::Reload()
 {
     const std::string path = store_.CurrentFile();
-    if (path.size() < 5)
+    if (path.size() < 5) {
+        Warn("No work sheet to reload: open one first. Sorry.");
         return;
+    }
     if (!store_.CurrentFileIsWorkSheet()) {
         // Read as a work sheet, an imported system file would replace the
         // data with nonsense and become the file that Save writes over.

@@ -82,7 +82,7 @@ bool Compute::CanClose()
 {
     const Formula formula(FormulaText());
     if (!formula.error().empty()) {
-        platform::MessageBox(nullptr, formula.error(), "Equation Syntax Error",
+        platform::MessageBox(this, formula.error(), "Equation Syntax Error",
                              platform::MB_OK | platform::MB_ICONWARNING);
         return false;
     }

@@ -790,14 +790,12 @@ void Testverfahren::RunAnova()
     Series g, y;
     if (!ReadPickedPair(c1, c2, g, y))
         return;
+    const AnovaResult r = PairedAndAnova::OneFactorAnova(g, y, UserMissing(1), UserMissing(2));
+    // A refusal writes nothing, not even the heading.
+    if (r.levels.empty())
+        return SayMissingSetting(this, "cases with a whole-number grouping value");
     TOutput& out = *report_;
     out.Heading("1-factor ANOVA");
-    const AnovaResult r = PairedAndAnova::OneFactorAnova(g, y, UserMissing(1), UserMissing(2));
-    if (r.levels.empty()) {
-        platform::MessageBox(this, "Missing setting: cases with a whole-number grouping value. Sorry.", "Warning",
-                             platform::MB_OK | platform::MB_ICONWARNING);
-        return;
-    }
     out.TableRow("", kTableOpen);
     out.TableRow(RowText("Factor level\tAM\tSD\tN\tMissing\tMD\tMin\tMax"), kTableHeader);
     for (const AnovaLevel& l : r.levels)

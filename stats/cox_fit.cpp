@@ -10,6 +10,7 @@
 #include "numeric/kernels_resampling.h"
 #include "numeric/message_pump.h"
 #include "numeric/missing_value.h"
+#include "numeric/pumped_step.h"
 #include "numeric/text_functions.h"
 #include "stats/report_text.h"
 
@@ -65,7 +66,9 @@ Series DenseRanks(const Series& v)
 {
     std::vector<int> order(v.size());
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&v](int a, int b) { return v[a] < v[b]; });
+    RunPumpedStep(order.size(), [&] {
+        std::stable_sort(order.begin(), order.end(), [&v](int a, int b) { return v[a] < v[b]; });
+    });
     Series rank(v.size(), 0.0);
     double r = 0;
     for (std::size_t i = 0; i < order.size(); ++i) {
@@ -82,10 +85,12 @@ void OrderForCox(CoxData& data)
 {
     std::vector<int> order(static_cast<std::size_t>(data.n));
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&data](int a, int b) {
-        if (data.time[a] != data.time[b])
-            return data.time[a] > data.time[b];
-        return data.status[a] < data.status[b];
+    RunPumpedStep(order.size(), [&] {
+        std::stable_sort(order.begin(), order.end(), [&data](int a, int b) {
+            if (data.time[a] != data.time[b])
+                return data.time[a] > data.time[b];
+            return data.status[a] < data.status[b];
+        });
     });
     CoxData sorted = data;
     for (int i = 0; i < data.n; ++i) {
@@ -152,7 +157,8 @@ CoxConcordancePairs::CoxConcordancePairs(const Series& time, const Series& statu
     }
     order_.resize(static_cast<std::size_t>(n));
     std::iota(order_.begin(), order_.end(), 0);
-    std::sort(order_.begin(), order_.end(), [&time](int a, int b) { return time[a] > time[b]; });
+    RunPumpedStep(order_.size(),
+                  [&] { std::sort(order_.begin(), order_.end(), [&time](int a, int b) { return time[a] > time[b]; }); });
 }
 
 double CoxConcordancePairs::Concordance(const Series* weights) const
@@ -514,16 +520,22 @@ CoxFitOutcome CoxFit(const CoxData& data, TOutput* report, const CoxFitOptions& 
         const CoxConcordancePairs pairs(data.time, data.status, fit.lp);
         if (tick(0, 1, 80, 100))
             return stopped();
-        fit.cIndex.push_back(pairs.Concordance(nullptr));
+        double c0 = 0;
+        RunPumpedStep(static_cast<std::size_t>(n), [&] { c0 = pairs.Concordance(nullptr); });
+        fit.cIndex.push_back(c0);
         if (!options.bootTest) {
             Series rows(static_cast<std::size_t>(n)), drawn, counts(static_cast<std::size_t>(n));
             std::iota(rows.begin(), rows.end(), 0.0);
             for (int rep = 1; rep <= kBootstrapRepetitions; ++rep) {
-                ResamplingKernels::BootstrapSample(rows, drawn);
-                std::fill(counts.begin(), counts.end(), 0.0);
-                for (double d : drawn)
-                    counts[static_cast<std::size_t>(d)] += 1;
-                fit.cIndex.push_back(pairs.Concordance(&counts));
+                double c = 0;
+                RunPumpedStep(static_cast<std::size_t>(n), [&] {
+                    ResamplingKernels::BootstrapSample(rows, drawn);
+                    std::fill(counts.begin(), counts.end(), 0.0);
+                    for (double d : drawn)
+                        counts[static_cast<std::size_t>(d)] += 1;
+                    c = pairs.Concordance(&counts);
+                });
+                fit.cIndex.push_back(c);
                 if (tick(rep, kBootstrapRepetitions, 80, 100))
                     return stopped();
             }

@@ -43,6 +43,27 @@ static_assert(sizeof(AlscalParams) == 45 * 4, "the record is 45 four-byte cells"
 // Returns 0 when the run finished, 1 when a file of the engine failed.
 int Alscal(const float* matrix, std::size_t matrixLength, const AlscalParams* params);
 
+// For a run on another thread: the share done in percent, and a request to
+// end the run early, which lasts until the next run starts. Asked to end,
+// the run stops iterating as at its largest number of iterations and
+// writes the results of the configuration it has (no further
+// dimensionality); asked while it still reads the data, it ends there with
+// a message in its report.
+int AlscalProgress();
+void AlscalRequestStop();
+// Called on the engine's thread with every new share (tests follow a run
+// with it); null for none.
+void AlscalSetProgressObserver(void (*observer)(int percent));
+// How the last run ended on that request: stopped false when it was not
+// asked to end (or ended before); else the iterations it had completed of
+// its largest number (0 of it while it read the data).
+struct AlscalEarlyEnd {
+    bool stopped = false;
+    int iterations = 0;
+    int limit = 0;
+};
+AlscalEarlyEnd AlscalLastEarlyEnd();
+
 // "ALSCAL.OUT" in a private temporary folder of this process, made on first
 // use; engine and callers both take the name from here.
 std::string AlscalReportPath();

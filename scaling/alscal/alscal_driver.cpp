@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <cstdlib>
@@ -17,6 +18,14 @@ using alscal_io::Line;
 AlscalState gAlscal;
 
 namespace {
+
+std::atomic<int> gProgress{0};
+std::atomic<bool> gStopAsked{false};
+std::atomic<bool> gStoppedEarly{false};
+std::atomic<int> gStoppedAt{0};
+std::atomic<int> gLimit{0};
+void (*gProgressObserver)(int) = nullptr;
+
 
 std::string& ReportFolderOverride()
 {
@@ -96,6 +105,8 @@ void AlscalDriver(const float* matrix, int& errorFlag)
                 .I(static_cast<int>(parameters))
                 .I(static_cast<int>(g.T))
                 .Twice();
+        if (s > 1 && AlscalStopAsked(0, g.maxit))
+            return;
         AlscalInitialConfiguration(s);
         int terminated = 0;
         AlscalIterate(s, terminated);
@@ -106,8 +117,36 @@ void AlscalDriver(const float* matrix, int& errorFlag)
     }
 }
 
+int AlscalProgress() { return gProgress.load(); }
+
+void AlscalRequestStop() { gStopAsked = true; }
+
+AlscalEarlyEnd AlscalLastEarlyEnd() { return {gStoppedEarly.load(), gStoppedAt.load(), gLimit.load()}; }
+
+void AlscalSetProgress(int percent)
+{
+    if (gProgress.exchange(percent) != percent && gProgressObserver)
+        gProgressObserver(percent);
+}
+
+void AlscalSetProgressObserver(void (*observer)(int percent)) { gProgressObserver = observer; }
+
+bool AlscalStopAsked(int iterations, int limit)
+{
+    if (!gStopAsked.load())
+        return false;
+    if (!gStoppedEarly.exchange(true)) {
+        gStoppedAt = iterations;
+        gLimit = limit;
+    }
+    return true;
+}
+
 int Alscal(const float* matrix, std::size_t matrixLength, const AlscalParams* params)
 {
+    gProgress = 0;
+    gStopAsked = false;
+    gStoppedEarly = false;
     AlscalState& g = gAlscal;
     g = AlscalState();
     g.matrixLength = matrixLength;

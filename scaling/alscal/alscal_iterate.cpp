@@ -188,7 +188,17 @@ void AlscalIterate(int solution, int& terminated)
     AlscalState& g = gAlscal;
     terminated = 0;
     const int S = g.S, r = g.r;
+    const int solutions = std::max(g.ndim - g.ndmn + 1, 1);
     for (int iteration = 1;; ++iteration) {
+        if (g.maxit >= 1)
+            AlscalSetProgress(40 + static_cast<int>(60.0 * (solution - 1 + std::min(1.0, (iteration - 1.0) / g.maxit)) /
+                                                    solutions));
+        if (g.maxit >= 1 && iteration > 1 && AlscalStopAsked(iteration - 1, g.maxit)) {
+            // As at the last iteration: the configuration reached is the result.
+            Line("(/,' ALSCAL MESSAGE:  ITERATIONS STOPPED BECAUSE ')").Twice();
+            Line("(T19,'THE USER STOPPED THE RUN AT ITERATION',I4,//)").I(iteration - 1).Twice();
+            return;
+        }
         if (g.maxit < 1) {
             // No iteration: the arrays still get the scaling of the start.
             AlscalOptimalScaling();

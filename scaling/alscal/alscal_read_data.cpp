@@ -93,6 +93,12 @@ void AlscalReadData(const float* matrix, int& allMissing)
             Line("(/,' RAW DATA AS READ FROM DATA SET')").Report();
         d(1, 1) = 0;
         for (int i = symmetric ? 2 : 1; i <= S; ++i) {
+            if (AlscalStopAsked(0, g.maxit)) {
+                Line("(/,' ALSCAL MESSAGE:  RUN STOPPED BY THE USER WHILE READING THE DATA.')").Twice();
+                throw AlscalAbort("stopped");
+            }
+            // Reading the data takes the first part of the bar.
+            AlscalSetProgress(static_cast<int>(40.0 * ((m - 1) * static_cast<double>(S) + i) / (g.ns * static_cast<double>(S))));
             const int last = symmetric ? i - 1 : S;
             for (int j = 1; j <= last; ++j) {
                 float v = 0;

@@ -83,6 +83,13 @@ struct AlscalState {
 
 extern AlscalState gAlscal;
 
+// The run's progress and the request to end it, shared with the caller's
+// thread.
+void AlscalSetProgress(int percent);
+// True when the run was asked to end; notes that it did, after iterations
+// of limit.
+bool AlscalStopAsked(int iterations = 0, int limit = 0);
+
 // Steps of a run, in the order the driver calls them.
 void AlscalOptions(const struct AlscalParams& record, int& errorFlag);
 void AlscalDriver(const float* matrix, int& errorFlag);

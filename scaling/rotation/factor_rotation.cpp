@@ -1,5 +1,6 @@
 #include "scaling/rotation/factor_rotation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <vector>
@@ -12,7 +13,6 @@ namespace {
 
 constexpr int kMinFactors = 2;
 constexpr int kMaxFactors = 75;
-constexpr int kMaxSweeps = 200;
 constexpr float kAngleLimit = 5e-5f;
 // The oblique stages end when their step falls this low; the step cap
 // ends a stage that keeps growing and shrinking its step without end.
@@ -83,7 +83,17 @@ void PatternOf(Work& w, std::vector<float>& out)
     }
 }
 
-void VarimaxRotate(Work& w, float rowExponent, float columnExponent)
+// The share shown while sweeps run, whose number is not known before:
+// t / (t + 1) of the sweeps t done, so it rises with every pair and nears
+// 100 as they pass.
+int SweepShare(int sweep, int pair, int pairs)
+{
+    const double t = sweep + static_cast<double>(pair) / std::max(pairs, 1);
+    return static_cast<int>(100.0 * t / (t + 1.0));
+}
+
+// Returns the sweeps completed when poll asked to stop, else -1.
+int VarimaxRotate(Work& w, float rowExponent, float columnExponent, const ProgressPoll& poll = {})
 {
     const int nf = w.nf, nv = w.nv;
     for (int j = 0; j < nf; ++j)
@@ -117,10 +127,18 @@ void VarimaxRotate(Work& w, float rowExponent, float columnExponent)
         }
     }
     const float n = static_cast<float>(nv);
-    for (int sweep = 0; sweep < kMaxSweeps; ++sweep) {
+    const int pairs = nf * (nf - 1) / 2;
+    int stoppedAfter = -1;
+    for (int sweep = 0; sweep < kMaxVarimaxSweeps && stoppedAfter < 0; ++sweep) {
         bool moved = false;
-        for (int k = 0; k < nf - 1; ++k) {
-            for (int l = k + 1; l < nf; ++l) {
+        int pair = 0;
+        for (int k = 0; k < nf - 1 && stoppedAfter < 0; ++k) {
+            for (int l = k + 1; l < nf; ++l, ++pair) {
+                // A pair passes over every variable once: the poll's unit.
+                if (poll && poll(SweepShare(sweep, pair, pairs))) {
+                    stoppedAfter = sweep;
+                    break;
+                }
                 float* xk = &w.x[static_cast<std::size_t>(k) * nv];
                 float* xl = &w.x[static_cast<std::size_t>(l) * nv];
                 float A = 0, B = 0, C = 0, D = 0;
@@ -154,6 +172,7 @@ void VarimaxRotate(Work& w, float rowExponent, float columnExponent)
         if (!moved)
             break;
     }
+    return stoppedAfter;
 }
 
 // Removes from every column of the gradient g its component along the
@@ -435,8 +454,11 @@ bool MINV(float* a, int n, float& det, int* l, int* m)
     return true;
 }
 
-bool RotateFactors(float* loadings, const char* mode, int factors, int variables)
+bool RotateFactors(float* loadings, const char* mode, int factors, int variables, const ProgressPoll& poll,
+                   int* stoppedAfter)
 {
+    if (stoppedAfter)
+        *stoppedAfter = -1;
     if (factors < kMinFactors || factors > kMaxFactors || variables < 1 || !loadings || !mode)
         return false;
     const char letter = mode[0];
@@ -444,7 +466,12 @@ bool RotateFactors(float* loadings, const char* mode, int factors, int variables
         return false;
     Work w(loadings, factors, variables);
     switch (letter) {
-    case 'V': VarimaxRotate(w, 0.0f, 1.0f); break;
+    case 'V': {
+        const int sweeps = VarimaxRotate(w, 0.0f, 1.0f, poll);
+        if (stoppedAfter)
+            *stoppedAfter = sweeps;
+        break;
+    }
     case 'O': VarimaxRotate(w, 1.0f, 0.0f); break;
     case 'M': VarimaxRotate(w, 1.0f, 0.5f); break;
     case 'B':

@@ -15,12 +15,22 @@
 // Arithmetic is single precision; powers, roots and the elementary
 // functions are evaluated in double precision and rounded back.
 
+#include "numeric/progress_poll.h"
+
 namespace rotation {
 
 // Returns true when the loadings were rotated. False (loadings unchanged)
 // for a factor count outside 2..75, no variables, an unknown mode, or a
-// transformation that turned out singular.
-bool RotateFactors(float* loadings, const char* mode, int factors, int variables);
+// transformation that turned out singular. In mode 'V', poll (when given)
+// is asked before every pair of factors (one pass over the variables) with
+// a share that rises as sweeps pass (their number is not known before);
+// true ends the sweeps there, as their limit would, and stoppedAfter (when
+// given) receives the sweeps completed then (else -1).
+bool RotateFactors(float* loadings, const char* mode, int factors, int variables, const ProgressPoll& poll = {},
+                   int* stoppedAfter = nullptr);
+
+// Sweeps the varimax stage makes at most.
+inline constexpr int kMaxVarimaxSweeps = 200;
 
 // Gauss-Jordan inversion with full pivoting of the n-by-n column-major
 // matrix a, in place; det receives the determinant. l and m are work

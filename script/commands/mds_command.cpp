@@ -12,7 +12,7 @@
 #include "numeric/TOutput.h"
 #include "numeric/missing_value.h"
 #include "numeric/send_ctrl_end.h"
-#include "scaling/alscal/alscal.h"
+#include "scaling/alscal/alscal_with_progress.h"
 #include "script/ScriptRun.h"
 #include "script/commands/command_families.h"
 #include "script/commands/scaling_report_copy.h"
@@ -80,9 +80,9 @@ void Mds(ScriptRun& run)
 
     const std::string report = AlscalReportPath();
     std::remove(report.c_str());
-    Alscal(matrix.data(), matrix.size(), &p);
     if (TOutput* output = run.Report())
         SendCtrlEnd(*output);
+    AlscalWithProgress(matrix.data(), matrix.size(), &p, nullptr, run.Report());
     if (!CopyScalingReport(report, [&run](std::string_view bytes) { run.WriteBytes(bytes); }))
         run.Writef("Line %i: %s: the scaling report could not be read\r\n", line, run.Keyword());
     std::remove(report.c_str());

@@ -7,10 +7,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "numeric/kernel_progress.h"
+#include "numeric/message_pump.h"
 #include "numeric/missing_value.h"
+#include "numeric/stopped_run_note.h"
 #include "scaling/rotation/factor_rotation.h"
 #include "script/ScriptRun.h"
 #include "script/commands/command_families.h"
@@ -19,6 +23,10 @@
 #include "sheet/column_store.h"
 
 namespace {
+
+// Below this many loading terms per sweep (factors squared times variables)
+// a rotation ends too soon to need a progress dialog.
+constexpr double kTermsWithProgress = 2e7;
 
 constexpr int kMaxFactors = 75;
 constexpr float kThreshold = 0.3f;
@@ -55,19 +63,23 @@ void StoreFactors(ScriptRun& run, Loadings& x, long first)
     }
 }
 
-// "%i:\t" and the variable's loading on every factor, "%f\t" each.
+// "%i:\t" and the variable's loading on every factor, "%f\t" each: one
+// write a variable, and the messages served between variables of a long
+// listing.
 void ListVariable(ScriptRun& run, Loadings& x, int i)
 {
     std::string& line = run.State().line;
     char field[64];
     std::snprintf(field, sizeof field, "%i:\t", i + 1);
-    run.Write(field);
+    std::string text = field;
     for (int k = 0; k < x.Factors(); ++k) {
         std::snprintf(field, sizeof field, "%f\t", static_cast<double>(x(i, k)));
-        run.Write(field);
+        text += field;
         line = field;
     }
-    run.Write("\r\n");
+    text += "\r\n";
+    run.Write(text);
+    PumpMessages();
 }
 
 // A loading that takes part in the listings: not 0 (a factor that could not
@@ -108,7 +120,24 @@ void Rotate(ScriptRun& run)
     }
     if (!run.RoomForColumns(3 * nf))
         return;
-    rotation::RotateFactors(x.Data(), "V", x.Factors(), x.Variables());
+    int stoppedAfter = -1;
+    {
+        // A pair of factors passes over all variables: a long run shows its sweeps.
+        std::unique_ptr<KernelProgress> progress;
+        if (static_cast<double>(nf) * nf * nv >= kTermsWithProgress)
+            progress = std::make_unique<KernelProgress>(nullptr, "Rotation...", KernelProgress::Buttons::kStop);
+        const ProgressPoll poll = [&progress](int percent) {
+            if (!progress) {
+                PumpMessages();
+                return false;
+            }
+            progress->SetPosition(percent);
+            return progress->StopPressed();
+        };
+        rotation::RotateFactors(x.Data(), "V", x.Factors(), x.Variables(), poll, &stoppedAfter);
+    }
+    if (stoppedAfter >= 0 && run.Report())
+        AppendStoppedRunNote(*run.Report(), stoppedAfter, rotation::kMaxVarimaxSweeps, "sweeps");
     StoreFactors(run, x, nf + 1);
 
     // Each factor divided by its largest absolute loading; a factor of

@@ -348,11 +348,16 @@ TEST_F(NistRegressionDialog, DescriptiveStatisticsAndGradientPrintTheCertifiedVa
     }
 
     // The autocorrelation command writes r by lag into a new column AC(name);
-    // NumAcc1's three values give too few lags for it.
+    // NumAcc1's three values give too few lags for it, and it says so.
     for (long c = 1; c <= 4; ++c)
         Store().SetMarked(c, true);
     const long columns = Store().GetNumColumns();
-    ASSERT_TRUE(frame->ChooseMenuItem(11164));
+    {
+        platform::harness::ScriptedAsker asker;
+        ASSERT_TRUE(frame->ChooseMenuItem(11164));
+        ASSERT_EQ(asker.Asked().size(), 1u);
+        EXPECT_EQ(asker.Asked()[0].text, "Invalid setting: marked column NumAcc1 (at least 8 values). Sorry.");
+    }
     for (const std::string set : {"NumAcc2", "NumAcc3", "NumAcc4"}) {
         long found = 0;
         for (long c = columns + 1; c <= Store().GetNumColumns(); ++c)

@@ -134,12 +134,15 @@ TEST_F(TransformTest, RandomFamiliesKeepTheValues)
     gappy[5] = M;
     RunOn(11392, gappy, "SUR(x)");
     EXPECT_NE(report.Text().find("Missing data was recoded with last valid data point."), std::string::npos);
-    // Fewer than 11 values give no column.
+    // Fewer than 11 values give no column, and the reason.
     store.Clear();
     Put(1, "x", {1, 2, 3});
     Mark({1});
+    platform::harness::ScriptedAsker asker;
     commands->Run(11392);
     EXPECT_EQ(store.GetNumColumns(), 1);
+    ASSERT_EQ(asker.Asked().size(), 1u);
+    EXPECT_EQ(asker.Asked()[0].text, "Invalid setting: marked column x (at least 11 values). Sorry.");
 }
 
 TEST_F(TransformTest, TrendAdjustmentMatchesR)
@@ -186,6 +189,36 @@ TEST_F(TransformTest, WalkVisitsMarkedColumnsInOrderAndMarksNothingNew)
     commands->Run(11162);
     EXPECT_EQ(script, "Sort\r\n??  Dataset Number (input)\r\n??  Option 1: up; Option 2: down; Option 3: random\r\n");
     EXPECT_EQ(work.gMainInput, (Series{1, 4, 4, 5}));
+}
+
+// Every command with a script template echoes it whole: the templates live
+// as long as the command table, not only while the table is built.
+TEST_F(TransformTest, EachTemplateIsEchoedWhole)
+{
+    std::string script;
+    commands->Context().echoAsScript = [] { return true; };
+    commands->Context().appendToScript = [&script](const std::string& t) { script += t; };
+    const struct {
+        int command;
+        const char* echo;
+    } cases[] = {
+        {11157, "Dichotomize\r\n??  Dataset Number (input)\r\n"
+                "??  threshold (values > threshold are recoded to 1 else to 0)\r\n"},
+        {11159, "Interval\r\n??  Dataset Number (input)\r\n??  number of intervalls or cases\r\n"
+                "0  Intervals: 0 or cases 1\r\n"},
+        {11155, "Distribution D\r\n??  Dataset Number (input)\r\n??  Dataset Number (output)\r\n"
+                "??  width of window\r\n??  width of sclae (-1: automatic)\r\n"},
+        {11160, "Sort\r\n??  Dataset Number (input)\r\n??  Option 1: up; Option 2: down; Option 3: random\r\n"},
+    };
+    for (const auto& c : cases) {
+        store.Clear();
+        Put(1, "x", {3, 1, 4, 1, 5, 9, 2, 6, 5, 3});
+        Mark({1});
+        script.clear();
+        ASSERT_TRUE(commands->Run(c.command));
+        EXPECT_EQ(script, c.echo) << c.command;
+        EXPECT_EQ(store.GetNumColumns(), 2) << c.command;
+    }
 }
 
 TEST_F(TransformTest, CaseSelectionTakesAndFillsTheSelectedRows)
@@ -236,9 +269,16 @@ TEST_F(TransformTest, Interpolation)
     EXPECT_NEAR(filled[4], 5, 0.02);
     EXPECT_EQ(filled[9], 10);
 
-    Mark({3});
-    commands->Run(11348);
-    EXPECT_EQ(store.GetNumColumns(), 4);
+    // Five values are too few for the spline: no column, and the reason.
+    {
+        platform::harness::ScriptedAsker asker;
+        Mark({3});
+        commands->Run(11348);
+        EXPECT_EQ(store.GetNumColumns(), 4);
+        ASSERT_EQ(asker.Asked().size(), 1u);
+        EXPECT_EQ(asker.Asked()[0].text,
+                  "Invalid setting: marked column short (at least 6 values, 2 of them valid). Sorry.");
+    }
 
     {
         platform::harness::ScriptedAsker asker;

@@ -247,7 +247,12 @@ TEST_F(CorrelationTest, AutocorrelationAndTimeLag)
 {
     Put(6, "S7", {1, 2, 3, 4, 5, 6, 7});
     Mark({2, 6});
-    ASSERT_TRUE(commands->Run(11164));
+    {
+        platform::harness::ScriptedAsker asker;
+        ASSERT_TRUE(commands->Run(11164));
+        ASSERT_EQ(asker.Asked().size(), 1u);
+        EXPECT_EQ(asker.Asked()[0].text, "Invalid setting: marked column S7 (at least 8 values). Sorry.");
+    }
     const long ac = FindColumn("AC(B)");
     ASSERT_GT(ac, 0);
     EXPECT_EQ(FindColumn("AC(S7)"), 0);  // L = 3 is too short

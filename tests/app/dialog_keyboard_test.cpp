@@ -188,6 +188,22 @@ protected:
         return nullptr;
     }
 
+    // The picks, settings and check boxes the case's run needs.
+    static void Prepare(const KeyboardCase& c, platform::Dialog& d)
+    {
+        for (const Pick& p : c.picks)
+            ASSERT_TRUE(platform::harness::PickListItem(d, p.list, p.item, platform::kControl))
+                << "list " << p.list << " item " << p.item;
+        for (const Typed& t : c.typed) {
+            d.SetDlgItemText(t.edit, "");
+            ASSERT_TRUE(platform::harness::TypeText(d, t.edit, t.text)) << "edit " << t.edit;
+        }
+        for (int box : c.toggled) {
+            ASSERT_TRUE(platform::harness::FocusControl(d, box));
+            platform::harness::PressKey(platform::VK_SPACE);
+        }
+    }
+
     std::vector<Series> SheetValues()
     {
         std::vector<Series> all;
@@ -252,6 +268,25 @@ TEST_F(DialogKeyboard, EveryAnalysisDialogWorksByKeyboardAlone)
         });
         ExpectMainWindowHasTheKeyboard();
 
+        // Enter from the first control presses the dialog's run button (its
+        // default button), never Stop or Close.
+        {
+            const std::size_t reportBefore = main->Report()->Text().size();
+            const long columnsBefore = main->Sheet()->Store().GetNumColumns();
+            const std::size_t askedBefore = asker.Asked().size();
+            OpenAndAct(c, [&](platform::Dialog& d) {
+                Prepare(c, d);
+                ASSERT_TRUE(platform::harness::FocusControl(d, TabStops(d)[0]));
+                PressKey(platform::VK_RETURN);
+                platform::harness::ProcessEvents(300);
+            });
+            EXPECT_EQ(asker.Asked().size(), askedBefore) << asker.Asked().back().text;
+            EXPECT_TRUE(main->Report()->Text().size() > reportBefore ||
+                        main->Sheet()->Store().GetNumColumns() > columnsBefore)
+                << "Enter ran nothing";
+            ExpectMainWindowHasTheKeyboard();
+        }
+
         // Run on the short series by the keyboard: the keyboard stays on the
         // pressed button, a typed digit changes no sheet cell, Escape closes.
         std::vector<Series> beforeTyping;
@@ -259,17 +294,7 @@ TEST_F(DialogKeyboard, EveryAnalysisDialogWorksByKeyboardAlone)
         const long columnsBefore = main->Sheet()->Store().GetNumColumns();
         const std::size_t askedBefore = asker.Asked().size();
         OpenAndAct(c, [&](platform::Dialog& d) {
-            for (const Pick& p : c.picks)
-                ASSERT_TRUE(platform::harness::PickListItem(d, p.list, p.item, platform::kControl))
-                    << "list " << p.list << " item " << p.item;
-            for (const Typed& t : c.typed) {
-                d.SetDlgItemText(t.edit, "");
-                ASSERT_TRUE(platform::harness::TypeText(d, t.edit, t.text)) << "edit " << t.edit;
-            }
-            for (int box : c.toggled) {
-                ASSERT_TRUE(platform::harness::FocusControl(d, box));
-                PressKey(platform::VK_SPACE);
-            }
+            Prepare(c, d);
             ASSERT_TRUE(platform::harness::FocusControl(d, c.run));
             PressKey(platform::VK_SPACE);
             platform::harness::ProcessEvents(300);

@@ -52,6 +52,7 @@ struct DialogState {
     int command;
     const char* name;
     std::function<void(platform::Dialog&)> reach;
+    bool needsMarkedColumn = false;  // the command refuses to open it without one
 };
 
 std::function<void(platform::Dialog&)> TabPage(int tabId, int page)
@@ -71,7 +72,7 @@ const std::vector<DialogState>& CommandStates()
         {50005, 11189, "Wolf page", TabPage(50373, 0)},
         {50005, 11189, "Rosenstein page", TabPage(50373, 1)},
         {50005, 11189, "Kantz page", TabPage(50373, 2)},
-        {50009, kCmPhaseSpaceEmbedding, "with its drawing pane", [](platform::Dialog&) {}},
+        {50009, kCmPhaseSpaceEmbedding, "with its drawing pane", [](platform::Dialog&) {}, true},
     };
     return states;
 }
@@ -179,6 +180,10 @@ TEST_F(DialogLayout, EveryTemplateKeepsControlsInsideApartAndUncut)
             if (s.dialog != id)
                 continue;
             byCommand = true;
+            if (s.needsMarkedColumn) {
+                Put(1, "x", Series{1, 4, 2, 8, 5, 7});
+                Store().SetMarked(1, true);
+            }
             platform::Dialog* d = OpenByCommand(s.command);
             ASSERT_NE(d, nullptr) << "command " << s.command << " opened no dialog";
             ASSERT_EQ(d->GetResourceId(), id);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/TKq7App.h"
+#include "app/TKq7Window.h"
 #include "app/inference_commands.h"
 #include "app/survival_commands.h"
 #include "numeric/TOutput.h"
@@ -21,7 +22,10 @@
 #include "platform/dialog.h"
 #include "platform/list_box.h"
 #include "platform/messages.h"
+#include "platform/resource_registry.h"
+#include "script/Syntax.h"
 #include "sheet/THexdraVer6Window.h"
+#include "sheet/TItemButton.h"
 #include "shell_fixture.h"
 #include "support/test_support.h"
 
@@ -64,7 +68,7 @@ Step Tab(int tabs, int page)
 }
 
 // Columns of the sheet, 0-based list items.
-enum : int { kX = 0, kY = 1, kGroup = 2, kTime = 3, kShort = 4, kGaps = 5 };
+enum : int { kX = 0, kY = 1, kGroup = 2, kTime = 3, kShort = 4, kGaps = 5, kConstant = 6, kBlank = 7, kFive = 8 };
 
 struct Refusal {
     const char* what;
@@ -126,6 +130,11 @@ std::vector<Refusal> Refusals(const std::string& folder)
         {"D2 Calculate (Mutual), nothing picked", 10842, 0, {Press(50348)}, "Missing setting: variable. Sorry."},
         {"D2 automatic, nothing picked", 10842, 0, {Tab(50373, 2), Press(50352)},
          "Missing setting: variable. Sorry."},
+        {"D2, no minimum dimension", 10842, 0, {Pick(50171, kX), Set(50384, ""), Press(50378)},
+         "Missing setting: minimum dimension. Sorry."},
+        {"D2, fixed scaling region upside down", 10842, 0,
+         {Pick(50171, kX), Press(50134), Set(50049, "2"), Set(50060, "1"), Press(50378)},
+         "Missing or wrong setting: max slope <= min slope. Sorry."},
         // Lyapunov (its settings: tests/dimension/lyapunov_dialog_test.cpp).
         {"Lyapunov Calculate (Mutual), nothing picked", 11189, 0, {Press(50310)},
          "Missing setting: variable. Sorry."},
@@ -172,6 +181,8 @@ std::vector<Refusal> Refusals(const std::string& folder)
          {Pick(50032, kGroup), Pick(50074, kShort), Pick(50037, kGaps), Press(50133)},
          "Missing setting: cases without missing values. Sorry."},
         {"ANOVA, nothing picked", 11353, 0, {Press(50412)}, "Missing setting: Grouping Variable. Sorry."},
+        {"ANOVA, no whole-number group", 11353, 0, {Pick(50032, kX), Pick(50037, kY), Press(50412)},
+         "Missing setting: cases with a whole-number grouping value. Sorry."},
         {"2 x 2 cross-tab, no second variable", 11357, 0, {Pick(50032, kGroup), Press(50412)},
          "Missing setting: Variable 2. Sorry."},
         {"Frequencies, Categorize without a number", 11168, 0, {Pick(50032, kGroup), Press(50054), Press(50133)},
@@ -220,10 +231,47 @@ protected:
             store.SetCell(r, kGaps, kMissingValue);
             store.SetCell(r + 10, kGaps, 1);
         }
-        const char* names[] = {"x", "y", "g", "t", "short", "gaps"};
-        for (long c = 0; c < 6; ++c)
+        for (int r = 0; r < 300; ++r)
+            store.SetCell(r, kConstant, 5);
+        for (int r = 0; r < 5; ++r)
+            store.SetCell(r, kFive, r * r);
+        // "blank" has a name and no value.
+        const char* names[] = {"x", "y", "g", "t", "short", "gaps", "constant", "blank", "five"};
+        for (long c = 0; c < 9; ++c)
             store.SetColumnName(c + 1, names[c]);
         main->Sheet()->RefreshGrid();
+    }
+
+    // The texts of the message boxes asked; each is a "Warning" owned by
+    // one of the owners given.
+    static std::vector<std::string> Said(const platform::harness::ScriptedAsker& asker,
+                                         const std::vector<const platform::Window*>& owners)
+    {
+        std::vector<std::string> said;
+        for (std::size_t k = 0; k < asker.Asked().size(); ++k) {
+            const platform::Question& q = asker.Asked()[k];
+            if (q.kind != platform::Question::Kind::MessageBox)
+                continue;
+            said.push_back(q.text);
+            EXPECT_EQ(q.caption, "Warning") << q.text;
+            EXPECT_NE(std::find(owners.begin(), owners.end(), asker.Owners()[k]), owners.end())
+                << "the box has another owner: " << q.text;
+        }
+        return said;
+    }
+
+    // The header button of sheet column `column` (1-based), brought into view.
+    TItemButton& HeaderButton(long column)
+    {
+        THexdraVer6Window& sheet = *main->Sheet();
+        sheet.MoveCursorTo(1, column);
+        platform::harness::ProcessEvents();
+        const std::string name = sheet.Store().GetColumnName(column);
+        for (int k = 1; k < THexdraVer6Window::kGridColumns; ++k)
+            if (sheet.ColumnButton(k).GetName() == name)
+                return sheet.ColumnButton(k);
+        ADD_FAILURE() << "no header button shows column " << name;
+        return sheet.ColumnButton(1);
     }
 
     // Dialogs below the main window and the sheet, the two parents that
@@ -238,10 +286,12 @@ protected:
         return all;
     }
 
-    // Opens the dialog of the case, takes its steps and closes it again.
-    void Act(const Refusal& c)
+    // Opens the dialog of the case, takes its steps and closes it again;
+    // actedOn: the dialog (compared only, it may be gone).
+    void Act(const Refusal& c, const platform::Window*& actedOn)
     {
-        auto run = [&c](platform::Dialog& d) {
+        auto run = [&c, &actedOn](platform::Dialog& d) {
+            actedOn = &d;
             for (const Step& step : c.steps)
                 step(d);
             platform::harness::ProcessEvents();
@@ -278,7 +328,165 @@ protected:
     }
 };
 
+// A command of the main menu or the tool bar sent with the keyboard in the
+// sheet, over the marked columns; or one of the column-header menu, chosen
+// after a right click on the header of the marked column (of the blank
+// column, which marks nothing, when none is to be marked).
+struct MenuRefusal {
+    std::string what;
+    int command;
+    std::vector<long> marked;  // 0-based sheet columns
+    std::string said;
+    long added = 0;  // columns a command adds for the marked columns it could use
+    bool header = false;
+    bool emptySheet = false;  // sent before the sheet is filled
+};
+
+std::vector<MenuRefusal> MenuRefusals()
+{
+    const std::string nothing = "Missing setting: marked column. Sorry.";
+    std::vector<MenuRefusal> rows;
+    // Every transform of the menu (Prediction opens its own dialog).
+    for (const platform::MenuItemTemplate& menu : platform::resources_registry::FindMenu(202)->items) {
+        if (menu.text != "&Data Transformations")
+            continue;
+        std::function<void(const std::vector<platform::MenuItemTemplate>&)> walk =
+            [&](const std::vector<platform::MenuItemTemplate>& items) {
+                for (const platform::MenuItemTemplate& item : items) {
+                    walk(item.popup);
+                    if (item.command && item.command != 11237)
+                        rows.push_back({"transform " + item.text + ", nothing marked", item.command, {}, nothing});
+                }
+            };
+        walk(menu.popup);
+    }
+    EXPECT_GT(rows.size(), 40u);
+    // The column-header menu's calculations.
+    for (int id : {11172, 11372, 11375, 11376, 11377, 11378, 11379, 11465, 11380, 11381, 11382, 11383, 11359, 11177,
+                   11395})
+        rows.push_back({"header menu " + std::to_string(id) + " on a column without values", id, {}, nothing, 0, true});
+    const std::vector<MenuRefusal> others = {
+        {"Save (Time Series) As, nothing marked", 11401, {}, nothing},
+        {"Copy (Selected Column), nothing marked", 11361, {}, nothing},
+        {"Autocorrelation, nothing marked", 11164, {}, nothing},
+        {"Calculate Gradient, nothing marked", 11282, {}, nothing},
+        {"BDS, nothing marked", 11388, {}, nothing},
+        {"Forward DFT, nothing marked", 11243, {}, nothing},
+        {"Show Time Series, nothing marked", 11166, {}, nothing},
+        {"Show Phase Space Embedding, nothing marked", 11217, {}, nothing},
+        // Marked columns whose values the command cannot use.
+        {"DFT Surrogate of 10 values", 11392, {kShort},
+         "Invalid setting: marked column short (at least 11 values). Sorry."},
+        {"Median Split of equal values", 11438, {kConstant},
+         "Invalid setting: marked column constant (at least 3 values, not all equal). Sorry."},
+        {"Make 40 <Split= of equal values", 11468, {kConstant},
+         "Invalid setting: marked column constant (at least 3 values, not all equal). Sorry."},
+        {"Interpolation (1:1) of 5 values", 11348, {kFive},
+         "Invalid setting: marked column five (at least 6 values, 2 of them valid). Sorry."},
+        {"Interpolation (1:10) of 5 values", 11193, {kFive},
+         "Invalid setting: marked column five (at least 6 values, 2 of them valid). Sorry."},
+        {"10-fold smoothing of 10 values", 11387, {kShort},
+         "Invalid setting: marked column short (at least 11 values). Sorry."},
+        {"Forward DFT of 10 values", 11243, {kShort},
+         "Invalid setting: marked column short (at least 11 values). Sorry."},
+        {"Autocorrelation of 5 values", 11164, {kFive},
+         "Invalid setting: marked column five (at least 8 values). Sorry."},
+        {"header Interpolation of 5 values", 11383, {kFive},
+         "Invalid setting: marked column five (at least 6 values, 2 of them valid). Sorry.", 0, true},
+        {"Z-Transformation of a column without values", 11286, {kBlank},
+         "Invalid setting: marked column blank without values. Sorry."},
+        {"Descriptive Statistics of a column without values", 11167, {kBlank},
+         "Invalid setting: marked column blank without values. Sorry."},
+        {"Frequencies of a column without values", 11168, {kBlank},
+         "Invalid setting: marked column blank without values. Sorry."},
+        {"Save (Time Series) As of a column without values", 11401, {kBlank},
+         "Invalid setting: marked column blank without values. Sorry."},
+        {"Show Time Series of a column without values", 11166, {kBlank},
+         "Invalid setting: marked column blank without values. Sorry."},
+        {"Show Phase Space Embedding of a column without values", 11217, {kBlank},
+         "Invalid setting: marked column blank without values. Sorry."},
+        {"header Delete All Columns at the Right of the first", 11173, {kX},
+         "Invalid setting: the first column (New Sheet clears the whole sheet). Sorry.", 0, true},
+        // Commands of the sheet itself.
+        {"Reload without a file", 403, {}, "No work sheet to reload: open one first. Sorry."},
+        {"Copy (Sheet) of an empty sheet", 11360, {}, "No column to copy: the work sheet is empty. Sorry.", 0, false,
+         true},
+        // The columns it could use get their result; the others are named.
+        {"DFT Surrogate of x and of 10 values", 11392, {kX, kShort},
+         "Invalid setting: marked column short (at least 11 values). Sorry.", 1},
+        {"Median Split of x, a constant and a blank column", 11438, {kX, kConstant, kBlank},
+         "Invalid setting: marked columns constant, blank (at least 3 values, not all equal). Sorry.", 1},
+    };
+    rows.insert(rows.end(), others.begin(), others.end());
+    return rows;
+}
+
+// Everything the user sees of the sheet: names and values of its columns.
+std::vector<std::pair<std::string, Series>> SheetContents(ColumnStore& store)
+{
+    std::vector<std::pair<std::string, Series>> all;
+    for (long c = 1; c <= store.GetNumColumns(); ++c) {
+        Series values;
+        store.GetColumn(values, c, 1, 1, -1, 0);
+        all.emplace_back(store.GetColumnName(c) ? store.GetColumnName(c) : "", values);
+    }
+    return all;
+}
+
 }  // namespace
+
+TEST_F(DialogRefusals, EachMenuCommandWithoutUsableColumnsSaysWhyAndChangesNothing)
+{
+    Start("-");
+    ColumnStore& store = main->Sheet()->Store();
+    // Echo on: a refusal writes no script template either.
+    if (!main->EchoAsScript())
+        ASSERT_TRUE(main->SendCommand(11366));
+    std::vector<MenuRefusal> rows = MenuRefusals();
+    std::stable_partition(rows.begin(), rows.end(), [](const MenuRefusal& c) { return c.emptySheet; });
+    for (const MenuRefusal& c : rows) {
+        SCOPED_TRACE(c.what);
+        if (!c.emptySheet && store.GetNumColumns() == 0)
+            FillSheet();
+        // Series earlier commands left behind are shown in place of the marks.
+        gMainInput.clear();
+        store.ClearColumnMarks();
+        for (long column : c.marked)
+            store.SetMarked(column + 1, true);
+        main->Sheet()->FocusEditor();
+        platform::harness::ProcessEvents();
+        ASSERT_TRUE(!c.header || c.marked.size() <= 1);
+        const auto sheet = SheetContents(store);
+        const int modified = store.Modified();
+        const std::string title = frame->GetWindowText();
+        const std::string report = main->Report()->Text();
+        const std::string script = main->ScriptEditor()->GetText();
+        const std::size_t dialogs = Dialogs().size();
+        platform::harness::ScriptedAsker asker;
+        if (c.header) {
+            asker.ChooseCommand(c.command);
+            const long column = (c.marked.empty() ? kBlank : c.marked[0]) + 1;
+            platform::harness::Click(HeaderButton(column), platform::Point{20, 10}, true);
+        } else {
+            EXPECT_TRUE(frame->SendCommand(c.command)) << "no window answered " << c.command;
+        }
+        platform::harness::ProcessEvents();
+        EXPECT_EQ(Said(asker, {main, main->Sheet()}), std::vector<std::string>{c.said});
+        EXPECT_EQ(Dialogs().size(), dialogs) << "a dialog opened";
+        if (c.added == 0) {
+            EXPECT_TRUE(SheetContents(store) == sheet) << "the sheet changed";
+            EXPECT_EQ(store.Modified(), modified);
+            EXPECT_EQ(frame->GetWindowText(), title);
+            EXPECT_TRUE(main->Report()->Text() == report) << "the report changed";
+            EXPECT_EQ(main->ScriptEditor()->GetText(), script) << "a refusal echoed its template";
+        } else {
+            EXPECT_EQ(store.GetNumColumns(), static_cast<long>(sheet.size()) + c.added);
+            for (long k = store.GetNumColumns(); k > static_cast<long>(sheet.size()); --k)
+                store.DeleteColumn(k - 1);
+            EXPECT_TRUE(SheetContents(store) == sheet) << "a source column changed";
+        }
+    }
+}
 
 TEST_F(DialogRefusals, EachRefusalSaysWhyAndChangesNothing)
 {
@@ -292,14 +500,10 @@ TEST_F(DialogRefusals, EachRefusalSaysWhyAndChangesNothing)
         const long columns = store.GetNumColumns();
         const std::string report = main->Report()->Text();
         platform::harness::ScriptedAsker asker;
-        Act(c);
-        std::vector<std::string> said;
-        for (const platform::Question& q : asker.Asked())
-            if (q.kind == platform::Question::Kind::MessageBox) {
-                said.push_back(q.text);
-                EXPECT_EQ(q.caption, "Warning") << q.text;
-            }
-        EXPECT_EQ(said, std::vector<std::string>{c.said});
+        const platform::Window* dialog = nullptr;
+        Act(c, dialog);
+        // Centred over the dialog, which has the keyboard back after OK.
+        EXPECT_EQ(Said(asker, {dialog}), std::vector<std::string>{c.said});
         EXPECT_EQ(store.GetNumColumns(), columns) << "the sheet changed";
         EXPECT_TRUE(main->Report()->Text() == report) << "the report changed";
     }
@@ -315,7 +519,8 @@ TEST_F(DialogRefusals, HelpButtonsSayThatTheHelpCannotBeShown)
                              Refusal{"matching", kCmMatching, 0, {Press(9)}, kHelpFileNotice}}) {
         SCOPED_TRACE(c.what);
         platform::harness::ScriptedAsker asker;
-        Act(c);
+        const platform::Window* dialog = nullptr;
+        Act(c, dialog);
         ASSERT_EQ(asker.Asked().size(), 1u);
         EXPECT_EQ(asker.Asked()[0].text, kHelpFileNotice);
         EXPECT_EQ(asker.Asked()[0].caption, "Help");

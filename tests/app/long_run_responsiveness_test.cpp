@@ -2,7 +2,9 @@
 // seconds keeps the program alive: run on a workload of at least 2 s, the
 // windows are served at least every 0.5 s, and Stop pressed as its progress
 // appears ends it within 0.5 s with the report saying so. One row per
-// command; ctest runs the rows side by side.
+// command; ctest runs the rows side by side. Each row's workload is sized
+// for about 2.5 s here; on a faster machine it grows until one run takes
+// 2 s, so that the run is long wherever the test runs.
 
 #include <gtest/gtest.h>
 
@@ -113,7 +115,8 @@ class LongRunTest;
 
 struct LongRun {
     const char* name;
-    // Fills the sheet and prepares the dialog or the script.
+    // Fills the sheet and prepares the dialog or the script, with the
+    // workload's sizes taken through Scaled().
     std::function<void(LongRunTest&)> prepare;
     // Runs the command once (returns when it has ended).
     std::function<void(LongRunTest&)> run;
@@ -125,6 +128,7 @@ class LongRunTest : public shelltest::ScriptRunTest, public ::testing::WithParam
 public:
     using ShellTest::main;
     using ScriptRunTest::folder;
+    using ScriptRunTest::Store;
     void Put(long column, const std::string& name, const Series& values)
     {
         Store().AddColumn(values, name.c_str(), 0);
@@ -172,7 +176,17 @@ public:
             text.replace(at, 1, "\r\n");
         script = text + "\r\n";
     }
-    void RunScript() { ScriptRunTest::RunScript(script); }
+    // Runs the script with the run button; the run text stays unread, as
+    // reading it is no part of the run.
+    void RunScript()
+    {
+        Editor().SetText(script);
+        h::Activate(*frame);
+        h::ProcessEvents();
+        Editor().SetFocus();
+        app->ToolBar()->IdleAction();
+        EXPECT_TRUE(app->ToolBar()->PressButton(Syntax::kRunCommand));
+    }
 
     // The nearest-neighbour page of the Lyapunov dialog: m 2, tau 1,
     // Theiler 10, the evolution given, fit over steps 0 .. 7.
@@ -199,32 +213,75 @@ public:
 
     const std::string& Html() { return main->Report()->Text(); }
 
+    // A size of the workload: base at the first attempt, grown with the
+    // workload's scale; power 2 for a size whose cost grows with its square.
+    long Scaled(long base, int power = 1) const
+    {
+        return std::lround(static_cast<double>(base) * std::pow(scale, 1.0 / power));
+    }
+    std::string ScaledText(long base, int power = 1) const { return std::to_string(Scaled(base, power)); }
+
+    // The series generator's model at index of its list, run with the
+    // fields given (edit id, text).
+    void Generate(int model, const std::vector<std::pair<int, std::string>>& fields)
+    {
+        Open(11259);
+        Pick(50056, model);
+        for (const auto& [id, text] : fields)
+            Type(id, text);
+        Press(platform::IDOK);
+    }
+
+    // The program started anew for a larger workload.
+    void Restart()
+    {
+        TearDown();
+        dialog = nullptr;
+        script.clear();
+        file.clear();
+        written.clear();
+        SetUp();
+    }
+
+    double scale = 1;
     platform::Dialog* dialog = nullptr;
     std::string script;
     std::string file;
     std::string written;
 };
 
+// A run counts as long from here; a shorter one is run again on a larger
+// workload, sized for kAimedSeconds from the time it took.
+constexpr double kLongSeconds = 2.0;
+constexpr double kAimedSeconds = 2.6;
+constexpr int kAttempts = 4;
+
 TEST_P(LongRunTest, PumpsWhileRunningAndEndsSoonAtStop)
 {
     h::ScriptedAsker asker;  // a question the run may ask is answered at once
     const LongRun& row = GetParam();
-    row.prepare(*this);
-    ASSERT_FALSE(HasFatalFailure());
-
-    PumpGapWatch gaps;
-    std::size_t from = Html().size();
-    gaps.Start();
-    const Clock::time_point start = Clock::now();
-    row.run(*this);
-    const double took = Seconds(Clock::now() - start);
-    const double largestGap = gaps.Stop();
-    EXPECT_GE(took, 2.0) << "the workload should run for seconds";
-    EXPECT_LT(largestGap, 0.5) << "ran " << took << " s";
     auto since = [&](std::size_t at) { return row.written ? row.written(*this) : Html().substr(at); };
-    EXPECT_EQ(since(from).find(kStoppedRunNoteStart), std::string::npos);
+    double took = 0;
+    for (int attempt = 1;; ++attempt) {
+        row.prepare(*this);
+        ASSERT_FALSE(HasFatalFailure());
+        PumpGapWatch gaps;
+        const std::size_t from = Html().size();
+        gaps.Start();
+        const Clock::time_point start = Clock::now();
+        row.run(*this);
+        took = Seconds(Clock::now() - start);
+        const double largestGap = gaps.Stop();
+        EXPECT_LT(largestGap, 0.5) << "ran " << took << " s at workload scale " << scale;
+        EXPECT_EQ(since(from).find(kStoppedRunNoteStart), std::string::npos);
+        if (took >= kLongSeconds || attempt == kAttempts)
+            break;
+        scale *= std::clamp(kAimedSeconds / took, 1.5, 16.0);
+        Restart();
+    }
+    EXPECT_GE(took, kLongSeconds) << "the workload should run for seconds (scale " << scale << ")";
 
-    from = Html().size();
+    const std::size_t from = Html().size();
     {
         StopAtFirstProgress stop;
         row.run(*this);
@@ -276,7 +333,7 @@ const LongRun kRuns[] = {
     {"GrammarScript",
      [](LongRunTest& t) {
          t.Put(1, "x", Digits(400));
-         t.SetScript("GrammarComplexity|1|1|-1|-1|15000|2|3");
+         t.SetScript("GrammarComplexity|1|1|-1|-1|" + t.ScaledText(15000) + "|2|3");
      },
      [](LongRunTest& t) { t.RunScript(); }},
     {"GrammarDialog",
@@ -284,7 +341,7 @@ const LongRun kRuns[] = {
          t.Put(1, "x", Digits(400));
          t.Open(11403);
          t.Pick(50056, 0);
-         t.Type(50176, "15000");
+         t.Type(50176, t.ScaledText(15000));
      },
      [](LongRunTest& t) { t.Press(50083); }},
     {"RecurrenceRandomSurrogates",
@@ -292,7 +349,7 @@ const LongRun kRuns[] = {
          t.Put(1, "x", dimtest::Henon(1000));
          t.Open(11169);
          t.Pick(50056, 0);
-         t.Type(50380, "700");
+         t.Type(50380, t.ScaledText(700));
      },
      [](LongRunTest& t) { t.Press(50412); }},
     {"SymbolicBootstraps",
@@ -300,12 +357,12 @@ const LongRun kRuns[] = {
          t.Put(1, "x", Digits(20000));
          t.Open(11367);
          t.Pick(50056, 0);
-         t.Type(50049, "2400");
+         t.Type(50049, t.ScaledText(2400));
      },
      [](LongRunTest& t) { t.Press(50378); }},
     {"BdsMenu",
      [](LongRunTest& t) {
-         t.Put(1, "x", dimtest::Henon(145000));
+         t.Put(1, "x", dimtest::Henon(t.Scaled(145000, 2)));
          t.Mark(1);
      },
      [](LongRunTest& t) { ASSERT_TRUE(t.main->SendCommand(11388)); }},
@@ -319,12 +376,12 @@ const LongRun kRuns[] = {
              t.Pick(50037, c, platform::kControl);
          t.Press(50084);  // stepwise
          t.Press(50090);  // bootstrap
-         t.Type(50100, "1250");
+         t.Type(50100, t.ScaledText(1250));
      },
      [](LongRunTest& t) { t.Press(50133); }},
     {"CoxFit",
      [](LongRunTest& t) {
-         PutSurvival(t, 300000);
+         PutSurvival(t, t.Scaled(300000));
          t.Open(11354);
          t.Pick(50032, 1);
          t.Pick(50074, 0);
@@ -334,21 +391,21 @@ const LongRun kRuns[] = {
      [](LongRunTest& t) { t.Press(50133); }},
     {"D2Dialog",
      [](LongRunTest& t) {
-         t.Put(1, "x", dimtest::Henon(47000));
+         t.Put(1, "x", dimtest::Henon(t.Scaled(47000, 2)));
          t.D2Settings("2", "10");
          t.Type(50393, "1");
      },
      [](LongRunTest& t) { t.Press(50378); }},
     {"D2MovingWindowScript",
      [](LongRunTest& t) {
-         t.Put(1, "x", dimtest::Henon(1600));
+         t.Put(1, "x", dimtest::Henon(1000 + t.Scaled(600)));
          t.SetScript("D2MovingWindow|1|2|4|1000|1");
      },
      [](LongRunTest& t) { t.RunScript(); }},
     {"RosensteinScript",
      [](LongRunTest& t) {
          t.Put(1, "x", dimtest::Henon(3000));
-         t.SetScript("Rosenstein|1|2|1|1|10|12|1|10|1000");
+         t.SetScript("Rosenstein|1|2|1|1|10|12|1|10|" + t.ScaledText(1000));
      },
      [](LongRunTest& t) { t.RunScript(); }},
     {"TimeLagMutualInformation",
@@ -356,7 +413,7 @@ const LongRun kRuns[] = {
          t.Put(1, "x", dimtest::Henon(200000));
          t.Open(11191);
          t.Pick(50056, 0);
-         t.Type(50044, "100");
+         t.Type(50044, t.ScaledText(100));
      },
      [](LongRunTest& t) { t.Press(50378); }},
     {"TimeLagCorrelationIntegral",
@@ -365,13 +422,13 @@ const LongRun kRuns[] = {
          t.Open(11191);
          t.Pick(50056, 0);
          t.Tab(50373, 2);
-         t.Type(50044, "80");
+         t.Type(50044, t.ScaledText(80));
          t.Type(50073, "2");
      },
      [](LongRunTest& t) { t.Press(50378); }},
     {"GrammarPointwise",
      [](LongRunTest& t) {
-         t.Put(1, "x", Digits(20000));
+         t.Put(1, "x", Digits(t.Scaled(20000)));
          t.Open(11403);
          t.Pick(50056, 0);
          t.Type(50176, "3");
@@ -384,12 +441,12 @@ const LongRun kRuns[] = {
          t.Put(1, "x", dimtest::Henon(1000));
          t.Open(11169);
          t.Pick(50056, 0);
-         t.Type(50380, "700");
+         t.Type(50380, t.ScaledText(700));
      },
      [](LongRunTest& t) { t.Press(50413); }},
     {"RecurrenceWhole",
      [](LongRunTest& t) {
-         t.Put(1, "x", dimtest::Henon(40000));
+         t.Put(1, "x", dimtest::Henon(t.Scaled(40000, 2)));
          t.Open(11169);
          t.Pick(50056, 0);
          t.Press(50239);  // no plot bitmap, so no file question
@@ -397,13 +454,13 @@ const LongRun kRuns[] = {
      [](LongRunTest& t) { t.Press(50378); }},
     {"RecurrenceScript",
      [](LongRunTest& t) {
-         t.Put(1, "x", dimtest::Henon(40000));
+         t.Put(1, "x", dimtest::Henon(t.Scaled(40000, 2)));
          t.SetScript("Recurrence-Plot Kennwerte|1|1|-1|1|1|3|0.05");
      },
      [](LongRunTest& t) { t.RunScript(); }},
     {"RecurrencePointwise",
      [](LongRunTest& t) {
-         t.Put(1, "x", dimtest::Henon(7000));
+         t.Put(1, "x", dimtest::Henon(t.Scaled(7000)));
          t.Open(11169);
          t.Pick(50056, 0);
          t.Type(50031, "300");
@@ -415,12 +472,12 @@ const LongRun kRuns[] = {
          t.Put(1, "x", Digits(20000));
          t.Open(11367);
          t.Pick(50056, 0);
-         t.Type(50049, "400");
+         t.Type(50049, t.ScaledText(400));
      },
      [](LongRunTest& t) { t.Press(50382); }},
     {"SymbolicPointwise",
      [](LongRunTest& t) {
-         t.Put(1, "x", Digits(550000));
+         t.Put(1, "x", Digits(t.Scaled(550000)));
          t.Open(11367);
          t.Pick(50056, 0);
          t.Type(50031, "64");
@@ -429,25 +486,25 @@ const LongRun kRuns[] = {
      [](LongRunTest& t) { t.Press(50112); }},
     {"BdsMovingWindowScript",
      [](LongRunTest& t) {
-         t.Put(1, "x", dimtest::Henon(6000));
+         t.Put(1, "x", dimtest::Henon(1500 + t.Scaled(4500)));
          t.SetScript("BDS-MovingWindow|1|1|3|1500");
      },
      [](LongRunTest& t) { t.RunScript(); }},
     {"SmoothingScript",
      [](LongRunTest& t) {
          t.Put(1, "x", dimtest::Henon(200000));
-         t.SetScript("Smoothing|1|450");
+         t.SetScript("Smoothing|1|" + t.ScaledText(450));
      },
      [](LongRunTest& t) { t.RunScript(); }},
     {"PermutationEntropyWindowScript",
      [](LongRunTest& t) {
-         t.Put(1, "x", dimtest::Henon(100000));
+         t.Put(1, "x", dimtest::Henon(t.Scaled(100000)));
          t.SetScript("HPermutationGleitfenster|1|4|500|-1|0");
      },
      [](LongRunTest& t) { t.RunScript(); }},
     {"PatternEntropyWindowScript",
      [](LongRunTest& t) {
-         t.Put(1, "x", dimtest::Henon(120000));
+         t.Put(1, "x", dimtest::Henon(t.Scaled(120000)));
          t.SetScript("TalmoEntropieGleitfenster|1|4|500|-1|0|0|1");
      },
      [](LongRunTest& t) { t.RunScript(); }},
@@ -468,7 +525,7 @@ const LongRun kRuns[] = {
              d.SetDlgItemText(50391, "2");
              d.SetDlgItemText(50393, "1");
              d.SetDlgItemText(50394, "1");
-             d.SetDlgItemText(50398, "40");
+             d.SetDlgItemText(50398, t.ScaledText(40));
              h::ClickControl(d, 50378);
              t.written = h::ControlText(d, 50031);
              d.CmOk();
@@ -478,14 +535,14 @@ const LongRun kRuns[] = {
      [](LongRunTest& t) { return t.written; }},
     {"LyapunovRosenstein",
      [](LongRunTest& t) {
-         t.Put(1, "x", dimtest::Henon(300000));
+         t.Put(1, "x", dimtest::Henon(t.Scaled(300000)));
          t.Open(11189);
          t.RosensteinSettings("8000");
      },
      [](LongRunTest& t) { t.Press(50231); }},
     {"LyapunovMovingWindow",
      [](LongRunTest& t) {
-         t.Put(1, "x", dimtest::Henon(34000));
+         t.Put(1, "x", dimtest::Henon(t.Scaled(34000)));
          t.Open(11189);
          t.RosensteinSettings("20");
          t.Type(50092, "1000");
@@ -497,7 +554,7 @@ const LongRun kRuns[] = {
          t.Put(1, "x", dimtest::Henon(5000));
          t.D2Settings("2", "5");
          t.Tab(50373, 2);
-         t.Type(50198, "110");
+         t.Type(50198, t.ScaledText(110));
      },
      [](LongRunTest& t) { t.Press(50155); }},
     {"D2RandomSurrogates",
@@ -505,12 +562,12 @@ const LongRun kRuns[] = {
          t.Put(1, "x", dimtest::Henon(5000));
          t.D2Settings("2", "5");
          t.Tab(50373, 2);
-         t.Type(50198, "80");
+         t.Type(50198, t.ScaledText(80));
      },
      [](LongRunTest& t) { t.Press(50184); }},
     {"KQ7",
      [](LongRunTest& t) {
-         t.Put(1, "x", dimtest::Henon(28000));
+         t.Put(1, "x", dimtest::Henon(t.Scaled(28000, 2)));
          t.D2Settings("2", "5");
          t.Type(50393, "1");
          t.Press(50378);  // KQ7 takes its regions from a D2 run
@@ -527,7 +584,7 @@ const LongRun kRuns[] = {
              t.Pick(50037, c, platform::kControl);
          t.Press(50099);  // forward
          t.Press(50066);  // bootstrap
-         t.Type(50073, "500");
+         t.Type(50073, t.ScaledText(500));
      },
      [](LongRunTest& t) { t.Press(50376); }},
     {"LogisticBootstrap",
@@ -539,11 +596,11 @@ const LongRun kRuns[] = {
              t.Pick(50037, c, platform::kControl);
          t.Press(50072);  // stepwise
          t.Press(50077);  // bootstrap
-         t.Type(50085, "130");
+         t.Type(50085, t.ScaledText(130));
          t.Press(platform::IDOK);
      }},
     {"RocMenu",
-     [](LongRunTest& t) { PutSurvival(t, 40000); },
+     [](LongRunTest& t) { PutSurvival(t, t.Scaled(40000, 2)); },
      [](LongRunTest& t) {
          h::DialogScript answer([](platform::Dialog& d) {
              if (d.GetResourceId() != 50026)
@@ -558,12 +615,75 @@ const LongRun kRuns[] = {
     {"AutocorrelationMenu",
      [](LongRunTest& t) {
          // One column takes well under a second: ten of them.
-         for (long c = 1; c <= 10; ++c) {
+         for (long c = 1; c <= t.Scaled(10); ++c) {
              t.Put(c, "x" + std::to_string(c), dimtest::Henon(500000 - c));
              t.Mark(c);
          }
      },
      [](LongRunTest& t) { ASSERT_TRUE(t.main->SendCommand(11164)); }},
+    {"MissingValuePrediction",
+     [](LongRunTest& t) {
+         t.Put(1, "x", dimtest::Henon(t.Scaled(15500, 2)));
+         t.Open(11237);
+         t.Pick(50074, 0);
+         t.Type(50049, "3");
+         t.Type(50044, "1");
+         t.Type(50055, "MISSING");
+         t.Type(50060, "0");
+         t.Type(50068, "0.2");
+     },
+     [](LongRunTest& t) { t.Press(50201); }},
+    {"GeneratorRoessler", [](LongRunTest&) {},
+     [](LongRunTest& t) { t.Generate(8, {{50384, "100000"}, {50406, t.ScaledText(250000000)}}); }},
+    {"GeneratorVerhulstSweep", [](LongRunTest&) {},
+     [](LongRunTest& t) {
+         t.Generate(13, {{50383, "3.5"}, {50031, "4"}, {50036, "0.0005"}, {50044, "20"}, {50049, "5"},
+                         {50384, t.ScaledText(260)}, {50406, "100"}});
+     }},
+    {"MdsScript",
+     [](LongRunTest& t) {
+         // Distances of n points on a circle, with a little noise: an n x n matrix.
+         const long n = t.Scaled(1560, 3);
+         for (long j = 0; j < n; ++j) {
+             Series column(static_cast<std::size_t>(n));
+             for (long i = 0; i < n; ++i)
+                 column[static_cast<std::size_t>(i)] =
+                     std::fabs(std::sin(0.001 * (i - j) * 3.14159)) + 0.001 * ((i * 7 + j * 13) % 10);
+             t.Store().AddColumn(column, ("d" + std::to_string(j + 1)).c_str(), 0);
+         }
+         t.main->Sheet()->RefreshGrid();
+         t.SetScript("MDS|3|0|1|1|0|2|2|1|30|0|0|0|0|1|0.001|0.005");
+     },
+     [](LongRunTest& t) { t.RunScript(); }},
+    {"RotateScript",
+     [](LongRunTest& t) {
+         // Loadings of 75 factors, spread over the variables.
+         const long variables = t.Scaled(4000);
+         for (long j = 0; j < 75; ++j) {
+             Series column(static_cast<std::size_t>(variables));
+             for (long i = 0; i < variables; ++i)
+                 column[static_cast<std::size_t>(i)] = std::sin(0.37 * (i + 1) * (j + 1)) * 0.8;
+             t.Store().AddColumn(column, ("f" + std::to_string(j + 1)).c_str(), 0);
+         }
+         t.main->Sheet()->RefreshGrid();
+         t.SetScript("Rotate");
+     },
+     [](LongRunTest& t) {
+         // The rotated loadings of an earlier run go: the sheet holds the 75 factors.
+         while (t.Store().GetNumColumns() > 75)
+             t.Store().DeleteColumn(t.Store().GetNumColumns() - 1);  // 0-based
+         t.RunScript();
+     }},
+    {"TimeLagFixedBoxes",
+     [](LongRunTest& t) {
+         t.Put(1, "x", dimtest::Henon(100000));
+         t.Open(11191);
+         t.Pick(50056, 0);
+         t.Press(50048);  // fixed boxes
+         t.Type(50036, "2000");
+         t.Type(50044, t.ScaledText(600));
+     },
+     [](LongRunTest& t) { t.Press(50378); }},
 };
 
 void PrintTo(const LongRun& run, std::ostream* out) { *out << run.name; }

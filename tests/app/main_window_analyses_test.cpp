@@ -59,7 +59,12 @@ TEST_F(MainWindowAnalysesTest, DftDependsOnTheLengthAndMarksPlacesWithoutAPeak)
         Put(first, "s", c.values);
         Mark({first});
         const std::size_t from = report.Text().size();
+        platform::harness::ScriptedAsker asker;
         ASSERT_TRUE(analyses->Run(11243));
+        // Ten values give no spectrum, and the reason.
+        EXPECT_EQ(asker.Asked().size(), c.newColumns == 0 ? 1u : 0u) << c.values.size();
+        if (!asker.Asked().empty())
+            EXPECT_EQ(asker.Asked()[0].text, "Invalid setting: marked column s (at least 11 values). Sorry.");
         EXPECT_EQ(Columns() - first, c.newColumns) << c.values.size();
         EXPECT_EQ(Has(Since(from), "<h1>DFT</h1>"), c.report) << c.values.size();
         if (c.report) {

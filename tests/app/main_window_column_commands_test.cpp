@@ -55,10 +55,14 @@ TEST_F(ColumnCommandsTest, DynamicComplexityAndFluctuationColumnsUseWindowSevenS
     Put(1, "x", x);
     Put(2, "tiny", {1, 2, 3});
     Mark({1, 2});
+    platform::harness::ScriptedAsker asker;
     ASSERT_TRUE(analyses->Run(11307));
     ASSERT_TRUE(analyses->Run(11158));
-    // The short column gives no window and so no column.
+    // The short column gives no window and so no column; each command says so.
     ASSERT_EQ(Columns(), 4);
+    ASSERT_EQ(asker.Asked().size(), 2u);
+    for (const platform::Question& q : asker.Asked())
+        EXPECT_EQ(q.text, "Invalid setting: marked column tiny (at least 7 values). Sorry.");
     EXPECT_STREQ(store.GetColumnName(3), "DC(x)");
     EXPECT_STREQ(store.GetColumnName(4), "F(x)");
     Series f, d, dc, fluctuation;

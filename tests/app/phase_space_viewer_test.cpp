@@ -322,16 +322,21 @@ TEST_F(PhaseViewerTest, BoxClassesFromTheListedColumns)
     EXPECT_TRUE(gPhaseClasses.empty());
 }
 
-TEST_F(PhaseViewerTest, NoCountingColumnOpensAnEmptyViewer)
+// Columns too short for a point say so and open no viewer; what an open
+// viewer shows stays (no 500,000 zeros either).
+TEST_F(PhaseViewerTest, ColumnsWithoutAPointOpenNoViewer)
 {
     Start("-");
     Fill(0, 2, Ramp);
     Fill(1, 1, Ramp);
+    main->Sheet()->Store().SetColumnName(1, "a");
+    main->Sheet()->Store().SetColumnName(2, "b");
     gPhaseSeries = {1, 2, 3};
-    Phasenraum* v = Open({0, 1});
-    ASSERT_NE(v, nullptr);
-    EXPECT_EQ(gPhaseSeries, (Series{1, 2, 3}));  // nothing shown, no 500,000 zeros
-    platform::harness::CloseWindow(*v);
+    platform::harness::ScriptedAsker asker;
+    EXPECT_EQ(Open({0, 1}), nullptr);
+    ASSERT_EQ(asker.Asked().size(), 1u);
+    EXPECT_EQ(asker.Asked()[0].text, "Invalid setting: marked columns a, b (at least 3 values). Sorry.");
+    EXPECT_EQ(gPhaseSeries, (Series{1, 2, 3}));
 }
 
 namespace {

@@ -270,7 +270,8 @@ const std::vector<Analysis>& ReportSections::Analyses()
         {"F-test", nullptr, [](T& t) { t.RunTest(11291, 1, 2); }},
         {"KS normality", nullptr, [](T& t) { t.RunTest(11293, 1, 0); }},
         {"Four fields chi square", nullptr, [](T& t) { t.RunTest(11357, 3, 4); }},
-        {"One-factor ANOVA", nullptr, [](T& t) { t.RunTest(11353, 1, 5); }},
+        // Groups from the whole numbers of "time", values from "x".
+        {"One-factor ANOVA", nullptr, [](T& t) { t.RunTest(11353, 5, 1); }},
         {"Multiple regression", nullptr,
          [](T& t) {
              t.Open(11302);

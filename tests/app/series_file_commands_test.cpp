@@ -69,6 +69,8 @@ TEST_F(SeriesFileCommandsTest, OpenAppendsEveryNumberOfTheFileAsANewColumn)
     EXPECT_EQ(name, defaultName);
 }
 
+// Cancel adds nothing and says nothing; a file without a number adds
+// nothing and says so.
 TEST_F(SeriesFileCommandsTest, OpenAddsNothingOnCancelOrAnEmptyFile)
 {
     Start("-");
@@ -83,7 +85,15 @@ TEST_F(SeriesFileCommandsTest, OpenAddsNothingOnCancelOrAnEmptyFile)
         EXPECT_TRUE(gMainInput.empty());
         EXPECT_EQ(Store().GetNumColumns(), 0);
     }
-    EXPECT_EQ(asker.Asked().size(), 2u);  // the two dialogs, no message
+    ASSERT_EQ(asker.Asked().size(), 3u);
+    EXPECT_EQ(asker.Asked()[0].kind, Question::Kind::OpenFile);
+    EXPECT_EQ(asker.Asked()[1].kind, Question::Kind::OpenFile);
+    EXPECT_EQ(asker.Asked()[2].kind, Question::Kind::MessageBox);
+    EXPECT_EQ(asker.Asked()[2].text, "File is empty. Sorry.");
+    EXPECT_EQ(asker.Asked()[2].caption, "Warning");
+    // The file dialogs and the box stand over the main window.
+    for (platform::Window* owner : asker.Owners())
+        EXPECT_EQ(owner, main);
 }
 
 TEST_F(SeriesFileCommandsTest, SaveTimeSeriesWritesTheMarkedColumnOneValuePerLineAndEchoes)
@@ -130,7 +140,7 @@ TEST_F(SeriesFileCommandsTest, SaveColumnWritesRowsOfThreeValues)
     EXPECT_EQ(ReadFileText(path), "1.000000\t2.000000\t3.000000\r\n4.000000\t5.000000\t6.250000\r\n");
 }
 
-TEST_F(SeriesFileCommandsTest, SavingRefusesTwoMarkedColumnsAndIsSilentWithoutOne)
+TEST_F(SeriesFileCommandsTest, SavingRefusesTwoMarkedColumnsOrNone)
 {
     Start("-");
     ASSERT_TRUE(frame->SendCommand(11366));  // echo on: a refusal echoes nothing
@@ -154,7 +164,9 @@ TEST_F(SeriesFileCommandsTest, SavingRefusesTwoMarkedColumnsAndIsSilentWithoutOn
         Store().ClearColumnMarks();
         platform::harness::ScriptedAsker none;
         ASSERT_TRUE(frame->SendCommand(id));
-        EXPECT_TRUE(none.Asked().empty());
+        ASSERT_EQ(none.Asked().size(), 1u);
+        EXPECT_EQ(none.Asked()[0].text, "Missing setting: marked column. Sorry.");
+        EXPECT_EQ(main->ScriptEditor()->GetText(), script);
     }
     EXPECT_TRUE(std::filesystem::is_empty(folder));
 }

@@ -12,6 +12,8 @@
 #include "complexity/Mutualshort.h"
 #include "complexity/autocorrelation_lag_trials.h"
 #include "numeric/kernel_progress.h"
+#include "numeric/stopped_run_note.h"
+#include "support/progress_watch.h"
 
 namespace {
 
@@ -193,6 +195,42 @@ TEST_F(TimeLagDialogTest, NoMinimumSaysSoInsteadOfADelay)
     EXPECT_EQ(BoxMutualInformation(Series(30, 2.0), curve, 16, 5).failure,
               BoxMutualInformationResult::Failure::kZeroRange);
     EXPECT_EQ(BoxMutualInformation(alternating, curve, 2000, 49).failure, BoxMutualInformationResult::Failure::kNone);
+}
+
+// A long fixed-box curve moves a progress bar; Stop keeps the delays done
+// (the start of the whole curve) and a minimum found before it, and the
+// report says how many delays were computed. The poll is asked before every
+// delay.
+TEST_F(TimeLagDialogTest, StoppedFixedBoxCurveKeepsTheDelaysDone)
+{
+    Series curve, cut;
+    const Series& lorenz = ref.at("lorenzSeries");
+    ASSERT_EQ(BoxMutualInformation(lorenz, curve, 2000, 40).failure, BoxMutualInformationResult::Failure::kNone);
+    int calls = 0;
+    const BoxMutualInformationResult r = BoxMutualInformation(lorenz, cut, 2000, 40, [&calls](int) { return ++calls == 31; });
+    EXPECT_TRUE(r.stopped);
+    ASSERT_EQ(cut.size(), 31u);  // delays 0 .. 30
+    for (std::size_t d = 0; d < cut.size(); ++d)
+        EXPECT_EQ(cut[d], curve[d]) << d;
+
+    OpenPicked();
+    Press(MutualInformation::kFixedBoxes);
+    Type(MutualInformation::kBoxes, "2000");
+    Type(MutualInformation::kLargestDelay, "40");
+    const std::size_t before = Html().size();
+    {
+        ProgressWatch watch;
+        watch.PressStopAt(75);
+        Press(MutualInformation::kCalculate);
+        EXPECT_EQ(watch.Seen().made, 1);
+    }
+    const Series kept = Column(2);
+    ASSERT_GT(kept.size(), 2u);
+    ASSERT_LT(kept.size(), curve.size());
+    for (std::size_t d = 0; d < kept.size(); ++d)
+        EXPECT_EQ(kept[d], curve[d]) << d;
+    const std::string added = Html().substr(before);
+    EXPECT_NE(added.find(StoppedRunText(static_cast<long long>(kept.size()), 41, "delays")), std::string::npos) << added;
 }
 
 TEST(AutocorrelationLagTest, TrialsAndTheirEnd)

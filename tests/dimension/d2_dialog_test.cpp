@@ -204,9 +204,37 @@ TEST_F(D2DialogTest, WrongSettingsStopWithTheirMessage)
         Press(50378);
         ASSERT_EQ(asker.Asked().size(), 1u);
         EXPECT_EQ(asker.Asked()[0].text, c.message);
+        EXPECT_EQ(asker.Owners()[0], dialog) << "the box is not centred over the dialog";
         EXPECT_EQ(Html().size(), before);
         EXPECT_TRUE(dialog->Idle());
     }
+}
+
+// Enter presses the run of the page shown: "D2", "KQ7", "Automatic"; Stop
+// and Close are never the default.
+TEST_F(D2DialogTest, EnterPressesTheRunOfThePageShown)
+{
+    Open();
+    auto isDefault = [this](int id) {
+        auto* b = dynamic_cast<platform::Button*>(dialog->ChildWithId(id));
+        return b && b->IsDefault();
+    };
+    const int runs[] = {50378, 50149, 50352};
+    for (int page : {0, 1, 2, 0}) {
+        SCOPED_TRACE(page);
+        Tab(page);
+        EXPECT_TRUE(isDefault(runs[page]));
+        for (int other : {50158, 1})
+            EXPECT_FALSE(isDefault(other)) << other;
+    }
+    // With nothing picked, Enter from the list asks for a variable: the D2
+    // button ran, not Stop.
+    h::ScriptedAsker asker;
+    ASSERT_TRUE(h::FocusControl(*dialog, 50171));
+    h::PressKey(platform::VK_RETURN);
+    h::ProcessEvents();
+    ASSERT_EQ(asker.Asked().size(), 1u);
+    EXPECT_EQ(asker.Asked()[0].text, "Missing setting: variable. Sorry.");
 }
 
 // "KQ7" after "D2": the mean region of the D2 run, three new columns, and

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -11,6 +12,8 @@
 #include "numeric/kernels_descriptive.h"
 #include "numeric/missing_value.h"
 #include "dimension/d2_text.h"
+#include "numeric/stopped_run_note.h"
+#include "support/progress_watch.h"
 #include "support/stop_flag_listener.h"
 
 namespace {
@@ -320,20 +323,106 @@ TEST_F(PredictionDialog, ForecastPassBeforeTheMainPass)
     EXPECT_EQ(ColumnName(5), "error");  // the main pass: no gap, so full mode again
 }
 
-// Stop ends the pass without columns; the controls come back only when the
-// pass has ended, so a click on "Start Prediction" meanwhile does nothing.
-TEST_F(PredictionDialog, StopEndsThePassWithoutColumns)
+// The dialog's own Stop, pressed before the first reference: nothing was
+// computed, so no column is added and the report says so; the controls come
+// back only when the pass has ended, so a click on "Start Prediction"
+// meanwhile does nothing.
+TEST_F(PredictionDialog, StopBeforeTheFirstReferenceAddsNoColumnAndSaysSo)
 {
     Put(1, "Henon", dimtest::Henon(4000));
     Predict& d = OpenPrediction();
     Pick(50074, 0);
     Settings("3", "MISSING", "0", "0.2");
+    const std::size_t from = Html().size();
     ASSERT_TRUE(h::PostClick(*dialog, 50201));
     ASSERT_TRUE(h::PostClick(*dialog, 50216));
     Press(50201);
     EXPECT_EQ(Store().GetNumColumns(), 1);
+    EXPECT_NE(Html().find(StoppedRunText(0, 3998, "reference vectors"), from), std::string::npos);
     EXPECT_FALSE(d.Running());
     EXPECT_TRUE(Enabled(50201));
     EXPECT_TRUE(Enabled(2));
     testsupport::ExpectStopPressedAndClear();
+}
+
+// A long pass moves a progress bar; Stop pressed on it ends the pass and
+// keeps what was computed: the errors and predictions of the references
+// done, equal to the start of an uninterrupted run, with the report saying
+// how many of them there are.
+TEST_F(PredictionDialog, StopOnTheProgressKeepsTheReferencesComputed)
+{
+    Put(1, "Henon", dimtest::Henon(4000));
+    OpenPrediction();
+    Pick(50074, 0);
+    Settings("3", "MISSING", "0", "0.2");
+    {
+        ProgressWatch watch;
+        Press(50201);
+        ASSERT_EQ(watch.Seen().made, 1);
+        EXPECT_GT(watch.Seen().moves.size(), 2u);
+        EXPECT_TRUE(std::is_sorted(watch.Seen().moves.begin(), watch.Seen().moves.end()));
+    }
+    ASSERT_EQ(ColumnName(2), "error");
+    const Series fullErrors = Column(2);
+    const Series fullPrediction = Column(3);
+    ASSERT_EQ(Store().GetNumColumns(), 4);
+
+    const std::size_t from = Html().size();
+    {
+        ProgressWatch watch;
+        watch.PressStopAt(30);
+        Press(50201);
+        EXPECT_EQ(watch.Seen().made, 1);
+        EXPECT_LT(watch.Seen().lastPosition, 100);
+    }
+    ASSERT_EQ(Store().GetNumColumns(), 7);
+    EXPECT_EQ(ColumnName(5), "error");
+    EXPECT_EQ(ColumnName(6), "prediction");
+    EXPECT_EQ(ColumnName(7), "reconstruction");
+    // The sheet keeps a column only up to its last valid value.
+    Series errors(fullErrors.size(), kMissingValue);
+    const Series kept = Column(5);
+    ASSERT_LT(kept.size(), fullErrors.size());
+    std::copy(kept.begin(), kept.end(), errors.begin());
+    std::size_t done = 0;
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        EXPECT_EQ(kept[i], fullErrors[i]) << i;
+    const std::string added = Html().substr(from);
+    const std::size_t at = added.find(kStoppedRunNoteStart);
+    ASSERT_NE(at, std::string::npos) << added;
+    done = std::stoul(added.substr(at + std::string(kStoppedRunNoteStart).size()));
+    EXPECT_NE(added.find(StoppedRunText(static_cast<long long>(done), 3998, "reference vectors")), std::string::npos);
+    EXPECT_GE(done, kept.size());
+    EXPECT_LT(done, 3998u);
+    EXPECT_NE(added.find(Printf("N = %i - valide N=", static_cast<int>(done))), std::string::npos);
+    // A prediction is the mean over the references done that reached it:
+    // before the first target of a later reference, the same as the full run.
+    const Series prediction = Column(6);
+    for (std::size_t i = 0; i < std::min<std::size_t>(done, prediction.size()); ++i)
+        EXPECT_EQ(prediction[i], fullPrediction[i]) << i;
+    EXPECT_EQ(Column(7), dimtest::Henon(4000));
+    EXPECT_TRUE(Enabled(50201));
+}
+
+// Stop during the forecast pass ends the run: the main pass does not follow.
+TEST_F(PredictionDialog, StopDuringTheForecastPassEndsTheRun)
+{
+    Put(1, "Henon", dimtest::Henon(4000));
+    OpenPrediction();
+    Pick(50074, 0);
+    Settings("3", "MISSING", "2", "0.2");
+    const std::size_t from = Html().size();
+    {
+        ProgressWatch watch(true);
+        Press(50201);
+        EXPECT_EQ(watch.Seen().made, 1);
+    }
+    const std::string added = Html().substr(from);
+    const std::size_t at = added.find(kStoppedRunNoteStart);
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(added.find(kStoppedRunNoteStart, at + 1), std::string::npos);
+    // The forecast pass's own columns at most; no second "error" of the main pass.
+    for (long c = 2; c <= Store().GetNumColumns(); ++c)
+        EXPECT_NE(ColumnName(c), "reconstruction") << c;
+    EXPECT_FALSE(Checked(50030));
 }

@@ -112,6 +112,28 @@ TEST_F(GraphTest, ShowSeriesBuildsTheFrameWithItsBarAndReusesIt)
     EXPECT_TRUE(Warnings().empty());
 }
 
+// File > Close of the graph menu is enabled and closes its window, the
+// time series' and the x-y plot's alike.
+TEST_F(GraphTest, FileCloseClosesTheGraphWindow)
+{
+    constexpr int kClose = 108;
+    workspace->ShowSeries(Series{1, 4, 2, 8}, 0, 0);
+    workspace->ShowXYPlot(Series{1, 4, 2, 8}, Series{1, 2, 3, 4}, nullptr, 1, 0, 0, 0.0);
+    for (platform::Frame** frame : {&workspace->seriesFrame, &workspace->xyFrame}) {
+        ASSERT_NE(*frame, nullptr);
+        const platform::MenuItemState item = (*frame)->QueryMenuItem(kClose);
+        EXPECT_TRUE(item.exists);
+        EXPECT_TRUE(item.enabled) << "File > Close is gray";
+        EXPECT_TRUE((*frame)->ChooseMenuItem(kClose));
+        platform::harness::ProcessEvents();
+        // The object may outlive its window until the owner deletes it.
+        EXPECT_TRUE(*frame == nullptr || !(*frame)->IsCreated()) << "the window stayed open";
+    }
+    EXPECT_EQ(workspace->timeSeriesGraph, nullptr);
+    EXPECT_EQ(workspace->xyPlot, nullptr);
+    EXPECT_TRUE(Warnings().empty());
+}
+
 TEST_F(GraphTest, AClosedFrameIsForgottenAndTheNextShowMakesANewOne)
 {
     workspace->ShowSeries(Series{1, 2, 3}, 0, 0);

@@ -157,8 +157,10 @@ TEST_F(ViewOptionsTest, SettingsTheGraphCannotDrawAreRefusedAndTheDialogStaysOpe
         SCOPED_TRACE(c.label);
         const GraphSettings before = settings;
         bool stayedOpen = false;
+        const platform::Window* dialog = nullptr;
         const std::size_t asked = asker.Asked().size();
         const int result = Run([&](platform::Dialog& d) {
+            dialog = &d;
             ASSERT_TRUE(platform::harness::PickListItem(d, 50108, 0));
             ASSERT_TRUE(platform::harness::PickListItem(d, 50177, 0));
             for (const auto& [id, text] : c.fields)
@@ -171,6 +173,7 @@ TEST_F(ViewOptionsTest, SettingsTheGraphCannotDrawAreRefusedAndTheDialogStaysOpe
         EXPECT_EQ(result, platform::IDCANCEL);
         ASSERT_EQ(asker.Asked().size(), asked + 1);
         EXPECT_EQ(asker.Asked().back().text, std::string("Invalid setting: ") + c.label + ". Sorry.");
+        EXPECT_EQ(asker.Owners().back(), dialog) << "the box is not centred over the dialog";
         // Cancel keeps the record, the labels and the mark variable.
         EXPECT_EQ(settings.yAxisMax, before.yAxisMax);
         EXPECT_EQ(settings.xLast, before.xLast);

@@ -268,9 +268,11 @@ TEST_F(XYPlotTest, EveryMenuItemOfThePlotActsAndCarriesItsCheckMark)
     ASSERT_TRUE(frame->ChooseMenuItem(11176));
     EXPECT_EQ(plot.Settings().pointStyle, 0);
     EXPECT_TRUE(frame->ChooseMenuItem(11272));  // mean and SD off: a repaint only
-    // Items of the time-series graph have no handler here and stay gray.
-    for (int id : {11239, 11333, 11281, 11207, 11211, 103, 108})
+    // Items of the time-series graph have no handler here and stay gray;
+    // File > Close belongs to the frame and closes it.
+    for (int id : {11239, 11333, 11281, 11207, 11211, 103})
         EXPECT_FALSE(frame->QueryMenuItem(id).enabled) << id;
+    EXPECT_TRUE(frame->QueryMenuItem(108).enabled);
 
     // Line width and font changed only the picture: the screen draws as before.
     platform::RecordingDC after;

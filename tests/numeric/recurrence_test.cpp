@@ -313,3 +313,33 @@ TEST(Recurrence, WorkerThreadsGiveTheSequentialCounts)
     }
     EXPECT_EQ(r.v[0], recurrent / pairs);
 }
+
+// The passes over the pairs (the radius search, the rows, the diagonals)
+// share one bar: it never goes back, and the last pass (each pass polls
+// before its first row) starts in the bar's last third.
+TEST(Recurrence, OneProgressBarRunsOnceOverEveryPass)
+{
+    Series x;
+    double v = 0.3;
+    for (int k = 0; k < 3000; ++k) {
+        v = 3.9 * v * (1 - v);
+        x.push_back(v);
+    }
+    for (int mode : {1, 2, 3}) {
+        std::vector<int> seen;
+        const ProgressPoll poll = [&seen](int percent) {
+            seen.push_back(percent);
+            return false;
+        };
+        Series y = x;
+        Measures r;
+        ASSERT_TRUE(W::RecurrenceQuantification(y, r.v[0], r.v[1], r.v[2], r.v[3], r.v[4], r.v[5], r.v[6], r.v[7],
+                                                r.v[8], r.radius, 1, 1, 2, mode == 2 ? 0.2 : 0.05, mode, 0, nullptr,
+                                                poll));
+        ASSERT_FALSE(seen.empty()) << "mode " << mode;
+        EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end())) << "mode " << mode;
+        EXPECT_LE(seen.front(), 40) << "mode " << mode;
+        EXPECT_GE(seen.back(), 65) << "mode " << mode;
+        EXPECT_LE(seen.back(), 100) << "mode " << mode;
+    }
+}

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -131,6 +132,46 @@ TEST(FactorRotation, VarimaxKeepsCommunalitiesAndZeroRowsAndStopsAtItsOptimum)
     ASSERT_TRUE(RotateFactors(twice.values.data(), "V", 3, 15));
     for (std::size_t k = 0; k < once.values.size(); ++k)
         EXPECT_NEAR(twice.values[k], once.values[k], 2e-4) << k;
+}
+
+// The poll is asked before every pair of factors with a rising share; one
+// that never stops leaves the result as without it, one that stops as the
+// second sweep starts ends with that sweep's rotation: communalities kept,
+// the criterion above the start's, short of the optimum.
+TEST(FactorRotation, VarimaxPollFollowsThePairsAndStopKeepsTheSweepsDone)
+{
+    const auto ref = ReadReference();
+    const Loadings input = FromSeries(ref.at("A_input"), 15, 3);
+    Loadings plain = input;
+    ASSERT_TRUE(RotateFactors(plain.values.data(), "V", 3, 15));
+
+    Loadings polled = input;
+    std::vector<int> shares;
+    int stoppedAfter = 0;
+    ASSERT_TRUE(RotateFactors(
+        polled.values.data(), "V", 3, 15,
+        [&shares](int percent) {
+            shares.push_back(percent);
+            return false;
+        },
+        &stoppedAfter));
+    EXPECT_EQ(stoppedAfter, -1);
+    EXPECT_EQ(polled.values, plain.values);
+    ASSERT_GE(shares.size(), 6u);  // three pairs a sweep, at least two sweeps
+    EXPECT_EQ(shares.front(), 0);
+    EXPECT_TRUE(std::is_sorted(shares.begin(), shares.end()));
+    EXPECT_LT(shares.back(), 100);
+
+    Loadings stopped = input;
+    int calls = 0;
+    ASSERT_TRUE(RotateFactors(
+        stopped.values.data(), "V", 3, 15, [&calls](int) { return ++calls == 4; }, &stoppedAfter));
+    EXPECT_EQ(stoppedAfter, 1);
+    EXPECT_EQ(calls, 4);
+    for (int i = 0; i < 15; ++i)
+        EXPECT_NEAR(Communality(stopped, i), Communality(input, i), 1e-5) << i;
+    EXPECT_GT(VarimaxCriterion(stopped), VarimaxCriterion(input));
+    EXPECT_NE(stopped.values, plain.values);
 }
 
 TEST(FactorRotation, RefusedCallsLeaveTheLoadingsAsTheyAre)

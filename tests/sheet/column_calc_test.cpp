@@ -139,9 +139,15 @@ TEST_F(ColumnCalcTest, InterpolationResamplesAtTenthsOfARow)
     for (int i = 0; i < 10; ++i)
         EXPECT_NEAR(result[10 * i], ten[i], 1e-9) << "the spline passes through row " << i + 1;
 
+    // Five values are too few for the spline: no column, and the reason.
     Source(3, {1, 2, 3, 4, 5}, "short");
-    HeaderMenu(3, 11383);
+    platform::harness::ScriptedAsker asker;
+    asker.ChooseCommand(11383);
+    platform::harness::Click(sheet->ColumnButton(3), platform::Point{20, 10}, true);
     EXPECT_EQ(store.GetNumColumns(), 3);
+    ASSERT_EQ(asker.Asked().size(), 2u);
+    EXPECT_EQ(asker.Asked()[1].text,
+              "Invalid setting: marked column short (at least 6 values, 2 of them valid). Sorry.");
 }
 
 TEST_F(ColumnCalcTest, InterpolationNeverWritesAnotherColumnsResult)
@@ -160,6 +166,8 @@ TEST_F(ColumnCalcTest, InterpolationNeverWritesAnotherColumnsResult)
     EXPECT_EQ(Column(1).size(), 91u);
     ExpectSeries(Column(2), {7, 8, 9}, "short column untouched");
     EXPECT_EQ(std::string(store.GetColumnName(2)), "b");
+    ASSERT_EQ(asker.Asked().size(), 2u);
+    EXPECT_EQ(asker.Asked()[1].text, "Invalid setting: marked column b (at least 6 values, 2 of them valid). Sorry.");
 }
 
 TEST_F(ColumnCalcTest, InterpolationUnderACaseSelectionUsesTheSelectedRows)

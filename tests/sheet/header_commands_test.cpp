@@ -141,14 +141,17 @@ TEST_F(HeaderCommandsTest, DeleteAllColumnsAtTheLeftOrRight)
     HeaderMenu(4, 11173);
     EXPECT_EQ(store.GetNumColumns(), 3);
     EXPECT_EQ(Names(3), (std::vector<std::string>{"C1", "C2", "C3"}));
-    HeaderMenu(1, 11173);
+    // The whole sheet goes with New Sheet, and the command says so.
+    EXPECT_EQ(HeaderMenuSays(1, 11173),
+              std::vector<std::string>{"Invalid setting: the first column (New Sheet clears the whole sheet). Sorry."});
     EXPECT_EQ(store.GetNumColumns(), 3);
 }
 
 TEST_F(HeaderCommandsTest, AnUnusedDeleteRequestDoesNotRedirectALaterDelete)
 {
-    // "&Delete" on an empty column deletes nothing; a later delete at the
-    // left or right must still act on the column whose menu was used.
+    // "&Delete" on an empty column deletes nothing (and says that no column
+    // is marked); a later delete at the left or right must still act on the
+    // column whose menu was used.
     const struct {
         int command;
         std::vector<std::string> left;
@@ -161,8 +164,10 @@ TEST_F(HeaderCommandsTest, AnUnusedDeleteRequestDoesNotRedirectALaterDelete)
         FillNumbered(10);
         Fill(2, {kMissingValue, kMissingValue, kMissingValue});
         ASSERT_EQ(store.GetColumnLength(2), 0);
-        HeaderMenu(2, 11395);
+        const int modified = store.Modified();
+        EXPECT_EQ(HeaderMenuSays(2, 11395), std::vector<std::string>{"Missing setting: marked column. Sorry."});
         EXPECT_EQ(store.GetNumColumns(), 10) << c.command;
+        EXPECT_EQ(store.Modified(), modified) << "deleting nothing marked the sheet modified";
         FillNumbered(10);
         HeaderMenu(8, c.command);
         EXPECT_EQ(Names(int(c.left.size())), c.left) << c.command;

@@ -98,6 +98,19 @@ protected:
         EXPECT_EQ(asker.Asked()[0].kind, platform::Question::Kind::PopupMenu);
     }
 
+    // As HeaderMenu, for a command that answers in message boxes: their texts.
+    std::vector<std::string> HeaderMenuSays(int c, int command)
+    {
+        platform::harness::ScriptedAsker asker;
+        asker.ChooseCommand(command);
+        platform::harness::Click(sheet->ColumnButton(c), platform::Point{20, 10}, true);
+        std::vector<std::string> said;
+        for (const platform::Question& q : asker.Asked())
+            if (q.kind == platform::Question::Kind::MessageBox)
+                said.push_back(q.text);
+        return said;
+    }
+
     ColumnStore store;
     std::unique_ptr<TestSheetHost> host;
     THexdraVer6Window* sheet = nullptr;

@@ -118,9 +118,10 @@ TEST_F(Commands, AddLeavesTheSheetUntitledSoSaveNeverWritesOverTheAddedFile)
 
 TEST_F(Commands, ReloadOnlyReadsAnExistingFileAndAsksBeforeDroppingChanges)
 {
-    store.SetCurrentFile("a.da");  // fewer than 5 characters: nothing
+    store.SetCurrentFile("a.da");  // fewer than 5 characters: no file, and the reason
     files.Reload();
-    EXPECT_TRUE(script.asked.empty());
+    EXPECT_EQ(script.asked, (std::vector<std::string>{"Warning: No work sheet to reload: open one first. Sorry."}));
+    script.asked.clear();
 
     const std::string path = Write("sheet.dat", "s\n1\n2");
     ASSERT_EQ(files.LoadWorkSheet(path, 0, 0), 1);

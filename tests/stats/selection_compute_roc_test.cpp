@@ -112,6 +112,7 @@ TEST_F(SelectionAndCompute, ComputeRefusesUnreadableFormulasAndAddsTheColumn)
         ASSERT_FALSE(asker.Asked().empty());
         EXPECT_EQ(asker.Asked().back().text, r.message);
         EXPECT_EQ(asker.Asked().back().caption, "Equation Syntax Error");
+        EXPECT_EQ(asker.Owners().back(), compute);
         EXPECT_EQ(Newest<Compute>(), compute);  // still open
         EXPECT_EQ(Store().GetNumColumns(), columns);
     }

@@ -395,6 +395,7 @@ TEST_F(TestDialogReports, AnovaWithoutAnyLevelIsRefused)
         EXPECT_EQ(asker.Asked()[0].text, "Missing setting: cases with a whole-number grouping value. Sorry.");
         EXPECT_EQ(asker.Asked()[0].caption, "Warning");
         EXPECT_TRUE(rows.empty()) << NewReportText();
+        EXPECT_EQ(NewReportText().find("ANOVA"), std::string::npos) << "a refusal wrote the heading";
     }
 }
 

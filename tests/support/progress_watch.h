@@ -40,18 +40,30 @@ public:
 
     const ProgressSeen& Seen() const { return State().seen; }
 
+    // Presses Stop when a bar is first moved to percent or beyond.
+    void PressStopAt(int percent) { State().stopAt = percent; }
+
 private:
     struct Watching {
         ProgressSeen seen;
         bool pressStop = false;
         std::function<void()> onShow;
+        int stopAt = -1;
     };
     static Watching& State()
     {
         static Watching watching;
         return watching;
     }
-    static void Moved(KernelProgress&, int percent) { State().seen.moves.push_back(percent); }
+    static void Moved(KernelProgress& progress, int percent)
+    {
+        Watching& w = State();
+        w.seen.moves.push_back(percent);
+        if (w.stopAt >= 0 && percent >= w.stopAt && progress.Dialog()) {
+            w.stopAt = -1;
+            platform::harness::ClickControl(*progress.Dialog(), KernelProgress::kStopId);
+        }
+    }
     static void Observe(KernelProgress& progress, bool finished)
     {
         Watching& w = State();

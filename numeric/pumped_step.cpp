@@ -1,0 +1,111 @@
+#include "numeric/pumped_step.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
+
+#include "numeric/message_pump.h"
+
+namespace {
+
+// One worker for the whole program, kept between steps: transforms keep
+// their tables per thread, and a step of a loop then finds them ready.
+class StepWorker {
+public:
+    static StepWorker& Instance()
+    {
+        static StepWorker worker;
+        return worker;
+    }
+
+    ~StepWorker()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            quit_ = true;
+        }
+        wake_.notify_all();
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+    // Runs step on the worker and pumps until it has ended; false (without
+    // running it) when the worker is busy or this is the worker itself.
+    bool Run(const std::function<void()>& step, const std::function<void()>& whileWaiting)
+    {
+        if (onWorker_)
+            return false;
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (step_)
+            return false;
+        if (!thread_.joinable())
+            thread_ = std::thread([this] { Serve(); });
+        step_ = &step;
+        failure_ = nullptr;
+        done_ = false;
+        wake_.notify_all();
+        while (!done_) {
+            if (finished_.wait_for(lock, std::chrono::milliseconds(10), [this] { return done_; }))
+                break;
+            lock.unlock();
+            PumpMessages();
+            if (whileWaiting)
+                whileWaiting();
+            lock.lock();
+        }
+        step_ = nullptr;
+        const std::exception_ptr failure = failure_;
+        lock.unlock();
+        if (failure)
+            std::rethrow_exception(failure);
+        return true;
+    }
+
+private:
+    void Serve()
+    {
+        onWorker_ = true;
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return quit_ || (step_ && !done_ && !running_); });
+            if (quit_)
+                return;
+            running_ = true;
+            const std::function<void()>& step = *step_;
+            lock.unlock();
+            std::exception_ptr failure;
+            try {
+                step();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            lock.lock();
+            failure_ = failure;
+            running_ = false;
+            done_ = true;
+            finished_.notify_all();
+        }
+    }
+
+    static thread_local bool onWorker_;
+    std::mutex mutex_;
+    std::condition_variable wake_, finished_;
+    std::thread thread_;
+    const std::function<void()>* step_ = nullptr;
+    std::exception_ptr failure_;
+    bool done_ = false;
+    bool running_ = false;
+    bool quit_ = false;
+};
+
+thread_local bool StepWorker::onWorker_ = false;
+
+}  // namespace
+
+void RunPumpedStep(const std::function<void()>& step, const std::function<void()>& whileWaiting)
+{
+    if (!StepWorker::Instance().Run(step, whileWaiting))
+        step();
+}

@@ -1,0 +1,29 @@
+#pragma once
+// One step of a long computation that cannot test the clock itself (a sort
+// of the whole sample, a transform, one bootstrap draw of a large sample):
+// it runs on a worker thread while the calling (interface) thread keeps
+// pumping messages, so the windows stay served however slow the machine.
+// The step's result is the same as on the calling thread; Stop is tested by
+// the caller between steps. A step started while another one runs (from a
+// message pumped meanwhile, or from inside a step) runs on its own thread of
+// call. Exceptions of the step reach the caller.
+
+#include <cstddef>
+#include <functional>
+
+// whileWaiting, when given, runs on the calling thread after each pump
+// (to move a progress bar, or to pass a Stop on to the step).
+void RunPumpedStep(const std::function<void()>& step, const std::function<void()>& whileWaiting = {});
+
+// Work of fewer elements than this ends too soon to be worth a hand-over.
+inline constexpr std::size_t kPumpedStepElements = 1 << 15;
+
+// RunPumpedStep for work over `elements` elements, or the step at once
+// where it is short.
+inline void RunPumpedStep(std::size_t elements, const std::function<void()>& step)
+{
+    if (elements < kPumpedStepElements)
+        step();
+    else
+        RunPumpedStep(step);
+}

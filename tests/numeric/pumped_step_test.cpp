@@ -1,0 +1,126 @@
+// A step handed to the worker while the calling thread serves the messages:
+// the same result, messages dispatched while it runs, failures passed back,
+// and a step started from inside a step or from a pumped message still runs.
+
+#include "numeric/message_pump.h"
+#include "numeric/pumped_step.h"
+#include "platform/event_pump.h"
+#include "platform/window.h"
+#include "platform/test_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <numeric>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int kMarkCommand = 4811;
+constexpr int kNestedCommand = 4812;
+
+class Host {
+public:
+    Host() : window_(nullptr, "host")
+    {
+        window_.Responses().Command(kMarkCommand, [this] { handled_ = true; });
+        window_.Responses().Command(kNestedCommand, [this] {
+            RunPumpedStep([this] { nestedRan_ = true; });
+        });
+        window_.Create();
+        platform::harness::ProcessEvents();
+    }
+    platform::Window& Window() { return window_; }
+    std::atomic<bool> handled_{false};
+    bool nestedRan_ = false;
+
+private:
+    platform::Window window_;
+};
+
+// Waits on the worker until the calling thread has dispatched a message;
+// false when it did not within a few seconds.
+bool AwaitHandled(const std::atomic<bool>& handled)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!handled.load()) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+TEST(PumpedStep, ServesMessagesWhileTheStepRunsAndKeepsItsResult)
+{
+    Host host;
+    host.Window().PostCommand(kMarkCommand);
+    std::vector<int> values(100000);
+    std::iota(values.rbegin(), values.rend(), 0);
+    bool sawMessage = false;
+    std::thread::id ranOn;
+    RunPumpedStep([&] {
+        ranOn = std::this_thread::get_id();
+        sawMessage = AwaitHandled(host.handled_);
+        std::sort(values.begin(), values.end());
+    });
+    EXPECT_TRUE(sawMessage) << "no message was dispatched while the step ran";
+    EXPECT_NE(ranOn, std::this_thread::get_id());
+    EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
+    EXPECT_EQ(values.front(), 0);
+}
+
+// A kernel that pumps inside a step runs on the worker: its pump leaves the
+// windows' messages to the interface thread.
+TEST(PumpedStep, APumpOnTheWorkerDispatchesNothing)
+{
+    Host host;
+    host.Window().PostCommand(kMarkCommand);
+    int pumped = -1;
+    RunPumpedStep([&] {
+        gLastPumpTick = platform::TickCountMs() - 1000;
+        pumped = PumpMessages();
+    });
+    EXPECT_EQ(pumped, 0);
+    EXPECT_TRUE(platform::OnInterfaceThread());
+}
+
+TEST(PumpedStep, ShortWorkRunsOnTheCallingThread)
+{
+    std::thread::id ranOn;
+    RunPumpedStep(kPumpedStepElements - 1, [&] { ranOn = std::this_thread::get_id(); });
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+    RunPumpedStep(kPumpedStepElements, [&] { ranOn = std::this_thread::get_id(); });
+    EXPECT_NE(ranOn, std::this_thread::get_id());
+}
+
+TEST(PumpedStep, PassesTheStepsFailureToTheCaller)
+{
+    EXPECT_THROW(RunPumpedStep([] { throw std::runtime_error("matrix singular"); }), std::runtime_error);
+    // The worker serves the next step after a failure.
+    int value = 0;
+    RunPumpedStep([&] { value = 7; });
+    EXPECT_EQ(value, 7);
+}
+
+TEST(PumpedStep, AStepInsideAStepOrFromAPumpedMessageRuns)
+{
+    Host host;
+    bool inner = false;
+    RunPumpedStep([&] { RunPumpedStep([&] { inner = true; }); });
+    EXPECT_TRUE(inner);
+
+    // A message dispatched while a step runs starts a step of its own.
+    host.Window().PostCommand(kNestedCommand);
+    host.Window().PostCommand(kMarkCommand);
+    bool sawMessage = false;
+    RunPumpedStep([&] { sawMessage = AwaitHandled(host.handled_); });
+    EXPECT_TRUE(sawMessage);
+    EXPECT_TRUE(host.nestedRan_);
+}
+
+}  // namespace

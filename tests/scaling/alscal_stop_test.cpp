@@ -1,0 +1,72 @@
+// A scaling run asked to end, as the progress dialog's Stop does from the
+// interface thread: it stops iterating as at its largest number of iterations and
+// still writes the configuration reached; the next run is not affected.
+
+#include <random>
+
+#include "alscal_fixture.h"
+
+namespace alscal_test {
+namespace {
+
+// Ordinal distances of random planar points with noise: many iterations.
+std::vector<float> NoisyMatrix(int n)
+{
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> uniform(0.0, 10.0);
+    std::normal_distribution<double> noise(0.0, 0.5);
+    std::vector<double> xy(2 * static_cast<std::size_t>(n));
+    for (double& v : xy)
+        v = uniform(random);
+    std::vector<double> d = PlanarDistances(xy);
+    for (double& v : d)
+        v = std::round(std::max(v + noise(random), 0.0) * 10) / 10;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < i; ++j)
+            d[static_cast<std::size_t>(j) * n + i] = d[static_cast<std::size_t>(i) * n + j];
+    return LowerMatrix(n, d);
+}
+
+TEST_F(AlscalRun, StopEndsTheIterationsAndKeepsTheConfigurationReached)
+{
+    const int n = 40;
+    const std::vector<float> matrix = NoisyMatrix(n);
+    AlscalParams p = TemplateRecord(n);
+    p.NDTYP = 3;
+    // Stopping rules a run never meets (0 would mean the defaults).
+    p.EPSI = 1e-9f;
+    p.STMIN = 1e-9f;
+
+    ASSERT_EQ(Run(matrix, p), 0);
+    EXPECT_FALSE(AlscalLastEarlyEnd().stopped);
+    EXPECT_FALSE(Contains("THE USER STOPPED THE RUN"));
+    ASSERT_TRUE(Contains("STIMULUS COORDINATES"));
+    const std::string whole = report_;
+
+    // Asked as soon as the iterations have moved the bar on.
+    AlscalSetProgressObserver([](int percent) {
+        if (percent >= 41)
+            AlscalRequestStop();
+    });
+    const int rc = Run(matrix, p);
+    AlscalSetProgressObserver(nullptr);
+    ASSERT_EQ(rc, 0);
+    const AlscalEarlyEnd end = AlscalLastEarlyEnd();
+    ASSERT_TRUE(end.stopped);
+    EXPECT_EQ(end.limit, 500);
+    // 41 % is reached as iteration 10 starts: nine were completed.
+    EXPECT_EQ(end.iterations, 9);
+    EXPECT_TRUE(Contains("THE USER STOPPED THE RUN AT ITERATION" + std::string(end.iterations < 10 ? "   " : end.iterations < 100 ? "  " : " ") +
+                         std::to_string(end.iterations)))
+        << report_;
+    EXPECT_TRUE(Contains("STIMULUS COORDINATES"));
+    EXPECT_NE(report_, whole);
+
+    // The request ends with its run.
+    ASSERT_EQ(Run(matrix, p), 0);
+    EXPECT_FALSE(AlscalLastEarlyEnd().stopped);
+    EXPECT_EQ(report_, whole);
+}
+
+}  // namespace
+}  // namespace alscal_test

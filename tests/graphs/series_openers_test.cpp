@@ -117,8 +117,10 @@ TEST_F(GraphTest, ShowSeriesBuildsTheFrameWithItsBarAndReusesIt)
 TEST_F(GraphTest, FileCloseClosesTheGraphWindow)
 {
     constexpr int kClose = 108;
-    workspace->ShowSeries(Series{1, 4, 2, 8}, 0, 0);
-    workspace->ShowXYPlot(Series{1, 4, 2, 8}, Series{1, 2, 3, 4}, nullptr, 1, 0, 0, 0.0);
+    // The plot reads its caller's vectors as long as it is shown.
+    const Series vertical{1, 4, 2, 8}, horizontal{1, 2, 3, 4};
+    workspace->ShowSeries(vertical, 0, 0);
+    workspace->ShowXYPlot(vertical, horizontal, nullptr, 1, 0, 0, 0.0);
     for (platform::Frame** frame : {&workspace->seriesFrame, &workspace->xyFrame}) {
         ASSERT_NE(*frame, nullptr);
         const platform::MenuItemState item = (*frame)->QueryMenuItem(kClose);

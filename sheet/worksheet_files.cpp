@@ -109,7 +109,7 @@ void WorkSheetFiles::Place(WorkSheetTable& table, long firstRow, long firstColum
     // An empty column takes the file's cells whole, its cells the file left
     // empty made missing on the worker threads, a block of rows at a time
     // (unless the read made them missing already: the sheet was cleared for
-    // the table, so every column is empty).
+    // the table or held no cells, so every column is empty).
     std::vector<char> takesWhole(table.columns.size(), 0);
     constexpr std::size_t kBlockRows = 1 << 16;
     std::vector<std::pair<Series*, std::size_t>> blocks;
@@ -173,13 +173,15 @@ int WorkSheetFiles::LoadWorkSheet(const std::string& path, int clearWithoutAskin
             return 0;
         clearFirst = true;
     }
-    // Columns read into a sheet cleared for them replace its columns whole.
+    // Columns read into a sheet cleared for them, or into one that holds
+    // no cells at all, replace its columns whole.
+    const bool replacesColumns = clearFirst || (!appendRows && store_.CellsHeld() == 0);
     WorkSheetTable table;
-    if (!ReadInto(path, firstRow, 0, "Loading data from: %s", table, clearFirst))
+    if (!ReadInto(path, firstRow, 0, "Loading data from: %s", table, replacesColumns))
         return 0;
     if (clearFirst)
         store_.Clear();
-    Place(table, firstRow, 0, clearFirst);
+    Place(table, firstRow, 0, replacesColumns);
     if (appendRows) {
         // Rows appended from a file make a sheet that no file holds yet.
         store_.SetTitle(SheetTitleText(SheetTitleState::NotSaved));

@@ -55,13 +55,18 @@ TEST_F(Reader, FieldValues)
     const std::string text = "a\tb\tc\td\te\tf\tg\th\ti\tj\tk\r\n"
                              "1,5\t \t\tabc\t-\t1,5E3\t 7\t+2\t0x10\t" + long201 + "\t9999,99\r\n"
                              "1.5\t-0,25\t3\t5x\t-,5\tinf\t1e999\t1e-999\t,\t2,5,7\t7";
-    ASSERT_EQ(files.LoadWorkSheet(Write("v.dat", text), 1, 0), 1);
     const double row1[] = {1.5, M, M, 0, 0, 1500, 7, 2, 16, 1e199, 9999.99};
     const double row2[] = {1.5, -0.25, 3, 5, -0.5, M, M, 0, 0, 2.5, 7};
-    for (long c = 1; c <= 11; ++c) {
-        EXPECT_EQ(store.GetValue(1, c), row1[c - 1]) << "column " << c;
-        EXPECT_EQ(store.GetValue(2, c), row2[c - 1]) << "column " << c;
+    // Over a sheet cleared without asking, and into an empty one (no question).
+    for (int clearWithoutAsking : {1, 0}) {
+        files.ClearSheet();
+        ASSERT_EQ(files.LoadWorkSheet(Write("v.dat", text), clearWithoutAsking, 0), 1);
+        for (long c = 1; c <= 11; ++c) {
+            EXPECT_EQ(store.GetValue(1, c), row1[c - 1]) << "column " << c << ", " << clearWithoutAsking;
+            EXPECT_EQ(store.GetValue(2, c), row2[c - 1]) << "column " << c << ", " << clearWithoutAsking;
+        }
     }
+    EXPECT_TRUE(script.asked.empty());
 }
 
 TEST_F(Reader, LineEndsCrLfOrLfGiveTheSameSheet)

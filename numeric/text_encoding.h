@@ -43,6 +43,16 @@ public:
     // The file's next bytes, in order.
     void Feed(const unsigned char* bytes, std::size_t count);
     void Feed(std::string_view bytes) { Feed(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()); }
+    // The file's next count bytes, known to be ASCII (below 0x80): they
+    // match no byte of the byte-order mark and end a pending character too
+    // early, as Feed would find.
+    void FeedAscii(std::size_t count)
+    {
+        if (count == 0)
+            return;
+        valid_ = valid_ && pending_ == 0;
+        seen_ += count;
+    }
     // The bytes `later` saw follow the ones this one saw; they start at a
     // character boundary (after a line end, say), so pieces of a file can be
     // looked at apart and joined in order.

@@ -67,7 +67,7 @@ bool WorkSheetFiles::Ask(const std::string& text) const
 }
 
 bool WorkSheetFiles::ReadInto(const std::string& path, long firstRow, long firstColumn, const char* progressText,
-                              WorkSheetTable& table)
+                              WorkSheetTable& table, bool emptyCellsMissing)
 {
     WorkSheetReadStatus status;
     {
@@ -86,7 +86,10 @@ bool WorkSheetFiles::ReadInto(const std::string& path, long firstRow, long first
     if (status == WorkSheetReadStatus::Ok) {
         try {
             ProgressScope scope(&progress, ProgressText(progressText, path));
-            status = WorkSheetReader(firstRow, firstColumn, store_.CellsHeld()).Read(path, table, &scope);
+            WorkSheetReader reader(firstRow, firstColumn, store_.CellsHeld());
+            if (emptyCellsMissing)
+                reader.SetEmptyCell(kMissingValue);
+            status = reader.Read(path, table, &scope);
         } catch (const std::bad_alloc&) {
             // The sheet is untouched until the whole file is in memory.
             table = WorkSheetTable();
@@ -99,12 +102,14 @@ bool WorkSheetFiles::ReadInto(const std::string& path, long firstRow, long first
     return status == WorkSheetReadStatus::Ok;
 }
 
-void WorkSheetFiles::Place(WorkSheetTable& table, long firstRow, long firstColumn)
+void WorkSheetFiles::Place(WorkSheetTable& table, long firstRow, long firstColumn, bool emptyCellsMissing)
 {
     for (std::size_t k = 0; k < table.names.size(); ++k)
         store_.SetColumnName(firstColumn + 1 + static_cast<long>(k), table.names[k]);
     // An empty column takes the file's cells whole, its cells the file left
-    // empty made missing on the worker threads, a block of rows at a time.
+    // empty made missing on the worker threads, a block of rows at a time
+    // (unless the read made them missing already: the sheet was cleared for
+    // the table or held no cells, so every column is empty).
     std::vector<char> takesWhole(table.columns.size(), 0);
     constexpr std::size_t kBlockRows = 1 << 16;
     std::vector<std::pair<Series*, std::size_t>> blocks;
@@ -112,7 +117,7 @@ void WorkSheetFiles::Place(WorkSheetTable& table, long firstRow, long firstColum
         if (firstRow != 0 || !store_.ColumnArray(firstColumn + static_cast<long>(j) + 1).empty())
             continue;
         takesWhole[j] = 1;
-        for (std::size_t at = 0; at < table.columns[j].size(); at += kBlockRows)
+        for (std::size_t at = 0; !emptyCellsMissing && at < table.columns[j].size(); at += kBlockRows)
             blocks.emplace_back(&table.columns[j], at);
     }
     RunInChunks(
@@ -168,12 +173,15 @@ int WorkSheetFiles::LoadWorkSheet(const std::string& path, int clearWithoutAskin
             return 0;
         clearFirst = true;
     }
+    // Columns read into a sheet cleared for them, or into one that holds
+    // no cells at all, replace its columns whole.
+    const bool replacesColumns = clearFirst || (!appendRows && store_.CellsHeld() == 0);
     WorkSheetTable table;
-    if (!ReadInto(path, firstRow, 0, "Loading data from: %s", table))
+    if (!ReadInto(path, firstRow, 0, "Loading data from: %s", table, replacesColumns))
         return 0;
     if (clearFirst)
         store_.Clear();
-    Place(table, firstRow, 0);
+    Place(table, firstRow, 0, replacesColumns);
     if (appendRows) {
         // Rows appended from a file make a sheet that no file holds yet.
         store_.SetTitle(SheetTitleText(SheetTitleState::NotSaved));

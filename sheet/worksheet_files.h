@@ -37,10 +37,12 @@ public:
 
 private:
     // Reads path with its first data cell at (firstRow, firstColumn), warns
-    // on failure; true when table holds the file.
+    // on failure; true when table holds the file. emptyCellsMissing: the
+    // table's columns will replace cleared ones, and the cells the file
+    // leaves empty are read as missing.
     bool ReadInto(const std::string& path, long firstRow, long firstColumn, const char* progressText,
-                  WorkSheetTable& table);
-    void Place(WorkSheetTable& table, long firstRow, long firstColumn);
+                  WorkSheetTable& table, bool emptyCellsMissing = false);
+    void Place(WorkSheetTable& table, long firstRow, long firstColumn, bool emptyCellsMissing = false);
     void FinishLoad(const std::string& path);
     void Warn(const std::string& text) const;
     bool Ask(const std::string& text) const;

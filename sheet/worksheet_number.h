@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // The leading number of text[0..length) as strtod reads it in the C locale
 // (white space, sign, decimal point, exponent, hex, inf and nan), 0 when
 // the text does not start with a number. text[length] must be writable.
@@ -16,6 +20,21 @@ double ParseLeadingNumber(char* text, std::size_t length);
 inline constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                                1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                                1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The number that the first count (0 to 8) bytes of word (read
+// little-endian from the text) give, all of them digits.
+inline std::uint64_t DigitsValue(std::uint64_t word, unsigned count)
+{
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    if (count == 0)
+        return 0;
+    // The digits moved to the word's top, zeros before them; then pairs,
+    // fours and eights of digits combined by multiplication.
+    std::uint64_t v = (word << (64 - 8 * count)) & (0x0F * kOnes);
+    v = (v * 2561) >> 8;
+    v = ((v & 0x00FF00FF00FF00FFULL) * 6553601) >> 16;
+    return ((v & 0x0000FFFF0000FFFFULL) * 42949672960001ULL) >> 32;
+}
 
 // The digits that begin the eight bytes of word (read little-endian from
 // the text): how many (8 when all of them are), and in value their number
@@ -29,16 +48,7 @@ inline unsigned LeadingDigits(std::uint64_t word, std::uint64_t& value)
     const std::uint64_t low = ((word & (0x0F * kOnes)) + 0x06 * kOnes) & (0xF0 * kOnes);
     const std::uint64_t notDigit = ((((high | low) >> 4) + 0x0F * kOnes) & (0x10 * kOnes));
     const unsigned count = notDigit ? static_cast<unsigned>(std::countr_zero(notDigit)) / 8 : 8;
-    if (count == 0) {
-        value = 0;
-        return 0;
-    }
-    // The digits moved to the word's top, zeros before them; then pairs,
-    // fours and eights of digits combined by multiplication.
-    std::uint64_t v = (word << (64 - 8 * count)) & (0x0F * kOnes);
-    v = (v * 2561) >> 8;
-    v = ((v & 0x00FF00FF00FF00FFULL) * 6553601) >> 16;
-    value = ((v & 0x0000FFFF0000FFFFULL) * 42949672960001ULL) >> 32;
+    value = DigitsValue(word, count);
     return count;
 }
 
@@ -99,6 +109,49 @@ inline std::size_t ReadPlainNumberField(const unsigned char* bytes, std::size_t 
         return 0;
     value = static_cast<double>(digits) / kExactPowersOfTen[decimals] * kSign[negative];
     return i;
+}
+
+// ReadPlainNumberField for a field whose length is known already: bytes[length]
+// is the first TAB, LF or CR of bytes, and bytes[0, 32) may be read. The
+// digits and the comma are told apart for the whole field at once, so the
+// reads of the digits before and after the comma need not wait for each
+// other. True with the field's value (the double ReadPlainNumberField
+// gives) for fewer than 8 digits before and after the comma; false for any
+// other field, which the caller reads through ReadPlainNumberField.
+inline bool ReadShortNumberField(const unsigned char* bytes, std::size_t length, double& value)
+{
+#if defined(__SSE2__)
+    static constexpr double kSign[] = {1.0, -1.0};
+    static constexpr std::uint64_t kPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+    const std::size_t negative = bytes[0] == '-';
+    const std::size_t digitsLength = length - negative;  // the comma included
+    if (digitsLength == 0 || digitsLength > 15 || (bytes[length] == '\r' && bytes[length + 1] != '\n'))
+        return false;
+    const __m128i text = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + negative));
+    const __m128i fromZero = _mm_sub_epi8(text, _mm_set1_epi8('0'));
+    const __m128i isDigit = _mm_cmpeq_epi8(_mm_min_epu8(fromZero, _mm_set1_epi8(9)), fromZero);
+    const unsigned notDigits = ~static_cast<unsigned>(_mm_movemask_epi8(isDigit)) & ((1u << digitsLength) - 1);
+    unsigned whole = static_cast<unsigned>(digitsLength), decimals = 0;
+    if (notDigits != 0) {
+        // One comma or point, and a digit beside it.
+        whole = static_cast<unsigned>(std::countr_zero(notDigits));
+        const unsigned char comma = bytes[negative + whole];
+        if ((notDigits & (notDigits - 1)) != 0 || (comma != ',' && comma != '.') || digitsLength == 1)
+            return false;
+        decimals = static_cast<unsigned>(digitsLength) - whole - 1;
+    }
+    if (whole >= 8 || decimals >= 8)
+        return false;
+    std::uint64_t head, tail;
+    std::memcpy(&head, bytes + negative, 8);
+    std::memcpy(&tail, bytes + negative + whole + 1, 8);
+    const auto digits = static_cast<double>(DigitsValue(head, whole) * kPowersOfTen[decimals] + DigitsValue(tail, decimals));
+    value = digits / kExactPowersOfTen[decimals] * kSign[negative];
+    return true;
+#else
+    (void)bytes, (void)length, (void)value;
+    return false;
+#endif
 }
 
 // The most characters FormatWorkSheetNumber writes.

@@ -18,6 +18,7 @@
 #include "platform/huge_pages.h"
 #include "sheet/RowWiseColumns.h"
 #include "sheet/memory_budget.h"
+#include "sheet/separator_counts.h"
 #include "sheet/sheet_progress.h"
 #include "sheet/utf8_text.h"
 #include "sheet/worksheet_parallelism.h"
@@ -30,45 +31,6 @@ constexpr std::size_t kChunk = 1 << 18;
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
-
-inline unsigned char IsSeparator(unsigned char b) { return (b == '\t') | (b == '\n') | (b == '\r'); }
-
-// Adds the line ends of bytes to lineEnds and the fields that hold anything
-// (a byte other than TAB, LF and CR after one of them) to filledFields;
-// afterSeparator carries over from the bytes before. Up to 255 counts are
-// kept in bytes, 16 side by side, a loop the compiler turns into vector
-// instructions: this pass over the whole file costs little beside the parse.
-void CountLinesAndFields(const unsigned char* bytes, std::size_t count, bool& afterSeparator, std::size_t& lineEnds,
-                         std::size_t& filledFields)
-{
-    constexpr std::size_t kLanes = 16;
-    constexpr std::size_t kBlock = 255 * kLanes;
-    if (count == 0)
-        return;
-    filledFields += afterSeparator && !IsSeparator(bytes[0]);
-    lineEnds += bytes[0] == '\n';
-    std::size_t i = 1;
-    while (count - i >= kLanes) {
-        unsigned char lines[kLanes] = {};
-        unsigned char fields[kLanes] = {};
-        const std::size_t end = i + std::min(kBlock, (count - i) / kLanes * kLanes);
-        for (; i < end; i += kLanes) {
-            for (std::size_t k = 0; k < kLanes; ++k) {
-                lines[k] += bytes[i + k] == '\n';
-                fields[k] += IsSeparator(bytes[i + k - 1]) & (IsSeparator(bytes[i + k]) ^ 1);
-            }
-        }
-        for (std::size_t k = 0; k < kLanes; ++k) {
-            lineEnds += lines[k];
-            filledFields += fields[k];
-        }
-    }
-    for (; i < count; ++i) {
-        lineEnds += bytes[i] == '\n';
-        filledFields += IsSeparator(bytes[i - 1]) && !IsSeparator(bytes[i]);
-    }
-    afterSeparator = IsSeparator(bytes[count - 1]);
-}
 
 // One piece of a file for a worker thread: where it lies, what a first
 // look at its bytes found, and (read the general way) its own columns.
@@ -85,17 +47,20 @@ struct FilePiece {
     std::size_t firstRow = 0;  // of the whole file's data
     WorkSheetReadStatus status = WorkSheetReadStatus::Ok;
     WorkSheetTable cells;
+    std::vector<std::size_t> columnEnds;  // of its cells in columns made ready for every row
 
     void Survey(const unsigned char* bytes, std::size_t count)
     {
-        encoding.Feed(bytes, count);
         const auto* end = bytes + count;
         if (!firstLineSeen) {
             const auto* lineEnd = static_cast<const unsigned char*>(std::memchr(bytes, '\n', count));
             firstLineFields += static_cast<std::size_t>(std::count(bytes, lineEnd ? lineEnd : end, '\t'));
             firstLineSeen = lineEnd != nullptr;
         }
-        CountLinesAndFields(bytes, count, afterSeparator, lineEnds, filledFields);
+        if (CountLinesAndFields(bytes, count, afterSeparator, lineEnds, filledFields))
+            encoding.FeedAscii(count);
+        else
+            encoding.Feed(bytes, count);
         const auto* last = static_cast<const unsigned char*>(memrchr(bytes, '\n', count));
         if (last) {
             contentAfterLastLineEnd = false;
@@ -293,8 +258,9 @@ std::uint64_t JoinedCells(const FilePieces& pieces)
 }
 
 // Columns of the pieces, in order, joined into the table's columns: each
-// piece's rows start where the line ends before it put them.
-bool JoinPieces(FilePieces& pieces, WorkSheetTable& table, unsigned workers)
+// piece's rows start where the line ends before it put them, the rows
+// between taking emptyCell.
+bool JoinPieces(FilePieces& pieces, WorkSheetTable& table, unsigned workers, double emptyCell)
 {
     std::size_t columns = 0;
     for (const auto& piece : pieces)
@@ -317,7 +283,7 @@ bool JoinPieces(FilePieces& pieces, WorkSheetTable& table, unsigned workers)
                         if (c >= piece->cells.columns.size() || piece->cells.columns[c].empty())
                             continue;
                         Series& from = piece->cells.columns[c];
-                        to.resize(piece->firstRow, kNotInFile);
+                        to.resize(piece->firstRow, emptyCell);
                         to.insert(to.end(), from.begin(), from.end());
                         Series().swap(from);
                     }
@@ -331,11 +297,11 @@ bool JoinPieces(FilePieces& pieces, WorkSheetTable& table, unsigned workers)
 }
 
 // The columns are made ready for every row of the file, as wide as its
-// widest first line, and the pieces parsed straight into them. Ok, or the
-// status of a piece that failed: NotEnoughMemory also when a cell lies
-// outside that shape.
+// widest first line, filled with emptyCell, and the pieces parsed straight
+// into them. Ok, or the status of a piece that failed: NotEnoughMemory also
+// when a cell lies outside that shape.
 WorkSheetReadStatus ReadInPlace(int fd, FilePieces& pieces, unsigned workers, std::size_t readBytes, std::size_t rows,
-                                std::size_t width, long firstColumn, WorkSheetTable& table,
+                                std::size_t width, long firstColumn, double emptyCell, WorkSheetTable& table,
                                 std::atomic<unsigned long long>& bytesDone, const std::function<void()>& showProgress)
 {
     std::vector<Series> columns(width);
@@ -357,24 +323,29 @@ WorkSheetReadStatus ReadInPlace(int fd, FilePieces& pieces, unsigned workers, st
     // No huge pages asked for here: where the system first compacts memory
     // for them, the first touch of the fresh columns waits far longer than
     // the small pages' faults cost (loads of 100 MB took up to 60 ms more).
-    eachColumn([&](Series& column, std::size_t) { column.resize(rows, kNotInFile); });
+    eachColumn([&](Series& column, std::size_t) { column.resize(rows, emptyCell); });
     if (outOfMemory)
         return WorkSheetReadStatus::NotEnoughMemory;
 
     const auto parsed = ParseEveryPiece(fd, pieces, workers, readBytes, firstColumn, bytesDone, showProgress,
-                                        [&](const FilePiece& piece) {
+                                        [&](FilePiece& piece) {
+                                            piece.columnEnds.assign(width, 0);
                                             return PlacedCells(columns, piece.firstRow,
-                                                               piece.lineEnds + (piece.contentAfterLastLineEnd ? 1 : 0));
+                                                               piece.lineEnds + (piece.contentAfterLastLineEnd ? 1 : 0),
+                                                               piece.columnEnds.data());
                                         });
     if (parsed != WorkSheetReadStatus::Ok)
         return parsed;
 
-    // Each column ends with its last cell (no cell read is NaN), and holds
-    // no more room than that, as when it grew row by row.
-    eachColumn([&](Series& column, std::size_t) {
-        std::size_t length = column.size();
-        while (length > 0 && std::isnan(column[length - 1]))
-            --length;
+    // Each column ends with its last cell, and holds no more room than
+    // that, as when it grew row by row.
+    std::vector<std::size_t> lengths(width, 0);
+    for (const auto& piece : pieces)
+        for (std::size_t c = 0; c < width; ++c)
+            if (piece->columnEnds[c] > 0)
+                lengths[c] = piece->firstRow + piece->columnEnds[c];
+    eachColumn([&](Series& column, std::size_t c) {
+        const std::size_t length = lengths[c];
         if (length < column.size()) {
             column.resize(length);
             column.shrink_to_fit();
@@ -440,7 +411,7 @@ WorkSheetReadStatus WorkSheetReader::ReadInOnePass(std::FILE* file, unsigned lon
                                                    TextFileEncoding& encoding, WorkSheetTable& table,
                                                    ProgressScope* progress) const
 {
-    WorkSheetTableBuilder builder(table, RowWiseColumns(table.columns, kNotInFile, cellsHeld_), firstRow_, firstColumn_,
+    WorkSheetTableBuilder builder(table, RowWiseColumns(table.columns, emptyCell_, cellsHeld_), firstRow_, firstColumn_,
                                   total);
     std::unique_ptr<unsigned char[]> buffer(new unsigned char[kChunk]);
     unsigned long long consumed = 0;
@@ -490,7 +461,7 @@ std::optional<WorkSheetReadStatus> WorkSheetReader::ReadInBlocks(std::FILE* file
         const std::size_t lineEnd = NamesRowEnd(head.get(), dataStart, headLength, headLength == total);
         if (lineEnd == 0)
             return std::nullopt;  // a names row longer than the first block
-        WorkSheetTableBuilder names(table, RowWiseColumns(table.columns, kNotInFile, cellsHeld_), firstRow_,
+        WorkSheetTableBuilder names(table, RowWiseColumns(table.columns, emptyCell_, cellsHeld_), firstRow_,
                                     firstColumn_, total);
         const auto status = names.Feed(head.get() + dataStart, lineEnd - dataStart, dataStart);
         if (status != WorkSheetReadStatus::Ok)
@@ -551,8 +522,8 @@ std::optional<WorkSheetReadStatus> WorkSheetReader::ReadInBlocks(std::FILE* file
     const std::uint64_t cells = fileRows * widestFirstLine;
     if (firstColumn_ + static_cast<long>(widestFirstLine) <= kStoreColumns && cells <= 2 * filledFields &&
         CellAllowance(cellsHeld_).Fits(cells))
-        placed = ReadInPlace(fd, pieces, workers, readBytes, fileRows, widestFirstLine, firstColumn_, table, bytesDone,
-                             showProgress);
+        placed = ReadInPlace(fd, pieces, workers, readBytes, fileRows, widestFirstLine, firstColumn_, emptyCell_, table,
+                             bytesDone, showProgress);
     if (placed != WorkSheetReadStatus::Ok && placed != WorkSheetReadStatus::NotEnoughMemory)
         return std::nullopt;  // a limit, which the one pass names exactly
     if (placed != WorkSheetReadStatus::Ok) {
@@ -562,7 +533,7 @@ std::optional<WorkSheetReadStatus> WorkSheetReader::ReadInBlocks(std::FILE* file
         bytesDone = dataStart;
         const auto parsed = ParseEveryPiece(fd, pieces, workers, readBytes, firstColumn_, bytesDone, showProgress,
                                             [&](FilePiece& piece) {
-                                                return RowWiseColumns(piece.cells.columns, kNotInFile, held);
+                                                return RowWiseColumns(piece.cells.columns, emptyCell_, held);
                                             });
         if (parsed != WorkSheetReadStatus::Ok)
             return std::nullopt;
@@ -570,7 +541,7 @@ std::optional<WorkSheetReadStatus> WorkSheetReader::ReadInBlocks(std::FILE* file
         // makes its column long across the pieces before it.
         if (!CellAllowance(cellsHeld_).Fits(JoinedCells(pieces)))
             return std::nullopt;
-        if (!JoinPieces(pieces, table, workers))
+        if (!JoinPieces(pieces, table, workers, emptyCell_))
             throw std::bad_alloc();
     }
     // A file that grew or shrank meanwhile is read again in one pass, and

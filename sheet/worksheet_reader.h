@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,7 +18,8 @@ class TextFileEncoding;
 
 // Cells of the file, relative to the place the reader was given. A cell
 // that the file leaves empty holds NaN: it leaves the sheet's cell as it
-// was; every other cell holds a storable value.
+// was (or what the reader was told to put there); every other cell holds
+// a storable value.
 struct WorkSheetTable {
     bool hasNames = false;
     std::vector<std::string> names;  // UTF-8, in column order
@@ -46,6 +48,11 @@ public:
     {
     }
 
+    // What the cells the file leaves empty hold in the table in place of
+    // NaN: a table whose columns replace the sheet's whole takes them
+    // missing as it is read, without another pass over its cells.
+    void SetEmptyCell(double value) { emptyCell_ = value; }
+
     WorkSheetReadStatus Read(const std::string& path, WorkSheetTable& table, ProgressScope* progress) const;
 
     // The warning texts for a status, in the order they are shown.
@@ -61,4 +68,5 @@ private:
     long firstRow_;
     long firstColumn_;
     std::uint64_t cellsHeld_;
+    double emptyCell_ = std::numeric_limits<double>::quiet_NaN();
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "numeric/missing_value.h"
+#include "sheet/field_separators.h"
 #include "sheet/worksheet_number.h"
 
 namespace {
@@ -10,6 +11,8 @@ namespace {
 // A name is cut to its first characters once its encoding is known; UTF-8
 // takes up to four bytes a character.
 constexpr std::size_t kMaxNameBytes = 4 * static_cast<std::size_t>(kMaxColumnNameLength);
+
+inline bool IsFieldSeparator(unsigned char b) { return b == '\t' || b == '\n' || b == '\r'; }
 
 }  // namespace
 
@@ -105,13 +108,22 @@ WorkSheetReadStatus WorkSheetTableBuilder<Cells>::Feed(const unsigned char* byte
         // Most fields are plain numbers: read at once, they skip the copy
         // into field_ and the general parse, and one after another they are
         // stored right here. A cell past a limit, or one the store refuses,
-        // goes on below, where EndField says why.
-        if (fieldLength_ == 0) {
-            std::size_t length;
-            while ((length = ReadPlainNumberField(bytes + i, count - i, plainValue_)) != 0) {
-                i += length;
-                // Such a field ends in CR only before LF: both end the row.
-                i += bytes[i] == '\r';
+        // goes on below, where EndField says why. Each field's end comes
+        // from the separators found ahead, not from its digits, so the next
+        // field's parse need not wait for them.
+        if (fieldLength_ == 0 && !IsFieldSeparator(bytes[i])) {
+            FieldSeparators separators(bytes, count, i);
+            std::size_t end;
+            while (separators.Next(end)) {
+                // A plain field reaches up to the first separator after its start.
+                if (!(count - i >= 32 && ReadShortNumberField(bytes + i, end - i, plainValue_)) &&
+                    ReadPlainNumberField(bytes + i, count - i, plainValue_) == 0)
+                    break;
+                // Such a field ends in CR only before LF (checked above), and
+                // both end the row: the LF is the next separator.
+                if (bytes[end] == '\r')
+                    separators.Next(end);
+                i = end;
                 const long row = row_, column = column_;
                 if (firstColumn_ + column >= kStoreColumns || firstRow_ + row >= kMaxRows ||
                     !cells_.Put(static_cast<std::size_t>(row), static_cast<std::size_t>(column), plainValue_)) {
@@ -129,6 +141,8 @@ WorkSheetReadStatus WorkSheetTableBuilder<Cells>::Feed(const unsigned char* byte
                 }
                 if (++i == count)
                     return status;
+                if (IsFieldSeparator(bytes[i]))
+                    break;
             }
         }
         const unsigned char b = bytes[i];

@@ -23,15 +23,19 @@ inline bool StartsWithNamesRow(unsigned char first)
     return !((first >= '0' && first <= '9') || first == ',' || first == '-' || first == '.');
 }
 
-// Columns made ready for every row of the file (NaN until a cell comes) that
-// the pieces of the file fill side by side, each in its own rows below the
-// rows of the pieces before it. A cell right of the columns or below the
-// piece's rows is refused: the file does not have the shape its first lines
-// promised, or it changed since its line ends were counted.
+// Columns made ready for every row of the file (the empty cell's value
+// until a cell comes) that the pieces of the file fill side by side, each in
+// its own rows below the rows of the pieces before it. A cell right of the
+// columns or below the piece's rows is refused: the file does not have the
+// shape its first lines promised, or it changed since its line ends were
+// counted.
 class PlacedCells {
 public:
     // The piece's rows are [firstRow, firstRow + rows) of the columns.
-    PlacedCells(std::vector<Series>& columns, std::size_t firstRow, std::size_t rows) : rows_(rows)
+    // ends[c] becomes the piece's last row with a cell in column c, plus
+    // one (0: none); it holds a count for every column.
+    PlacedCells(std::vector<Series>& columns, std::size_t firstRow, std::size_t rows, std::size_t* ends)
+        : rows_(rows), ends_(ends)
     {
         pieceRows_.reserve(columns.size());
         for (Series& column : columns)
@@ -43,6 +47,7 @@ public:
         if (column >= pieceRows_.size() || row >= rows_)
             return false;
         pieceRows_[column][row] = value;
+        ends_[column] = row + 1;  // rows never go back
         return true;
     }
     void EndRow() {}
@@ -51,6 +56,7 @@ public:
 private:
     std::vector<double*> pieceRows_;  // each column's first row of the piece
     std::size_t rows_;
+    std::size_t* ends_;
 };
 
 template <class Cells>

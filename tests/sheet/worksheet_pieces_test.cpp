@@ -3,15 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "numeric/missing_value.h"
 #include "numeric/text_encoding.h"
+#include "sheet/separator_counts.h"
 #include "sheet/worksheet_reader.h"
 #include "sheet_file_fixture.h"
 
@@ -138,6 +141,220 @@ TEST_F(WorkSheetPieces, ReaderGivesTheOnePassTableForAnyNumberOfPieces)
                 }
             }
         }
+    }
+}
+
+// The first look at a piece counts its line ends and the fields that hold
+// anything as a walk over its bytes one by one does, however the bytes are
+// cut into calls (runs longer than the counters' byte lanes hold included).
+TEST(WorkSheetSurvey, CountsLinesAndFilledFieldsAsAWalkByteByByte)
+{
+    std::mt19937 rng(29);
+    const char alphabet[] = {'\t', '\n', '\r', '1', ',', 'a', '\t', '\n', '\xF6'};
+    std::vector<std::string> texts = {"", "\n", "1", std::string(10000, '\n'), std::string(10000, '7'),
+                                      std::string(9000, '\t') + "5"};
+    for (std::string pairs; pairs.size() < 9000;)
+        texts.push_back(pairs += "1\t");
+    for (int k = 0; k < 40; ++k) {
+        std::string text(rng() % 6000, ' ');
+        for (char& c : text)
+            c = alphabet[rng() % (k % 4 == 3 ? 9 : k % 2 ? 8 : 3)];
+        if (k % 8 == 7)
+            text.back() = '\x80';  // past the last block of sixteen
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        std::size_t wantLines = 0, wantFields = 0;
+        bool after = true;
+        bool ascii = true;
+        for (unsigned char b : text) {
+            ascii = ascii && b < 0x80;
+            const bool separator = b == '\t' || b == '\n' || b == '\r';
+            wantLines += b == '\n';
+            wantFields += after && !separator;
+            after = separator;
+        }
+        for (std::size_t cut : {std::size_t(1), std::size_t(15), std::size_t(17), std::size_t(4093), text.size() + 1}) {
+            std::size_t lines = 0, fields = 0;
+            bool afterSeparator = true;
+            bool allAscii = true;
+            for (std::size_t at = 0; at < text.size(); at += cut)
+                allAscii = CountLinesAndFields(reinterpret_cast<const unsigned char*>(text.data()) + at,
+                                               std::min(cut, text.size() - at), afterSeparator, lines, fields) &&
+                           allAscii;
+            EXPECT_EQ(allAscii, ascii) << text.size() << " bytes in calls of " << cut;
+            EXPECT_EQ(lines, wantLines) << text.size() << " bytes in calls of " << cut;
+            EXPECT_EQ(fields, wantFields) << text.size() << " bytes in calls of " << cut;
+            EXPECT_EQ(afterSeparator, after) << text.size() << " bytes in calls of " << cut;
+        }
+    }
+}
+
+// A reader told to make the cells the file leaves empty missing gives the
+// table of one pass with its NaN cells missing, and columns as long, on
+// every path: one pass, columns made ready for every row, and the pieces'
+// own columns joined (a sparse file).
+TEST_F(WorkSheetPieces, CellsTheFileLeavesEmptyCanBeReadAsMissing)
+{
+    std::string sparse = "a\tb\tc\r\n";
+    for (int row = 0; row < 30000; ++row)
+        sparse += row % 7 == 0 ? "1,5\t \t2\r\n" : row % 3 == 0 ? "\t\t7\n" : "4\r\n";
+    const struct {
+        const char* what;
+        std::string text;
+    } files[] = {{"ragged", RaggedText(true)}, {"regular", RegularText()}, {"sparse", sparse}};
+    for (const auto& file : files) {
+        const std::string path = Write("missing.dat", file.text);
+        WorkSheetTable reference;
+        SetWorkSheetParallelismForTesting(Pieces(1));
+        ASSERT_EQ(WorkSheetReader(0, 0).Read(path, reference, nullptr), WorkSheetReadStatus::Ok) << file.what;
+        for (Series& column : reference.columns)
+            for (double& cell : column)
+                cell = std::isnan(cell) ? kMissingValue : cell;
+        for (unsigned blocks : {1u, 3u, 8u}) {
+            SetWorkSheetParallelismForTesting(Pieces(blocks));
+            WorkSheetReader reader(0, 0);
+            reader.SetEmptyCell(kMissingValue);
+            WorkSheetTable missing;
+            ASSERT_EQ(reader.Read(path, missing, nullptr), WorkSheetReadStatus::Ok) << file.what;
+            ExpectSameTable(reference, missing, std::string(file.what) + ", " + std::to_string(blocks) + " threads");
+        }
+    }
+}
+
+// A file of every kind of field, read the plain way: CR dropped everywhere
+// (a line ends at LF), lines split at TAB, each field's first 200 bytes read
+// by strtod with the comma made a point; empty leaves the cell, a blank or a
+// value that is not finite is missing.
+struct SplitTable {
+    std::vector<std::vector<double>> rows;
+};
+
+SplitTable SplitByHand(const std::string& data)
+{
+    std::string text;
+    for (char c : data)
+        if (c != '\r')
+            text += c;
+    SplitTable table;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t lineEnd = text.find('\n', at);
+        if (lineEnd == std::string::npos)
+            lineEnd = text.size();
+        std::vector<double> row;
+        for (std::size_t from = at;;) {
+            std::size_t tab = text.find('\t', from);
+            if (tab == std::string::npos || tab > lineEnd)
+                tab = lineEnd;
+            std::string field = text.substr(from, std::min<std::size_t>(tab - from, 200));
+            std::replace(field.begin(), field.end(), ',', '.');
+            double value = std::nan("");
+            if (field == " ") {
+                value = kMissingValue;
+            } else if (!field.empty()) {
+                value = std::strtod(field.c_str(), nullptr);
+                if (!std::isfinite(value))
+                    value = kMissingValue;
+            }
+            row.push_back(value);
+            if (tab == lineEnd)
+                break;
+            from = tab + 1;
+        }
+        table.rows.push_back(row);
+        at = lineEnd + 1;
+    }
+    return table;
+}
+
+// About 900 KB: plain numbers of 0 to 20 digits before and after the comma
+// (runs of them cross every 64-byte boundary and every read's end), fields
+// the general parse takes (exponents, text, a lone CR inside or after a
+// number, fields longer than 200 bytes), empty fields and blanks, CR LF and
+// LF, rows of changing width, the last row without a line end.
+std::string EveryKindOfField()
+{
+    std::mt19937 rng(53);
+    const auto digits = [&](int count) {
+        std::string d;
+        for (int k = 0; k < count; ++k)
+            d += static_cast<char>('0' + rng() % 10);
+        return d;
+    };
+    std::string text = "a\tb\tc\td\te\tf\tg\th\r\n";
+    for (int row = 0; row < 40000; ++row) {
+        const int fields = row % 17 == 0 ? 1 + static_cast<int>(rng() % 12) : 8;
+        for (int f = 0; f < fields; ++f) {
+            if (f > 0)
+                text += '\t';
+            const unsigned kind = rng() % 40;
+            if (kind == 0)
+                continue;
+            if (kind == 1)
+                text += ' ';
+            else if (kind == 2)
+                text += digits(1) + "," + digits(2) + "E" + digits(1);
+            else if (kind == 3)
+                text += "x" + digits(3);
+            else if (kind == 4)
+                text += digits(2) + "\r" + digits(2);
+            else if (kind == 5)
+                text += digits(3) + "\r";
+            else if (kind == 6)
+                text += "-" + digits(230);
+            else if (kind < 12)
+                text += (rng() % 2 ? "-" : "") + digits(static_cast<int>(rng() % 21)) + (rng() % 2 ? "," : ".") +
+                        digits(static_cast<int>(rng() % 21));
+            else
+                text += (rng() % 2 ? "-" : "") + digits(1 + static_cast<int>(rng() % 4)) + "," +
+                        digits(static_cast<int>(rng() % 6));
+        }
+        text += rng() % 3 == 0 ? "\n" : "\r\n";
+    }
+    return text + "-1,25\t\t3";
+}
+
+TEST_F(WorkSheetPieces, EveryFieldReadsAsTheLineSplitByHandReadsIt)
+{
+    const std::string text = EveryKindOfField();
+    const std::string path = Write("fields.dat", text);
+    const SplitTable want = SplitByHand(text.substr(text.find('\n') + 1));
+    ASSERT_GT(want.rows.size(), 40000u);
+    WorkSheetParallelism onePass = Pieces(1);
+    onePass.threadedFromBytes = std::size_t(1) << 30;
+    WorkSheetParallelism small = Pieces(3), large = Pieces(4);
+    small.readBytes = 61;
+    large.readBytes = std::size_t(1) << 20;
+    const struct {
+        const char* what;
+        WorkSheetParallelism setting;
+    } readings[] = {{"one pass", onePass}, {"3 pieces, reads of 61 bytes", small},
+                    {"4 pieces, reads of 4093 bytes", Pieces(4)}, {"4 pieces, reads of 1 MB", large}};
+    for (const auto& reading : readings) {
+        SetWorkSheetParallelismForTesting(reading.setting);
+        WorkSheetTable got;
+        ASSERT_EQ(WorkSheetReader(0, 0).Read(path, got, nullptr), WorkSheetReadStatus::Ok) << reading.what;
+        const auto cell = [&](std::size_t row, std::size_t column) {
+            return column < got.columns.size() && row < got.columns[column].size() ? got.columns[column][row]
+                                                                                  : std::nan("");
+        };
+        std::size_t differing = 0, compared = 0;
+        for (std::size_t row = 0; row < want.rows.size(); ++row) {
+            for (std::size_t column = 0; column < want.rows[row].size(); ++column) {
+                const double a = cell(row, column), b = want.rows[row][column];
+                ++compared;
+                if (std::memcmp(&a, &b, sizeof a) != 0 && !(std::isnan(a) && std::isnan(b)) && differing++ < 5)
+                    ADD_FAILURE() << reading.what << ": row " << row << " column " << column << " is " << a
+                                  << " instead of " << b;
+            }
+        }
+        EXPECT_EQ(differing, 0u) << reading.what << " of " << compared;
+        // Nothing lies outside the cells of the file.
+        for (std::size_t column = 0; column < got.columns.size(); ++column)
+            for (std::size_t row = 0; row < got.columns[column].size(); ++row)
+                if (row >= want.rows.size() || column >= want.rows[row].size())
+                    EXPECT_TRUE(std::isnan(got.columns[column][row])) << reading.what << ": row " << row << " column " << column;
     }
 }
 
@@ -339,6 +556,8 @@ TEST(TextFileEncodingPieces, AnswerDoesNotDependOnHowTheBytesArrive)
         {ascii + "\xF6" + ascii, false},          // Windows-1252
         {"\xEF\xBB\xBF" + ascii + "\xF6", true},  // a byte-order mark decides
         {ascii + "\xED\xA0\x80", false},          // a surrogate
+        {ascii + "\xC3" + ascii + "\xB6" + ascii, false},  // a character cut short by ASCII
+        {"\xEF\xBB" + ascii + ascii, false},      // the start of a byte-order mark only
     };
     for (const auto& c : cases) {
         for (std::size_t piece : {1u, 3u, 8u, 1000u}) {
@@ -346,6 +565,17 @@ TEST(TextFileEncodingPieces, AnswerDoesNotDependOnHowTheBytesArrive)
             for (std::size_t at = 0; at < c.bytes.size(); at += piece)
                 encoding.Feed(std::string_view(c.bytes).substr(at, piece));
             EXPECT_EQ(encoding.IsUtf8(), c.utf8) << piece << " " << c.bytes.substr(100);
+        }
+        // ASCII bytes said to be ASCII without being looked at.
+        for (std::size_t at = 0; at + 100 <= c.bytes.size(); ++at) {
+            if (std::any_of(c.bytes.begin() + at, c.bytes.begin() + at + 100,
+                            [](char b) { return static_cast<unsigned char>(b) >= 0x80; }))
+                continue;
+            TextFileEncoding told;
+            told.Feed(std::string_view(c.bytes).substr(0, at));
+            told.FeedAscii(100);
+            told.Feed(std::string_view(c.bytes).substr(at + 100));
+            EXPECT_EQ(told.IsUtf8(), c.utf8) << "ASCII from " << at << " " << c.bytes.substr(100);
         }
         // Looked at apart, split after any ASCII byte, and joined in order.
         for (std::size_t at = 1; at < c.bytes.size(); ++at) {

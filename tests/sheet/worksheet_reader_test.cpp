@@ -55,13 +55,18 @@ TEST_F(Reader, FieldValues)
     const std::string text = "a\tb\tc\td\te\tf\tg\th\ti\tj\tk\r\n"
                              "1,5\t \t\tabc\t-\t1,5E3\t 7\t+2\t0x10\t" + long201 + "\t9999,99\r\n"
                              "1.5\t-0,25\t3\t5x\t-,5\tinf\t1e999\t1e-999\t,\t2,5,7\t7";
-    ASSERT_EQ(files.LoadWorkSheet(Write("v.dat", text), 1, 0), 1);
     const double row1[] = {1.5, M, M, 0, 0, 1500, 7, 2, 16, 1e199, 9999.99};
     const double row2[] = {1.5, -0.25, 3, 5, -0.5, M, M, 0, 0, 2.5, 7};
-    for (long c = 1; c <= 11; ++c) {
-        EXPECT_EQ(store.GetValue(1, c), row1[c - 1]) << "column " << c;
-        EXPECT_EQ(store.GetValue(2, c), row2[c - 1]) << "column " << c;
+    // Over a sheet cleared without asking, and into an empty one (no question).
+    for (int clearWithoutAsking : {1, 0}) {
+        files.ClearSheet();
+        ASSERT_EQ(files.LoadWorkSheet(Write("v.dat", text), clearWithoutAsking, 0), 1);
+        for (long c = 1; c <= 11; ++c) {
+            EXPECT_EQ(store.GetValue(1, c), row1[c - 1]) << "column " << c << ", " << clearWithoutAsking;
+            EXPECT_EQ(store.GetValue(2, c), row2[c - 1]) << "column " << c << ", " << clearWithoutAsking;
+        }
     }
+    EXPECT_TRUE(script.asked.empty());
 }
 
 TEST_F(Reader, LineEndsCrLfOrLfGiveTheSameSheet)
@@ -305,7 +310,7 @@ TEST(WorkSheetNumber, PlainFieldsReadAsStrtodReadsThem)
 {
     std::mt19937_64 rng(46);
     const char* ends[] = {"\t", "\n", "\r\n", "\t", "\n", "\r\n", "\r", "\r7", ":", "/", "x", " ", ",5", "-", "\xFA", "\xFF", ""};
-    int taken = 0;
+    int taken = 0, takenShort = 0;
     for (int i = 0; i < 400000; ++i) {
         std::string field = rng() % 2 ? "-" : "";
         const int whole = static_cast<int>(rng() % 12), decimals = static_cast<int>(rng() % 12);
@@ -323,6 +328,18 @@ TEST(WorkSheetNumber, PlainFieldsReadAsStrtodReadsThem)
         const std::size_t length =
             ReadPlainNumberField(reinterpret_cast<const unsigned char*>(line.data()), line.size(), got);
         ASSERT_EQ(length, PlainFieldLength(line)) << line;
+        // Told where the field ends, the short form gives the same double,
+        // or leaves the field to the full reading.
+        const std::size_t end = line.find_first_of("\t\n\r");
+        if (end != std::string::npos) {
+            std::string padded = line + std::string(32, '7');
+            double shortValue = -1;
+            if (ReadShortNumberField(reinterpret_cast<const unsigned char*>(padded.data()), end, shortValue)) {
+                ++takenShort;
+                ASSERT_EQ(length, end) << line;
+                ASSERT_EQ(std::memcmp(&shortValue, &got, sizeof got), 0) << line;
+            }
+        }
         if (length == 0)
             continue;
         ++taken;
@@ -332,6 +349,7 @@ TEST(WorkSheetNumber, PlainFieldsReadAsStrtodReadsThem)
         ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0) << c << ": " << got << " instead of " << want;
     }
     EXPECT_GT(taken, 100000);
+    EXPECT_GT(takenShort, 50000);
     struct Case {
         const char* text;
         std::size_t length;  // 0: left to the general parse

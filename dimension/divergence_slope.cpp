@@ -189,7 +189,8 @@ double DivergenceSlope(const Series& y, TOutput* output, double& correlation, in
                 chosen = *s;
             }
     }
-    fit.Row("<br>LLE(e) Best\t \t \t", kTableHeader);
+    // Cells are written as text: a break here would show as "<br>".
+    fit.Row("LLE(e) Best\t \t \t", kTableHeader);
     fit.Row(Printf("%f\t%f\t%i\t%i", chosen.slope, chosen.cleaned, chosen.a, chosen.b));
     fit.Row("", kTableClose);
     if ((On(stopAbove) && chosen.slope >= stopAbove) || (On(stopBelow) && chosen.slope <= stopBelow)) {

@@ -399,6 +399,8 @@ TEST_F(ReportSections, EveryAnalysisAppendsWellFormedHtml)
         const std::string appended = Html().substr(from);
         EXPECT_FALSE(appended.empty()) << "nothing written";
         EXPECT_EQ(testsupport::ReportSectionProblems(appended), "");
+        // Markup the program meant as a line break, not shown as text.
+        EXPECT_EQ(appended.find("&lt;br&gt;"), std::string::npos);
     }
 }
 

@@ -160,6 +160,7 @@ TEST(DivergenceSlope, BreakPointsFindTheRise)
     EXPECT_GT(r, 0.99);
     EXPECT_LE(last, 11);
     EXPECT_NE(out.Text().find("LLE(e) Best"), std::string::npos);
+    EXPECT_EQ(out.Text().find("&lt;br&gt;"), std::string::npos) << "a line break shown as text";
     EXPECT_EQ(out.Text().find("Maybe total divergence is not reached"), std::string::npos);
 
     // A given stretch is fitted as it is.

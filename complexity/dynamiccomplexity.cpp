@@ -7,6 +7,8 @@
 
 #include "complexity/dialog_run.h"
 #include "numeric/message_pump.h"
+#include "numeric/repetition_progress.h"
+#include "numeric/stopped_run_note.h"
 #include "numeric/TOutput.h"
 #include "numeric/text_functions.h"
 #include "platform/button.h"
@@ -17,6 +19,10 @@
 #include "sheet/picked_columns.h"
 
 namespace {
+
+// Below this many terms of work in all (a D window costs the square of its
+// width, an F window its width) a run ends too soon to need a progress dialog.
+constexpr double kTermsWithProgress = 2e7;
 
 std::string Fill(const char* pattern, const std::string& name)
 {
@@ -118,10 +124,16 @@ void dynamiccomplexity::Calculate()
 
     if (NothingPicked(*picker_))
         return;
+    const bool d = Checked(distribution_), f = Checked(fluctuation_), fd = Checked(product_);
     // Every picked series must hold a window; none is computed otherwise.
-    for (int i = 0; picker_->GetSelectedColumn(series_, i, nullptr, nullptr) == i; ++i)
+    int columns = 0;
+    double terms = 0;
+    for (; picker_->GetSelectedColumn(series_, columns, nullptr, nullptr) == columns; ++columns) {
         if (static_cast<int>(series_.size()) < width)
             return SayInvalidSetting(this, kWindowWithinSeries);
+        const double windows = static_cast<double>(series_.size()) - width + 1;
+        terms += windows * ((d ? 0.5 * width * width : 0.0) + (f ? width : 0.0));
+    }
 
     std::string name;
     int index = 0;
@@ -137,23 +149,43 @@ void dynamiccomplexity::Calculate()
     };
     checkRange("<br>WARNING:Real range exceeds min or max!<br>");
     const bool z = Checked(zTransform_);
+    // One bar for the whole run: each measure of each column takes its share.
+    RepetitionProgress progress(this, "Dynamic Complexity...", 100, terms >= kTermsWithProgress);
+    const int stages = std::max(1, columns * ((d ? 1 : 0) + (f ? 1 : 0)));
+    int stage = 0;
+    auto stagePoll = [&progress, &stage, stages]() -> ProgressPoll {
+        const int at = stage++;
+        return [&progress, at, stages](int percent) { return progress.Poll((100 * at + percent) / stages); };
+    };
+    // A stopped measure keeps its windows done; the run ends there.
+    auto stopped = [&](const Series& values, const char* measure) {
+        if (!progress.Stopped())
+            return false;
+        const long long windows = static_cast<long long>(series_.size()) - width + 1;
+        AppendStoppedRunNote(*report_, static_cast<long long>(values.size()), windows,
+                             "windows of " + HtmlEscape(Fill(measure, name)));
+        return true;
+    };
     while (loaded) {
         report_->AppendStyled(HtmlEscape(name), kReportSubheading);
         workspace_->FillMissingWithLast(series_);
         distribution_values_.clear();
         fluctuation_values_.clear();
         if (static_cast<int>(series_.size()) >= width) {
-            const bool d = Checked(distribution_), f = Checked(fluctuation_), fd = Checked(product_);
             if (d) {
-                workspace_->DistributionD(series_, distribution_values_, width, scale);
+                workspace_->DistributionD(series_, distribution_values_, width, scale, stagePoll());
                 AddResult(distribution_values_, "D(%s)", "z(D(%s))", name, z);
+                if (stopped(distribution_values_, "D(%s)"))
+                    return;
             }
             if (f) {
                 if (Checked(newFluctuation_))
-                    workspace_->FluctuationF(series_, fluctuation_values_, width, scale);
+                    workspace_->FluctuationF(series_, fluctuation_values_, width, scale, stagePoll());
                 else
-                    workspace_->FluctuationFClassic(series_, fluctuation_values_, width, scale);
+                    workspace_->FluctuationFClassic(series_, fluctuation_values_, width, scale, stagePoll());
                 AddResult(fluctuation_values_, "F(%s)", "z(F(%s))", name, z);
+                if (stopped(fluctuation_values_, "F(%s)"))
+                    return;
             }
             if (d && f && fd) {
                 workspace_->Multiply(distribution_values_, fluctuation_values_, series_);

@@ -3,7 +3,9 @@
 // each picked column the distribution measure D, the fluctuation measure F
 // (classic or newer) and their product F*D in moving windows become new
 // sheet columns, optionally z-transformed, with an optional summary of the
-// three curves by their entropy over 13 classes and their peaks.
+// three curves by their entropy over 13 classes and their peaks. A long run
+// shows its progress with Stop; Stop keeps the windows computed as columns
+// and ends the run, and the report says how many windows were done.
 
 #include <memory>
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "numeric/kernel_range.h"
 #include "numeric/kernels_descriptive.h"
@@ -11,6 +12,7 @@
 #include "numeric/missing_value.h"
 #include "numeric/stat_record.h"
 #include "numeric/window_statistic.h"
+#include "numeric/work_poll.h"
 
 namespace {
 
@@ -63,19 +65,28 @@ int RunEnd(const double* w, int j, int last, bool strict)
 
 // Appends windowSum(window)/((m - 1)·c) for every window start 0 .. N - m of the
 // filled source; all missing without a valid value; nothing for m below 2.
+// False when the poll asked to stop (the windows done stay appended).
 template <class WindowSum>
-void AppendPerWindow(const Series& source, Series& result, int width, double c, WindowSum windowSum)
+bool AppendPerWindow(const Series& source, Series& result, int width, double c, const ProgressPoll& poll,
+                     WindowSum windowSum)
 {
     if (width < 2)
-        return;
+        return true;
     Series x;
     if (!FilledCopy(source, x)) {
         AppendMissingWindows(source, result, width);
-        return;
+        return true;
     }
     const double divisor = (width - 1) * c;
-    for (std::size_t i = 0; i + static_cast<std::size_t>(width) <= x.size(); ++i)
+    const std::size_t w = static_cast<std::size_t>(width);
+    const std::size_t windows = x.size() >= w ? x.size() - w + 1 : 0;
+    WorkPoll asking(poll, static_cast<std::int64_t>(windows));
+    for (std::size_t i = 0; i < windows; ++i) {
+        if (asking.Ask(width, static_cast<std::int64_t>(i)))
+            return false;
         result.push_back(StorableValue(windowSum(x.data() + i) / divisor));
+    }
+    return true;
 }
 
 }  // namespace
@@ -120,13 +131,14 @@ int MovingWindowKernels::Smooth(Series& series, int extraPasses, const ProgressP
     return passes;
 }
 
-void MovingWindowKernels::FluctuationF(const Series& source, Series& result, int width, double scale)
+bool MovingWindowKernels::FluctuationF(const Series& source, Series& result, int width, double scale,
+                                       const ProgressPoll& poll)
 {
     result.clear();
     double c = ResolveScale(source, scale);
     if (c == 0.0)
         c = 1.0;
-    AppendPerWindow(source, result, width, c, [width](const double* w) {
+    return AppendPerWindow(source, result, width, c, poll, [width](const double* w) {
         const int last = width - 1;
         double sum = 0.0;
         for (int j = NextChange(w, 0, last); j < last; j = NextChange(w, j, last)) {
@@ -138,9 +150,10 @@ void MovingWindowKernels::FluctuationF(const Series& source, Series& result, int
     });
 }
 
-void MovingWindowKernels::FluctuationFClassic(const Series& source, Series& result, int width, double scale)
+bool MovingWindowKernels::FluctuationFClassic(const Series& source, Series& result, int width, double scale,
+                                              const ProgressPoll& poll)
 {
-    AppendPerWindow(source, result, width, ResolveScale(source, scale), [width](const double* w) {
+    return AppendPerWindow(source, result, width, ResolveScale(source, scale), poll, [width](const double* w) {
         const int last = width - 1;
         double g = w[0], sum = 0.0;
         int h = 0;
@@ -161,7 +174,7 @@ void MovingWindowKernels::FluctuationFClassic(const Series& source, Series& resu
 
 void MovingWindowKernels::FluctuationFDirections(const Series& source, Series& result, int width, double scale)
 {
-    AppendPerWindow(source, result, width, ResolveScale(source, scale), [width](const double* w) {
+    AppendPerWindow(source, result, width, ResolveScale(source, scale), {}, [width](const double* w) {
         // A turning point: opposite changing steps around it, or a level step
         // followed by a rise below the last turning point.
         double g = w[0], sum = 0.0;
@@ -182,7 +195,8 @@ void MovingWindowKernels::FluctuationFDirections(const Series& source, Series& r
     });
 }
 
-int MovingWindowKernels::DistributionD(const Series& source, Series& result, int width, double scale)
+int MovingWindowKernels::DistributionD(const Series& source, Series& result, int width, double scale,
+                                       const ProgressPoll& poll)
 {
     result.clear();
     if (width < 1)
@@ -196,11 +210,19 @@ int MovingWindowKernels::DistributionD(const Series& source, Series& result, int
     const double u = width > 1 ? c / (width - 1) : 0.0;
     const int m = width;
     Series window(static_cast<std::size_t>(m));
-    long long terms = 0;
-    for (std::size_t i = 0; i + static_cast<std::size_t>(m) <= x.size(); ++i) {
+    const std::size_t windows = x.size() >= window.size() ? x.size() - window.size() + 1 : 0;
+    // Without a poll the loop still serves the windows now and then.
+    const ProgressPoll pumpOnly = [](int) {
+        PumpMessages();
+        return false;
+    };
+    WorkPoll asking(poll ? poll : pumpOnly, static_cast<std::int64_t>(windows));
+    for (std::size_t i = 0; i < windows; ++i) {
         std::copy(x.begin() + static_cast<std::ptrdiff_t>(i), x.begin() + static_cast<std::ptrdiff_t>(i) + m,
                   window.begin());
         SortingKernels::Sort(window, 1);
+        if (asking.Ask(m, static_cast<std::int64_t>(i)))
+            return 1;
         // The pair of sorted positions a < b (1-based) enters the sum over the
         // sub-ranges c'..d once for every c' <= a and d >= b: a·(m - b + 1) times.
         double total = 0.0, excess = 0.0;
@@ -212,11 +234,9 @@ int MovingWindowKernels::DistributionD(const Series& source, Series& result, int
                 total += times * ideal;
                 excess += times * std::max(0.0, ideal - actual);
             }
-        }
-        terms += static_cast<long long>(m) * m;
-        if (terms > 4096) {
-            terms = 0;
-            PumpMessages();
+            // A wide window asks within itself; one cut short is left out.
+            if (asking.Ask(m - a, static_cast<std::int64_t>(i)))
+                return 1;
         }
         result.push_back(total == 0.0 ? kMissingValue : StorableValue(1.0 - excess / total));
     }

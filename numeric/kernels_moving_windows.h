@@ -22,14 +22,21 @@ public:
     // The same with poll asked before each pass; when it asks to stop, the
     // series keeps the passes made. Returns the number of passes made.
     static int Smooth(Series& series, int extraPasses, const ProgressPoll& poll);
+    // The F and D kernels below ask poll, when given, as they go through the
+    // windows; when it asks to stop, the result holds the windows done and
+    // the F kernels return false.
+    //
     // F by strictly monotone runs for every window start 0 .. N - m; scale c
     // below 0 is the range of the whole source, 0 counts as 1. m below 2 gives
     // an empty result.
-    static void FluctuationF(const Series& source, Series& result, int width, double scale);
+    static bool FluctuationF(const Series& source, Series& result, int width, double scale,
+                             const ProgressPoll& poll = {});
     // F by turning points, appended to the result.
-    static void FluctuationFClassic(const Series& source, Series& result, int width, double scale);
+    static bool FluctuationFClassic(const Series& source, Series& result, int width, double scale,
+                                    const ProgressPoll& poll = {});
     // F by the directions of successive steps, appended to the result.
     static void FluctuationFDirections(const Series& source, Series& result, int width, double scale);
     // D of every window start 0 .. N - m; returns 1. m below 1 gives an empty result.
-    static int DistributionD(const Series& source, Series& result, int width, double scale);
+    static int DistributionD(const Series& source, Series& result, int width, double scale,
+                             const ProgressPoll& poll = {});
 };

@@ -684,6 +684,32 @@ const LongRun kRuns[] = {
          t.Type(50044, t.ScaledText(600));
      },
      [](LongRunTest& t) { t.Press(50378); }},
+    {"DynamicComplexityDialog",
+     [](LongRunTest& t) {
+         t.Put(1, "x", dimtest::Henon(t.Scaled(40000)));
+         t.Open(11418);
+         t.Pick(50056, 0);
+         t.Type(50049, "200");
+     },
+     [](LongRunTest& t) { t.Press(50378); }},
+    {"DistributionScript",
+     [](LongRunTest& t) {
+         t.Put(1, "x", dimtest::Henon(t.Scaled(40000)));
+         t.SetScript("Verteilung-D|1|200|-1");
+     },
+     [](LongRunTest& t) { t.RunScript(); }},
+    {"FluctuationScript",
+     [](LongRunTest& t) {
+         t.Put(1, "x", dimtest::Henon(500000));
+         t.SetScript("Fluktuation-F|1|" + t.ScaledText(2800) + "|-1");
+     },
+     [](LongRunTest& t) { t.RunScript(); }},
+    {"DynamicComplexityDataSetScript",
+     [](LongRunTest& t) {
+         t.Put(1, "x", dimtest::Henon(t.Scaled(40000)));
+         t.SetScript("Einlesen aus Arbeitsblatt|1|1|1|-1|Dynamische Komplexität|1|2|200|-1");
+     },
+     [](LongRunTest& t) { t.RunScript(); }},
 };
 
 void PrintTo(const LongRun& run, std::ostream* out) { *out << run.name; }

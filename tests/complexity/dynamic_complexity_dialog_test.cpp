@@ -4,10 +4,13 @@
 
 #include "complexity_dialog_fixture.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "complexity/dynamiccomplexity.h"
 #include "numeric/TDataVerwaltenNew.h"
+#include "numeric/stopped_run_note.h"
+#include "support/progress_watch.h"
 
 namespace {
 
@@ -115,6 +118,43 @@ TEST_F(DynamicComplexityDialogTest, AWindowBelowTwoIsRefused)
     Type(dynamiccomplexity::kWindowWidth, "40");
     Press(dynamiccomplexity::kCalculate);
     EXPECT_EQ(Column(3).size(), 1u);
+}
+
+// Stop ends a long run: the windows of D computed before it stay as the
+// column, the first of what the whole run gives, and the report counts them;
+// F and the product are not computed.
+TEST_F(DynamicComplexityDialogTest, StopKeepsTheWindowsDoneAndSaysSo)
+{
+    Series x;
+    double v = 0.4;
+    for (int i = 0; i < 20000; ++i) {
+        v = 3.9 * v * (1 - v);
+        x.push_back(v);
+    }
+    Put(3, "long", x);
+    Open(11418);
+    Pick(2);
+    Type(dynamiccomplexity::kWindowWidth, "60");
+    const std::size_t from = Html().size();
+    {
+        ProgressWatch watch;
+        watch.PressStopAt(25);  // half way through D, which takes the bar's first half
+        Press(dynamiccomplexity::kCalculate);
+        EXPECT_EQ(watch.Seen().made, 1);
+    }
+    ASSERT_EQ(Store().GetNumColumns(), 4);
+    EXPECT_STREQ(Store().GetColumnName(4), "D(long)");
+    Series whole;
+    TDataVerwaltenNew::DistributionD(x, whole, 60, -1);
+    const Series cut = Column(4);
+    ASSERT_GT(cut.size(), 0u);
+    ASSERT_LT(cut.size(), whole.size());
+    EXPECT_TRUE(std::equal(cut.begin(), cut.end(), whole.begin()));
+    EXPECT_NE(Html().find(StoppedRunText(static_cast<long long>(cut.size()), static_cast<long long>(whole.size()),
+                                         "windows of D(long)"),
+                          from),
+              std::string::npos)
+        << Html().substr(from);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -236,4 +237,48 @@ TEST(DistributionD, AgreesWithTheFourFoldSum)
     Series d;
     T::DistributionD(w, d, m, c);
     ExpectSeriesNear(d, {1 - excess / total});
+}
+
+// A poll that never asks to stop changes nothing; one that asks half way
+// leaves the first windows of the whole run, bit for bit, and a D window cut
+// short inside itself is left out.
+TEST(MovingWindowPoll, StopKeepsTheFirstWindowsOfTheWholeRun)
+{
+    Series x;
+    double v = 0.3;
+    for (int i = 0; i < 3000; ++i) {
+        v = 3.9 * v * (1 - v);
+        x.push_back(i == 700 ? M : v);
+    }
+    using Kernel = std::function<bool(Series&, const ProgressPoll&)>;
+    const struct {
+        const char* name;
+        Kernel run;
+    } kernels[] = {
+        {"D", [&x](Series& r, const ProgressPoll& p) { return T::DistributionD(x, r, 60, -1, p) == 1; }},
+        {"D of one wide window", [&x](Series& r, const ProgressPoll& p) { return T::DistributionD(x, r, 2990, 2, p) == 1; }},
+        {"F", [&x](Series& r, const ProgressPoll& p) { return T::FluctuationF(x, r, 300, -1, p); }},
+        {"classic F", [&x](Series& r, const ProgressPoll& p) { return T::FluctuationFClassic(x, r, 300, 0.5, p); }},
+    };
+    for (const auto& k : kernels) {
+        SCOPED_TRACE(k.name);
+        Series whole, polled, cut;
+        EXPECT_TRUE(k.run(whole, {}));
+        int asked = 0;
+        EXPECT_TRUE(k.run(polled, [&asked](int) { return ++asked, false; }));
+        EXPECT_EQ(polled, whole);
+        EXPECT_GT(asked, 1);
+        int last = -1;
+        k.run(cut, [&last](int percent) {
+            EXPECT_GE(percent, last);  // the share never goes back
+            last = percent;
+            return percent >= 50;
+        });
+        ASSERT_LT(cut.size(), whole.size());
+        EXPECT_TRUE(std::equal(cut.begin(), cut.end(), whole.begin()));
+        EXPECT_GE(cut.size(), whole.size() / 2 - whole.size() / 10);
+        EXPECT_LE(cut.size(), whole.size() / 2 + whole.size() / 10);
+    }
+    Series f;
+    EXPECT_FALSE(T::FluctuationF(x, f, 300, -1, [](int) { return true; }));
 }

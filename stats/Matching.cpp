@@ -9,6 +9,8 @@
 #include "numeric/help_notice.h"
 #include "numeric/setting_refusal.h"
 #include "numeric/missing_value.h"
+#include "numeric/repetition_progress.h"
+#include "numeric/stopped_run_note.h"
 #include "platform/edit.h"
 #include "resources/survival_dialogs.h"
 #include "sheet/THexdraVer6Window.h"
@@ -21,6 +23,15 @@ namespace {
 
 constexpr int kFieldLimit = 15;
 constexpr std::size_t kReadLength = 14;
+
+// Below this many comparison terms (pairs of cases times variables) a
+// pairing ends too soon to need a progress dialog.
+constexpr double kTermsWithProgress = 2e7;
+
+bool NeedsProgress(double cases, double candidates, std::size_t variables)
+{
+    return cases * candidates * static_cast<double>(variables + 1) >= kTermsWithProgress;
+}
 
 }  // namespace
 
@@ -102,8 +113,13 @@ void Matching::GroupMatching()
     const long matches = static_cast<long>(std::count(table.group.begin(), table.group.end(), match));
     out.AppendText(Format("\r\nn = %li - n(key) = %li - n(match) = %li - no match = %li\r\n\r\n", rows, keys, matches,
                           rows - matches - keys));
-    for (const GroupMatch& m : MatchGroups(table, key, match))
+    const bool lengthy = NeedsProgress(static_cast<double>(keys), static_cast<double>(rows), table.columns.size());
+    RepetitionProgress progress(this, "Matching...", 100, lengthy);
+    const std::vector<GroupMatch> found = MatchGroups(table, key, match, progress.AsPoll());
+    for (const GroupMatch& m : found)
         out.AppendText(GroupMatchText(m));
+    if (progress.Stopped())
+        AppendStoppedRunNote(out, static_cast<long long>(found.size()), keys, "key cases");
 }
 
 void Matching::CmTotalComparison()
@@ -120,7 +136,13 @@ void Matching::CmTotalComparison()
         TOutput& out = *report_;
         SendCtrlEnd(out);
         out.AppendText("\r\n\r\n***************Matching Total Comparison****************\r\n\r\n");
-        for (const TotalMatch& m : MatchAll(Read(labelColumn, 0, rows)))
+        const MatchingTable table = Read(labelColumn, 0, rows);
+        const double cases = static_cast<double>(rows);
+        RepetitionProgress progress(this, "Matching...", 100, NeedsProgress(cases, cases, table.columns.size()));
+        const std::vector<TotalMatch> found = MatchAll(table, progress.AsPoll());
+        for (const TotalMatch& m : found)
             out.AppendText(TotalMatchText(m));
+        if (progress.Stopped())
+            AppendStoppedRunNote(out, static_cast<long long>(found.size()), rows, "cases");
     });
 }

@@ -1,8 +1,9 @@
 #include "stats/case_matching.h"
 
-#include <unordered_set>
+#include <cstdint>
 
 #include "numeric/missing_value.h"
+#include "numeric/work_poll.h"
 #include "stats/report_text.h"
 
 namespace {
@@ -17,20 +18,27 @@ bool Complete(const MatchingTable& t, std::size_t row)
 
 }  // namespace
 
-std::vector<GroupMatch> MatchGroups(const MatchingTable& table, double key, double match)
+std::vector<GroupMatch> MatchGroups(const MatchingTable& table, double key, double match, const ProgressPoll& poll)
 {
     std::vector<GroupMatch> result;
-    std::unordered_set<std::size_t> used;
     const std::size_t rows = table.group.size();
+    // The cases a key may still choose: of the match group, complete, unused.
+    std::vector<char> open(rows);
+    for (std::size_t c = 0; c < rows; ++c)
+        open[c] = table.group[c] == match && Complete(table, c) ? 1 : 0;
+    const auto termsPerKey = static_cast<std::int64_t>(rows * (1 + table.variables.size()));
+    WorkPoll asking(poll, static_cast<std::int64_t>(rows));
     for (std::size_t r = 0; r < rows; ++r) {
         if (table.group[r] != key)
             continue;
+        if (asking.Ask(termsPerKey, static_cast<std::int64_t>(r)))
+            break;
         GroupMatch m;
         m.keyRow = static_cast<long>(r) + 1;
         m.keyLabel = table.label[r];
         if (Complete(table, r)) {
             for (std::size_t c = 0; c < rows; ++c) {
-                if (table.group[c] != match || used.count(c) || !Complete(table, c))
+                if (!open[c])
                     continue;
                 double deviation = 0, largest = -1;
                 int largestColumn = 0;
@@ -53,19 +61,23 @@ std::vector<GroupMatch> MatchGroups(const MatchingTable& table, double key, doub
             }
         }
         if (m.bestRow > 0)
-            used.insert(static_cast<std::size_t>(m.bestRow - 1));
+            open[static_cast<std::size_t>(m.bestRow - 1)] = 0;
         result.push_back(m);
     }
     return result;
 }
 
-std::vector<TotalMatch> MatchAll(const MatchingTable& table)
+std::vector<TotalMatch> MatchAll(const MatchingTable& table, const ProgressPoll& poll)
 {
     std::vector<TotalMatch> result;
     const std::size_t rows = table.label.size();
     if (rows <= 1)
         return result;
+    const auto termsPerRow = static_cast<std::int64_t>(rows * (1 + table.variables.size()));
+    WorkPoll asking(poll, static_cast<std::int64_t>(rows));
     for (std::size_t i = 0; i < rows; ++i) {
+        if (asking.Ask(termsPerRow, static_cast<std::int64_t>(i)))
+            break;
         TotalMatch m;
         m.row = static_cast<long>(i) + 1;
         m.label = table.label[i];

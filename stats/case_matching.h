@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "numeric/progress_poll.h"
 #include "numeric/series.h"
 
 struct MatchingTable {
@@ -35,11 +36,15 @@ struct TotalMatch {
     double deviation = std::numeric_limits<double>::infinity();
 };
 
+// Both pairings ask poll, when given, as they go through the cases; when it
+// asks to stop, the result holds the cases done.
+//
 // Key cases in row order; a chosen match case is not chosen again. Rows with a
 // missing value in a used variable take no part.
-std::vector<GroupMatch> MatchGroups(const MatchingTable& table, double key, double match);
+std::vector<GroupMatch> MatchGroups(const MatchingTable& table, double key, double match,
+                                    const ProgressPoll& poll = {});
 // For every row the other row of least deviation over the variables valid in both.
-std::vector<TotalMatch> MatchAll(const MatchingTable& table);
+std::vector<TotalMatch> MatchAll(const MatchingTable& table, const ProgressPoll& poll = {});
 
 // Report lines.
 std::string GroupMatchText(const GroupMatch& m);

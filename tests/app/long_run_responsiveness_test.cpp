@@ -329,6 +329,36 @@ void PutSurvival(LongRunTest& t, std::size_t n)
     t.Put(5, "x3", x3);
 }
 
+// Cases for the matching dialog: label, group 1 or 2 (key or match), and
+// three variables.
+void PutCases(LongRunTest& t, std::size_t n)
+{
+    Series label, group, a, b, c;
+    for (std::size_t i = 0; i < n; ++i) {
+        label.push_back(static_cast<double>(i + 1));
+        group.push_back(i % 2 == 0 ? 1 : 2);
+        a.push_back(std::sin(0.37 * static_cast<double>(i)));
+        b.push_back(std::cos(0.11 * static_cast<double>(i)));
+        c.push_back(static_cast<double>((i * 7919) % 1000));
+    }
+    t.Put(1, "label", label);
+    t.Put(2, "group", group);
+    t.Put(3, "a", a);
+    t.Put(4, "b", b);
+    t.Put(5, "c", c);
+}
+
+// The matching fields: key group 1 against group 2 over the three variables.
+void MatchingSettings(LongRunTest& t)
+{
+    t.Open(11275);
+    const std::pair<int, const char*> fields[] = {
+        {50380, "1"}, {50381, "2"}, {50383, "1"}, {50031, "2"}, {50036, "3"},
+        {50249, "1"}, {50044, "4"}, {50252, "2"}, {50049, "5"}, {50256, "0.5"}};
+    for (const auto& [id, text] : fields)
+        t.Type(id, text);
+}
+
 const LongRun kRuns[] = {
     {"GrammarScript",
      [](LongRunTest& t) {
@@ -710,6 +740,17 @@ const LongRun kRuns[] = {
          t.SetScript("Einlesen aus Arbeitsblatt|1|1|1|-1|Dynamische Komplexität|1|2|200|-1");
      },
      [](LongRunTest& t) { t.RunScript(); }},
+    {"MatchingGroups", [](LongRunTest& t) { PutCases(t, t.Scaled(40000, 2)); },
+     [](LongRunTest& t) {
+         MatchingSettings(t);
+         t.Press(platform::IDOK);  // Start: the dialog closes after the run
+     }},
+    {"MatchingTotalComparison",
+     [](LongRunTest& t) {
+         PutCases(t, t.Scaled(20000, 2));
+         MatchingSettings(t);
+     },
+     [](LongRunTest& t) { t.Press(50053); }},
 };
 
 void PrintTo(const LongRun& run, std::ostream* out) { *out << run.name; }

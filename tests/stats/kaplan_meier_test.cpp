@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "numeric/missing_value.h"
 #include "stats/case_matching.h"
 #include "stats/kaplan_meier.h"
@@ -119,6 +121,46 @@ TEST(CaseMatching, LinesFollowTheRulesWithoutTouchingTheData)
     for (std::size_t i = 0; i < lines.size(); ++i)
         EXPECT_EQ(lines[i], total[i] + "\r\n");
     EXPECT_EQ(table.group, before.group);
+}
+
+// Asked as the cases go by: a poll that never stops changes nothing, one
+// that stops half way leaves the first cases of the whole run.
+TEST(CaseMatching, StopKeepsTheCasesDone)
+{
+    MatchingTable table;
+    table.columns = {3, 4};
+    table.weights = {1, 0.5};
+    table.variables.resize(2);
+    for (int i = 0; i < 3000; ++i) {
+        table.label.push_back(i + 1);
+        table.group.push_back(1 + i % 3);
+        table.variables[0].push_back(std::sin(0.3 * i));
+        table.variables[1].push_back(i % 17 == 0 ? kMissingValue : std::cos(0.05 * i));
+    }
+    // part holds the first cases of whole (all of them when complete).
+    const auto expectStart = [](const auto& part, const auto& whole, bool complete, auto same) {
+        ASSERT_GT(part.size(), 0u);
+        if (complete)
+            ASSERT_EQ(part.size(), whole.size());
+        else
+            ASSERT_LT(part.size(), whole.size());
+        for (std::size_t i = 0; i < part.size(); ++i)
+            EXPECT_TRUE(same(part[i], whole[i])) << i;
+    };
+    const ProgressPoll never = [](int) { return false; };
+    const ProgressPoll halfWay = [](int percent) { return percent >= 50; };
+    const auto sameGroup = [](const GroupMatch& a, const GroupMatch& b) {
+        return a.keyRow == b.keyRow && a.bestRow == b.bestRow && a.deviation == b.deviation;
+    };
+    const std::vector<GroupMatch> groups = MatchGroups(table, 1, 2);
+    expectStart(MatchGroups(table, 1, 2, never), groups, true, sameGroup);
+    expectStart(MatchGroups(table, 1, 2, halfWay), groups, false, sameGroup);
+    const auto sameTotal = [](const TotalMatch& a, const TotalMatch& b) {
+        return a.row == b.row && a.bestRow == b.bestRow && a.deviation == b.deviation;
+    };
+    const std::vector<TotalMatch> total = MatchAll(table);
+    expectStart(MatchAll(table, never), total, true, sameTotal);
+    expectStart(MatchAll(table, halfWay), total, false, sameTotal);
 }
 
 TEST(CaseMatching, EqualDeviationsTakeTheEarlierRowAndAKeyMayChooseItself)

@@ -11,7 +11,10 @@
 #include "numeric/MatrixException.h"
 #include "numeric/TDataVerwaltenNew.h"
 #include "numeric/TOutput.h"
+#include "numeric/message_pump.h"
 #include "numeric/missing_value.h"
+#include "numeric/repetition_progress.h"
+#include "numeric/stopped_run_note.h"
 #include "platform/clipboard_text.h"
 #include "platform/messages.h"
 #include "platform/questions.h"
@@ -19,14 +22,20 @@
 #include "script/script_file_search.h"
 #include "script/script_keyword_table.h"
 #include "sheet/SeriesFileHelper.h"
+#include "sheet/SheetImports.h"
 #include "sheet/THexdraVer6Window.h"
 #include "sheet/column_store.h"
 #include "sheet/sheet_questions.h"
+#include "sheet/worksheet_files.h"
 
 namespace {
 
 // The longest pattern line of each header.
 constexpr std::size_t kDoForAllPatternLimit = 899;
+
+// From this many files on, a file loop shows its progress with Stop; fewer
+// end soon unless a command runs long, and such a command shows its own.
+constexpr std::size_t kFilesWithProgress = 10;
 
 std::string Format(const char* format, std::va_list args)
 {
@@ -141,29 +150,10 @@ void ScriptRun::Run()
     Writef("\r\n\r\nSyntaxStart: %02i:%02i:%02i\r\n\r\n", local.tm_hour, local.tm_min, local.tm_sec);
 
     ReadHeader();
-    if (!state_.fileLoop) {
+    if (!state_.fileLoop)
         PassOverLines();
-    } else if (StartFileSearch()) {
-        // A file that cannot be loaded gets no pass (the sheet still holds
-        // the previous file); the loop goes on with the next one, and the
-        // run says at its end how many were left out.
-        int notLoaded = 0;
-        for (const std::string& path : files_) {
-            state_.currentFile = path;
-            if (!LoadCurrentFile()) {
-                Writef("\r\nError, file could not be loaded: %s\r\n", path.c_str());
-                ++notLoaded;
-                continue;
-            }
-            if (!state_.quiet)
-                Writef("%s\r", path.c_str());
-            PassOverLines();
-            if (state_.aborted)
-                break;
-        }
-        if (notLoaded > 0)
-            Writef("\r\nFiles that could not be loaded: %i\r\n", notLoaded);
-    }
+    else if (StartFileSearch())
+        PassOverFiles();
     EndRun(!state_.aborted);
     delete questionsOverride_;
     questionsOverride_ = nullptr;
@@ -271,6 +261,69 @@ bool ScriptRun::StartFileSearch()
     for (const ScriptFileMatch& m : found)
         files_.push_back(m.path);
     return true;
+}
+
+// While the file loop's own bar shows, the loads show none: a dialog made
+// and dropped for every file would flash, and the windows dropped stay until
+// the loop has ended, their messages piling up in the queue.
+class ScriptRun::QuietLoads {
+public:
+    QuietLoads(WorkSheetFiles* files, SheetImports* imports, bool quiet)
+        : files_(quiet ? files : nullptr), imports_(quiet ? imports : nullptr)
+    {
+        if (files_)
+            std::swap(files_->progress, filesProgress_);
+        if (imports_)
+            std::swap(imports_->progress, importsProgress_);
+    }
+    ~QuietLoads()
+    {
+        if (files_)
+            std::swap(files_->progress, filesProgress_);
+        if (imports_)
+            std::swap(imports_->progress, importsProgress_);
+    }
+    QuietLoads(const QuietLoads&) = delete;
+    QuietLoads& operator=(const QuietLoads&) = delete;
+
+private:
+    WorkSheetFiles* files_;
+    SheetImports* imports_;
+    SheetProgress filesProgress_, importsProgress_;
+};
+
+void ScriptRun::PassOverFiles()
+{
+    // Stop, in the loop's progress or in a command's own, ends the loop
+    // after the file in hand; the report says how many files were done.
+    const long long total = static_cast<long long>(files_.size());
+    RepetitionProgress progress(nullptr, "Script...", total, files_.size() >= kFilesWithProgress);
+    const QuietLoads quiet(Files(), Imports(), files_.size() >= kFilesWithProgress);
+    // A file that cannot be loaded gets no pass (the sheet still holds the
+    // previous file); the loop goes on with the next one, and the run says
+    // at its end how many were left out.
+    long long done = 0;
+    int notLoaded = 0;
+    for (const std::string& path : files_) {
+        if (!progress.Continue(done) || StopRequested())
+            break;
+        ++done;
+        state_.currentFile = path;
+        if (!LoadCurrentFile()) {
+            Writef("\r\nError, file could not be loaded: %s\r\n", path.c_str());
+            ++notLoaded;
+            continue;
+        }
+        if (!state_.quiet)
+            Writef("%s\r", path.c_str());
+        PassOverLines();
+        if (state_.aborted)
+            break;
+    }
+    if (notLoaded > 0)
+        Writef("\r\nFiles that could not be loaded: %i\r\n", notLoaded);
+    if (done < total && !state_.aborted && services_.report)
+        AppendStoppedRunNote(*services_.report, done, total, "files");
 }
 
 bool ScriptRun::LoadCurrentFile()

@@ -3,8 +3,9 @@
 // services it offers the commands (parameter lines, the run text file,
 // questions asked once per run, storing columns).
 //
-// A run logs nothing itself (Syntax::LogScript does) and never pumps
-// messages; the sheet and workspace operations that commands call do.
+// A run logs nothing itself (Syntax::LogScript does) and pumps messages only
+// in the progress of its file loop; the sheet and workspace operations that
+// commands call pump too.
 
 #include <cstdarg>
 #include <string>
@@ -147,6 +148,8 @@ private:
     void ReadHeader();
     // False when no file was found (the error is written).
     bool StartFileSearch();
+    // The passes over the files found, with the loop's progress.
+    void PassOverFiles();
     bool LoadCurrentFile();
     void AddCodeColumns();
     void PassOverLines();
@@ -170,6 +173,7 @@ private:
     // The sheet's questions while the run lasts, each asked once.
     struct QuestionsOverride;
     QuestionsOverride* questionsOverride_ = nullptr;
+    class QuietLoads;
 };
 
 // The keyword test "Pause": a message box that waits for the user.

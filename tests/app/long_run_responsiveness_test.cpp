@@ -751,6 +751,18 @@ const LongRun kRuns[] = {
          MatchingSettings(t);
      },
      [](LongRunTest& t) { t.Press(50053); }},
+    {"ScriptOverFiles",
+     [](LongRunTest& t) {
+         // Files of 2000 values, each one's distribution measure a few milliseconds.
+         std::vector<Series> rows(2000, Series(1));
+         for (long f = 0; f < t.Scaled(150); ++f) {
+             for (std::size_t i = 0; i < rows.size(); ++i)
+                 rows[i][0] = static_cast<double>((i * 31 + static_cast<std::size_t>(f)) % 97);
+             shelltest::WriteSheet(t.folder + "/f" + std::to_string(100000 + f) + ".dat", {"x"}, rows);
+         }
+         t.SetScript("DoForAll|" + t.folder + "/*.dat|Quite|Verteilung-D|1|60|-1");
+     },
+     [](LongRunTest& t) { t.RunScript(); }},
 };
 
 void PrintTo(const LongRun& run, std::ostream* out) { *out << run.name; }

@@ -19,11 +19,13 @@
 #include "numeric/data_folders.h"
 #include "numeric/message_pump.h"
 #include "numeric/missing_value.h"
+#include "numeric/stopped_run_note.h"
 #include "numeric/text_encoding.h"
 #include "platform/clipboard_text.h"
 #include "platform/messages.h"
 #include "script/script_data_sets.h"
 #include "script/script_run_log.h"
+#include "support/progress_watch.h"
 #include "support/test_support.h"
 
 namespace shelltest {
@@ -120,6 +122,51 @@ TEST_F(ScriptRunTest, AFileThatCannotBeLoadedIsLeftOutAndTheLoopGoesOn)
                   folder + "/f5.dat" + echo + "\r\nFiles that could not be loaded: 1\r\n" + kEnd);
     EXPECT_EQ(ScriptDataSet(6), (Series{5, 50}));
     EXPECT_EQ(Column(1), (Series{5, 50}));
+}
+
+// Stop ends a loop over files after the file in hand, pressed in the loop's
+// own progress (shown from ten files on) or in that of a command; the report
+// says how many files were done.
+TEST_F(ScriptRunTest, StopEndsTheFileLoopAfterTheFileInHand)
+{
+    const std::string body = "Einlesen aus Arbeitsblatt\r\n1\r\n6\r\n1\r\n-1\r\n";
+    const std::string echo = "\rSpalte 1 eingelesen aus Arbeitsblatt in Datensatz 6\r\n";
+    for (int f = 10; f < 30; ++f)
+        WriteSheet(folder + "/f" + std::to_string(f) + ".dat", {"x"}, {{double(f)}, {1.0}});
+    std::size_t from = main->Report()->Text().size();
+    std::string text;
+    {
+        ProgressWatch watch;
+        watch.PressStopAt(50);
+        text = RunScript("DoForAll\r\n" + folder + "/f*.dat\r\n\r\n" + body);
+        EXPECT_EQ(watch.Seen().made, 1);
+        EXPECT_EQ(watch.Seen().text, "Script...");
+    }
+    std::string expected = kStart;
+    for (int f = 10; f < 20; ++f)
+        expected += folder + "/f" + std::to_string(f) + ".dat" + echo;
+    EXPECT_EQ(text, expected + kEnd);
+    EXPECT_EQ(ScriptDataSet(6), (Series{19, 1}));
+    EXPECT_NE(main->Report()->Text().find(StoppedRunText(10, 20, "files"), from), std::string::npos);
+
+    // Three files show no progress of the loop; Stop in the first file's
+    // distribution measure ends the loop after that file.
+    std::vector<Series> rows;
+    for (int i = 0; i < 2000; ++i)
+        rows.push_back({static_cast<double>(i * 37 % 101)});
+    for (const char* name : {"g1.dat", "g2.dat", "g3.dat"})
+        WriteSheet(folder + "/" + name, {"x"}, rows);
+    from = main->Report()->Text().size();
+    {
+        ProgressWatch watch(true);
+        text = RunScript("DoForAll\r\n" + folder + "/g*.dat\r\n\r\nVerteilung-D\r\n1\r\n150\r\n-1\r\n");
+        EXPECT_EQ(watch.Seen().made, 1);
+        EXPECT_EQ(watch.Seen().text, "Dynamic Complexity...");
+    }
+    EXPECT_EQ(text, kStart + folder + "/g1.dat\rVerteilung D - Spalte 1\r\n" + kEnd);
+    const std::string report = main->Report()->Text().substr(from);
+    EXPECT_NE(report.find(" of 1851 windows of D1 computed."), std::string::npos) << report;
+    EXPECT_NE(report.find(StoppedRunText(1, 3, "files")), std::string::npos) << report;
 }
 
 TEST_F(ScriptRunTest, APatternHoldingOpenRunsThatCommandOnEveryPass)

@@ -8,6 +8,7 @@
 #include "numeric/kernels_series_elements.h"
 #include "numeric/kernels_sorting.h"
 #include "numeric/missing_value.h"
+#include "numeric/work_poll.h"
 
 namespace {
 constexpr double kUncomputedR = 1.1;  // r at or above this is the 9.99 marker
@@ -106,11 +107,15 @@ void SampleTestKernels::CorrelateBySection(Series& x, Series& y, const Series& c
     y = std::move(p);
 }
 
-void SampleTestKernels::MovingCorrelation(const Series& x, const Series& y, Series& result, int lag, int width)
+bool SampleTestKernels::MovingCorrelation(const Series& x, const Series& y, Series& result, int lag, int width,
+                                          const ProgressPoll& poll)
 {
     result.clear();
     const int n = static_cast<int>(std::min(x.size(), y.size()));
+    WorkPoll asking(poll, n - width - lag);
     for (int i = 0; i < n - width - lag; ++i) {
+        if (asking.Ask(std::max(width, 1), i))
+            return false;
         if (width <= 0) {
             result.push_back(kMissingValue);
             continue;
@@ -124,4 +129,5 @@ void SampleTestKernels::MovingCorrelation(const Series& x, const Series& y, Seri
         }
         result.push_back(record.r < kUncomputedR ? record.r : kMissingValue);
     }
+    return true;
 }

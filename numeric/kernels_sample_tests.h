@@ -1,6 +1,7 @@
 #pragma once
 // Sample tests and piecewise correlations of the series workspace.
 
+#include "numeric/progress_poll.h"
 #include "numeric/series.h"
 
 class SampleTestKernels {
@@ -17,6 +18,9 @@ public:
     static void FourFoldCounts(const Series& x, const Series& y, int& both, int& onlyY, int& onlyX, int& neither);
     // In place: x receives per row the r of its section of equal codes, y its one-tailed p.
     static void CorrelateBySection(Series& x, Series& y, const Series& codes);
-    // Per window start, r of x[j] and y[j + lag] over the window.
-    static void MovingCorrelation(const Series& x, const Series& y, Series& result, int lag, int width);
+    // Per window start, r of x[j] and y[j + lag] over the window. poll, when
+    // given, follows the windows; when it asks to stop, result holds the
+    // windows done and false is returned.
+    static bool MovingCorrelation(const Series& x, const Series& y, Series& result, int lag, int width,
+                                  const ProgressPoll& poll = {});
 };

@@ -7,8 +7,11 @@
 #include <string>
 
 #include "numeric/TDataVerwaltenNew.h"
+#include "numeric/TOutput.h"
 #include "numeric/distributions.h"
 #include "numeric/missing_value.h"
+#include "numeric/repetition_progress.h"
+#include "numeric/stopped_run_note.h"
 #include "numeric/stat_record.h"
 #include "script/ScriptRun.h"
 #include "script/commands/command_families.h"
@@ -146,8 +149,16 @@ void MovingCorrelation(ScriptRun& run)
         run.NoteOutOfRange(std::to_string(width), "lag + width at most " + std::to_string(shorter), widthLine);
         return;
     }
-    TDataVerwaltenNew::MovingCorrelation(ScriptDataSet(1), ScriptDataSet(2), ScriptDataSet(static_cast<int>(target)),
-                                         static_cast<int>(lag), static_cast<int>(width));
+    // Each window costs its width: long runs show progress with Stop, and a
+    // stopped run keeps the windows done in the target.
+    const long windows = shorter - width - lag;
+    RepetitionProgress progress(nullptr, "Moving Correlation...", 100,
+                                static_cast<double>(windows) * static_cast<double>(width) >= 1e7);
+    Series& result = ScriptDataSet(static_cast<int>(target));
+    if (!TDataVerwaltenNew::MovingCorrelation(ScriptDataSet(1), ScriptDataSet(2), result, static_cast<int>(lag),
+                                              static_cast<int>(width), progress.AsPoll()) &&
+        run.Report())
+        AppendStoppedRunNote(*run.Report(), static_cast<long long>(result.size()), windows, "windows");
 }
 
 void AutoCorrelation(ScriptRun& run)

@@ -763,6 +763,14 @@ const LongRun kRuns[] = {
          t.SetScript("DoForAll|" + t.folder + "/*.dat|Quite|Verteilung-D|1|60|-1");
      },
      [](LongRunTest& t) { t.RunScript(); }},
+    {"MovingCorrelationScript",
+     [](LongRunTest& t) {
+         t.Put(1, "x", dimtest::Henon(200000));
+         t.SetScript("Einlesen aus Arbeitsblatt|1|1|1|-1|Einlesen aus Arbeitsblatt|1|2|1|-1|"
+                     "Korrelieren Abschnittsweise|3|1|" +
+                     t.ScaledText(350));
+     },
+     [](LongRunTest& t) { t.RunScript(); }},
 };
 
 void PrintTo(const LongRun& run, std::ostream* out) { *out << run.name; }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "numeric/TDataVerwaltenNew.h"
@@ -106,4 +107,25 @@ TEST(MovingCorrelation, WindowCountLagAndDegenerateWindows)
     EXPECT_EQ(r, (Series{M, M}));
     W::MovingCorrelation({1, 2, 3}, {1, 2, 3}, r, 0, 0);
     EXPECT_EQ(r, (Series{M, M, M}));
+}
+
+// Asked as the windows go by: a poll that never stops changes nothing, one
+// that stops half way leaves the first windows of the whole run.
+TEST(MovingCorrelation, StopKeepsTheFirstWindows)
+{
+    Series x, y;
+    for (int i = 0; i < 5000; ++i) {
+        x.push_back(std::sin(0.1 * i));
+        y.push_back(i % 13 == 0 ? M : std::cos(0.07 * i));
+    }
+    Series whole, polled, cut;
+    EXPECT_TRUE(W::MovingCorrelation(x, y, whole, 3, 200));
+    int asked = 0;
+    EXPECT_TRUE(W::MovingCorrelation(x, y, polled, 3, 200, [&asked](int) { return ++asked, false; }));
+    EXPECT_EQ(polled, whole);
+    EXPECT_GT(asked, 1);
+    EXPECT_FALSE(W::MovingCorrelation(x, y, cut, 3, 200, [](int percent) { return percent >= 50; }));
+    ASSERT_GT(cut.size(), 0u);
+    ASSERT_LT(cut.size(), whole.size());
+    EXPECT_TRUE(std::equal(cut.begin(), cut.end(), whole.begin()));
 }

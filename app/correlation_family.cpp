@@ -8,6 +8,7 @@
 #include "numeric/kernels_rank_pairs.h"
 #include "numeric/message_pump.h"
 #include "numeric/missing_data_warning.h"
+#include "numeric/repetition_progress.h"
 #include "numeric/stopped_run_note.h"
 #include "numeric/text_functions.h"
 #include "platform/busy_guard.h"
@@ -160,12 +161,23 @@ void CorrelationFamily::RunCrossLinkedCorrelation(BuiltinContext& ctx)
     const AnalysisSelection& sel = ctx.selection;
     const int maxLag = sel.NumericOption != 0 ? sel.NumericOption : 7;
     const bool xLeading = sel.Options[0] != 0, yLeading = sel.Options[1] != 0;
+    const std::vector<long> leading = ListColumns(ctx.work.gMainListB);
+    const std::vector<long> following = ListColumns(ctx.work.gMainListA);
+    // Each lag of each pair and direction costs a pass over the rows: a long
+    // run shows one bar with Stop for all pairs (and pumps messages, so no
+    // second computation meanwhile).
+    platform::BusyGuard busy;
+    const double pairs = static_cast<double>(leading.size() * following.size());
+    const double rows = static_cast<double>(ctx.store.GetNumRows());
+    const double terms = pairs * 2.0 * (maxLag > 0 ? maxLag : 100) * rows;
+    RepetitionProgress progress(ctx.owner, "Cross Linked Correlation...", 100, terms >= 2e7);
+    double pairsDone = 0;
     Series x, y;
-    for (long m : ListColumns(ctx.work.gMainListB)) {
+    for (long m : leading) {
         bool first = true;
         const std::string mName = ctx.ColumnName(m);
         const std::string mHtml = HtmlEscape(mName);
-        for (long w : ListColumns(ctx.work.gMainListA)) {
+        for (long w : following) {
             ctx.ReadColumn(x, m);
             ctx.ReadColumn(y, w);
             const StatRecord s = Pair(ctx, x, y);
@@ -183,7 +195,14 @@ void CorrelationFamily::RunCrossLinkedCorrelation(BuiltinContext& ctx)
                 text += "nc " + Printf("(N = %.0f - p-1-tailed = nc)\r\n", s.n);
             ctx.report.AppendText(text);
 
-            ctx.workspace.CrossCorrelation(x, y, -1, -1, maxLag, sel.MissingDefined, sel.MissingCode);
+            const int lags = SpectrumKernels::CrossCorrelationLags(x.size(), y.size(), 1, maxLag) +
+                             SpectrumKernels::CrossCorrelationLags(y.size(), x.size(), 1, maxLag);
+            const ProgressPoll poll = [&progress, pairsDone, pairs](int percent) {
+                return progress.Poll(static_cast<int>((100 * pairsDone + percent) / pairs));
+            };
+            const bool finished =
+                ctx.workspace.CrossCorrelation(x, y, -1, -1, maxLag, sel.MissingDefined, sel.MissingCode, poll);
+            ++pairsDone;
             if (xLeading && !x.empty())
                 ctx.store.AddColumn(x, Printf("%s(t+)-%s", mName.c_str(), wName.c_str()).c_str(), 0);
             if (yLeading && !y.empty())
@@ -205,6 +224,12 @@ void CorrelationFamily::RunCrossLinkedCorrelation(BuiltinContext& ctx)
                 if (ey.minLag >= 0)
                     ctx.report.AppendText(Printf("[%s(t) vs. %s(t+TAU=%i)].min = %f\r\n\r\n\r\n", mHtml.c_str(),
                                                  wHtml.c_str(), ey.minLag, ey.minimum));
+            }
+            // Stop keeps the lags of this pair done so far and ends the run.
+            if (!finished) {
+                AppendStoppedRunNote(ctx.report, static_cast<long long>(x.size() + y.size()), lags,
+                                     "lags of " + mHtml + " vs. " + wHtml);
+                return;
             }
         }
     }

@@ -39,19 +39,24 @@ Series Slice(const Series& s, int begin, int last)
     return Series(s.begin() + (begin - 1), s.begin() + end);
 }
 
-Series LaggedCorrelations(const Series& leading, const Series& following, int first, int last, int lags,
-                          int skipFlag, double skipValue)
+// The correlations by lag; false when poll (asked before each lag, with the
+// share of all lags in both directions, `before` of them done earlier) asked
+// to stop, out then holding the lags done.
+bool LaggedCorrelations(const Series& leading, const Series& following, int first, int last, int lags,
+                        int skipFlag, double skipValue, const ProgressPoll& poll, int before, Series& out)
 {
-    Series out;
+    out.clear();
     for (int k = 0; k < lags; ++k) {
         if (!(first + k < static_cast<int>(leading.size()) - 7))
             continue;
+        if (poll && poll(static_cast<int>(50.0 * (before + k) / lags)))
+            return false;
         const Series a = Slice(leading, first + k, last);
         const Series b = Slice(following, first, last);
         const double r = DescriptiveStatisticsKernels::Regress(a, b, -1, -1, skipFlag, skipValue, 0, 0).r;
         out.push_back(r <= 2.0 ? StorableValue(r) : kMissingValue);
     }
-    return out;
+    return true;
 }
 
 // First position a < n - 2 where test(a) holds, or -1.
@@ -97,14 +102,14 @@ void SpectrumKernels::AutoCorrelation(const Series& x, const Series& y, Series& 
         progress.SetPosition(100);
 }
 
-void SpectrumKernels::AutocorrelationSpectrum(const Series& x, Series& result, platform::Window* parent)
+bool SpectrumKernels::AutocorrelationSpectrum(const Series& x, Series& result, platform::Window* parent)
 {
     const std::size_t n = x.size();
     const std::size_t lags = static_cast<std::size_t>(0.8 * static_cast<double>(n));
     result.clear();
     Series values;
     if (lags == 0 || !FilledSeries(x, values))
-        return;
+        return true;
     // The sums are taken about a value near the series' mean: covariances do
     // not change, while sums of x and x² of values far from 0 (1e9 + 0.1,
     // ...) would lose every digit of their spread. The first value anchors
@@ -115,7 +120,7 @@ void SpectrumKernels::AutocorrelationSpectrum(const Series& x, Series& result, p
     const double centre = values[0] + offsets / static_cast<double>(n);
     for (double& v : values)
         v -= centre;
-    KernelProgress progress(parent, "Auto Correlation...");
+    KernelProgress progress(parent, "Auto Correlation...", KernelProgress::Buttons::kStop);
     Series covariance(lags + 1, 0.0);
     double variance = 0.0;
     for (std::size_t g = 0; g <= lags; ++g) {
@@ -139,6 +144,8 @@ void SpectrumKernels::AutocorrelationSpectrum(const Series& x, Series& result, p
         if (g == 0 && vx > 0.0)
             variance = count > 2 ? vx * count / (count - 1) : vx;
         progress.SetPosition(Percent(static_cast<double>(g), static_cast<double>(lags)));
+        if (progress.StopPressed())
+            return false;
     }
     progress.SetText("Spectrum...");
     const double m = static_cast<double>(lags);
@@ -155,6 +162,10 @@ void SpectrumKernels::AutocorrelationSpectrum(const Series& x, Series& result, p
         cosines[j] = std::cos(std::numbers::pi * static_cast<double>(j) / m);
     for (std::size_t e = 1; e <= lags; ++e) {
         progress.SetPosition(Percent(static_cast<double>(e), m));
+        if (progress.StopPressed()) {
+            result.clear();
+            return false;
+        }
         double sum = 0.0;
         std::size_t angle = 0;
         for (std::size_t g = 1; g <= lags; ++g) {
@@ -165,22 +176,37 @@ void SpectrumKernels::AutocorrelationSpectrum(const Series& x, Series& result, p
         }
         result.push_back(StorableValue(variance / (2.0 * std::numbers::pi) + sum / std::numbers::pi));
     }
+    return true;
 }
 
-void SpectrumKernels::CrossCorrelation(Series& x, Series& y, int first, int last, int lags, int skipFlag,
-                                       double skipValue)
+bool SpectrumKernels::CrossCorrelation(Series& x, Series& y, int first, int last, int lags, int skipFlag,
+                                       double skipValue, const ProgressPoll& poll)
 {
     if (first <= 0)
         first = 1;
     if (lags <= 0)
         lags = 100;
     Series xLeading, yLeading;
-    if (x.size() > 20 && y.size() > 20) {
-        xLeading = LaggedCorrelations(x, y, first, last, lags, skipFlag, skipValue);
-        yLeading = LaggedCorrelations(y, x, first, last, lags, skipFlag, skipValue);
-    }
+    bool finished = true;
+    if (x.size() > 20 && y.size() > 20)
+        finished = LaggedCorrelations(x, y, first, last, lags, skipFlag, skipValue, poll, 0, xLeading) &&
+                   LaggedCorrelations(y, x, first, last, lags, skipFlag, skipValue, poll, lags, yLeading);
     x = std::move(xLeading);
     y = std::move(yLeading);
+    return finished;
+}
+
+int SpectrumKernels::CrossCorrelationLags(std::size_t leading, std::size_t following, int first, int lags)
+{
+    if (leading <= 20 || following <= 20)
+        return 0;
+    if (first <= 0)
+        first = 1;
+    if (lags <= 0)
+        lags = 100;
+    // Lag k is taken while first + k < length - 7.
+    const long long taken = static_cast<long long>(leading) - 7 - first;
+    return static_cast<int>(std::clamp<long long>(taken, 0, lags));
 }
 
 int SpectrumKernels::ChooseTimeLag(const Series& curve)

@@ -10,6 +10,7 @@
 #include "numeric/TOutput.h"
 #include "numeric/missing_value.h"
 #include "numeric/spectrum_periods.h"
+#include "numeric/stopped_run_note.h"
 #include "script/ScriptRun.h"
 #include "script/commands/command_families.h"
 #include "script/commands/nonlinear_common.h"
@@ -26,9 +27,11 @@ void SpectrumEstimate(ScriptRun& run)
     run.Write("Spektralanalyse\r\n");
     const long source = run.Integer(kLine, AnyInteger());
     const long target = run.Integer(kLine, AnyInteger());
-    if (run.ParametersValid() && source >= 1 && source < target && target <= 5)
-        TDataVerwaltenNew::AutocorrelationSpectrum(ScriptDataSet(static_cast<int>(source)),
-                                                   ScriptDataSet(static_cast<int>(target)), run.Owner());
+    if (run.ParametersValid() && source >= 1 && source < target && target <= 5 &&
+        !TDataVerwaltenNew::AutocorrelationSpectrum(ScriptDataSet(static_cast<int>(source)),
+                                                    ScriptDataSet(static_cast<int>(target)), run.Owner()) &&
+        run.Report())
+        AppendStoppedRunNote(*run.Report(), 0, 1, "spectra");
 }
 
 void AmplitudeSpectrum(ScriptRun& run)

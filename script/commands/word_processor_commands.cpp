@@ -8,6 +8,8 @@
 #include <string>
 
 #include "numeric/TDataVerwaltenNew.h"
+#include "numeric/TOutput.h"
+#include "numeric/stopped_run_note.h"
 #include "numeric/text_functions.h"
 #include "platform/messages.h"
 #include "platform/screen.h"
@@ -142,7 +144,12 @@ void SpectrumGraphic(ScriptRun& run)
     const std::string title = Printf("\r\nSpektralanalyse: %s\r\n\r\n", Title(path).c_str());
     run.State().line.clear();
     run.State().parameter.clear();
-    TDataVerwaltenNew::AutocorrelationSpectrum(series, spectrum, run.Owner());
+    if (!TDataVerwaltenNew::AutocorrelationSpectrum(series, spectrum, run.Owner())) {
+        if (run.Report())
+            AppendStoppedRunNote(*run.Report(), 0, 1, "spectra");
+        series.clear();
+        return;
+    }
     run.PasteIntoWord(title);
     PasteStatistics(run, spectrum);
     TDataVerwaltenNew::CopyRange(series, spectrum, 1, 400, 0, 0.0, 0, 0);

@@ -771,6 +771,23 @@ const LongRun kRuns[] = {
                      t.ScaledText(350));
      },
      [](LongRunTest& t) { t.RunScript(); }},
+    {"CrossLinkedCorrelation",
+     [](LongRunTest& t) {
+         t.Put(1, "x", dimtest::Henon(200000));
+         t.Put(2, "y", dimtest::Henon(200000, 1100));
+         t.Open(11273);
+         t.Pick(50032, 0);
+         t.Pick(50177, 1);
+         t.Press(50054);  // set max time-lag
+         t.Type(50036, t.ScaledText(350));
+     },
+     [](LongRunTest& t) { t.Press(50133); }},
+    {"SpectralAnalysisScript",
+     [](LongRunTest& t) {
+         t.Put(1, "x", dimtest::Henon(t.Scaled(40000, 2)));
+         t.SetScript("Einlesen aus Arbeitsblatt|1|1|1|-1|Spektralanalyse|1|2");
+     },
+     [](LongRunTest& t) { t.RunScript(); }},
 };
 
 void PrintTo(const LongRun& run, std::ostream* out) { *out << run.name; }

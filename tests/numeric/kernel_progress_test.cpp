@@ -102,3 +102,19 @@ TEST_F(KernelProgressTest, LagLoopEndsAtStop)
     EXPECT_TRUE(StopRequested());
     EXPECT_LT(watch.Seen().lastPosition, 100);
 }
+
+// The spectrum estimate offers Stop too: a spectrum needs every lag, so a
+// stopped run leaves none.
+TEST_F(KernelProgressTest, SpectrumEstimateEndsAtStop)
+{
+    Series x;
+    for (int i = 0; i < 3000; ++i)
+        x.push_back(std::sin(0.1 * i) + (i % 7) * 0.01);
+    ProgressWatch watch(true);
+    Series result = {1, 2};
+    EXPECT_FALSE(TDataVerwaltenNew::AutocorrelationSpectrum(x, result, &owner_));
+    EXPECT_EQ(watch.Seen().made, 1);
+    EXPECT_TRUE(result.empty());
+    EXPECT_TRUE(StopRequested());
+    EXPECT_LT(watch.Seen().lastPosition, 100);
+}

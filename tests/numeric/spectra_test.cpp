@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -138,6 +139,43 @@ TEST(CrossCorrelation, BothDirectionsByLag)
     EXPECT_EQ(a.size(), 3u);
     EXPECT_NEAR(a[0], T::Regress(Series(x.begin(), x.begin() + 20), Series(y.begin(), y.begin() + 20), -1, -1, 0, 0, 0, 0).r,
                 1e-15);
+}
+
+// Asked before each lag, x leading taking the first half of the share: a
+// poll that never stops changes nothing; one that stops leaves the first
+// lags of the direction it stopped in, and none of the direction after.
+TEST(CrossCorrelation, StopKeepsTheLagsDone)
+{
+    Series x, y;
+    for (int i = 0; i < 400; ++i) {
+        x.push_back(std::sin(0.05 * i) + (i % 7) * 0.1);
+        y.push_back(std::cos(0.03 * i));
+    }
+    Series wholeX = x, wholeY = y;
+    EXPECT_TRUE(T::CrossCorrelation(wholeX, wholeY, 1, -1, 200, 0, 0));
+    ASSERT_EQ(wholeX.size(), 200u);
+    EXPECT_EQ(T::CrossCorrelationLags(x.size(), y.size(), 1, 200), 200);
+    EXPECT_EQ(T::CrossCorrelationLags(30, y.size(), 1, 100), 22);
+    EXPECT_EQ(T::CrossCorrelationLags(20, y.size(), 1, 100), 0);
+    Series a = x, b = y;
+    EXPECT_TRUE(T::CrossCorrelation(a, b, 1, -1, 200, 0, 0, [](int) { return false; }));
+    EXPECT_EQ(a, wholeX);
+    EXPECT_EQ(b, wholeY);
+    const auto isStart = [](const Series& part, const Series& whole) {
+        return part.size() <= whole.size() && std::equal(part.begin(), part.end(), whole.begin());
+    };
+    a = x;
+    b = y;
+    EXPECT_FALSE(T::CrossCorrelation(a, b, 1, -1, 200, 0, 0, [](int percent) { return percent >= 25; }));
+    EXPECT_EQ(a.size(), 100u);
+    EXPECT_TRUE(isStart(a, wholeX));
+    EXPECT_TRUE(b.empty());
+    a = x;
+    b = y;
+    EXPECT_FALSE(T::CrossCorrelation(a, b, 1, -1, 200, 0, 0, [](int percent) { return percent >= 75; }));
+    EXPECT_EQ(a, wholeX);
+    EXPECT_EQ(b.size(), 100u);
+    EXPECT_TRUE(isStart(b, wholeY));
 }
 
 TEST(ChooseTimeLag, PassesInTurnAndAlwaysEnds)

@@ -15,7 +15,6 @@
 namespace {
 
 // Shorter series are counted in about a quarter of a second or less.
-constexpr std::size_t kValuesWithProgress = 20000;
 
 struct PreparedSeries {
     Series values;
@@ -90,7 +89,7 @@ const char* BdsMark(double w)
 
 void BDSTestReport(const Series& series, TOutput& report)
 {
-    RepetitionProgress progress(nullptr, "BDS-Test...", 100, series.size() >= kValuesWithProgress);
+    RepetitionProgress progress(nullptr, "BDS-Test...", 100, series.size() >= kBdsValuesWithProgress);
     const BdsTable table = BdsTestTable(series, true, progress.AsPoll());
     SendCtrlEnd(report);
     report.Heading("BDS-Test");
@@ -124,7 +123,7 @@ void BDSTestReport(const Series& series, TOutput& report)
     report.TableRow("", kTableClose);
 }
 
-double BDSValue(const Series& series, double factor, int m)
+double BDSValue(const Series& series, double factor, int m, const ProgressPoll& poll)
 {
     m = std::min(m, kBdsMaxDimension);
     const PreparedSeries p = Prepare(series);
@@ -132,7 +131,7 @@ double BDSValue(const Series& series, double factor, int m)
     if (!p.usable || m < 2 || n < m + 1)
         return kMissingValue;
     std::vector<BdsPairCounts> counts;
-    if (!BdsCountPairs(p.values.data(), n, {factor * p.sigma}, m, 0, counts, true))
+    if (!BdsCountPairs(p.values.data(), n, {factor * p.sigma}, m, 0, counts, true, poll))
         return kMissingValue;
     double w[kBdsMaxDimension] = {};
     Statistics(counts[0], n, m, w);

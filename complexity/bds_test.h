@@ -40,5 +40,9 @@ const char* BdsMark(double w);
 void BDSTestReport(const Series& series, TOutput& report);
 
 // w(m) for eps = factor x sigma; m above 15 counts as 15; kMissingValue
-// when it cannot be computed (also for m below 2).
-double BDSValue(const Series& series, double factor, int m);
+// when it cannot be computed (also for m below 2) or when poll, following
+// the pair count, ended it.
+double BDSValue(const Series& series, double factor, int m, const ProgressPoll& poll = {});
+
+// From this many values on, a BDS count shows its progress with Stop.
+inline constexpr std::size_t kBdsValuesWithProgress = 20000;

@@ -69,7 +69,14 @@ void BdsSingleValue(ScriptRun& run)
     const long m = run.Integer(kLine, Dimensions());
     if (!run.ParametersValid())
         return;
-    const double w = BDSValue(ReadColumn(run, column), factor, static_cast<int>(m));
+    const Series& values = ReadColumn(run, column);
+    RepetitionProgress progress(nullptr, "BDS-Test...", 100, values.size() >= kBdsValuesWithProgress);
+    const double w = BDSValue(values, factor, static_cast<int>(m), progress.AsPoll());
+    if (progress.Stopped()) {
+        if (run.Report())
+            AppendStoppedRunNote(*run.Report(), 0, 1, "BDS values");
+        return;
+    }
     char head[96];
     std::snprintf(head, sizeof head, "BDS(%f, %li)= ", factor, m);
     run.Write(head + Statistic(w) + "\r\n");

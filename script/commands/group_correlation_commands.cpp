@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "numeric/TDataVerwaltenNew.h"
+#include "numeric/TOutput.h"
 #include "numeric/missing_value.h"
+#include "numeric/repetition_progress.h"
+#include "numeric/stopped_run_note.h"
 #include "numeric/stat_record.h"
 #include "script/ScriptRun.h"
 #include "script/commands/command_families.h"
@@ -41,7 +44,15 @@ void MeanCorrelationWindow(ScriptRun& run)
     const long rows = store.GetNumRows();
     Series& z = ScriptDataSet(4);
     Series& result = ScriptDataSet(5);
-    for (long g = 0; g < rows; g += step) {
+    // Each window costs a pass of its width per pair of columns: a long run
+    // shows its progress with Stop and keeps the windows done.
+    const long windows = rows > 0 ? (rows - 1) / step + 1 : 0;
+    const double k = static_cast<double>(columns.size());
+    const double pairs = 0.5 * k * (k - 1);
+    RepetitionProgress progress(nullptr, "Moving Window...", windows,
+                                static_cast<double>(windows) * pairs * static_cast<double>(width) >= 2e7);
+    long done = 0;
+    for (long g = 0; g < rows && progress.Continue(done); g += step, ++done) {
         z.clear();
         for (std::size_t i = 0; i < columns.size(); ++i)
             for (std::size_t j = i + 1; j < columns.size(); ++j) {
@@ -63,6 +74,8 @@ void MeanCorrelationWindow(ScriptRun& run)
         ScriptDataSet(2) = columns[columns.size() - 2];
         ScriptDataSet(3) = columns.back();
     }
+    if (progress.Stopped() && run.Report())
+        AppendStoppedRunNote(*run.Report(), done, windows, "windows");
     if (result.empty())
         return;
     TDataVerwaltenNew::InverseFisherZTransform(result, -1, -1, 0, 0.0);

@@ -11,6 +11,8 @@
 #include "numeric/TDataVerwaltenNew.h"
 #include "numeric/TOutput.h"
 #include "numeric/missing_value.h"
+#include "numeric/repetition_progress.h"
+#include "numeric/stopped_run_note.h"
 #include "script/ScriptRun.h"
 #include "script/commands/command_families.h"
 #include "script/script_data_sets.h"
@@ -194,9 +196,14 @@ void BlockPolynomial(ScriptRun& run)
     }
 
     // Every bootstrap curve runs over the same grid rows as the model curve.
+    // Each sample draws, sorts and fits the whole sample: a long run shows
+    // its progress with Stop and keeps the curves done.
     Series& ys5 = ScriptDataSet(5);
     Series& ys6 = ScriptDataSet(6);
-    for (long sample = 0; sample < samples; ++sample) {
+    RepetitionProgress progress(nullptr, "Bootstrap...", samples,
+                                static_cast<double>(samples) * static_cast<double>(n) >= 1e6);
+    long sample = 0;
+    for (; sample < samples && progress.Continue(sample); ++sample) {
         TDataVerwaltenNew::PairedBootstrapSample(x, y, xs, ys);
         store.GetColumn(ys5, yColumn, 1, 1, -1, 0);
         TDataVerwaltenNew::SortWithCompanions(xs, ys, ys5, 1);
@@ -216,6 +223,8 @@ void BlockPolynomial(ScriptRun& run)
         if (!ys.empty())
             run.StoreColumn(ys, "Tod_Mean_BOOT", 0);
     }
+    if (progress.Stopped() && run.Report())
+        AppendStoppedRunNote(*run.Report(), sample, samples, "bootstrap samples");
 }
 
 }  // namespace

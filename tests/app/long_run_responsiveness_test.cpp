@@ -788,6 +788,37 @@ const LongRun kRuns[] = {
          t.SetScript("Einlesen aus Arbeitsblatt|1|1|1|-1|Spektralanalyse|1|2");
      },
      [](LongRunTest& t) { t.RunScript(); }},
+    {"MeanCorrelationWindowScript",
+     [](LongRunTest& t) {
+         t.Put(1, "x", dimtest::Henon(200000));
+         t.Put(2, "y", dimtest::Henon(200000, 1100));
+         t.SetScript("MeanCorrelationWindow|{|1|2|}|" + t.ScaledText(400) + "|1");
+     },
+     [](LongRunTest& t) { t.RunScript(); }},
+    {"BlockPolynomialBootstrapScript",
+     [](LongRunTest& t) {
+         // An outcome share 0..1 falling with a predictor 0..100.
+         Series x, y;
+         for (int i = 0; i < 100000; ++i) {
+             const double at = (i * 7919 % 100000) / 1000.0;
+             x.push_back(at);
+             y.push_back((i * 31 % 97) / 96.0 * (1 - at / 100));
+         }
+         t.Put(1, "x", x);
+         t.Put(2, "y", y);
+         t.SetScript("BNP|1|2|100|3|1|" + t.ScaledText(60));
+     },
+     [](LongRunTest& t) {
+         while (t.Store().GetNumColumns() > 2)  // the curves of an earlier run go
+             t.Store().DeleteColumn(t.Store().GetNumColumns() - 1);  // 0-based
+         t.RunScript();
+     }},
+    {"BdsValueScript",
+     [](LongRunTest& t) {
+         t.Put(1, "x", dimtest::Henon(t.Scaled(270000, 2)));
+         t.SetScript("BDS-Value|1|1.0|2");
+     },
+     [](LongRunTest& t) { t.RunScript(); }},
 };
 
 void PrintTo(const LongRun& run, std::ostream* out) { *out << run.name; }

@@ -7,6 +7,8 @@
 #include <exception>
 
 #include "numeric/message_pump.h"
+#include "numeric/repetition_progress.h"
+#include "numeric/stopped_run_note.h"
 #include "numeric/send_ctrl_end.h"
 #include "numeric/setting_refusal.h"
 #include "platform/busy_guard.h"
@@ -385,16 +387,24 @@ void Reliability::StepwiseElimination(int steps, int criterion)
 {
     // A negative count runs no step.
     int s = std::max(steps, 0);
+    const int total = s;
     std::vector<int> deleted(s, -1);
     std::vector<double> alphas(s, 0.0);
     ignoreSuggestions_ = 0;
     const long m = sheet_->Store().GetNumColumns();
     bool worseQuestionDeclined = false;
     auto* stepsEdit = dynamic_cast<platform::Edit*>(ChildWithId(kSteps));
+    // Each step analyses every pair of items over every row: a long
+    // elimination shows its progress with Stop. Stop there or on the dialog
+    // ends it without the summary, saying how many steps were done.
+    const double items = static_cast<double>(m);
+    const double work = static_cast<double>(s) * items * items * sheet_->Store().GetNumRows();
+    RepetitionProgress progress(this, "Stepwise Elimination...", s, work >= 2e7);
     for (int i = 0; i < s; ++i) {
         PumpMessages();
-        if (gStopRequested) {
+        if (gStopRequested || !progress.Continue(i)) {
             gStopRequested = 0;
+            Append(StoppedRunText(i, total, "steps") + "\r\n");
             return;
         }
         const bool print = m - i < 100;

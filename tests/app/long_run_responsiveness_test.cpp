@@ -819,6 +819,26 @@ const LongRun kRuns[] = {
          t.SetScript("BDS-Value|1|1.0|2");
      },
      [](LongRunTest& t) { t.RunScript(); }},
+    {"ReliabilityStepwise",
+     [](LongRunTest& t) {
+         // Items of one scale: a shared factor and noise of its own each.
+         const long rows = t.Scaled(5000);
+         for (long c = 1; c <= 40; ++c) {
+             Series item;
+             for (long r = 0; r < rows; ++r)
+                 item.push_back(std::floor(3 + 2 * std::sin(0.37 * r) + ((r * (c + 11) * 7919) % 5) * 0.5));
+             t.Put(c, "i" + std::to_string(c), item);
+         }
+         t.Open(11197);
+         for (int c = 0; c < 40; ++c)
+             t.Pick(50108, c, platform::kControl);
+         t.Type(50044, "6");  // recode factor (no item recoded)
+         t.Press(50261);      // stepwise
+         t.Type(50265, "30");
+         t.Type(50271, "4");  // intercorrelation
+     },
+     [](LongRunTest& t) { t.Press(50378); },
+     [](LongRunTest& t) { return h::ControlText(*t.dialog, 50031); }},
 };
 
 void PrintTo(const LongRun& run, std::ostream* out) { *out << run.name; }

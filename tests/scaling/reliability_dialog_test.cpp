@@ -8,6 +8,7 @@
 
 #include <cmath>
 
+#include "numeric/stopped_run_note.h"
 #include "platform/button.h"
 #include "platform/list_box.h"
 
@@ -519,6 +520,9 @@ TEST_F(ReliabilityDialogTest, StopEndsTheEliminationWithoutSummary)
     EXPECT_EQ(gStopRequested, 0);
     const std::string text = Result();
     EXPECT_EQ(text.find("-\t0\r\n"), std::string::npos) << "no summary";
+    const std::size_t note = text.find(kStoppedRunNoteStart);
+    ASSERT_NE(note, std::string::npos) << "the result says the run was stopped";
+    EXPECT_NE(text.find(" of 500 steps computed.", note), std::string::npos) << text.substr(note);
     std::size_t analyses = 0;
     for (std::size_t at = text.find("-------End-------"); at != std::string::npos;
          at = text.find("-------End-------", at + 1))

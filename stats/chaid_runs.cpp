@@ -1,6 +1,8 @@
 #include "stats/chaid_runs.h"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,8 @@
 #include "numeric/kernels_series_elements.h"
 #include "numeric/kernels_transforms.h"
 #include "numeric/missing_value.h"
+#include "numeric/repetition_progress.h"
+#include "numeric/stopped_run_note.h"
 #include "numeric/text_functions.h"
 #include "platform/busy_guard.h"
 #include "platform/messages.h"
@@ -55,6 +59,12 @@ struct RunContext {
     long criterionColumn;
     std::string criterionName;
     std::string& text;
+    // The run's progress over all its trees; Stop ends the run, keeping the
+    // trees grown (a tree cut short is not printed).
+    RepetitionProgress* progress = nullptr;
+    long treesDone = 0;
+    long trees = 1;
+    bool Stopped() const { return progress && progress->Stopped(); }
 };
 
 long LastRow(const ColumnStore& store, long column)
@@ -231,15 +241,51 @@ bool OneRun(RunContext& ctx, RunCopy& copy, const ChaidSettings& s, long& nextCo
         table.predictors.push_back({static_cast<int>(slot.column), slot.name, slot.values});
     const StatRecord d = DescriptiveStatisticsKernels::Describe(y, -1, -1, 0, 0);
     const double mean = d.n > 0 ? d.meanX : 0.0;
-    const ChaidCodedTable coded(table);
+    const int percent = static_cast<int>(100.0 * static_cast<double>(ctx.treesDone) / static_cast<double>(ctx.trees));
+    ProgressPoll poll;
+    if (ctx.progress)
+        poll = [&ctx, percent](int) { return ctx.progress->Poll(percent); };
+    const ChaidCodedTable coded(table, poll);
+    if (!coded.Complete())
+        return false;
     ChaidTree tree(coded, {s.Alpha, SaturatedTo<int>(s.MinGroupSize), v});
-    const bool split = tree.Grow(mean, text);
+    const bool split = tree.Grow(mean, text, poll);
+    if (tree.Stopped())
+        return false;
+    ++ctx.treesDone;
     text += Format("\r\n\r\n*********TREE**************\r\n\r\n%s - N = %i (%.3f%%)\r\n", ctx.criterionName.c_str(),
                    static_cast<int>(d.n), mean * 100);
     if (split)
         text += tree.ChaidPrintTree();
     text += "\r\n\r\n";
     return goOn;
+}
+
+// The trees of one centile series, counted as RunCentiles steps through it.
+long CentileCount(const ChaidSettings& s)
+{
+    const double first = std::fabs(s.Centile);
+    const double last = s.Centile > 0 ? s.Centile : kLastAllowedCentile;
+    long count = 0;
+    for (double c = first; c <= last + kCentileTolerance && first > 0; c += first)
+        ++count;
+    return std::max(count, 1L);
+}
+
+// The progress of a run of `runs` centile series over rows x predictors
+// cells: shown when the trees' passes over the cells add up.
+std::unique_ptr<RepetitionProgress> RunProgress(platform::Window* owner, const ChaidSettings& s, long runs,
+                                                double cells)
+{
+    const double trees = static_cast<double>(runs) * static_cast<double>(CentileCount(s));
+    return std::make_unique<RepetitionProgress>(owner, "CHAID...", 100, trees * cells >= 2e7);
+}
+
+// Says how many trees a stopped run grew.
+void SayStopped(TOutput* report, const RunContext& ctx)
+{
+    if (report && ctx.Stopped())
+        AppendStoppedRunNote(*report, ctx.treesDone, ctx.trees, "trees");
 }
 
 // Runs the centile series on one copy; the settings' Centile ends one step
@@ -255,7 +301,11 @@ void RunCentiles(RunContext& ctx, RunCopy copy, ChaidSettings& s)
         // The special versions add nothing: their lines show the column a
         // new criterion or grouped predictor would get.
         long nextColumn = firstNew;
+        if (ctx.Stopped())
+            return;
         if (!OneRun(ctx, copy, s, nextColumn)) {
+            if (ctx.Stopped())
+                return;
             s.Centile = 2 * std::max(last, kLastAllowedCentile);
             return;
         }
@@ -322,10 +372,17 @@ void SpecialVersion(TOutput* report, THexdraVer6Window* sheet, Version version)
                     : "CHAID from Dr. Velmar is started (Special version with two predictors)\r\n\r\n";
     RunContext ctx{store, version, v, criterion, Name(store, criterion), text};
     const std::vector<long> picked = PickedColumns(list, columns);
+    const long k = static_cast<long>(picked.size());
+    const long runs = version == Version::kOnePredictor ? k : k * (k - 1) / 2;
+    const double cells = static_cast<double>(store.GetNumRows()) * (version == Version::kOnePredictor ? 1 : 2);
+    const std::unique_ptr<RepetitionProgress> progress = RunProgress(sheet, settings, runs, cells);
+    ctx.progress = progress.get();
+    ctx.trees = std::max(runs, 1L) * CentileCount(settings);
     const double centile = settings.Centile;
     auto run = [&](std::vector<long> predictors) {
         settings.Centile = centile;
-        RunCentiles(ctx, CopyCompleteRows(store, criterion, predictors), settings);
+        if (!ctx.Stopped())
+            RunCentiles(ctx, CopyCompleteRows(store, criterion, predictors), settings);
     };
     if (version == Version::kOnePredictor) {
         for (long p : picked)
@@ -336,6 +393,7 @@ void SpecialVersion(TOutput* report, THexdraVer6Window* sheet, Version version)
                 run({picked[i], picked[j]});
     }
     WriteBlock(report, text);
+    SayStopped(report, ctx);
 }
 
 }  // namespace
@@ -360,8 +418,14 @@ bool ChaidRunOnStore(TOutput* report, ColumnStore& store, platform::Window* owne
     if (v > 0)
         text += "CHAID based on Dr. Velmar is started\r\n\r\n";
     RunContext ctx{store, Version::kGeneral, v, criterion, Name(store, criterion), text};
-    RunCentiles(ctx, CopyCompleteRows(store, criterion, PickedColumns(predictors, columns)), settings);
+    const std::vector<long> picked = PickedColumns(predictors, columns);
+    const double cells = static_cast<double>(store.GetNumRows()) * static_cast<double>(picked.size());
+    const std::unique_ptr<RepetitionProgress> progress = RunProgress(owner, settings, 1, cells);
+    ctx.progress = progress.get();
+    ctx.trees = CentileCount(settings);
+    RunCentiles(ctx, CopyCompleteRows(store, criterion, picked), settings);
     WriteBlock(report, text);
+    SayStopped(report, ctx);
     return true;
 }
 

@@ -37,10 +37,12 @@ int CountActive(const std::vector<ChaidCategory>& list)
 
 }  // namespace
 
-ChaidCodedTable::ChaidCodedTable(const ChaidTable& table) : table_(table)
+ChaidCodedTable::ChaidCodedTable(const ChaidTable& table, const ProgressPoll& poll) : table_(table)
 {
     const std::size_t rows = table.Rows();
     for (const ChaidTable::Predictor& p : table.predictors) {
+        if (poll && poll(0))
+            return;
         std::vector<double> distinct(p.values.begin(), p.values.begin() + static_cast<long>(rows));
         std::sort(distinct.begin(), distinct.end());
         distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
@@ -461,15 +463,25 @@ int ChaidTree::ChaidNextNode(std::string& log)
     return 1;
 }
 
-bool ChaidTree::Grow(double rootShare, std::string& log)
+bool ChaidTree::Grow(double rootShare, std::string& log, const ProgressPoll& poll)
 {
+    stopped_ = false;
     std::vector<std::int32_t> rows(coded_.Table().Rows());
     for (std::size_t r = 0; r < rows.size(); ++r)
         rows[r] = static_cast<std::int32_t>(r);
+    if (poll && poll(0)) {
+        stopped_ = true;
+        return false;
+    }
     if (!ChaidSplitNode(0, std::move(rows), rootShare, 0, log))
         return false;
-    while (ChaidNextNode(log)) {
-    }
+    // Each node tests every predictor over its rows: the poll comes between nodes.
+    do {
+        if (poll && poll(0)) {
+            stopped_ = true;
+            break;
+        }
+    } while (ChaidNextNode(log));
     return true;
 }
 

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "numeric/progress_poll.h"
+
 // One category of one predictor within one node.
 struct ChaidCategory {
     std::int32_t Column = 0;     // the predictor's sheet column (1-based)
@@ -56,9 +58,12 @@ struct ChaidOptions {
 
 // The predictors of a table coded once: for each predictor its distinct
 // values in ascending order and, per row, the index of the row's value.
+// poll, when given, is asked before each predictor (each one sorts all its
+// values); when it asks to stop, the coding ends and Complete() is false.
 class ChaidCodedTable {
 public:
-    explicit ChaidCodedTable(const ChaidTable& table);
+    explicit ChaidCodedTable(const ChaidTable& table, const ProgressPoll& poll = {});
+    bool Complete() const { return distinct_.size() == table_.predictors.size(); }
     const ChaidTable& Table() const { return table_; }
     const std::vector<double>& Distinct(std::size_t p) const { return distinct_[p]; }
     const std::vector<std::int32_t>& Codes(std::size_t p) const { return codes_[p]; }
@@ -131,8 +136,12 @@ public:
     // table is full: then Full() is true).
     int ChaidNextNode(std::string& log);
     // Grows the whole tree from all rows of the table with the criterion's
-    // mean as the root's share; returns whether the root was split.
-    bool Grow(double rootShare, std::string& log);
+    // mean as the root's share; returns whether the root was split. poll,
+    // when given, is asked before each node (with 0: a tree does not know
+    // its size beforehand); when it asks to stop, the growth ends there and
+    // Stopped() is true.
+    bool Grow(double rootShare, std::string& log, const ProgressPoll& poll = {});
+    bool Stopped() const { return stopped_; }
     // The tree as indented lines (root categories one TAB, one more per level).
     std::string ChaidPrintTree() const;
 
@@ -151,6 +160,7 @@ private:
     std::vector<TWurzel> nodes_;
     int used_ = 0;
     bool full_ = false;
+    bool stopped_ = false;
 };
 
 // The message written when the node table stops the tree's growth.

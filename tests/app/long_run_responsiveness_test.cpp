@@ -839,6 +839,37 @@ const LongRun kRuns[] = {
      },
      [](LongRunTest& t) { t.Press(50378); },
      [](LongRunTest& t) { return h::ControlText(*t.dialog, 50031); }},
+    {"ChaidGeneralRun",
+     [](LongRunTest& t) {
+         // A score and ten whole-number predictors, two of them bearing on it.
+         const long n = 300000;
+         Series score, p[10];
+         for (long r = 0; r < n; ++r) {
+             double sum = 0;
+             for (int k = 0; k < 10; ++k) {
+                 p[k].push_back(static_cast<double>((r * (k + 3) * 7919 / 11 + k) % 5 + 1));
+                 sum += k < 2 ? p[k].back() : 0;
+             }
+             score.push_back(sum + static_cast<double>(r * 31 % 7));
+         }
+         t.Put(1, "score", score);
+         for (int k = 0; k < 10; ++k)
+             t.Put(k + 2, "p" + std::to_string(k + 1), p[k]);
+         t.Open(11257);
+         t.Pick(50032, 0);
+         for (int k = 1; k <= 10; ++k)
+             t.Pick(50037, k, platform::kControl);
+         t.Type(50170, "-" + std::to_string(0.9 / static_cast<double>(t.Scaled(10))));  // a series of centiles
+         t.Type(50044, "7");
+         t.Type(50073, "25");
+         t.Type(50086, "0.05");
+         t.Type(50049, "0");
+     },
+     [](LongRunTest& t) {
+         while (t.Store().GetNumColumns() > 11)  // the columns of an earlier run go
+             t.Store().DeleteColumn(t.Store().GetNumColumns() - 1);  // 0-based
+         t.Press(50163);
+     }},
 };
 
 void PrintTo(const LongRun& run, std::ostream* out) { *out << run.name; }

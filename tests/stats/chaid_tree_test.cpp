@@ -89,6 +89,35 @@ TEST(ChaidTree, FullNodeTableStopsTheWalk)
     EXPECT_EQ(log, "Tree limited to 3 nodes.\r\n");
 }
 
+// Asked before each predictor's coding and each node: a poll that never
+// stops changes nothing; one that stops after some nodes ends the growth
+// with fewer nodes, and one that stops the coding leaves it incomplete.
+TEST(ChaidTree, PollEndsTheCodingOrTheGrowth)
+{
+    const ChaidTable table = Table("deep.y", {{"deep.a", "a"}, {"deep.b", "b"}, {"deep.a", "c"}});
+    int asked = 0;
+    const ProgressPoll never = [&asked](int) { return ++asked, false; };
+    const ChaidCodedTable coded(table, never);
+    ASSERT_TRUE(coded.Complete());
+    EXPECT_EQ(asked, 3);  // one ask per predictor
+    ChaidTree whole(coded, {0.05, 60, 0});
+    std::string log;
+    ASSERT_TRUE(whole.Grow(330.0 / 1200, log, never));
+    EXPECT_FALSE(whole.Stopped());
+    EXPECT_EQ(whole.ChaidPrintTree(), R::Tree("deep"));
+    ASSERT_GT(whole.NodesInUse(), 2);
+
+    int nodes = 0;
+    ChaidTree cut(coded, {0.05, 60, 0});
+    cut.Grow(330.0 / 1200, log, [&nodes](int) { return ++nodes > 2; });
+    EXPECT_TRUE(cut.Stopped());
+    EXPECT_LT(cut.NodesInUse(), whole.NodesInUse());
+
+    int predictors = 0;
+    const ChaidCodedTable part(table, [&predictors](int) { return ++predictors > 1; });
+    EXPECT_FALSE(part.Complete());
+}
+
 TEST(ChaidTree, VerbosityLinesShowEachStep)
 {
     const ChaidTable table = Table("resplit.y", {{"resplit.x", "x"}});

@@ -566,11 +566,16 @@ void D2Komplett::CmAutomatic()
     FillMissing();
     NewRegionArrays(s);
     EnableControls(0);
+    // Each run clears the stop flag: Stop in one run ends the sequence.
     RunD2(s, kD2SeriesItself);
-    if (s.fixedScalingRegion != 1) {
+    if (!StopRequested() && s.fixedScalingRegion != 1) {
         s.fixedScalingRegion = 1;
         WriteSettings(s);
         RunD2(s, kD2SeriesItself);
+    }
+    if (StopRequested()) {
+        EnableControls(1);
+        return;
     }
     s.fixedScalingRegion = 1;
     EnableControls(0);
@@ -760,9 +765,14 @@ void D2Komplett::RunAutomatic(int column, int method, int embeddingStart, int em
     NewRegionArrays(s);
     WriteSettings(s);
 
+    // Each run clears the stop flag: Stop in one run ends the sequence.
     if (method == 1 || method == 2) {
         EnableControls(0);
         RunD2(s, kD2SeriesItself);
+        if (StopRequested()) {
+            EnableControls(1);
+            return;
+        }
         if (method == 1) {
             s.fixedScalingRegion = 1;
             WriteSettings(s);

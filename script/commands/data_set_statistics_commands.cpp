@@ -9,6 +9,7 @@
 #include "numeric/TDataVerwaltenNew.h"
 #include "numeric/TOutput.h"
 #include "numeric/distributions.h"
+#include "numeric/message_pump.h"
 #include "numeric/missing_value.h"
 #include "numeric/repetition_progress.h"
 #include "numeric/stopped_run_note.h"
@@ -183,8 +184,15 @@ void AutoCorrelation(ScriptRun& run)
     if (!run.ParametersValid())
         return;
     Series& result = ScriptDataSet(static_cast<int>(t));
+    gStopRequested = 0;
     TDataVerwaltenNew::AutoCorrelation(ScriptDataSet(static_cast<int>(a)), ScriptDataSet(static_cast<int>(b)), result,
                                        static_cast<unsigned>(largest), run.Owner());
+    // The correlations by lag come from one transform: Stop leaves none.
+    if (StopRequested()) {
+        if (run.Report())
+            AppendStoppedRunNote(*run.Report(), 0, largest + 1LL, "lags");
+        return;
+    }
     // A lag without a correlation holds no r.
     for (double& r : result)
         if (r == kNotComputedCorrelation)

@@ -65,6 +65,8 @@ void AutomaticD2(ScriptRun& run)
         // No later test of the pass may match the command's lines.
         run.State().line.clear();
         run.State().parameter.clear();
+        if (StopRequested())  // Stop ends the command, not only this column
+            break;
     }
 }
 
@@ -187,10 +189,15 @@ void CorrelationIntegral(ScriptRun& run)
         std::vector<double> d2(last + 1, 0.0), r(last + 1, 0.0);
         D2SummaryRecord summary;
         CalculateD2(values, s, d2, r, summary, kD2SeriesItself, report, nullptr, 1, 1);
+        // Each run clears the stop flag: Stop in one run ends the command.
+        if (StopRequested())
+            break;
         if (refit != 0 && s.logLMax > s.logLMin && s.logLMin < 99 && s.logLMax < 99) {
             s.fixedScalingRegion = 1;
             CalculateD2(values, s, d2, r, summary, kD2SeriesItself, report, nullptr, 1, 1);
             s.fixedScalingRegion = 0;
+            if (StopRequested())
+                break;
         }
     }
 }

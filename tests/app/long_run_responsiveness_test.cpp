@@ -870,6 +870,18 @@ const LongRun kRuns[] = {
              t.Store().DeleteColumn(t.Store().GetNumColumns() - 1);  // 0-based
          t.Press(50163);
      }},
+    {"CorrelationIntegralScript",
+     [](LongRunTest& t) {
+         t.Put(1, "x", dimtest::Henon(t.Scaled(40000, 2)));
+         t.SetScript("CorrelationIntegral|1|1|10|2|10|0");
+     },
+     [](LongRunTest& t) { t.RunScript(); }},
+    {"D2Kq7Script",
+     [](LongRunTest& t) {
+         t.Put(1, "x", dimtest::Henon(t.Scaled(30000, 2)));
+         t.SetScript("D2/KQ7|1|2|10|1|1|0|1|0|0|1|0");
+     },
+     [](LongRunTest& t) { t.RunScript(); }},
 };
 
 void PrintTo(const LongRun& run, std::ostream* out) { *out << run.name; }

@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
+#include "numeric/stopped_run_note.h"
 #include "script_run_fixture.h"
+#include "support/progress_watch.h"
 
 namespace shelltest {
 namespace {
@@ -107,6 +111,46 @@ TEST_F(DataSetStatisticsTest, SectionsFollowEachOtherOrOverlap)
                              "out of range (3..5)\r\nBerechnungen Abschnittsweise\r\nLine 30: Berechnungen "
                              "Abschnittsweise: 0 is out of range (1..2147483647)\r\n" + kEnd);
     EXPECT_EQ(ScriptDataSet(2), (Series{2.5, 6.5}));  // untouched by the refused runs
+}
+
+// Stop in the correlation by lag leaves no correlation (one transform gives
+// them all); Stop half way through the moving correlation keeps the windows
+// done, the first of the whole run. Both say so in the report.
+TEST_F(DataSetStatisticsTest, StopEndsTheLaggedAndMovingCorrelations)
+{
+    Series x, y;
+    for (int i = 0; i < 20000; ++i) {
+        x.push_back(std::sin(0.01 * i) + (i % 13) * 0.1);
+        y.push_back(std::cos(0.02 * i));
+    }
+    ScriptDataSet(1) = x;
+    ScriptDataSet(2) = y;
+    std::size_t from = main->Report()->Text().size();
+    {
+        ProgressWatch watch(true);
+        RunScript("Autokorrelation\r\n1\r\n1\r\n3\r\n5000\r\n");
+        EXPECT_EQ(watch.Seen().made, 1);
+    }
+    EXPECT_TRUE(ScriptDataSet(3).empty());
+    EXPECT_NE(main->Report()->Text().find(StoppedRunText(0, 5001, "lags"), from), std::string::npos);
+
+    RunScript("Korrelieren Abschnittsweise\r\n4\r\n2\r\n600\r\n");
+    const Series whole = ScriptDataSet(4);
+    ASSERT_EQ(whole.size(), 20000u - 602u);
+    from = main->Report()->Text().size();
+    {
+        ProgressWatch watch;
+        watch.PressStopAt(50);
+        RunScript("Korrelieren Abschnittsweise\r\n4\r\n2\r\n600\r\n");
+        EXPECT_EQ(watch.Seen().made, 1);
+    }
+    const Series cut = ScriptDataSet(4);
+    ASSERT_GT(cut.size(), 0u);
+    ASSERT_LT(cut.size(), whole.size());
+    EXPECT_TRUE(std::equal(cut.begin(), cut.end(), whole.begin()));
+    EXPECT_NE(main->Report()->Text().find(StoppedRunText(static_cast<long long>(cut.size()), 20000 - 602, "windows"),
+                                          from),
+              std::string::npos);
 }
 
 TEST_F(DataSetStatisticsTest, MovingAndLaggedCorrelations)

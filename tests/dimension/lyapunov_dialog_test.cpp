@@ -387,6 +387,7 @@ TEST_F(LyapunovDialog, StopEndsTheRunAndNoSecondRunStartsInside)
     Type(50101, "2");
     ASSERT_TRUE(h::PostClick(*dialog, 50231));
     ASSERT_TRUE(h::PostClick(*dialog, 50216));
+    gLastPumpTick = 0;  // the run's first pump serves the queued clicks, however soon after the last one
     Press(50201);
     EXPECT_EQ(Store().GetNumColumns(), 1);
     EXPECT_EQ(Html().find("<h1>LLE</h1>"), std::string::npos);

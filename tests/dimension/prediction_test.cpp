@@ -10,6 +10,7 @@
 #include "dimension_series.h"
 #include "lyapunov_dialog_fixture.h"
 #include "numeric/kernels_descriptive.h"
+#include "numeric/message_pump.h"
 #include "numeric/missing_value.h"
 #include "dimension/d2_text.h"
 #include "numeric/stopped_run_note.h"
@@ -336,6 +337,7 @@ TEST_F(PredictionDialog, StopBeforeTheFirstReferenceAddsNoColumnAndSaysSo)
     const std::size_t from = Html().size();
     ASSERT_TRUE(h::PostClick(*dialog, 50201));
     ASSERT_TRUE(h::PostClick(*dialog, 50216));
+    gLastPumpTick = 0;  // the run's first pump serves the queued clicks, however soon after the last one
     Press(50201);
     EXPECT_EQ(Store().GetNumColumns(), 1);
     EXPECT_NE(Html().find(StoppedRunText(0, 3998, "reference vectors"), from), std::string::npos);

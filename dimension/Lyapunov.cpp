@@ -288,7 +288,7 @@ double Lyapunov::RunMethod(const LyapunovSettings& s, Series& series, double& co
         f.evolution = s.evolution;
         correlation = 1;
         // Moving windows write no grid-overflow warning.
-        return LleFixedEvolution(series, f, pointwiseRunning_ ? nullptr : report_);
+        return LleFixedEvolution(series, f, pointwiseRunning_ ? nullptr : report_, single);
     }
     correlation = 999;
     if (method_ == kRosenstein) {

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 #include "dimension/lyapunov_estimators.h"
 #include "numeric/TOutput.h"
 #include "numeric/checked_integer.h"
+#include "numeric/kernel_progress.h"
 #include "numeric/message_pump.h"
 
 namespace lyapunov_detail {
@@ -179,10 +181,13 @@ SearchResult GridReplacementSearch(bool replace, const BoxDatabase& db, int i, i
 
 }  // namespace lyapunov_detail
 
-double LleFixedEvolution(const Series& series, const FixedEvolutionSettings& s, TOutput* warnings)
+double LleFixedEvolution(const Series& series, const FixedEvolutionSettings& s, TOutput* warnings, bool progress)
 {
     using namespace lyapunov_detail;
     gStopRequested = 0;
+    std::unique_ptr<KernelProgress> dialog;
+    if (progress)
+        dialog = std::make_unique<KernelProgress>(nullptr, "Wolf...", KernelProgress::Buttons::kStop);
     const int n = static_cast<int>(series.size());
     const int m = s.dimension, tau = s.delay, evolution = s.evolution;
     if (m < 1 || tau < 1 || evolution < 1 || s.resolution < 1 || n - (m - 1) * tau < 1)
@@ -218,6 +223,7 @@ double LleFixedEvolution(const Series& series, const FixedEvolutionSettings& s, 
     double estimate = kLleStopped, sum = 0;
     long long steps = 0;
     int i = 1, j = 0;
+    int shown = -1;  // the bar moves when the share of the walk done changes
     double di = 0;
     bool searchAfresh = true;
     for (;;) {
@@ -261,7 +267,13 @@ double LleFixedEvolution(const Series& series, const FixedEvolutionSettings& s, 
         ++steps;
         sum += std::log(df / di);
         estimate = sum / (static_cast<double>(steps) * evolution);
-        PumpMessages();
+        const int percent = static_cast<int>(100.0 * i / lastUsable);
+        if (dialog && percent != shown) {
+            shown = percent;
+            dialog->SetPosition(percent);
+        } else {
+            PumpMessages();
+        }
         if (StopRequested())
             return kLleStopped;
         if (df <= s.maximumSeparation) {

@@ -21,7 +21,10 @@ struct FixedEvolutionSettings {
 // Estimate per step (natural logarithm), or -99.99 when stopped, when the
 // grid overflows, or when no evolution step could be made. A grid overflow
 // writes its warning to `warnings` when given (null while running windows).
-double LleFixedEvolution(const Series& series, const FixedEvolutionSettings& s, TOutput* warnings);
+// With progress the walk along the series shows a progress bar with Stop
+// (a run of windows shows its own).
+double LleFixedEvolution(const Series& series, const FixedEvolutionSettings& s, TOutput* warnings,
+                         bool progress = false);
 
 namespace lyapunov_detail {
 

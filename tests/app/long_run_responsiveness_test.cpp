@@ -882,6 +882,29 @@ const LongRun kRuns[] = {
          t.SetScript("D2/KQ7|1|2|10|1|1|0|1|0|0|1|0");
      },
      [](LongRunTest& t) { t.RunScript(); }},
+    {"LyapunovWolf",
+     [](LongRunTest& t) {
+         t.Put(1, "x", dimtest::Henon(t.Scaled(170000)));
+         t.Open(11189);
+         t.Pick(50303, 0);
+         const std::pair<int, const char*> fields[] = {{50049, "2"},     {50044, "1"},    {50055, "20"}, {50073, "0.001"},
+                                                       {50079, "0.1"},  {50086, "30"},   {50121, "2"}};
+         for (const auto& [id, text] : fields)
+             t.Type(id, text);
+     },
+     [](LongRunTest& t) { t.Press(50231); }},
+    {"LyapunovKantz",
+     [](LongRunTest& t) {
+         t.Put(1, "x", dimtest::Henon(t.Scaled(25000)));
+         t.Open(11189);
+         t.Pick(50303, 0);
+         t.Tab(50373, 2);
+         const std::pair<int, const char*> fields[] = {{50049, "2"},     {50044, "1"},    {50055, "20"}, {50073, "0.001"},
+                                                       {50079, "0.1"},  {50121, "8"}};
+         for (const auto& [id, text] : fields)
+             t.Type(id, text);
+     },
+     [](LongRunTest& t) { t.Press(50231); }},
 };
 
 void PrintTo(const LongRun& run, std::ostream* out) { *out << run.name; }

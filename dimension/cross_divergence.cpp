@@ -45,7 +45,7 @@ bool RowValue(const Series& column, long long row, double& value)
 }  // namespace
 
 CrossDivergenceResult CrossDivergence(const Series& x, const Series& times, const Series& cases,
-                                      const CrossDivergenceSettings& s)
+                                      const CrossDivergenceSettings& s, const ProgressPoll& poll)
 {
     CrossDivergenceResult out;
     const long long n = static_cast<long long>(x.size());
@@ -68,8 +68,9 @@ CrossDivergenceResult CrossDivergence(const Series& x, const Series& times, cons
     for (long long i = 0; i < n; i += step) {
         if (!inRange(i, s.focusStart, s.focusEnd))
             continue;
-        PumpMessages();
-        if (StopRequested()) {
+        const bool asked = poll ? poll(static_cast<int>(100.0 * static_cast<double>(i) / static_cast<double>(n)))
+                                : (PumpMessages(), false);
+        if (asked || StopRequested()) {
             out.stopped = true;
             return out;
         }

@@ -5,6 +5,7 @@
 // number of steps, and the log of the mean distance per step forms a curve
 // whose slope estimates a cross Lyapunov exponent.
 
+#include "numeric/progress_poll.h"
 #include "numeric/series.h"
 
 struct CrossDivergenceSettings {
@@ -33,9 +34,10 @@ struct CrossDivergenceResult {
 
 // x: the series; times and cases: one value per sheet row (truncated to
 // whole numbers; a missing time lies in no range). Pumps messages between
-// focus points and ends early when Stop is pressed (stopped set).
+// focus points (through poll when given, which may also ask to stop) and
+// ends early when Stop is pressed (stopped set).
 CrossDivergenceResult CrossDivergence(const Series& x, const Series& times, const Series& cases,
-                                      const CrossDivergenceSettings& s);
+                                      const CrossDivergenceSettings& s, const ProgressPoll& poll = {});
 
 // Slope and r of points (step, value) over the valid values; computable
 // false for fewer than two points or no spread.

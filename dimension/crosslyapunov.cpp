@@ -213,9 +213,22 @@ void crosslyapunov::Calculate(CrossLleSettings& s)
         RunPlain(s);
 }
 
+namespace {
+
+// Every focus row is compared with every row: a long pass over the pairs
+// shows its progress with Stop.
+bool NeedsProgress(std::size_t rows, int spacing)
+{
+    const double vectors = static_cast<double>(rows) / std::max(spacing, 1);
+    return vectors * vectors >= 2e7;
+}
+
+}  // namespace
+
 void crosslyapunov::RunPlain(CrossLleSettings& s)
 {
-    const CrossDivergenceResult r = CrossDivergence(series_, times_, cases_, s.divergence);
+    RepetitionProgress progress(this, "Cross Lyapunov...", 100, NeedsProgress(series_.size(), s.divergence.spacing));
+    const CrossDivergenceResult r = CrossDivergence(series_, times_, cases_, s.divergence, progress.AsPoll());
     if (r.stopped) {
         AppendStoppedRunNote(*report_, 0, 1, "divergence curves");
         return;
@@ -303,7 +316,11 @@ void crosslyapunov::RunSurrogates(CrossLleSettings& s)
 
 void crosslyapunov::RunBootstrap(CrossLleSettings& s)
 {
-    const CrossDivergenceResult r = CrossDivergence(series_, times_, cases_, s.divergence);
+    CrossDivergenceResult r;
+    {
+        RepetitionProgress pairs(this, "Cross Lyapunov...", 100, NeedsProgress(series_.size(), s.divergence.spacing));
+        r = CrossDivergence(series_, times_, cases_, s.divergence, pairs.AsPoll());
+    }
     if (r.stopped) {
         AppendStoppedRunNote(*report_, 0, s.samples, "bootstrap samples");
         return;

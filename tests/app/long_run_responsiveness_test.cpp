@@ -905,6 +905,28 @@ const LongRun kRuns[] = {
              t.Type(id, text);
      },
      [](LongRunTest& t) { t.Press(50231); }},
+    {"CrossLyapunov",
+     [](LongRunTest& t) {
+         // Cases of 50 rows, times 1 .. 50: each focus row of a case seeks its
+         // nearest row among the other cases.
+         const long n = 50 * t.Scaled(850, 2);
+         const Series x = dimtest::Henon(static_cast<int>(n));
+         Series times, cases;
+         for (long r = 0; r < n; ++r) {
+             times.push_back(static_cast<double>(r % 50 + 1));
+             cases.push_back(static_cast<double>(r / 50 + 1));
+         }
+         t.Put(1, "x", x);
+         t.Put(2, "time", times);
+         t.Put(3, "case", cases);
+         t.Open(11417);
+         t.Pick(50303, 0);
+         const std::pair<int, const char*> fields[] = {{50049, "2"},  {50044, "1"},  {50079, "2"}, {50086, "5"},
+                                                       {50115, "1"},  {50121, "10"}, {50055, "1"}, {50073, "40"}};
+         for (const auto& [id, text] : fields)
+             t.Type(id, text);
+     },
+     [](LongRunTest& t) { t.Press(50231); }},
 };
 
 void PrintTo(const LongRun& run, std::ostream* out) { *out << run.name; }

@@ -9,8 +9,11 @@
 #include <vector>
 
 #include "numeric/TDataVerwaltenNew.h"
+#include "numeric/TOutput.h"
 #include "numeric/distributions.h"
 #include "numeric/missing_value.h"
+#include "numeric/repetition_progress.h"
+#include "numeric/stopped_run_note.h"
 #include "script/ScriptRun.h"
 #include "script/commands/command_families.h"
 #include "script/commands/statistics_common.h"
@@ -55,10 +58,18 @@ void DistancesBetweenRows(ScriptRun& run)
     const long rows = store.GetNumRows();
     if (!run.RoomForColumns(rows))
         return;
-    for (long reference = 0; reference < rows; ++reference) {
+    // Each row is compared with every row: a long run shows its progress
+    // with Stop and keeps the columns of the rows done.
+    const double cells = static_cast<double>(rows) * static_cast<double>(rows) *
+                         static_cast<double>(ScriptDataSet(1).size());
+    RepetitionProgress progress(nullptr, "Distances...", rows, cells >= 2e7);
+    long reference = 0;
+    for (; reference < rows && progress.Continue(reference); ++reference) {
         store.RowStatistics(ScriptDataSet(1), ScriptDataSet(2), 5, reference);
         run.StoreColumn(ScriptDataSet(2), "similarity", 0);
     }
+    if (progress.Stopped() && run.Report())
+        AppendStoppedRunNote(*run.Report(), reference, rows, "cases");
 }
 
 void FactorScores(ScriptRun& run)

@@ -927,6 +927,22 @@ const LongRun kRuns[] = {
              t.Type(id, text);
      },
      [](LongRunTest& t) { t.Press(50231); }},
+    {"DistancesBetweenCasesScript",
+     [](LongRunTest& t) {
+         const long rows = t.Scaled(6500, 2);
+         for (long c = 1; c <= 5; ++c) {
+             Series v;
+             for (long r = 0; r < rows; ++r)
+                 v.push_back(std::sin(0.1 * static_cast<double>(r * c)));
+             t.Put(c, "v" + std::to_string(c), v);
+         }
+         t.SetScript("EuklidBetweenCases|{|1|2|3|4|5|}");
+     },
+     [](LongRunTest& t) {
+         while (t.Store().GetNumColumns() > 5)  // the columns of an earlier run go
+             t.Store().DeleteColumn(t.Store().GetNumColumns() - 1);  // 0-based
+         t.RunScript();
+     }},
 };
 
 void PrintTo(const LongRun& run, std::ostream* out) { *out << run.name; }

@@ -19,7 +19,9 @@
 #include "numeric/TOutput.h"
 #include "numeric/data_folders.h"
 #include "numeric/missing_value.h"
+#include "numeric/repetition_progress.h"
 #include "numeric/spectrum_periods.h"
+#include "numeric/stopped_run_note.h"
 #include "platform/messages.h"
 #include "platform/questions.h"
 #include "script/ScriptRun.h"
@@ -95,7 +97,8 @@ AllModelsDerived AllModelsEmbedding(double delay, double d2)
     return e;
 }
 
-std::string AllModelsColumn(ScriptRun& run, long column, grammar_generieren& engine, const LyapunovStep& lyapunov)
+std::string AllModelsColumn(ScriptRun& run, long column, grammar_generieren& engine, const LyapunovStep& lyapunov,
+                            const ProgressPoll& poll)
 {
     TOutput* report = run.Report();
     std::string fields;
@@ -111,16 +114,22 @@ std::string AllModelsColumn(ScriptRun& run, long column, grammar_generieren& eng
     else
         fields += Repeat("\t", 9);
     const AllModelsDerived e = AllModelsEmbedding(pair[0], pair[1]);
+    // A Stop in one step ends the column: the caller drops its fields.
+    const auto stopped = [&poll] { return poll && poll(0); };
+    if (stopped())
+        return fields;
     if (usable) {
         double r = 2;
         const double exponent = lyapunov(z, e.m, e.tau, r);
+        if (stopped())
+            return fields;
         fields += r > 1 ? std::string("\t\t") : Fixed(exponent) + Fixed(r);
 
         ReadIntoDataSet(run, 1, column);
         TDataVerwaltenNew::CategorizeEqualWidth(data, 7);
         GrammarSurrogateResult g;
         const ReportLineWriter quiet = [](const std::string&, bool) {};
-        engine.SurrogateComplexity(data, quiet, 200, g, 1, 3);
+        engine.SurrogateComplexity(data, quiet, 200, g, 1, 3, poll);
         double sorted = engine.SortedComplexity(data, quiet, 1, 3);
         if (sorted == 0)
             sorted = 1;
@@ -171,7 +180,7 @@ std::string AllModelsColumn(ScriptRun& run, long column, grammar_generieren& eng
     data = z;
     double m[9], radius = 0;
     TDataVerwaltenNew::RecurrenceQuantification(data, m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8], radius, 1,
-                                                e.tau, e.m, 0.05, 1, 0, nullptr);
+                                                e.tau, e.m, 0.05, 1, 0, nullptr, poll);
     if (m[0] == -1 && m[1] == -1 && m[2] == -1) {
         fields += Repeat("\t", 9);
     } else {
@@ -197,8 +206,24 @@ void RunAllModels(ScriptRun& run, const LyapunovStep& lyapunov)
         return;
     if (!run.State().grammar)
         run.State().grammar = std::make_shared<grammar_generieren>();
+    // Each column runs the whole battery (a D2 estimate among it): a long
+    // run shows its progress with Stop; the line keeps the columns done, a
+    // column cut short is left out.
+    const long columns = last >= first ? last - first + 1 : 0;
+    const double rows = static_cast<double>(run.Store().GetNumRows());
+    RepetitionProgress progress(nullptr, "All Models...", columns, static_cast<double>(columns) * rows * rows >= 1e6);
     std::string line;
-    for (long c = first; c <= last; ++c)
-        line += AllModelsColumn(run, c, *run.State().grammar, lyapunov);
+    long done = 0;
+    for (long c = first; c <= last && progress.Continue(done); ++c) {
+        const int percent = static_cast<int>(100.0 * static_cast<double>(done) / static_cast<double>(columns));
+        const std::string fields = AllModelsColumn(run, c, *run.State().grammar, lyapunov,
+                                                   [&progress, percent](int) { return progress.Poll(percent); });
+        if (progress.Stopped())
+            break;
+        line += fields;
+        ++done;
+    }
     run.Write(line + "\r\n");
+    if (progress.Stopped() && run.Report())
+        AppendStoppedRunNote(*run.Report(), done, columns, "columns");
 }

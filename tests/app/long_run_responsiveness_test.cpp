@@ -943,6 +943,13 @@ const LongRun kRuns[] = {
              t.Store().DeleteColumn(t.Store().GetNumColumns() - 1);  // 0-based
          t.RunScript();
      }},
+    {"AllModelsScript",
+     [](LongRunTest& t) {
+         for (long c = 1; c <= t.Scaled(3); ++c)
+             t.Put(c, "x" + std::to_string(c), dimtest::Henon(4000 + static_cast<int>(c)));
+         t.SetScript("AllModels|1|" + t.ScaledText(3));
+     },
+     [](LongRunTest& t) { t.RunScript(); }},
 };
 
 void PrintTo(const LongRun& run, std::ostream* out) { *out << run.name; }

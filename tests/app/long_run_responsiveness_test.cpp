@@ -950,6 +950,14 @@ const LongRun kRuns[] = {
          t.SetScript("AllModels|1|" + t.ScaledText(3));
      },
      [](LongRunTest& t) { t.RunScript(); }},
+    {"D2Automatic",
+     [](LongRunTest& t) {
+         t.Put(1, "x", dimtest::Henon(t.Scaled(16000, 2)));
+         t.D2Settings("2", "10");
+         t.Type(50393, "1");
+         t.Tab(50373, 2);
+     },
+     [](LongRunTest& t) { t.Press(50352); }},
 };
 
 void PrintTo(const LongRun& run, std::ostream* out) { *out << run.name; }

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "numeric/sweep_operator.h"
+#include "numeric/work_poll.h"
 
 namespace {
 
@@ -418,7 +420,7 @@ Matrix Inverse(const Matrix& a) { return a.Inverse(); }
 
 // ---- eigen decomposition ------------------------------------------------------
 
-Matrix EigenDecomposition(Matrix& a, Matrix& eigenvalues)
+Matrix EigenDecomposition(Matrix& a, Matrix& eigenvalues, const ProgressPoll& poll)
 {
     const int n = a.Rows();
     if (a.Cols() != n)
@@ -429,9 +431,27 @@ Matrix EigenDecomposition(Matrix& a, Matrix& eigenvalues)
         u[i - 1] = root2 * 2.0 * i;
     Matrix vectors(n, n, 0.0);
     Matrix values(n, 1, 0.0);
+    WorkPoll asking(poll, n);
+    // The eigenvalues done before a stop: their values and vectors only.
+    auto done = [&](int count) {
+        if (count == 0) {
+            eigenvalues = Matrix();
+            return Matrix();
+        }
+        Matrix doneVectors(n, count, 0.0), doneValues(count, 1, 0.0);
+        for (int c = 1; c <= count; ++c) {
+            doneValues(c, 1) = values(c, 1);
+            for (int i = 1; i <= n; ++i)
+                doneVectors(i, c) = vectors(i, c);
+        }
+        eigenvalues = doneValues;
+        return doneVectors;
+    };
     for (int k = 1; k <= n; ++k) {
         double lambda = 0.0;
         for (long step = 0;;) {
+            if (asking.Ask(static_cast<std::int64_t>(n) * n, k - 1))
+                return done(k - 1);
             for (int i = 1; i <= n; ++i) {
                 double sum = 0.0;
                 for (int j = 1; j <= n; ++j)

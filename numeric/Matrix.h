@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "numeric/MatrixException.h"
+#include "numeric/progress_poll.h"
 
 class Matrix {
 public:
@@ -104,4 +105,7 @@ Matrix Inverse(const Matrix& a);
 
 // Eigenvalues (as an n x 1 matrix) and eigenvectors (columns, largest element 1)
 // of a symmetric matrix by power iteration with deflation; deflates a in place.
-Matrix EigenDecomposition(Matrix& a, Matrix& eigenvalues);
+// poll, when given, follows the iterations (one eigenvalue may take 800,000
+// of them); when it asks to stop, the values and vectors hold the
+// eigenvalues done (fewer rows and columns).
+Matrix EigenDecomposition(Matrix& a, Matrix& eigenvalues, const ProgressPoll& poll = {});

@@ -8,7 +8,10 @@
 #include <string>
 
 #include "numeric/Matrix.h"
+#include "numeric/TOutput.h"
 #include "numeric/missing_value.h"
+#include "numeric/repetition_progress.h"
+#include "numeric/stopped_run_note.h"
 #include "script/ScriptRun.h"
 #include "script/commands/command_families.h"
 #include "script/script_data_sets.h"
@@ -96,9 +99,16 @@ void EigenvalueMatrix(ScriptRun& run)
     // slot keeps its matrix.
     Matrix work = *m;
     Matrix values;
-    Matrix vectors = EigenDecomposition(work, values);
+    // Each eigenvalue may take many iterations over the whole matrix: from
+    // eight rows on a long decomposition shows its progress with Stop and
+    // keeps the eigenvalues done.
+    const int n = work.Rows();
+    RepetitionProgress progress(nullptr, "Eigenvalues...", 100, n >= 8);
+    Matrix vectors = EigenDecomposition(work, values, progress.AsPoll());
     Slots(run)["V"] = values;
     Slots(run)[slot + "E"] = vectors;
+    if (progress.Stopped() && run.Report())
+        AppendStoppedRunNote(*run.Report(), values.Rows(), n, "eigenvalues");
 }
 
 void OutputMatrix(ScriptRun& run)

@@ -958,6 +958,20 @@ const LongRun kRuns[] = {
          t.Tab(50373, 2);
      },
      [](LongRunTest& t) { t.Press(50352); }},
+    {"EigenvaluesScript",
+     [](LongRunTest& t) {
+         // A diagonal matrix whose eigenvalues lie a millionth apart: each
+         // takes the power iteration's whole 800,000 steps.
+         const long n = t.Scaled(10, 3);
+         for (long c = 1; c <= n; ++c) {
+             Series column(static_cast<std::size_t>(n), 0.0);
+             column[static_cast<std::size_t>(c - 1)] = 1 + 1e-6 * static_cast<double>(c);
+             t.Store().AddColumn(column, ("m" + std::to_string(c)).c_str(), 0);
+         }
+         t.main->Sheet()->RefreshGrid();
+         t.SetScript("InputMatrix|1|" + std::to_string(n) + "|A|EigenwertMatrix|A");
+     },
+     [](LongRunTest& t) { t.RunScript(); }},
 };
 
 void PrintTo(const LongRun& run, std::ostream* out) { *out << run.name; }

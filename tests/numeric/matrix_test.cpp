@@ -313,6 +313,30 @@ TEST(Matrix, EigenDecompositionMatchesJacobiRotations)
         EXPECT_NEAR(SumOfSquares(work), 0.0, 1e-12);
     }
 
+    // A poll that never stops changes nothing; one that stops keeps the
+    // eigenvalues and vectors done, the first of the whole decomposition.
+    // Eigenvalues a millionth apart take the iteration's every step.
+    const int n = 3;
+    const Matrix close = FromRows({{1, 0, 0}, {0, 1 + 1e-6, 0}, {0, 0, 1 + 2e-6}});
+    Matrix whole = close, polled = close, cut = close, wholeValues, polledValues, cutValues;
+    const Matrix wholeVectors = EigenDecomposition(whole, wholeValues);
+    const Matrix polledVectors = EigenDecomposition(polled, polledValues, [](int) { return false; });
+    for (int k = 1; k <= n; ++k) {
+        EXPECT_EQ(polledValues(k, 1), wholeValues(k, 1));
+        for (int i = 1; i <= n; ++i)
+            EXPECT_EQ(polledVectors(i, k), wholeVectors(i, k));
+    }
+    const ProgressPoll pastTheFirst = [n](int percent) { return percent >= 100 / n; };
+    const Matrix cutVectors = EigenDecomposition(cut, cutValues, pastTheFirst);
+    ASSERT_GE(cutValues.Rows(), 1);
+    ASSERT_LT(cutValues.Rows(), n);
+    ASSERT_EQ(cutVectors.Cols(), cutValues.Rows());
+    for (int k = 1; k <= cutValues.Rows(); ++k) {
+        EXPECT_EQ(cutValues(k, 1), wholeValues(k, 1));
+        for (int i = 1; i <= n; ++i)
+            EXPECT_EQ(cutVectors(i, k), wholeVectors(i, k));
+    }
+
     Matrix d = FromRows({{2, 0}, {0, 1}});
     Matrix values(1, 1, 0.0);
     Matrix v = EigenDecomposition(d, values);

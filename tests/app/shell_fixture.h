@@ -26,7 +26,7 @@ protected:
     void SetUp() override
     {
         resources::RegisterAll();
-        SheetColumnStore().Clear();
+        ForgetTheSheet();
     }
 
     void TearDown() override
@@ -37,7 +37,15 @@ protected:
             EXPECT_EQ(testsupport::WholeReportProblems(main->Report()->Text()), "");
         app.reset();
         platform::harness::ProcessEvents();
+        ForgetTheSheet();
+    }
+
+    // The one sheet of the process as at the program's start: no cells and
+    // no file, so Reload in one test never reads a file an earlier one opened.
+    static void ForgetTheSheet()
+    {
         SheetColumnStore().Clear();
+        SheetColumnStore().SetCurrentFile("");
     }
 
     // Builds and shows the program's windows for the argument.

@@ -107,6 +107,10 @@ std::vector<Accumulator> RunPairPass(std::size_t count, const Accumulator& start
         PassPoll& p;
         ~PassEnd() { p.EndPass(); }
     } end{p};
+    // Asked once before any row, so the bar shows where the pass starts
+    // however far the workers get before the calling thread is next run.
+    if (p.poll)
+        follow();
     return RunInChunks(
         count, kRowsPerChunk, start,
         [&](Accumulator& acc, std::size_t begin, std::size_t end) {

@@ -14,6 +14,7 @@
 
 #include "platform/busy_guard.h"
 #include "platform/detail/app_state.h"
+#include "platform/detail/command_chain.h"
 #include "platform/detail/keyboard_handover.h"
 #include "platform/detail/window_impl.h"
 #include "platform/draw/paint_dc.h"
@@ -909,9 +910,12 @@ bool Window::DispatchOwnCommand(int id, int code)
     const ResponseTable::CommandEntry* entry = table_.FindCommand(id, code);
     if (!entry)
         return false;
-    if (entry->policy == BusyPolicy::Refused && BusyGuard::Active())
-        return true;  // reached its handler, which may not run now
+    if (entry->policy == BusyPolicy::Refused && BusyGuard::Active()) {
+        BusyGuard::NoteRefused();  // reached its handler, which may not run now
+        return true;
+    }
     const ResponseTable::CommandFn fn = entry->fn;  // the handler may change the table
+    detail::CommandRun run(id, entry->policy);
     detail::RunGuarded(this, fn);
     return true;
 }

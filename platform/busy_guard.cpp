@@ -15,6 +15,7 @@ struct Hooks {
     std::function<void()> refusalNotice;
     std::function<void()> stopRequest;
     BusyGuard::UnrefusedPumpObserver unrefusedPump = nullptr;
+    long long refusals = 0;
 };
 
 Hooks& TheHooks()
@@ -58,8 +59,11 @@ void BusyGuard::WhenIdle(std::function<void()> fn)
 
 void BusyGuard::SetRefusalNotice(std::function<void()> notice) { TheHooks().refusalNotice = std::move(notice); }
 
+long long BusyGuard::Refusals() { return TheHooks().refusals; }
+
 void BusyGuard::NoteRefused()
 {
+    ++TheHooks().refusals;
     if (TheHooks().refusalNotice)
         TheHooks().refusalNotice();
 }

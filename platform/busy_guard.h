@@ -27,6 +27,8 @@ public:
     // (the program shows it on its status line).
     static void SetRefusalNotice(std::function<void()> notice);
     static void NoteRefused();
+    // How many commands were refused so since the program started.
+    static long long Refusals();
 
     // Asks the running computation to end (the program sets its stop flag);
     // closing the main window asks before it waits for the computation.

@@ -3,9 +3,11 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimerEvent>
@@ -531,6 +533,19 @@ void HoldRefusedButtonsIn(QWidget* top)
         b->setProperty(kHeldWhileBusyProperty, true);
         b->setProperty(kEnabledAfterBusyProperty, true);
         HeldButtons().emplace_back(b);
+    }    for (QWidget* e : top->findChildren<QWidget*>()) {
+        if (!e->property(kReadOnlyWhileBusyProperty).toBool() || e->property(kHeldWhileBusyProperty).isValid())
+            continue;
+        auto* line = qobject_cast<QLineEdit*>(e);
+        auto* text = qobject_cast<QPlainTextEdit*>(e);
+        if ((line && line->isReadOnly()) || (text && text->isReadOnly()) || (!line && !text))
+            continue;
+        if (line)
+            line->setReadOnly(true);
+        else
+            text->setReadOnly(true);
+        e->setProperty(kHeldWhileBusyProperty, true);
+        HeldButtons().emplace_back(e);
     }
 }
 
@@ -555,8 +570,15 @@ void ReleaseRefusedButtons()
     for (const QPointer<QWidget>& b : held) {
         if (!b)
             continue;
-        const bool enable = b->property(kEnabledAfterBusyProperty).toBool();
         b->setProperty(kHeldWhileBusyProperty, QVariant());
+        if (b->property(kReadOnlyWhileBusyProperty).toBool()) {
+            if (auto* line = qobject_cast<QLineEdit*>(b.data()))
+                line->setReadOnly(false);
+            else if (auto* text = qobject_cast<QPlainTextEdit*>(b.data()))
+                text->setReadOnly(false);
+            continue;
+        }
+        const bool enable = b->property(kEnabledAfterBusyProperty).toBool();
         b->setProperty(kEnabledAfterBusyProperty, QVariant());
         SetNativeEnabled(b, enable);
     }

@@ -135,6 +135,15 @@ DialogScript::DialogScript(std::function<void(Dialog&)> action)
 
 DialogScript::~DialogScript() { Dialog::SetShownObserver(std::move(previous_)); }
 
+std::vector<Window*> OpenWindows()
+{
+    std::vector<Window*> open;
+    for (const Window* w : detail::LiveWindows())
+        if (w->IsCreated())
+            open.push_back(const_cast<Window*>(w));
+    return open;
+}
+
 void CloseWindow(Window& topLevel)
 {
     if (QWidget* w = NativeOf(topLevel))

@@ -60,6 +60,10 @@ private:
     std::function<void(Dialog&)> previous_;
 };
 
+// The windows whose native window exists now, in no particular order (to
+// find the windows a command opened, wherever it put them).
+std::vector<Window*> OpenWindows();
+
 // Closes a top-level window as its close box would.
 void CloseWindow(Window& topLevel);
 // Runs the event loop for about ms milliseconds (0: what is queued now).

@@ -38,6 +38,8 @@ CoxRegressdialog::CoxRegressdialog(THexdraVer6Window* sheet, TOutput* report)
     bootstrap_ = new platform::CheckBox(this, kBootstrap);
     detailed_ = new platform::CheckBox(this, kDetailed);
     Responses().Command(kStart, this, &CoxRegressdialog::CmStart, platform::BusyPolicy::Refused);
+    // OK runs the regression too, before it closes the dialog.
+    Responses().Command(platform::IDOK, [this] { CmOk(); }, platform::BusyPolicy::Refused);
 }
 
 void CoxRegressdialog::SetupWindow()

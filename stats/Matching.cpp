@@ -47,6 +47,8 @@ Matching::Matching(platform::Window* parent, THexdraVer6Window* sheet, TOutput* 
         weights_[i] = new platform::Edit(this, kWeightIds[i], kFieldLimit);
     }
     Responses().Command(kTotalComparison, this, &Matching::CmTotalComparison, platform::BusyPolicy::Refused);
+    // OK is the matching's Start: it runs the group matching, then closes.
+    Responses().Command(platform::IDOK, [this] { CmOk(); }, platform::BusyPolicy::Refused);
     Responses().Command(kHelp, [this] { ShowHelpNotice(this); });
 }
 

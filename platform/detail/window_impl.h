@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <map>
 #include <optional>
+#include <set>
 #include <functional>
 #include <string>
 
@@ -93,6 +94,8 @@ inline constexpr const char* kTemplateHiddenProperty = "zelvoxTemplateHidden";
 
 // Whether a layer window object still exists.
 bool IsLive(const Window* w);
+// Every layer window object that exists now.
+std::set<const Window*>& LiveWindows();
 
 // The layer window a native widget belongs to (or its nearest ancestor's).
 Window* WindowFromWidget(const QWidget* w, bool searchAncestors = true);

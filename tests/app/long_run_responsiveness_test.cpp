@@ -1,30 +1,45 @@
-// Every command whose count, size or repetition setting lets it run for
-// seconds keeps the program alive: run on a workload of at least 2 s, the
-// windows are served at least every 0.5 s, and Stop pressed as its progress
-// appears ends it within 0.5 s with the report saying so. One row per
-// command; ctest runs the rows side by side. Each row's workload is sized
-// for about 2.5 s here; on a faster machine it grows until one run takes
-// 2 s, so that the run is long wherever the test runs.
+// Every command whose count, size or repetition setting lets it run long
+// keeps the program alive: its work is cut by message pumps into short
+// pieces, and Stop pressed as its progress appears ends it soon with the
+// report saying so. One row per command. What is timed is CPU time, not the
+// clock on the wall, so that a machine busy with other work does not decide:
+// between two services of the event queue, each thread of the process (the
+// interface thread and the workers it waits for) has used only so much CPU
+// time. A row's workload grows until the run has used kRunCpu of it along
+// its longest thread, large enough that one loop without its poll shows as
+// a piece longer than the limit.
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <sys/syscall.h>
+#include <time.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dimension/dimension_series.h"
+#include "long_run_rows.h"
 #include "numeric/TFort.h"
 #include "numeric/TOutput.h"
 #include "numeric/kernel_progress.h"
 #include "numeric/message_pump.h"
 #include "numeric/stopped_run_note.h"
+#include "platform/busy_guard.h"
 #include "platform/dialog.h"
 #include "platform/test_harness.h"
 #include "platform/window.h"
@@ -34,80 +49,204 @@
 namespace {
 
 namespace h = platform::harness;
-using Clock = std::chrono::steady_clock;
 
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+// CPU seconds a thread of this process has used: the kernel keeps a clock
+// per thread, reached through the thread id (-1 once the thread is gone).
+double ThreadCpuSeconds(pid_t tid)
+{
+    constexpr clockid_t kPerThreadSchedulerClock = 6;
+    const clockid_t clock = static_cast<clockid_t>(~static_cast<unsigned>(tid) << 3) | kPerThreadSchedulerClock;
+    timespec ts{};
+    if (clock_gettime(clock, &ts) != 0)
+        return -1;
+    return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
+}
 
-// Times the gaps between two services of the window system: a hidden window
-// whose 10 ms timer can only fire when the event queue is served.
-class PumpGapWatch {
+// The CPU seconds of every thread of the process now, but one.
+std::map<pid_t, double> ThreadTimes(pid_t leaveOut)
+{
+    std::map<pid_t, double> times;
+    DIR* dir = opendir("/proc/self/task");
+    if (!dir)
+        return times;
+    while (const dirent* entry = readdir(dir)) {
+        const pid_t tid = static_cast<pid_t>(std::atol(entry->d_name));
+        if (tid <= 0 || tid == leaveOut)
+            continue;
+        const double t = ThreadCpuSeconds(tid);
+        if (t >= 0)
+            times[tid] = t;
+    }
+    closedir(dir);
+    return times;
+}
+
+// Cuts a run into the pieces between two services of the event queue (a
+// hidden window's 10 ms timer fires only when the queue is served) and
+// times each piece by the CPU time of the thread that used the most of it
+// meanwhile. A piece is as long as it would take on an idle machine with a
+// core for each thread; a wait that serves no events while workers compute
+// is as long as the workers' work. Workers that end between two services
+// are followed by a sampling thread, as their clocks go with them.
+class PumpCpuWatch {
 public:
-    PumpGapWatch()
+    PumpCpuWatch()
     {
-        window_.Responses().OnTimer([this](unsigned) { Tick(); });
+        window_.Responses().OnTimer([this](unsigned) {
+            if (watching_)
+                Boundary();
+            if (onService_)
+                onService_();
+        });
         window_.Create();
         window_.SetTimer(1, 10);
     }
-    ~PumpGapWatch() { window_.KillTimer(1); }
+    ~PumpCpuWatch()
+    {
+        window_.KillTimer(1);
+        EndSampling();
+    }
 
     void Start()
     {
-        last_ = Clock::now();
-        largest_ = 0;
+        EndSampling();
+        sampling_ = true;
+        sampler_ = std::thread([this] { Sample(); });
+        while (samplerTid_.load() == 0)
+            std::this_thread::yield();
+        last_ = ThreadTimes(samplerTid_);
+        total_ = largest_ = 0;
         watching_ = true;
     }
-    // The largest gap, the one from the last service to now included.
-    double Stop()
+    // The run's CPU time so far along the longest thread of each piece.
+    double Mark()
     {
-        Tick();
-        watching_ = false;
-        return largest_;
+        Boundary();
+        return total_;
     }
+    void Stop()
+    {
+        Boundary();
+        watching_ = false;
+        EndSampling();
+    }
+    double Total() const { return total_; }
+    double LargestPiece() const { return largest_; }
+    // Runs at every service of the event queue.
+    void OnService(std::function<void()> fn) { onService_ = std::move(fn); }
 
 private:
-    void Tick()
+    void Sample()
     {
-        if (!watching_)
-            return;
-        const Clock::time_point now = Clock::now();
-        largest_ = std::max(largest_, Seconds(now - last_));
-        last_ = now;
+        samplerTid_ = static_cast<pid_t>(syscall(SYS_gettid));
+        while (sampling_) {
+            std::map<pid_t, double> now = ThreadTimes(samplerTid_);
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                for (const auto& [tid, t] : now)
+                    sampled_[tid] = t;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     }
+    void EndSampling()
+    {
+        sampling_ = false;
+        if (sampler_.joinable())
+            sampler_.join();
+        samplerTid_ = 0;
+        sampled_.clear();
+    }
+    void Boundary()
+    {
+        std::map<pid_t, double> now = ThreadTimes(samplerTid_);
+        {
+            // Threads gone since the last piece: their last sampled time.
+            std::lock_guard<std::mutex> lock(mutex_);
+            for (auto it = sampled_.begin(); it != sampled_.end();) {
+                if (!now.count(it->first)) {
+                    now.emplace(it->first, it->second);
+                    it = sampled_.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+        }
+        double piece = 0;
+        for (const auto& [tid, t] : now) {
+            const auto before = last_.find(tid);
+            piece = std::max(piece, t - (before == last_.end() ? 0.0 : before->second));
+        }
+        total_ += piece;
+        largest_ = std::max(largest_, piece);
+        last_ = std::move(now);
+    }
+
     platform::Window window_{nullptr, "pump watch"};
-    Clock::time_point last_;
-    double largest_ = 0;
+    std::function<void()> onService_;
     bool watching_ = false;
+    std::map<pid_t, double> last_;
+    double total_ = 0;
+    double largest_ = 0;
+    std::thread sampler_;
+    std::atomic<bool> sampling_{false};
+    std::atomic<pid_t> samplerTid_{0};
+    std::mutex mutex_;
+    std::map<pid_t, double> sampled_;
 };
 
-// Presses Stop on the first progress dialog that appears and notes when.
-struct StopAtFirstProgress {
-    StopAtFirstProgress()
-    {
-        Pressed() = false;
-        KernelProgress::SetObserver(&Observe);
-    }
-    ~StopAtFirstProgress()
+// The progress dialog a run shows now; Stop can be pressed on it at its
+// first appearance or later.
+struct ProgressInSight {
+    ProgressInSight() { Shown() = nullptr; Pressed() = false; KernelProgress::SetObserver(&Observe); }
+    ~ProgressInSight()
     {
         KernelProgress::SetObserver(nullptr);
+        Shown() = nullptr;
         gStopRequested = 0;
+    }
+    static KernelProgress*& Shown()
+    {
+        static KernelProgress* shown = nullptr;
+        return shown;
+    }
+    static bool& PressAtOnce()
+    {
+        static bool atOnce = false;
+        return atOnce;
     }
     static bool& Pressed()
     {
         static bool pressed = false;
         return pressed;
     }
-    static Clock::time_point& PressedAt()
+    static std::function<void()>& OnPress()
     {
-        static Clock::time_point at;
-        return at;
+        static std::function<void()> fn;
+        return fn;
+    }
+    // Presses Stop on the dialog in sight; false when there is none.
+    static bool Press()
+    {
+        KernelProgress* progress = Shown();
+        if (Pressed() || !progress || !progress->Dialog())
+            return false;
+        Pressed() = true;
+        if (OnPress())
+            OnPress()();
+        h::ClickControl(*progress->Dialog(), KernelProgress::kStopId);
+        return true;
     }
     static void Observe(KernelProgress& progress, bool finished)
     {
-        if (finished || Pressed() || !progress.Dialog())
+        if (finished) {
+            if (Shown() == &progress)
+                Shown() = nullptr;
             return;
-        Pressed() = true;
-        PressedAt() = Clock::now();
-        h::ClickControl(*progress.Dialog(), KernelProgress::kStopId);
+        }
+        Shown() = &progress;
+        if (PressAtOnce())
+            Press();
     }
 };
 
@@ -122,6 +261,14 @@ struct LongRun {
     std::function<void(LongRunTest&)> run;
     // Where a command without a report writes its results (empty: the report).
     std::function<std::string(LongRunTest&)> written = {};
+    // What the row runs, as the coverage check names it: "main 11388" (a
+    // command of a window's table), "dialog 50021 50412" (a dialog's button)
+    // or "keyword BDS-Value".
+    std::vector<std::string> covers = {};
+    // A command whose work no setting sizes (a fixed simulation of minutes):
+    // its run is stopped once it has used this much CPU time (0: it runs to
+    // its end).
+    double fixedWorkCpu = 0;
 };
 
 class LongRunTest : public shelltest::ScriptRunTest, public ::testing::WithParamInterface<LongRun> {
@@ -250,44 +397,73 @@ public:
     std::string written;
 };
 
-// A run counts as long from here; a shorter one is run again on a larger
-// workload, sized for kAimedSeconds from the time it took.
-constexpr double kLongSeconds = 2.0;
-constexpr double kAimedSeconds = 2.6;
+// A run counts as long once it has used this much CPU time along its
+// longest thread; a shorter one is run again on a larger workload, sized for
+// kAimedCpu. Rows are sized for a run of about 2.5 s on an idle machine and
+// start at kFirstScale of that.
+constexpr double kRunCpu = 0.75;
+constexpr double kAimedCpu = 1.0;
+constexpr double kFirstScale = 0.4;
 constexpr int kAttempts = 4;
+
+// The longest piece of CPU time allowed between two services of the event
+// queue, and from Stop to the run's end: a fifth of the run, at least
+// 0.2 s (the pump serves at most every 50 ms) and at most 0.5 s.
+double PieceLimit(double runCpu) { return std::clamp(runCpu / 5, 0.2, 0.5); }
 
 TEST_P(LongRunTest, PumpsWhileRunningAndEndsSoonAtStop)
 {
     h::ScriptedAsker asker;  // a question the run may ask is answered at once
     const LongRun& row = GetParam();
     auto since = [&](std::size_t at) { return row.written ? row.written(*this) : Html().substr(at); };
-    double took = 0;
+    scale = kFirstScale;
+    double runCpu = 0;
     for (int attempt = 1;; ++attempt) {
         row.prepare(*this);
         ASSERT_FALSE(HasFatalFailure());
-        PumpGapWatch gaps;
         const std::size_t from = Html().size();
-        gaps.Start();
-        const Clock::time_point start = Clock::now();
+        PumpCpuWatch watch;
+        ProgressInSight progress;
+        if (row.fixedWorkCpu > 0)
+            watch.OnService([&] {
+                if (watch.Total() >= row.fixedWorkCpu)
+                    ProgressInSight::Press();
+            });
+        const auto wallStart = std::chrono::steady_clock::now();
+        watch.Start();
         row.run(*this);
-        took = Seconds(Clock::now() - start);
-        const double largestGap = gaps.Stop();
-        EXPECT_LT(largestGap, 0.5) << "ran " << took << " s at workload scale " << scale;
-        EXPECT_EQ(since(from).find(kStoppedRunNoteStart), std::string::npos);
-        if (took >= kLongSeconds || attempt == kAttempts)
+        watch.Stop();
+        runCpu = watch.Total();
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        std::printf("[ measured ] %s attempt %d scale %.3g: run %.3f s CPU (%.3f s wall), longest piece %.3f s\n",
+                    row.name, attempt, scale, runCpu, wall, watch.LargestPiece());
+        EXPECT_LE(watch.LargestPiece(), PieceLimit(runCpu)) << "ran " << runCpu << " s CPU at workload scale " << scale;
+        if (row.fixedWorkCpu == 0)
+            EXPECT_EQ(since(from).find(kStoppedRunNoteStart), std::string::npos);
+        if (runCpu >= kRunCpu || attempt == kAttempts || row.fixedWorkCpu > 0)
             break;
-        scale *= std::clamp(kAimedSeconds / took, 1.5, 16.0);
+        scale *= std::clamp(kAimedCpu / std::max(runCpu, 1e-3), 1.5, 16.0);
         Restart();
     }
-    EXPECT_GE(took, kLongSeconds) << "the workload should run for seconds (scale " << scale << ")";
+    EXPECT_GE(runCpu, row.fixedWorkCpu > 0 ? row.fixedWorkCpu : kRunCpu)
+        << "the workload should run long enough to show its pieces (scale " << scale << ")";
 
     const std::size_t from = Html().size();
     {
-        StopAtFirstProgress stop;
+        PumpCpuWatch watch;
+        ProgressInSight progress;
+        ProgressInSight::PressAtOnce() = true;
+        double pressedAt = -1;
+        ProgressInSight::OnPress() = [&] { pressedAt = watch.Mark(); };
+        watch.Start();
         row.run(*this);
-        const Clock::time_point ended = Clock::now();
-        ASSERT_TRUE(StopAtFirstProgress::Pressed()) << "no progress dialog appeared";
-        EXPECT_LT(Seconds(ended - StopAtFirstProgress::PressedAt()), 0.5);
+        watch.Stop();
+        ProgressInSight::PressAtOnce() = false;
+        ProgressInSight::OnPress() = nullptr;
+        ASSERT_TRUE(ProgressInSight::Pressed()) << "no progress dialog appeared";
+        const double toEnd = watch.Total() - pressedAt;
+        std::printf("[ measured ] %s Stop: %.3f s CPU to the end\n", row.name, toEnd);
+        EXPECT_LE(toEnd, PieceLimit(runCpu)) << "CPU time from Stop to the run's end";
     }
     EXPECT_NE(since(from).find(kStoppedRunNoteStart), std::string::npos) << since(from);
 }
@@ -365,7 +541,8 @@ const LongRun kRuns[] = {
          t.Put(1, "x", Digits(400));
          t.SetScript("GrammarComplexity|1|1|-1|-1|" + t.ScaledText(15000) + "|2|3");
      },
-     [](LongRunTest& t) { t.RunScript(); }},
+     [](LongRunTest& t) { t.RunScript(); },
+     {}, {"keyword GrammarComplexity"}},
     {"GrammarDialog",
      [](LongRunTest& t) {
          t.Put(1, "x", Digits(400));
@@ -373,7 +550,8 @@ const LongRun kRuns[] = {
          t.Pick(50056, 0);
          t.Type(50176, t.ScaledText(15000));
      },
-     [](LongRunTest& t) { t.Press(50083); }},
+     [](LongRunTest& t) { t.Press(50083); },
+     {}, {"main 11403 > dialog 50028 50083"}},
     {"RecurrenceRandomSurrogates",
      [](LongRunTest& t) {
          t.Put(1, "x", dimtest::Henon(1000));
@@ -381,7 +559,8 @@ const LongRun kRuns[] = {
          t.Pick(50056, 0);
          t.Type(50380, t.ScaledText(700));
      },
-     [](LongRunTest& t) { t.Press(50412); }},
+     [](LongRunTest& t) { t.Press(50412); },
+     {}, {"main 11169 > dialog 50023 50412"}},
     {"SymbolicBootstraps",
      [](LongRunTest& t) {
          t.Put(1, "x", Digits(20000));
@@ -389,13 +568,15 @@ const LongRun kRuns[] = {
          t.Pick(50056, 0);
          t.Type(50049, t.ScaledText(2400));
      },
-     [](LongRunTest& t) { t.Press(50378); }},
+     [](LongRunTest& t) { t.Press(50378); },
+     {}, {"main 11367 > dialog 50027 50378"}},
     {"BdsMenu",
      [](LongRunTest& t) {
          t.Put(1, "x", dimtest::Henon(t.Scaled(145000, 2)));
          t.Mark(1);
      },
-     [](LongRunTest& t) { ASSERT_TRUE(t.main->SendCommand(11388)); }},
+     [](LongRunTest& t) { ASSERT_TRUE(t.main->SendCommand(11388)); },
+     {}, {"main 11388"}},
     {"CoxStepwiseBootstrap",
      [](LongRunTest& t) {
          PutSurvival(t, 400);
@@ -408,7 +589,8 @@ const LongRun kRuns[] = {
          t.Press(50090);  // bootstrap
          t.Type(50100, t.ScaledText(1250));
      },
-     [](LongRunTest& t) { t.Press(50133); }},
+     [](LongRunTest& t) { t.Press(50133); },
+     {}, {"main 11354 > dialog 50025 50133"}},
     {"CoxFit",
      [](LongRunTest& t) {
          PutSurvival(t, t.Scaled(300000));
@@ -418,26 +600,30 @@ const LongRun kRuns[] = {
          for (int c : {2, 3, 4})
              t.Pick(50037, c, platform::kControl);
      },
-     [](LongRunTest& t) { t.Press(50133); }},
+     [](LongRunTest& t) { t.Press(50133); },
+     {}, {"main 11354 > dialog 50025 50133"}},
     {"D2Dialog",
      [](LongRunTest& t) {
          t.Put(1, "x", dimtest::Henon(t.Scaled(47000, 2)));
          t.D2Settings("2", "10");
          t.Type(50393, "1");
      },
-     [](LongRunTest& t) { t.Press(50378); }},
+     [](LongRunTest& t) { t.Press(50378); },
+     {}, {"main 10842 > dialog 50003 50378"}},
     {"D2MovingWindowScript",
      [](LongRunTest& t) {
          t.Put(1, "x", dimtest::Henon(1000 + t.Scaled(600)));
          t.SetScript("D2MovingWindow|1|2|4|1000|1");
      },
-     [](LongRunTest& t) { t.RunScript(); }},
+     [](LongRunTest& t) { t.RunScript(); },
+     {}, {"keyword D2MovingWindow"}},
     {"RosensteinScript",
      [](LongRunTest& t) {
          t.Put(1, "x", dimtest::Henon(3000));
          t.SetScript("Rosenstein|1|2|1|1|10|12|1|10|" + t.ScaledText(1000));
      },
-     [](LongRunTest& t) { t.RunScript(); }},
+     [](LongRunTest& t) { t.RunScript(); },
+     {}, {"keyword Rosenstein"}},
     {"TimeLagMutualInformation",
      [](LongRunTest& t) {
          t.Put(1, "x", dimtest::Henon(200000));
@@ -445,7 +631,8 @@ const LongRun kRuns[] = {
          t.Pick(50056, 0);
          t.Type(50044, t.ScaledText(100));
      },
-     [](LongRunTest& t) { t.Press(50378); }},
+     [](LongRunTest& t) { t.Press(50378); },
+     {}, {"main 11191 > dialog 50006 50378"}},
     {"TimeLagCorrelationIntegral",
      [](LongRunTest& t) {
          t.Put(1, "x", dimtest::Henon(12000));
@@ -455,7 +642,8 @@ const LongRun kRuns[] = {
          t.Type(50044, t.ScaledText(80));
          t.Type(50073, "2");
      },
-     [](LongRunTest& t) { t.Press(50378); }},
+     [](LongRunTest& t) { t.Press(50378); },
+     {}, {"main 11191 > dialog 50006 50378"}},
     {"GrammarPointwise",
      [](LongRunTest& t) {
          t.Put(1, "x", Digits(t.Scaled(20000)));
@@ -465,7 +653,8 @@ const LongRun kRuns[] = {
          t.Type(50031, "100");
          t.Type(50078, "1");
      },
-     [](LongRunTest& t) { t.Press(50112); }},
+     [](LongRunTest& t) { t.Press(50112); },
+     {}, {"main 11403 > dialog 50028 50112"}},
     {"RecurrenceFtSurrogates",
      [](LongRunTest& t) {
          t.Put(1, "x", dimtest::Henon(1000));
@@ -473,7 +662,8 @@ const LongRun kRuns[] = {
          t.Pick(50056, 0);
          t.Type(50380, t.ScaledText(700));
      },
-     [](LongRunTest& t) { t.Press(50413); }},
+     [](LongRunTest& t) { t.Press(50413); },
+     {}, {"main 11169 > dialog 50023 50413"}},
     {"RecurrenceWhole",
      [](LongRunTest& t) {
          t.Put(1, "x", dimtest::Henon(t.Scaled(40000, 2)));
@@ -481,13 +671,15 @@ const LongRun kRuns[] = {
          t.Pick(50056, 0);
          t.Press(50239);  // no plot bitmap, so no file question
      },
-     [](LongRunTest& t) { t.Press(50378); }},
+     [](LongRunTest& t) { t.Press(50378); },
+     {}, {"main 11169 > dialog 50023 50378"}},
     {"RecurrenceScript",
      [](LongRunTest& t) {
          t.Put(1, "x", dimtest::Henon(t.Scaled(40000, 2)));
          t.SetScript("Recurrence-Plot Kennwerte|1|1|-1|1|1|3|0.05");
      },
-     [](LongRunTest& t) { t.RunScript(); }},
+     [](LongRunTest& t) { t.RunScript(); },
+     {}, {"keyword Recurrence-Plot Kennwerte"}},
     {"RecurrencePointwise",
      [](LongRunTest& t) {
          t.Put(1, "x", dimtest::Henon(t.Scaled(7000)));
@@ -496,7 +688,8 @@ const LongRun kRuns[] = {
          t.Type(50031, "300");
          t.Type(50078, "1");
      },
-     [](LongRunTest& t) { t.Press(50112); }},
+     [](LongRunTest& t) { t.Press(50112); },
+     {}, {"main 11169 > dialog 50023 50112"}},
     {"SymbolicSurrogates",
      [](LongRunTest& t) {
          t.Put(1, "x", Digits(20000));
@@ -504,7 +697,8 @@ const LongRun kRuns[] = {
          t.Pick(50056, 0);
          t.Type(50049, t.ScaledText(400));
      },
-     [](LongRunTest& t) { t.Press(50382); }},
+     [](LongRunTest& t) { t.Press(50382); },
+     {}, {"main 11367 > dialog 50027 50382"}},
     {"SymbolicPointwise",
      [](LongRunTest& t) {
          t.Put(1, "x", Digits(t.Scaled(550000)));
@@ -513,31 +707,38 @@ const LongRun kRuns[] = {
          t.Type(50031, "64");
          t.Type(50078, "1");
      },
-     [](LongRunTest& t) { t.Press(50112); }},
+     [](LongRunTest& t) { t.Press(50112); },
+     {}, {"main 11367 > dialog 50027 50112"}},
     {"BdsMovingWindowScript",
      [](LongRunTest& t) {
          t.Put(1, "x", dimtest::Henon(1500 + t.Scaled(4500)));
          t.SetScript("BDS-MovingWindow|1|1|3|1500");
      },
-     [](LongRunTest& t) { t.RunScript(); }},
+     [](LongRunTest& t) { t.RunScript(); },
+     {}, {"keyword BDS-MovingWindow"}},
     {"SmoothingScript",
      [](LongRunTest& t) {
          t.Put(1, "x", dimtest::Henon(200000));
-         t.SetScript("Smoothing|1|" + t.ScaledText(450));
+         // From 250 passes over the 200,000 values on, the run shows its progress.
+         t.SetScript("Smoothing|1|" + std::to_string(260 + t.Scaled(190)));
      },
-     [](LongRunTest& t) { t.RunScript(); }},
+     [](LongRunTest& t) { t.RunScript(); },
+     {}, {"keyword Smoothing"}},
     {"PermutationEntropyWindowScript",
      [](LongRunTest& t) {
-         t.Put(1, "x", dimtest::Henon(t.Scaled(100000)));
+         // From 40,000 windows of 500 on, the run shows its progress.
+         t.Put(1, "x", dimtest::Henon(45000 + t.Scaled(55000)));
          t.SetScript("HPermutationGleitfenster|1|4|500|-1|0");
      },
-     [](LongRunTest& t) { t.RunScript(); }},
+     [](LongRunTest& t) { t.RunScript(); },
+     {}, {"keyword HPermutationGleitfenster"}},
     {"PatternEntropyWindowScript",
      [](LongRunTest& t) {
          t.Put(1, "x", dimtest::Henon(t.Scaled(120000)));
          t.SetScript("TalmoEntropieGleitfenster|1|4|500|-1|0|0|1");
      },
-     [](LongRunTest& t) { t.RunScript(); }},
+     [](LongRunTest& t) { t.RunScript(); },
+     {}, {"keyword TalmoEntropieGleitfenster"}},
     {"BoxCounting",
      [](LongRunTest& t) {
          const Series x = dimtest::Henon(200000);
@@ -562,14 +763,16 @@ const LongRun kRuns[] = {
          });
          t.main->SendCommand(11144);
      },
-     [](LongRunTest& t) { return t.written; }},
+     [](LongRunTest& t) { return t.written; },
+     {"main 11144", "main 11144 > dialog 50377 50378"}},
     {"LyapunovRosenstein",
      [](LongRunTest& t) {
          t.Put(1, "x", dimtest::Henon(t.Scaled(300000)));
          t.Open(11189);
          t.RosensteinSettings("8000");
      },
-     [](LongRunTest& t) { t.Press(50231); }},
+     [](LongRunTest& t) { t.Press(50231); },
+     {}, {"main 11189 > dialog 50005 50231"}},
     {"LyapunovMovingWindow",
      [](LongRunTest& t) {
          t.Put(1, "x", dimtest::Henon(t.Scaled(34000)));
@@ -578,7 +781,8 @@ const LongRun kRuns[] = {
          t.Type(50092, "1000");
          t.Type(50101, "2");
      },
-     [](LongRunTest& t) { t.Press(50201); }},
+     [](LongRunTest& t) { t.Press(50201); },
+     {}, {"main 11189 > dialog 50005 50201"}},
     {"D2TestTimeLag",
      [](LongRunTest& t) {
          t.Put(1, "x", dimtest::Henon(5000));
@@ -586,7 +790,8 @@ const LongRun kRuns[] = {
          t.Tab(50373, 2);
          t.Type(50198, t.ScaledText(110));
      },
-     [](LongRunTest& t) { t.Press(50155); }},
+     [](LongRunTest& t) { t.Press(50155); },
+     {}, {"main 10842 > dialog 50003 50155"}},
     {"D2RandomSurrogates",
      [](LongRunTest& t) {
          t.Put(1, "x", dimtest::Henon(5000));
@@ -594,7 +799,8 @@ const LongRun kRuns[] = {
          t.Tab(50373, 2);
          t.Type(50198, t.ScaledText(80));
      },
-     [](LongRunTest& t) { t.Press(50184); }},
+     [](LongRunTest& t) { t.Press(50184); },
+     {}, {"main 10842 > dialog 50003 50184"}},
     {"KQ7",
      [](LongRunTest& t) {
          t.Put(1, "x", dimtest::Henon(t.Scaled(28000, 2)));
@@ -604,7 +810,8 @@ const LongRun kRuns[] = {
          t.Tab(50373, 1);
          t.Type(50360, "1");
      },
-     [](LongRunTest& t) { t.Press(50149); }},
+     [](LongRunTest& t) { t.Press(50149); },
+     {}, {"main 10842 > dialog 50003 50149"}},
     {"MultipleRegressionBootstrap",
      [](LongRunTest& t) {
          PutSurvival(t, 20000);
@@ -616,7 +823,8 @@ const LongRun kRuns[] = {
          t.Press(50066);  // bootstrap
          t.Type(50073, t.ScaledText(500));
      },
-     [](LongRunTest& t) { t.Press(50376); }},
+     [](LongRunTest& t) { t.Press(50376); },
+     {}, {"main 11302 > dialog 50022 50376"}},
     {"LogisticBootstrap",
      [](LongRunTest& t) { PutSurvival(t, 2000); },
      [](LongRunTest& t) {
@@ -628,7 +836,8 @@ const LongRun kRuns[] = {
          t.Press(50077);  // bootstrap
          t.Type(50085, t.ScaledText(130));
          t.Press(platform::IDOK);
-     }},
+     },
+     {}, {"main 11345 > dialog 50024 1"}},
     {"RocMenu",
      [](LongRunTest& t) { PutSurvival(t, t.Scaled(40000, 2)); },
      [](LongRunTest& t) {
@@ -641,7 +850,8 @@ const LongRun kRuns[] = {
              h::ClickControl(d, platform::IDOK);
          });
          ASSERT_TRUE(t.main->SendCommand(11363));
-     }},
+     },
+     {}, {"main 11363"}},
     {"AutocorrelationMenu",
      [](LongRunTest& t) {
          // One column takes well under a second: ten of them.
@@ -650,7 +860,8 @@ const LongRun kRuns[] = {
              t.Mark(c);
          }
      },
-     [](LongRunTest& t) { ASSERT_TRUE(t.main->SendCommand(11164)); }},
+     [](LongRunTest& t) { ASSERT_TRUE(t.main->SendCommand(11164)); },
+     {}, {"main 11164"}},
     {"MissingValuePrediction",
      [](LongRunTest& t) {
          t.Put(1, "x", dimtest::Henon(t.Scaled(15500, 2)));
@@ -662,14 +873,17 @@ const LongRun kRuns[] = {
          t.Type(50060, "0");
          t.Type(50068, "0.2");
      },
-     [](LongRunTest& t) { t.Press(50201); }},
+     [](LongRunTest& t) { t.Press(50201); },
+     {}, {"main 11237 > dialog 50012 50201"}},
     {"GeneratorRoessler", [](LongRunTest&) {},
-     [](LongRunTest& t) { t.Generate(8, {{50384, "100000"}, {50406, t.ScaledText(250000000)}}); }},
+     [](LongRunTest& t) { t.Generate(8, {{50384, "100000"}, {50406, t.ScaledText(250000000)}}); },
+     {}, {"main 11259 > dialog 50016 1"}},
     {"GeneratorVerhulstSweep", [](LongRunTest&) {},
      [](LongRunTest& t) {
          t.Generate(13, {{50383, "3.5"}, {50031, "4"}, {50036, "0.0005"}, {50044, "20"}, {50049, "5"},
                          {50384, t.ScaledText(260)}, {50406, "100"}});
-     }},
+     },
+     {}, {"main 11259 > dialog 50016 1"}},
     {"MdsScript",
      [](LongRunTest& t) {
          // Distances of n points on a circle, with a little noise: an n x n matrix.
@@ -684,7 +898,8 @@ const LongRun kRuns[] = {
          t.main->Sheet()->RefreshGrid();
          t.SetScript("MDS|3|0|1|1|0|2|2|1|30|0|0|0|0|1|0.001|0.005");
      },
-     [](LongRunTest& t) { t.RunScript(); }},
+     [](LongRunTest& t) { t.RunScript(); },
+     {}, {"keyword MDS"}},
     {"RotateScript",
      [](LongRunTest& t) {
          // Loadings of 75 factors, spread over the variables.
@@ -703,7 +918,8 @@ const LongRun kRuns[] = {
          while (t.Store().GetNumColumns() > 75)
              t.Store().DeleteColumn(t.Store().GetNumColumns() - 1);  // 0-based
          t.RunScript();
-     }},
+     },
+     {}, {"keyword Rotate"}},
     {"TimeLagFixedBoxes",
      [](LongRunTest& t) {
          t.Put(1, "x", dimtest::Henon(100000));
@@ -713,7 +929,8 @@ const LongRun kRuns[] = {
          t.Type(50036, "2000");
          t.Type(50044, t.ScaledText(600));
      },
-     [](LongRunTest& t) { t.Press(50378); }},
+     [](LongRunTest& t) { t.Press(50378); },
+     {}, {"main 11191 > dialog 50006 50378"}},
     {"DynamicComplexityDialog",
      [](LongRunTest& t) {
          t.Put(1, "x", dimtest::Henon(t.Scaled(40000)));
@@ -721,36 +938,42 @@ const LongRun kRuns[] = {
          t.Pick(50056, 0);
          t.Type(50049, "200");
      },
-     [](LongRunTest& t) { t.Press(50378); }},
+     [](LongRunTest& t) { t.Press(50378); },
+     {}, {"main 11418 > dialog 50344 50378"}},
     {"DistributionScript",
      [](LongRunTest& t) {
          t.Put(1, "x", dimtest::Henon(t.Scaled(40000)));
          t.SetScript("Verteilung-D|1|200|-1");
      },
-     [](LongRunTest& t) { t.RunScript(); }},
+     [](LongRunTest& t) { t.RunScript(); },
+     {}, {"keyword Verteilung-D"}},
     {"FluctuationScript",
      [](LongRunTest& t) {
          t.Put(1, "x", dimtest::Henon(500000));
          t.SetScript("Fluktuation-F|1|" + t.ScaledText(2800) + "|-1");
      },
-     [](LongRunTest& t) { t.RunScript(); }},
+     [](LongRunTest& t) { t.RunScript(); },
+     {}, {"keyword Fluktuation-F"}},
     {"DynamicComplexityDataSetScript",
      [](LongRunTest& t) {
          t.Put(1, "x", dimtest::Henon(t.Scaled(40000)));
          t.SetScript("Einlesen aus Arbeitsblatt|1|1|1|-1|Dynamische Komplexität|1|2|200|-1");
      },
-     [](LongRunTest& t) { t.RunScript(); }},
+     [](LongRunTest& t) { t.RunScript(); },
+     {}, {"keyword Dynamische Komplexität"}},
     {"MatchingGroups", [](LongRunTest& t) { PutCases(t, t.Scaled(40000, 2)); },
      [](LongRunTest& t) {
          MatchingSettings(t);
          t.Press(platform::IDOK);  // Start: the dialog closes after the run
-     }},
+     },
+     {}, {"main 11275 > dialog 50020 1"}},
     {"MatchingTotalComparison",
      [](LongRunTest& t) {
          PutCases(t, t.Scaled(20000, 2));
          MatchingSettings(t);
      },
-     [](LongRunTest& t) { t.Press(50053); }},
+     [](LongRunTest& t) { t.Press(50053); },
+     {}, {"main 11275 > dialog 50020 50053"}},
     {"ScriptOverFiles",
      [](LongRunTest& t) {
          // Files of 2000 values, each one's distribution measure a few milliseconds.
@@ -762,7 +985,8 @@ const LongRun kRuns[] = {
          }
          t.SetScript("DoForAll|" + t.folder + "/*.dat|Quite|Verteilung-D|1|60|-1");
      },
-     [](LongRunTest& t) { t.RunScript(); }},
+     [](LongRunTest& t) { t.RunScript(); },
+     {}, {"keyword Verteilung-D"}},
     {"MovingCorrelationScript",
      [](LongRunTest& t) {
          t.Put(1, "x", dimtest::Henon(200000));
@@ -770,7 +994,8 @@ const LongRun kRuns[] = {
                      "Korrelieren Abschnittsweise|3|1|" +
                      t.ScaledText(350));
      },
-     [](LongRunTest& t) { t.RunScript(); }},
+     [](LongRunTest& t) { t.RunScript(); },
+     {}, {"keyword Korrelieren Abschnittsweise"}},
     {"CrossLinkedCorrelation",
      [](LongRunTest& t) {
          t.Put(1, "x", dimtest::Henon(200000));
@@ -781,20 +1006,23 @@ const LongRun kRuns[] = {
          t.Press(50054);  // set max time-lag
          t.Type(50036, t.ScaledText(350));
      },
-     [](LongRunTest& t) { t.Press(50133); }},
+     [](LongRunTest& t) { t.Press(50133); },
+     {}, {"main 11273 > dialog 50011 50133"}},
     {"SpectralAnalysisScript",
      [](LongRunTest& t) {
          t.Put(1, "x", dimtest::Henon(t.Scaled(40000, 2)));
          t.SetScript("Einlesen aus Arbeitsblatt|1|1|1|-1|Spektralanalyse|1|2");
      },
-     [](LongRunTest& t) { t.RunScript(); }},
+     [](LongRunTest& t) { t.RunScript(); },
+     {}, {"keyword Spektralanalyse"}},
     {"MeanCorrelationWindowScript",
      [](LongRunTest& t) {
          t.Put(1, "x", dimtest::Henon(200000));
          t.Put(2, "y", dimtest::Henon(200000, 1100));
          t.SetScript("MeanCorrelationWindow|{|1|2|}|" + t.ScaledText(400) + "|1");
      },
-     [](LongRunTest& t) { t.RunScript(); }},
+     [](LongRunTest& t) { t.RunScript(); },
+     {}, {"keyword MeanCorrelationWindow"}},
     {"BlockPolynomialBootstrapScript",
      [](LongRunTest& t) {
          // An outcome share 0..1 falling with a predictor 0..100.
@@ -812,13 +1040,15 @@ const LongRun kRuns[] = {
          while (t.Store().GetNumColumns() > 2)  // the curves of an earlier run go
              t.Store().DeleteColumn(t.Store().GetNumColumns() - 1);  // 0-based
          t.RunScript();
-     }},
+     },
+     {}, {"keyword BNP"}},
     {"BdsValueScript",
      [](LongRunTest& t) {
          t.Put(1, "x", dimtest::Henon(t.Scaled(270000, 2)));
          t.SetScript("BDS-Value|1|1.0|2");
      },
-     [](LongRunTest& t) { t.RunScript(); }},
+     [](LongRunTest& t) { t.RunScript(); },
+     {}, {"keyword BDS-Value"}},
     {"ReliabilityStepwise",
      [](LongRunTest& t) {
          // Items of one scale: a shared factor and noise of its own each.
@@ -838,7 +1068,8 @@ const LongRun kRuns[] = {
          t.Type(50271, "4");  // intercorrelation
      },
      [](LongRunTest& t) { t.Press(50378); },
-     [](LongRunTest& t) { return h::ControlText(*t.dialog, 50031); }},
+     [](LongRunTest& t) { return h::ControlText(*t.dialog, 50031); },
+     {"main 11197 > dialog 50007 50378"}},
     {"ChaidGeneralRun",
      [](LongRunTest& t) {
          // A score and ten whole-number predictors, two of them bearing on it.
@@ -859,7 +1090,8 @@ const LongRun kRuns[] = {
          t.Pick(50032, 0);
          for (int k = 1; k <= 10; ++k)
              t.Pick(50037, k, platform::kControl);
-         t.Type(50170, "-" + std::to_string(0.9 / static_cast<double>(t.Scaled(10))));  // a series of centiles
+         // A series of centiles; from seven on, the run shows its progress.
+         t.Type(50170, "-" + std::to_string(0.9 / static_cast<double>(7 + t.Scaled(3))));
          t.Type(50044, "7");
          t.Type(50073, "25");
          t.Type(50086, "0.05");
@@ -869,19 +1101,22 @@ const LongRun kRuns[] = {
          while (t.Store().GetNumColumns() > 11)  // the columns of an earlier run go
              t.Store().DeleteColumn(t.Store().GetNumColumns() - 1);  // 0-based
          t.Press(50163);
-     }},
+     },
+     {}, {"main 11257 > dialog 50015 50163"}},
     {"CorrelationIntegralScript",
      [](LongRunTest& t) {
          t.Put(1, "x", dimtest::Henon(t.Scaled(40000, 2)));
          t.SetScript("CorrelationIntegral|1|1|10|2|10|0");
      },
-     [](LongRunTest& t) { t.RunScript(); }},
+     [](LongRunTest& t) { t.RunScript(); },
+     {}, {"keyword CorrelationIntegral"}},
     {"D2Kq7Script",
      [](LongRunTest& t) {
          t.Put(1, "x", dimtest::Henon(t.Scaled(30000, 2)));
          t.SetScript("D2/KQ7|1|2|10|1|1|0|1|0|0|1|0");
      },
-     [](LongRunTest& t) { t.RunScript(); }},
+     [](LongRunTest& t) { t.RunScript(); },
+     {}, {"keyword D2/KQ7"}},
     {"LyapunovWolf",
      [](LongRunTest& t) {
          t.Put(1, "x", dimtest::Henon(t.Scaled(170000)));
@@ -892,7 +1127,8 @@ const LongRun kRuns[] = {
          for (const auto& [id, text] : fields)
              t.Type(id, text);
      },
-     [](LongRunTest& t) { t.Press(50231); }},
+     [](LongRunTest& t) { t.Press(50231); },
+     {}, {"main 11189 > dialog 50005 50231"}},
     {"LyapunovKantz",
      [](LongRunTest& t) {
          t.Put(1, "x", dimtest::Henon(t.Scaled(25000)));
@@ -904,7 +1140,8 @@ const LongRun kRuns[] = {
          for (const auto& [id, text] : fields)
              t.Type(id, text);
      },
-     [](LongRunTest& t) { t.Press(50231); }},
+     [](LongRunTest& t) { t.Press(50231); },
+     {}, {"main 11189 > dialog 50005 50231"}},
     {"CrossLyapunov",
      [](LongRunTest& t) {
          // Cases of 50 rows, times 1 .. 50: each focus row of a case seeks its
@@ -926,7 +1163,8 @@ const LongRun kRuns[] = {
          for (const auto& [id, text] : fields)
              t.Type(id, text);
      },
-     [](LongRunTest& t) { t.Press(50231); }},
+     [](LongRunTest& t) { t.Press(50231); },
+     {}, {"main 11417 > dialog 50343 50231"}},
     {"DistancesBetweenCasesScript",
      [](LongRunTest& t) {
          const long rows = t.Scaled(6500, 2);
@@ -942,14 +1180,16 @@ const LongRun kRuns[] = {
          while (t.Store().GetNumColumns() > 5)  // the columns of an earlier run go
              t.Store().DeleteColumn(t.Store().GetNumColumns() - 1);  // 0-based
          t.RunScript();
-     }},
+     },
+     {}, {"keyword EuklidBetweenCases"}},
     {"AllModelsScript",
      [](LongRunTest& t) {
          for (long c = 1; c <= t.Scaled(3); ++c)
              t.Put(c, "x" + std::to_string(c), dimtest::Henon(4000 + static_cast<int>(c)));
          t.SetScript("AllModels|1|" + t.ScaledText(3));
      },
-     [](LongRunTest& t) { t.RunScript(); }},
+     [](LongRunTest& t) { t.RunScript(); },
+     {}, {"keyword AllModels"}},
     {"D2Automatic",
      [](LongRunTest& t) {
          t.Put(1, "x", dimtest::Henon(t.Scaled(16000, 2)));
@@ -957,7 +1197,8 @@ const LongRun kRuns[] = {
          t.Type(50393, "1");
          t.Tab(50373, 2);
      },
-     [](LongRunTest& t) { t.Press(50352); }},
+     [](LongRunTest& t) { t.Press(50352); },
+     {}, {"main 10842 > dialog 50003 50352"}},
     {"EigenvaluesScript",
      [](LongRunTest& t) {
          // A diagonal matrix whose eigenvalues lie a millionth apart: each
@@ -971,7 +1212,8 @@ const LongRun kRuns[] = {
          t.main->Sheet()->RefreshGrid();
          t.SetScript("InputMatrix|1|" + std::to_string(n) + "|A|EigenwertMatrix|A");
      },
-     [](LongRunTest& t) { t.RunScript(); }},
+     [](LongRunTest& t) { t.RunScript(); },
+     {}, {"keyword EigenwertMatrix"}},
 };
 
 void PrintTo(const LongRun& run, std::ostream* out) { *out << run.name; }
@@ -980,3 +1222,11 @@ INSTANTIATE_TEST_SUITE_P(Commands, LongRunTest, ::testing::ValuesIn(kRuns),
                          [](const ::testing::TestParamInfo<LongRun>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+std::vector<LongRunRowCover> LongRunRowCovers()
+{
+    std::vector<LongRunRowCover> rows;
+    for (const LongRun& run : kRuns)
+        rows.push_back({run.name, run.covers});
+    return rows;
+}

@@ -551,7 +551,13 @@ void D2Komplett::CmCalculateMutual()
     SeriesElementKernels::FillMissingWithLast(series_);
     const int maxLag = std::min(static_cast<int>(series_.size() / 2), 100);
     Mutualshort mutual;
-    const int lag = mutual.Estimate(series_, maxLag, nullptr, nullptr, 0);
+    Series curve;
+    const int lag = mutual.Estimate(series_, maxLag, &curve, nullptr, 0);
+    if (StopRequested()) {  // a stopped estimate leaves the delay as it was
+        SendCtrlEnd(*report_);
+        AppendStoppedRunNote(*report_, static_cast<long long>(curve.size()), maxLag + 1LL, "delays");
+        return;
+    }
     PutText(50393, Printf("%i", lag));
 }
 

@@ -353,7 +353,13 @@ void crosslyapunov::CmCalculateMutual()
         return;
     SeriesElementKernels::FillMissingWithLast(series_);
     Mutualshort mutual;
-    int delay = mutual.Estimate(series_, 250, nullptr, nullptr, 0);
+    Series curve;
+    int delay = mutual.Estimate(series_, 250, &curve, nullptr, 0);
+    if (StopRequested()) {  // a stopped estimate leaves the delay as it was
+        SendCtrlEnd(*report_);
+        AppendStoppedRunNote(*report_, static_cast<long long>(curve.size()), 251, "delays");
+        return;
+    }
     // No minimum of the mutual information is no delay.
     if (delay < 1)
         delay = 1;

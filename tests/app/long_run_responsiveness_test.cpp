@@ -32,6 +32,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/OrdinalCountDialog.h"
 #include "dimension/dimension_series.h"
 #include "long_run_rows.h"
 #include "numeric/TFort.h"
@@ -202,6 +203,7 @@ struct ProgressInSight {
     ~ProgressInSight()
     {
         KernelProgress::SetObserver(nullptr);
+        Own() = nullptr;
         Shown() = nullptr;
         gStopRequested = 0;
     }
@@ -225,16 +227,34 @@ struct ProgressInSight {
         static std::function<void()> fn;
         return fn;
     }
+    // A command's own progress dialog in sight (null: none) and its Stop.
+    static std::function<platform::Dialog*()>& Own()
+    {
+        static std::function<platform::Dialog*()> fn;
+        return fn;
+    }
+    static int& OwnStopId()
+    {
+        static int id = 0;
+        return id;
+    }
     // Presses Stop on the dialog in sight; false when there is none.
     static bool Press()
     {
-        KernelProgress* progress = Shown();
-        if (Pressed() || !progress || !progress->Dialog())
+        if (Pressed())
+            return false;
+        platform::Window* dialog = Shown() ? Shown()->Dialog() : nullptr;
+        int stop = KernelProgress::kStopId;
+        if (!dialog && Own()) {
+            dialog = Own()();
+            stop = OwnStopId();
+        }
+        if (!dialog)
             return false;
         Pressed() = true;
         if (OnPress())
             OnPress()();
-        h::ClickControl(*progress->Dialog(), KernelProgress::kStopId);
+        h::ClickControl(*dialog, stop);
         return true;
     }
     static void Observe(KernelProgress& progress, bool finished)
@@ -269,6 +289,12 @@ struct LongRun {
     // its run is stopped once it has used this much CPU time (0: it runs to
     // its end).
     double fixedWorkCpu = 0;
+    // A command with a progress dialog of its own instead of the kernels'
+    // one: the dialog while it is in sight (else null), its Stop button, and
+    // the text its stopped run leaves instead of the stopped-run note.
+    std::function<platform::Dialog*(LongRunTest&)> ownProgress = {};
+    int ownStopId = 0;
+    const char* stoppedText = nullptr;
 };
 
 class LongRunTest : public shelltest::ScriptRunTest, public ::testing::WithParamInterface<LongRun> {
@@ -360,6 +386,15 @@ public:
 
     const std::string& Html() { return main->Report()->Text(); }
 
+    // Lets ProgressInSight find the row's own progress dialog.
+    void WatchOwnProgress(const LongRun& row)
+    {
+        if (!row.ownProgress)
+            return;
+        ProgressInSight::Own() = [this, &row] { return row.ownProgress(*this); };
+        ProgressInSight::OwnStopId() = row.ownStopId;
+    }
+
     // A size of the workload: base at the first attempt, grown with the
     // workload's scale; power 2 for a size whose cost grows with its square.
     long Scaled(long base, int power = 1) const
@@ -424,6 +459,7 @@ TEST_P(LongRunTest, PumpsWhileRunningAndEndsSoonAtStop)
         const std::size_t from = Html().size();
         PumpCpuWatch watch;
         ProgressInSight progress;
+        WatchOwnProgress(row);
         if (row.fixedWorkCpu > 0)
             watch.OnService([&] {
                 if (watch.Total() >= row.fixedWorkCpu)
@@ -439,7 +475,7 @@ TEST_P(LongRunTest, PumpsWhileRunningAndEndsSoonAtStop)
                     row.name, attempt, scale, runCpu, wall, watch.LargestPiece());
         EXPECT_LE(watch.LargestPiece(), PieceLimit(runCpu)) << "ran " << runCpu << " s CPU at workload scale " << scale;
         if (row.fixedWorkCpu == 0)
-            EXPECT_EQ(since(from).find(kStoppedRunNoteStart), std::string::npos);
+            EXPECT_EQ(since(from).find(row.stoppedText ? row.stoppedText : kStoppedRunNoteStart), std::string::npos);
         if (runCpu >= kRunCpu || attempt == kAttempts || row.fixedWorkCpu > 0)
             break;
         scale *= std::clamp(kAimedCpu / std::max(runCpu, 1e-3), 1.5, 16.0);
@@ -455,6 +491,9 @@ TEST_P(LongRunTest, PumpsWhileRunningAndEndsSoonAtStop)
         ProgressInSight::PressAtOnce() = true;
         double pressedAt = -1;
         ProgressInSight::OnPress() = [&] { pressedAt = watch.Mark(); };
+        WatchOwnProgress(row);
+        if (row.ownProgress)  // its own dialog is looked for as the queue is served
+            watch.OnService([] { ProgressInSight::Press(); });
         watch.Start();
         row.run(*this);
         watch.Stop();
@@ -465,7 +504,8 @@ TEST_P(LongRunTest, PumpsWhileRunningAndEndsSoonAtStop)
         std::printf("[ measured ] %s Stop: %.3f s CPU to the end\n", row.name, toEnd);
         EXPECT_LE(toEnd, PieceLimit(runCpu)) << "CPU time from Stop to the run's end";
     }
-    EXPECT_NE(since(from).find(kStoppedRunNoteStart), std::string::npos) << since(from);
+    EXPECT_NE(since(from).find(row.stoppedText ? row.stoppedText : kStoppedRunNoteStart), std::string::npos)
+        << since(from);
 }
 
 // Whole numbers 0..9 of a logistic map: symbols for the grammar and entropies.
@@ -1214,6 +1254,91 @@ const LongRun kRuns[] = {
      },
      [](LongRunTest& t) { t.RunScript(); },
      {}, {"keyword EigenwertMatrix"}},
+    {"TimeLagMenu",
+     [](LongRunTest& t) {
+         t.Put(1, "x", dimtest::Henon(t.Scaled(500000)));
+         t.Mark(1);
+     },
+     [](LongRunTest& t) { ASSERT_TRUE(t.main->SendCommand(11191)); },
+     {}, {"main 11191"}},
+    {"CoxFitOk", [](LongRunTest& t) { PutSurvival(t, t.Scaled(300000)); },
+     [](LongRunTest& t) {
+         // OK (the dialog has no button of its own for it) runs the
+         // regression, then closes the dialog.
+         t.Open(11354);
+         t.Pick(50032, 1);
+         t.Pick(50074, 0);
+         for (int c : {2, 3, 4})
+             t.Pick(50037, c, platform::kControl);
+         ASSERT_TRUE(t.dialog->SendCommand(platform::IDOK));
+     },
+     {}, {"main 11354", "main 11354 > dialog 50025 1"}},
+    {"BdsScript",
+     [](LongRunTest& t) {
+         t.Put(1, "x", dimtest::Henon(t.Scaled(145000, 2)));
+         t.SetScript("BDS|1");
+     },
+     [](LongRunTest& t) { t.RunScript(); },
+     {}, {"keyword BDS"}},
+    {"LogisticPowerSimulation", [](LongRunTest&) {},
+     [](LongRunTest& t) { ASSERT_TRUE(t.main->SendCommand(11347)); },
+     {}, {"main 11347"}, 1.0},
+    {"OrdinalPatternCount", [](LongRunTest&) {},
+     [](LongRunTest& t) { ASSERT_TRUE(t.main->SendCommand(11411)); },
+     {}, {"main 11411"}, 1.0,
+     [](LongRunTest& t) -> platform::Dialog* {
+         for (platform::Window* w : t.main->Children())
+             if (auto* d = dynamic_cast<OrdinalCountDialog*>(w); d && d->IsCreated())
+                 return d;
+         return nullptr;
+     },
+     OrdinalCountDialog::kStopId, "Count stopped before its end; no result."},
+    {"D2FftSurrogates",
+     [](LongRunTest& t) {
+         t.Put(1, "x", dimtest::Henon(5000));
+         t.D2Settings("2", "5");
+         t.Tab(50373, 2);
+         t.Type(50198, t.ScaledText(200));
+     },
+     [](LongRunTest& t) { t.Press(50029); }, {}, {"main 10842 > dialog 50003 50029"}},
+    {"D2DelayByMutualInformation",
+     [](LongRunTest& t) {
+         t.Put(1, "x", dimtest::Henon(t.Scaled(650000)));
+         t.D2Settings("2", "5");
+     },
+     [](LongRunTest& t) { t.Press(50348); }, {}, {"main 10842 > dialog 50003 50348"}},
+    {"LyapunovDelayByMutualInformation",
+     [](LongRunTest& t) {
+         t.Put(1, "x", dimtest::Henon(t.Scaled(450000)));
+         t.Open(11189);
+         t.Pick(50303, 0);
+     },
+     [](LongRunTest& t) { t.Press(50310); }, {}, {"main 11189 > dialog 50005 50310"}},
+    {"CrossLyapunovDelayByMutualInformation",
+     [](LongRunTest& t) {
+         t.Put(1, "x", dimtest::Henon(t.Scaled(450000)));
+         t.Open(11417);
+         t.Pick(50303, 0);
+     },
+     [](LongRunTest& t) { t.Press(50310); }, {}, {"main 11417 > dialog 50343 50310"}},
+    {"MutualInformationScript",
+     [](LongRunTest& t) {
+         t.Put(1, "x", dimtest::Henon(t.Scaled(650000)));
+         t.SetScript("MutualInformation|1|100|0");
+     },
+     [](LongRunTest& t) { t.RunScript(); }, {}, {"keyword MutualInformation"}},
+    {"SpectrumGraphicScript",
+     [](LongRunTest& t) {
+         const Series x = dimtest::Henon(t.Scaled(50000, 2));
+         t.file = t.folder + "/henon.dat";
+         std::ofstream out(t.file);
+         out.precision(17);
+         for (double v : x)
+             out << v << "\n";
+         out.close();
+         t.SetScript("WordSpektralanalyse|" + t.file);
+     },
+     [](LongRunTest& t) { t.RunScript(); }, {}, {"keyword WordSpektralanalyse"}},
 };
 
 void PrintTo(const LongRun& run, std::ostream* out) { *out << run.name; }

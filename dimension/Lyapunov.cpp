@@ -480,8 +480,11 @@ void Lyapunov::CmAutomaticSettings()
     if (!LoadPicked())
         return;
     const StatRecord d = DescriptiveStatisticsKernels::Describe(input_, -1, -1, 0, 0.0);
-    if (ReadEditInteger(*this, 50044, kReadLength) == 0)
+    if (ReadEditInteger(*this, 50044, kReadLength) == 0) {
         CmCalculateMutual();
+        if (StopRequested())  // no delay, so no settings from it
+            return;
+    }
     const int delay = ReadEditInteger(*this, 50044, kReadLength);
     const double m = ReadEditInteger(*this, 50049, kReadLength);
     if (method_ != kWolf) {

@@ -1339,6 +1339,25 @@ const LongRun kRuns[] = {
          t.SetScript("WordSpektralanalyse|" + t.file);
      },
      [](LongRunTest& t) { t.RunScript(); }, {}, {"keyword WordSpektralanalyse"}},
+    {"D2TestAccuracy",
+     [](LongRunTest& t) {
+         t.Put(1, "x", dimtest::Henon(5000));
+         t.D2Settings("2", "5");
+         t.Tab(50373, 2);
+         t.Type(50198, t.ScaledText(110));
+     },
+     [](LongRunTest& t) { t.Press(50144); }, {}, {"main 10842 > dialog 50003 50144"}},
+    {"LyapunovAutomaticSettings",
+     [](LongRunTest& t) {
+         t.Put(1, "x", dimtest::Henon(t.Scaled(450000)));
+         t.Open(11189);
+         t.Pick(50303, 0);
+     },
+     [](LongRunTest& t) {
+         t.Type(50044, "0");  // no delay yet: the settings start with its estimate
+         t.Press(50184);
+     },
+     {}, {"main 11189 > dialog 50005 50184"}},
 };
 
 void PrintTo(const LongRun& run, std::ostream* out) { *out << run.name; }

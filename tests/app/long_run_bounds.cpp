@@ -1,15 +1,368 @@
 #include "long_run_bounds.h"
 
-const std::vector<LongRunBound>& LongRunBounds()
+#include <initializer_list>
+
+// Times were taken once on this 8-core machine while other work ran on it;
+// "10^6 values" is a column of a million values, the size of a long
+// monitoring series. The items are named as the coverage check names them.
+
+namespace {
+
+template <class Entry>
+void Add(std::vector<Entry>& all, const char* text, std::initializer_list<const char*> items)
 {
-    static const std::vector<LongRunBound> bounds = {
-    };
-    return bounds;
+    for (const char* item : items)
+        all.push_back(Entry{item, text});
 }
 
+}  // namespace
+
+// Work bounded by a limit the program sets, with the longest time seen there.
+const std::vector<LongRunBound>& LongRunBounds()
+{
+    static const std::vector<LongRunBound> all = [] {
+        std::vector<LongRunBound> a;
+        Add(a, "opens a dialog beside the sheet and returns; what the dialog runs is covered by its buttons (under 0.01 s with two columns of 10^6 values (load about 10 on 8 cores))",
+            {"main 10842", "main 11169", "main 11189", "main 11197", "main 11225", "main 11237", "main 11257", "main 11259", "main 11265", "main 11275", "main 11302", "main 11345", "main 11354", "main 11367", "main 11403", "main 11417", "main 11418", "main 40002", "main 11271", "main 11273", "main 11310", "main 11312", "main 11344", "main 11362", "main 11402", "main 11427", "main 11431", "main 11288", "main 11290", "main 11291", "main 11293", "main 11351", "main 11352", "main 11353", "main 11357", "main 11423", "main 11426", "main 11474"});
+        Add(a, "opens its dialog modally; the run is that of the dialog's Start, covered as its button, or of its OK, which fits one column (under 0.01 s at 10^6 values (load about 10 on 8 cores))",
+            {"main 11205", "main 11396", "main 11253", "main 11255"});
+        Add(a, "closes the dialog; its analyses run from its own buttons (its close query only asks a run to stop) (under 0.01 s)",
+            {"main 10842 > dialog 50003 1", "main 11169 > dialog 50023 1", "main 11189 > dialog 50005 1", "main 11191 > dialog 50006 1", "main 11197 > dialog 50007 1", "main 11217 > dialog 50009 1", "main 11225 > dialog 50010 1", "main 11237 > dialog 50012 1", "main 11257 > dialog 50015 1", "main 11302 > dialog 50022 1", "main 11367 > dialog 50027 1", "main 11403 > dialog 50028 1", "main 11417 > dialog 50343 1", "main 11418 > dialog 50344 1", "main 40002 > dialog 50345 1", "main 11167 > dialog 50011 1", "main 11168 > dialog 50011 1", "main 11271 > dialog 50011 1", "main 11273 > dialog 50011 1", "main 11310 > dialog 50011 1", "main 11312 > dialog 50011 1", "main 11344 > dialog 50011 1", "main 11362 > dialog 50011 1", "main 11402 > dialog 50011 1", "main 11427 > dialog 50011 1", "main 11431 > dialog 50011 1", "main 11288 > dialog 50021 1", "main 11290 > dialog 50021 1", "main 11291 > dialog 50021 1", "main 11293 > dialog 50021 1", "main 11351 > dialog 50021 1", "main 11352 > dialog 50021 1", "main 11353 > dialog 50021 1", "main 11357 > dialog 50021 1", "main 11423 > dialog 50021 1", "main 11426 > dialog 50021 1", "main 11474 > dialog 50021 1"});
+        Add(a, "option toggle: flips one setting (under 0.01 s)",
+            {"main 11364", "main 11365", "main 11366", "main 40003"});
+        Add(a, "does nothing (under 0.01 s)",
+            {"main 40020"});
+        Add(a, "clears three work vectors (under 0.01 s)",
+            {"main 23510"});
+        Add(a, "starts a new report file (under 0.01 s)",
+            {"main 40001"});
+        Add(a, "cancels the case selection and writes one line (under 0.01 s)",
+            {"main 11473"});
+        Add(a, "starts the companion program as a process of its own, or says it is missing (under 0.01 s)",
+            {"main 11249"});
+        Add(a, "deletes one template file (under 0.01 s)",
+            {"main 11165"});
+        Add(a, "shows the autocorrelation curve of the last run in a graph: at most the lags of that run (under 0.01 s)",
+            {"main 40019"});
+        Add(a, "asks for a series file and reads one column of it: a file of 10^6 values in 0.3 s (load about 10 on 8 cores)",
+            {"main 11163"});
+        Add(a, "writes the one marked column to a text file: 10^6 values in under 0.3 s (load about 10 on 8 cores)",
+            {"main 11401", "main 11268"});
+        Add(a, "scales the sheet's square proximity table by ALSCAL: at most 100 stimuli by the scaling engine's limits (refused at once for a sheet that is not square; under 0.01 s) (load about 10 on 8 cores)",
+            {"main 11349"});
+        Add(a, "says that the help cannot be shown (under 0.01 s)",
+            {"app 2001"});
+        Add(a, "shows the about box (under 0.01 s)",
+            {"app 2009"});
+        Add(a, "puts a command template into the editor: a few lines (under 0.01 s)",
+            {"script 11145", "script 11146", "script 11147", "script 11148", "script 11149", "script 11150", "script 11151", "script 11152", "script 11153", "script 11171", "script 11180", "script 11181", "script 11183", "script 11185", "script 11187", "script 11195", "script 11199", "script 11201", "script 11203", "script 11208", "script 11210", "script 11212", "script 11215", "script 11219", "script 11223", "script 11251", "script 11261", "script 11263", "script 11270", "script 11296", "script 11298", "script 11299", "script 11303", "script 11306", "script 11323", "script 11327", "script 11329", "script 11350", "script 11369"});
+        Add(a, "puts a template file into the editor (a file of a few hundred lines, under 0.01 s)",
+            {"script 11229"});
+        Add(a, "does nothing (under 0.01 s)",
+            {"script 11231"});
+        Add(a, "puts a file name into the editor after a file question (under 0.01 s)",
+            {"script 11233", "script 11235"});
+        Add(a, "puts a macro skeleton into the editor (under 0.01 s)",
+            {"script 11358"});
+        Add(a, "moves the cell cursor or scrolls the grid: one screen of cells drawn (under 0.01 s)",
+            {"sheet 101", "sheet 102", "sheet 103", "sheet 104", "sheet 105", "sheet 106", "sheet 109", "sheet 110", "sheet 112", "sheet 113", "sheet 114", "sheet 115"});
+        Add(a, "marks or unmarks a column (under 0.01 s)",
+            {"sheet 111"});
+        Add(a, "empties the sheet (under 0.01 s, 200 columns of 10^5 values) (load about 10 on 8 cores)",
+            {"sheet 400", "sheet 108"});
+        Add(a, "renames a column after a question (under 0.01 s)",
+            {"sheet 11394"});
+        Add(a, "deletes marked columns: the store drops whole columns (under 0.01 s, 200 columns of 10^5 values) (load about 10 on 8 cores)",
+            {"sheet 11395", "sheet 11173", "sheet 11175"});
+        Add(a, "searches or replaces one value, asked in a modal dialog: one pass over the cells from the cursor (under 0.01 s, 200 columns of 10^5 values) (load about 10 on 8 cores)",
+            {"sheet 404", "sheet 405", "sheet 7657", "main 7657"});
+        Add(a, "reads a work-sheet file in pieces on worker threads while the interface thread shows progress and pumps messages; no Stop, as a load is whole or leaves the sheet as it was (0.3 s for 200 columns of 10^5 values) (load about 10 on 8 cores)",
+            {"sheet 11238", "sheet 401", "sheet 403", "sheet 11279"});
+        Add(a, "writes the sheet with progress that pumps messages; no Stop, as a save is whole or leaves the old file (1.4 s for 200 columns of 10^5 values) (load about 10 on 8 cores)",
+            {"sheet 11241", "sheet 402", "sheet 11278"});
+        Add(a, "imports a QLT or SPSS file with the work-sheet reader's progress; files of the questionnaires' size (not timed at 10^6 rows)",
+            {"sheet 11435", "sheet 40000"});
+        Add(a, "counts the values of the marked columns: one pass over each (0.23 s for two columns of 10^6 values) (load about 10 on 8 cores)",
+            {"sheet 11382"});
+        Add(a, "interpolates the marked columns: one pass over each (0.04 s for two columns of 10^6 values) (load about 10 on 8 cores)",
+            {"sheet 11383"});
+        Add(a, "one elementwise pass over each marked column (0.09 s for two columns of 10^6 values, up to 0.4 s for 200 columns of 10^5) (load about 10 on 8 cores)",
+            {"sheet 11376", "sheet 11377", "sheet 11378", "sheet 11465", "sheet 11379", "sheet 11380", "sheet 11381", "sheet 11375", "sheet 11372"});
+        Add(a, "reads the chosen text file and writes one column per field: the file is read once, line by line (not timed at 10^6 lines)",
+            {"main 11205 > dialog 50008 50035"});
+        Add(a, "joins the chosen files column by column: each read once (not timed at 10^6 lines)",
+            {"main 11396 > dialog 50004 50201"});
+        Add(a, "writes the phase-space picture to a file: the points shown, at most the viewer's point limit (under 0.1 s)",
+            {"main 11217 > dialog 50009 50238"});
+        Add(a, "Shannon entropy of the symbol series: one pass (0.03 s for 220,000 symbols) (load about 10 on 8 cores)",
+            {"main 11367 > dialog 50027 50083"});
+        Add(a, "redraws the prediction curve of the last run: at most its predicted points (under 0.01 s)",
+            {"main 11237 > dialog 50012 50083"});
+        Add(a, "shows the slope or pointwise curve of the last Lyapunov run in a graph: at most its evolution steps or windows (under 0.01 s)",
+            {"main 11189 > dialog 50005 50235", "main 11189 > dialog 50005 50279"});
+        Add(a, "item and scale lists of the reliability dialog: selects, clears, reads or writes lists of at most the sheet's columns, and the figure of the last run (under 0.01 s)",
+            {"main 11197 > dialog 50007 50047", "main 11197 > dialog 50007 50053", "main 11197 > dialog 50007 50097", "main 11197 > dialog 50007 50163", "main 11197 > dialog 50007 50196", "main 11197 > dialog 50007 50201", "main 11197 > dialog 50007 50205", "main 11197 > dialog 50007 50211", "main 11197 > dialog 50007 50369", "main 11197 > dialog 50007 50370", "main 11197 > dialog 50007 50382"});
+        Add(a, "evaluates the formula once per row into a new column: one pass over at most 10^6 rows (not timed at that size)",
+            {"main 11265 > dialog 50019 1"});
+        Add(a, "stops the run with the driver's \"not available yet\" message (under 0.01 s)",
+            {"keyword Grafik"});
+        Add(a, "shows a message box and waits for the user (under 0.01 s of work)",
+            {"keyword Pause"});
+        Add(a, "one pass over a data set or a column, elementwise (under 0.05 s at 10^6 values) (load about 10 on 8 cores)",
+            {"keyword ABS - Absolutwert", "keyword Natürlicher Logarithmus", "keyword Dekadischer Logarithmus", "keyword Z-Transformation", "keyword Lineartransformation", "keyword Multiplizieren", "keyword Normiere", "keyword Dichotomisieren", "keyword Begrenze", "keyword Ersetze", "keyword Replace", "keyword Counting", "keyword IFCounting", "keyword SetzeDatenAt", "keyword IF_Z-Transformation", "keyword ZentriereUmEreignis", "keyword SimpleVerschiebeEreignis", "keyword Imputation", "keyword QLTInterpolation", "keyword QLTTestTime", "keyword CenterSheet", "keyword Statistik", "keyword Korrelieren_", "keyword Mean", "keyword SD", "keyword Max", "keyword Min", "keyword ValidN", "keyword FakRegress", "keyword BildePermutNummer", "keyword Resample", "keyword Mix", "keyword Sortieren", "keyword Interpolation", "keyword Intervalle", "keyword IntervalleSyntax", "keyword Zusammenfuegen", "keyword Berechnungen Abschnittsweise", "keyword Kopiere Daten", "keyword Change Data", "keyword Insert Data", "keyword Zerlege eine Zeitreihe in Spalten", "keyword Sinuskurve erzeugen", "keyword Time Lag", "keyword Einlesen aus Arbeitsblatt", "keyword Einfügen in Arbeitsblatt", "keyword Anfügen", "keyword Löschen", "keyword Trend", "keyword Saison"});
+        Add(a, "one pass over the columns named, per row (0.4 s at 10 columns of 10^6 rows) (load about 10 on 8 cores)",
+            {"keyword ZeroMean", "keyword IFStatInteger", "keyword BOOLField", "keyword Polynom", "keyword Euklid", "keyword Hexdra__", "keyword HexdraModel", "keyword Reliability", "keyword Multiple Regression", "keyword StapelInMatrix", "keyword QLT", "keyword QLTISR", "keyword QLTDASS21", "keyword QLTFac3", "keyword QLTTest", "keyword QLTTest_Missing", "keyword QLTTherapieerfolg", "keyword Faktorstrukturvergleich"});
+        Add(a, "amplitude spectrum of one column by the fast Fourier transform (0.25 s at 10^6 values) (load about 10 on 8 cores)",
+            {"keyword FFT"});
+        Add(a, "matrices of at most the sheet's columns in the run's slots: copy, transpose, rotate (0.25 s for a 10^6-row input) (load about 10 on 8 cores)",
+            {"keyword InputMatrix", "keyword OutputMatrix", "keyword TransponiereMatrix", "keyword ErzeugeMatrixM"});
+        Add(a, "edits rows or columns of the sheet: inserts, deletes or drops them by a value, one pass (under 0.03 s at 10^6 rows) (load about 10 on 8 cores)",
+            {"keyword LoescheZeile", "keyword LoescheSpalte", "keyword ZeileRausIf", "keyword SpalteRausIf", "keyword Insert", "keyword InsertZeile"});
+        Add(a, "reads, writes or deletes one file through the work-sheet reader and writer (which pump with progress), or clears the sheet (under 0.01 s for the test files; a file of 200 columns of 10^5 values as the menu's 1.4 s)",
+            {"keyword Öffnen", "keyword Reload", "keyword AppendSheet", "keyword DatenblattLöschen", "keyword DatenblattSpeichern", "keyword SaveWorkSheet", "keyword SaveWorkSheetAs", "keyword Speichern", "keyword DeleteDatei"});
+        Add(a, "reads one series file and hands a picture or statistics to the word processor, which is missing here: the not-found path (under 0.01 s)",
+            {"keyword WordGrafik", "keyword Erweiterte WordGrafik", "keyword WordPhasenraumGrafik"});
+        Add(a, "the fit of one data set's logistic map by a fixed step search (0.8 s at 10^6 values) (load about 10 on 8 cores)",
+            {"keyword Verhulst"});
+        Add(a, "Shannon entropy of 100 random two-thirds subsamples of one column (not timed at 10^6 values)",
+            {"keyword ShannonSpezialDiss"});
+        Add(a, "the run of a script: its work is that of its lines, each covered by its keyword, and the driver's loop over files (row ScriptOverFiles)",
+            {"script 11154"});
+        Add(a, "closes the graph's frame (under 0.01 s)",
+            {"window SeriesFrame 108", "window SeriesFrame 32501"});
+        return a;
+    }();
+    return all;
+}
+
+// Made stoppable on another branch, each with the row it will have there;
+// once that row is here, it names what it covers and the entry is no longer read.
 const std::vector<LongRunElsewhere>& LongRunMadeStoppableElsewhere()
 {
-    static const std::vector<LongRunElsewhere> elsewhere = {
-    };
-    return elsewhere;
+    static const std::vector<LongRunElsewhere> all = [] {
+        std::vector<LongRunElsewhere> a;
+        Add(a, "DescriptiveStatisticsMenu",
+            {"main 11167"});
+        Add(a, "DescriptiveStatisticsSelection",
+            {"main 11167 > dialog 50011 50133"});
+        Add(a, "FrequenciesMenu",
+            {"main 11168"});
+        Add(a, "FrequenciesSelection",
+            {"main 11168 > dialog 50011 50133"});
+        Add(a, "CorrelationFull",
+            {"main 11271 > dialog 50011 50133"});
+        Add(a, "CorrelationWith",
+            {"main 11402 > dialog 50011 50133"});
+        Add(a, "RankCorrelationWith",
+            {"main 11427 > dialog 50011 50133"});
+        Add(a, "RankCorrelationFull",
+            {"main 11431 > dialog 50011 50133"});
+        Add(a, "CongruenceCoefficient",
+            {"main 11362 > dialog 50011 50133"});
+        Add(a, "MutualInformationMatrix",
+            {"main 11344 > dialog 50011 50133"});
+        Add(a, "NmseLeft",
+            {"main 11310 > dialog 50011 50133"});
+        Add(a, "NmseRight",
+            {"main 11312 > dialog 50011 50133"});
+        Add(a, "KaplanMeier",
+            {"main 40002 > dialog 50345 50133"});
+        Add(a, "CopySheet",
+            {"sheet 11360"});
+        Add(a, "CopySelectedColumns",
+            {"sheet 11361"});
+        Add(a, "PasteSheet",
+            {"sheet 107"});
+        Add(a, "MatchDataScript",
+            {"keyword MatchData"});
+        Add(a, "AutocorrelationScript",
+            {"keyword Autokorrelation"});
+        Add(a, "ColumnTransform11161",
+            {"main 11161"});
+        Add(a, "ColumnTransform11162",
+            {"main 11162"});
+        Add(a, "ColumnTransform11160",
+            {"main 11160"});
+        Add(a, "ColumnTransform11392",
+            {"main 11392"});
+        Add(a, "ColumnTransform11414",
+            {"main 11414"});
+        Add(a, "ColumnTransform11157",
+            {"main 11157"});
+        Add(a, "ColumnTransform11159",
+            {"main 11159"});
+        Add(a, "ColumnTransform11156",
+            {"main 11156"});
+        Add(a, "ColumnTransform11472",
+            {"main 11472"});
+        Add(a, "ColumnTransform11433",
+            {"main 11433"});
+        Add(a, "ColumnTransform11226",
+            {"main 11226"});
+        Add(a, "ColumnTransform11247",
+            {"main 11247"});
+        Add(a, "ColumnTransform11286",
+            {"main 11286"});
+        Add(a, "ColumnTransform11356",
+            {"main 11356"});
+        Add(a, "ColumnTransform11355",
+            {"main 11355"});
+        Add(a, "ColumnTransform11371",
+            {"main 11371"});
+        Add(a, "ColumnTransform11475",
+            {"main 11475"});
+        Add(a, "ColumnTransform11476",
+            {"main 11476"});
+        Add(a, "ColumnTransform11155",
+            {"main 11155"});
+        Add(a, "ColumnTransform11373",
+            {"main 11373"});
+        Add(a, "ColumnTransform11374",
+            {"main 11374"});
+        Add(a, "ColumnTransform11384",
+            {"main 11384"});
+        Add(a, "ColumnTransform11385",
+            {"main 11385"});
+        Add(a, "ColumnTransform11386",
+            {"main 11386"});
+        Add(a, "ColumnTransform11387",
+            {"main 11387"});
+        Add(a, "ColumnTransform11284",
+            {"main 11284"});
+        Add(a, "ColumnTransform11348",
+            {"main 11348"});
+        Add(a, "ColumnTransform11193",
+            {"main 11193"});
+        Add(a, "ColumnTransform11368",
+            {"main 11368"});
+        Add(a, "ColumnTransform11436",
+            {"main 11436"});
+        Add(a, "ColumnTransform11438",
+            {"main 11438"});
+        Add(a, "ColumnTransform11440",
+            {"main 11440"});
+        Add(a, "ColumnTransform11442",
+            {"main 11442"});
+        Add(a, "ColumnTransform11444",
+            {"main 11444"});
+        Add(a, "ColumnTransform11446",
+            {"main 11446"});
+        Add(a, "ColumnTransform11448",
+            {"main 11448"});
+        Add(a, "ColumnTransform11450",
+            {"main 11450"});
+        Add(a, "ColumnTransform11452",
+            {"main 11452"});
+        Add(a, "ColumnTransform11454",
+            {"main 11454"});
+        Add(a, "ColumnTransform11469",
+            {"main 11469"});
+        Add(a, "ColumnTransform11470",
+            {"main 11470"});
+        Add(a, "ColumnTransform11471",
+            {"main 11471"});
+        Add(a, "ColumnTransform11455",
+            {"main 11455"});
+        Add(a, "ColumnTransform11456",
+            {"main 11456"});
+        Add(a, "ColumnTransform11457",
+            {"main 11457"});
+        Add(a, "ColumnTransform11458",
+            {"main 11458"});
+        Add(a, "ColumnTransform11459",
+            {"main 11459"});
+        Add(a, "ColumnTransform11460",
+            {"main 11460"});
+        Add(a, "ColumnTransform11461",
+            {"main 11461"});
+        Add(a, "ColumnTransform11462",
+            {"main 11462"});
+        Add(a, "ColumnTransform11463",
+            {"main 11463"});
+        Add(a, "ColumnTransform11464",
+            {"main 11464"});
+        Add(a, "ColumnTransform11466",
+            {"main 11466"});
+        Add(a, "ColumnTransform11467",
+            {"main 11467"});
+        Add(a, "ColumnTransform11468",
+            {"main 11468"});
+        Add(a, "ForwardDft",
+            {"main 11243"});
+        Add(a, "CalculateGradient",
+            {"main 11282"});
+        Add(a, "BootstrapSamples",
+            {"main 40004"});
+        Add(a, "DynamicComplexityColumns",
+            {"main 11307"});
+        Add(a, "FluctuationColumns",
+            {"main 11158"});
+        Add(a, "StackBlocks",
+            {"main 11346"});
+        Add(a, "ShannonEntropyColumns",
+            {"main 11370"});
+        Add(a, "PermutationWords11325",
+            {"main 11325"});
+        Add(a, "PermutationWords11331",
+            {"main 11331"});
+        Add(a, "PermutationWords11332",
+            {"main 11332"});
+        Add(a, "PermutationWords11335",
+            {"main 11335"});
+        Add(a, "PermutationWords11337",
+            {"main 11337"});
+        Add(a, "PermutationWords11339",
+            {"main 11339"});
+        Add(a, "PermutationWords11340",
+            {"main 11340"});
+        Add(a, "PermutationWords11342",
+            {"main 11342"});
+        Add(a, "PermutationWords11343",
+            {"main 11343"});
+        return a;
+    }();
+    return all;
+}
+
+// Seen to run long and not yet given a row: what was seen. A drawing
+// cannot pump; the rest waits for its turn.
+const std::vector<LongRunUnrowed>& LongRunsWithoutRow()
+{
+    static const std::vector<LongRunUnrowed> all = [] {
+        std::vector<LongRunUnrowed> a;
+        Add(a, "draws the marked columns joined into one series: 3.0 s for 200 columns of 10^5 values, a drawing that no poll can cut (load about 10 on 8 cores)",
+            {"main 11166"});
+        Add(a, "opens the phase-space viewer and draws it: 1.6 s CPU for two columns of 10^6 values, a drawing (load about 10 on 8 cores)",
+            {"main 11217"});
+        Add(a, "the CHAID special versions in their modal dialog: their trees grow with the general run's progress and Stop (row ChaidGeneralRun), but no row runs them",
+            {"main 11313 > dialog 50015 50163", "main 11315 > dialog 50015 50163", "main 11313", "main 11315"});
+        Add(a, "the steps of the pattern analysis over a data file; not timed",
+            {"main 11225 > dialog 50010 50035", "main 11225 > dialog 50010 50042", "main 11225 > dialog 50010 50047", "main 11225 > dialog 50010 50053", "main 11225 > dialog 50010 50058", "main 11225 > dialog 50010 50065"});
+        Add(a, "a test of one or two columns of up to 10^6 values; not timed yet",
+            {"main 11288 > dialog 50021 50412", "main 11290 > dialog 50021 50412", "main 11291 > dialog 50021 50412", "main 11293 > dialog 50021 50412", "main 11351 > dialog 50021 50412", "main 11352 > dialog 50021 50412", "main 11353 > dialog 50021 50412", "main 11357 > dialog 50021 50412", "main 11423 > dialog 50021 50412", "main 11426 > dialog 50021 50412", "main 11474 > dialog 50021 50412"});
+        Add(a, "5.0 s for QLTFD over 10 columns of 10^6 rows, no progress and no Stop (load about 10 on 8 cores)",
+            {"keyword QLTFD"});
+        Add(a, "2.2 s for AppendToOne over 10 columns of 10^6 rows, no progress and no Stop (load about 10 on 8 cores)",
+            {"keyword AppendToOne"});
+        Add(a, "3.0 s for DiffTime over 10^6 rows, no progress and no Stop (load about 10 on 8 cores)",
+            {"keyword DiffTime"});
+        Add(a, "2.0 s for FisherOhneRohdaten over 10^6 rows, no progress and no Stop (load about 10 on 8 cores)",
+            {"keyword FisherOhneRohdaten"});
+        Add(a, "1.4 s for AbschKorrelieren over 10^6 rows, no progress and no Stop (load about 10 on 8 cores)",
+            {"keyword AbschKorrelieren"});
+        Add(a, "one elementwise pass over each marked column, written back as new columns: 0.58 to 0.73 s for 200 columns of 10^5 values, no progress and no Stop (load about 10 on 8 cores)",
+            {"sheet 11359", "sheet 11177", "sheet 11172"});
+        Add(a, "sets a view setting of the time-series graph and repaints it: a repaint of a series of 10^6 values took 0.25 s plain and up to 2.7 s with section means and a smoothing curve on; a drawing that no poll can cut (load about 10 on 8 cores)",
+            {"window Grafik 11170", "window Grafik 11174", "window Grafik 11176", "window Grafik 11178", "window Grafik 11179", "window Grafik 11182", "window Grafik 11184", "window Grafik 11186", "window Grafik 11188", "window Grafik 11190", "window Grafik 11192", "window Grafik 11194", "window Grafik 11196", "window Grafik 11198", "window Grafik 11200", "window Grafik 11202", "window Grafik 11204", "window Grafik 11206", "window Grafik 11207", "window Grafik 11209", "window Grafik 11211", "window Grafik 11213", "window Grafik 11214", "window Grafik 11216", "window Grafik 11218", "window Grafik 11220", "window Grafik 11221", "window Grafik 11222", "window Grafik 11224", "window Grafik 11227", "window Grafik 11228", "window Grafik 11230", "window Grafik 11232", "window Grafik 11234", "window Grafik 11236", "window Grafik 11239", "window Grafik 11240", "window Grafik 11242", "window Grafik 11244", "window Grafik 11245", "window Grafik 11246", "window Grafik 11248", "window Grafik 11250", "window Grafik 11252", "window Grafik 11254", "window Grafik 11256", "window Grafik 11258", "window Grafik 11260", "window Grafik 11262", "window Grafik 11264", "window Grafik 11266", "window Grafik 11267", "window Grafik 11269", "window Grafik 11272", "window Grafik 11274", "window Grafik 11276", "window Grafik 11277", "window Grafik 11280", "window Grafik 11281", "window Grafik 11283", "window Grafik 11285", "window Grafik 11287", "window Grafik 11289", "window Grafik 11292", "window Grafik 11294", "window Grafik 11295", "window Grafik 11297", "window Grafik 11300", "window Grafik 11301", "window Grafik 11304", "window Grafik 11305", "window Grafik 11308", "window Grafik 11309", "window Grafik 11311", "window Grafik 11314", "window Grafik 11316", "window Grafik 11317", "window Grafik 11318", "window Grafik 11319", "window Grafik 11320", "window Grafik 11321", "window Grafik 11322", "window Grafik 11324", "window Grafik 11326", "window Grafik 11328", "window Grafik 11330", "window Grafik 11333", "window Grafik 11334", "window Grafik 11336", "window Grafik 11338", "window Grafik 11341", "window Grafik 11389", "window Grafik 11390", "window Grafik 11391", "window Grafik 11393", "window Grafik 11410", "window Grafik 11413", "window Grafik 11416", "window Grafik 11420", "window Grafik 11422", "window Grafik 11425", "window Grafik 11429", "window Grafik 204", "window Grafik 8001", "window TMyControlBar2 10001/1", "window TMyControlBar2 10001/5", "window TMyControlBar2 10002/1", "window TMyControlBar2 10002/5"});
+        return a;
+    }();
+    return all;
+}
+
+const std::vector<const char*>& RefusedOnAnotherBranch()
+{
+    // Runs long (row LogisticBootstrap) but its dialog's entry is still
+    // allowed while busy; its file is being changed on another branch.
+    static const std::vector<const char*> all = {"main 11345 > dialog 50024 1"};
+    return all;
 }

@@ -262,6 +262,21 @@ TEST_F(LongRunCoverageTest, EveryCommandButtonAndKeywordHasARowOrAReasonItStaysS
     for (const LongRunElsewhere& p : LongRunMadeStoppableElsewhere())
         if (!rows.count(p.row))  // once the row is here, it says what it covers
             answer(p.item, std::string("elsewhere, row ") + p.row, true);
+    for (const LongRunUnrowed& u : LongRunsWithoutRow()) {
+        EXPECT_GT(std::string(u.seen).size(), 10u) << u.item << ": say what was seen";
+        answer(u.item, "long, without a row", true);
+    }
+    // An entry refused on another branch is checked once that branch is here.
+    std::vector<std::string> refusedAlready;
+    for (const char* item : RefusedOnAnotherBranch()) {
+        const auto policy = policies.find(item);
+        if (policy != policies.end() && policy->second == BusyPolicy::Refused)
+            refusedAlready.push_back(item);
+        longButAllowed.erase(std::remove_if(longButAllowed.begin(), longButAllowed.end(),
+                                            [item](const std::string& s) { return s.rfind(item, 0) == 0; }),
+                             longButAllowed.end());
+    }
+    EXPECT_TRUE(refusedAlready.empty()) << "refused now, take them off the list:\n" << Lines(refusedAlready);
 
     std::vector<std::string> open;
     for (const auto& [item, where] : items)

@@ -1272,7 +1272,7 @@ const LongRun kRuns[] = {
              t.Pick(50037, c, platform::kControl);
          ASSERT_TRUE(t.dialog->SendCommand(platform::IDOK));
      },
-     {}, {"main 11354", "main 11354 > dialog 50025 1"}},
+     {}, {"main 11354 > dialog 50025 1"}},
     {"BdsScript",
      [](LongRunTest& t) {
          t.Put(1, "x", dimtest::Henon(t.Scaled(145000, 2)));
@@ -1339,6 +1339,18 @@ const LongRun kRuns[] = {
          t.SetScript("WordSpektralanalyse|" + t.file);
      },
      [](LongRunTest& t) { t.RunScript(); }, {}, {"keyword WordSpektralanalyse"}},
+    {"DistributionDataSetScript",
+     [](LongRunTest& t) {
+         t.Put(1, "x", dimtest::Henon(t.Scaled(40000)));
+         t.SetScript("Einlesen aus Arbeitsblatt|1|1|1|-1|Verteilungswert D|1|2|200|-1");
+     },
+     [](LongRunTest& t) { t.RunScript(); }, {}, {"keyword Verteilungswert D"}},
+    {"FluctuationDataSetScript",
+     [](LongRunTest& t) {
+         t.Put(1, "x", dimtest::Henon(500000));
+         t.SetScript("Einlesen aus Arbeitsblatt|1|1|1|-1|Fluktuation F|1|2|" + t.ScaledText(2800) + "|-1");
+     },
+     [](LongRunTest& t) { t.RunScript(); }, {}, {"keyword Fluktuation F"}},
     {"D2TestAccuracy",
      [](LongRunTest& t) {
          t.Put(1, "x", dimtest::Henon(5000));

@@ -32,18 +32,7 @@ function(zelvox_test_folder folder)
   target_compile_definitions(${target} PRIVATE
     ZELVOX_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/${folder}/data"
     ZELVOX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-  # The responsiveness table times message pumps and Stop on the interface
-  # thread: its rows run alone, so that tests beside them on a small machine
-  # do not take the cores the timed thread needs.
-  set(timed "Commands/LongRunTest.*")
   gtest_discover_tests(${target}
     DISCOVERY_TIMEOUT 120
-    TEST_FILTER "-${timed}"
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600)
-  if(folder STREQUAL "app")
-    gtest_discover_tests(${target}
-      DISCOVERY_TIMEOUT 120
-      TEST_FILTER "${timed}"
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600 RUN_SERIAL TRUE)
-  endif()
 endfunction()

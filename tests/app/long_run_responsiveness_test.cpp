@@ -1243,7 +1243,8 @@ const LongRun kRuns[] = {
      [](LongRunTest& t) {
          // A diagonal matrix whose eigenvalues lie a millionth apart: each
          // takes the power iteration's whole 800,000 steps.
-         const long n = t.Scaled(9, 3);
+         // From eight rows on, the decomposition shows its progress.
+         const long n = std::max(8L, t.Scaled(9, 3));
          for (long c = 1; c <= n; ++c) {
              Series column(static_cast<std::size_t>(n), 0.0);
              column[static_cast<std::size_t>(c - 1)] = 1 + 1e-6 * static_cast<double>(c);

@@ -10,9 +10,12 @@
 #include "dimension/lyapunov_estimators.h"
 #include "dimension_series.h"
 #include "lyapunov_dialog_fixture.h"
+#include "numeric/TFort.h"
+#include "numeric/kernel_progress.h"
 #include "numeric/kernels_descriptive.h"
 #include "numeric/message_pump.h"
 #include "numeric/missing_value.h"
+#include "numeric/stopped_run_note.h"
 #include "dimension/d2_text.h"
 #include "support/stop_flag_listener.h"
 
@@ -438,4 +441,33 @@ TEST_F(LyapunovDialog, AutomaticSettingsAndDelayEstimate)
     Type(50044, "");
     Press(50310);
     EXPECT_EQ(Text(50044), "1");
+}
+
+// Stop in the delay estimate of "Calculate (Mutual)" or "Automatic
+// Settings" leaves every setting as it was; the report says how many
+// delays were done.
+TEST_F(LyapunovDialog, StopInTheDelayEstimateLeavesTheSettingsAsTheyWere)
+{
+    Put(1, "Henon", dimtest::Henon(20000));
+    OpenLyapunov();
+    Pick(50303, 0);
+    Tab(Lyapunov::kKantz);
+    Type(50115, "7");
+    Type(50121, "9");
+    KernelProgress::SetObserver([](KernelProgress& progress, bool finished) {
+        if (!finished && progress.Dialog())
+            h::ClickControl(*progress.Dialog(), KernelProgress::kStopId);
+    });
+    for (const auto& [button, delay] : {std::pair{50310, "4"}, std::pair{50184, "0"}}) {
+        SCOPED_TRACE(button);
+        Type(50044, delay);
+        const std::size_t from = Html().size();
+        Press(button);
+        EXPECT_EQ(Text(50044), delay);
+        EXPECT_EQ(Text(50115), "7");
+        EXPECT_EQ(Text(50121), "9");
+        EXPECT_NE(Html().find(kStoppedRunNoteStart, from), std::string::npos);
+        testsupport::ExpectStopPressedAndClear();
+    }
+    KernelProgress::SetObserver(nullptr);
 }

@@ -124,10 +124,10 @@ const std::vector<LongRunBound>& LongRunBounds()
             {"keyword WordGrafik", "keyword Erweiterte WordGrafik", "keyword WordPhasenraumGrafik"});
         Add(a, "the fit of one data set's logistic map by a fixed step search (0.8 s at 10^6 values) (load about 10 on 8 cores)",
             {"keyword Verhulst"});
-        Add(a, "Shannon entropy of 100 random two-thirds subsamples of one column (not timed at 10^6 values)",
-            {"keyword ShannonSpezialDiss"});
         Add(a, "the run of a script: its work is that of its lines, each covered by its keyword, and the driver's loop over files (row ScriptOverFiles)",
             {"script 11154"});
+        Add(a, "a test of one or two columns: one pass over each, or a sort (at most 0.23 s CPU for two columns of 10^6 values) (load about 10 on 8 cores)",
+            {"main 11288 > dialog 50021 50412", "main 11290 > dialog 50021 50412", "main 11291 > dialog 50021 50412", "main 11293 > dialog 50021 50412", "main 11351 > dialog 50021 50412", "main 11352 > dialog 50021 50412", "main 11353 > dialog 50021 50412", "main 11357 > dialog 50021 50412", "main 11423 > dialog 50021 50412", "main 11474 > dialog 50021 50412"});
         Add(a, "closes the graph's frame (under 0.01 s)",
             {"window SeriesFrame 108", "window SeriesFrame 32501"});
         return a;
@@ -338,8 +338,8 @@ const std::vector<LongRunUnrowed>& LongRunsWithoutRow()
             {"main 11313 > dialog 50015 50163", "main 11315 > dialog 50015 50163", "main 11313", "main 11315"});
         Add(a, "the steps of the pattern analysis over a data file; not timed",
             {"main 11225 > dialog 50010 50035", "main 11225 > dialog 50010 50042", "main 11225 > dialog 50010 50047", "main 11225 > dialog 50010 50053", "main 11225 > dialog 50010 50058", "main 11225 > dialog 50010 50065"});
-        Add(a, "a test of one or two columns of up to 10^6 values; not timed yet",
-            {"main 11288 > dialog 50021 50412", "main 11290 > dialog 50021 50412", "main 11291 > dialog 50021 50412", "main 11293 > dialog 50021 50412", "main 11351 > dialog 50021 50412", "main 11352 > dialog 50021 50412", "main 11353 > dialog 50021 50412", "main 11357 > dialog 50021 50412", "main 11423 > dialog 50021 50412", "main 11426 > dialog 50021 50412", "main 11474 > dialog 50021 50412"});
+        Add(a, "the U test sorts and ranks both columns: 0.68 s CPU (1.6 s on the wall) for two columns of 10^6 values, no progress and no Stop (load about 10 on 8 cores)",
+            {"main 11426 > dialog 50021 50412"});
         Add(a, "5.0 s for QLTFD over 10 columns of 10^6 rows, no progress and no Stop (load about 10 on 8 cores)",
             {"keyword QLTFD"});
         Add(a, "2.2 s for AppendToOne over 10 columns of 10^6 rows, no progress and no Stop (load about 10 on 8 cores)",
@@ -352,6 +352,8 @@ const std::vector<LongRunUnrowed>& LongRunsWithoutRow()
             {"keyword AbschKorrelieren"});
         Add(a, "one elementwise pass over each marked column, written back as new columns: 0.58 to 0.73 s for 200 columns of 10^5 values, no progress and no Stop (load about 10 on 8 cores)",
             {"sheet 11359", "sheet 11177", "sheet 11172"});
+        Add(a, "Shannon entropy of 100 random two-thirds subsamples of one column, each sorted: 48 s CPU for one column of 10^6 values, no progress and no Stop (load about 10 on 8 cores)",
+            {"keyword ShannonSpezialDiss"});
         Add(a, "sets a view setting of the time-series graph and repaints it: a repaint of a series of 10^6 values took 0.25 s plain and up to 2.7 s with section means and a smoothing curve on; a drawing that no poll can cut (load about 10 on 8 cores)",
             {"window Grafik 11170", "window Grafik 11174", "window Grafik 11176", "window Grafik 11178", "window Grafik 11179", "window Grafik 11182", "window Grafik 11184", "window Grafik 11186", "window Grafik 11188", "window Grafik 11190", "window Grafik 11192", "window Grafik 11194", "window Grafik 11196", "window Grafik 11198", "window Grafik 11200", "window Grafik 11202", "window Grafik 11204", "window Grafik 11206", "window Grafik 11207", "window Grafik 11209", "window Grafik 11211", "window Grafik 11213", "window Grafik 11214", "window Grafik 11216", "window Grafik 11218", "window Grafik 11220", "window Grafik 11221", "window Grafik 11222", "window Grafik 11224", "window Grafik 11227", "window Grafik 11228", "window Grafik 11230", "window Grafik 11232", "window Grafik 11234", "window Grafik 11236", "window Grafik 11239", "window Grafik 11240", "window Grafik 11242", "window Grafik 11244", "window Grafik 11245", "window Grafik 11246", "window Grafik 11248", "window Grafik 11250", "window Grafik 11252", "window Grafik 11254", "window Grafik 11256", "window Grafik 11258", "window Grafik 11260", "window Grafik 11262", "window Grafik 11264", "window Grafik 11266", "window Grafik 11267", "window Grafik 11269", "window Grafik 11272", "window Grafik 11274", "window Grafik 11276", "window Grafik 11277", "window Grafik 11280", "window Grafik 11281", "window Grafik 11283", "window Grafik 11285", "window Grafik 11287", "window Grafik 11289", "window Grafik 11292", "window Grafik 11294", "window Grafik 11295", "window Grafik 11297", "window Grafik 11300", "window Grafik 11301", "window Grafik 11304", "window Grafik 11305", "window Grafik 11308", "window Grafik 11309", "window Grafik 11311", "window Grafik 11314", "window Grafik 11316", "window Grafik 11317", "window Grafik 11318", "window Grafik 11319", "window Grafik 11320", "window Grafik 11321", "window Grafik 11322", "window Grafik 11324", "window Grafik 11326", "window Grafik 11328", "window Grafik 11330", "window Grafik 11333", "window Grafik 11334", "window Grafik 11336", "window Grafik 11338", "window Grafik 11341", "window Grafik 11389", "window Grafik 11390", "window Grafik 11391", "window Grafik 11393", "window Grafik 11410", "window Grafik 11413", "window Grafik 11416", "window Grafik 11420", "window Grafik 11422", "window Grafik 11425", "window Grafik 11429", "window Grafik 204", "window Grafik 8001", "window TMyControlBar2 10001/1", "window TMyControlBar2 10001/5", "window TMyControlBar2 10002/1", "window TMyControlBar2 10002/5"});
         return a;

@@ -148,6 +148,10 @@ public:
 TEST_F(BusyRuleTest, EveryRefusedCommandThatArrivesDuringARunIsSaidAndRunsNot)
 {
     h::ScriptedAsker asker;  // a command that ran after all asks nothing of anyone
+    // A command that ran after all and opened a modal dialog (search,
+    // replace) would wait for a user: it is cancelled, and the counts below
+    // say that it ran.
+    h::DialogScript cancelLateDialogs([](platform::Dialog& d) { d.CmCancel(); });
     struct Run {
         const char* name;
         std::function<void(BusyRuleTest&)> start;

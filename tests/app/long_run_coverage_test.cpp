@@ -92,12 +92,12 @@ public:
     void NoteDialog(platform::Dialog& d, bool modal, const std::string& from)
     {
         const std::string name = from + " > dialog " + std::to_string(d.GetResourceId()) + " ";
-        for (const auto& key : d.Responses().Commands())
-            if (key.policy == BusyPolicy::Refused || (!modal && key.id == platform::IDOK && key.code == 0))
-            {
-                items.emplace(name + Key(key.id, key.code), ClassName(d));
-                policies.emplace(name + Key(key.id, key.code), key.policy);
-            }
+        for (const auto& key : d.Responses().Commands()) {
+            if (key.policy != BusyPolicy::Refused && (modal || key.id != platform::IDOK || key.code != 0))
+                continue;
+            items.emplace(name + Key(key.id, key.code), ClassName(d));
+            policies.emplace(name + Key(key.id, key.code), key.policy);
+        }
     }
     // A graph window's commands, each of them.
     void NoteWindow(platform::Window& w, const std::string& from)

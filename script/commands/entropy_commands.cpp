@@ -13,6 +13,7 @@
 #include "numeric/repetition_progress.h"
 #include "numeric/stopped_run_note.h"
 #include "numeric/missing_value.h"
+#include "numeric/pumped_step.h"
 #include "script/ScriptRun.h"
 #include "script/commands/command_families.h"
 #include "script/commands/nonlinear_common.h"
@@ -196,9 +197,22 @@ void SubsampleEntropyCommand(ScriptRun& run)
     Series& entropies = ScriptDataSet(3);
     entropies.clear();
     const int n = static_cast<int>(static_cast<double>(values.size()) / 3 * 2);
-    for (int k = 0; k < 100; ++k) {
-        TDataVerwaltenNew::Sort(values, 3);
-        TDataVerwaltenNew::Sort(values, 3);
+    // Each subsample shuffles the whole column twice: a long column shows
+    // its progress with Stop, and the shuffles run while messages are served.
+    constexpr int kSubsamples = 100;
+    RepetitionProgress progress(nullptr, "Subsamples...", kSubsamples,
+                                static_cast<double>(values.size()) * kSubsamples >= 2e6);
+    for (int k = 0; k < kSubsamples; ++k) {
+        if (!progress.Continue(k)) {
+            // The entropies done stay in data set 3; their mean is no result.
+            if (run.Report())
+                AppendStoppedRunNote(*run.Report(), k, kSubsamples, "subsamples");
+            return;
+        }
+        RunPumpedStep(values.size(), [&values] {
+            TDataVerwaltenNew::Sort(values, 3);
+            TDataVerwaltenNew::Sort(values, 3);
+        });
         sample.clear();
         if (n <= 1)
             sample = values;

@@ -1352,6 +1352,13 @@ const LongRun kRuns[] = {
          t.SetScript("Einlesen aus Arbeitsblatt|1|1|1|-1|Fluktuation F|1|2|" + t.ScaledText(2800) + "|-1");
      },
      [](LongRunTest& t) { t.RunScript(); }, {}, {"keyword Fluktuation F"}},
+    {"SubsampleEntropyScript",
+     [](LongRunTest& t) {
+         // From 20,000 values on, the hundred subsamples show their progress.
+         t.Put(1, "x", dimtest::Henon(t.Scaled(60000)));
+         t.SetScript("ShannonSpezialDiss|1");
+     },
+     [](LongRunTest& t) { t.RunScript(); }, {}, {"keyword ShannonSpezialDiss"}},
     {"D2TestAccuracy",
      [](LongRunTest& t) {
          t.Put(1, "x", dimtest::Henon(5000));

@@ -62,9 +62,17 @@ Series ScaledValues(const Series& values, int exponent)
 
 void ScaleBack(SampleSummary& summary, int exponent)
 {
-    summary.mean = std::ldexp(summary.mean, exponent);
-    summary.sd = std::ldexp(summary.sd, exponent);
-    summary.variance = std::ldexp(summary.variance, 2 * exponent);
-    summary.minimum = std::ldexp(summary.minimum, exponent);
-    summary.maximum = std::ldexp(summary.maximum, exponent);
+    summary.mean = ScaledBack(summary.mean, exponent);
+    summary.sd = ScaledBack(summary.sd, exponent);
+    summary.variance = ScaledBack(summary.variance, 2 * exponent);
+    summary.minimum = ScaledBack(summary.minimum, exponent);
+    summary.maximum = ScaledBack(summary.maximum, exponent);
+}
+
+double ScaledBack(double value, int exponent)
+{
+    const double back = std::ldexp(value, exponent);
+    if (!std::isfinite(back) || (back == 0 && value != 0))
+        return kNotComputable;
+    return back;
 }

@@ -41,3 +41,9 @@ double MeanDeviation(const Series& values, double from);
 int MagnitudeScale(const Series& values, std::optional<double> userMissing = std::nullopt);
 Series ScaledValues(const Series& values, int exponent);
 void ScaleBack(SampleSummary& summary, int exponent);
+
+// A result of scaled values back in the units of the data: value times
+// 2^exponent, or kNotComputable where that lies beyond the doubles (it
+// overflows, or a value other than 0 underflows to 0). Spreads scale back
+// with the exponent of the data, variances and sums of squares with twice it.
+double ScaledBack(double value, int exponent);

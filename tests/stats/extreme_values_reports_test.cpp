@@ -1,0 +1,205 @@
+// The T-Test and ANOVA reports on values near the ends of the doubles, run
+// through the dialog as a user would, every printed cell against exact
+// arithmetic on the doubles as stored (data/extremes_reference.txt, made by
+// data/make_extremes_reference.py). A value beyond the doubles is
+// "not computable" in every cell that would hold it.
+
+#include "tests/stats/dialog_fixture.h"
+
+#include <cstdlib>
+#include <map>
+#include <variant>
+
+#include "tests/numeric/fixture_reader.h"
+
+namespace {
+
+using T = Testverfahren;
+
+// The fixture's numbers by key; a value beyond the doubles is +infinity.
+// strtod reads subnormal numbers, which std::stod refuses.
+const Series& Exact(const std::string& key)
+{
+    static const std::map<std::string, Series> ref = [] {
+        std::map<std::string, Series> m;
+        ForEachFixtureLine("extremes_reference.txt", [&m](const std::string& key, std::istream& in, std::istream&) {
+            Series v;
+            std::string word;
+            while (in >> word)
+                v.push_back(word == "BEYOND" ? HUGE_VAL : std::strtod(word.c_str(), nullptr));
+            m[key] = v;
+        });
+        return m;
+    }();
+    const auto it = ref.find(key);
+    if (it == ref.end())
+        throw std::runtime_error("no reference " + key);
+    return it->second;
+}
+
+double Exact(const std::string& key, std::size_t i) { return Exact(key).at(i); }
+
+// A number as the report prints it: with fixed decimals down to a unit, or
+// with six significant digits (%g, unit 0).
+struct Shown {
+    double exact;
+    double unit;
+};
+Shown Fixed(double exact, double unit = 1e-6) { return {exact, unit}; }
+Shown Whole(double exact) { return {exact, 1}; }
+Shown Significant(double exact) { return {exact, 0}; }
+
+// A cell is a text or a number.
+using Cell = std::variant<std::string, Shown>;
+
+// A printed number holds its exact value to the digits it shows: within half
+// a unit of its last digit, and what double arithmetic carries (1e-13 of the
+// value). A value beyond the doubles is said "not computable".
+::testing::AssertionResult PrintedAs(const std::string& cell, Shown expected)
+{
+    const double exact = expected.exact;
+    if (std::isinf(exact)) {
+        if (cell == "not computable")
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "\"" << cell << "\" for a value beyond the doubles";
+    }
+    std::string number = cell;
+    if (!number.empty() && number.back() == '%')
+        number.pop_back();
+    char* end = nullptr;
+    const long double printed = std::strtold(number.c_str(), &end);
+    if (number.empty() || *end != '\0' || !std::isfinite(printed))
+        return ::testing::AssertionFailure() << "\"" << cell << "\" for " << exact;
+    const long double unit = expected.unit > 0 ? expected.unit
+                             : exact == 0     ? 0
+                                              : std::pow(10.0L, std::floor(std::log10(std::fabs(exact))) - 5);
+    const long double off = std::fabs(printed - static_cast<long double>(exact));
+    if (off <= unit / 2 + 1e-13L * std::fabs(static_cast<long double>(exact)))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "\"" << cell << "\" for " << exact << ", off by "
+                                         << static_cast<double>(off);
+}
+
+class ExtremeValueReports : public StatsDialogTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    // The rows a report wrote are exactly these, in this order, cell by
+    // cell; each expected row is looked for by its first cell.
+    static void ExpectRows(const Rows& rows, const std::vector<std::vector<Cell>>& table)
+    {
+        std::size_t at = 0;
+        for (const std::vector<Cell>& expected : table) {
+            const std::string& key = std::get<std::string>(expected.front());
+            std::size_t found = at;
+            while (found < rows.size() && (rows[found].empty() || rows[found][0] != key))
+                ++found;
+            if (found == rows.size()) {
+                ADD_FAILURE() << "no row " << key;
+                continue;
+            }
+            at = found + 1;
+            const std::vector<std::string>& row = rows[found];
+            EXPECT_EQ(row.size(), expected.size()) << key;
+            for (std::size_t c = 0; c < expected.size() && c < row.size(); ++c) {
+                if (const auto* text = std::get_if<std::string>(&expected[c]))
+                    EXPECT_EQ(row[c], *text) << key << " cell " << c;
+                else
+                    EXPECT_TRUE(PrintedAs(row[c], std::get<Shown>(expected[c]))) << key << " cell " << c;
+            }
+        }
+        EXPECT_EQ(rows.size(), table.size());
+    }
+
+    void ExpectTTest(const Rows& rows, const std::string& name1, const std::string& name2)
+    {
+        const std::string k = GetParam();
+        auto e = [&k](const std::string& key, std::size_t i) { return Exact(k + "." + key, i); };
+        ExpectRows(rows, {
+                              {"T-Test", "Value"},
+                              {name1, " "},
+                              {"AM", Fixed(e("mean", 0))},
+                              {"SD", Fixed(e("sd", 0))},
+                              {"N", Whole(e("n", 0))},
+                              {name2, " "},
+                              {"AM", Fixed(e("mean", 1))},
+                              {"SD", Fixed(e("sd", 1))},
+                              {"N", Whole(e("n", 1))},
+                              {Exact(k + ".unequal", 0) == 1 ? "Unequal Variances" : "Equal Variances", " "},
+                              {"F(Levene)", Significant(e("levene", 0))},
+                              {"P(F-Test)", Significant(e("levene", 1))},
+                              {"S-pooled(sample)", Significant(e("pooled", 0))},
+                              {"S-pooled", Significant(e("pooled", 1))},
+                              {"T", Significant(e("t", 0))},
+                              {"DF", Significant(e("t", 1))},
+                              {"P-1-tailed", Significant(e("t", 2))},
+                              {"P-2-tailed", Significant(e("t", 3))},
+                              {"Effect Size", Significant(e("effect", 0))},
+                              {"r.bis", Significant(e("effect", 1))},
+                          });
+    }
+};
+
+// Three levels of values in column 2, grouped by column 1; levels 1 and 2
+// once more as columns 3 and 4 for the T-Test of two lists.
+TEST_P(ExtremeValueReports, EveryCellOfTTestAndAnovaHoldsTheExactValue)
+{
+    const std::string k = GetParam();
+    const Series& g = Exact(k + ".g");
+    const Series& y = Exact(k + ".y");
+    Series first, second;
+    for (std::size_t i = 0; i < g.size(); ++i) {
+        if (g[i] == 1)
+            first.push_back(y[i]);
+        if (g[i] == 2)
+            second.push_back(y[i]);
+    }
+    Put(1, g, "g");
+    Put(2, y, "y");
+    Put(3, first, "a");
+    Put(4, second, "b");
+
+    Open(11288);
+    Pick(T::kList1, 3);
+    Pick(T::kList2, 4);
+    ExpectTTest(Calculate(), "a", "b");
+
+    Click(T::kGroupingVariable);
+    Pick(T::kList1, 1);
+    Pick(T::kList2, 2);
+    Type(T::kGroup1Value, "1");
+    Type(T::kGroup2Value, "2");
+    ExpectTTest(Calculate(), "y(g=1.000000)", "y(g=2.000000)");
+
+    Open(11353);
+    Pick(T::kList1, 1);
+    Pick(T::kList2, 2);
+    const Rows rows = Calculate();
+    auto level = [&k](int l) {
+        const Series& v = Exact(k + ".level" + std::to_string(l));
+        return std::vector<Cell>{std::to_string(l), Fixed(v[1]), Fixed(v[2]), Whole(v[3]),
+                                 Whole(v[4]),       Fixed(v[5]), Fixed(v[6]), Fixed(v[7])};
+    };
+    auto a = [&k](std::size_t i) { return Exact(k + ".anova", i); };
+    ExpectRows(rows, {
+                         {"Factor level", "AM", "SD", "N", "Missing", "MD", "Min", "Max"},
+                         level(1),
+                         level(2),
+                         level(3),
+                         {"F-Statistics", "Value", "df", "F", "P"},
+                         {"N", Whole(a(0)), " ", " ", " "},
+                         {"Factor levels", Whole(a(1)), " ", " ", " "},
+                         {"Between Groups Variance", Fixed(a(2)), " ", " ", " "},
+                         {"Within Groups Variance", Fixed(a(3)), " ", " ", " "},
+                         {"Total Variance", Fixed(a(4)), " ", " ", " "},
+                         {"Between Groups sum of squares", Fixed(a(5)), Whole(a(6)), Fixed(a(7)), Fixed(a(8))},
+                         {"Within Groups sum of squares", Fixed(a(9)), Whole(a(10)), " ", " "},
+                         {"Total sum of squares", Fixed(a(11)), Whole(a(12)), " ", " "},
+                         {"Explained Variance", Fixed(a(13), 1e-4), " ", " ", " "},
+                     });
+}
+
+// Near the largest double (level 2 spread wider: Welch's form), the same
+// below 0, both signs up to 1.6e308, near the smallest normal double with
+// some values below it.
+INSTANTIATE_TEST_SUITE_P(Regimes, ExtremeValueReports, ::testing::Values("huge", "negative", "mixed", "tiny"));
+
+}  // namespace

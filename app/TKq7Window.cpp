@@ -31,6 +31,7 @@
 #include "sheet/DateienZusammen.h"
 #include "sheet/SeriesTextWriter.h"
 #include "sheet/THexdraVer6Window.h"
+#include "sheet/TTalmoStatic.h"
 #include "sheet/ZerlegeText.h"
 #include "sheet/column_store.h"
 #include "sheet/marked_columns.h"
@@ -143,6 +144,10 @@ TKq7Window::TKq7Window(platform::Window* parent, const std::string& argument, co
     RegisterGraphCommands(*this);
     RegisterMainWindowAnalyses(*this);
 
+    // A command that arrives while an analysis runs is refused; the sheet's
+    // status line says why, and closing the program stops the run first.
+    platform::BusyGuard::SetRefusalNotice([this] { sheet_->TopLabel().SetText(kBusyRefusalText); });
+    platform::BusyGuard::SetStopRequest([] { gStopRequested = 1; });
 }
 
 TKq7Window::~TKq7Window()
@@ -150,6 +155,8 @@ TKq7Window::~TKq7Window()
     // The children go while this window (the sheet's host, the report's
     // parent) is still whole: the buffer before its view, the sheet before
     // the scroll bar it drives.
+    platform::BusyGuard::SetRefusalNotice(nullptr);
+    platform::BusyGuard::SetStopRequest(nullptr);
     Destroy();
     delete report_;
     delete scriptEditor_;

@@ -38,6 +38,8 @@ public:
     static constexpr int kSheetBandHeight = 490;
     static constexpr int kScrollBarId = 112;
     static constexpr int kScrollBarWidth = 23;
+    // The status line's word for a command refused while an analysis runs.
+    static constexpr const char* kBusyRefusalText = "  An analysis is running. Press Stop or wait until it has ended.";
 
     TKq7Window(platform::Window* parent, const std::string& argument, const std::string& title);
     ~TKq7Window() override;

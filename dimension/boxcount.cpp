@@ -56,7 +56,7 @@ boxcount::boxcount(platform::Window* parent) : platform::Dialog(parent, kResourc
     fileData_.defaultExtension = "dat";
     auto& t = Responses();
     t.Command(50382, this, &boxcount::CmFile);
-    t.Command(50378, this, &boxcount::CmStart);
+    t.Command(50378, this, &boxcount::CmStart, platform::BusyPolicy::Refused);
     t.Command(50035, this, &boxcount::CmGraph);
     t.Command(50042, this, &boxcount::CmSlope);
     t.Command(50083, this, &boxcount::CmAuto);

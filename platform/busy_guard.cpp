@@ -1,11 +1,30 @@
 #include "platform/busy_guard.h"
 
 #include <QTimer>
+#include <memory>
 
 #include "platform/detail/app_state.h"
+#include "platform/detail/command_chain.h"
 #include "platform/detail/window_impl.h"
 
 namespace platform {
+
+namespace {
+
+struct Hooks {
+    std::function<void()> refusalNotice;
+    std::function<void()> stopRequest;
+    BusyGuard::UnrefusedPumpObserver unrefusedPump = nullptr;
+    long long refusals = 0;
+};
+
+Hooks& TheHooks()
+{
+    static Hooks hooks;
+    return hooks;
+}
+
+}  // namespace
 
 BusyGuard::BusyGuard()
 {
@@ -37,5 +56,61 @@ void BusyGuard::WhenIdle(std::function<void()> fn)
     else
         detail::State().whenIdle.push_back(std::move(fn));
 }
+
+void BusyGuard::SetRefusalNotice(std::function<void()> notice) { TheHooks().refusalNotice = std::move(notice); }
+
+long long BusyGuard::Refusals() { return TheHooks().refusals; }
+
+void BusyGuard::NoteRefused()
+{
+    ++TheHooks().refusals;
+    if (TheHooks().refusalNotice)
+        TheHooks().refusalNotice();
+}
+
+void BusyGuard::SetStopRequest(std::function<void()> request) { TheHooks().stopRequest = std::move(request); }
+
+void BusyGuard::RequestStop()
+{
+    if (TheHooks().stopRequest)
+        TheHooks().stopRequest();
+}
+
+void BusyGuard::SetUnrefusedPumpObserver(UnrefusedPumpObserver observer) { TheHooks().unrefusedPump = observer; }
+
+namespace detail {
+
+CommandRun::CommandRun(int id, BusyPolicy policy)
+{
+    State().commandRuns.push_back(RunningCommand{id, policy == BusyPolicy::Refused, false});
+}
+
+CommandRun::~CommandRun()
+{
+    AppState& s = State();
+    const bool busy = s.commandRuns.back().busy;
+    s.commandRuns.pop_back();
+    if (busy) {
+        // Ends the busy state the run took at its first pump.
+        BusyGuard* held = s.commandRunGuards.back();
+        s.commandRunGuards.pop_back();
+        delete held;
+    }
+}
+
+void MarkCommandRunBusy()
+{
+    AppState& s = State();
+    if (s.commandRuns.empty() || s.commandRuns.back().busy)
+        return;
+    RunningCommand& run = s.commandRuns.back();
+    run.busy = true;
+    const bool startsComputation = s.busyDepth == 0;
+    s.commandRunGuards.push_back(new BusyGuard);
+    if (startsComputation && !run.refused && TheHooks().unrefusedPump)
+        TheHooks().unrefusedPump(run.id);
+}
+
+}  // namespace detail
 
 }  // namespace platform

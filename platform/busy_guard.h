@@ -1,7 +1,12 @@
 #pragma once
 // Marks a computation that pumps messages. While one runs, commands whose
-// table entry is BusyPolicy::Refused neither run nor show enabled, and
-// closing a frame or dialog waits until the computation has returned.
+// table entry is BusyPolicy::Refused neither run nor show enabled (a refused
+// command says so through the refusal notice), and closing a frame or dialog
+// waits until the computation has returned.
+//
+// Every handler of a command table runs as a command run: the first time it
+// pumps messages it becomes a computation and holds the busy state until it
+// returns, whether or not it made a guard of its own.
 
 #include <functional>
 
@@ -17,6 +22,24 @@ public:
     static bool Active();
     // Runs fn now when no computation runs, otherwise once the last guard ends.
     static void WhenIdle(std::function<void()> fn);
+
+    // Says that a command arrived while a computation runs and was refused
+    // (the program shows it on its status line).
+    static void SetRefusalNotice(std::function<void()> notice);
+    static void NoteRefused();
+    // How many commands were refused so since the program started.
+    static long long Refusals();
+
+    // Asks the running computation to end (the program sets its stop flag);
+    // closing the main window asks before it waits for the computation.
+    static void SetStopRequest(std::function<void()> request);
+    static void RequestStop();
+
+    // Told the command id of a handler whose table entry is Allowed but that
+    // pumped messages, so it could start inside another computation; tests
+    // look for such handlers with it.
+    using UnrefusedPumpObserver = void (*)(int commandId);
+    static void SetUnrefusedPumpObserver(UnrefusedPumpObserver observer);
 };
 
 }  // namespace platform

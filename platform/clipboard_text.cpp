@@ -5,6 +5,8 @@
 #include <QMimeData>
 #include <QThread>
 
+#include "platform/event_pump.h"
+
 namespace platform {
 
 namespace {
@@ -37,7 +39,7 @@ bool SetClipboardText(const std::string& text, std::string* error)
         clipboard->setText(wanted);
         const QMimeData* now = clipboard->mimeData();
         if (now && now->hasText() && now->text() == wanted) return true;
-        QCoreApplication::processEvents();
+        DispatchPendingMessages(100);  // served as the message pump serves them
         QThread::msleep(kClipboardWaitMs);
     }
     if (error) *error = "The clipboard is in use by another program. The text was not copied.";

@@ -128,6 +128,12 @@ void Edit::SetReadOnly(bool readOnly)
         l->setReadOnly(readOnly);
 }
 
+void Edit::SetReadOnlyWhileBusy()
+{
+    if (QWidget* w = Impl()->widget)
+        w->setProperty(detail::kReadOnlyWhileBusyProperty, true);
+}
+
 void Edit::GetSelection(int& start, int& end) const
 {
     start = end = 0;

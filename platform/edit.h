@@ -28,6 +28,9 @@ public:
     bool IsModified() const;
     void ClearModify();
     void SetReadOnly(bool readOnly);
+    // Takes no typing while a computation runs (an edit whose text would
+    // change data the computation may be reading).
+    void SetReadOnlyWhileBusy();
 
     void GetSelection(int& start, int& end) const;
     void SetSelection(int start, int end);

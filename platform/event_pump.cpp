@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include "platform/detail/app_state.h"
+#include "platform/detail/command_chain.h"
 
 namespace platform {
 
@@ -30,6 +31,8 @@ int DispatchPendingMessages(int maxMessages)
 {
     if (!QCoreApplication::instance() || maxMessages <= 0)
         return 0;
+    // A command handler that pumps is a computation from now on.
+    detail::MarkCommandRunBusy();
     detail::AppState& s = detail::State();
     const int savedBudget = s.pumpBudget;
     const int savedDispatched = s.pumpDispatched;

@@ -38,16 +38,19 @@ protected:
         Frame* f = owner_;
         if (!detail::IsLive(f) || detail::WindowFromWidget(this, false) != f)
             return;
+        Application* app = Application::Current();
+        const bool isMain = app && app->GetMainWindow() == f;
         if (BusyGuard::Active()) {
-            // Closing waits until the running computation has returned.
+            // Closing waits until the running computation has returned; the
+            // main window asks it to stop first, then asks as it always does.
+            if (isMain)
+                BusyGuard::RequestStop();
             BusyGuard::WhenIdle([f] {
                 if (detail::IsLive(f) && f->Impl()->widget)
                     f->Impl()->widget->close();
             });
             return;
         }
-        Application* app = Application::Current();
-        const bool isMain = app && app->GetMainWindow() == f;
         if (!(isMain ? app->CanClose() : f->CanClose()))
             return;
         f->Destroy(0);

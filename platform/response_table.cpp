@@ -17,6 +17,16 @@ void ResponseTable::Enabler(int id, EnablerFn fn)
     enablers_[id] = std::move(fn);
 }
 
+std::vector<ResponseTable::CommandKey> ResponseTable::Commands() const
+{
+    std::vector<CommandKey> keys;
+    for (const auto& [id, entry] : commands_)
+        keys.push_back({id, 0, entry.policy});
+    for (const auto& [key, entry] : notifications_)
+        keys.push_back({key.first, key.second, entry.policy});
+    return keys;
+}
+
 const ResponseTable::CommandEntry* ResponseTable::FindCommand(int id, int code) const
 {
     if (auto n = notifications_.find({id, code}); n != notifications_.end())

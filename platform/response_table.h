@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "platform/geometry.h"
 
@@ -80,6 +81,15 @@ public:
         CommandFn fn;
         BusyPolicy policy = BusyPolicy::Allowed;
     };
+    // The table's command and notification entries (a plain command has
+    // code 0), so that checks can go through every command a window has.
+    struct CommandKey {
+        int id;
+        int code;
+        BusyPolicy policy;
+    };
+    std::vector<CommandKey> Commands() const;
+
     // The entry answering command id with notification code, or null.
     const CommandEntry* FindCommand(int id, int code) const;
     const EnablerFn* FindEnabler(int id) const;

@@ -3,9 +3,11 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimerEvent>
@@ -14,6 +16,7 @@
 
 #include "platform/busy_guard.h"
 #include "platform/detail/app_state.h"
+#include "platform/detail/command_chain.h"
 #include "platform/detail/keyboard_handover.h"
 #include "platform/detail/window_impl.h"
 #include "platform/draw/paint_dc.h"
@@ -530,6 +533,19 @@ void HoldRefusedButtonsIn(QWidget* top)
         b->setProperty(kHeldWhileBusyProperty, true);
         b->setProperty(kEnabledAfterBusyProperty, true);
         HeldButtons().emplace_back(b);
+    }    for (QWidget* e : top->findChildren<QWidget*>()) {
+        if (!e->property(kReadOnlyWhileBusyProperty).toBool() || e->property(kHeldWhileBusyProperty).isValid())
+            continue;
+        auto* line = qobject_cast<QLineEdit*>(e);
+        auto* text = qobject_cast<QPlainTextEdit*>(e);
+        if ((line && line->isReadOnly()) || (text && text->isReadOnly()) || (!line && !text))
+            continue;
+        if (line)
+            line->setReadOnly(true);
+        else
+            text->setReadOnly(true);
+        e->setProperty(kHeldWhileBusyProperty, true);
+        HeldButtons().emplace_back(e);
     }
 }
 
@@ -554,8 +570,15 @@ void ReleaseRefusedButtons()
     for (const QPointer<QWidget>& b : held) {
         if (!b)
             continue;
-        const bool enable = b->property(kEnabledAfterBusyProperty).toBool();
         b->setProperty(kHeldWhileBusyProperty, QVariant());
+        if (b->property(kReadOnlyWhileBusyProperty).toBool()) {
+            if (auto* line = qobject_cast<QLineEdit*>(b.data()))
+                line->setReadOnly(false);
+            else if (auto* text = qobject_cast<QPlainTextEdit*>(b.data()))
+                text->setReadOnly(false);
+            continue;
+        }
+        const bool enable = b->property(kEnabledAfterBusyProperty).toBool();
         b->setProperty(kEnabledAfterBusyProperty, QVariant());
         SetNativeEnabled(b, enable);
     }
@@ -909,9 +932,12 @@ bool Window::DispatchOwnCommand(int id, int code)
     const ResponseTable::CommandEntry* entry = table_.FindCommand(id, code);
     if (!entry)
         return false;
-    if (entry->policy == BusyPolicy::Refused && BusyGuard::Active())
-        return true;  // reached its handler, which may not run now
+    if (entry->policy == BusyPolicy::Refused && BusyGuard::Active()) {
+        BusyGuard::NoteRefused();  // reached its handler, which may not run now
+        return true;
+    }
     const ResponseTable::CommandFn fn = entry->fn;  // the handler may change the table
+    detail::CommandRun run(id, entry->policy);
     detail::RunGuarded(this, fn);
     return true;
 }

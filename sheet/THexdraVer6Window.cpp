@@ -210,6 +210,8 @@ void THexdraVer6Window::BuildResponseTable()
 void THexdraVer6Window::SetupWindow()
 {
     platform::Window::SetupWindow();
+    // A cell typed into while an analysis runs would change the data under it.
+    editor_->SetReadOnlyWhileBusy();
     editor_->SetFocus();
     hscroll_->SetRange(1, 100);
     files_.ClearSheet();

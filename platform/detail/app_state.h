@@ -8,7 +8,19 @@
 #include <set>
 #include <vector>
 
+namespace platform {
+class BusyGuard;
+}
+
 namespace platform::detail {
+
+// A command handler on the way: whether its entry is refused while a
+// computation runs, and whether it has pumped messages (and so is one).
+struct RunningCommand {
+    int id = 0;
+    bool refused = false;
+    bool busy = false;
+};
 
 // The kinds of loops that take events from the queue.
 enum class LoopKind { Main, Modal, Pump };
@@ -33,6 +45,8 @@ struct AppState {
     int modalDepth = 0;
     int busyDepth = 0;
     std::vector<std::function<void()>> whenIdle;  // closes waiting for the computation
+    std::vector<RunningCommand> commandRuns;       // innermost last
+    std::vector<BusyGuard*> commandRunGuards;      // one per run that has pumped
 
     unsigned modifiers = 0;
     std::set<unsigned> keysDown;

@@ -26,9 +26,12 @@ bool RouteCommand(const std::vector<Window*>& chain, int id, int code, bool with
     const ResponseTable::CommandEntry* entry = app->Responses().FindCommand(id, code);
     if (!entry)
         return false;
-    if (entry->policy == BusyPolicy::Refused && BusyGuard::Active())
+    if (entry->policy == BusyPolicy::Refused && BusyGuard::Active()) {
+        BusyGuard::NoteRefused();
         return true;
+    }
     const ResponseTable::CommandFn fn = entry->fn;
+    CommandRun run(id, entry->policy);
     RunGuarded(nullptr, fn);
     return true;
 }

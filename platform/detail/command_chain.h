@@ -11,6 +11,19 @@ class Window;
 
 namespace platform::detail {
 
+// A command handler's run: it becomes a computation (and the program busy)
+// when it first pumps messages, and stays one until the handler returns.
+class CommandRun {
+public:
+    CommandRun(int id, BusyPolicy policy);
+    ~CommandRun();
+    CommandRun(const CommandRun&) = delete;
+    CommandRun& operator=(const CommandRun&) = delete;
+};
+
+// Called by the message pump: the innermost command run is a computation now.
+void MarkCommandRunBusy();
+
 // start, its parent, that window's parent, and so on to the top.
 std::vector<Window*> ChainFrom(Window* start);
 

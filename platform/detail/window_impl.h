@@ -112,6 +112,9 @@ std::string FromQString(const QString& s);
 // does not silently do nothing; when it ends they take the state the
 // program last asked for. SetControlEnabled is how the layer enables a
 // control: a held button only records the wish.
+// Marks an edit that takes no typing while a computation runs.
+inline constexpr const char* kReadOnlyWhileBusyProperty = "zelvoxReadOnlyWhileBusy";
+
 void HoldRefusedButtons(const Window& w);
 void HoldRefusedButtonsEverywhere();
 void ReleaseRefusedButtons();

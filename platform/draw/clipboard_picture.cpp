@@ -7,6 +7,7 @@
 #include <QThread>
 
 #include "platform/draw/bitmap_dc.h"
+#include "platform/event_pump.h"
 
 namespace platform {
 
@@ -36,7 +37,7 @@ bool CopyPictureToClipboard(const BitmapDC& bitmap, const std::vector<std::uint8
         clipboard->setMimeData(data);
         const QMimeData* now = clipboard->mimeData();
         if (now && now->hasImage() && (emf.isEmpty() || now->hasFormat(kEmfMimeType))) return true;
-        QCoreApplication::processEvents();
+        DispatchPendingMessages(100);  // served as the message pump serves them
         QThread::msleep(kClipboardWaitMs);
     }
     if (error) *error = "The clipboard is in use by another program. The picture was not copied.";

@@ -12,6 +12,7 @@
 #include "platform/control_bar.h"
 #include "platform/dialog.h"
 #include "platform/edit.h"
+#include "platform/event_pump.h"
 #include "platform/key_press.h"
 #include "platform/test_harness.h"
 
@@ -281,6 +282,73 @@ TEST_F(RoutingTest, BusyGuardRefusesWorkCommandsAndDefersClosing)
     EXPECT_FALSE(frame->IsCreated());
     frame->SendCommand(505);
     EXPECT_EQ(runs, 1);
+}
+
+// A handler that pumps messages is a computation from its first pump until
+// it returns: a refused command that arrives meanwhile, by any route, does
+// not run and is said to be refused; before the first pump, and after the
+// handler, it runs as ever. A handler whose entry is allowed while busy but
+// that pumps is reported, as it could start inside another computation.
+TEST_F(RoutingTest, AHandlerThatPumpsIsAComputationUntilItReturns)
+{
+    int runs = 0, refusals = 0;
+    std::vector<int> unrefusedPumps;
+    static std::vector<int>* seen = nullptr;
+    seen = &unrefusedPumps;
+    BusyGuard::SetRefusalNotice([&] { ++refusals; });
+    BusyGuard::SetUnrefusedPumpObserver([](int id) { seen->push_back(id); });
+    client->Responses().Command(505, [&] { ++runs; }, BusyPolicy::Refused);
+    bool busyBeforePump = true, busyAfterPump = false, enabledWhileBusy = true;
+    auto computation = [&] {
+        busyBeforePump = BusyGuard::Active();
+        frame->SendCommand(505);  // the handler's own call, before any pump
+        client->PostCommand(505);  // a command from the queue, served by the pump
+        frame->PostCommand(505);
+        for (int i = 0; i < 3; ++i)
+            DispatchPendingMessages(100);
+        busyAfterPump = BusyGuard::Active();
+        enabledWhileBusy = frame->EnableCommand(505).Enabled();
+    };
+    client->Responses().Command(600, computation, BusyPolicy::Refused);
+    client->Responses().Command(601, computation, BusyPolicy::Allowed);
+
+    for (const int id : {600, 601}) {
+        runs = refusals = 0;
+        unrefusedPumps.clear();
+        EXPECT_TRUE(frame->SendCommand(id));
+        EXPECT_FALSE(busyBeforePump) << id;
+        EXPECT_TRUE(busyAfterPump) << id;
+        EXPECT_FALSE(enabledWhileBusy) << id;
+        EXPECT_EQ(runs, 1) << id << ": only the handler's own call ran";
+        EXPECT_EQ(refusals, 2) << id;
+        EXPECT_FALSE(BusyGuard::Active()) << id;
+        EXPECT_EQ(unrefusedPumps, id == 601 ? std::vector<int>{601} : std::vector<int>{}) << id;
+        harness::ProcessEvents();
+        EXPECT_EQ(runs, 1) << id << ": a refused command is not queued";
+        frame->SendCommand(505);
+        EXPECT_EQ(runs, 2) << id;
+    }
+    BusyGuard::SetRefusalNotice(nullptr);
+    BusyGuard::SetUnrefusedPumpObserver(nullptr);
+}
+
+// Closing the main window while a command's computation runs asks the
+// computation to stop, waits for its return, and only then closes.
+TEST_F(RoutingTest, ClosingTheMainWindowDuringARunStopsItFirst)
+{
+    bool stopAsked = false, createdAtStop = false;
+    BusyGuard::SetStopRequest([&] { stopAsked = true; });
+    client->Responses().Command(600, [&] {
+        DispatchPendingMessages(100);  // under way: the user's close comes in a pump
+        harness::CloseWindow(*frame);
+        createdAtStop = frame->IsCreated();
+    }, BusyPolicy::Refused);
+    frame->SendCommand(600);
+    EXPECT_TRUE(stopAsked);
+    EXPECT_TRUE(createdAtStop) << "the window may not go while the run is under way";
+    harness::WaitFor([&] { return !frame->IsCreated(); }, 1000);
+    EXPECT_FALSE(frame->IsCreated());
+    BusyGuard::SetStopRequest(nullptr);
 }
 
 }  // namespace

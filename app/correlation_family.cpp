@@ -2,20 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <map>
 #include <memory>
 
+#include "app/columns_run.h"
 #include "complexity/Mutualshort.h"
 #include "numeric/distributions.h"
 #include "numeric/kernels_rank_pairs.h"
 #include "numeric/message_pump.h"
 #include "numeric/missing_data_warning.h"
-#include "numeric/pumped_step.h"
 #include "numeric/repetition_progress.h"
 #include "numeric/stopped_run_note.h"
 #include "numeric/text_functions.h"
-#include "numeric/work_poll.h"
 #include "platform/busy_guard.h"
 #include "platform/wait_cursor.h"
 #include "sheet/marked_columns.h"
@@ -34,62 +32,6 @@ StatRecord Pair(BuiltinContext& ctx, const Series& x, const Series& y)
     return ctx.workspace.Regress(x, y, -1, -1, ctx.selection.MissingDefined, ctx.selection.MissingCode, 0, 0);
 }
 
-// Below this many terms (pairs of columns times rows) a run over pairs ends
-// too soon to need a progress dialog; a term is a row read and passed
-// twice with compensated sums, some tens of nanoseconds.
-constexpr double kTermsWithProgress = 5e6;
-
-// A run over pairs of columns (or over columns against one): one progress
-// bar with Stop for the whole run, asked before each pair after so many
-// rows of work. A long pair's kernel runs as a pumped step, so the windows
-// are served however long the columns.
-class PairRun {
-public:
-    PairRun(BuiltinContext& ctx, const char* text, long long pairs, double rows)
-        : progress_(ctx.owner, text, pairs, static_cast<double>(pairs) * rows >= kTermsWithProgress),
-          poll_(progress_.AsPoll()),
-          asking_(poll_, pairs),
-          pairs_(pairs)
-    {
-    }
-
-    // Before the next pair of `rows` rows: false once Stop was pressed.
-    bool Next(std::size_t rows)
-    {
-        return !asking_.Ask(static_cast<std::int64_t>(rows) + 1, done_);
-    }
-    // The pair's kernel over `rows` rows.
-    template <class Kernel>
-    void Compute(std::size_t rows, Kernel kernel)
-    {
-        RunPumpedStep(rows, kernel);
-    }
-    void Done() { ++done_; }
-    bool Stopped() const { return progress_.Stopped(); }
-    // The report's note on a stopped run.
-    void SayStopped(TOutput& report, const char* items) const
-    {
-        if (Stopped())
-            AppendStoppedRunNote(report, done_, pairs_, items);
-    }
-
-private:
-    RepetitionProgress progress_;
-    ProgressPoll poll_;
-    WorkPoll asking_;
-    long long done_ = 0;
-    long long pairs_;
-};
-
-// The longest of the columns, for the size of a run.
-double LongestColumn(BuiltinContext& ctx, const std::vector<long>& columns)
-{
-    long rows = 0;
-    for (long c : columns)
-        rows = std::max(rows, ctx.store.GetColumnLength(c));
-    return static_cast<double>(rows);
-}
-
 // Columns of a rank-correlation run, each ranked once over its own values
 // where a pair's complete rows are that column's values (as without any
 // gap); other pairs are ranked pair by pair as RankCompletePairs does. The
@@ -100,7 +42,7 @@ public:
     explicit ColumnRanks(BuiltinContext& ctx) : ctx_(ctx) {}
 
     // The rank correlation of columns a and b.
-    StatRecord Correlate(PairRun& run, long a, long b)
+    StatRecord Correlate(ColumnsRun& run, long a, long b)
     {
         const Entry& ea = Prepare(run, a);
         const Entry& eb = Prepare(run, b);
@@ -130,7 +72,7 @@ private:
         bool ranked = false;
     };
 
-    const Entry& Prepare(PairRun& run, long column)
+    const Entry& Prepare(ColumnsRun& run, long column)
     {
         std::unique_ptr<Entry>& slot = entries_[column];
         if (slot)
@@ -200,7 +142,9 @@ void CorrelationFamily::RunCorrelationMatrix(BuiltinContext& ctx, bool ranks)
     platform::WaitCursor wait;
     const std::vector<long> marked = ctx.MarkedColumns();
     const long long m = static_cast<long long>(marked.size());
-    PairRun run(ctx, ranks ? "Rank Correlation..." : "Correlation...", m * (m - 1) / 2, LongestColumn(ctx, marked));
+    const long long pairs = m * (m - 1) / 2;
+    ColumnsRun run(ctx, ranks ? "Rank Correlation..." : "Correlation...", pairs,
+                   static_cast<double>(pairs) * LongestColumn(ctx, marked));
     ColumnRanks ranked(ctx);
     bool opened = false;
     Series x, y;
@@ -252,8 +196,9 @@ void CorrelationFamily::RunCorrelationWith(BuiltinContext& ctx, bool ranks)
     platform::WaitCursor wait;
     std::vector<long> all = left;
     all.insert(all.end(), right.begin(), right.end());
-    PairRun run(ctx, ranks ? "Rank Correlation..." : "Correlation...",
-                static_cast<long long>(left.size() * right.size()), LongestColumn(ctx, all));
+    const long long pairs = static_cast<long long>(left.size() * right.size());
+    ColumnsRun run(ctx, ranks ? "Rank Correlation..." : "Correlation...", pairs,
+                   static_cast<double>(pairs) * LongestColumn(ctx, all));
     ColumnRanks ranked(ctx);
     Series x, y;
     bool headed = false;
@@ -383,7 +328,8 @@ void CorrelationFamily::RunCongruenceCoefficient(BuiltinContext& ctx)
     platform::WaitCursor wait;
     const std::vector<long> marked = ctx.MarkedColumns();
     const long long m = static_cast<long long>(marked.size());
-    PairRun run(ctx, "Congruence Coefficient...", m * (m - 1) / 2, LongestColumn(ctx, marked));
+    const long long pairs = m * (m - 1) / 2;
+    ColumnsRun run(ctx, "Congruence Coefficient...", pairs, static_cast<double>(pairs) * LongestColumn(ctx, marked));
     Series x, y;
     bool opened = false;
     for (std::size_t i = 0; i < marked.size() && !run.Stopped(); ++i) {
@@ -430,7 +376,8 @@ void CorrelationFamily::RunMutualInformation(BuiltinContext& ctx)
     const std::vector<long> marked = ctx.MarkedColumns();
     const long long m = static_cast<long long>(marked.size());
     // Each pair sorts its values and pairs: a term per row counts several.
-    PairRun run(ctx, "Mutual Information...", m * (m - 1) / 2, 8 * LongestColumn(ctx, marked));
+    const long long pairs = m * (m - 1) / 2;
+    ColumnsRun run(ctx, "Mutual Information...", pairs, 8 * static_cast<double>(pairs) * LongestColumn(ctx, marked));
     bool opened = false;
     Series x, y;
     for (std::size_t i = 0; i < marked.size() && !run.Stopped(); ++i) {
@@ -501,7 +448,8 @@ void CorrelationFamily::RunNmse(BuiltinContext& ctx, bool referenceLeft)
     SendCtrlEnd(ctx.report);
     ctx.report.AppendText("\r\n");
     // Each prediction is a pass over the rows and a new column.
-    PairRun run(ctx, "NMSE...", static_cast<long long>(marked.size() - first - 1), 4 * LongestColumn(ctx, marked));
+    const long long predictions = static_cast<long long>(marked.size() - first - 1);
+    ColumnsRun run(ctx, "NMSE...", predictions, 4 * static_cast<double>(predictions) * LongestColumn(ctx, marked));
     bool headed = false, opened = false;
     const std::string referenceName = ctx.ColumnName(marked[first]);
     for (std::size_t i = first + 1; i < marked.size(); ++i) {

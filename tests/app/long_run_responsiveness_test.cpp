@@ -1044,14 +1044,17 @@ const LongRun kRuns[] = {
      }},
     {"DescriptiveStatistics",
      [](LongRunTest& t) {
-         PutHenonColumns(t, 30, t.Scaled(300000));
-         for (long c = 1; c <= 30; ++c)
-             t.Mark(c);
+         PutHenonColumns(t, t.Scaled(12), 200000);
+         SelectionSettings(t, 11167, t.Scaled(12));  // no column marked: the selection dialog
+         for (int option : {50155, 50077, 50106, 50145})  // standard, quartiles, their difference, CI95
+             t.Press(option);
      },
-     [](LongRunTest& t) { ASSERT_TRUE(t.main->SendCommand(11167)); }},
+     [](LongRunTest& t) { t.Press(50133); }},
     {"Frequencies",
      [](LongRunTest& t) {
-         PutHenonColumns(t, 1, t.Scaled(200000));
+         // Every value distinct: a table row each, in one table (the sheet
+         // holds a million rows at most).
+         PutHenonColumns(t, 1, std::min(t.Scaled(200000), 1000000L));
          t.Mark(1);
      },
      [](LongRunTest& t) { ASSERT_TRUE(t.main->SendCommand(11168)); }},

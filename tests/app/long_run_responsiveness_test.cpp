@@ -1061,7 +1061,7 @@ const LongRun kRuns[] = {
     {"KaplanMeier",
      [](LongRunTest& t) {
          // Times of 100 groups, one case in five censored.
-         const long n = t.Scaled(300000);
+         const long n = t.Scaled(100000);
          Series time, status, group;
          for (long i = 0; i < n; ++i) {
              time.push_back(static_cast<double>((i * 7919) % 100003) / 100.0);

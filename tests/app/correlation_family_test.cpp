@@ -6,6 +6,10 @@
 #include "builtin_fixture.h"
 #include "complexity/Mutualshort.h"
 #include "numeric/distributions.h"
+#include "numeric/TFort.h"
+#include "numeric/kernel_progress.h"
+#include "numeric/message_pump.h"
+#include "numeric/stopped_run_note.h"
 #include "numeric/kernels_rank_pairs.h"
 
 namespace {
@@ -207,6 +211,40 @@ TEST_F(CorrelationTest, RankTablesAreThoseOfRankingEachPairAlone)
                 EXPECT_EQ(tail(rows[at]), cells(a, b, missingDefined)) << a << " with " << b;
             }
     }
+}
+
+// Stop part way through a long run keeps the rows of the pairs done, closes
+// the table and says how many pairs were done.
+TEST_F(CorrelationTest, StopKeepsThePairsDone)
+{
+    for (long c = 6; c <= 15; ++c) {
+        Series x(120000);
+        for (std::size_t i = 0; i < x.size(); ++i)
+            x[i] = std::sin(0.001 * static_cast<double>(i) * static_cast<double>(c)) + static_cast<double>(i % 7);
+        Put(c, "L" + std::to_string(c), x);
+    }
+    KernelProgress::SetMoveObserver([](KernelProgress& progress, int percent) {
+        if (percent >= 40 && progress.Dialog() && !progress.StopPressed())
+            platform::harness::ClickControl(*progress.Dialog(), KernelProgress::kStopId);
+    });
+    const std::size_t before = report.Text().size();
+    Open(11271);
+    Pick(Auswahl::kRightList, {6, 7, 8, 9, 10, 11, 12, 13, 14, 15});
+    Start();
+    KernelProgress::SetMoveObserver(nullptr);
+    gStopRequested = 0;
+    const Rows rows = TableRows(before);
+    ASSERT_GE(rows.size(), 2u);
+    const std::size_t done = rows.size() - 1;
+    EXPECT_LT(done, 45u);
+    std::vector<std::string> pairs;
+    for (long a = 6; a <= 15; ++a)
+        for (long b = a + 1; b <= 15; ++b)
+            pairs.push_back("L" + std::to_string(a) + " - L" + std::to_string(b));
+    for (std::size_t i = 0; i < done; ++i)
+        EXPECT_EQ(rows[i + 1][0], pairs[i]);
+    EXPECT_NE(report.Text().find(StoppedRunText(static_cast<long long>(done), 45, "pairs"), before), std::string::npos)
+        << report.Text().substr(before);
 }
 
 TEST_F(CorrelationTest, CrossLinkedCorrelation)

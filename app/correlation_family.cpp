@@ -49,7 +49,9 @@ public:
         StatRecord s;
         if (ea.ranked && eb.ranked && OwnRanksServePair(ea.length, ea.absent, eb.length, eb.absent) &&
             OwnRanksServePair(eb.length, eb.absent, ea.length, ea.absent)) {
-            run.Compute(ea.length, [&] { s = DescriptiveStatisticsKernels::Regress(ea.ranks, eb.ranks, -1, -1, 0, 0.0, 0, 0); });
+            run.Compute(ea.length, [&] {
+                s = DescriptiveStatisticsKernels::Regress(ea.ranks, eb.ranks, -1, -1, 0, 0.0, 0, 0);
+            });
             return s;
         }
         ctx_.ReadColumn(x_, a);
@@ -414,11 +416,13 @@ void CorrelationFamily::RunMutualInformation(BuiltinContext& ctx)
             out.TableRow(Printf("H(Y|X)\t%lf\r\n", hy - mi), kTableData);
             out.TableRow(Printf("H(X|Y)\t%lf\r\n", hx - mi), kTableData);
             if (hy != 0)
-                out.TableRow(Printf("Information of %s explained by %s\t%.3lf%%\r\n", a.c_str(), b.c_str(), mi / hy * 100),
-                             kTableData);
+                out.TableRow(
+                    Printf("Information of %s explained by %s\t%.3lf%%\r\n", a.c_str(), b.c_str(), mi / hy * 100),
+                    kTableData);
             if (hx != 0)
-                out.TableRow(Printf("Information of %s explained by %s\t%.3lf%%\r\n", b.c_str(), a.c_str(), mi / hx * 100),
-                             kTableData);
+                out.TableRow(
+                    Printf("Information of %s explained by %s\t%.3lf%%\r\n", b.c_str(), a.c_str(), mi / hx * 100),
+                    kTableData);
         }
     }
     if (opened) {

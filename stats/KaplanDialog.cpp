@@ -135,7 +135,8 @@ void KaplanDialog::Run()
             ++compared;
             std::string row = name(eventColumns[p.a]) + " vs. " + name(eventColumns[p.b]) +
                               Format("\t%f\t%f\t", p.observedMinusExpected, std::sqrt(p.variance));
-            row += p.computable ? Format("%f\t%f\r\n", p.chiSquare, p.p) : std::string("not computable\tnot computable\r\n");
+            row += p.computable ? Format("%f\t%f\r\n", p.chiSquare, p.p)
+                                : std::string("not computable\tnot computable\r\n");
             out.TableRow(row, kTableData);
         }
     }

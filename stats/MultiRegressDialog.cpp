@@ -169,7 +169,8 @@ bool MultiRegressDialog::Backward(const RunData& data, const ProgressPoll& poll)
             return false;
         }
         const int percent = static_cast<int>(100 * step / std::max<std::size_t>(k, 1));
-        const std::optional<LinearModel> done = Fit(data, model, data.validRows, [&poll, percent] { return poll(percent); });
+        const std::optional<LinearModel> done =
+            Fit(data, model, data.validRows, [&poll, percent] { return poll(percent); });
         if (!done) {
             AppendStoppedRunNote(*report_, static_cast<long long>(step), static_cast<long long>(k), "backward steps");
             return false;
@@ -248,8 +249,8 @@ double MultiRegressDialog::Forward(const RunData& data, bool bootstrap, const Pr
     // A sample in which nothing enters explains nothing.
     if (chosen.empty())
         return 0;
-    const std::optional<LinearModel> done = Fit(data, chosen, rows, poll ? std::function<bool()>([&] { return asked(100); })
-                                                                         : std::function<bool()>());
+    const std::optional<LinearModel> done =
+        Fit(data, chosen, rows, poll ? std::function<bool()>([&] { return asked(100); }) : std::function<bool()>());
     if (!done) {
         if (!bootstrap)
             AppendStoppedRunNote(*report_, static_cast<long long>(chosen.size()),
@@ -347,8 +348,8 @@ void MultiRegressDialog::CmRun()
         long done = 0;
         for (; done < samples && forward && progress.Continue(done); ++done) {
             bool stopped = false;
-            const double value =
-                Forward(data, true, StagePoll(progress, static_cast<double>(done), 1, static_cast<double>(samples)), stopped);
+            const ProgressPoll poll = StagePoll(progress, static_cast<double>(done), 1, static_cast<double>(samples));
+            const double value = Forward(data, true, poll, stopped);
             if (stopped)
                 break;
             if (Computable(value))

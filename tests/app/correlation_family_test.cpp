@@ -174,7 +174,9 @@ TEST_F(CorrelationTest, RankTablesAreThoseOfRankingEachPairAlone)
         const double p = CorrelationPValue(s.r, s.n);
         return std::vector<std::string>{Printf("%lf", s.r), Printf("%.0f", s.n), Printf("%f", p), Printf("%f", 2 * p)};
     };
-    auto tail = [](const std::vector<std::string>& row) { return std::vector<std::string>(row.begin() + 1, row.end()); };
+    auto tail = [](const std::vector<std::string>& row) {
+        return std::vector<std::string>(row.begin() + 1, row.end());
+    };
     for (bool missingDefined : {false, true}) {
         std::size_t before = report.Text().size();
         Open(11431);

@@ -1,8 +1,9 @@
-// The rank correlations of every pair of 10 columns of 10,000 to 1,000,000
-// values without gaps, as the correlation family's rank run computes them:
-// each column ranked once over its own values, against ranking both
-// columns of every pair anew (RankCompletePairs), which gives the same
-// numbers to the last bit.
+// The pair kernels of the correlation family over every pair of 10 columns
+// of 10,000 to 1,000,000 values without gaps. Rank correlations as its rank
+// run computes them, each column ranked once over its own values, against
+// ranking both columns of every pair anew (RankCompletePairs), which gives
+// the same numbers to the last bit; and the mutual information of every
+// pair, one kernel call after the other as the run makes them.
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "numeric/kernels_descriptive.h"
+#include "numeric/kernels_entropy.h"
 #include "numeric/kernels_rank_pairs.h"
 
 namespace {
@@ -68,5 +70,18 @@ void BM_RankPairsOwnRanksOnce(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RankPairsOwnRanksOnce)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void BM_MutualInformationPairs(benchmark::State& state)
+{
+    const std::vector<Series> columns = Columns(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        double sum = 0;
+        for (int a = 0; a < kColumns; ++a)
+            for (int b = a + 1; b < kColumns; ++b)
+                sum += EntropyKernels::MutualInformation(columns[a], columns[b], -1, -1, 0, 0.0).r;
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_MutualInformationPairs)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -45,7 +45,6 @@ public:
         RunPumpedStep(rows, kernel);
     }
     void Done() { ++done_; }
-    long long DoneItems() const { return done_; }
     bool Stopped() const { return progress_.Stopped(); }
     // The report's note on a stopped run.
     void SayStopped(TOutput& report, const std::string& items) const

@@ -85,8 +85,8 @@ void KaplanDialog::Run()
     }
 
     // Each level's table is a pass over the rows and three new columns, each
-    // comparison a pass over the two levels' event times: the run asks
-    // before each of them and keeps the levels and comparisons done.
+    // comparison a pass over the two levels' rows: the run asks before each
+    // of them and keeps the levels and comparisons done.
     const long long pairs = static_cast<long long>(levels) * (levels - 1) / 2;
     const double rows = static_cast<double>(n);
     RepetitionProgress progress(this, "Kaplan-Meier...", levels + pairs,

@@ -9,6 +9,7 @@
 #include "numeric/kernels_series_elements.h"
 #include "numeric/kernels_transforms.h"
 #include "numeric/missing_value.h"
+#include "platform/busy_guard.h"
 #include "platform/button.h"
 #include "platform/edit.h"
 #include "platform/messages.h"
@@ -148,6 +149,7 @@ bool LogRegressdialog::CheckMarks(bool zeroSd, bool missing) const
 
 void LogRegressdialog::CmOk()
 {
+    platform::BusyGuard busy;  // the fits pump messages: no second computation meanwhile
     platform::WaitCursor wait;
     const int criterion = criterion_->GetSelIndex();
     if (criterion < 0)

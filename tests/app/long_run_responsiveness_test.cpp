@@ -359,6 +359,31 @@ void MatchingSettings(LongRunTest& t)
         t.Type(id, text);
 }
 
+// count columns of the Henon series, rows long, each from its own start.
+void PutHenonColumns(LongRunTest& t, long count, long rows)
+{
+    for (long c = 1; c <= count; ++c)
+        t.Put(c, "x" + std::to_string(c), dimtest::Henon(static_cast<int>(rows), 1000 + static_cast<int>(c)));
+}
+
+// The selection dialog of the command with the first `right` columns picked
+// in its right list and the next `left` ones in its left list.
+void SelectionSettings(LongRunTest& t, int command, long right, long left = 0)
+{
+    t.Open(command);
+    for (long c = 0; c < right; ++c)
+        t.Pick(50032, static_cast<int>(c), platform::kControl);
+    for (long c = right; c < right + left; ++c)
+        t.Pick(50177, static_cast<int>(c), platform::kControl);
+}
+
+// Columns a run added after the first `kept` go before the next run.
+void KeepColumns(LongRunTest& t, long kept)
+{
+    while (t.Store().GetNumColumns() > kept)
+        t.Store().DeleteColumn(t.Store().GetNumColumns() - 1);  // 0-based
+}
+
 const LongRun kRuns[] = {
     {"GrammarScript",
      [](LongRunTest& t) {
@@ -972,6 +997,121 @@ const LongRun kRuns[] = {
          t.SetScript("InputMatrix|1|" + std::to_string(n) + "|A|EigenwertMatrix|A");
      },
      [](LongRunTest& t) { t.RunScript(); }},
+    {"CorrelationFull",
+     [](LongRunTest& t) {
+         PutHenonColumns(t, 40, t.Scaled(100000));
+         SelectionSettings(t, 11271, 40);
+     },
+     [](LongRunTest& t) { t.Press(50133); }},
+    {"RankCorrelationFull",
+     [](LongRunTest& t) {
+         PutHenonColumns(t, 20, t.Scaled(100000));
+         SelectionSettings(t, 11431, 20);
+     },
+     [](LongRunTest& t) { t.Press(50133); }},
+    {"CorrelationWith",
+     [](LongRunTest& t) {
+         PutHenonColumns(t, 40, t.Scaled(100000));
+         SelectionSettings(t, 11402, 20, 20);
+     },
+     [](LongRunTest& t) { t.Press(50133); }},
+    {"RankCorrelationWith",
+     [](LongRunTest& t) {
+         PutHenonColumns(t, 20, t.Scaled(100000));
+         SelectionSettings(t, 11427, 10, 10);
+     },
+     [](LongRunTest& t) { t.Press(50133); }},
+    {"CongruenceCoefficient",
+     [](LongRunTest& t) {
+         PutHenonColumns(t, 40, t.Scaled(100000));
+         SelectionSettings(t, 11362, 40);
+     },
+     [](LongRunTest& t) { t.Press(50133); }},
+    {"MutualInformation",
+     [](LongRunTest& t) {
+         PutHenonColumns(t, 10, t.Scaled(100000));
+         SelectionSettings(t, 11344, 10);
+     },
+     [](LongRunTest& t) { t.Press(50133); }},
+    {"Nmse",
+     [](LongRunTest& t) {
+         PutHenonColumns(t, t.Scaled(60), 200000);
+         SelectionSettings(t, 11310, t.Scaled(60));
+     },
+     [](LongRunTest& t) {
+         KeepColumns(t, t.Scaled(60));  // the NMSE columns of an earlier run go
+         t.Press(50133);
+     }},
+    {"DescriptiveStatistics",
+     [](LongRunTest& t) {
+         PutHenonColumns(t, t.Scaled(12), 200000);
+         SelectionSettings(t, 11167, t.Scaled(12));  // no column marked: the selection dialog
+         for (int option : {50155, 50077, 50106, 50145})  // standard, quartiles, their difference, CI95
+             t.Press(option);
+     },
+     [](LongRunTest& t) { t.Press(50133); }},
+    {"Frequencies",
+     [](LongRunTest& t) {
+         // Every value distinct: a table row each, in one table (the sheet
+         // holds a million rows at most).
+         PutHenonColumns(t, 1, std::min(t.Scaled(200000), 1000000L));
+         t.Mark(1);
+     },
+     [](LongRunTest& t) { ASSERT_TRUE(t.main->SendCommand(11168)); }},
+    {"KaplanMeier",
+     [](LongRunTest& t) {
+         // Times of 100 groups, one case in five censored.
+         const long n = t.Scaled(100000);
+         Series time, status, group;
+         for (long i = 0; i < n; ++i) {
+             time.push_back(static_cast<double>((i * 7919) % 100003) / 100.0);
+             status.push_back(i % 5 == 0 ? 0 : 1);
+             group.push_back(static_cast<double>(i % 100));
+         }
+         t.Put(1, "time", time);
+         t.Put(2, "status", status);
+         t.Put(3, "group", group);
+         t.Open(40002);
+         t.Pick(50032, 1);  // event
+         t.Pick(50074, 0);  // time
+         t.Pick(50037, 2);  // factor
+     },
+     [](LongRunTest& t) {
+         KeepColumns(t, 3);  // the tables of an earlier run go
+         t.Press(50133);
+     }},
+    {"MultipleRegressionForward",
+     [](LongRunTest& t) {
+         // A criterion and 20 predictors, six of them bearing on it.
+         const std::size_t n = static_cast<std::size_t>(t.Scaled(200000));
+         std::vector<Series> x;
+         Series y(n);
+         for (int c = 1; c <= 20; ++c) {
+             x.push_back(dimtest::Henon(static_cast<int>(n), 1000 + 37 * c));
+             for (std::size_t i = 0; c % 3 == 0 && i < n; ++i)
+                 y[i] += x.back()[i] / c;
+         }
+         for (std::size_t i = 0; i < n; ++i)
+             y[i] += std::sin(0.37 * static_cast<double>(i));
+         t.Put(1, "y", y);
+         for (int c = 1; c <= 20; ++c)
+             t.Put(c + 1, "x" + std::to_string(c), x[static_cast<std::size_t>(c - 1)]);
+         t.Open(11302);
+         t.Pick(50032, 0);
+         for (int c = 1; c <= 20; ++c)
+             t.Pick(50037, c, platform::kControl);
+         t.Press(50099);  // forward
+     },
+     [](LongRunTest& t) { t.Press(50376); }},
+    {"LogisticStepwise", [](LongRunTest& t) { PutSurvival(t, t.Scaled(1000000)); },
+     [](LongRunTest& t) {
+         t.Open(11345);
+         t.Pick(50032, 1, platform::kControl);
+         for (int c : {2, 3, 4})
+             t.Pick(50037, c, platform::kControl);
+         t.Press(50072);  // stepwise
+         t.Press(platform::IDOK);
+     }},
 };
 
 void PrintTo(const LongRun& run, std::ostream* out) { *out << run.name; }

@@ -16,6 +16,7 @@
 #include "sheet/sheet_questions.h"
 #include "sheet/worksheet_files.h"
 #include "sheet/worksheet_number.h"
+#include "sheet/worksheet_writer.h"
 
 namespace {
 
@@ -24,22 +25,54 @@ constexpr std::size_t kProgressStep = 4096;
 
 bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
-// The copy file as the clipboard wants it: CR LF read as LF, UTF-8.
-bool ReadCopyFile(const std::string& path, std::string& text)
+// Bytes of the copy file read and converted at a time.
+constexpr std::size_t kReadPiece = 1 << 20;
+
+// The copy file as the clipboard wants it: CR LF read as LF, UTF-8. It is
+// read a piece at a time, so the progress moves and Stop is heard; false when
+// the file could not be read or Stop was pressed.
+bool ReadCopyFile(const std::string& path, std::string& text, ProgressScope& progress)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in)
         return false;
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return false;
-    std::string lf;
-    lf.reserve(bytes.size());
-    for (std::size_t k = 0; k < bytes.size(); ++k)
-        if (!(bytes[k] == '\r' && k + 1 < bytes.size() && bytes[k + 1] == '\n'))
-            lf += bytes[k];
-    text = Windows1252ToUtf8(lf);
-    return true;
+    const auto size = static_cast<unsigned long long>(in.tellg());
+    in.seekg(0);
+    text.clear();
+    text.reserve(size);
+    std::string piece(kReadPiece, '\0'), lf;
+    lf.reserve(kReadPiece + 1);
+    bool heldCr = false;  // a CR that ended the last piece: its LF may start this one
+    unsigned long long done = 0;
+    while (in) {
+        in.read(piece.data(), static_cast<std::streamsize>(piece.size()));
+        const auto got = static_cast<std::size_t>(in.gcount());
+        if (got == 0)
+            break;
+        lf.clear();
+        if (heldCr && piece[0] != '\n')
+            lf += '\r';
+        heldCr = false;
+        std::size_t from = 0;
+        for (std::size_t k = 0; k < got; ++k) {
+            if (piece[k] != '\r')
+                continue;
+            if (k + 1 < got && piece[k + 1] != '\n')
+                continue;
+            lf.append(piece, from, k - from);
+            from = k + 1;
+            heldCr = k + 1 == got;
+        }
+        lf.append(piece, from, got - from);
+        text += Windows1252ToUtf8(lf);
+        done += got;
+        progress.Update(done, size);
+        if (progress.Stopped())
+            return false;
+    }
+    if (heldCr)  // the file's last byte
+        text += '\r';
+    return !in.bad();
 }
 
 }  // namespace
@@ -132,11 +165,34 @@ SheetClipboard::SheetClipboard(ColumnStore& store, WorkSheetFiles& files) : stor
 
 int SheetClipboard::Copy(int onlyMarked)
 {
+    if (store_.IsBusy())
+        return 0;
     const std::string path = GetAppDataFolder() + "copy.txt";
     std::string text;
-    const bool read = files_.SaveWorkSheet(path, onlyMarked) && ReadCopyFile(path, text);
-    std::remove(path.c_str());
-    return read && platform::SetClipboardText(text) ? 1 : 0;
+    {
+        ColumnStore::BusyScope busy(store_);
+        ProgressScope scope(&progress, "Copying to the clipboard...", ProgressScope::Buttons::kStop);
+        // Formatting the numbers is most of the work; reading them back the rest.
+        scope.SetStage(0, 80);
+        const bool written = WorkSheetWriter::Write(store_, path, onlyMarked != 0, &scope);
+        bool read = false;
+        if (written) {
+            scope.SetStage(80, 100);
+            read = ReadCopyFile(path, text, scope);
+        }
+        std::remove(path.c_str());
+        // Stopped: the clipboard keeps what it held.
+        if (scope.Stopped())
+            return 0;
+        if (!written) {
+            if (store_.Questions())
+                store_.Questions()->Warn("File could not be saved. Sorry.");
+            return 0;
+        }
+        if (!read)
+            return 0;
+    }
+    return platform::SetClipboardText(text) ? 1 : 0;
 }
 
 int SheetClipboard::Paste()

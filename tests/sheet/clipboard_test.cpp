@@ -17,6 +17,7 @@
 #include "platform/draw/clipboard_picture.h"
 #include "sheet/SheetClipboard.h"
 #include "sheet_window_fixture.h"
+#include "support/progress_watch.h"
 #include "support/test_support.h"
 
 using platform::harness::PressKey;
@@ -227,6 +228,44 @@ TEST_F(ClipboardSheetTest, CopyPutsTheSheetOrTheMarkedColumnsAsWorkSheetText)
     HeaderMenu(2, THexdraVer6Window::CmCopyMarkedColumnsId);
     EXPECT_EQ(Clipboard(), "Größe\t\n-3\t\n\t\n4\t");
     EXPECT_FALSE(std::filesystem::exists(copyFile));
+}
+
+// The copy file is read back a megabyte at a time: a line end whose CR ends
+// one piece and whose LF starts the next is still one LF.
+TEST_F(ClipboardSheetTest, CopyReadsLineEndsAcrossPiecesOfTheFile)
+{
+    // "abc" CR LF, then rows of seven digits and CR LF: the CR of row
+    // 116,507 is the file's byte 2^20 - 1.
+    Series x(120000);
+    std::string expected = "abc\n";
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        x[i] = 1000000.0 + static_cast<double>(i);
+        expected += std::to_string(1000000 + i) + (i + 1 < x.size() ? "\n" : "");
+    }
+    ASSERT_EQ(expected.find('\n', 4 + 116507 * 8), (1u << 20) - 1 - 116508);
+    Fill(1, x);
+    store.SetColumnName(1, "abc");
+    sheet->SendCommand(THexdraVer6Window::CmCopySheetId, platform::kMenuCode);
+    EXPECT_TRUE(Clipboard() == expected);
+}
+
+// A long copy shows its progress with Stop; Stop leaves the clipboard with
+// what it held and no copy file behind.
+TEST_F(ClipboardSheetTest, StoppedCopyLeavesTheClipboardAsItWas)
+{
+    for (long c = 1; c <= 5; ++c) {
+        Series x(40000);
+        for (std::size_t i = 0; i < x.size(); ++i)
+            x[i] = 0.001 * static_cast<double>(i * c);
+        Fill(c, x);
+    }
+    ASSERT_TRUE(platform::SetClipboardText("before"));
+    ProgressWatch watch(true);
+    sheet->SendCommand(THexdraVer6Window::CmCopySheetId, platform::kMenuCode);
+    EXPECT_EQ(watch.Seen().made, 1);
+    EXPECT_EQ(watch.Seen().text, "Copying to the clipboard...");
+    EXPECT_EQ(Clipboard(), "before");
+    EXPECT_FALSE(std::filesystem::exists(GetAppDataFolder() + "copy.txt"));
 }
 
 TEST_F(ClipboardSheetTest, FailedCopyFileSaysSoAndLeavesTheClipboard)

@@ -17,7 +17,9 @@
 #include "platform/draw/clipboard_picture.h"
 #include "sheet/SheetClipboard.h"
 #include "sheet_window_fixture.h"
-#include "support/progress_watch.h"
+#include "numeric/TFort.h"
+#include "numeric/kernel_progress.h"
+#include "numeric/message_pump.h"
 #include "support/test_support.h"
 
 using platform::harness::PressKey;
@@ -249,8 +251,9 @@ TEST_F(ClipboardSheetTest, CopyReadsLineEndsAcrossPiecesOfTheFile)
     EXPECT_TRUE(Clipboard() == expected);
 }
 
-// A long copy shows its progress with Stop; Stop leaves the clipboard with
-// what it held and no copy file behind.
+// A copy shows its progress with Stop; Space on the Stop button (which has
+// the focus once the dialog is active) stops it, and the clipboard keeps
+// what it held, with no copy file behind.
 TEST_F(ClipboardSheetTest, StoppedCopyLeavesTheClipboardAsItWas)
 {
     for (long c = 1; c <= 5; ++c) {
@@ -260,11 +263,32 @@ TEST_F(ClipboardSheetTest, StoppedCopyLeavesTheClipboardAsItWas)
         Fill(c, x);
     }
     ASSERT_TRUE(platform::SetClipboardText("before"));
-    ProgressWatch watch(true);
+    struct SpaceAtShow {
+        SpaceAtShow() { KernelProgress::SetObserver(&Show); }
+        ~SpaceAtShow()
+        {
+            KernelProgress::SetObserver(nullptr);
+            gStopRequested = 0;
+        }
+        static int& Shown()
+        {
+            static int shown = 0;
+            return shown;
+        }
+        static void Show(KernelProgress& progress, bool finished)
+        {
+            if (finished || !progress.Dialog())
+                return;
+            ++Shown();
+            EXPECT_EQ(progress.Dialog()->Message(), "Copying to the clipboard...");
+            platform::harness::Activate(*progress.Dialog());
+            platform::harness::PressKey(platform::VK_SPACE);
+        }
+    } space;
+    SpaceAtShow::Shown() = 0;
     sheet->SendCommand(THexdraVer6Window::CmCopySheetId, platform::kMenuCode);
-    EXPECT_EQ(watch.Seen().made, 1);
-    EXPECT_EQ(watch.Seen().text, "Copying to the clipboard...");
-    EXPECT_EQ(Clipboard(), "before");
+    EXPECT_EQ(SpaceAtShow::Shown(), 1);
+    EXPECT_TRUE(Clipboard() == "before");
     EXPECT_FALSE(std::filesystem::exists(GetAppDataFolder() + "copy.txt"));
 }
 

@@ -467,10 +467,11 @@ void ColumnTransforms::CmPeakSeries(BuiltinContext& ctx)
     if (NothingMarked(ctx.store, ctx.owner))
         return;
     const std::vector<long> marked = ctx.MarkedColumns();
-    // Two peak searches over copies, a window pass and three new columns.
+    // Two peak searches over copies and a window pass, three new columns.
     MarkedColumnWalk walk(ctx.owner, kProgressText, marked.size(), 100 * MarkedColumnWalk::Values(ctx.store, marked));
     platform::WaitCursor wait;
     MainWorkVectors& w = ctx.work;
+    Series marks, intervals, means;
     std::size_t done = 0;
     for (; done < marked.size() && walk.Next(done); ++done) {
         const long column = marked[done];
@@ -481,17 +482,33 @@ void ColumnTransforms::CmPeakSeries(BuiltinContext& ctx)
             continue;
         if (!RoomFor(ctx, 3))
             return;
-        ctx.workspace.CopyRange(w.gMainListA, w.gMainInput, -1, -1, 0, 0, 0, 0);
-        w.gMainResult.clear();
-        ctx.workspace.PeakEventSeries(w.gMainListA, w.gMainResult, 1);
-        ctx.store.AddColumn(w.gMainResult, "R(1,0)", 0);
-        ctx.workspace.CopyRange(w.gMainListA, w.gMainInput, -1, -1, 0, 0, 0, 0);
-        w.gMainResult.clear();
-        ctx.workspace.PeakEventSeries(w.gMainListA, w.gMainResult, 9);
-        ctx.store.AddColumn(w.gMainResult, "HR-Time", 0);
-        w.gMainListA.clear();
-        ctx.workspace.SectionStatistic(w.gMainResult, w.gMainListA, 64, 1, 0, 0, 0, 0, 0, 64);
-        ctx.store.AddColumn(w.gMainListA, "HR-Time_64_64", 0);
+        // Each search works on a copy of the column (it rewrites it) and
+        // runs while the windows are served; the column's three results are
+        // added together, so Stop between them leaves none of them.
+        const Series& in = w.gMainInput;
+        const ProgressPoll within = walk.Within(done);
+        LongStep(in, [&] {
+            ctx.workspace.CopyRange(w.gMainListA, in, -1, -1, 0, 0, 0, 0);
+            marks.clear();
+            ctx.workspace.PeakEventSeries(w.gMainListA, marks, 1);
+        });
+        if (within(40))
+            break;
+        LongStep(in, [&] {
+            ctx.workspace.CopyRange(w.gMainListA, in, -1, -1, 0, 0, 0, 0);
+            intervals.clear();
+            ctx.workspace.PeakEventSeries(w.gMainListA, intervals, 9);
+            means.clear();
+            ctx.workspace.SectionStatistic(intervals, means, 64, 1, 0, 0, 0, 0, 0, 64);
+        });
+        if (within(90))
+            break;
+        ctx.store.AddColumn(marks, "R(1,0)", 0);
+        ctx.store.AddColumn(intervals, "HR-Time", 0);
+        ctx.store.AddColumn(means, "HR-Time_64_64", 0);
+        // What the work vectors held after each step before.
+        w.gMainResult = intervals;
+        w.gMainListA = means;
     }
     if (done < marked.size())
         walk.NoteStop(ctx.report, done);

@@ -149,6 +149,29 @@ void BM_ColumnTransform(benchmark::State& st)
     }
 }
 
+// Interpolation of the gaps (step 1) and the peak series: commands of one
+// or two columns, with a walk of their own.
+void BM_InterpolateAndPeaks(benchmark::State& st)
+{
+    const bool peaks = st.range(0) == 1;
+    Bench b;
+    b.store.AddColumn(Signal(static_cast<std::size_t>(st.range(1))), "x", 0);
+    b.store.SetMarked(1, true);
+    for (auto _ : st) {
+        if (peaks)
+            ColumnTransforms::CmPeakSeries(b.ctx);
+        else
+            ColumnTransforms::CmInterpolate(b.ctx, 11348);
+        st.PauseTiming();
+        b.Trim();
+        st.ResumeTiming();
+    }
+}
+BENCHMARK(BM_InterpolateAndPeaks)
+    ->ArgNames({"peaks", "n"})
+    ->ArgsProduct({{0, 1}, {10000, 100000, 1000000}})
+    ->Unit(benchmark::kMillisecond);
+
 // Ascending sort, random order, surrogate, bootstrap, ranks, 40 intervals
 // (<=), centile classes, 10-fold smoothing, z, distribution D, trend adjustment.
 const int kCommands[] = {11162, 11160, 11392, 11414, 11433, 11471, 11472, 11387, 11286, 11155, 11284};

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "numeric/missing_value.h"
 #include "numeric/random_source.h"
 #include "numeric/work_poll.h"
 
@@ -181,19 +182,25 @@ bool SortingKernels::Sort(Series& series, int mode, const ProgressPoll& poll)
     return true;
 }
 
-bool SortingKernels::StableAscendingOrder(const double* values, std::size_t n, std::vector<std::uint32_t>& order)
+bool SortingKernels::StableAscendingOrder(const Series& series, std::vector<std::uint32_t>& order)
 {
-    if (HasNaN(values, static_cast<int>(n)))
-        return false;
     // Kept with the thread, as the scratch of RadixSortDoubles: fresh pages
     // for a million rows cost more than their sort.
     thread_local std::vector<RowKey> items, scratch;
-    if (items.size() < n) {
-        items.resize(n);
-        scratch.resize(n);
+    const std::size_t length = series.size();
+    if (items.size() < length) {
+        items.resize(length);
+        scratch.resize(length);
     }
-    for (std::size_t i = 0; i < n; ++i)
-        items[i] = {AscendingBitsZerosEqual(values[i]), static_cast<std::uint32_t>(i)};
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < length; ++i) {
+        const double v = series[i];
+        if (IsMissing(v))
+            continue;
+        if (v != v)
+            return false;
+        items[n++] = {AscendingBitsZerosEqual(v), static_cast<std::uint32_t>(i)};
+    }
     // Stable: rows of equal keys stay in the order they came in.
     RadixSort(items.data(), scratch.data(), n);
     order.resize(n);

@@ -31,10 +31,11 @@ public:
     // Returns 1 (0 when a companion is shorter than the key; nothing changes then).
     static int SortWithCompanions(Series& key, Series& first, Series& second, int order);
 
-    // The positions 0 .. n - 1 of the values in ascending order of the
-    // values, equal values (+0 and -0 among them) in the order of their
-    // positions. False, with order untouched, when a value is NaN.
-    static bool StableAscendingOrder(const double* values, std::size_t n, std::vector<std::uint32_t>& order);
+    // The positions of the series' values, the missing code left out, in
+    // ascending order of the values, equal values (+0 and -0 among them) in
+    // the order of their positions. False, with order untouched, when a
+    // value is NaN.
+    static bool StableAscendingOrder(const Series& series, std::vector<std::uint32_t>& order);
 
     // Shell's method with the halving gap sequence, chains taken one after
     // another; `lowerMovesUp(lower, taken)` decides whether the lower element

@@ -459,33 +459,32 @@ void ColumnTransformKernels::CentileClasses(const Series& source, Series& result
 
 void ColumnTransformKernels::RankOrder(Series& series)
 {
+    // A rank depends only on where its run of equal values lies in the
+    // order, not on how the run itself is ordered: any order that sorts the
+    // values gives the same ranks. Without NaN (which equals nothing) the
+    // positions in one radix order are such an order. Each position is
+    // written once, after its run was read, so the ranks go in place.
+    thread_local std::vector<std::uint32_t> order;
+    if (SortingKernels::StableAscendingOrder(series, order)) {
+        const std::size_t n = order.size();
+        for (std::size_t p = 0; p < n;) {
+            const double v = series[order[p]];
+            std::size_t q = p;
+            while (q + 1 < n && series[order[q + 1]] == v)
+                ++q;
+            const double rank = 0.5 * static_cast<double>(p + 1 + q + 1);
+            for (std::size_t i = p; i <= q; ++i)
+                series[order[i]] = rank;
+            p = q + 1;
+        }
+        return;
+    }
     Series values, positions;
-    values.reserve(series.size());
-    positions.reserve(series.size());
     for (std::size_t i = 0; i < series.size(); ++i) {
         if (!IsMissing(series[i])) {
             values.push_back(series[i]);
             positions.push_back(static_cast<double>(i));
         }
-    }
-    // A rank depends only on where its run of equal values lies in the
-    // order, not on how the run itself is ordered: any order that sorts the
-    // values gives the same ranks. Without NaN (which equals nothing) the
-    // row order of one radix sort is such an order.
-    std::vector<std::uint32_t> order;
-    if (SortingKernels::StableAscendingOrder(values.data(), values.size(), order)) {
-        const std::size_t n = order.size();
-        for (std::size_t p = 0; p < n;) {
-            const double v = values[order[p]];
-            std::size_t q = p;
-            while (q + 1 < n && values[order[q + 1]] == v)
-                ++q;
-            const double rank = 0.5 * static_cast<double>(p + 1 + q + 1);
-            for (std::size_t i = p; i <= q; ++i)
-                series[static_cast<std::size_t>(positions[order[i]])] = rank;
-            p = q + 1;
-        }
-        return;
     }
     SortingKernels::SortWithCompanions(values, positions, positions, 1);
     const std::size_t n = values.size();

@@ -1,5 +1,6 @@
 #include "app/column_transforms.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -222,7 +223,8 @@ const std::vector<Transform>& Transforms()
                  c.workspace.DistributionD(in, out, 7, 6, poll);
                  return &out;
              },
-             Left::Source, 150,
+             // A sort of each window of 7 and its 21 pairs: some 5 µs a value.
+             Left::Source, 5000,
              {"Distribution D", "??  Dataset Number (input)", "??  Dataset Number (output)", "??  width of window",
               "??  width of sclae (-1: automatic)"},
              "at least 7 values"},
@@ -400,6 +402,22 @@ void ColumnTransforms::TrendAdjustment(BuiltinContext& ctx)
     leftOut.Say(ctx.owner);
 }
 
+bool ColumnTransforms::Interpolate(BuiltinContext& ctx, const Series& x, const Series& y, Series& result,
+                                   double step)
+{
+    // Each point of the grid (at most a million) is a search and a cubic.
+    const double values = static_cast<double>(std::min(x.size(), y.size()));
+    const double points = std::min(1e6, values / step);
+    MarkedColumnWalk walk(ctx.owner, "Interpolation...", 1, kOnePass * values + 30 * points);
+    platform::WaitCursor wait;
+    if (!walk.Next(0) || !ctx.workspace.SplineInterpolate(x, y, result, step, 0, 0, 0, 0, walk.Within(0))) {
+        result.clear();
+        walk.NoteStop(ctx.report, 0);
+        return false;
+    }
+    return true;
+}
+
 void ColumnTransforms::CmInterpolate(BuiltinContext& ctx, int command)
 {
     const double step = command == 11348 ? 1.0 : 0.1;
@@ -425,7 +443,8 @@ void ColumnTransforms::CmInterpolate(BuiltinContext& ctx, int command)
         for (std::size_t i = 0; i < n; ++i)
             w.gMainResult[i] = static_cast<double>(i);
         w.gMainListA.clear();
-        ctx.workspace.SplineInterpolate(w.gMainResult, w.gMainInput, w.gMainListA, step, 0, 0, 0, 0);
+        if (!Interpolate(ctx, w.gMainResult, w.gMainInput, w.gMainListA, step))
+            return;
         if (!w.gMainListA.empty()) {
             ctx.store.AddColumn(w.gMainListA, name, 0);
             return;
@@ -454,8 +473,9 @@ void ColumnTransforms::CmInterpolate(BuiltinContext& ctx, int command)
                                             platform::MB_YESNO | platform::MB_ICONQUESTION);
     const bool leftIsX = answer == platform::IDYES;
     w.gMainListB.clear();
-    ctx.workspace.SplineInterpolate(leftIsX ? w.gMainResult : w.gMainListA, leftIsX ? w.gMainListA : w.gMainResult,
-                                    w.gMainListB, step, 0, 0, 0, 0);
+    if (!Interpolate(ctx, leftIsX ? w.gMainResult : w.gMainListA, leftIsX ? w.gMainListA : w.gMainResult,
+                     w.gMainListB, step))
+        return;
     if (!w.gMainListB.empty())
         ctx.store.AddColumn(w.gMainListB, name, 0);
     else
@@ -467,8 +487,9 @@ void ColumnTransforms::CmPeakSeries(BuiltinContext& ctx)
     if (NothingMarked(ctx.store, ctx.owner))
         return;
     const std::vector<long> marked = ctx.MarkedColumns();
-    // Two peak searches over copies and a window pass, three new columns.
-    MarkedColumnWalk walk(ctx.owner, kProgressText, marked.size(), 100 * MarkedColumnWalk::Values(ctx.store, marked));
+    // Three peak searches over copies (each with its spacing passes), a
+    // window pass and three new columns.
+    MarkedColumnWalk walk(ctx.owner, kProgressText, marked.size(), 500 * MarkedColumnWalk::Values(ctx.store, marked));
     platform::WaitCursor wait;
     MainWorkVectors& w = ctx.work;
     Series marks, intervals, means;
@@ -483,26 +504,22 @@ void ColumnTransforms::CmPeakSeries(BuiltinContext& ctx)
         if (!RoomFor(ctx, 3))
             return;
         // Each search works on a copy of the column (it rewrites it) and
-        // runs while the windows are served; the column's three results are
-        // added together, so Stop between them leaves none of them.
+        // asks the poll between its passes; the column's three results are
+        // added together, so Stop in a search leaves none of them.
         const Series& in = w.gMainInput;
         const ProgressPoll within = walk.Within(done);
-        LongStep(in, [&] {
-            ctx.workspace.CopyRange(w.gMainListA, in, -1, -1, 0, 0, 0, 0);
-            marks.clear();
-            ctx.workspace.PeakEventSeries(w.gMainListA, marks, 1);
-        });
-        if (within(40))
+        ctx.workspace.CopyRange(w.gMainListA, in, -1, -1, 0, 0, 0, 0);
+        marks.clear();
+        if (!ctx.workspace.PeakEventSeries(w.gMainListA, marks, 1,
+                                           [&within](int percent) { return within(percent * 3 / 10); }))
             break;
-        LongStep(in, [&] {
-            ctx.workspace.CopyRange(w.gMainListA, in, -1, -1, 0, 0, 0, 0);
-            intervals.clear();
-            ctx.workspace.PeakEventSeries(w.gMainListA, intervals, 9);
-            means.clear();
-            ctx.workspace.SectionStatistic(intervals, means, 64, 1, 0, 0, 0, 0, 0, 64);
-        });
-        if (within(90))
+        ctx.workspace.CopyRange(w.gMainListA, in, -1, -1, 0, 0, 0, 0);
+        intervals.clear();
+        if (!ctx.workspace.PeakEventSeries(w.gMainListA, intervals, 9,
+                                           [&within](int percent) { return within(30 + percent * 7 / 10); }))
             break;
+        means.clear();
+        ctx.workspace.SectionStatistic(intervals, means, 64, 1, 0, 0, 0, 0, 0, 64);
         ctx.store.AddColumn(marks, "R(1,0)", 0);
         ctx.store.AddColumn(intervals, "HR-Time", 0);
         ctx.store.AddColumn(means, "HR-Time_64_64", 0);

@@ -25,10 +25,11 @@ constexpr const char* kWindowNeed = "at least 7 values";
 
 // Estimated work per value, in terms of about a nanosecond each: a bootstrap
 // sample (its draws, their check against the last draw, the new column),
-// F and D of the moving windows (D sorts each window).
+// F and D of the moving windows (D sorts each window of 7 and sums its 21
+// pairs).
 constexpr double kSampleTerms = 80;
 constexpr double kFTerms = 60;
-constexpr double kDTerms = 400;
+constexpr double kDTerms = 5000;
 
 }  // namespace
 

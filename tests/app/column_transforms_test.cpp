@@ -176,13 +176,15 @@ TEST_F(TransformTest, StopKeepsTheColumnsDoneAndSaysHowMany)
         int command;
         std::size_t length;
         long kept;
+        long perColumn;  // new columns of each column done
     } cases[] = {
-        {11160, 40000, 1},   // random order: asked within each of its sorts
-        {11392, 400000, 1},  // surrogate: asked between its two transforms
-        {11155, 700000, 1},  // distribution D: asked as it goes through the windows
-        {11387, 300000, 1},  // 10-fold smoothing: asked before each pass
-        {11433, 900000, 2},  // ranks: asked between columns
-        {11471, 1000000, 2}, // 40 intervals: asked between columns
+        {11160, 40000, 1, 1},    // random order: asked within each of its sorts
+        {11392, 400000, 1, 1},   // surrogate: asked between its two transforms
+        {11155, 20000, 1, 1},    // distribution D: asked as it goes through the windows
+        {11387, 300000, 1, 1},   // 10-fold smoothing: asked before each pass
+        {11368, 200000, 1, 3},   // peak series: asked between the searches' passes
+        {11433, 900000, 2, 1},   // ranks: asked between columns
+        {11471, 1000000, 2, 1},  // 40 intervals: asked between columns
     };
     // The same draws for the stopped run and the run on the kept columns.
     auto seed = [] {
@@ -203,11 +205,13 @@ TEST_F(TransformTest, StopKeepsTheColumnsDoneAndSaysHowMany)
             ASSERT_TRUE(commands->Run(c.command));
             EXPECT_EQ(watch.Seen().made, 1);
         }
-        ASSERT_EQ(store.GetNumColumns(), 3 + c.kept);
+        const long added = c.kept * c.perColumn;
+        ASSERT_EQ(store.GetNumColumns(), 3 + added);
         EXPECT_NE(report.Text().find(StoppedRunText(c.kept, 3, "columns")), std::string::npos);
-        EXPECT_TRUE(work.gMainInput.empty() && work.gMainResult.empty());
+        if (c.command != 11368)
+            EXPECT_TRUE(work.gMainInput.empty() && work.gMainResult.empty());
         std::vector<Series> kept;
-        for (long k = 1; k <= c.kept; ++k)
+        for (long k = 1; k <= added; ++k)
             kept.push_back(Values(3 + k));
 
         store.Clear();
@@ -217,7 +221,8 @@ TEST_F(TransformTest, StopKeepsTheColumnsDoneAndSaysHowMany)
             store.SetMarked(k, true);
         seed();
         ASSERT_TRUE(commands->Run(c.command));
-        for (long k = 1; k <= c.kept; ++k)
+        ASSERT_EQ(store.GetNumColumns(), c.kept + added);
+        for (long k = 1; k <= added; ++k)
             EXPECT_EQ(Values(c.kept + k), kept[static_cast<std::size_t>(k - 1)]) << k;
     }
 }

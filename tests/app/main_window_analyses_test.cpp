@@ -214,7 +214,7 @@ TEST_F(MainWindowAnalysesTest, StopKeepsTheColumnsDoneAndSaysHowMany)
         {11243, 500000, 2, 2},  // DFT and T
         {11343, 600000, 2, 0},  // permutation entropy, word width 10
         {11370, 800000, 2, 0},  // Shannon entropy
-        {11307, 200000, 1, 1},  // DC
+        {11307, 20000, 1, 1},   // DC
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);

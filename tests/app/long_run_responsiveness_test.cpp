@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -25,6 +26,7 @@
 #include "numeric/kernel_progress.h"
 #include "numeric/message_pump.h"
 #include "numeric/stopped_run_note.h"
+#include "platform/clipboard_text.h"
 #include "platform/dialog.h"
 #include "platform/test_harness.h"
 #include "platform/window.h"
@@ -382,6 +384,39 @@ void KeepColumns(LongRunTest& t, long kept)
 {
     while (t.Store().GetNumColumns() > kept)
         t.Store().DeleteColumn(t.Store().GetNumColumns() - 1);  // 0-based
+}
+
+// Columns 1 .. count of a Hénon series each (lengths a little apart, so no
+// two are the same), all marked: the menu's transforms walk them.
+void PutMarkedColumns(LongRunTest& t, long count, int length)
+{
+    for (long c = 1; c <= count; ++c) {
+        t.Put(c, "x" + std::to_string(c), dimtest::Henon(length - static_cast<int>(c)));
+        t.Mark(c);
+    }
+}
+
+// A marked-column command of the main window on count columns of length values.
+LongRun MarkedColumnsRun(const char* name, int command, long count, int length = 1000000)
+{
+    return {name, [count, length](LongRunTest& t) { PutMarkedColumns(t, t.Scaled(count), length); },
+            [command](LongRunTest& t) { ASSERT_TRUE(t.main->SendCommand(command)); }};
+}
+
+// Rows for MatchData: column 1 the source key, 2 the receiving block, 3 the
+// source rows' data, 4 the receiving key, which lies in the copied range
+// (columns 3 on), so every copy may change a key. All receiving rows share
+// one key: each source row is offered to all of them.
+void PutMatchRows(LongRunTest& t, long rows)
+{
+    Series sourceKey(static_cast<std::size_t>(2 * rows), 1.0), block(static_cast<std::size_t>(rows), 1.0);
+    Series data(static_cast<std::size_t>(2 * rows), kMissingValue), key(static_cast<std::size_t>(rows), 1.0);
+    for (long r = rows; r < 2 * rows; ++r)
+        data[static_cast<std::size_t>(r)] = static_cast<double>(r % 97);
+    t.Put(1, "sourcekey", sourceKey);
+    t.Put(2, "block", block);
+    t.Put(3, "data", data);
+    t.Put(4, "key", key);
 }
 
 const LongRun kRuns[] = {
@@ -1112,6 +1147,73 @@ const LongRun kRuns[] = {
          t.Press(50072);  // stepwise
          t.Press(platform::IDOK);
      }},
+    MarkedColumnsRun("ForwardDft", 11243, 8),
+    MarkedColumnsRun("DftSurrogate", 11392, 2),
+    MarkedColumnsRun("RankOrder", 11433, 2),
+    MarkedColumnsRun("Make40Intervals", 11471, 2),
+    MarkedColumnsRun("Smoothing10Fold", 11387, 3),
+    MarkedColumnsRun("SortAscending", 11162, 10),
+    MarkedColumnsRun("ZTransformation", 11286, 20),
+    MarkedColumnsRun("CalculateGradient", 11282, 20),
+    MarkedColumnsRun("RandomOrder", 11160, 1),
+    MarkedColumnsRun("CentileClasses", 11472, 4),
+    MarkedColumnsRun("DistributionD", 11155, 4),
+    MarkedColumnsRun("TrendAdjustment", 11284, 20),
+    MarkedColumnsRun("PermutationEntropy", 11343, 8),
+    MarkedColumnsRun("ShannonEntropy", 11370, 10),
+    MarkedColumnsRun("DynamicComplexityColumn", 11307, 4),
+    MarkedColumnsRun("FluctuationColumn", 11158, 8),
+    MarkedColumnsRun("PeakSeries", 11368, 4),
+    {"BootstrapSamples", [](LongRunTest& t) { PutMarkedColumns(t, 1, t.Scaled(100000)); },
+     [](LongRunTest& t) {
+         while (t.Store().GetNumColumns() > 1)  // the samples of an earlier run go
+             t.Store().DeleteColumn(t.Store().GetNumColumns() - 1);  // 0-based
+         ASSERT_TRUE(t.main->SendCommand(40004));
+     }},
+    {"CopySheet",
+     [](LongRunTest& t) {
+         for (long c = 1; c <= t.Scaled(20); ++c)
+             t.Put(c, "x" + std::to_string(c), dimtest::Henon(500000));
+     },
+     [](LongRunTest& t) {
+         ASSERT_TRUE(platform::SetClipboardText("before the copy"));
+         ASSERT_TRUE(t.main->Sheet()->SendCommand(THexdraVer6Window::CmCopySheetId));
+     },
+     // A copy has no report: its result is the clipboard, which a stopped
+     // copy leaves as it was.
+     [](LongRunTest&) {
+         const std::optional<std::string> text = platform::GetClipboardText();
+         return text && *text == "before the copy" ? std::string(kStoppedRunNoteStart) + "clipboard kept"
+                                                   : std::string();
+     }},
+    {"MatchDataScript",
+     [](LongRunTest& t) {
+         PutMatchRows(t, t.Scaled(20000, 2));
+         std::string script = "MatchData|2|4";
+         for (int k = 0; k < 9; ++k)
+             script += "|0";
+         script += "|1";
+         for (int k = 0; k < 9; ++k)
+             script += "|0";
+         t.SetScript(script + "|0|0|0|0|0|0|0");
+     },
+     [](LongRunTest& t) {
+         while (t.Store().GetNumColumns() > 4)  // the match column of an earlier run goes
+             t.Store().DeleteColumn(t.Store().GetNumColumns() - 1);  // 0-based
+         t.RunScript();
+     }},
+    {"AutocorrelationScript",
+     [](LongRunTest& t) {
+         // A million values, lags up to half of them; a longer workload
+         // appends the series to itself.
+         t.Put(1, "x", dimtest::Henon(1000000));
+         const long copies = t.Scaled(1);
+         std::string script = "Einlesen aus Arbeitsblatt|1|1|1|-1|Einlesen aus Arbeitsblatt|1|2|1|-1";
+         for (long k = 1; k < copies; ++k)
+             script += "|Anfügen";
+         t.SetScript(script + "|Autokorrelation|1|1|3|" + std::to_string(500000 * copies));
+     },
+     [](LongRunTest& t) { t.RunScript(); }},
 };
 
 void PrintTo(const LongRun& run, std::ostream* out) { *out << run.name; }

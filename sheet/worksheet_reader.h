@@ -34,7 +34,8 @@ enum class WorkSheetReadStatus {
     TooManyColumns,
     TooManyRows,
     TooManyColumnsAndRows,
-    NotEnoughMemory
+    NotEnoughMemory,
+    ChangedWhileRead  // another program kept writing the file while it was read
 };
 
 class WorkSheetReader {

@@ -54,6 +54,9 @@ public:
     // missing as it is read, without another pass over its cells.
     void SetEmptyCell(double value) { emptyCell_ = value; }
 
+    // A file that another program writes meanwhile is read again as it now
+    // is, a few times at most, and then refused (ChangedWhileRead). table
+    // is empty unless the status is Ok.
     WorkSheetReadStatus Read(const std::string& path, WorkSheetTable& table, ProgressScope* progress) const;
 
     // The warning texts for a status, in the order they are shown.

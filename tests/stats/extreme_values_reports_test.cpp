@@ -1,8 +1,9 @@
-// The T-Test and ANOVA reports on values near the ends of the doubles, run
-// through the dialog as a user would, every printed cell against exact
-// arithmetic on the doubles as stored (data/extremes_reference.txt, made by
-// data/make_extremes_reference.py). A value beyond the doubles is
-// "not computable" in every cell that would hold it.
+// The statistics reports on values near the ends of the doubles, run through
+// their dialogs as a user would (T-Test, ANOVA, Paired Samples T-Test), every
+// printed cell against exact arithmetic on the doubles as stored
+// (data/extremes_reference.txt, made by data/make_extremes_reference.py). A
+// value beyond the doubles is "not computable" in every cell that would hold
+// it.
 
 #include "tests/stats/dialog_fixture.h"
 
@@ -44,10 +45,14 @@ double Exact(const std::string& key, std::size_t i) { return Exact(key).at(i); }
 struct Shown {
     double exact;
     double unit;
+    double slack = 0;  // what the program's own function may be off by
 };
 Shown Fixed(double exact, double unit = 1e-6) { return {exact, unit}; }
 Shown Whole(double exact) { return {exact, 1}; }
 Shown Significant(double exact) { return {exact, 0}; }
+// A tail of the t distribution by the program's series, which takes pi to
+// nine decimals: within |pi / 3.141592654 - 1| = 1.31e-10 of the exact tail.
+Shown ByTSeries(double exact) { return {exact, 0, 1.31e-10}; }
 
 // A cell is a text or a number.
 using Cell = std::variant<std::string, Shown>;
@@ -74,7 +79,7 @@ using Cell = std::variant<std::string, Shown>;
                              : exact == 0     ? 0
                                               : std::pow(10.0L, std::floor(std::log10(std::fabs(exact))) - 5);
     const long double off = std::fabs(printed - static_cast<long double>(exact));
-    if (off <= unit / 2 + 1e-13L * std::fabs(static_cast<long double>(exact)))
+    if (off <= unit / 2 + 1e-13L * std::fabs(static_cast<long double>(exact)) + expected.slack)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "\"" << cell << "\" for " << exact << ", off by "
                                          << static_cast<double>(off);
@@ -201,5 +206,46 @@ TEST_P(ExtremeValueReports, EveryCellOfTTestAndAnovaHoldsTheExactValue)
 // below 0, both signs up to 1.6e308, near the smallest normal double with
 // some values below it.
 INSTANTIATE_TEST_SUITE_P(Regimes, ExtremeValueReports, ::testing::Values("huge", "negative", "mixed", "tiny"));
+
+// Pairs of columns x and y.
+using ExtremePairs = ExtremeValueReports;
+
+TEST_P(ExtremePairs, EveryCellOfThePairedTTestHoldsTheExactValue)
+{
+    const std::string k = std::string(GetParam()) + ".pairs";
+    Put(1, Exact(k + ".x"), "x");
+    Put(2, Exact(k + ".y"), "y");
+    Open(11423);
+    Pick(T::kList1, 1);
+    Pick(T::kList2, 2);
+    const Rows rows = Calculate();
+    auto e = [&k](const std::string& key, std::size_t i) { return Exact(k + "." + key, i); };
+    ExpectRows(rows, {
+                         {"Descriptive", " "},
+                         {"AM(x - y)", Fixed(e("differences", 0))},
+                         {"SD(x - y)", Fixed(e("differences", 1))},
+                         {"N", Whole(e("differences", 2))},
+                         {"T-Test", " "},
+                         {"T", Significant(e("t", 0))},
+                         {"DF", Significant(e("t", 1))},
+                         {"P-1-tailed", ByTSeries(e("t", 2))},
+                         {"P-2-tailed", ByTSeries(e("t", 3))},
+                         {"Correlation", " "},
+                         {"r", Fixed(e("r", 0))},
+                         {"p", Fixed(e("r", 1), 1e-5)},
+                         {"Cohen's d", " "},
+                         {"-CI95", Significant(e("d", 0))},
+                         {"+CI95", Significant(e("d", 1))},
+                     });
+    // The differences spread: no warning of an SD of 0 (nor any other).
+    EXPECT_EQ(NewReportText().find("Warning"), std::string::npos) << NewReportText();
+    EXPECT_EQ(NewReportText().find("SD = 0"), std::string::npos) << NewReportText();
+}
+
+// Near the largest double, the same below 0, both signs up to 1.57e308 (some
+// differences beyond the doubles), near the smallest normal double with some
+// values below it, and x near +1.6e308 with y near -1.6e308 (the mean
+// difference beyond the doubles).
+INSTANTIATE_TEST_SUITE_P(Regimes, ExtremePairs, ::testing::Values("huge", "negative", "mixed", "tiny", "apart"));
 
 }  // namespace

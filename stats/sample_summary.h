@@ -23,7 +23,8 @@ struct SampleSummary {
     double maximum = 0;
 };
 
-// Missing values are left out.
+// Missing values are left out. Mean, SD and variance that lie beyond the
+// doubles are kNotComputable.
 SampleSummary Summarize(const Series& values);
 
 // The mean of the valid values' deviations from `from` (0 for none). Means

@@ -1,9 +1,9 @@
 // The statistics reports on values near the ends of the doubles, run through
-// their dialogs as a user would (T-Test, ANOVA, Paired Samples T-Test), every
-// printed cell against exact arithmetic on the doubles as stored
-// (data/extremes_reference.txt, made by data/make_extremes_reference.py). A
-// value beyond the doubles is "not computable" in every cell that would hold
-// it.
+// their dialogs as a user would (T-Test, ANOVA, Paired Samples T-Test, the KS
+// test for normality), every printed cell against exact arithmetic on the
+// doubles as stored (data/extremes_reference.txt, made by
+// data/make_extremes_reference.py). A value beyond the doubles is
+// "not computable" in every cell that would hold it.
 
 #include "tests/stats/dialog_fixture.h"
 
@@ -247,5 +247,28 @@ TEST_P(ExtremePairs, EveryCellOfThePairedTTestHoldsTheExactValue)
 // values below it, and x near +1.6e308 with y near -1.6e308 (the mean
 // difference beyond the doubles).
 INSTANTIATE_TEST_SUITE_P(Regimes, ExtremePairs, ::testing::Values("huge", "negative", "mixed", "tiny", "apart"));
+
+// One column y.
+using ExtremeColumns = ExtremeValueReports;
+
+TEST_P(ExtremeColumns, EveryCellOfTheKsTestHoldsTheExactValue)
+{
+    const std::string k = GetParam();
+    Put(1, Exact(k + ".y"), "y");
+    Open(11293);
+    Pick(T::kList1, 1);
+    auto e = [&k](std::size_t i) { return Exact(k + ".ks", i); };
+    ExpectRows(Calculate(), {
+                                {"y", " "},
+                                {"AM", Fixed(e(0))},
+                                {"SD", Fixed(e(1))},
+                                {"N", Whole(e(2))},
+                                {"KS", Fixed(e(3))},
+                            });
+}
+
+// The columns of the regimes above (all three levels), and values near the
+// largest double, half of each sign, whose SD lies beyond it.
+INSTANTIATE_TEST_SUITE_P(Regimes, ExtremeColumns, ::testing::Values("huge", "negative", "mixed", "tiny", "wide"));
 
 }  // namespace

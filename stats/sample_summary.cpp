@@ -92,3 +92,12 @@ double ScaledBack(double value, int exponent)
         return kNotComputable;
     return back;
 }
+
+double VarianceOfSd(double sd)
+{
+    if (!std::isfinite(sd))
+        return kNotComputable;
+    const int e = sd == 0 ? 0 : std::ilogb(sd);
+    const double scaled = std::ldexp(sd, -e);
+    return ScaledBack(scaled * scaled, 2 * e);
+}

@@ -1,9 +1,10 @@
 // The statistics reports on values near the ends of the doubles, run through
-// their dialogs as a user would (T-Test, ANOVA, Paired Samples T-Test, the KS
-// test for normality), every printed cell against exact arithmetic on the
-// doubles as stored (data/extremes_reference.txt, made by
-// data/make_extremes_reference.py). A value beyond the doubles is
-// "not computable" in every cell that would hold it.
+// their dialogs and menu items as a user would (T-Test, ANOVA, Paired Samples
+// T-Test, the KS test for normality, Descriptive Statistics), every printed
+// cell against exact arithmetic on the doubles as stored
+// (data/extremes_reference.txt, made by data/make_extremes_reference.py). A
+// value beyond the doubles is "not computable" in every cell that would hold
+// it.
 
 #include "tests/stats/dialog_fixture.h"
 
@@ -11,6 +12,9 @@
 #include <map>
 #include <variant>
 
+#include "app/Auswahl.h"
+#include "app/TKq7Window.h"
+#include "app/builtin_commands.h"
 #include "tests/numeric/fixture_reader.h"
 
 namespace {
@@ -54,8 +58,13 @@ Shown Significant(double exact) { return {exact, 0}; }
 // nine decimals: within |pi / 3.141592654 - 1| = 1.31e-10 of the exact tail.
 Shown ByTSeries(double exact) { return {exact, 0, 1.31e-10}; }
 
-// A cell is a text or a number.
-using Cell = std::variant<std::string, Shown>;
+// Two numbers and their distance, printed as "low-high (distance)".
+struct Span {
+    Shown low, high, distance;
+};
+
+// A cell is a text, a number or a span.
+using Cell = std::variant<std::string, Shown, Span>;
 
 // A printed number holds its exact value to the digits it shows: within half
 // a unit of its last digit, and what double arithmetic carries (1e-13 of the
@@ -85,6 +94,22 @@ using Cell = std::variant<std::string, Shown>;
                                          << static_cast<double>(off);
 }
 
+// A span's cell: its low and high numbers split at the '-' between them
+// (either may be negative; %lf prints no exponent).
+::testing::AssertionResult PrintedAs(const std::string& cell, const Span& expected)
+{
+    const std::size_t open = cell.find(" (");
+    const std::size_t dash = cell.find('-', 1);
+    if (open == std::string::npos || dash == std::string::npos || dash > open || cell.back() != ')')
+        return ::testing::AssertionFailure() << "\"" << cell << "\" is no span";
+    for (const auto& [text, shown] : {std::pair{cell.substr(0, dash), expected.low},
+                                      std::pair{cell.substr(dash + 1, open - dash - 1), expected.high},
+                                      std::pair{cell.substr(open + 2, cell.size() - open - 3), expected.distance}})
+        if (auto result = PrintedAs(text, shown); !result)
+            return result << " in \"" << cell << "\"";
+    return ::testing::AssertionSuccess();
+}
+
 class ExtremeValueReports : public StatsDialogTest, public ::testing::WithParamInterface<const char*> {
 protected:
     // The rows a report wrote are exactly these, in this order, cell by
@@ -107,8 +132,10 @@ protected:
             for (std::size_t c = 0; c < expected.size() && c < row.size(); ++c) {
                 if (const auto* text = std::get_if<std::string>(&expected[c]))
                     EXPECT_EQ(row[c], *text) << key << " cell " << c;
+                else if (const auto* shown = std::get_if<Shown>(&expected[c]))
+                    EXPECT_TRUE(PrintedAs(row[c], *shown)) << key << " cell " << c;
                 else
-                    EXPECT_TRUE(PrintedAs(row[c], std::get<Shown>(expected[c]))) << key << " cell " << c;
+                    EXPECT_TRUE(PrintedAs(row[c], std::get<Span>(expected[c]))) << key << " cell " << c;
             }
         }
         EXPECT_EQ(rows.size(), table.size());
@@ -265,6 +292,47 @@ TEST_P(ExtremeColumns, EveryCellOfTheKsTestHoldsTheExactValue)
                                 {"N", Whole(e(2))},
                                 {"KS", Fixed(e(3))},
                             });
+}
+
+// Statistics > Descriptive Statistics, from the menu with the column marked
+// (the short table) and from its dialog with every option of the first table.
+TEST_P(ExtremeColumns, EveryCellOfDescriptiveStatisticsHoldsTheExactValue)
+{
+    const std::string k = GetParam();
+    const Series& y = Exact(k + ".y");
+    Put(1, y, "y");
+    auto e = [&k](std::size_t i) { return Exact(k + ".describe", i); };
+    const Shown n = Whole(e(0)), mean = Fixed(e(1)), sd = Fixed(e(2)), variance = Fixed(e(3)), median = Fixed(e(4));
+    const Shown minimum = Fixed(e(10)), maximum = Fixed(e(11));
+
+    Store().SetMarked(1, true);
+    std::size_t from = main->Report()->Text().size();
+    ASSERT_TRUE(frame->ChooseMenuItem(11167));
+    ExpectRows(TableRows(from), {
+                                    {"Variable", "N", "valide N", "valide %", "AM", "SD", "MD", "min", "max"},
+                                    {"y", n, n, "100.000", mean, sd, median, minimum, maximum, ""},
+                                });
+
+    Store().ClearColumnMarks();
+    Auswahl* selection = nullptr;
+    main->Builtin().selectionDialogShown = [&selection](Auswahl& d) { selection = &d; };
+    ASSERT_TRUE(frame->ChooseMenuItem(11167));  // nothing marked: the dialog
+    ASSERT_NE(selection, nullptr);
+    namespace h = platform::harness;
+    ASSERT_TRUE(h::PickListItem(*selection, Auswahl::kRightList, 0, platform::kControl));
+    for (int option : {kOptionMean, kOptionMedian, kOptionQuartiles, kOptionMode, kOptionSd, kOptionVariance,
+                       kOptionRange, kOptionQuartileDifference, kOptionMinimum, kOptionMaximum})
+        ASSERT_TRUE(h::ClickControl(*selection, Auswahl::kOptionIds[option]));
+    from = main->Report()->Text().size();
+    ASSERT_TRUE(h::ClickControl(*selection, Auswahl::kStart));
+    ExpectRows(TableRows(from), {
+                                    {"Variable", "N", "valide N", "valide %", "AM", "SD", "VAR", "MD", "Q25", "Q50",
+                                     "Q75", "Modus", "Range", "Q25-Q75", "min", "max"},
+                                    {"y", n, n, "100.000", mean, sd, variance, median, Fixed(e(5)), Fixed(e(6)),
+                                     Fixed(e(7)), "ni", Fixed(e(8)), Span{Fixed(e(5)), Fixed(e(7)), Fixed(e(9))},
+                                     minimum, maximum},
+                                });
+    selection->CloseWindow();
 }
 
 // The columns of the regimes above (all three levels), and values near the

@@ -98,7 +98,7 @@ void DescriptiveStatistics::WriteTable(BuiltinContext& ctx)
         const double n = static_cast<double>(v.size());
         std::string row = Printf("%s\t%i\t%.0lf\t%.3lf", ctx.ColumnName(column).c_str(), static_cast<int>(v.size()),
                                  s.n, s.n / n * 100.0);
-        const auto cell = [&row](double x) { row += "\t" + Number("%lf", x); };
+        const auto cell = [&row](double x) { row.append("\t").append(Number("%lf", x)); };
         const auto percentile = [&](double p) { return ctx.workspace.PercentileInterpolated(v, p, skip, code); };
         if (on(kOptionMean))
             cell(s.meanX);

@@ -9,6 +9,8 @@
 #include "platform/busy_guard.h"
 #include "platform/wait_cursor.h"
 #include "sheet/marked_columns.h"
+#include "stats/report_text.h"
+#include "stats/sample_summary.h"
 
 bool DescriptiveStatistics::CmDescriptiveStatistics(BuiltinContext& ctx)
 {
@@ -39,7 +41,7 @@ bool DescriptiveStatistics::CmDescriptiveStatistics(BuiltinContext& ctx)
         std::string row = Printf("%s\t%i\t%.0lf\t%.3lf\t", ctx.ColumnName(marked[0]).c_str(),
                                  static_cast<int>(v.size()), s.n, s.n / n * 100.0);
         for (double x : {s.meanX, s.sdX, median, s.minX, s.maxX})
-            row += Printf("%lf\t", x);
+            row += Number("%lf", x) + "\t";
         ctx.report.TableRow(row + "\r\n", kTableData);
         ctx.report.TableRow("", kTableClose);
     } else {
@@ -122,14 +124,14 @@ void DescriptiveStatistics::WriteTable(BuiltinContext& ctx, ColumnsRun& run)
             const StatRecord s = ctx.workspace.Describe(v, -1, -1, skip, code);
             const double n = static_cast<double>(v.size());
             row += Printf("\t%i\t%.0lf\t%.3lf", static_cast<int>(v.size()), s.n, s.n / n * 100.0);
-            const auto cell = [&row](double x) { row += Printf("\t%lf", x); };
+            const auto cell = [&row](double x) { row.append("\t").append(Number("%lf", x)); };
             const auto percentile = [&](double p) { return ctx.workspace.PercentileInterpolated(v, p, skip, code); };
             if (on(kOptionMean))
                 cell(s.meanX);
             if (on(kOptionSd))
                 cell(s.sdX);
             if (on(kOptionVariance))
-                cell(s.sdX * s.sdX);
+                cell(VarianceOfSd(s.sdX));
             if (on(kOptionMedian))
                 cell(ctx.workspace.Median(v, skip, code, -1, -1));
             if (on(kOptionQuartiles))
@@ -141,7 +143,7 @@ void DescriptiveStatistics::WriteTable(BuiltinContext& ctx, ColumnsRun& run)
                 cell(s.maxX - s.minX);
             if (on(kOptionQuartileDifference)) {
                 const double q25 = percentile(25), q75 = percentile(75);
-                row += Printf("\t%lf-%lf (%lf)", q25, q75, std::fabs(q75 - q25));
+                row += Printf("\t%lf-%lf (", q25, q75) + Number("%lf", std::fabs(q75 - q25)) + ")";
             }
             if (on(kOptionMinimum))
                 cell(s.minX);

@@ -516,8 +516,8 @@ void Testverfahren::RunKsNormality()
     out.Heading("Test for normality (Kolmogorov-Smirnov test)");
     out.TableRow("", kTableOpen);
     out.TableRow(RowText(Format("%s\t ", ColumnName(c1).c_str())), kTableHeader);
-    out.TableRow(RowText(Format("AM\t%lf", s.mean)), kTableData);
-    out.TableRow(RowText(Format("SD\t%lf", s.sd)), kTableData);
+    out.TableRow(RowText("AM\t" + Number("%lf", s.mean)), kTableData);
+    out.TableRow(RowText("SD\t" + Number("%lf", s.sd)), kTableData);
     out.TableRow(RowText(Format("N\t%i<br>", static_cast<int>(s.n))), kTableData);
     out.TableRow(RowText("KS\t" + Number("%f", p < 0 ? kNotComputable : p)), kTableData);
     out.TableRow("", kTableClose);
@@ -757,8 +757,10 @@ void Testverfahren::RunPairedT()
     out.Heading("Paired Samples T-Test");
     out.TableRow("", kTableOpen);
     out.TableRow(RowText("Descriptive\t "), kTableHeader);
-    out.TableRow(RowText(Format("AM(%s - %s)\t%lf", name1.c_str(), name2.c_str(), r.differences.mean)), kTableData);
-    out.TableRow(RowText(Format("SD(%s - %s)\t%lf", name1.c_str(), name2.c_str(), r.differences.sd)), kTableData);
+    out.TableRow(RowText(Format("AM(%s - %s)\t", name1.c_str(), name2.c_str()) + Number("%lf", r.differences.mean)),
+                 kTableData);
+    out.TableRow(RowText(Format("SD(%s - %s)\t", name1.c_str(), name2.c_str()) + Number("%lf", r.differences.sd)),
+                 kTableData);
     out.TableRow(RowText(Format("N\t%i", static_cast<int>(r.differences.n))), kTableData);
     if (r.noSpread) {
         out.AppendStyled("SD = 0. <br>", kReportWarning);

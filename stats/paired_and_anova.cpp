@@ -26,18 +26,29 @@ PairedTTestResult PairedAndAnova::PairedTTest(const Series& x, const Series& y, 
     PairedTTestResult r;
     const std::size_t rows = std::max(x.size(), y.size());
     Series differences, px, py;
-    differences.reserve(rows);
+    px.reserve(rows);
+    py.reserve(rows);
+    double largest = 0;
     for (std::size_t i = 0; i < rows; ++i) {
         const double a = SeriesElementKernels::GetValue(x, static_cast<int>(i));
         const double b = SeriesElementKernels::GetValue(y, static_cast<int>(i));
         if (!Valid(a, missingX) || !Valid(b, missingY))
             continue;
-        differences.push_back(a - b);
         px.push_back(a);
         py.push_back(b);
+        largest = std::max({largest, std::fabs(a), std::fabs(b)});
     }
+    // Pairs near the ends of the doubles are differenced scaled by a power of
+    // two: a difference of values near +-1e308 would overflow. t, p, r and d
+    // are the same in any units; the differences' mean and SD scale back.
+    const int e = DescriptiveStatisticsKernels::MagnitudeScale(largest);
+    differences.resize(px.size());
+    for (std::size_t i = 0; i < px.size(); ++i)
+        differences[i] = e == 0 ? px[i] - py[i] : std::ldexp(px[i], -e) - std::ldexp(py[i], -e);
     r.differences = Summarize(differences);
     const double m = r.differences.mean, s = r.differences.sd, n = r.differences.n;
+    if (e != 0)
+        ScaleBack(r.differences, e);
     if (!(s > 0)) {
         r.noSpread = true;
         return r;

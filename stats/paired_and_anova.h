@@ -11,7 +11,7 @@
 #include "stats/sample_summary.h"
 
 struct PairedTTestResult {
-    SampleSummary differences;
+    SampleSummary differences;  // in the units of the data; beyond the doubles kNotComputable
     bool noSpread = false;  // the differences have no spread: nothing further
     double t = 0, df = 0, pOneTailed = 0, pTwoTailed = 0;
     double r = kNotComputable;  // of the complete pairs

@@ -15,6 +15,8 @@
 #include "platform/test_harness.h"
 #include "report_fixture.h"
 
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -26,6 +28,44 @@ using platform::harness::ProcessEvents;
 using platform::harness::WaitFor;
 
 namespace {
+
+// CPU time of this thread, the interface thread: what the event loop waits
+// for while the view works, however busy the machine is with other work.
+double ThreadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The thread's CPU time taken by one call.
+double CpuOf(const std::function<void()>& work)
+{
+    const double before = ThreadCpuSeconds();
+    work();
+    return ThreadCpuSeconds() - before;
+}
+
+// Runs the event loop one pass at a time for about ms milliseconds of wall
+// time and gives the most CPU time one pass took.
+double LongestPass(int ms)
+{
+    double longest = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end)
+        longest = std::max(longest, CpuOf([] { ProcessEvents(0); }));
+    return longest;
+}
+
+long ResidentKb()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    }
+    return 0;
+}
 
 class ReportViewTest : public ReportFolderTest {
 protected:
@@ -85,6 +125,45 @@ protected:
         }
         }
     }
+
+    // One analysis with a table of `rows` rows, as Frequencies writes for a
+    // column of as many distinct values; the values widen their column as
+    // the table goes on.
+    void WriteLongTable(int rows)
+    {
+        SendCtrlEnd(*out_);
+        out_->Heading("Frequency Table");
+        out_->TableRow("", kTableOpen);
+        out_->TableRow("x\tFrequency\tPercent\tCumulative Percent\r\n", kTableHeader);
+        for (int r = 0; r < rows; ++r) {
+            char line[128];
+            std::snprintf(line, sizeof line, "%.3f\t1\t%.3f\t%.3f\r\n", 1.5 * r, 100.0 / rows, 100.0 * (r + 1) / rows);
+            out_->TableRow(line, kTableData);
+        }
+        out_->TableRow("Sum\t" + std::to_string(rows) + "\t100.000\t \r\n", kTableData);
+        out_->TableRow("Missing\t0\t0.000\t \r\n", kTableData);
+        out_->TableRow("", kTableClose);
+    }
+
+    // A short analysis as Descriptive Statistics writes it: a heading, a
+    // table of eight rows and two lines.
+    void WriteShortTable(int n)
+    {
+        SendCtrlEnd(*out_);
+        out_->Heading("Descriptive Statistics " + std::to_string(n));
+        out_->TableRow("", kTableOpen);
+        out_->TableRow("Variable\tN\tAM\tSD\r\n", kTableHeader);
+        for (int row = 0; row < 8; ++row) {
+            char line[96];
+            std::snprintf(line, sizeof line, "x%d\t%d\t%.6f\t%.6f\r\n", row, 100 + row, 0.5 * row, 1.25 + row);
+            out_->TableRow(line, kTableData);
+        }
+        out_->TableRow("", kTableClose);
+        out_->AppendStyled("Mean = 2.5", kReportResult);
+        out_->AppendStyled("N = 12", kReportInformation);
+    }
+
+    bool Shows(const std::string& text) { return harness::VisibleText(view_->View()).find(text) != std::string::npos; }
 
     // The view shows what a browser that reads the whole report file shows,
     // and the file holds the buffer and the footer.
@@ -434,6 +513,86 @@ TEST_F(ReportViewTest, LongReportIsLaidOutWhileTheViewIsIdle)
     EXPECT_TRUE(view_->View().AtEnd());
     ExpectShownAsWholeLoad();
     EXPECT_EQ(harness::PixelsDifferingFromWholeLoad(view_->View()), 0);
+}
+
+// One analysis with a table of 20,000 rows: the view shows its first screen
+// at once and lays out the rest while it is idle, and no pass of the event
+// loop takes half a second of the interface thread's time, neither the
+// flush that shows it nor Ctrl+End and Page Up to the rows there.
+TEST_F(ReportViewTest, LargeSectionNeverKeepsTheEventLoopWaiting)
+{
+    Open();
+    WriteLongTable(20000);
+    EXPECT_LT(CpuOf([&] { out_->EvTimer(); }), 0.5);
+    ASSERT_EQ(view_->View().CurrentUrl(), THtmlWindow::ReportUrl());
+    EXPECT_TRUE(harness::HtmlViewLayoutWaits(view_->View()));
+    EXPECT_TRUE(Shows("Frequency Table")) << harness::VisibleText(view_->View());
+    EXPECT_TRUE(Shows("3,000"));
+    EXPECT_LT(LongestPass(2500), 0.5);
+
+    harness::FocusControl(*view_, THtmlWindow::kViewId);
+    EXPECT_LT(CpuOf([&] { harness::PressKey(platform::VK_END, platform::kControl, &view_->View()); }), 0.5);
+    EXPECT_TRUE(view_->View().AtEnd());
+    EXPECT_TRUE(Shows("29998,500")) << harness::VisibleText(view_->View());
+    EXPECT_TRUE(Shows("Missing"));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_LT(CpuOf([&] { harness::PressKey(platform::VK_PRIOR, 0, &view_->View()); }), 0.5);
+    EXPECT_FALSE(Shows("Missing"));
+    EXPECT_TRUE(Shows("29925,000")) << harness::VisibleText(view_->View());
+    EXPECT_LT(LongestPass(1000), 0.5);
+}
+
+// A table long enough to be laid out in several pieces shows as a browser
+// reading the whole file shows it, at its top, in its middle and at its
+// end: its columns as wide as their widest cell anywhere in the table, its
+// rows one under the other. Its text reads the same.
+TEST_F(ReportViewTest, LongTableShowsAsAWholeLoad)
+{
+    Open();
+    WriteAnalysis(0);
+    WriteLongTable(1000);
+    WriteAnalysis(1);
+    Flush();
+    ASSERT_TRUE(WaitFor([&] { return !harness::HtmlViewLayoutWaits(view_->View()); }, 300000));
+    ProcessEvents(1200);  // the view goes to the end of the report
+    EXPECT_GT(harness::ShownPageDocuments(view_->View()), 4);
+    EXPECT_EQ(view_->View().PlainText(), harness::WholeLoadText(view_->View()));
+    EXPECT_EQ(harness::PixelsDifferingFromWholeLoad(view_->View(), documents_ + "end-"), 0);
+    harness::FocusControl(*view_, THtmlWindow::kViewId);
+    harness::PressKey(platform::VK_HOME, platform::kControl, &view_->View());
+    EXPECT_EQ(harness::PixelsDifferingFromWholeLoad(view_->View(), documents_ + "top-"), 0);
+    for (int i = 0; i < 25; ++i)
+        harness::PressKey(platform::VK_NEXT, 0, &view_->View());
+    EXPECT_FALSE(Shows("Frequency Table"));
+    EXPECT_FALSE(Shows("Missing"));
+    EXPECT_EQ(harness::PixelsDifferingFromWholeLoad(view_->View(), documents_ + "middle-"), 0);
+}
+
+// A report of 2,000 short analyses keeps only the documents near what the
+// view shows; those out of sight are laid out again when they come back
+// into it. The view's memory stays far below what all of them would take.
+TEST_F(ReportViewTest, LongReportKeepsOnlyWhatItShows)
+{
+    Open();
+    const long before = ResidentKb();
+    for (int n = 0; n < 2000; ++n)
+        WriteShortTable(n);
+    Flush();
+    ASSERT_TRUE(WaitFor([&] { return !harness::HtmlViewLayoutWaits(view_->View()); }, 600000));
+    ProcessEvents(1200);  // the view goes to the end of the report
+    EXPECT_TRUE(Shows("N = 12")) << harness::VisibleText(view_->View());
+    EXPECT_LE(harness::ShownPageLoadedDocuments(view_->View()), 8);
+    const long grown = ResidentKb() - before;
+    EXPECT_LT(grown, 2000 * 10) << grown << " KB";
+
+    harness::FocusControl(*view_, THtmlWindow::kViewId);
+    harness::PressKey(platform::VK_HOME, platform::kControl, &view_->View());
+    EXPECT_TRUE(Shows("Descriptive Statistics 0")) << harness::VisibleText(view_->View());
+    for (int i = 0; i < 30; ++i)
+        harness::PressKey(platform::VK_NEXT, 0, &view_->View());
+    EXPECT_FALSE(Shows("Descriptive Statistics 0"));
+    EXPECT_TRUE(Shows("Mean = 2,5")) << harness::VisibleText(view_->View());
+    EXPECT_LE(harness::ShownPageLoadedDocuments(view_->View()), 8);
 }
 
 // Without a report template the report has no head and no body tag; its

@@ -128,18 +128,30 @@ protected:
 
     // One analysis with a table of `rows` rows, as Frequencies writes for a
     // column of as many distinct values; the values widen their column as
-    // the table goes on.
+    // the table goes on. It may be written a few rows at a time.
     void WriteLongTable(int rows)
+    {
+        StartLongTable();
+        WriteRows(0, rows, rows);
+        EndLongTable(rows);
+    }
+    void StartLongTable()
     {
         SendCtrlEnd(*out_);
         out_->Heading("Frequency Table");
         out_->TableRow("", kTableOpen);
         out_->TableRow("x\tFrequency\tPercent\tCumulative Percent\r\n", kTableHeader);
-        for (int r = 0; r < rows; ++r) {
+    }
+    void WriteRows(int from, int to, int rows)
+    {
+        for (int r = from; r < to; ++r) {
             char line[128];
             std::snprintf(line, sizeof line, "%.3f\t1\t%.3f\t%.3f\r\n", 1.5 * r, 100.0 / rows, 100.0 * (r + 1) / rows);
             out_->TableRow(line, kTableData);
         }
+    }
+    void EndLongTable(int rows)
+    {
         out_->TableRow("Sum\t" + std::to_string(rows) + "\t100.000\t \r\n", kTableData);
         out_->TableRow("Missing\t0\t0.000\t \r\n", kTableData);
         out_->TableRow("", kTableClose);
@@ -545,12 +557,20 @@ TEST_F(ReportViewTest, LargeSectionNeverKeepsTheEventLoopWaiting)
 // A table long enough to be laid out in several pieces shows as a browser
 // reading the whole file shows it, at its top, in its middle and at its
 // end: its columns as wide as their widest cell anywhere in the table, its
-// rows one under the other. Its text reads the same.
+// rows one under the other. Its text reads the same, also while the table
+// still grows from one flush to the next.
 TEST_F(ReportViewTest, LongTableShowsAsAWholeLoad)
 {
     Open();
     WriteAnalysis(0);
-    WriteLongTable(1000);
+    StartLongTable();
+    WriteRows(0, 400, 1000);
+    Flush();
+    WriteRows(400, 800, 1000);
+    Flush();
+    EXPECT_EQ(view_->View().PlainText(), harness::WholeLoadText(view_->View()));
+    WriteRows(800, 1000, 1000);
+    EndLongTable(1000);
     WriteAnalysis(1);
     Flush();
     ASSERT_TRUE(WaitFor([&] { return !harness::HtmlViewLayoutWaits(view_->View()); }, 300000));

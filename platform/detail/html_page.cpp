@@ -2,6 +2,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPaintDevice>
 #include <QRegularExpression>
@@ -29,6 +30,11 @@ namespace {
 // bytes (some hundred table rows), each read and laid out in a short while.
 constexpr int kSectionsPerPart = 16;
 constexpr qint64 kPartBytes = 8 * 1024;
+// Parts are made from the file a window at a time: as many bytes as the
+// call that shows a page may read, and as each step while the view is idle.
+constexpr qint64 kPlanWindowBytes = 256 * 1024;
+constexpr qint64 kPlanNowBytes = 1024 * 1024;
+constexpr qint64 kPlanStepBytes = 2 * 1024 * 1024;
 // The end of a growing page is written again as it grows (its closing
 // tags): the last part always holds this much of it, so that the parts
 // before it never change.
@@ -182,6 +188,7 @@ std::unique_ptr<QTextDocument> HtmlPage::NewDocument() const
 void HtmlPage::LoadWhole()
 {
     growing_ = false;
+    plan_ = Plan{};
     ClearParts();
     Part part;
     part.doc = NewDocument();
@@ -205,24 +212,24 @@ void HtmlPage::Restart()
     sniffed_ = 0;
     taken_ = 0;
     lastStart_ = 0;
+    plan_ = Plan{};
+    starts_.clear();
 }
 
-bool HtmlPage::ReadLive(qint64 from, QByteArray& bytes)
+bool HtmlPage::ReadSize(qint64& size)
 {
     const QString path = url_.toLocalFile();
-    if (!url_.isLocalFile() || !ReadFileFrom(path, from, bytes))
+    QFile file(path);
+    if (!url_.isLocalFile() || !file.open(QIODevice::ReadOnly))
         return false;
+    size = file.size();
     // The character set is read from the page's leading bytes, which may
-    // still be growing.
-    if (sniffed_ < kCharsetSniffBytes && from + bytes.size() > sniffed_) {
-        QByteArray leading = bytes.left(kCharsetSniffBytes);
-        if (from > 0 && !ReadFileFrom(path, 0, leading, kCharsetSniffBytes))
-            return false;
+    // still be growing; another one than before reads the page afresh.
+    if (sniffed_ < kCharsetSniffBytes && size > sniffed_) {
+        const QByteArray leading = file.read(kCharsetSniffBytes);
         const bool utf8 = DeclaresUtf8(leading);
-        if (utf8 != utf8_ && from > 0) {
+        if (utf8 != utf8_ && !parts_.empty())
             Restart();
-            return ReadLive(0, bytes);
-        }
         utf8_ = utf8;
         sniffed_ = leading.size();
     }
@@ -246,25 +253,20 @@ void HtmlPage::LoadSections(const std::vector<std::int64_t>& starts, bool keep)
                            (taken_ == 0 || starts[taken_ - 1] == lastStart_);
     if (!continues)
         Restart();
-    // The last part is read again from its start: the section in it may
-    // have grown.
-    qint64 from = parts_.empty() ? 0 : parts_.back().begin;
-    QByteArray bytes;
-    if (!ReadLive(from, bytes)) {
+    qint64 fileEnd = 0;
+    if (!ReadSize(fileEnd)) {
         LoadWhole();
         return;
     }
-    if (parts_.empty())
-        from = 0;  // begun afresh for another character set
-    const qint64 fileEnd = from + bytes.size();
-    if (!SectionsFit(starts, from, fileEnd)) {
-        LoadWhole();
-        return;
-    }
+    // Parts are made again from the start of the last one: the section in
+    // it may have grown.
+    DropPlaceholder();
     Part resumed;
-    if (parts_.empty()) {
-        resumed.pageStart = true;
-    } else {
+    bool resume = false;
+    if (plan_.active) {
+        resumed = std::move(plan_.current);
+        resume = true;
+    } else if (!parts_.empty()) {
         Part& last = parts_.back();
         resumed.begin = last.begin;
         resumed.open = std::move(last.open);
@@ -277,86 +279,153 @@ void HtmlPage::LoadSections(const std::vector<std::int64_t>& starts, bool keep)
         waiting_ -= NeedsLayout(last);
         parts_.pop_back();
         placeFrom_ = std::min(placeFrom_, parts_.size());
+        resume = true;
     }
-    PlanParts(bytes, from, starts, std::move(resumed));
+    const qint64 from = resume ? resumed.begin : 0;
+    if (!SectionsFit(starts, from, fileEnd)) {
+        LoadWhole();
+        return;
+    }
+    starts_ = starts;
+    fileEnd_ = fileEnd;
     taken_ = starts.size();
     lastStart_ = starts.empty() ? 0 : starts.back();
-    PlaceParts();
-}
-
-void HtmlPage::PlanParts(const QByteArray& bytes, qint64 from, const std::vector<std::int64_t>& starts, Part current)
-{
-    const qint64 fileEnd = from + bytes.size();
-    // The pieces of the bytes read: the sections that begin after `from`.
-    std::vector<qint64> bounds{from};
-    for (auto it = std::upper_bound(starts.begin(), starts.end(), from); it != starts.end(); ++it)
-        bounds.push_back(*it);
-    bounds.push_back(fileEnd);
-    auto close = [this](Part& part, qint64 end, qint64 readEnd) {
-        part.end = end;
-        part.readEnd = readEnd;
-        AddPart(std::move(part));
-        part = Part{};
-    };
-
-    std::size_t next = 0;
-    if (current.pageStart) {
+    plan_ = Plan{};
+    plan_.window = kPlanWindowBytes;
+    if (!resume || resumed.pageStart) {
         // The page's start (head, template and what came before the first
         // section) is read as a page of its own.
-        close(current, bounds[1], bounds[1]);
+        Part start;
+        start.pageStart = true;
+        start.end = start.readEnd = starts.empty() ? fileEnd : starts.front();
+        AddPart(std::move(start));
         Load(parts_.size() - 1);
-        current.begin = bounds[1];
-        next = 1;
-    }
-    // The widths of the tables cut apart, by where they begin.
-    std::map<std::int64_t, std::shared_ptr<TableWidths>> tables;
-    if (current.above) {
-        for (const OpenElement& element : current.open) {
-            if (element.name == "table") {
-                tables[element.offset] = current.above;
-                break;
+        plan_.current.begin = plan_.pos = parts_.back().end;
+    } else {
+        plan_.current = std::move(resumed);
+        plan_.current.sections = 0;  // counted again
+        plan_.pos = plan_.current.begin;
+        plan_.open = plan_.current.open;
+        if (plan_.current.above) {
+            for (const OpenElement& element : plan_.open) {
+                if (element.name == "table") {
+                    plan_.tables[element.offset] = plan_.current.above;
+                    break;
+                }
             }
         }
     }
-    const std::string_view all(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    // The part read again may begin inside a section, at a cut.
-    const bool resumedInside = current.above != nullptr;
-    for (std::size_t i = next; i + 1 < bounds.size(); ++i) {
-        const qint64 begin = bounds[i];
-        const qint64 end = bounds[i + 1];
-        if (begin == end)
-            continue;
-        // A section goes on in the part before it until that one is full.
-        const bool goesOn = i == 0 && resumedInside;
-        if (!goesOn) {
-            if (current.begin < begin && (current.sections >= kSectionsPerPart || begin - current.begin >= kPartBytes)) {
-                close(current, begin, begin);
-                current.begin = begin;
-            }
-            ++current.sections;
+    plan_.section = static_cast<std::size_t>(std::lower_bound(starts_.begin(), starts_.end(), plan_.pos) - starts_.begin());
+    plan_.active = plan_.pos < fileEnd_;
+    PlanStep(kPlanNowBytes);
+}
+
+void HtmlPage::ClosePart(qint64 end, qint64 readEnd)
+{
+    Part& part = plan_.current;
+    part.end = end;
+    part.readEnd = readEnd;
+    AddPart(std::move(part));
+    part = Part{};
+    part.begin = end;
+}
+
+void HtmlPage::DropPlaceholder()
+{
+    if (!parts_.empty() && parts_.back().unplanned) {
+        parts_.pop_back();
+        placeFrom_ = std::min(placeFrom_, parts_.size());
+    }
+}
+
+// Makes parts of about budget bytes of the page, from where the last step
+// ended: small sections go into one part, a long one is cut between rows.
+// The page's rest stands in one part of estimated height until its parts
+// are made.
+bool HtmlPage::PlanStep(qint64 budget)
+{
+    if (!plan_.active)
+        return false;
+    DropPlaceholder();
+    Plan& plan = plan_;
+    QFile file(url_.toLocalFile());
+    const bool readable = file.open(QIODevice::ReadOnly);
+    while (plan.active && budget > 0) {
+        if (plan.pos >= fileEnd_ || !readable) {
+            ClosePart(fileEnd_, fileEnd_);
+            plan.active = false;
+            break;
         }
-        const std::vector<OpenElement> open = goesOn ? current.open : std::vector<OpenElement>();
-        const qint64 last = end == fileEnd ? fileEnd - kTailBytes : end;
-        const std::vector<RowCut> cuts = FindRowCuts(all.substr(static_cast<std::size_t>(begin - from), static_cast<std::size_t>(end - begin)),
-                                                     begin, open, current.begin + kPartBytes, kPartBytes, last);
+        if (plan.section < starts_.size() && starts_[plan.section] <= plan.pos) {
+            // A section begins: it goes on in the part before it until that
+            // one is full.
+            Part& current = plan.current;
+            if (current.begin < plan.pos && (current.sections >= kSectionsPerPart || plan.pos - current.begin >= kPartBytes))
+                ClosePart(plan.pos, plan.pos);
+            ++plan.current.sections;
+            ++plan.section;
+            plan.open.clear();
+            plan.tables.clear();
+            plan.window = kPlanWindowBytes;
+        }
+        const qint64 sectionEnd = plan.section < starts_.size() ? starts_[plan.section] : fileEnd_;
+        const qint64 windowEnd = std::min(sectionEnd, plan.pos + plan.window);
+        window_.resize(windowEnd - plan.pos);
+        if (!file.seek(plan.pos) || file.read(window_.data(), window_.size()) != window_.size()) {
+            ClosePart(fileEnd_, fileEnd_);
+            plan.active = false;
+            break;
+        }
+        budget -= window_.size();
+        // The last bytes of the page are written again as it grows.
+        const qint64 last = sectionEnd == fileEnd_ ? fileEnd_ - kTailBytes : sectionEnd;
+        const std::vector<RowCut> cuts =
+            FindRowCuts(std::string_view(window_.constData(), static_cast<std::size_t>(window_.size())), plan.pos, plan.open,
+                        plan.current.begin + kPartBytes, kPartBytes, last);
         for (const RowCut& cut : cuts) {
-            std::shared_ptr<TableWidths>& widths = tables[cut.table];
+            std::shared_ptr<TableWidths>& widths = plan.tables[cut.table];
             if (!widths)
                 widths = std::make_shared<TableWidths>();
-            current.below = widths;
-            close(current, cut.at, cut.rowEnd);
-            current.begin = cut.at;
-            current.open = cut.open;
-            current.above = widths;
+            plan.current.below = widths;
+            ClosePart(cut.at, cut.rowEnd);
+            plan.current.open = cut.open;
+            plan.current.above = widths;
+        }
+        if (windowEnd == sectionEnd) {
+            plan.pos = sectionEnd;
+            plan.open.clear();
+            plan.window = kPlanWindowBytes;
+        } else if (!cuts.empty()) {
+            // On from the last cut, where the elements open are known.
+            plan.pos = cuts.back().at;
+            plan.open = cuts.back().open;
+            plan.window = kPlanWindowBytes;
+        } else {
+            plan.window *= 2;  // no row to cut at yet: read further
         }
     }
-    if (current.begin < fileEnd || parts_.empty())
-        close(current, fileEnd, fileEnd);
+    if (plan.active) {
+        Part rest;
+        rest.unplanned = true;
+        rest.begin = plan.current.begin;
+        rest.end = rest.readEnd = fileEnd_;
+        AddPart(std::move(rest));
+    }
+    window_.clear();
+    PlaceParts();
+    return plan.active;
+}
+
+void HtmlPage::FinishPlanning()
+{
+    PlanStep(std::numeric_limits<qint64>::max());
 }
 
 std::unique_ptr<QTextDocument> HtmlPage::ReadDocument(std::size_t i)
 {
     Part& part = parts_[i];
+    if (part.unplanned)
+        return NewDocument();  // the rest of the page, not yet made into parts
     QByteArray bytes;
     if (url_.isLocalFile() && part.readEnd > part.begin)
         ReadFileFrom(url_.toLocalFile(), part.begin, bytes, part.readEnd - part.begin);
@@ -705,6 +774,10 @@ void HtmlPage::LayoutRange(qreal top, qreal bottom)
 
 bool HtmlPage::LayoutStep(qreal near, int budgetMs)
 {
+    if (plan_.active) {
+        PlanStep(kPlanStepBytes);
+        return Waiting();
+    }
     QElapsedTimer clock;
     clock.start();
     const int from = PartAt(near);
@@ -726,6 +799,7 @@ bool HtmlPage::LayoutStep(qreal near, int budgetMs)
 
 void HtmlPage::FinishLayout()
 {
+    FinishPlanning();
     for (std::size_t i = 0; i < parts_.size() && waiting_ > 0; ++i) {
         if (NeedsLayout(parts_[i])) {
             LayOut(i);
@@ -799,6 +873,7 @@ int HtmlPage::PartAt(qreal y) const
 
 QString HtmlPage::PlainText()
 {
+    FinishPlanning();
     QString text;
     for (int i = 0; i < PartCount(); ++i) {
         Read(i, [&](QTextDocument& doc) {

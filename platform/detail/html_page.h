@@ -26,6 +26,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -68,14 +69,20 @@ public:
     // estimate of their height, until LayoutStep or FinishLayout comes to
     // them, so that a long page is shown without a long wait.
     void LayoutRange(qreal top, qreal bottom);
-    // Lays out parts that wait, those nearest to page height near first,
-    // for about budgetMs milliseconds (at least one part); false when none
-    // wait any more.
+    // Makes the parts of a further stretch of the page, or, once all are
+    // made, lays out parts that wait, those nearest to page height near
+    // first, for about budgetMs milliseconds (at least one part); false
+    // when none wait any more.
     bool LayoutStep(qreal near, int budgetMs);
     void FinishLayout();
     // Lays out part i now, so that places in it are exact.
     void LayoutPart(int i);
-    bool Waiting() const { return waiting_ > 0; }
+    bool Waiting() const { return waiting_ > 0 || plan_.active; }
+    // Whether parts of the page are still to be made.
+    bool Planning() const { return plan_.active; }
+    // Makes the parts of all the page now (they are made a stretch at a
+    // time as the view shows the page and while it is idle).
+    void FinishPlanning();
     // Width and height of the page as it lies now.
     QSizeF Size() const { return size_; }
     // The page's background, which reaches to the view's edges.
@@ -137,6 +144,7 @@ private:
         qint64 readEnd = 0;   // it is read up to here (past end by the row it shares)
         std::vector<OpenElement> open;  // elements open at begin (a piece of a section)
         bool pageStart = false;  // the page's start, read as a page of its own
+        bool unplanned = false;  // the rest of the page, not yet made into parts
         int sections = 0;        // sections begun in it
         std::shared_ptr<TableWidths> above;  // its first table goes on from the part above
         std::shared_ptr<TableWidths> below;  // its last table goes on in the part below
@@ -161,9 +169,11 @@ private:
     };
 
     void Restart();
-    bool ReadLive(qint64 from, QByteArray& bytes);
+    bool ReadSize(qint64& size);
     bool SectionsFit(const std::vector<std::int64_t>& starts, qint64 from, qint64 fileEnd) const;
-    void PlanParts(const QByteArray& bytes, qint64 from, const std::vector<std::int64_t>& starts, Part resumed);
+    bool PlanStep(qint64 budget);
+    void ClosePart(qint64 end, qint64 readEnd);
+    void DropPlaceholder();
     std::unique_ptr<QTextDocument> NewDocument() const;
     std::unique_ptr<QTextDocument> ReadDocument(std::size_t i);
     void NoteContent(Part& part, const QTextDocument& doc);
@@ -172,8 +182,8 @@ private:
     bool Kept(std::size_t i) const;
     void ApplyWidths(Part& part, QTextDocument& doc);
     void MeasureWidths(std::size_t i);
-    bool NeedsLayout(const Part& part) const { return part.width != width_ || part.changed; }
-    bool Ready(const Part& part) const { return part.doc && part.docLaid && !NeedsLayout(part); }
+    bool NeedsLayout(const Part& part) const { return !part.unplanned && (part.width != width_ || part.changed); }
+    bool Ready(const Part& part) const { return part.unplanned || (part.doc && part.docLaid && !NeedsLayout(part)); }
     void ClearParts();
     void AddPart(Part part);
     void CountWaiting();
@@ -202,6 +212,20 @@ private:
     qint64 sniffed_ = 0;       // leading bytes the character set was decided from
     std::size_t taken_ = 0;    // section starts read (the last of them still grows)
     qint64 lastStart_ = 0;     // the offset of the last of them
+    std::vector<std::int64_t> starts_;  // all of them
+    qint64 fileEnd_ = 0;
+    // Where making parts goes on.
+    struct Plan {
+        bool active = false;
+        Part current;              // the part being made, up to pos
+        qint64 pos = 0;            // where the file is read on
+        std::size_t section = 0;   // the first section starting at or after pos
+        std::vector<OpenElement> open;  // elements open at pos
+        std::map<std::int64_t, std::shared_ptr<TableWidths>> tables;  // of the tables cut, by their offset
+        qint64 window = 0;         // bytes read at once
+    };
+    Plan plan_;
+    QByteArray window_;
 };
 
 }  // namespace platform::detail

@@ -7,29 +7,53 @@ namespace platform::detail {
 
 namespace {
 
-char Lower(char c)
+constexpr char Lower(char c)
 {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool IsNameChar(char c)
+constexpr bool IsNameChar(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == ':';
 }
 
-// Elements that have no end tag.
-bool IsVoid(std::string_view name)
+// An element name as a number: its first eight letters in lower case, so
+// that the scan compares numbers, not strings (longer names that agree in
+// their first eight letters count as one, which no element here needs).
+using Name = std::uint64_t;
+
+constexpr Name NameOf(std::string_view text)
 {
-    static constexpr std::string_view kVoid[] = {"br",    "hr",  "img",   "meta",  "link",   "input",
-                                                 "col",   "area", "base", "wbr",   "param",  "source",
-                                                 "embed", "track", "basefont", "frame", "keygen", "isindex"};
+    Name name = 0;
+    for (std::size_t i = 0; i < text.size() && i < 8; ++i)
+        name |= static_cast<Name>(static_cast<unsigned char>(Lower(text[i]))) << (8 * i);
+    return name;
+}
+
+constexpr Name kTable = NameOf("table");
+constexpr Name kTbody = NameOf("tbody");
+constexpr Name kThead = NameOf("thead");
+constexpr Name kTfoot = NameOf("tfoot");
+constexpr Name kTr = NameOf("tr");
+constexpr Name kTd = NameOf("td");
+constexpr Name kTh = NameOf("th");
+constexpr Name kLi = NameOf("li");
+
+// Elements that have no end tag.
+bool IsVoid(Name name)
+{
+    static constexpr Name kVoid[] = {NameOf("br"),    NameOf("hr"),     NameOf("img"),    NameOf("meta"),
+                                     NameOf("link"),  NameOf("input"),  NameOf("col"),    NameOf("area"),
+                                     NameOf("base"),  NameOf("wbr"),    NameOf("param"),  NameOf("source"),
+                                     NameOf("embed"), NameOf("track"),  NameOf("basefont"), NameOf("frame"),
+                                     NameOf("keygen"), NameOf("isindex")};
     return std::find(std::begin(kVoid), std::end(kVoid), name) != std::end(kVoid);
 }
 
 // Elements whose content is text, not mark-up.
-bool IsRawText(std::string_view name)
+bool IsRawText(Name name)
 {
-    return name == "script" || name == "style" || name == "textarea" || name == "title";
+    return name == NameOf("script") || name == NameOf("style") || name == NameOf("textarea") || name == NameOf("title");
 }
 
 // Where the tag that starts at html[from] ('<') ends (one past its '>'),
@@ -77,7 +101,7 @@ int RowSpan(std::string_view tag)
 // An element open while the run is read: its tag lies in the run, or it was
 // open at the run's start (given).
 struct Open {
-    std::string name;
+    Name name = 0;
     std::int64_t offset = 0;  // page offset of its start tag
     std::size_t length = 0;   // of its start tag
     int given = -1;           // index in the elements open at the start
@@ -90,10 +114,13 @@ public:
         : html_(html), offset_(offset), given_(open), nextCut_(firstAt), spacing_(std::max<std::int64_t>(spacing, 1)),
           last_(last)
     {
-        for (std::size_t i = 0; i < open.size(); ++i)
-            stack_.push_back(Open{open[i].name, open[i].offset, open[i].tag.size(), static_cast<int>(i)});
-        if (Tables() == 1)
-            table_ = TableOffset();
+        for (std::size_t i = 0; i < open.size(); ++i) {
+            stack_.push_back(Open{NameOf(open[i].name), open[i].offset, open[i].tag.size(), static_cast<int>(i)});
+            if (stack_.back().name == kTable && ++tables_ == 1)
+                table_ = open[i].offset;
+        }
+        if (tables_ != 1)
+            table_ = -1;
     }
 
     std::vector<RowCut> Run()
@@ -131,86 +158,78 @@ private:
         std::size_t nameEnd = nameStart;
         while (nameEnd < end && IsNameChar(html_[nameEnd]))
             ++nameEnd;
-        std::string name(html_.substr(nameStart, nameEnd - nameStart));
-        std::transform(name.begin(), name.end(), name.begin(), Lower);
-        if (name.empty())
+        if (nameEnd == nameStart)
             return end;  // <!DOCTYPE ...>, <?...?>
+        const std::string_view nameText = html_.substr(nameStart, nameEnd - nameStart);
+        const Name name = NameOf(nameText);
         const std::int64_t page = offset_ + static_cast<std::int64_t>(at);
         if (closing) {
             Close(name, page);
             return end;
         }
-        const std::string_view tag = html_.substr(at, end - at);
-        if (IsRawText(name)) {
-            const std::string endTag = "</" + name;
-            std::size_t close = end;
-            while (true) {
-                close = html_.find("</", close);
-                if (close == std::string_view::npos)
-                    return close;
-                std::string candidate(html_.substr(close, endTag.size()));
-                std::transform(candidate.begin(), candidate.end(), candidate.begin(), Lower);
-                if (candidate == endTag)
-                    break;
-                close += 2;
-            }
-            const std::size_t closeEnd = TagEnd(html_, close);
-            return closeEnd;
-        }
-        OpenTag(name, tag, page);
+        if (IsRawText(name))
+            return RawTextEnd(nameText, end);
+        OpenTag(name, html_.substr(at, end - at), page);
         return end;
     }
 
-    int Tables() const
+    // Where the element whose text starts at html_[from] ends (past its end tag).
+    std::size_t RawTextEnd(std::string_view name, std::size_t from) const
     {
-        return static_cast<int>(std::count_if(stack_.begin(), stack_.end(), [](const Open& e) { return e.name == "table"; }));
-    }
-
-    std::int64_t TableOffset() const
-    {
-        for (const Open& e : stack_) {
-            if (e.name == "table")
-                return e.offset;
+        for (std::size_t close = html_.find("</", from); close != std::string_view::npos; close = html_.find("</", close + 2)) {
+            const std::string_view candidate = html_.substr(close + 2, name.size());
+            if (candidate.size() == name.size() && NameOf(candidate) == NameOf(name) &&
+                (close + 2 + name.size() >= html_.size() || !IsNameChar(html_[close + 2 + name.size()])))
+                return TagEnd(html_, close);
         }
-        return -1;
+        return std::string_view::npos;
     }
 
-    const std::string& Top() const
+    Name Top() const { return stack_.empty() ? 0 : stack_.back().name; }
+
+    void Push(const Open& element)
     {
-        static const std::string none;
-        return stack_.empty() ? none : stack_.back().name;
+        stack_.push_back(element);
+        tables_ += element.name == kTable;
     }
 
-    void PopWhile(std::initializer_list<std::string_view> names)
+    void Pop()
+    {
+        tables_ -= stack_.back().name == kTable;
+        stack_.pop_back();
+    }
+
+    void PopWhile(std::initializer_list<Name> names)
     {
         while (!stack_.empty() && std::find(names.begin(), names.end(), Top()) != names.end())
-            stack_.pop_back();
+            Pop();
     }
 
-    void OpenTag(const std::string& name, std::string_view tag, std::int64_t page)
+    void OpenTag(Name name, std::string_view tag, std::int64_t page)
     {
-        const bool inTable = Tables() > 0;
-        if (name == "tr" && inTable)
-            PopWhile({"td", "th", "tr"});
-        else if ((name == "td" || name == "th") && inTable)
-            PopWhile({"td", "th"});
-        else if ((name == "tbody" || name == "thead" || name == "tfoot") && inTable)
-            PopWhile({"td", "th", "tr", "tbody", "thead", "tfoot"});
-        else if (name == "li")
-            PopWhile({"li"});
+        if (tables_ > 0) {
+            if (name == kTr)
+                PopWhile({kTd, kTh, kTr});
+            else if (name == kTd || name == kTh)
+                PopWhile({kTd, kTh});
+            else if (name == kTbody || name == kThead || name == kTfoot)
+                PopWhile({kTd, kTh, kTr, kTbody, kThead, kTfoot});
+        }
+        if (name == kLi)
+            PopWhile({kLi});
 
-        const bool outerTable = Tables() == 1 && table_ >= 0;
-        if (outerTable && (name == "tbody" || name == "thead" || name == "tfoot"))
+        const bool outerTable = tables_ == 1 && table_ >= 0;
+        if (outerTable && (name == kTbody || name == kThead || name == kTfoot))
             EndPendingRow(page);
-        if (name == "tr" && outerTable && (Top() == "tbody" || Top() == "table"))
+        if (name == kTr && outerTable && (Top() == kTbody || Top() == kTable))
             Row(page);
-        if ((name == "td" || name == "th") && outerTable && Top() == "tr")
+        if ((name == kTd || name == kTh) && outerTable && Top() == kTr)
             spanUntil_ = std::max(spanUntil_, row_ + RowSpan(tag) - 1);
 
         if (tag.ends_with("/>") || IsVoid(name))
             return;
-        stack_.push_back(Open{name, page, tag.size(), -1});
-        if (name == "table" && Tables() == 1) {
+        Push(Open{name, page, tag.size(), -1});
+        if (name == kTable && tables_ == 1) {
             table_ = page;
             row_ = -1;
             spanUntil_ = -1;
@@ -218,29 +237,26 @@ private:
         }
     }
 
-    void Close(const std::string& name, std::int64_t page)
+    void Close(Name name, std::int64_t page)
     {
         // An end tag closes the nearest open element of its name, but never
         // reaches out of a table.
-        auto match = stack_.end();
-        for (auto it = stack_.end(); it != stack_.begin();) {
-            --it;
-            if (it->name == name) {
-                match = it;
+        std::size_t match = stack_.size();
+        for (std::size_t i = stack_.size(); i > 0; --i) {
+            if (stack_[i - 1].name == name) {
+                match = i - 1;
                 break;
             }
-            if (it->name == "table")
+            if (stack_[i - 1].name == kTable)
                 break;
         }
-        if (match == stack_.end())
+        if (match == stack_.size())
             return;
-        const bool outerTable = Tables() == 1 && table_ >= 0;
-        if (outerTable && (name == "tbody" || name == "thead" || name == "tfoot" || name == "table"))
+        if (tables_ == 1 && table_ >= 0 && (name == kTbody || name == kThead || name == kTfoot || name == kTable))
             EndPendingRow(page);
-        const bool closesOuterTable = std::any_of(match, stack_.end(), [](const Open& e) { return e.name == "table"; })
-                                      && Tables() == 1;
-        stack_.erase(match, stack_.end());
-        if (closesOuterTable) {
+        while (stack_.size() > match)
+            Pop();
+        if (tables_ == 0 && table_ >= 0) {
             pending_ = false;
             table_ = -1;
         }
@@ -259,9 +275,17 @@ private:
         cut_.table = table_;
         cut_.open.reserve(stack_.size());
         for (const Open& e : stack_) {
-            std::string tag = e.given >= 0 ? given_[static_cast<std::size_t>(e.given)].tag
-                                           : std::string(html_.substr(static_cast<std::size_t>(e.offset - offset_), e.length));
-            cut_.open.push_back(OpenElement{e.name, std::move(tag), e.offset});
+            if (e.given >= 0) {
+                cut_.open.push_back(given_[static_cast<std::size_t>(e.given)]);
+                continue;
+            }
+            const std::string_view tag = html_.substr(static_cast<std::size_t>(e.offset - offset_), e.length);
+            std::size_t nameEnd = 1;
+            while (nameEnd < tag.size() && IsNameChar(tag[nameEnd]))
+                ++nameEnd;
+            std::string name(tag.substr(1, nameEnd - 1));
+            std::transform(name.begin(), name.end(), name.begin(), Lower);
+            cut_.open.push_back(OpenElement{std::move(name), std::string(tag), e.offset});
         }
     }
 
@@ -284,6 +308,7 @@ private:
     std::int64_t spacing_;
     std::int64_t last_;
     std::vector<Open> stack_;
+    int tables_ = 0;           // tables open
     std::int64_t table_ = -1;  // the outer table being read
     int row_ = -1;             // its row being read
     int spanUntil_ = -1;       // the last of its rows that a cell spans into

@@ -276,6 +276,13 @@ void HtmlPageWidget::timerEvent(QTimerEvent* e)
     }
     if (relayingOut_)
         return;
+    if (shown_->Planning()) {
+        // Parts made of a further stretch of the page: those in view are
+        // laid out at once.
+        shown_->LayoutStep(verticalScrollBar()->value(), kLayoutStepMs);
+        Relayout();
+        return;
+    }
     const Anchor anchor = TopAnchor();
     KeepAroundView();
     const bool waiting = shown_->LayoutStep(verticalScrollBar()->value(), kLayoutStepMs);
@@ -446,6 +453,7 @@ void HtmlPageWidget::ActivateLink(const QString& href)
     const QUrl page = target.adjusted(QUrl::RemoveFragment);
     if (target.hasFragment() && page == shown_->Url().adjusted(QUrl::RemoveFragment)) {
         // A place on this page.
+        shown_->FinishPlanning();
         for (int i = 0; i < shown_->PartCount(); ++i) {
             if (!shown_->MayHoldNames(i))
                 continue;
@@ -477,6 +485,7 @@ void HtmlPageWidget::ActivateLink(const QString& href)
 
 bool HtmlPageWidget::FocusLink(bool next)
 {
+    shown_->FinishPlanning();
     Spot from;
     if (linkFocused_)
         from = next ? linkEnd_ : linkStart_;
@@ -564,6 +573,7 @@ QTextCursor HtmlPageWidget::SelectionIn(int part, QTextDocument& doc)
 
 void HtmlPageWidget::SelectAll()
 {
+    shown_->FinishPlanning();
     const int last = shown_->PartCount() - 1;
     selectionStart_ = Spot{0, shown_->OwnStart(0)};
     selectionEnd_ = Spot{last, shown_->OwnEnd(last)};

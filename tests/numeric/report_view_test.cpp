@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <malloc.h>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -57,14 +58,11 @@ double LongestPass(int ms)
     return longest;
 }
 
-long ResidentKb()
+// Bytes the program holds on the heap, in KB.
+long HeapKb()
 {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
-    }
-    return 0;
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<long>((info.uordblks + info.hblkhd) / 1024);
 }
 
 class ReportViewTest : public ReportFolderTest {
@@ -594,15 +592,15 @@ TEST_F(ReportViewTest, LongTableShowsAsAWholeLoad)
 TEST_F(ReportViewTest, LongReportKeepsOnlyWhatItShows)
 {
     Open();
-    const long before = ResidentKb();
     for (int n = 0; n < 2000; ++n)
         WriteShortTable(n);
+    const long before = HeapKb();  // the report buffer holds the report
     Flush();
     ASSERT_TRUE(WaitFor([&] { return !harness::HtmlViewLayoutWaits(view_->View()); }, 600000));
     ProcessEvents(1200);  // the view goes to the end of the report
     EXPECT_TRUE(Shows("N = 12")) << harness::VisibleText(view_->View());
     EXPECT_LE(harness::ShownPageLoadedDocuments(view_->View()), 8);
-    const long grown = ResidentKb() - before;
+    const long grown = HeapKb() - before;
     EXPECT_LT(grown, 2000 * 10) << grown << " KB";
 
     harness::FocusControl(*view_, THtmlWindow::kViewId);

@@ -12,6 +12,7 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextFrame>
+#include <QTextLayout>
 #include <QTextTable>
 
 #include <algorithm>
@@ -103,6 +104,41 @@ qreal CellTop(const QTextDocument& doc, QTextTable* table, int row)
 {
     const QTextBlock block = table->cellAt(row, 0).firstCursorPosition().block();
     return doc.documentLayout()->blockBoundingRect(block).top();
+}
+
+// The first block that holds text (a part cut between lines begins with the
+// line it shares with the part above; the start tags before it hold none).
+QTextBlock FirstTextBlock(const QTextDocument& doc)
+{
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        if (!block.text().trimmed().isEmpty())
+            return block;
+    }
+    return doc.begin();
+}
+
+// Where the line that a part cut between lines shares with the part below
+// begins: its last block ends in that line and the line break after it.
+// -1 when it does not.
+int SharedLineStart(const QTextDocument& doc)
+{
+    const QTextBlock block = doc.lastBlock();
+    const QString text = block.text();
+    const qsizetype end = text.lastIndexOf(QChar::LineSeparator);
+    if (end <= 0)
+        return -1;
+    const qsizetype before = text.lastIndexOf(QChar::LineSeparator, end - 1);
+    return before < 0 ? -1 : block.position() + static_cast<int>(before) + 1;
+}
+
+// Where the line that holds position pos begins in its document.
+qreal LineTop(const QTextDocument& doc, int pos)
+{
+    const QTextBlock block = doc.findBlock(pos);
+    const qreal top = doc.documentLayout()->blockBoundingRect(block).top();
+    const QTextLayout* layout = block.layout();
+    const QTextLine line = layout ? layout->lineForTextPosition(pos - block.position()) : QTextLine();
+    return line.isValid() ? top + line.y() : top;
 }
 
 // The width of each column's cell content, read from cells that span one
@@ -271,6 +307,7 @@ void HtmlPage::LoadSections(const std::vector<std::int64_t>& starts, bool keep)
         resumed.begin = last.begin;
         resumed.open = std::move(last.open);
         resumed.above = last.above;
+        resumed.lineAbove = last.lineAbove;
         resumed.pageStart = last.pageStart;
         if (last.width >= 0) {
             laidHeight_ -= last.size.height();
@@ -383,13 +420,19 @@ bool HtmlPage::PlanStep(qint64 budget)
             FindRowCuts(std::string_view(window_.constData(), static_cast<std::size_t>(window_.size())), plan.pos, plan.open,
                         plan.current.begin + kPartBytes, kPartBytes, last);
         for (const RowCut& cut : cuts) {
-            std::shared_ptr<TableWidths>& widths = plan.tables[cut.table];
-            if (!widths)
-                widths = std::make_shared<TableWidths>();
+            std::shared_ptr<TableWidths> widths;
+            if (!cut.line) {
+                std::shared_ptr<TableWidths>& table = plan.tables[cut.table];
+                if (!table)
+                    table = std::make_shared<TableWidths>();
+                widths = table;
+            }
             plan.current.below = widths;
+            plan.current.lineBelow = cut.line;
             ClosePart(cut.at, cut.rowEnd);
             plan.current.open = cut.open;
             plan.current.above = widths;
+            plan.current.lineAbove = cut.line;
         }
         if (windowEnd == sectionEnd) {
             plan.pos = sectionEnd;
@@ -455,15 +498,25 @@ void HtmlPage::NoteContent(Part& part, const QTextDocument& doc)
 {
     part.firstTopMargin = doc.firstBlock().blockFormat().topMargin();
     part.lastBottomMargin = doc.lastBlock().blockFormat().bottomMargin();
+    // Its own text leaves out the row or line that the part above shows,
+    // and begins with the one it shares with the part below.
     QTextTable* first = part.above ? FirstTable(doc) : nullptr;
-    part.ownStart = first ? first->cellAt(0, 0).firstPosition() : 0;
-    QTextTable* last = part.below ? LastTable(doc) : nullptr;
-    if (!last)
-        part.ownEnd = doc.characterCount() - 1;
-    else if (last->rows() >= 2)
-        part.ownEnd = last->cellAt(last->rows() - 2, last->columns() - 1).lastPosition();
+    if (first)
+        part.ownStart = first->cellAt(0, 0).firstPosition();
+    else if (part.lineAbove)
+        part.ownStart = FirstTextBlock(doc).position();
     else
+        part.ownStart = 0;
+    QTextTable* last = part.below ? LastTable(doc) : nullptr;
+    const int sharedLine = part.lineBelow ? SharedLineStart(doc) : -1;
+    if (last && last->rows() >= 2)
+        part.ownEnd = last->cellAt(last->rows() - 2, last->columns() - 1).lastPosition();
+    else if (last)
         part.ownEnd = std::max(part.ownStart, last->firstPosition() - 1);
+    else if (sharedLine > 0)
+        part.ownEnd = sharedLine - 1;  // before the line break that ends the line above it
+    else
+        part.ownEnd = doc.characterCount() - 1;
     bool links = false;
     bool names = false;
     for (QTextBlock block = doc.begin(); block.isValid() && !(links && names); block = block.next()) {
@@ -730,9 +783,20 @@ void HtmlPage::LayOut(std::size_t i)
     part.size = layout->documentSize();
     part.lastBottom = layout->blockBoundingRect(doc.lastBlock()).bottom();
     QTextTable* first = part.above ? FirstTable(doc) : nullptr;
-    part.joinTop = first ? CellTop(doc, first, 0) : 0;
+    if (first)
+        part.joinTop = CellTop(doc, first, 0);
+    else if (part.lineAbove)
+        part.joinTop = LineTop(doc, FirstTextBlock(doc).position());
+    else
+        part.joinTop = 0;
     QTextTable* last = part.below ? LastTable(doc) : nullptr;
-    part.joinBottom = last ? CellTop(doc, last, last->rows() - 1) : part.lastBottom;
+    const int sharedLine = part.lineBelow ? SharedLineStart(doc) : -1;
+    if (last)
+        part.joinBottom = CellTop(doc, last, last->rows() - 1);
+    else if (sharedLine >= 0)
+        part.joinBottom = LineTop(doc, sharedLine);
+    else
+        part.joinBottom = part.lastBottom;
     part.width = width_;
     part.changed = false;
     part.docLaid = true;
@@ -835,7 +899,7 @@ void HtmlPage::PlaceParts()
             part.gapBelow = MarginBetween(part.lastBottomMargin, parts_[i + 1].firstTopMargin, device_);
         if (i > 0) {
             const Part& up = parts_[i - 1];
-            part.top = part.above ? up.top + up.joinBottom - part.joinTop : up.top + up.lastBottom + up.gapBelow;
+            part.top = part.JoinedAbove() ? up.top + up.joinBottom - part.joinTop : up.top + up.lastBottom + up.gapBelow;
         }
     }
     placeFrom_ = parts_.size();
@@ -848,13 +912,13 @@ void HtmlPage::PlaceParts()
 qreal HtmlPage::ShownTop(int i) const
 {
     const Part& part = parts_[i];
-    return part.above ? part.top + part.joinTop : part.top;
+    return part.JoinedAbove() ? part.top + part.joinTop : part.top;
 }
 
 qreal HtmlPage::ShownBottom(int i) const
 {
     const Part& part = parts_[i];
-    return part.below ? part.top + part.joinBottom : std::numeric_limits<qreal>::max();
+    return part.JoinedBelow() ? part.top + part.joinBottom : std::numeric_limits<qreal>::max();
 }
 
 int HtmlPage::PartAt(qreal y) const

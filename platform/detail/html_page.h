@@ -148,6 +148,10 @@ private:
         int sections = 0;        // sections begun in it
         std::shared_ptr<TableWidths> above;  // its first table goes on from the part above
         std::shared_ptr<TableWidths> below;  // its last table goes on in the part below
+        bool lineAbove = false;  // its first line of text goes on from the part above
+        bool lineBelow = false;  // its last one goes on in the part below
+        bool JoinedAbove() const { return above || lineAbove; }
+        bool JoinedBelow() const { return below || lineBelow; }
         int aboveVersion = -1;   // the widths its document was laid out with
         int belowVersion = -1;
         // Its layout.
@@ -157,8 +161,8 @@ private:
         bool docLaid = false;   // the document is laid out at that width
         QSizeF size;            // of its layout, or an estimate
         qreal lastBottom = 0;   // where its last block ends in it
-        qreal joinTop = 0;      // where the row it shares with the part above begins
-        qreal joinBottom = 0;   // where the row it shares with the part below begins
+        qreal joinTop = 0;      // where the row or line it shares with the part above begins
+        qreal joinBottom = 0;   // where the row or line it shares with the part below begins
         qreal firstTopMargin = 0;    // of its first block
         qreal lastBottomMargin = 0;  // of its last block
         qreal gapBelow = 0;     // between its last block and the next part's first

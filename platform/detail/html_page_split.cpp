@@ -38,6 +38,29 @@ constexpr Name kTr = NameOf("tr");
 constexpr Name kTd = NameOf("td");
 constexpr Name kTh = NameOf("th");
 constexpr Name kLi = NameOf("li");
+constexpr Name kBr = NameOf("br");
+
+// Elements that a line of text may hold without ending it.
+bool IsInline(Name name)
+{
+    static constexpr Name kInline[] = {NameOf("b"),   NameOf("i"),    NameOf("u"),      NameOf("em"),  NameOf("strong"),
+                                       NameOf("small"), NameOf("big"), NameOf("sub"),   NameOf("sup"), NameOf("span"),
+                                       NameOf("font"), NameOf("a"),   NameOf("code"),   NameOf("tt"),  NameOf("img")};
+    return std::find(std::begin(kInline), std::end(kInline), name) != std::end(kInline);
+}
+
+// Elements inside which lines of text may be cut apart.
+bool HoldsLines(Name name)
+{
+    static constexpr Name kHolders[] = {NameOf("html"), NameOf("body"), NameOf("div"), NameOf("p"),
+                                        NameOf("center"), NameOf("blockquote")};
+    return IsInline(name) || std::find(std::begin(kHolders), std::end(kHolders), name) != std::end(kHolders);
+}
+
+bool IsSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
+}
 
 // Elements that have no end tag.
 bool IsVoid(Name name)
@@ -128,9 +151,12 @@ public:
         std::size_t i = 0;
         while (i < html_.size()) {
             const void* found = std::memchr(html_.data() + i, '<', html_.size() - i);
+            const std::size_t tag = found ? static_cast<std::size_t>(static_cast<const char*>(found) - html_.data()) : html_.size();
+            if (pending_ && cut_.line && !lineText_)
+                lineText_ = std::any_of(html_.begin() + i, html_.begin() + tag, [](char c) { return !IsSpace(c); });
             if (!found)
                 break;
-            i = static_cast<std::size_t>(static_cast<const char*>(found) - html_.data());
+            i = tag;
             const std::size_t next = Tag(i);
             if (next == std::string_view::npos)
                 break;  // the run ends inside a tag
@@ -163,6 +189,13 @@ private:
         const std::string_view nameText = html_.substr(nameStart, nameEnd - nameStart);
         const Name name = NameOf(nameText);
         const std::int64_t page = offset_ + static_cast<std::int64_t>(at);
+        const bool lineBreak = !closing && name == kBr;
+        if (pending_ && cut_.line) {
+            if (lineBreak && lineText_)
+                EndPendingRow(offset_ + static_cast<std::int64_t>(end));
+            else if (lineBreak || !IsInline(name))
+                pending_ = false;  // an empty line, or one that mark-up other than text ends
+        }
         if (closing) {
             Close(name, page);
             return end;
@@ -170,6 +203,8 @@ private:
         if (IsRawText(name))
             return RawTextEnd(nameText, end);
         OpenTag(name, html_.substr(at, end - at), page);
+        if (lineBreak && !pending_)
+            Line(offset_ + static_cast<std::int64_t>(end));
         return end;
     }
 
@@ -269,10 +304,29 @@ private:
         ++row_;
         if (row_ == 0 || page < nextCut_ || spanUntil_ >= row_)
             return;
+        Pending(page);
+        cut_.table = table_;
+    }
+
+    // A line of text may begin at page offset page, after a line break.
+    void Line(std::int64_t page)
+    {
+        if (tables_ > 0 || page < nextCut_)
+            return;
+        if (!std::all_of(stack_.begin(), stack_.end(), [](const Open& e) { return HoldsLines(e.name); }))
+            return;
+        Pending(page);
+        cut_.table = -1;
+        cut_.line = true;
+        lineText_ = false;
+    }
+
+    // A cut at page offset page that waits for the end of its row or line.
+    void Pending(std::int64_t page)
+    {
         pending_ = true;
         cut_ = RowCut{};
         cut_.at = page;
-        cut_.table = table_;
         cut_.open.reserve(stack_.size());
         for (const Open& e : stack_) {
             if (e.given >= 0) {
@@ -312,7 +366,8 @@ private:
     std::int64_t table_ = -1;  // the outer table being read
     int row_ = -1;             // its row being read
     int spanUntil_ = -1;       // the last of its rows that a cell spans into
-    bool pending_ = false;     // cut_ waits for the end of its row
+    bool pending_ = false;     // cut_ waits for the end of its row or line
+    bool lineText_ = false;    // the line after cut_ holds text
     RowCut cut_;
     std::vector<RowCut> cuts_;
 };

@@ -1,10 +1,11 @@
 #pragma once
 // Where a long run of a growing page (a section of the report) may be cut
 // into pieces that the HTML view reads and lays out one at a time: between
-// two rows of a table that lies in no other table. The piece before a cut
-// reads on to the end of the row after it, and the piece after it starts
-// with that row, so that the view can lay the two pieces one onto the other
-// where that row lies in both. Works on the page's bytes: mark-up is ASCII
+// two rows of a table that lies in no other table, or between two lines of
+// running text that a line break ends. The piece before a cut reads on to
+// the end of the row or line after it, and the piece after it starts with
+// that row or line, so that the view can lay the two pieces one onto the
+// other where it lies in both. Works on the page's bytes: mark-up is ASCII
 // in every character set a page may have.
 
 #include <cstdint>
@@ -23,17 +24,21 @@ struct OpenElement {
 
 // A place where a run may be cut.
 struct RowCut {
-    std::int64_t at = 0;      // where the row after the cut begins
-    std::int64_t rowEnd = 0;  // where that row ends
+    std::int64_t at = 0;      // where the row (or line) after the cut begins
+    std::int64_t rowEnd = 0;  // where it ends
     std::vector<OpenElement> open;  // the elements open at `at`, outermost first
     std::int64_t table = 0;   // where the start tag of the table cut begins
+    bool line = false;        // a cut between lines of text, not rows
 };
 
 // The cuts of html, a run of a page that begins at page offset `offset`
-// with the elements `open` open: the first at a row that begins at least
-// at page offset firstAt, each next one at least `spacing` bytes after the
-// one before, none whose row ends beyond page offset `last`. Rows that a
-// cell of a row above spans into are never cut from the row above.
+// with the elements `open` open: the first at a row or line that begins at
+// least at page offset firstAt, each next one at least `spacing` bytes
+// after the one before, none whose row or line ends beyond page offset
+// `last`. Rows that a cell of a row above spans into are never cut from the
+// row above; a line is cut from the one above only where it holds text and
+// inline mark-up alone and a line break ends it, outside tables, lists and
+// headings.
 std::vector<RowCut> FindRowCuts(std::string_view html, std::int64_t offset, const std::vector<OpenElement>& open,
                                 std::int64_t firstAt, std::int64_t spacing, std::int64_t last);
 

@@ -586,6 +586,40 @@ TEST_F(ReportViewTest, LongTableShowsAsAWholeLoad)
     EXPECT_EQ(harness::PixelsDifferingFromWholeLoad(view_->View(), documents_ + "middle-"), 0);
 }
 
+// A long run of text lines (as Matching writes one for each case) is laid
+// out in pieces cut between lines, and shows as a whole load of the file.
+TEST_F(ReportViewTest, LongTextShowsAsAWholeLoad)
+{
+    Open();
+    WriteAnalysis(0);
+    SendCtrlEnd(*out_);
+    out_->Heading("Matching");
+    out_->AppendText("\r\n\r\n***************Matching****************\r\n\r\n");
+    auto writeCases = [&](int from, int to) {
+        for (int c = from; c < to; ++c)
+            out_->AppendText("case " + std::to_string(c) + ": matched with case " + std::to_string(3 * c + 7) +
+                             (c % 10 == 0 ? " <b>(twice)</b>" : "") + "\r\n");
+    };
+    writeCases(0, 1500);
+    Flush();
+    writeCases(1500, 3000);
+    out_->AppendText("3000 cases");  // a line that the next flush ends
+    Flush();
+    out_->AppendText(" matched\r\n");
+    WriteAnalysis(1);
+    Flush();
+    ASSERT_TRUE(WaitFor([&] { return !harness::HtmlViewLayoutWaits(view_->View()); }, 300000));
+    ProcessEvents(1200);  // the view goes to the end of the report
+    EXPECT_GT(harness::ShownPageDocuments(view_->View()), 4);
+    EXPECT_EQ(view_->View().PlainText(), harness::WholeLoadText(view_->View()));
+    EXPECT_EQ(harness::PixelsDifferingFromWholeLoad(view_->View(), documents_ + "end-"), 0);
+    harness::FocusControl(*view_, THtmlWindow::kViewId);
+    for (int i = 0; i < 60; ++i)
+        harness::PressKey(platform::VK_PRIOR, 0, &view_->View());
+    EXPECT_TRUE(Shows("matched with case")) << harness::VisibleText(view_->View());
+    EXPECT_EQ(harness::PixelsDifferingFromWholeLoad(view_->View(), documents_ + "middle-"), 0);
+}
+
 // A report of 2,000 short analyses keeps only the documents near what the
 // view shows; those out of sight are laid out again when they come back
 // into it. The view's memory stays far below what all of them would take.

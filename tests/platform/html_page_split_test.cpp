@@ -1,6 +1,6 @@
 // Where the HTML view cuts a long section of a growing page: between two
 // rows of a table that lies in no other table, never where a cell spans
-// across, never in mark-up that is text.
+// across, never in mark-up that is text; between two lines of running text.
 
 #include "platform/detail/html_page_split.h"
 
@@ -16,13 +16,16 @@ using platform::detail::OpenElement;
 using platform::detail::RowCut;
 using platform::detail::StartTags;
 
-// The rows of the test pages carry their number: <tr id=r7>.
+// The rows of the test pages carry their number, <tr id=r7>, and so do
+// their lines of text: L7.
 std::string RowAt(const std::string& html, std::int64_t offset, std::int64_t at)
 {
     const std::string tag = html.substr(static_cast<std::size_t>(at - offset), 12);
-    if (tag.rfind("<tr id=r", 0) != 0)
-        return "not a row: " + tag;
-    return tag.substr(8, tag.find('>') - 8);
+    if (tag.rfind("<tr id=r", 0) == 0)
+        return tag.substr(8, tag.find('>') - 8);
+    if (tag.rfind('L', 0) == 0)
+        return tag.substr(0, tag.find_first_not_of("L0123456789"));
+    return "neither row nor line: " + tag;
 }
 
 std::vector<std::string> CutRows(const std::string& html, const std::vector<RowCut>& cuts, std::int64_t offset = 0)
@@ -102,6 +105,15 @@ TEST(RowCuts, CutsOnlyWhereNothingSpansAcross)
          {"3"}},
         {"the last row ends past the limit", "<table>" + Rows(0, 4) + "</table>", {"1", "2"}, 9},
         {"a table that does not end in the run", "<table>" + Rows(0, 4), {"1", "2"}},
+        {"lines of text that line breaks end", "<div class=\"box\"><p>\r\nL0 a\r\n<br>L1 b\r\n<br>L2 c\r\n<br></div>",
+         {"L1", "L2"}},
+        {"an empty line, and a line that a block ends",
+         "<p>L0 a<br><br>L2 b<br>L3 c</p><div>x</div>", {"L2"}},
+        {"inline mark-up in a line", "<div>L0 a<br>L1 <b>bold</b> <font color=red>x</font><br>L2<br></div>",
+         {"L1", "L2"}},
+        {"lines in a list item, a heading and a table cell",
+         "<ul><li>L0<br>L1<br>L2<br></li></ul><h2>L3<br>L4<br></h2><table><tr id=r0><td>L5<br>L6<br></td></tr></table>",
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

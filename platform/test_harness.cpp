@@ -556,6 +556,27 @@ int ShownPageLoadedDocuments(HtmlView& view)
     return shown ? shown->Page().LoadedCount() : 0;
 }
 
+std::string ShownPageCutsAgainstOneRead(HtmlView& view)
+{
+    detail::HtmlPageWidget* shown = PageWidgetOf(view);
+    if (!shown)
+        return "no view";
+    detail::HtmlPage& page = shown->Page();
+    page.FinishPlanning();
+    detail::HtmlPage once(page.Url(), shown->viewport(), shown->font());
+    once.LoadSections(page.SectionStarts(), false);
+    once.FinishPlanning();
+    const QStringList mine = page.PartRanges().split(QLatin1Char('\n'));
+    const QStringList theirs = once.PartRanges().split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < std::max(mine.size(), theirs.size()); ++i) {
+        const QString a = i < mine.size() ? mine[i] : QStringLiteral("(none)");
+        const QString b = i < theirs.size() ? theirs[i] : QStringLiteral("(none)");
+        if (a != b)
+            return QStringLiteral("part %1: shown %2, read at once %3").arg(i).arg(a, b).toStdString();
+    }
+    return std::string();
+}
+
 std::string VisibleText(HtmlView& view)
 {
     detail::HtmlPageWidget* shown = PageWidgetOf(view);

@@ -950,4 +950,20 @@ QString HtmlPage::PlainText()
     return text;
 }
 
+QString HtmlPage::PartRanges() const
+{
+    QString ranges;
+    for (const Part& part : parts_) {
+        ranges += QStringLiteral("%1 %2 %3%4%5%6%7\n")
+                      .arg(part.begin)
+                      .arg(part.end)
+                      .arg(part.readEnd)
+                      .arg(part.above ? QStringLiteral(" row above") : QString())
+                      .arg(part.lineAbove ? QStringLiteral(" line above") : QString())
+                      .arg(part.below ? QStringLiteral(" row below") : QString())
+                      .arg(part.lineBelow ? QStringLiteral(" line below") : QString());
+    }
+    return ranges;
+}
+
 }  // namespace platform::detail

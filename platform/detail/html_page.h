@@ -124,6 +124,11 @@ public:
     // The page as plain text, blocks separated by line ends.
     QString PlainText();
 
+    // For tests: the section starts read, and the parts as lines of their
+    // file ranges ("begin end readEnd", then how they join the parts beside).
+    const std::vector<std::int64_t>& SectionStarts() const { return starts_; }
+    QString PartRanges() const;
+
 private:
     enum class Content { kUnknown, kNone, kSome };
     // The column widths that the pieces of one table cut apart share: those

@@ -552,6 +552,28 @@ TEST_F(ReportViewTest, LargeSectionNeverKeepsTheEventLoopWaiting)
     EXPECT_LT(LongestPass(1000), 0.5);
 }
 
+// The view reads a long section a stretch at a time while it is idle; a
+// further analysis shown before it is done goes on from where it was, and
+// the page is cut where one read of the whole file cuts it.
+TEST_F(ReportViewTest, AnalysisShownWhileTheViewStillReadsALongOne)
+{
+    Open();
+    WriteLongTable(20000);
+    out_->EvTimer();
+    ASSERT_TRUE(harness::HtmlViewLayoutWaits(view_->View()));
+    WriteAnalysis(1);
+    gLastPumpTick = platform::TickCountMs();  // the flush's writer does not pump: the view has read on no further
+    EXPECT_LT(CpuOf([&] { out_->EvTimer(); }), 0.5);
+    for (int line = 0; line < 3000; ++line)
+        out_->AppendText("line " + std::to_string(line) + " of the text after it\r\n");
+    gLastPumpTick = platform::TickCountMs();
+    EXPECT_LT(CpuOf([&] { out_->EvTimer(); }), 0.5);
+    EXPECT_EQ(harness::ShownPageCutsAgainstOneRead(view_->View()), "");
+    harness::FocusControl(*view_, THtmlWindow::kViewId);
+    harness::PressKey(platform::VK_END, platform::kControl, &view_->View());
+    EXPECT_TRUE(Shows("line 2999 of the text after it")) << harness::VisibleText(view_->View());
+}
+
 // A table long enough to be laid out in several pieces shows as a browser
 // reading the whole file shows it, at its top, in its middle and at its
 // end: its columns as wide as their widest cell anywhere in the table, its

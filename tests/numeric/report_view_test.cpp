@@ -16,7 +16,6 @@
 #include "report_fixture.h"
 
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -30,33 +29,8 @@ using platform::harness::WaitFor;
 
 namespace {
 
-// CPU time of this thread, the interface thread: what the event loop waits
-// for while the view works, however busy the machine is with other work.
-double ThreadCpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-// The thread's CPU time taken by one call.
-double CpuOf(const std::function<void()>& work)
-{
-    const double before = ThreadCpuSeconds();
-    work();
-    return ThreadCpuSeconds() - before;
-}
-
-// Runs the event loop one pass at a time for about ms milliseconds of wall
-// time and gives the most CPU time one pass took.
-double LongestPass(int ms)
-{
-    double longest = 0;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end)
-        longest = std::max(longest, CpuOf([] { ProcessEvents(0); }));
-    return longest;
-}
+using testsupport::CpuOf;
+using testsupport::LongestEventLoopPass;
 
 // Bytes the program holds on the heap, in KB.
 long HeapKb()
@@ -538,7 +512,7 @@ TEST_F(ReportViewTest, LargeSectionNeverKeepsTheEventLoopWaiting)
     EXPECT_TRUE(harness::HtmlViewLayoutWaits(view_->View()));
     EXPECT_TRUE(Shows("Frequency Table")) << harness::VisibleText(view_->View());
     EXPECT_TRUE(Shows("3,000"));
-    EXPECT_LT(LongestPass(2500), 0.5);
+    EXPECT_LT(LongestEventLoopPass(2500), 0.5);
 
     harness::FocusControl(*view_, THtmlWindow::kViewId);
     EXPECT_LT(CpuOf([&] { harness::PressKey(platform::VK_END, platform::kControl, &view_->View()); }), 0.5);
@@ -549,7 +523,7 @@ TEST_F(ReportViewTest, LargeSectionNeverKeepsTheEventLoopWaiting)
         EXPECT_LT(CpuOf([&] { harness::PressKey(platform::VK_PRIOR, 0, &view_->View()); }), 0.5);
     EXPECT_FALSE(Shows("Missing"));
     EXPECT_TRUE(Shows("29925,000")) << harness::VisibleText(view_->View());
-    EXPECT_LT(LongestPass(1000), 0.5);
+    EXPECT_LT(LongestEventLoopPass(1000), 0.5);
 }
 
 // The view reads a long section a stretch at a time while it is idle; a

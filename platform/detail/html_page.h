@@ -120,6 +120,9 @@ public:
     // document was read and held none).
     bool MayHoldLinks(int i) const { return parts_[i].links != Content::kNone; }
     bool MayHoldNames(int i) const { return parts_[i].names != Content::kNone; }
+    // Whether part i and the part above (below) are pieces of one table.
+    bool SharesRowAbove(int i) const { return parts_[i].above != nullptr; }
+    bool SharesRowBelow(int i) const { return parts_[i].below != nullptr; }
 
     // The page as plain text, blocks separated by line ends.
     QString PlainText();

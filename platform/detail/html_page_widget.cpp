@@ -18,6 +18,7 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextLayout>
+#include <QTextTable>
 #include <QTimerEvent>
 
 #include <algorithm>
@@ -587,16 +588,32 @@ void HtmlPageWidget::CopySelection(bool toMouseSelection)
         return;
     const Spot from = std::min(selectionStart_, selectionEnd_);
     const Spot to = std::max(selectionStart_, selectionEnd_);
-    // The selected pieces of each document, one after the other.
+    // The selected pieces of each document, one after the other: the text
+    // as it reads, the formatted copy a fragment of each.
+    QString text;
     QTextDocument copied;
     QTextCursor into(&copied);
     for (int i = from.part; i <= to.part; ++i) {
         if (i > from.part)
+            text += QChar('\n');
+        if (i > from.part && !shown_->SharesRowAbove(i))
             into.insertBlock();
-        shown_->Read(i, [&](QTextDocument& doc) { into.insertFragment(SelectionIn(i, doc).selection()); });
+        shown_->Read(i, [&](QTextDocument& doc) {
+            const int start = i == from.part ? from.pos : shown_->OwnStart(i);
+            const int end = i == to.part ? to.pos : shown_->OwnEnd(i);
+            text += doc.toPlainText().mid(start, end - start);
+            into.insertFragment(SelectionIn(i, doc).selection());
+            // A table comes whole, with the row that the next part shows.
+            if (shown_->SharesRowBelow(i) && end >= shown_->OwnEnd(i)) {
+                const QList<QTextFrame*> frames = copied.rootFrame()->childFrames();
+                auto* table = frames.isEmpty() ? nullptr : qobject_cast<QTextTable*>(frames.back());
+                if (table && table->rows() > 1)
+                    table->removeRows(table->rows() - 1, 1);
+            }
+        });
     }
     auto* data = new QMimeData;
-    data->setText(copied.toPlainText());
+    data->setText(text);
     data->setHtml(copied.toHtml());
     QClipboard* clipboard = QApplication::clipboard();
     if (!toMouseSelection)

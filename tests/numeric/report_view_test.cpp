@@ -8,6 +8,7 @@
 #include "numeric/send_ctrl_end.h"
 #include "numeric/text_encoding.h"
 #include "platform/busy_guard.h"
+#include "platform/clipboard_text.h"
 #include "platform/edit.h"
 #include "platform/event_pump.h"
 #include "platform/html_view.h"
@@ -580,6 +581,10 @@ TEST_F(ReportViewTest, LongTableShowsAsAWholeLoad)
     EXPECT_FALSE(Shows("Frequency Table"));
     EXPECT_FALSE(Shows("Missing"));
     EXPECT_EQ(harness::PixelsDifferingFromWholeLoad(view_->View(), documents_ + "middle-"), 0);
+    // Select All and Copy give the text once, as it reads.
+    harness::PressKey('A', platform::kControl, &view_->View());
+    harness::PressKey('C', platform::kControl, &view_->View());
+    EXPECT_EQ(platform::GetClipboardText().value_or(""), view_->View().PlainText());
 }
 
 // A long run of text lines (as Matching writes one for each case) is laid
@@ -614,6 +619,9 @@ TEST_F(ReportViewTest, LongTextShowsAsAWholeLoad)
         harness::PressKey(platform::VK_PRIOR, 0, &view_->View());
     EXPECT_TRUE(Shows("matched with case")) << harness::VisibleText(view_->View());
     EXPECT_EQ(harness::PixelsDifferingFromWholeLoad(view_->View(), documents_ + "middle-"), 0);
+    harness::PressKey('A', platform::kControl, &view_->View());
+    harness::PressKey('C', platform::kControl, &view_->View());
+    EXPECT_EQ(platform::GetClipboardText().value_or(""), view_->View().PlainText());
 }
 
 // A report of 2,000 short analyses keeps only the documents near what the

@@ -629,20 +629,25 @@ void HtmlPage::MeasureWidths(std::size_t i)
     part.belowVersion = part.below ? part.below->version : -1;
     if (!widened)
         return;
-    // The parts laid out with the narrower widths lay out again; the
-    // others take the new ones when they are read.
+    // The parts near the view laid out with the narrower widths lay out
+    // again; the others take the new ones when they are read again (their
+    // rows keep their height, their cells staying on one line).
     for (std::size_t k = 0; k < parts_.size(); ++k) {
         Part& other = parts_[k];
         if (k == i || !other.doc)
             continue;
         const bool stale = (other.above && other.aboveVersion != other.above->version) ||
                            (other.below && other.belowVersion != other.below->version);
-        if (stale) {
-            ApplyWidths(other, *other.doc);
-            waiting_ += !NeedsLayout(other);
-            other.changed = true;
-            other.docLaid = false;
+        if (!stale)
+            continue;
+        if (!Kept(k)) {
+            Unload(k);
+            continue;
         }
+        ApplyWidths(other, *other.doc);
+        waiting_ += !NeedsLayout(other);
+        other.changed = true;
+        other.docLaid = false;
     }
 }
 

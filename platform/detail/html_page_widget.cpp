@@ -406,7 +406,7 @@ void HtmlPageWidget::paintEvent(QPaintEvent* e)
         const qreal top = page.PartTop(i);
         QRectF shown(exposed);
         shown.setTop(std::max<qreal>(shown.top(), page.ShownTop(i)));
-        shown.setBottom(std::min<qreal>(shown.bottom() + 1, page.ShownBottom(i)));
+        shown.setBottom(std::min<qreal>(shown.bottom(), page.ShownBottom(i)));
         if (shown.height() <= 0)
             continue;
         const QRectF clip = shown.translated(0, -top);

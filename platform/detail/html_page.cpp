@@ -534,14 +534,22 @@ void HtmlPage::NoteContent(Part& part, const QTextDocument& doc)
 
 void HtmlPage::ApplyWidths(Part& part, QTextDocument& doc)
 {
-    if (part.above && part.above->set) {
-        if (QTextTable* table = FirstTable(doc); table && table->columns() == static_cast<int>(part.above->constraint.size()))
-            SetColumnWidths(table, part.above->constraint);
-    }
-    if (part.below && part.below->set) {
-        if (QTextTable* table = LastTable(doc); table && table->columns() == static_cast<int>(part.below->constraint.size()))
-            SetColumnWidths(table, part.below->constraint);
-    }
+    // Widths not found yet (or found anew) leave the table its own.
+    auto apply = [](QTextTable* table, const TableWidths& widths) {
+        if (!table || widths.off)
+            return;
+        if (!widths.set) {
+            QTextTableFormat format = table->format();
+            format.clearColumnWidthConstraints();
+            table->setFormat(format);
+        } else if (table->columns() == static_cast<int>(widths.constraint.size())) {
+            SetColumnWidths(table, widths.constraint);
+        }
+    };
+    if (part.above)
+        apply(FirstTable(doc), *part.above);
+    if (part.below)
+        apply(LastTable(doc), *part.below);
     part.aboveVersion = part.above ? part.above->version : -1;
     part.belowVersion = part.below ? part.below->version : -1;
 }
@@ -763,6 +771,14 @@ void HtmlPage::SetFont(const QFont& font)
             part.doc->setDefaultFont(font);
         part.changed = true;
         part.docLaid = false;
+        // The tables cut apart find their widths anew in the new font.
+        for (TableWidths* widths : {part.above.get(), part.below.get()}) {
+            if (widths && widths->set) {
+                const int version = widths->version;
+                *widths = TableWidths{};
+                widths->version = version + 1;
+            }
+        }
     }
     placeFrom_ = 0;
     CountWaiting();

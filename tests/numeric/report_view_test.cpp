@@ -556,6 +556,11 @@ TEST_F(ReportViewTest, AnalysisShownWhileTheViewStillReadsALongOne)
 // still grows from one flush to the next.
 TEST_F(ReportViewTest, LongTableShowsAsAWholeLoad)
 {
+    // A style sheet that leaves the font to the view, so that the view's
+    // font sets the column widths.
+    fs::create_directories(DataFolder() + "Output/style");
+    std::ofstream(DataFolder() + "Output/style/common.css", std::ios::binary)
+        << "table.Rstyle { border-collapse: collapse; }\ntable.Rstyle td { border: 1px solid #d0d6e0; padding: 2px 6px; }";
     Open();
     WriteAnalysis(0);
     StartLongTable();
@@ -581,6 +586,10 @@ TEST_F(ReportViewTest, LongTableShowsAsAWholeLoad)
     EXPECT_FALSE(Shows("Frequency Table"));
     EXPECT_FALSE(Shows("Missing"));
     EXPECT_EQ(harness::PixelsDifferingFromWholeLoad(view_->View(), documents_ + "middle-"), 0);
+    // In a smaller font the pieces find their common widths anew.
+    view_->View().SetFont("DejaVu Sans", 9);
+    ASSERT_TRUE(WaitFor([&] { return !harness::HtmlViewLayoutWaits(view_->View()); }, 300000));
+    EXPECT_EQ(harness::PixelsDifferingFromWholeLoad(view_->View(), documents_ + "font-"), 0);
     // Select All and Copy give the text once, as it reads.
     harness::PressKey('A', platform::kControl, &view_->View());
     harness::PressKey('C', platform::kControl, &view_->View());

@@ -5,11 +5,13 @@
 // report) is read in parts: the caller names the byte offsets where its
 // sections begin, and whatever a section opens it also closes. A part holds
 // a few short sections, or a piece of a long one cut between two rows of a
-// table (the pieces of one table keep the same column widths and overlap
-// by one row, laid one onto the other, so that the table looks whole). A
-// new section changes only the last part, so that showing it costs the same
-// however long the page is. The text and its layout are those of the whole
-// page read at once.
+// table or two lines of text (the pieces of one table keep the same column
+// widths; two pieces overlap by the row or line they share, laid one onto
+// the other, so that the table or text looks whole). Parts are made from
+// the file a stretch at a time, so that a section of any size is shown at
+// once. A new section changes only the last part, so that showing it costs
+// the same however long the page is. The text and its layout are those of
+// the whole page read at once.
 //
 // Only the parts near what the view shows keep their documents; the others
 // keep their place and size and are read again from the page file when
@@ -33,7 +35,6 @@
 #include "platform/detail/html_page_split.h"
 
 class QPaintDevice;
-class QTextTable;
 
 namespace platform::detail {
 
@@ -54,8 +55,9 @@ public:
     // When keep is set and the offsets continue those of the last call, the
     // page keeps the parts it made before the last one and reads the file
     // only from there on; otherwise it reads the whole file. Only the page's
-    // start is read into a document here; the other parts are read when
-    // they are laid out.
+    // start is read into a document here, and parts are made of the first
+    // stretch of what is new (LayoutStep makes the others); the parts are
+    // read when they are laid out.
     void LoadSections(const std::vector<std::int64_t>& sectionStarts, bool keep);
     // Whether the page grows by sections (else it is one whole document).
     bool Growing() const { return growing_; }
@@ -112,8 +114,8 @@ public:
     qreal ShownBottom(int i) const;
     // The part that shows page height y (the first or last when outside).
     int PartAt(qreal y) const;
-    // The positions in part i's document of its own text (what a row that
-    // the next part shows is not part of).
+    // The positions in part i's document of its own text (without the row
+    // or line it shares with the part below, which that part shows).
     int OwnStart(int i);
     int OwnEnd(int i);
     // Whether part i may hold links or named anchors (false only once its

@@ -182,7 +182,9 @@ void DescriptiveStatistics::WriteCi95Table(BuiltinContext& ctx, ColumnsRun& run)
                 const double t = TQuantile(p, s.n - 1);
                 const char* label =
                     p == 0.025 ? "T-Distribution intervall (2-tailed)" : "T-Distribution intervall (1-tailed)";
-                rows.emplace_back(Printf("%s\t%f\t%f\t%f\r\n", label, s.meanX - t * s.sdX, s.meanX + t * s.sdX, ks),
+                // A bound beyond the doubles (an SD that is not computable) is said so.
+                rows.emplace_back(Printf("%s\t", label) + Number("%f", s.meanX - t * s.sdX) + "\t" +
+                                      Number("%f", s.meanX + t * s.sdX) + Printf("\t%f\r\n", ks),
                                   kTableData);
                 double lower = kMissingValue, correctedLower = kMissingValue, upper = kMissingValue,
                        correctedUpper = kMissingValue;

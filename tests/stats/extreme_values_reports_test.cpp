@@ -335,6 +335,32 @@ TEST_P(ExtremeColumns, EveryCellOfDescriptiveStatisticsHoldsTheExactValue)
     selection->CloseWindow();
 }
 
+// The T-distribution intervals of the CI95 table: with an SD beyond the
+// doubles their bounds are said not to be computable, never printed as inf.
+TEST_F(ExtremeValueReports, Ci95BoundsBeyondTheDoublesAreNotComputable)
+{
+    Put(1, Exact("wide.y"), "y");
+    Auswahl* selection = nullptr;
+    main->Builtin().selectionDialogShown = [&selection](Auswahl& d) { selection = &d; };
+    ASSERT_TRUE(frame->ChooseMenuItem(11167));
+    ASSERT_NE(selection, nullptr);
+    namespace h = platform::harness;
+    ASSERT_TRUE(h::PickListItem(*selection, Auswahl::kRightList, 0, platform::kControl));
+    ASSERT_TRUE(h::ClickControl(*selection, Auswahl::kOptionIds[kOptionCi95]));
+    const std::size_t from = main->Report()->Text().size();
+    ASSERT_TRUE(h::ClickControl(*selection, Auswahl::kStart));
+    int intervals = 0;
+    for (const std::vector<std::string>& row : TableRows(from))
+        if (!row.empty() && row[0].rfind("T-Distribution", 0) == 0) {
+            ++intervals;
+            ASSERT_GE(row.size(), 3u);
+            EXPECT_EQ(row[1], "not computable");
+            EXPECT_EQ(row[2], "not computable");
+        }
+    EXPECT_EQ(intervals, 2);
+    selection->CloseWindow();
+}
+
 // The columns of the regimes above (all three levels), and values near the
 // largest double, half of each sign, whose SD lies beyond it.
 INSTANTIATE_TEST_SUITE_P(Regimes, ExtremeColumns, ::testing::Values("huge", "negative", "mixed", "tiny", "wide"));

@@ -102,19 +102,8 @@ public:
     // have equal bits, and otherwise the percentile sorts with Sort too.
     double Percentile(double p) const
     {
-        const double n = static_cast<double>(values_.size());
         const double q = p > 1 ? p / 100.0 : p;
-        const double b = n * q;
-        if (!(b >= 0) || !(b < n))
-            return kMissingValue;
-        if (b != std::floor(b)) {
-            const double k = std::ceil(b);
-            return k < n ? values_[static_cast<std::size_t>(k)] : kMissingValue;
-        }
-        if (b + 1 >= n)
-            return kMissingValue;
-        const std::size_t k = static_cast<std::size_t>(b);
-        return (values_[k] + values_[k + 1]) / 2.0;
+        return DescriptiveStatisticsKernels::OrderStatisticRule(values_, static_cast<double>(values_.size()) * q);
     }
 
 private:

@@ -66,12 +66,11 @@ void BM_ImputationOverAMillionRows(benchmark::State& state)
 }
 BENCHMARK(BM_ImputationOverAMillionRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_MatchData(benchmark::State& state)
+// MatchData with column 2 marking the receiving rows, the receiving key in
+// column receivingKey and column 3 copied.
+std::vector<std::string> MatchDataScript(const char* receivingKey)
 {
-    constexpr long kReceiving = 100000, kSource = 10000;
-    ColumnStore& store = SheetColumnStore();
-    // Column 1 the key, column 2 marks the receiving rows, column 3 the data.
-    std::vector<std::string> script = {"MatchData", "2", "1"};
+    std::vector<std::string> script = {"MatchData", "2", receivingKey};
     for (int k = 0; k < 9; ++k)
         script.push_back("0");
     script.push_back("1");
@@ -79,6 +78,15 @@ void BM_MatchData(benchmark::State& state)
         script.push_back("0");
     for (const char* line : {"0", "0", "0", "0", "0", "0", "0"})
         script.push_back(line);
+    return script;
+}
+
+void BM_MatchData(benchmark::State& state)
+{
+    constexpr long kReceiving = 100000, kSource = 10000;
+    ColumnStore& store = SheetColumnStore();
+    // Column 1 the key, column 2 marks the receiving rows, column 3 the data.
+    const std::vector<std::string> script = MatchDataScript("1");
     for (auto _ : state) {
         state.PauseTiming();
         store.Clear();
@@ -110,14 +118,7 @@ void BM_MatchDataKeyInCopiedRange(benchmark::State& state)
 {
     constexpr long kReceiving = 20000, kSource = 20000;
     ColumnStore& store = SheetColumnStore();
-    std::vector<std::string> script = {"MatchData", "2", "4"};
-    for (int k = 0; k < 9; ++k)
-        script.push_back("0");
-    script.push_back("1");
-    for (int k = 0; k < 9; ++k)
-        script.push_back("0");
-    for (const char* line : {"0", "0", "0", "0", "0", "0", "0"})
-        script.push_back(line);
+    const std::vector<std::string> script = MatchDataScript("4");
     for (auto _ : state) {
         state.PauseTiming();
         store.Clear();

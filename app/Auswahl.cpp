@@ -44,6 +44,7 @@ Auswahl::Auswahl(SelectionOwner* owner, THexdraVer6Window* sheet, ColumnStore& s
         options_[i] = new platform::CheckBox(this, kOptionIds[i]);
     standard_ = new platform::Button(this, kStandard);
     reset_ = new platform::Button(this, kReset);
+    // A run pumps messages: Start waits until it has ended.
     Responses().Command(kStart, this, &Auswahl::CmStart, platform::BusyPolicy::Refused);
     Responses().Command(kStandard, this, &Auswahl::CmStandard);
     Responses().Command(kReset, this, &Auswahl::CmReset);

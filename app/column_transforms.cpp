@@ -1,10 +1,13 @@
 #include "app/column_transforms.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
+#include "app/marked_column_walk.h"
 #include "numeric/distributions.h"
 #include "numeric/missing_data_warning.h"
+#include "numeric/pumped_step.h"
 #include "numeric/text_functions.h"
 #include "platform/questions.h"
 #include "platform/wait_cursor.h"
@@ -15,13 +18,18 @@ namespace {
 enum class Left { Source, Result, Empty };
 
 // One command of the per-column walk: the operation rewrites `in` (in
-// place) or fills `out`; the returned vector is appended. The template
+// place) or fills `out`; the returned vector is appended. An operation that
+// can take long on one column asks the poll as it goes; once the poll has
+// told it to stop, its column is cut short and never added. The template
 // lines are held by the table itself, which lives as long as the program.
 struct Transform {
     int command;
     const char* name;
-    std::function<Series*(BuiltinContext&, Series& in, Series& out)> apply;
+    std::function<Series*(BuiltinContext&, Series& in, Series& out, const ProgressPoll& poll)> apply;
     Left left;
+    // Estimated work per value, in terms of about a nanosecond each: reading
+    // the column and adding the new one take about 20.
+    double terms;
     std::vector<const char*> echo;
     // What a column must hold for a result, where values alone are not enough.
     std::string need = {};
@@ -31,10 +39,24 @@ const std::vector<const char*> kNoEcho = {};
 const std::vector<const char*> kSortEcho = {"Sort", "??  Dataset Number (input)",
                                             "??  Option 1: up; Option 2: down; Option 3: random"};
 constexpr const char* kSplitNeed = "at least 3 values, not all equal";
+// A pass over the values after reading the column and before adding the new one.
+constexpr double kOnePass = 25;
+// A sort of the values (a radix sort of a million takes some 30 ms).
+constexpr double kSorted = 60;
+// The random order: Shell's method with a drawn comparison, eleven times.
+constexpr int kShuffles = 11;
 
 Series* InPlace(Series& in)
 {
     return &in;
+}
+
+// A step over the whole column that cannot ask a poll itself (it sorts the
+// series): it runs on a worker while the windows are served. Such a step
+// must not touch a window, nor draw from the random source.
+void LongStep(const Series& in, const std::function<void()>& step)
+{
+    RunPumpedStep(in.size(), step);
 }
 
 struct SplitEntry {
@@ -64,21 +86,35 @@ const std::vector<Transform>& Transforms()
 {
     static const std::vector<Transform> table = [] {
         std::vector<Transform> t = {
-            {11161, "SD(%s)", [](BuiltinContext& c, Series& in, Series&) { c.workspace.Sort(in, 2); return InPlace(in); },
-             Left::Result, kSortEcho},
-            {11162, "SU(%s)", [](BuiltinContext& c, Series& in, Series&) { c.workspace.Sort(in, 1); return InPlace(in); },
-             Left::Result, kSortEcho},
-            {11160, "MIX(%s)",
-             [](BuiltinContext& c, Series& in, Series&) {
-                 for (int i = 0; i < 11; ++i)
-                     c.workspace.Sort(in, 3);
+            {11161, "SD(%s)",
+             [](BuiltinContext& c, Series& in, Series&, const ProgressPoll& poll) {
+                 c.workspace.Sort(in, 2, poll);
                  return InPlace(in);
              },
-             Left::Result, kSortEcho},
+             Left::Result, kSorted, kSortEcho},
+            {11162, "SU(%s)",
+             [](BuiltinContext& c, Series& in, Series&, const ProgressPoll& poll) {
+                 c.workspace.Sort(in, 1, poll);
+                 return InPlace(in);
+             },
+             Left::Result, kSorted, kSortEcho},
+            {11160, "MIX(%s)",
+             [](BuiltinContext& c, Series& in, Series&, const ProgressPoll& poll) {
+                 for (int i = 0; i < kShuffles; ++i) {
+                     const ProgressPoll part = [&poll, i](int percent) {
+                         return poll((100 * i + percent) / kShuffles);
+                     };
+                     if (!c.workspace.Sort(in, 3, part))
+                         break;
+                 }
+                 return InPlace(in);
+             },
+             Left::Result, kShuffles * 400.0, kSortEcho},
             {11392, "SUR(%s)",
-             [](BuiltinContext& c, Series& in, Series& out) {
+             [](BuiltinContext& c, Series& in, Series& out, const ProgressPoll& poll) {
                  out.clear();
-                 c.workspace.DftSurrogate(in, out);
+                 if (!c.workspace.DftSurrogate(in, out, poll))
+                     return &out;
                  // The surrogate fills gaps as every time-series analysis does; say so.
                  bool gaps = false;
                  for (double x : in)
@@ -89,110 +125,137 @@ const std::vector<Transform>& Transforms()
                  }
                  return &out;
              },
-             Left::Source, kNoEcho, "at least 11 values"},
+             Left::Source, 300, kNoEcho, "at least 11 values"},
             {11414, "B(%s)",
-             [](BuiltinContext& c, Series& in, Series& out) {
+             [](BuiltinContext& c, Series& in, Series& out, const ProgressPoll&) {
                  out.clear();
                  c.workspace.BootstrapSample(in, out);
                  return &out;
              },
-             Left::Source, kNoEcho},
+             Left::Source, 80, kNoEcho},
             {11157, "DI(%s)",
-             [](BuiltinContext& c, Series& in, Series&) { c.workspace.Dichotomize(in, 0, 0, 0); return InPlace(in); },
-             Left::Result,
+             [](BuiltinContext& c, Series& in, Series&, const ProgressPoll&) {
+                 c.workspace.Dichotomize(in, 0, 0, 0);
+                 return InPlace(in);
+             },
+             Left::Result, kOnePass,
              {"Dichotomize", "??  Dataset Number (input)",
               "??  threshold (values > threshold are recoded to 1 else to 0)"}},
             {11159, "I7(%s)",
-             [](BuiltinContext& c, Series& in, Series&) { c.workspace.CategorizeEqualWidth(in, 7); return InPlace(in); },
-             Left::Result,
+             [](BuiltinContext& c, Series& in, Series&, const ProgressPoll&) {
+                 c.workspace.CategorizeEqualWidth(in, 7);
+                 return InPlace(in);
+             },
+             Left::Result, kOnePass,
              {"Interval", "??  Dataset Number (input)", "??  number of intervalls or cases", "0  Intervals: 0 or cases 1"}},
             {11156, "I100(%s)",
-             [](BuiltinContext& c, Series& in, Series&) { c.workspace.CategorizeEqualWidth(in, 100); return InPlace(in); },
-             Left::Result, kNoEcho},
+             [](BuiltinContext& c, Series& in, Series&, const ProgressPoll&) {
+                 c.workspace.CategorizeEqualWidth(in, 100);
+                 return InPlace(in);
+             },
+             Left::Result, kOnePass, kNoEcho},
             {11472, "Centil_K5(%s)",
-             [](BuiltinContext& c, Series& in, Series& out) {
-                 c.workspace.CentileClasses(in, out, 0, 0, 0);
+             [](BuiltinContext& c, Series& in, Series& out, const ProgressPoll&) {
+                 LongStep(in, [&] { c.workspace.CentileClasses(in, out, 0, 0, 0); });
                  return &out;
              },
-             Left::Source, kNoEcho, kSplitNeed},
-            {11433, "Rank(%s)", [](BuiltinContext& c, Series& in, Series&) { c.workspace.RankOrder(in); return InPlace(in); },
-             Left::Result, kNoEcho},
+             Left::Source, kSorted + 6, kNoEcho, kSplitNeed},
+            {11433, "Rank(%s)",
+             [](BuiltinContext& c, Series& in, Series&, const ProgressPoll&) {
+                 LongStep(in, [&] { c.workspace.RankOrder(in); });
+                 return InPlace(in);
+             },
+             Left::Result, 2 * kSorted, kNoEcho},
             {11226, "FZ(%s)",
-             [](BuiltinContext& c, Series& in, Series&) { c.workspace.FisherZTransform(in, -1, -1, 0, 0); return InPlace(in); },
-             Left::Empty, kNoEcho},
+             [](BuiltinContext& c, Series& in, Series&, const ProgressPoll&) {
+                 c.workspace.FisherZTransform(in, -1, -1, 0, 0);
+                 return InPlace(in);
+             },
+             Left::Empty, kOnePass, kNoEcho},
             {11247, "IFZ(%s)",
-             [](BuiltinContext& c, Series& in, Series&) {
+             [](BuiltinContext& c, Series& in, Series&, const ProgressPoll&) {
                  c.workspace.InverseFisherZTransform(in, -1, -1, 0, 0);
                  return InPlace(in);
              },
-             Left::Empty, kNoEcho},
+             Left::Empty, kOnePass, kNoEcho},
             {11286, "Z(%s)",
-             [](BuiltinContext& c, Series& in, Series&) { c.workspace.ZTransform(in, -1, -1, 0, 0, 0); return InPlace(in); },
-             Left::Empty, kNoEcho},
+             [](BuiltinContext& c, Series& in, Series&, const ProgressPoll&) {
+                 c.workspace.ZTransform(in, -1, -1, 0, 0, 0);
+                 return InPlace(in);
+             },
+             Left::Empty, kOnePass, kNoEcho},
             {11356, "A(%s)",
-             [](BuiltinContext& c, Series& in, Series&) { c.workspace.Returns(in, -1, -1, 0, 0, 2); return InPlace(in); },
-             Left::Empty, kNoEcho},
+             [](BuiltinContext& c, Series& in, Series&, const ProgressPoll&) {
+                 c.workspace.Returns(in, -1, -1, 0, 0, 2);
+                 return InPlace(in);
+             },
+             Left::Empty, kOnePass, kNoEcho},
             {11355, "A(%s)",
-             [](BuiltinContext& c, Series& in, Series&) { c.workspace.Returns(in, -1, -1, 0, 0, 1); return InPlace(in); },
-             Left::Empty, kNoEcho},
+             [](BuiltinContext& c, Series& in, Series&, const ProgressPoll&) {
+                 c.workspace.Returns(in, -1, -1, 0, 0, 1);
+                 return InPlace(in);
+             },
+             Left::Empty, kOnePass, kNoEcho},
             {11371, "A(%s)",
-             [](BuiltinContext& c, Series& in, Series&) { c.workspace.Returns(in, -1, -1, 0, 0, 0); return InPlace(in); },
-             Left::Empty, kNoEcho},
+             [](BuiltinContext& c, Series& in, Series&, const ProgressPoll&) {
+                 c.workspace.Returns(in, -1, -1, 0, 0, 0);
+                 return InPlace(in);
+             },
+             Left::Empty, kOnePass, kNoEcho},
             {11475, "(%s)+1",
-             [](BuiltinContext& c, Series& in, Series& out) {
+             [](BuiltinContext& c, Series& in, Series& out, const ProgressPoll&) {
                  out.assign(1, kMissingValue);
                  c.workspace.CopyRange(out, in, -1, -1, 0, 0, 0, 1);
                  return &out;
              },
-             Left::Source, kNoEcho},
+             Left::Source, kOnePass, kNoEcho},
             {11476, "(%s)+1",
-             [](BuiltinContext& c, Series& in, Series& out) {
+             [](BuiltinContext& c, Series& in, Series& out, const ProgressPoll&) {
                  out.clear();
                  if (in.size() >= 2)
                      c.workspace.CopyRange(out, in, 2, -1, 0, 0, 0, 0);
                  return &out;
              },
-             Left::Source, kNoEcho, "at least 2 values"},
+             Left::Source, kOnePass, kNoEcho, "at least 2 values"},
             {11155, "D(%s)",
-             [](BuiltinContext& c, Series& in, Series& out) {
+             [](BuiltinContext& c, Series& in, Series& out, const ProgressPoll& poll) {
                  out.clear();
-                 c.workspace.DistributionD(in, out, 7, 6);
+                 c.workspace.DistributionD(in, out, 7, 6, poll);
                  return &out;
              },
-             Left::Source,
+             // A sort of each window of 7 and its 21 pairs: some 5 µs a value.
+             Left::Source, 5000,
              {"Distribution D", "??  Dataset Number (input)", "??  Dataset Number (output)", "??  width of window",
               "??  width of sclae (-1: automatic)"},
              "at least 7 values"},
         };
         for (const SplitEntry& s : kSplits) {
             const int k = s.groups;
+            // One sort, then a pass per group.
+            const double terms = kSorted + k;
             t.push_back({s.leCommand, s.leName,
-                         [k](BuiltinContext& c, Series& in, Series& out) {
-                             c.workspace.SplitByProportionLe(in, out, k, 0, 0, 0);
+                         [k](BuiltinContext& c, Series& in, Series& out, const ProgressPoll&) {
+                             LongStep(in, [&] { c.workspace.SplitByProportionLe(in, out, k, 0, 0, 0); });
                              return &out;
                          },
-                         Left::Source, kNoEcho, kSplitNeed});
+                         Left::Source, terms, kNoEcho, kSplitNeed});
             t.push_back({s.ltCommand, s.ltName,
-                         [k](BuiltinContext& c, Series& in, Series& out) {
-                             c.workspace.SplitByProportionLt(in, out, k, 0, 0, 0);
+                         [k](BuiltinContext& c, Series& in, Series& out, const ProgressPoll&) {
+                             LongStep(in, [&] { c.workspace.SplitByProportionLt(in, out, k, 0, 0, 0); });
                              return &out;
                          },
-                         Left::Source, kNoEcho, kSplitNeed});
+                         Left::Source, terms, kNoEcho, kSplitNeed});
         }
         for (const SmoothEntry& s : kSmoothing) {
             const int passes = s.passes;
             t.push_back({s.command, s.name,
-                         [passes](BuiltinContext& c, Series& in, Series& out) {
-                             Series* from = &in;
-                             Series* to = &out;
-                             for (int pass = 0; pass < passes; ++pass) {
-                                 c.workspace.SectionStatistic(*from, *to, 2, 1, 1, 0, 0, 0, 0, 1);
-                                 std::swap(from, to);
-                             }
-                             return from;
+                         [passes](BuiltinContext& c, Series& in, Series&, const ProgressPoll& poll) {
+                             c.workspace.Smooth(in, passes - 1, poll);
+                             return InPlace(in);
                          },
                          // Each pass is one value shorter.
-                         Left::Empty, kNoEcho, "at least " + std::to_string(passes + 1) + " values"});
+                         Left::Empty, kOnePass + 30.0 * passes, kNoEcho,
+                         "at least " + std::to_string(passes + 1) + " values"});
         }
         return t;
     }();
@@ -208,6 +271,7 @@ const Transform* FindTransform(int command)
 }
 
 constexpr int kTrendAdjustment = 11284;
+constexpr const char* kProgressText = "Data Transformations...";
 
 }  // namespace
 
@@ -250,16 +314,25 @@ bool ColumnTransforms::Run(BuiltinContext& ctx, int command)
         return true;
     MarkedColumnsLeftOut leftOut(t->need);
     {
+        // The new columns are not marked, so the walk visits the columns marked
+        // when the command started, in column order.
+        const std::vector<long> marked = ctx.MarkedColumns();
+        MarkedColumnWalk walk(ctx.owner, kProgressText, marked.size(),
+                              t->terms * MarkedColumnWalk::Values(ctx.store, marked));
         platform::WaitCursor wait;
         Series& in = ctx.work.gMainInput;
         Series& out = ctx.work.gMainResult;
-        // The new columns are not marked, so the walk visits the columns marked
-        // when the command started, in column order.
-        for (long column : ctx.MarkedColumns()) {
+        std::size_t done = 0;
+        for (; done < marked.size(); ++done) {
+            if (!walk.Next(done))
+                break;
+            const long column = marked[done];
             if (!ctx.ReadOrLeaveOut(in, column, leftOut))
                 continue;
             const std::string name = ctx.ColumnName(column);
-            Series* result = t->apply(ctx, in, out);
+            Series* result = t->apply(ctx, in, out, walk.Within(done));
+            if (walk.Stopped())
+                break;
             if (!result->empty())
                 ctx.store.AddColumn(*result, ResultName(t->name, name).c_str(), 0);
             else
@@ -271,6 +344,12 @@ bool ColumnTransforms::Run(BuiltinContext& ctx, int command)
                 out.clear();
             }
         }
+        if (done < marked.size()) {
+            // The column in hand was cut short: no half of it stays behind.
+            in.clear();
+            out.clear();
+            walk.NoteStop(ctx.report, done);
+        }
     }
     leftOut.Say(ctx.owner);
     return true;
@@ -278,12 +357,18 @@ bool ColumnTransforms::Run(BuiltinContext& ctx, int command)
 
 void ColumnTransforms::TrendAdjustment(BuiltinContext& ctx)
 {
+    const std::vector<long> marked = ctx.MarkedColumns();
+    // The index column, the regression and the adjustment: three passes.
+    MarkedColumnWalk walk(ctx.owner, kProgressText, marked.size(),
+                          (kOnePass + 10) * MarkedColumnWalk::Values(ctx.store, marked));
     auto wait = std::make_unique<platform::WaitCursor>();
     Series& y = ctx.work.gMainInput;
     Series& x = ctx.work.gMainResult;
     bool opened = false;
     MarkedColumnsLeftOut leftOut;
-    for (long column : ctx.MarkedColumns()) {
+    std::size_t done = 0;
+    for (; done < marked.size() && walk.Next(done); ++done) {
+        const long column = marked[done];
         if (!ctx.ReadOrLeaveOut(y, column, leftOut))
             continue;
         x.resize(y.size());
@@ -311,8 +396,26 @@ void ColumnTransforms::TrendAdjustment(BuiltinContext& ctx)
     }
     if (opened)
         ctx.report.TableRow("", kTableClose);
+    if (done < marked.size())
+        walk.NoteStop(ctx.report, done);
     wait.reset();
     leftOut.Say(ctx.owner);
+}
+
+bool ColumnTransforms::Interpolate(BuiltinContext& ctx, const Series& x, const Series& y, Series& result,
+                                   double step)
+{
+    // Each point of the grid (at most a million) is a search and a cubic.
+    const double values = static_cast<double>(std::min(x.size(), y.size()));
+    const double points = std::min(1e6, values / step);
+    MarkedColumnWalk walk(ctx.owner, "Interpolation...", 1, kOnePass * values + 30 * points);
+    platform::WaitCursor wait;
+    if (!walk.Next(0) || !ctx.workspace.SplineInterpolate(x, y, result, step, 0, 0, 0, 0, walk.Within(0))) {
+        result.clear();
+        walk.NoteStop(ctx.report, 0);
+        return false;
+    }
+    return true;
 }
 
 void ColumnTransforms::CmInterpolate(BuiltinContext& ctx, int command)
@@ -340,7 +443,8 @@ void ColumnTransforms::CmInterpolate(BuiltinContext& ctx, int command)
         for (std::size_t i = 0; i < n; ++i)
             w.gMainResult[i] = static_cast<double>(i);
         w.gMainListA.clear();
-        ctx.workspace.SplineInterpolate(w.gMainResult, w.gMainInput, w.gMainListA, step, 0, 0, 0, 0);
+        if (!Interpolate(ctx, w.gMainResult, w.gMainInput, w.gMainListA, step))
+            return;
         if (!w.gMainListA.empty()) {
             ctx.store.AddColumn(w.gMainListA, name, 0);
             return;
@@ -369,8 +473,9 @@ void ColumnTransforms::CmInterpolate(BuiltinContext& ctx, int command)
                                             platform::MB_YESNO | platform::MB_ICONQUESTION);
     const bool leftIsX = answer == platform::IDYES;
     w.gMainListB.clear();
-    ctx.workspace.SplineInterpolate(leftIsX ? w.gMainResult : w.gMainListA, leftIsX ? w.gMainListA : w.gMainResult,
-                                    w.gMainListB, step, 0, 0, 0, 0);
+    if (!Interpolate(ctx, leftIsX ? w.gMainResult : w.gMainListA, leftIsX ? w.gMainListA : w.gMainResult,
+                     w.gMainListB, step))
+        return;
     if (!w.gMainListB.empty())
         ctx.store.AddColumn(w.gMainListB, name, 0);
     else
@@ -381,9 +486,16 @@ void ColumnTransforms::CmPeakSeries(BuiltinContext& ctx)
 {
     if (NothingMarked(ctx.store, ctx.owner))
         return;
+    const std::vector<long> marked = ctx.MarkedColumns();
+    // Three peak searches over copies (each with its spacing passes), a
+    // window pass and three new columns.
+    MarkedColumnWalk walk(ctx.owner, kProgressText, marked.size(), 500 * MarkedColumnWalk::Values(ctx.store, marked));
     platform::WaitCursor wait;
     MainWorkVectors& w = ctx.work;
-    for (long column : ctx.MarkedColumns()) {
+    Series marks, intervals, means;
+    std::size_t done = 0;
+    for (; done < marked.size() && walk.Next(done); ++done) {
+        const long column = marked[done];
         SendCtrlEnd(ctx.report);
         ctx.report.AppendText(HtmlEscape(ctx.ColumnName(column)) + "\r\n");
         ctx.ReadColumn(w.gMainInput, column);
@@ -391,16 +503,30 @@ void ColumnTransforms::CmPeakSeries(BuiltinContext& ctx)
             continue;
         if (!RoomFor(ctx, 3))
             return;
-        ctx.workspace.CopyRange(w.gMainListA, w.gMainInput, -1, -1, 0, 0, 0, 0);
-        w.gMainResult.clear();
-        ctx.workspace.PeakEventSeries(w.gMainListA, w.gMainResult, 1);
-        ctx.store.AddColumn(w.gMainResult, "R(1,0)", 0);
-        ctx.workspace.CopyRange(w.gMainListA, w.gMainInput, -1, -1, 0, 0, 0, 0);
-        w.gMainResult.clear();
-        ctx.workspace.PeakEventSeries(w.gMainListA, w.gMainResult, 9);
-        ctx.store.AddColumn(w.gMainResult, "HR-Time", 0);
-        w.gMainListA.clear();
-        ctx.workspace.SectionStatistic(w.gMainResult, w.gMainListA, 64, 1, 0, 0, 0, 0, 0, 64);
-        ctx.store.AddColumn(w.gMainListA, "HR-Time_64_64", 0);
+        // Each search works on a copy of the column (it rewrites it) and
+        // asks the poll between its passes; the column's three results are
+        // added together, so Stop in a search leaves none of them.
+        const Series& in = w.gMainInput;
+        const ProgressPoll within = walk.Within(done);
+        ctx.workspace.CopyRange(w.gMainListA, in, -1, -1, 0, 0, 0, 0);
+        marks.clear();
+        if (!ctx.workspace.PeakEventSeries(w.gMainListA, marks, 1,
+                                           [&within](int percent) { return within(percent * 3 / 10); }))
+            break;
+        ctx.workspace.CopyRange(w.gMainListA, in, -1, -1, 0, 0, 0, 0);
+        intervals.clear();
+        if (!ctx.workspace.PeakEventSeries(w.gMainListA, intervals, 9,
+                                           [&within](int percent) { return within(30 + percent * 7 / 10); }))
+            break;
+        means.clear();
+        ctx.workspace.SectionStatistic(intervals, means, 64, 1, 0, 0, 0, 0, 0, 64);
+        ctx.store.AddColumn(marks, "R(1,0)", 0);
+        ctx.store.AddColumn(intervals, "HR-Time", 0);
+        ctx.store.AddColumn(means, "HR-Time_64_64", 0);
+        // What the work vectors held after each step before.
+        w.gMainResult = intervals;
+        w.gMainListA = means;
     }
+    if (done < marked.size())
+        walk.NoteStop(ctx.report, done);
 }

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <memory>
 
+#include "app/columns_run.h"
 #include "complexity/Mutualshort.h"
 #include "numeric/distributions.h"
 #include "numeric/kernels_rank_pairs.h"
@@ -29,15 +32,75 @@ StatRecord Pair(BuiltinContext& ctx, const Series& x, const Series& y)
     return ctx.workspace.Regress(x, y, -1, -1, ctx.selection.MissingDefined, ctx.selection.MissingCode, 0, 0);
 }
 
-// Rank correlation of the complete pairs: both columns are ranked over the
-// pairs that have neither a missing cell nor the user missing value, so a
-// gap in one column does not move the other's ranks. The ranks themselves
-// are never compared with the user missing value.
-StatRecord RankPair(BuiltinContext& ctx, Series& x, Series& y)
-{
-    RankCompletePairs(x, y, ctx.selection.MissingDefined, ctx.selection.MissingCode);
-    return ctx.workspace.Regress(x, y, -1, -1, 0, 0.0, 0, 0);
-}
+// Columns of a rank-correlation run, each ranked once over its own values
+// where a pair's complete rows are that column's values (as without any
+// gap); other pairs are ranked pair by pair as RankCompletePairs does. The
+// ranks kept are bounded, so a run over many long columns ranks the rest
+// pair by pair too.
+class ColumnRanks {
+public:
+    explicit ColumnRanks(BuiltinContext& ctx) : ctx_(ctx) {}
+
+    // The rank correlation of columns a and b.
+    StatRecord Correlate(ColumnsRun& run, long a, long b)
+    {
+        const Entry& ea = Prepare(run, a);
+        const Entry& eb = Prepare(run, b);
+        StatRecord s;
+        if (ea.ranked && eb.ranked && OwnRanksServePair(ea.length, ea.absent, eb.length, eb.absent) &&
+            OwnRanksServePair(eb.length, eb.absent, ea.length, ea.absent)) {
+            run.Compute(ea.length, [&] {
+                s = DescriptiveStatisticsKernels::Regress(ea.ranks, eb.ranks, -1, -1, 0, 0.0, 0, 0);
+            });
+            return s;
+        }
+        ctx_.ReadColumn(x_, a);
+        ctx_.ReadColumn(y_, b);
+        run.Compute(std::max(x_.size(), y_.size()), [&] {
+            RankCompletePairs(x_, y_, ctx_.selection.MissingDefined, ctx_.selection.MissingCode);
+            s = DescriptiveStatisticsKernels::Regress(x_, y_, -1, -1, 0, 0.0, 0, 0);
+        });
+        return s;
+    }
+
+private:
+    // Doubles of ranks kept at most (256 MB).
+    static constexpr std::size_t kKeptValues = std::size_t{1} << 25;
+
+    struct Entry {
+        std::size_t length = 0;
+        std::vector<std::size_t> absent;
+        Series ranks;
+        bool ranked = false;
+    };
+
+    const Entry& Prepare(ColumnsRun& run, long column)
+    {
+        std::unique_ptr<Entry>& slot = entries_[column];
+        if (slot)
+            return *slot;
+        slot = std::make_unique<Entry>();
+        Entry& e = *slot;
+        ctx_.ReadColumn(e.ranks, column);
+        e.length = e.ranks.size();
+        const int skip = ctx_.selection.MissingDefined;
+        const double code = ctx_.selection.MissingCode;
+        e.absent = AbsentRows(e.ranks, skip, code);
+        if (kept_ + e.length <= kKeptValues) {
+            kept_ += e.length;
+            run.Compute(e.length, [&] { RankOwnValues(e.ranks, skip, code); });
+            e.ranked = true;
+        } else {
+            Series().swap(e.ranks);
+        }
+        return e;
+    }
+
+    BuiltinContext& ctx_;
+    std::map<long, std::unique_ptr<Entry>> entries_;
+    std::size_t kept_ = 0;
+    Series x_, y_;
+};
 
 std::vector<long> ListColumns(const Series& list)
 {
@@ -73,49 +136,56 @@ Extremes FindExtremes(const BuiltinContext& ctx, const Series& r)
     return e;
 }
 
-// Calls f(first column, second column, x, y) for every pair of marked
-// columns in pair order whose vectors both hold values.
-template <class F>
-void ForEachMarkedPair(BuiltinContext& ctx, F f)
-{
-    const std::vector<long> marked = ctx.MarkedColumns();
-    Series x, y;
-    for (std::size_t i = 0; i < marked.size(); ++i) {
-        for (std::size_t k = i + 1; k < marked.size(); ++k) {
-            ctx.ReadColumn(x, marked[i]);
-            ctx.ReadColumn(y, marked[k]);
-            if (!x.empty() && !y.empty())
-                f(marked[i], marked[k], x, y);
-        }
-    }
-}
-
 }  // namespace
 
 void CorrelationFamily::RunCorrelationMatrix(BuiltinContext& ctx, bool ranks)
 {
+    platform::BusyGuard busy;  // the run pumps messages: no second computation meanwhile
     platform::WaitCursor wait;
+    const std::vector<long> marked = ctx.MarkedColumns();
+    const long long m = static_cast<long long>(marked.size());
+    const long long pairs = m * (m - 1) / 2;
+    ColumnsRun run(ctx, ranks ? "Rank Correlation..." : "Correlation...", pairs,
+                   static_cast<double>(pairs) * LongestColumn(ctx, marked));
+    ColumnRanks ranked(ctx);
     bool opened = false;
-    ForEachMarkedPair(ctx, [&](long first, long second, Series& x, Series& y) {
-        const StatRecord s = ranks ? RankPair(ctx, x, y) : Pair(ctx, x, y);
-        if (!opened) {
-            SendCtrlEnd(ctx.report);
-            ctx.report.Heading(ranks ? "Bivariate Rank-Correlation" : "Bivariate Correlation");
-            ctx.report.TableRow("", kTableOpen);
-            ctx.report.TableRow("Correlations\tr\tN\tp-1-tailed\tp-2-tailed\r\n", kTableHeader);
-            opened = true;
+    Series x, y;
+    for (std::size_t i = 0; i < marked.size() && !run.Stopped(); ++i) {
+        ctx.ReadColumn(x, marked[i]);
+        for (std::size_t k = i + 1; k < marked.size(); ++k) {
+            ctx.ReadColumn(y, marked[k]);
+            if (!run.Next(std::max(x.size(), y.size())))
+                break;
+            if (x.empty() || y.empty()) {
+                run.Done();
+                continue;
+            }
+            StatRecord s;
+            if (ranks)
+                s = ranked.Correlate(run, marked[i], marked[k]);
+            else
+                run.Compute(std::max(x.size(), y.size()), [&] { s = Pair(ctx, x, y); });
+            run.Done();
+            if (!opened) {
+                SendCtrlEnd(ctx.report);
+                ctx.report.Heading(ranks ? "Bivariate Rank-Correlation" : "Bivariate Correlation");
+                ctx.report.TableRow("", kTableOpen);
+                ctx.report.TableRow("Correlations\tr\tN\tp-1-tailed\tp-2-tailed\r\n", kTableHeader);
+                opened = true;
+            }
+            const std::string a = ctx.ColumnName(marked[i]), b = ctx.ColumnName(marked[k]);
+            if (Computed(s.r)) {
+                const double p = CorrelationPValue(s.r, s.n);
+                ctx.report.TableRow(Printf("%s - %s\t%lf\t%.0f\t%f\t%f\r\n", a.c_str(), b.c_str(), s.r, s.n, p, 2 * p),
+                                    kTableData);
+            } else {
+                ctx.report.TableRow(Printf("%s - %s\t \t%.0f\t\t\r\n", a.c_str(), b.c_str(), s.n), kTableData);
+            }
         }
-        const std::string a = ctx.ColumnName(first), b = ctx.ColumnName(second);
-        if (Computed(s.r)) {
-            const double p = CorrelationPValue(s.r, s.n);
-            ctx.report.TableRow(Printf("%s - %s\t%lf\t%.0f\t%f\t%f\r\n", a.c_str(), b.c_str(), s.r, s.n, p, 2 * p),
-                                kTableData);
-        } else {
-            ctx.report.TableRow(Printf("%s - %s\t \t%.0f\t\t\r\n", a.c_str(), b.c_str(), s.n), kTableData);
-        }
-    });
+    }
     if (opened)
         ctx.report.TableRow("", kTableClose);
+    run.SayStopped(ctx.report, "pairs");
 }
 
 void CorrelationFamily::RunCorrelationWith(BuiltinContext& ctx, bool ranks)
@@ -124,14 +194,31 @@ void CorrelationFamily::RunCorrelationWith(BuiltinContext& ctx, bool ranks)
     const std::vector<long> right = ListColumns(ctx.work.gMainListA);
     if (left.empty() || right.empty())
         return;
+    platform::BusyGuard busy;
+    platform::WaitCursor wait;
+    std::vector<long> all = left;
+    all.insert(all.end(), right.begin(), right.end());
+    const long long pairs = static_cast<long long>(left.size() * right.size());
+    ColumnsRun run(ctx, ranks ? "Rank Correlation..." : "Correlation...", pairs,
+                   static_cast<double>(pairs) * LongestColumn(ctx, all));
+    ColumnRanks ranked(ctx);
     Series x, y;
     bool headed = false;
     for (long c : left) {
+        if (run.Stopped())
+            break;
         bool first = true;
+        ctx.ReadColumn(x, c);
         for (long d : right) {
-            ctx.ReadColumn(x, c);
             ctx.ReadColumn(y, d);
-            const StatRecord s = ranks ? RankPair(ctx, x, y) : Pair(ctx, x, y);
+            if (!run.Next(std::max(x.size(), y.size())))
+                break;
+            StatRecord s;
+            if (ranks)
+                s = ranked.Correlate(run, c, d);
+            else
+                run.Compute(std::max(x.size(), y.size()), [&] { s = Pair(ctx, x, y); });
+            run.Done();
             if (first) {
                 if (!headed)
                     ctx.report.Heading("Correlation with ...");
@@ -152,7 +239,9 @@ void CorrelationFamily::RunCorrelationWith(BuiltinContext& ctx, bool ranks)
             }
         }
     }
-    ctx.report.TableRow("", kTableClose);
+    if (headed)
+        ctx.report.TableRow("", kTableClose);
+    run.SayStopped(ctx.report, "pairs");
     ctx.store.ClearColumnMarks();
 }
 
@@ -237,22 +326,35 @@ void CorrelationFamily::RunCrossLinkedCorrelation(BuiltinContext& ctx)
 
 void CorrelationFamily::RunCongruenceCoefficient(BuiltinContext& ctx)
 {
+    platform::BusyGuard busy;
     platform::WaitCursor wait;
     const std::vector<long> marked = ctx.MarkedColumns();
+    const long long m = static_cast<long long>(marked.size());
+    const long long pairs = m * (m - 1) / 2;
+    ColumnsRun run(ctx, "Congruence Coefficient...", pairs, static_cast<double>(pairs) * LongestColumn(ctx, marked));
     Series x, y;
     bool opened = false;
-    for (std::size_t i = 0; i < marked.size(); ++i) {
+    for (std::size_t i = 0; i < marked.size() && !run.Stopped(); ++i) {
         ctx.ReadColumn(x, marked[i]);
-        if (x.empty())
+        if (x.empty()) {
+            for (std::size_t k = i + 1; k < marked.size(); ++k)
+                run.Done();
             continue;
+        }
         SendCtrlEnd(ctx.report);
         ctx.report.AppendText("\r\n");
         for (std::size_t k = i + 1; k < marked.size(); ++k) {
             ctx.ReadColumn(y, marked[k]);
+            if (!run.Next(std::max(x.size(), y.size())))
+                break;
+            run.Done();
             if (y.empty())
                 continue;
-            const double c = ctx.workspace.CongruenceCoefficient(x, y, -1, -1, ctx.selection.MissingDefined,
-                                                                 ctx.selection.MissingCode);
+            double c = 0;
+            run.Compute(std::max(x.size(), y.size()), [&] {
+                c = ctx.workspace.CongruenceCoefficient(x, y, -1, -1, ctx.selection.MissingDefined,
+                                                        ctx.selection.MissingCode);
+            });
             if (!opened) {
                 ctx.report.Heading("Congruence Coefficient bivariat");
                 ctx.report.TableRow("", kTableOpen);
@@ -266,49 +368,73 @@ void CorrelationFamily::RunCongruenceCoefficient(BuiltinContext& ctx)
     }
     if (opened)
         ctx.report.TableRow("", kTableClose);
+    run.SayStopped(ctx.report, "pairs");
 }
 
 void CorrelationFamily::RunMutualInformation(BuiltinContext& ctx)
 {
+    platform::BusyGuard busy;
     platform::WaitCursor wait;
+    const std::vector<long> marked = ctx.MarkedColumns();
+    const long long m = static_cast<long long>(marked.size());
+    // Each pair sorts its values and pairs: a term per row counts several.
+    const long long pairs = m * (m - 1) / 2;
+    ColumnsRun run(ctx, "Mutual Information...", pairs, 8 * static_cast<double>(pairs) * LongestColumn(ctx, marked));
     bool opened = false;
-    ForEachMarkedPair(ctx, [&](long first, long second, Series& x, Series& y) {
-        const StatRecord s =
-            ctx.workspace.MutualInformation(x, y, -1, -1, ctx.selection.MissingDefined, ctx.selection.MissingCode);
-        if (IsMissing(s.r))
-            return;
-        TOutput& out = ctx.report;
-        if (!opened) {
-            SendCtrlEnd(out);
-            out.Heading("Mutual Information Bivariat");
-            out.TableRow("", kTableOpen);
-            out.TableRow("Variable, Calculations\tResults\r\n", kTableHeader);
-            opened = true;
+    Series x, y;
+    for (std::size_t i = 0; i < marked.size() && !run.Stopped(); ++i) {
+        ctx.ReadColumn(x, marked[i]);
+        for (std::size_t k = i + 1; k < marked.size(); ++k) {
+            ctx.ReadColumn(y, marked[k]);
+            if (!run.Next(8 * std::max(x.size(), y.size())))
+                break;
+            run.Done();
+            if (x.empty() || y.empty())
+                continue;
+            StatRecord s;
+            run.Compute(std::max(x.size(), y.size()), [&] {
+                s = ctx.workspace.MutualInformation(x, y, -1, -1, ctx.selection.MissingDefined,
+                                                    ctx.selection.MissingCode);
+            });
+            if (IsMissing(s.r))
+                continue;
+            TOutput& out = ctx.report;
+            if (!opened) {
+                SendCtrlEnd(out);
+                out.Heading("Mutual Information Bivariat");
+                out.TableRow("", kTableOpen);
+                out.TableRow("Variable, Calculations\tResults\r\n", kTableHeader);
+                opened = true;
+            }
+            const std::string a = ctx.ColumnName(marked[i]), b = ctx.ColumnName(marked[k]);
+            const double mi = s.r, hx = s.meanX, hy = s.meanY;
+            out.TableRow(Printf(" X(%s) - Y(%s)\t \r\n", a.c_str(), b.c_str()), kTableData);
+            out.TableRow(Printf("N\t%.0f\r\n", s.n), kTableData);
+            out.TableRow(Printf("Shannon (%s)\t%lf\r\n", a.c_str(), hx), kTableData);
+            out.TableRow(Printf("Shannon (%s)\t%lf\r\n", b.c_str(), hy), kTableData);
+            out.TableRow(Printf("Mutual Information\t%lf\r\n", mi), kTableData);
+            out.TableRow(Printf("H(Y|X)\t%lf\r\n", hy - mi), kTableData);
+            out.TableRow(Printf("H(X|Y)\t%lf\r\n", hx - mi), kTableData);
+            if (hy != 0)
+                out.TableRow(
+                    Printf("Information of %s explained by %s\t%.3lf%%\r\n", a.c_str(), b.c_str(), mi / hy * 100),
+                    kTableData);
+            if (hx != 0)
+                out.TableRow(
+                    Printf("Information of %s explained by %s\t%.3lf%%\r\n", b.c_str(), a.c_str(), mi / hx * 100),
+                    kTableData);
         }
-        const std::string a = ctx.ColumnName(first), b = ctx.ColumnName(second);
-        const double mi = s.r, hx = s.meanX, hy = s.meanY;
-        out.TableRow(Printf(" X(%s) - Y(%s)\t \r\n", a.c_str(), b.c_str()), kTableData);
-        out.TableRow(Printf("N\t%.0f\r\n", s.n), kTableData);
-        out.TableRow(Printf("Shannon (%s)\t%lf\r\n", a.c_str(), hx), kTableData);
-        out.TableRow(Printf("Shannon (%s)\t%lf\r\n", b.c_str(), hy), kTableData);
-        out.TableRow(Printf("Mutual Information\t%lf\r\n", mi), kTableData);
-        out.TableRow(Printf("H(Y|X)\t%lf\r\n", hy - mi), kTableData);
-        out.TableRow(Printf("H(X|Y)\t%lf\r\n", hx - mi), kTableData);
-        if (hy != 0)
-            out.TableRow(Printf("Information of %s explained by %s\t%.3lf%%\r\n", a.c_str(), b.c_str(), mi / hy * 100),
-                         kTableData);
-        if (hx != 0)
-            out.TableRow(Printf("Information of %s explained by %s\t%.3lf%%\r\n", b.c_str(), a.c_str(), mi / hx * 100),
-                         kTableData);
-    });
+    }
     if (opened) {
         ctx.report.TableRow("", kTableClose);
         ctx.report.AppendText("\r\n");
     }
+    run.SayStopped(ctx.report, "pairs");
 }
 
 void CorrelationFamily::RunNmse(BuiltinContext& ctx, bool referenceLeft)
 {
+    platform::BusyGuard busy;
     platform::WaitCursor wait;
     std::vector<long> marked = ctx.MarkedColumns();
     if (!referenceLeft)
@@ -325,6 +451,9 @@ void CorrelationFamily::RunNmse(BuiltinContext& ctx, bool referenceLeft)
         return;
     SendCtrlEnd(ctx.report);
     ctx.report.AppendText("\r\n");
+    // Each prediction is a pass over the rows and a new column.
+    const long long predictions = static_cast<long long>(marked.size() - first - 1);
+    ColumnsRun run(ctx, "NMSE...", predictions, 4 * static_cast<double>(predictions) * LongestColumn(ctx, marked));
     bool headed = false, opened = false;
     const std::string referenceName = ctx.ColumnName(marked[first]);
     for (std::size_t i = first + 1; i < marked.size(); ++i) {
@@ -337,10 +466,16 @@ void CorrelationFamily::RunNmse(BuiltinContext& ctx, bool referenceLeft)
             headed = true;
         }
         ctx.ReadColumn(prediction, marked[i]);
+        if (!run.Next(4 * std::max(reference.size(), prediction.size())))
+            break;
+        run.Done();
         if (prediction.empty())
             continue;
-        const double nmse = ctx.workspace.Nmse(reference, prediction, terms, -1, -1, ctx.selection.MissingDefined,
-                                               ctx.selection.MissingCode);
+        double nmse = 0;
+        run.Compute(std::max(reference.size(), prediction.size()), [&] {
+            nmse = ctx.workspace.Nmse(reference, prediction, terms, -1, -1, ctx.selection.MissingDefined,
+                                      ctx.selection.MissingCode);
+        });
         ctx.report.TableRow("", kTableOpen);
         opened = true;
         ctx.report.TableRow("Variables\tNMSE\r\n", kTableHeader);
@@ -356,6 +491,7 @@ void CorrelationFamily::RunNmse(BuiltinContext& ctx, bool referenceLeft)
     }
     if (opened)
         ctx.report.TableRow("", kTableClose);
+    run.SayStopped(ctx.report, "predictions");
 }
 
 void CorrelationFamily::CmAutocorrelation(BuiltinContext& ctx)

@@ -5,6 +5,7 @@
 
 #include "app/builtin_context.h"
 
+class ColumnsRun;
 class MarkedColumnsLeftOut;
 
 class DescriptiveStatistics {
@@ -20,9 +21,13 @@ public:
     static void RunFrequencies(BuiltinContext& ctx);
 
 private:
-    static void WriteTable(BuiltinContext& ctx);
-    static void WriteCi95Table(BuiltinContext& ctx);
-    // leftOut (may be null) hears of the columns without a table.
+    // The work of WriteTable over the columns, in terms of ColumnsRun.
+    static double TableTerms(BuiltinContext& ctx, const std::vector<long>& columns);
+    // Both tables ask the run before each column; Stop ends them there.
+    static void WriteTable(BuiltinContext& ctx, ColumnsRun& run);
+    static void WriteCi95Table(BuiltinContext& ctx, ColumnsRun& run);
+    // leftOut (may be null) hears of the columns without a table. A long
+    // run shows its progress with Stop, which ends a table at the row in hand.
     static void WriteFrequencies(BuiltinContext& ctx, int skipFlag, double skipValue, int classMode,
                                  MarkedColumnsLeftOut* leftOut);
 };

@@ -4,15 +4,20 @@
 
 #include "app/TKq7Window.h"
 #include "app/builtin_commands.h"
+#include "app/marked_column_walk.h"
 
 #include <exception>
 #include <iterator>
 
+#include "numeric/message_pump.h"
 #include "numeric/missing_value.h"
+#include "numeric/pumped_step.h"
 #include "numeric/send_ctrl_end.h"
 #include "numeric/spectrum_periods.h"
+#include "numeric/stopped_run_note.h"
 #include "numeric/distributions.h"
 #include "numeric/text_functions.h"
+#include "platform/busy_guard.h"
 #include "platform/questions.h"
 #include "platform/wait_cursor.h"
 #include "sheet/marked_columns.h"
@@ -33,6 +38,13 @@ enum : int {
     kAutocorrelationGraph = 40019,
     kDeleteTemplate = 11165,
 };
+
+// Estimated work per value of a walk, in terms of about a nanosecond each:
+// a pass over the values with the column read (and one added), a sort of
+// them, a Fourier transform of them.
+constexpr double kPassTerms = 35;
+constexpr double kSortTerms = 60;
+constexpr double kTransformTerms = 200;
 
 struct PermutationCommand {
     int command, wordWidth;
@@ -140,15 +152,22 @@ void MainWindowAnalyses::CmForwardDft()
     if (NothingMarked(ctx_.store, ctx_.owner))
         return;
     MarkedColumnsLeftOut leftOut("at least 11 values");
+    const std::vector<long> marked = ctx_.MarkedColumns();
+    MarkedColumnWalk walk(ctx_.owner, "DFT...", marked.size(),
+                          kTransformTerms * MarkedColumnWalk::Values(ctx_.store, marked));
     auto wait = std::make_unique<platform::WaitCursor>();
     Series& in = ctx_.work.gMainInput;
     Series& spectrum = ctx_.work.gMainResult;
-    for (long column : ctx_.MarkedColumns()) {
+    std::size_t done = 0;
+    for (; done < marked.size() && walk.Next(done); ++done) {
+        const long column = marked[done];
         if (!ctx_.ReadOrLeaveOut(in, column, leftOut))
             continue;
         const std::string name = ctx_.ColumnName(column);
         spectrum.clear();
-        ctx_.workspace.FourierSpectrum(in, spectrum, 0);
+        // One transform of the whole column: it cannot ask a poll, so it
+        // runs while the windows are served, and Stop ends the walk after it.
+        RunPumpedStep(in.size(), [&] { ctx_.workspace.FourierSpectrum(in, spectrum, 0); });
         if (spectrum.empty()) {
             leftOut.Unfit(name);
             continue;
@@ -179,6 +198,8 @@ void MainWindowAnalyses::CmForwardDft()
                                  kTableData);
         ctx_.report.TableRow("", kTableClose);
     }
+    if (done < marked.size())
+        walk.NoteStop(ctx_.report, done);
     wait.reset();
     leftOut.Say(ctx_.owner);
 }
@@ -188,11 +209,16 @@ void MainWindowAnalyses::CmCalculateGradient()
     if (NothingMarked(ctx_.store, ctx_.owner))
         return;
     MarkedColumnsLeftOut leftOut;
+    const std::vector<long> marked = ctx_.MarkedColumns();
+    MarkedColumnWalk walk(ctx_.owner, "Gradient...", marked.size(),
+                          kPassTerms * MarkedColumnWalk::Values(ctx_.store, marked));
     auto wait = std::make_unique<platform::WaitCursor>();
     Series& y = ctx_.work.gMainInput;
     Series& x = ctx_.work.gMainResult;
     bool opened = false;
-    for (long column : ctx_.MarkedColumns()) {
+    std::size_t done = 0;
+    for (; done < marked.size() && walk.Next(done); ++done) {
+        const long column = marked[done];
         if (!ctx_.ReadOrLeaveOut(y, column, leftOut))
             continue;
         x.resize(y.size());
@@ -223,6 +249,8 @@ void MainWindowAnalyses::CmCalculateGradient()
     }
     if (opened)
         ctx_.report.TableRow("", kTableClose);
+    if (done < marked.size())
+        walk.NoteStop(ctx_.report, done);
     wait.reset();
     leftOut.Say(ctx_.owner);
 }
@@ -232,10 +260,16 @@ void MainWindowAnalyses::CmPermutationEntropy(int wordWidth)
     if (NothingMarked(ctx_.store, ctx_.owner))
         return;
     MarkedColumnsLeftOut leftOut;
+    const std::vector<long> marked = ctx_.MarkedColumns();
+    // Each word is ranked, then the words' keys are sorted.
+    MarkedColumnWalk walk(ctx_.owner, "Permutation-Entropy...", marked.size(),
+                          (kSortTerms + 10.0 * wordWidth) * MarkedColumnWalk::Values(ctx_.store, marked));
     auto wait = std::make_unique<platform::WaitCursor>();
     Series& in = ctx_.work.gMainInput;
     bool opened = false;
-    for (long column : ctx_.MarkedColumns()) {
+    std::size_t done = 0;
+    for (; done < marked.size() && walk.Next(done); ++done) {
+        const long column = marked[done];
         if (!ctx_.ReadOrLeaveOut(in, column, leftOut))
             continue;
         if (!opened) {
@@ -246,7 +280,8 @@ void MainWindowAnalyses::CmPermutationEntropy(int wordWidth)
             opened = true;
         }
         // The kernel's -1 (series shorter than a word) is no entropy.
-        const double h = ctx_.workspace.PermutationEntropy(in, wordWidth);
+        double h = 0;
+        RunPumpedStep(in.size(), [&] { h = ctx_.workspace.PermutationEntropy(in, wordWidth); });
         const std::string name = ctx_.ColumnName(column);
         ctx_.report.TableRow(h < 0 ? Printf("%s\tnot computable\r\n", name.c_str())
                                    : Printf("%s\t%f\r\n", name.c_str(), h),
@@ -256,6 +291,8 @@ void MainWindowAnalyses::CmPermutationEntropy(int wordWidth)
         ctx_.report.TableRow("", kTableClose);
         ctx_.report.AppendText("\r\n");
     }
+    if (done < marked.size())
+        walk.NoteStop(ctx_.report, done);
     wait.reset();
     leftOut.Say(ctx_.owner);
 }
@@ -265,15 +302,24 @@ void MainWindowAnalyses::CmShannonEntropy()
     if (NothingMarked(ctx_.store, ctx_.owner))
         return;
     MarkedColumnsLeftOut leftOut;
+    const std::vector<long> marked = ctx_.MarkedColumns();
+    // Two sorts of the values.
+    MarkedColumnWalk walk(ctx_.owner, "Shannon Entropy...", marked.size(),
+                          2 * kSortTerms * MarkedColumnWalk::Values(ctx_.store, marked));
     auto wait = std::make_unique<platform::WaitCursor>();
     Series& in = ctx_.work.gMainInput;
     bool opened = false;
-    for (long column : ctx_.MarkedColumns()) {
+    std::size_t done = 0;
+    for (; done < marked.size() && walk.Next(done); ++done) {
+        const long column = marked[done];
         if (!ctx_.ReadOrLeaveOut(in, column, leftOut))
             continue;
-        // + 0.0: a single value's entropy comes out as -0, printed as 0.
-        const double h = ctx_.workspace.ShannonEntropy(in, 0, 0.0, 0) + 0.0;
-        const double hMax = ctx_.workspace.ShannonEntropy(in, 0, 0.0, 1);
+        double h = 0, hMax = 0;
+        RunPumpedStep(in.size(), [&] {
+            // + 0.0: a single value's entropy comes out as -0, printed as 0.
+            h = ctx_.workspace.ShannonEntropy(in, 0, 0.0, 0) + 0.0;
+            hMax = ctx_.workspace.ShannonEntropy(in, 0, 0.0, 1);
+        });
         if (!opened) {
             SendCtrlEnd(ctx_.report);
             ctx_.report.Heading("Shannon Entropy");
@@ -290,6 +336,8 @@ void MainWindowAnalyses::CmShannonEntropy()
     }
     if (opened)
         ctx_.report.TableRow("", kTableClose);
+    if (done < marked.size())
+        walk.NoteStop(ctx_.report, done);
     wait.reset();
     leftOut.Say(ctx_.owner);
 }
@@ -304,6 +352,7 @@ void MainWindowAnalyses::CmAutocorrelationGraph()
     }
     if (NothingMarked(static_cast<long>(marked.size()), ctx_.owner))
         return;
+    platform::BusyGuard busy;  // the lag loop pumps messages: no second computation meanwhile
     platform::WaitCursor wait;
     Series& x = ctx_.work.gMainInput;
     Series& curve = ctx_.work.gMainResult;
@@ -319,7 +368,14 @@ void MainWindowAnalyses::CmAutocorrelationGraph()
             leftOut.Unfit(ctx_.ColumnName(marked.front()));
         return leftOut.Say(ctx_.owner);
     }
+    gStopRequested = 0;
     ctx_.workspace.AutoCorrelation(x, x, curve, lags, ctx_.owner);
+    // The correlations by lag come from one transform: Stop leaves none.
+    if (StopRequested()) {
+        SendCtrlEnd(ctx_.report);
+        AppendStoppedRunNote(ctx_.report, 0, lags + 1LL, "lags");
+        return;
+    }
     // A lag without an r is a gap in the graph, not the value 9.99.
     for (double& r : curve)
         if (r == kNotComputedCorrelation)

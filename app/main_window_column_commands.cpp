@@ -3,9 +3,13 @@
 
 #include "app/main_window_analyses.h"
 
+#include "app/marked_column_walk.h"
+
 #include "numeric/missing_value.h"
+#include "platform/questions.h"
 #include "platform/wait_cursor.h"
 #include "sheet/marked_columns.h"
+#include "sheet/sheet_limits.h"
 
 namespace {
 
@@ -20,6 +24,16 @@ constexpr int kWindow = 7;
 constexpr double kScale = 6;
 // One window of values at least.
 constexpr const char* kWindowNeed = "at least 7 values";
+
+// Estimated work per value, in terms of about a nanosecond each: a bootstrap
+// sample (its draws, their check against the last draw, the new column),
+// F and D of the moving windows (D sorts each window of 7 and sums its 21
+// pairs).
+constexpr double kSampleTerms = 80;
+constexpr double kFTerms = 60;
+constexpr double kDTerms = 5000;
+// A value of a stacked column: its copy into the pieces and into the sheet.
+constexpr double kStackTerms = 30;
 
 }  // namespace
 
@@ -41,14 +55,22 @@ void MainWindowAnalyses::CmBootstrapSamples()
         sources.push_back(std::move(s));
     }
     if (!sources.empty() && RoomFor(static_cast<long>(sources.size()) * kBootstrapPasses)) {
+        // One step of the walk per sample: the samples done stay as columns.
+        const std::size_t samples = sources.size() * kBootstrapPasses;
+        double values = 0;
+        for (const Source& s : sources)
+            values += static_cast<double>(s.values.size());
+        MarkedColumnWalk walk(ctx_.owner, "Bootstrap...", samples, kSampleTerms * kBootstrapPasses * values);
         platform::WaitCursor wait;
         Series& sample = ctx_.work.gMainResult;
-        for (int pass = 0; pass < kBootstrapPasses; ++pass) {
-            for (const Source& s : sources) {
-                ctx_.workspace.BootstrapSample(s.values, sample);
-                AddColumn(sample, s.name);
-            }
+        std::size_t done = 0;
+        for (; done < samples && walk.Next(done); ++done) {
+            const Source& s = sources[done % sources.size()];
+            ctx_.workspace.BootstrapSample(s.values, sample);
+            AddColumn(sample, s.name);
         }
+        if (done < samples)
+            walk.NoteStop(ctx_.report, done, "samples");
     }
     leftOut.Say(ctx_.owner);
 }
@@ -59,19 +81,31 @@ void MainWindowAnalyses::CmDynamicComplexityColumn()
         return;
     MarkedColumnsLeftOut leftOut(kWindowNeed);
     {
+        const std::vector<long> marked = ctx_.MarkedColumns();
+        MarkedColumnWalk walk(ctx_.owner, "Dynamic Complexity...", marked.size(),
+                              (kFTerms + kDTerms) * MarkedColumnWalk::Values(ctx_.store, marked));
         platform::WaitCursor wait;
         Series& in = ctx_.work.gMainInput;
         Series f, d;
         Series& dc = ctx_.work.gMainResult;
-        for (long column : ctx_.MarkedColumns()) {
+        std::size_t done = 0;
+        for (; done < marked.size() && walk.Next(done); ++done) {
+            const long column = marked[done];
             if (!ctx_.ReadOrLeaveOut(in, column, leftOut))
                 continue;
             const std::string name = ctx_.ColumnName(column);
             f.clear();
             d.clear();
             dc.clear();
-            ctx_.workspace.FluctuationFClassic(in, f, kWindow, kScale);
-            ctx_.workspace.DistributionD(in, d, kWindow, kScale);
+            // F takes the first tenth of the column's part of the bar, D the rest.
+            const ProgressPoll within = walk.Within(done);
+            ctx_.workspace.FluctuationFClassic(in, f, kWindow, kScale,
+                                               [&within](int percent) { return within(percent / 10); });
+            if (!walk.Stopped())
+                ctx_.workspace.DistributionD(in, d, kWindow, kScale,
+                                             [&within](int percent) { return within(10 + percent * 9 / 10); });
+            if (walk.Stopped())
+                break;
             if (f.empty()) {
                 leftOut.Unfit(name);
                 continue;
@@ -79,6 +113,8 @@ void MainWindowAnalyses::CmDynamicComplexityColumn()
             ctx_.workspace.Multiply(f, d, dc);
             AddColumn(dc, ResultName("DC(%s)", name));
         }
+        if (done < marked.size())
+            walk.NoteStop(ctx_.report, done);
         ctx_.Echo({"Dynamic Complexity", "??  Dataset Number (input)", "??  Dataset Number (output)",
                    "??  width of moving window", "-1  width of scale (-1: automatic)"});
     }
@@ -93,19 +129,30 @@ void MainWindowAnalyses::CmFluctuationColumn()
                "??  width of moving window", "??  width of scale (-1: automatic)"});
     MarkedColumnsLeftOut leftOut(kWindowNeed);
     {
+        const std::vector<long> marked = ctx_.MarkedColumns();
+        MarkedColumnWalk walk(ctx_.owner, "Fluctuation...", marked.size(),
+                              kFTerms * MarkedColumnWalk::Values(ctx_.store, marked));
         platform::WaitCursor wait;
         Series& in = ctx_.work.gMainInput;
         Series& f = ctx_.work.gMainResult;
-        for (long column : ctx_.MarkedColumns()) {
+        std::size_t done = 0;
+        for (; done < marked.size() && walk.Next(done); ++done) {
+            const long column = marked[done];
             if (!ctx_.ReadOrLeaveOut(in, column, leftOut))
                 continue;
             const std::string name = ctx_.ColumnName(column);
             f.clear();
-            ctx_.workspace.FluctuationF(in, f, kWindow, kScale);
+            ctx_.workspace.FluctuationF(in, f, kWindow, kScale, walk.Within(done));
+            if (walk.Stopped())
+                break;
             if (!f.empty())
                 AddColumn(f, ResultName("F(%s)", name));
             else
                 leftOut.Unfit(name);
+        }
+        if (done < marked.size()) {
+            f.clear();  // a column cut short is not left behind
+            walk.NoteStop(ctx_.report, done);
         }
     }
     leftOut.Say(ctx_.owner);
@@ -123,6 +170,15 @@ void MainWindowAnalyses::CmStackBlocks()
     const long added = 2 * kCaseVariables + 1;
     if (length == 0 || !RoomFor(added))
         return;
+    // Each new column holds the eight blocks one below the other: said once,
+    // instead of once for each column the sheet would refuse.
+    if (static_cast<double>(length) * kBlocks > static_cast<double>(kMaxRows)) {
+        platform::MessageBox(ctx_.owner, "Too many rows.", "Warning", platform::MB_OK | platform::MB_ICONWARNING);
+        return;
+    }
+    // Every new column is a copy of eight pieces and a column of the sheet.
+    MarkedColumnWalk walk(ctx_.owner, "Stack Blocks...", static_cast<std::size_t>(added),
+                          kStackTerms * static_cast<double>(added) * static_cast<double>(length * kBlocks));
     platform::WaitCursor wait;
     Series piece;
     Series& stacked = ctx_.work.gMainResult;
@@ -137,14 +193,19 @@ void MainWindowAnalyses::CmStackBlocks()
     };
     auto name = [&](long column) { return ctx_.ColumnName(column); };
 
-    for (long c = 1; c <= kCaseVariables; ++c) {
+    std::size_t done = 0;
+    for (long c = 1; c <= kCaseVariables; ++c, ++done) {
+        if (!walk.Next(done))
+            return walk.NoteStop(ctx_.report, done);
         stacked.clear();
         stacked.reserve(length * kBlocks);
         for (long block = 0; block < kBlocks; ++block)
             appendPiece(c);
         AddColumn(stacked, name(c));
     }
-    for (long a = kCaseVariables + 1; a <= 2 * kCaseVariables; ++a) {
+    for (long a = kCaseVariables + 1; a <= 2 * kCaseVariables; ++a, ++done) {
+        if (!walk.Next(done))
+            return walk.NoteStop(ctx_.report, done);
         stacked.clear();
         stacked.reserve(length * kBlocks);
         for (long block = 0; block < kBlocks; ++block) {
@@ -157,6 +218,8 @@ void MainWindowAnalyses::CmStackBlocks()
         }
         AddColumn(stacked, name(a));
     }
+    if (!walk.Next(done))
+        return walk.NoteStop(ctx_.report, done);
     stacked.clear();
     for (long block = 1; block <= kBlocks; ++block)
         stacked.insert(stacked.end(), length, static_cast<double>(block));

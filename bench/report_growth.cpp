@@ -3,12 +3,23 @@
 // view shown (offscreen). Inside a run both stay the same however long the
 // report is; the view shows the new sections once the run has returned,
 // and reads and lays out only those, so showing one costs the same too.
+//
+// Then one analysis with a table of 20,000 or 200,000 rows, and a report of
+// 10,000 short analyses, shown from the flush on: the interface thread's CPU
+// time of the flush and of the longest pass of the event loop while the
+// view lays out the rest (goal: under 0.5 s each), and the view's memory
+// (goal: under 200 MB).
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <malloc.h>
 #include <memory>
 #include <string>
 
@@ -19,6 +30,7 @@
 #include "platform/application_host.h"
 #include "platform/busy_guard.h"
 #include "platform/html_view.h"
+#include "platform/messages.h"
 #include "platform/test_harness.h"
 #include "platform/window.h"
 #include "resources/register_all.h"
@@ -40,6 +52,54 @@ void AppendSection(TOutput& out, int number)
     out.TableRow("", kTableClose);
     out.AppendStyled("Mean = 2.5", kReportResult);
     out.AppendStyled("N = 12", kReportInformation);
+}
+
+// One analysis with a table of `rows` rows, as Frequencies writes for a
+// column of as many distinct values.
+void AppendLongTable(TOutput& out, int rows)
+{
+    SendCtrlEnd(out);
+    out.Heading("Frequency Table");
+    out.TableRow("", kTableOpen);
+    out.TableRow("x\tFrequency\tPercent\tCumulative Percent\r\n", kTableHeader);
+    for (int r = 0; r < rows; ++r) {
+        char line[128];
+        std::snprintf(line, sizeof line, "%.3f\t1\t%.3f\t%.3f\r\n", 1.5 * r, 100.0 / rows, 100.0 * (r + 1) / rows);
+        out.TableRow(line, kTableData);
+    }
+    out.TableRow("", kTableClose);
+}
+
+double ThreadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double CpuOf(const std::function<void()>& work)
+{
+    const double before = ThreadCpuSeconds();
+    work();
+    return ThreadCpuSeconds() - before;
+}
+
+long ResidentKb()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    }
+    return 0;
+}
+
+// Bytes the program holds on the heap now, in KB: unlike the resident
+// size, it falls when memory is freed.
+long HeapKb()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<long>((info.uordblks + info.hblkhd) / 1024);
 }
 
 // A report view in a shown window, its report grown to `sections` sections
@@ -138,6 +198,74 @@ void BM_WidthChange(benchmark::State& state)
     }
 }
 BENCHMARK(BM_WidthChange)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(16)->Unit(benchmark::kMillisecond);
+
+// The report handed to a shown view by one flush, measured from the flush
+// on: the flush that shows its first screen (the timed part), then the
+// event loop pass by pass while the view lays out the rest, Ctrl+End and
+// Page Up. Counters: CPU seconds of the interface thread for the flush, the
+// longest pass, Ctrl+End and Page Up and all passes together; the view's
+// memory in MB (what the program holds on the heap after the flush less
+// what it held before, with the report buffer already written) at its most
+// while the view laid out and at the end, and the process's resident size.
+void MeasureShow(benchmark::State& state, const std::function<void(TOutput&)>& write)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        ShownReport report(0);
+        write(*report.out);
+        const long before = HeapKb();
+        state.ResumeTiming();
+        const double flush = CpuOf([&] { report.out->EvTimer(); });
+        state.PauseTiming();
+        double longest = 0;
+        double all = 0;
+        long most = HeapKb();
+        for (int pass = 0; platform::harness::HtmlViewLayoutWaits(report.view->View()); ++pass) {
+            const double cpu = CpuOf([] { platform::harness::ProcessEvents(0); });
+            longest = std::max(longest, cpu);
+            all += cpu;
+            if (pass % 8 == 0)
+                most = std::max(most, HeapKb());
+        }
+        platform::harness::FocusControl(*report.view, THtmlWindow::kViewId);
+        const double end =
+            CpuOf([&] { platform::harness::PressKey(platform::VK_END, platform::kControl, &report.view->View()); });
+        double pageUp = 0;
+        for (int i = 0; i < 20; ++i) {
+            pageUp = std::max(pageUp, CpuOf([&] {
+                platform::harness::PressKey(platform::VK_PRIOR, 0, &report.view->View());
+            }));
+        }
+        const long after = HeapKb();
+        most = std::max(most, after);
+        state.counters["flush_cpu_s"] = flush;
+        state.counters["longest_pass_cpu_s"] = longest;
+        state.counters["layout_all_cpu_s"] = all;
+        state.counters["ctrl_end_cpu_s"] = end;
+        state.counters["page_up_cpu_s"] = pageUp;
+        state.counters["view_MB_most"] = static_cast<double>(most - before) / 1024.0;
+        state.counters["view_MB_end"] = static_cast<double>(after - before) / 1024.0;
+        state.counters["process_resident_MB"] = static_cast<double>(ResidentKb()) / 1024.0;
+        state.counters["documents_kept"] = platform::harness::ShownPageLoadedDocuments(report.view->View());
+        state.counters["documents"] = platform::harness::ShownPageDocuments(report.view->View());
+        state.ResumeTiming();
+    }
+}
+
+void BM_ShowOneLargeSection(benchmark::State& state)
+{
+    MeasureShow(state, [&](TOutput& out) { AppendLongTable(out, static_cast<int>(state.range(0))); });
+}
+BENCHMARK(BM_ShowOneLargeSection)->Arg(20000)->Arg(200000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_ShowManySections(benchmark::State& state)
+{
+    MeasureShow(state, [&](TOutput& out) {
+        for (int s = 0; s < state.range(0); ++s)
+            AppendSection(out, s);
+    });
+}
+BENCHMARK(BM_ShowManySections)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // Row-copy commands of the script: "Imputation" over 1,000,000 rows against
 // one read of a column, and "MatchData" with 100,000 receiving and 10,000
-// source rows.
+// source rows, and with 20,000 + 20,000 rows whose receiving key lies in the
+// copied range (so a copy may change a key).
 
 #include <benchmark/benchmark.h>
 
@@ -65,12 +66,11 @@ void BM_ImputationOverAMillionRows(benchmark::State& state)
 }
 BENCHMARK(BM_ImputationOverAMillionRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_MatchData(benchmark::State& state)
+// MatchData with column 2 marking the receiving rows, the receiving key in
+// column receivingKey and column 3 copied.
+std::vector<std::string> MatchDataScript(const char* receivingKey)
 {
-    constexpr long kReceiving = 100000, kSource = 10000;
-    ColumnStore& store = SheetColumnStore();
-    // Column 1 the key, column 2 marks the receiving rows, column 3 the data.
-    std::vector<std::string> script = {"MatchData", "2", "1"};
+    std::vector<std::string> script = {"MatchData", "2", receivingKey};
     for (int k = 0; k < 9; ++k)
         script.push_back("0");
     script.push_back("1");
@@ -78,6 +78,15 @@ void BM_MatchData(benchmark::State& state)
         script.push_back("0");
     for (const char* line : {"0", "0", "0", "0", "0", "0", "0"})
         script.push_back(line);
+    return script;
+}
+
+void BM_MatchData(benchmark::State& state)
+{
+    constexpr long kReceiving = 100000, kSource = 10000;
+    ColumnStore& store = SheetColumnStore();
+    // Column 1 the key, column 2 marks the receiving rows, column 3 the data.
+    const std::vector<std::string> script = MatchDataScript("1");
     for (auto _ : state) {
         state.PauseTiming();
         store.Clear();
@@ -99,6 +108,41 @@ void BM_MatchData(benchmark::State& state)
         state.SkipWithError("MatchData did not copy the source rows");
 }
 BENCHMARK(BM_MatchData)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Column 1 the source key, 2 the receiving rows, 3 the source rows' data,
+// 4 the receiving key inside the copied range (columns 3 on). Each source
+// key belongs to one receiving row at most; the copies are refused, as the
+// receiving rows' keys are in the way. Before, such a run looked at every
+// row for every source row.
+void BM_MatchDataKeyInCopiedRange(benchmark::State& state)
+{
+    constexpr long kReceiving = 20000, kSource = 20000;
+    ColumnStore& store = SheetColumnStore();
+    const std::vector<std::string> script = MatchDataScript("4");
+    for (auto _ : state) {
+        state.PauseTiming();
+        store.Clear();
+        const long rows = kReceiving + kSource;
+        Series sourceKey(rows, kMissingValue), block(kReceiving, 1.0), data(rows, kMissingValue),
+            key(rows, kMissingValue);
+        for (long i = 0; i < kReceiving; ++i)
+            if (i % 3 != 0)
+                key[i] = static_cast<double>(i);
+        for (long i = 0; i < kSource; ++i) {
+            sourceKey[kReceiving + i] = static_cast<double>((i * 7) % kReceiving);
+            data[kReceiving + i] = static_cast<double>(i);
+            key[kReceiving + i] = static_cast<double>(kReceiving + i);
+        }
+        store.AddColumn(sourceKey, "sourcekey", 0);
+        store.AddColumn(block, "rows", 0);
+        store.AddColumn(data, "data", 0);
+        store.AddColumn(key, "key", 0);
+        state.ResumeTiming();
+        ScriptRun run(ScriptCommands(), script, ScriptServices());
+        run.Run();
+    }
+}
+BENCHMARK(BM_MatchDataKeyInCopiedRange)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

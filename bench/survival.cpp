@@ -2,7 +2,8 @@
 // repetitions, and the Kaplan-Meier tables of 200,000 rows of 4 levels with
 // their 16 sheet columns and 6 log-rank tests; held against R's coxph plus
 // 101 bootstrap concordance() calls and survfit plus 6 survdiff calls on data
-// made the same way (bench/survival_reference.R).
+// made the same way (bench/survival_reference.R); and the tables of a factor
+// of 100 levels.
 
 #include <benchmark/benchmark.h>
 
@@ -80,5 +81,24 @@ void BM_KaplanMeierTables(benchmark::State& state)
     store.Clear();
 }
 BENCHMARK(BM_KaplanMeierTables)->Unit(benchmark::kMillisecond);
+
+// The tables and the 4,950 log-rank tests of a factor of 100 levels over
+// 10,000 to 300,000 rows (the kernel alone, no sheet columns): each test
+// is summed over the event times of its two levels.
+void BM_KaplanMeierManyLevels(benchmark::State& state)
+{
+    const auto n = static_cast<int>(state.range(0));
+    std::mt19937_64 rng(9);
+    std::uniform_real_distribution<double> uniform(0.0, 1.0);
+    Series time, event, factor;
+    for (int i = 0; i < n; ++i) {
+        factor.push_back(i % 100);
+        time.push_back(-std::log(uniform(rng)) * 1000);  // every time distinct
+        event.push_back(uniform(rng) < 0.8 ? 1 : 0);
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(KaplanMeier(time, event, factor, -1).pairs.size());
+}
+BENCHMARK(BM_KaplanMeierManyLevels)->Arg(10000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -60,6 +60,14 @@ void WriteClass(Series& values, Series& counts, double lower, double upper, doub
 
 double VarianceDivisor(double n) { return n > 2 ? n - 1 : n; }
 
+// The value halfway between a and b; of two values near the largest double
+// from their halves, whose sum would overflow.
+double Midpoint(double a, double b)
+{
+    const double m = (a + b) / 2.0;
+    return std::isfinite(m) ? m : a / 2.0 + b / 2.0;
+}
+
 // Extremes and the running sums of the point (x, y), the n-th of the record.
 void AddToExtremesAndSums(StatRecord& s, double n, double x, double y)
 {
@@ -287,7 +295,7 @@ double DescriptiveStatisticsKernels::Median(const Series& series, int skipFlag, 
     const double lowerMiddle = NthSmallest(taken, (n - 1) / 2, sorted);
     if (n % 2 == 1)
         return lowerMiddle;
-    return (lowerMiddle + NextSmallest(taken, (n - 1) / 2, sorted)) / 2.0;
+    return Midpoint(lowerMiddle, NextSmallest(taken, (n - 1) / 2, sorted));
 }
 
 double DescriptiveStatisticsKernels::OrderStatisticRule(const Series& s, double b)
@@ -297,7 +305,7 @@ double DescriptiveStatisticsKernels::OrderStatisticRule(const Series& s, double 
         return kMissingValue;
     if (b != std::floor(b))
         return std::ceil(b) < n ? s[static_cast<size_t>(std::ceil(b))] : kMissingValue;
-    return b + 1 < n ? (s[static_cast<size_t>(b)] + s[static_cast<size_t>(b) + 1]) / 2.0 : kMissingValue;
+    return b + 1 < n ? Midpoint(s[static_cast<size_t>(b)], s[static_cast<size_t>(b) + 1]) : kMissingValue;
 }
 
 double DescriptiveStatisticsKernels::Percentile(const Series& series, double p, int skipFlag, double skipValue)
@@ -318,7 +326,7 @@ double DescriptiveStatisticsKernels::Percentile(const Series& series, double p, 
     const size_t k = static_cast<size_t>(b);
     bool sorted = false;
     const double low = NthSmallest(taken, k, sorted);
-    return (low + NextSmallest(taken, k, sorted)) / 2.0;
+    return Midpoint(low, NextSmallest(taken, k, sorted));
 }
 
 namespace {

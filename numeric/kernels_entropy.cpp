@@ -381,8 +381,33 @@ StatRecord EntropyKernels::MutualInformation(const Series& x, const Series& y, i
     if (end != -1 && end > begin && end < stop)
         stop = end;
 
-    Series xs, ys;
-    std::vector<std::pair<double, double>> pairs;
+    // A run over many pairs of long columns calls this again and again on
+    // one thread: the work vectors stay with the thread, as fresh pages cost
+    // more than the sorts. A call made from a message pumped below takes
+    // vectors of its own.
+    struct WorkVectors {
+        Series xs, ys, sorted;
+        std::vector<std::pair<double, double>> pairs, xCounts, yCounts;
+    };
+    thread_local WorkVectors kept;
+    thread_local bool keptInUse = false;
+    WorkVectors own;
+    WorkVectors& work = keptInUse ? own : kept;
+    struct Release {
+        bool& inUse;
+        const bool mine;
+        ~Release()
+        {
+            if (mine)
+                inUse = false;
+        }
+    } release{keptInUse, !keptInUse};
+    keptInUse = true;
+    Series &xs = work.xs, &ys = work.ys, &sorted = work.sorted;
+    std::vector<std::pair<double, double>>& pairs = work.pairs, &xCounts = work.xCounts, &yCounts = work.yCounts;
+    xs.clear();
+    ys.clear();
+    pairs.clear();
     for (int i = begin; i < stop; ++i) {
         const double a = Read(x, static_cast<size_t>(i));
         const double b = Read(y, static_cast<size_t>(i));
@@ -404,9 +429,10 @@ StatRecord EntropyKernels::MutualInformation(const Series& x, const Series& y, i
     // Exact counts of every value and of every occurring pair; the sum runs
     // over the x values ascending and, within each, the y values ascending,
     // leaving out pairs that never occur, as a table of all combinations would.
-    auto countsOf = [](Series v) {
+    auto countsOf = [](const Series& values, Series& v, std::vector<std::pair<double, double>>& counts) {
+        v.assign(values.begin(), values.end());
         std::sort(v.begin(), v.end());
-        std::vector<std::pair<double, double>> counts;
+        counts.clear();
         for (size_t i = 0; i < v.size();) {
             size_t j = i;
             while (j < v.size() && v[j] == v[i])
@@ -414,10 +440,9 @@ StatRecord EntropyKernels::MutualInformation(const Series& x, const Series& y, i
             counts.emplace_back(v[i], static_cast<double>(j - i));
             i = j;
         }
-        return counts;
     };
-    const auto xCounts = countsOf(xs);
-    const auto yCounts = countsOf(ys);
+    countsOf(xs, sorted, xCounts);
+    countsOf(ys, sorted, yCounts);
     auto countOf = [](const std::vector<std::pair<double, double>>& counts, double v) {
         auto it = std::lower_bound(counts.begin(), counts.end(), v,
                                    [](const std::pair<double, double>& e, double key) { return e.first < key; });

@@ -1,11 +1,14 @@
 #include "numeric/kernels_interpolation.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "numeric/kernels_descriptive.h"
 #include "numeric/missing_value.h"
 #include "numeric/spline_table.h"
 #include "numeric/stat_record.h"
+#include "numeric/work_poll.h"
 
 namespace {
 
@@ -21,8 +24,12 @@ bool ValidRange(const std::vector<double>& x, double& low, double& high)
     return rec.n > 0;
 }
 
-void SplineMode(const std::vector<double>& x, const std::vector<double>& y, std::size_t n,
-                std::vector<double>& result, double step, double slope1, double slopeN)
+// Terms of one grid point: finding its interval and its cubic.
+constexpr std::int64_t kTermsPerPoint = 30;
+
+// False (result empty) when the poll asked to stop.
+bool SplineMode(const std::vector<double>& x, const std::vector<double>& y, std::size_t n,
+                std::vector<double>& result, double step, double slope1, double slopeN, const ProgressPoll& poll)
 {
     double low = 0.0, high = 0.0;
     std::vector<double> kx, ky;
@@ -38,15 +45,36 @@ void SplineMode(const std::vector<double>& x, const std::vector<double>& y, std:
     // A step of 0 or less, or one too fine for the range, would never reach the end.
     if (!(step > 0.0) || kx.size() < 2 || !ValidRange(x, low, high)
         || (high - low) / step > kLargestGrid)
-        return;
+        return true;
     const SplineTable table(kx.data(), ky.data(), static_cast<int>(kx.size()), slope1, slopeN);
+    // The grid rises: over rising knots its interval is found by walking on
+    // from the last one instead of a search from the ends for each point.
+    // Both find the last knot (of the first n - 1) not above the point, so
+    // the values are the same.
+    const bool rising = std::is_sorted(kx.begin(), kx.end());
+    const int lastInterval = table.n - 2;
+    int interval = 0;
+    WorkPoll asking(poll, static_cast<std::int64_t>((high - low) / step) + 1);
     for (double v = low; v <= high;) {
-        result.push_back(StorableValue(table.Evaluate(v)));
+        if (asking.Ask(kTermsPerPoint, static_cast<std::int64_t>(result.size()))) {
+            result.clear();
+            return false;
+        }
+        double value = 0;
+        if (rising) {
+            while (interval < lastInterval && table.x[static_cast<std::size_t>(interval) + 1] <= v)
+                ++interval;
+            value = table.EvaluateAt(v, interval);
+        } else {
+            value = table.Evaluate(v);
+        }
+        result.push_back(StorableValue(value));
         const double next = v + step;
         if (next <= v)
             break;
         v = next;
     }
+    return true;
 }
 
 void IntegerMode(const std::vector<double>& x, const std::vector<double>& y, std::size_t n,
@@ -105,7 +133,21 @@ void InterpolationKernels::SplineInterpolate(const std::vector<double>& x,
     }
     if (n < 6)
         return;
-    SplineMode(x, y, n, result, step, slope1, slopeN);
+    SplineMode(x, y, n, result, step, slope1, slopeN, {});
+}
+
+bool InterpolationKernels::SplineInterpolate(const std::vector<double>& x, const std::vector<double>& y,
+                                             std::vector<double>& result, double step, double slope1,
+                                             double slopeN, int integerMode, double fill, const ProgressPoll& poll)
+{
+    const std::size_t n = std::min(x.size(), y.size());
+    if (integerMode != 0) {
+        IntegerMode(x, y, n, result, fill);
+        return true;
+    }
+    if (n < 6)
+        return true;
+    return SplineMode(x, y, n, result, step, slope1, slopeN, poll);
 }
 
 int InterpolationKernels::AkimaInterpolate(int n, const double* x, const double* y, int m,

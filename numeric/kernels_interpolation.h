@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "numeric/progress_poll.h"
+
 class InterpolationKernels {
 public:
     // integerMode 0: the spline through the valid pairs at min, min + step, ...
@@ -18,6 +20,11 @@ public:
     static void SplineInterpolate(const std::vector<double>& x, const std::vector<double>& y,
                                   std::vector<double>& result, double step, double slope1,
                                   double slopeN, int integerMode, double fill);
+    // The same, with poll asked as the spline's grid is evaluated; false,
+    // with an empty result, when it asked to stop.
+    static bool SplineInterpolate(const std::vector<double>& x, const std::vector<double>& y,
+                                  std::vector<double>& result, double step, double slope1,
+                                  double slopeN, int integerMode, double fill, const ProgressPoll& poll);
 
     // Akima's local cubic through n rising knots, evaluated at m points u into v.
     // Returns 1 for n < 2, 2 for m < 1, 3 for a repeated knot, 4 for falling knots, else 0.

@@ -75,11 +75,19 @@ bool SpacingPass(Series& marks, const Series& z, long long tooClose, long long t
     return changed;
 }
 
-void SpacingPasses(Series& marks, const Series& z, long long tooClose, long long tooFar)
+constexpr int kSpacingPasses = 100;
+
+// stop(pass) is asked before each pass; false when it said to stop.
+template <class Stop>
+bool SpacingPasses(Series& marks, const Series& z, long long tooClose, long long tooFar, Stop stop)
 {
-    for (int pass = 0; pass < 100; ++pass)
+    for (int pass = 0; pass < kSpacingPasses; ++pass) {
+        if (stop(pass))
+            return false;
         if (!SpacingPass(marks, z, tooClose, tooFar))
             break;
+    }
+    return true;
 }
 
 // Integer part of the mean length of the stretches between marks, the one
@@ -102,7 +110,18 @@ long long MeanGap(const Series& marks)
 
 void PeakEventKernels::DetectPeaks(Series& series, Series& result, int mode)
 {
+    DetectPeaks(series, result, mode, ProgressPoll());
+}
+
+bool PeakEventKernels::DetectPeaks(Series& series, Series& result, int mode, const ProgressPoll& poll)
+{
     result.clear();
+    auto stopAt = [&poll, &result](int percent) {
+        if (!poll || !poll(percent))
+            return false;
+        result.clear();
+        return true;
+    };
     const double threshold = ThresholdOfMode(mode);
     const std::size_t n = series.size();
     if (mode == 5 && n > 0) {
@@ -113,7 +132,9 @@ void PeakEventKernels::DetectPeaks(Series& series, Series& result, int mode)
         series[n - 1] = kMissingValue;
     }
     if (n == 0 || TDataVerwaltenNew::ZTransform(series, -1, -1, 0, 0.0, 0) == 0)
-        return;
+        return true;
+    if (stopAt(5))
+        return false;
 
     Series marks;
     TDataVerwaltenNew::Fill(marks, static_cast<int>(n), 0.0);
@@ -125,6 +146,8 @@ void PeakEventKernels::DetectPeaks(Series& series, Series& result, int mode)
     for (std::size_t i = 1; i + 2 < n; ++i)
         if (above[i] > above[i - 1] && above[i] > above[i + 1])
             marks[i] = 1;
+    if (stopAt(10))
+        return false;
 
     MergeSweep(marks, 3, 1);
     MergeSweep(marks, 4, 1);
@@ -132,9 +155,13 @@ void PeakEventKernels::DetectPeaks(Series& series, Series& result, int mode)
     MergeSweep(marks, 6, 2);
     MergeSweep(marks, 7, 3);
 
-    SpacingPasses(marks, series, 40, 130);
+    // The passes of the two spacing rules: 15 to 55 and 55 to 95 percent.
+    if (!SpacingPasses(marks, series, 40, 130, [&](int pass) { return stopAt(15 + 40 * pass / kSpacingPasses); }))
+        return false;
     const long long g = MeanGap(marks);
-    SpacingPasses(marks, series, g - 45, g + 45);
+    if (!SpacingPasses(marks, series, g - 45, g + 45,
+                       [&](int pass) { return stopAt(55 + 40 * pass / kSpacingPasses); }))
+        return false;
 
     if (mode <= 2) {
         result = marks;
@@ -151,22 +178,34 @@ void PeakEventKernels::DetectPeaks(Series& series, Series& result, int mode)
             start = p + 1;
         }
     }
+    return true;
 }
 
 void PeakEventKernels::PeakEventSeries(Series& series, Series& result, int mode)
 {
-    if (mode != 9) {
-        DetectPeaks(series, result, mode);
-        return;
-    }
+    PeakEventSeries(series, result, mode, ProgressPoll());
+}
+
+bool PeakEventKernels::PeakEventSeries(Series& series, Series& result, int mode, const ProgressPoll& poll)
+{
+    if (mode != 9)
+        return DetectPeaks(series, result, mode, poll);
     if (series.empty())
-        return;
+        return true;
     Series copy(series.size());
     for (std::size_t i = 0; i < series.size(); ++i)
         copy[i] = StorableValue(series[i]);
     Series intervals, differenceIntervals;
-    DetectPeaks(copy, intervals, 4);
-    DetectPeaks(series, differenceIntervals, 5);
+    // Each search takes half of the share.
+    auto half = [&poll](int from) -> ProgressPoll {
+        if (!poll)
+            return {};
+        return [&poll, from](int percent) { return poll(from + percent / 2); };
+    };
+    if (!DetectPeaks(copy, intervals, 4, half(0)) || !DetectPeaks(series, differenceIntervals, 5, half(50))) {
+        result.clear();
+        return false;
+    }
     for (std::size_t i = 0; i < intervals.size() && i < differenceIntervals.size(); ++i) {
         const double a = intervals[i], b = differenceIntervals[i];
         if ((a < 40 || a > 155) && b > 40 && b < 155)
@@ -175,4 +214,5 @@ void PeakEventKernels::PeakEventSeries(Series& series, Series& result, int mode)
     for (double& v : intervals)
         v = StorableValue(v);
     result = intervals;
+    return true;
 }

@@ -4,6 +4,7 @@
 // cleaned by merging close marks and by spacing rules, given back as marks,
 // a moving peak count or the length of the interval each sample belongs to.
 
+#include "numeric/progress_poll.h"
 #include "numeric/series.h"
 
 class PeakEventKernels {
@@ -19,4 +20,10 @@ public:
     // 40 .. 155 replaced by those of its first differences (mode 5) when these
     // lie strictly inside. Other modes are DetectPeaks.
     static void PeakEventSeries(Series& series, Series& result, int mode);
+
+    // The same two, with poll asked between their passes over the series
+    // (the spacing rules may take a hundred); false, with an empty result,
+    // when it asked to stop.
+    static bool DetectPeaks(Series& series, Series& result, int mode, const ProgressPoll& poll);
+    static bool PeakEventSeries(Series& series, Series& result, int mode, const ProgressPoll& poll);
 };

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "numeric/fourier_transform.h"
 #include "numeric/kernels_descriptive.h"
 #include "numeric/kernels_series_elements.h"
 #include "numeric/kernels_sorting.h"
 #include "numeric/missing_value.h"
+#include "numeric/pumped_step.h"
 #include "numeric/random_source.h"
 
 Series gPreviousBootstrapIndexes;
@@ -37,16 +39,37 @@ const Series& DrawIndexes(int n)
 }
 
 // Phase-randomised surrogate of values (at least 11, all valid), appended.
-void AppendSurrogate(const Series& values, Series& result)
+// run(transform) runs each of the two transforms; stop(percent) is asked
+// between them and ends the surrogate (false, nothing appended) when true.
+template <class Run, class Stop>
+bool AppendSurrogate(const Series& values, Series& result, Run run, Stop stop)
 {
     const int n = static_cast<int>(values.size());
     Series amplitude(values.size(), 0.0), phase(values.size(), 0.0), rebuilt(values.size(), 0.0);
-    DftAmplitudePhase(values.data(), n, amplitude.data(), phase.data());
+    run([&] { DftAmplitudePhase(values.data(), n, amplitude.data(), phase.data()); });
+    if (stop(50))
+        return false;
     for (double& p : phase)
         p += std::trunc(RandomDraw() * 6283186.0 / 32768.0) / 1000000.0;
-    InverseDftFromAmplitudePhase(rebuilt.data(), n, amplitude.data(), phase.data());
+    run([&] { InverseDftFromAmplitudePhase(rebuilt.data(), n, amplitude.data(), phase.data()); });
+    result.reserve(result.size() + rebuilt.size());
     for (double v : rebuilt)
         result.push_back(StorableValue(v));
+    return true;
+}
+
+// The series with gaps filled by the last valid value; false when it has
+// fewer than 11 values or none valid.
+bool SurrogateInput(const Series& x, Series& values)
+{
+    if (x.size() < kShortestSurrogate)
+        return false;
+    SeedRandomWhenPending();
+    values.resize(x.size());
+    for (std::size_t i = 0; i < x.size(); ++i)
+        values[i] = SeriesElementKernels::GetValue(x, static_cast<int>(i));
+    SeriesElementKernels::FillMissingWithLast(values);
+    return !IsMissing(values[0]);
 }
 
 }  // namespace
@@ -79,16 +102,24 @@ void ResamplingKernels::PairedBootstrapSample(const Series& x, const Series& y, 
 void ResamplingKernels::DftSurrogate(const Series& x, Series& result)
 {
     result.clear();
-    if (x.size() < kShortestSurrogate)
-        return;
-    SeedRandomWhenPending();
-    Series values(x.size());
-    for (std::size_t i = 0; i < x.size(); ++i)
-        values[i] = SeriesElementKernels::GetValue(x, static_cast<int>(i));
-    SeriesElementKernels::FillMissingWithLast(values);
-    if (IsMissing(values[0]))
-        return;
-    AppendSurrogate(values, result);
+    Series values;
+    if (SurrogateInput(x, values))
+        AppendSurrogate(values, result, [](const std::function<void()>& transform) { transform(); },
+                        [](int) { return false; });
+}
+
+bool ResamplingKernels::DftSurrogate(const Series& x, Series& result, const ProgressPoll& poll)
+{
+    result.clear();
+    Series values;
+    if (!SurrogateInput(x, values))
+        return true;
+    const bool done = AppendSurrogate(
+        values, result, [&values](const std::function<void()>& transform) { RunPumpedStep(values.size(), transform); },
+        [&poll](int percent) { return poll && poll(percent); });
+    if (!done)
+        result.clear();
+    return done;
 }
 
 void ResamplingKernels::DftSurrogateByGroup(const Series& x, Series& result, const Series& codes, int mode)

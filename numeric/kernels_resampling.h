@@ -2,6 +2,7 @@
 // Bootstrap samples and surrogates of the series workspace, drawn from the
 // shared random source.
 
+#include "numeric/progress_poll.h"
 #include "numeric/series.h"
 
 // Index sequence of the latest bootstrap draw, compared with the next draw so
@@ -18,6 +19,10 @@ public:
     // are filled by the last valid value first. Ten values or fewer, or none
     // valid, give an empty result.
     static void DftSurrogate(const Series& x, Series& result);
+    // The same surrogate, its two transforms each run while the interface
+    // thread keeps serving the windows, with poll asked between them; false,
+    // with an empty result, when it asked to stop.
+    static bool DftSurrogate(const Series& x, Series& result, const ProgressPoll& poll);
     // Per block of equal codes, a shuffle (mode 1) or a phase-randomised
     // surrogate of the block's values; a block of ten values or fewer is
     // copied unchanged in surrogate mode.

@@ -16,12 +16,20 @@ constexpr double kUncomputedR = 1.1;  // r at or above this is the 9.99 marker
 
 double SampleTestKernels::KsNormalityTest(const Series& series)
 {
-    const StatRecord record = DescriptiveStatisticsKernels::Describe(series, -1, -1, 1, -1.0);
     Series sorted;
     sorted.reserve(series.size());
+    double largest = 0;
     for (double v : series)
-        if (!IsMissing(v) && v != -1.0)
+        if (!IsMissing(v) && v != -1.0) {
             sorted.push_back(v);
+            largest = std::max(largest, std::fabs(v));
+        }
+    // Values near the ends of the doubles are standardized scaled by a power
+    // of two: x - AM and the SD may lie beyond the doubles, (x - AM) / SD not.
+    if (const int e = DescriptiveStatisticsKernels::MagnitudeScale(largest); e != 0)
+        for (double& v : sorted)
+            v = std::ldexp(v, -e);
+    const StatRecord record = DescriptiveStatisticsKernels::Describe(sorted, -1, -1, 0, 0.0);
     if (sorted.empty() || record.sdX == 0)
         return -1;
     SortingKernels::Sort(sorted, 1);

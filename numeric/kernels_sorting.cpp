@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "numeric/missing_value.h"
 #include "numeric/random_source.h"
+#include "numeric/work_poll.h"
 
 namespace {
 
@@ -145,27 +147,66 @@ bool SortingKernels::PlainSortStandsIn(const double* a, int n) { return !HasNaN(
 
 int SortingKernels::Sort(Series& series, int mode)
 {
+    Sort(series, mode, ProgressPoll());
+    return 1;
+}
+
+bool SortingKernels::Sort(Series& series, int mode, const ProgressPoll& poll)
+{
     SeedRandomWhenPending();
     double* a = series.data();
     const int n = static_cast<int>(series.size());
+    // Shell's method takes each element once per gap: the work of the whole
+    // sort is about n times the number of gaps, each element taken a term
+    // and each move another.
+    std::int64_t gaps = 0;
+    for (int gap = n / 2; gap > 0; gap /= 2)
+        ++gaps;
+    WorkPoll asking(poll, static_cast<std::int64_t>(n) * gaps);
+    std::int64_t elements = 0;
+    auto stop = [&asking, &elements](int moves) { return asking.Ask(1 + moves, ++elements); };
     if (mode == 3) {
         // Each comparison is one draw: an even draw stops the moving.
-        ShellSort(a, n, [](double, double) { return (RandomDraw() & 1) != 0; });
-        return 1;
+        return ShellSort(a, n, [](double, double) { return (RandomDraw() & 1) != 0; }, stop);
     }
     if (mode != 1 && mode != 2)
-        return 1;
+        return true;
     if (!PlainSortStandsIn(a, n)) {
         if (mode == 1)
-            ShellSort(a, n, [](double lower, double taken) { return !(lower <= taken); });
-        else
-            ShellSort(a, n, [](double lower, double taken) { return !(lower >= taken); });
-        return 1;
+            return ShellSort(a, n, [](double lower, double taken) { return !(lower <= taken); }, stop);
+        return ShellSort(a, n, [](double lower, double taken) { return !(lower >= taken); }, stop);
     }
     // Without NaN and mixed zeros only the order of equal values could differ
     // from Shell's method, and such equal doubles cannot be told apart.
     RadixSortDoubles(a, static_cast<size_t>(n), mode == 2);
-    return 1;
+    return true;
+}
+
+bool SortingKernels::StableAscendingOrder(const Series& series, std::vector<std::uint32_t>& order)
+{
+    // Kept with the thread, as the scratch of RadixSortDoubles: fresh pages
+    // for a million rows cost more than their sort.
+    thread_local std::vector<RowKey> items, scratch;
+    const std::size_t length = series.size();
+    if (items.size() < length) {
+        items.resize(length);
+        scratch.resize(length);
+    }
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < length; ++i) {
+        const double v = series[i];
+        if (IsMissing(v))
+            continue;
+        if (v != v)
+            return false;
+        items[n++] = {AscendingBitsZerosEqual(v), static_cast<std::uint32_t>(i)};
+    }
+    // Stable: rows of equal keys stay in the order they came in.
+    RadixSort(items.data(), scratch.data(), n);
+    order.resize(n);
+    for (std::size_t i = 0; i < n; ++i)
+        order[i] = items[i].row;
+    return true;
 }
 
 int SortingKernels::SortWithCompanions(Series& key, Series& first, Series& second, int order)

@@ -2,6 +2,11 @@
 // Sorting of series: ascending, descending or random order, and a key sort
 // that moves two companion series along.
 
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "numeric/progress_poll.h"
 #include "numeric/series.h"
 
 class SortingKernels {
@@ -10,6 +15,12 @@ public:
     // leave the series as it is. The missing code sorts as the number it is.
     // Seeds the random source at the first call in any mode. Returns 1.
     static int Sort(Series& series, int mode);
+    // The same, asking poll as it goes where the sort can take long (the
+    // random mode, and Shell's method for data with NaN or zeros of both
+    // signs); the plain ordered sorts take hundredths of a second for a
+    // million values and are not asked within. Results are those of Sort.
+    // False when the poll asked to stop: the series is then partly sorted.
+    static bool Sort(Series& series, int mode, const ProgressPoll& poll);
     // True when an ascending or descending Sort cannot be told apart from any
     // correct sort: no NaN, and not both +0 and -0.
     static bool PlainSortStandsIn(const double* a, int n);
@@ -19,6 +30,12 @@ public:
     // of the first companion. The same vector may be passed more than once.
     // Returns 1 (0 when a companion is shorter than the key; nothing changes then).
     static int SortWithCompanions(Series& key, Series& first, Series& second, int order);
+
+    // The positions of the series' values, the missing code left out, in
+    // ascending order of the values, equal values (+0 and -0 among them) in
+    // the order of their positions. False, with order untouched, when a
+    // value is NaN.
+    static bool StableAscendingOrder(const Series& series, std::vector<std::uint32_t>& order);
 
     // Shell's method with the halving gap sequence, chains taken one after
     // another; `lowerMovesUp(lower, taken)` decides whether the lower element
@@ -31,6 +48,13 @@ public:
     template <class MovesUp>
     static void ShellSort(double* a, int n, MovesUp lowerMovesUp)
     {
+        ShellSort(a, n, lowerMovesUp, [](int) { return false; });
+    }
+    // The same; after each element taken, stop(moves) is told how many gaps
+    // it moved, and ends the sort (false) when it returns true.
+    template <class MovesUp, class Stop>
+    static bool ShellSort(double* a, int n, MovesUp lowerMovesUp, Stop stop)
+    {
         for (int gap = n / 2; gap > 0; gap /= 2) {
             for (int chain = 0; chain < gap; ++chain) {
                 for (int i = chain + gap; i < n; i += gap) {
@@ -41,8 +65,11 @@ public:
                         j -= gap;
                     }
                     a[j] = taken;
+                    if (stop((i - j) / gap))
+                        return false;
                 }
             }
         }
+        return true;
     }
 };

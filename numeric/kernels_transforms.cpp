@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "numeric/distributions.h"
 #include "numeric/kernel_range.h"
@@ -80,6 +82,34 @@ bool PrepareClasses(const Series& source, Series& result, int skipFlag, double s
     return true;
 }
 
+// The taken values in the order Sort gives them, so that every bound of a
+// split comes from one sort instead of a selection over all values each.
+class SortedTaken {
+public:
+    SortedTaken(const Series& source, int skipFlag, double skipValue)
+    {
+        values_.reserve(source.size());
+        for (double x : source)
+            if (IsTaken(x, skipFlag, skipValue))
+                values_.push_back(x);
+        SortingKernels::Sort(values_, 1);
+    }
+
+    // The workspace's percentile (DescriptiveStatisticsKernels::Percentile)
+    // read off the sorted values: the element at n·q past a whole number,
+    // the mean of the two at a whole number. A selection finds the same
+    // values, bit for bit: without NaN and zeros of both signs equal values
+    // have equal bits, and otherwise the percentile sorts with Sort too.
+    double Percentile(double p) const
+    {
+        const double q = p > 1 ? p / 100.0 : p;
+        return DescriptiveStatisticsKernels::OrderStatisticRule(values_, static_cast<double>(values_.size()) * q);
+    }
+
+private:
+    Series values_;
+};
+
 void SplitByProportion(const Series& source, Series& result, int groups, double firstCode, int skipFlag,
                        double skipValue, bool le)
 {
@@ -88,12 +118,13 @@ void SplitByProportion(const Series& source, Series& result, int groups, double 
     double minimum = 0, maximum = 0;
     if (!PrepareClasses(source, result, skipFlag, skipValue, minimum, maximum) || groups < 1)
         return;
+    const SortedTaken sorted(source, skipFlag, skipValue);
     const double step = 100.0 / groups;
     double lower = le ? minimum - 1.0 : minimum;
     for (int j = 1; j * step <= 101.0; ++j) {
         double upper = maximum + 1.0;
         if (j < groups) {
-            upper = DescriptiveStatisticsKernels::Percentile(source, j * step, skipFlag, skipValue);
+            upper = sorted.Percentile(j * step);
             if (IsMissing(upper))
                 upper = maximum + 1.0;
         }
@@ -401,11 +432,12 @@ void ColumnTransformKernels::CentileClasses(const Series& source, Series& result
     if (!PrepareClasses(source, result, skipFlag, skipValue, minimum, maximum))
         return;
     static constexpr double kLevels[] = {5.0, 27.5, 50.0, 72.5, 95.0};
+    const SortedTaken sorted(source, skipFlag, skipValue);
     double lower = minimum - 1.0;
     for (int c = 0; c < 6; ++c) {
         double upper = maximum + 1.0;
         if (c < 5) {
-            upper = DescriptiveStatisticsKernels::Percentile(source, kLevels[c], skipFlag, skipValue);
+            upper = sorted.Percentile(kLevels[c]);
             if (IsMissing(upper))
                 upper = maximum + 1.0;
         }
@@ -416,6 +448,26 @@ void ColumnTransformKernels::CentileClasses(const Series& source, Series& result
 
 void ColumnTransformKernels::RankOrder(Series& series)
 {
+    // A rank depends only on where its run of equal values lies in the
+    // order, not on how the run itself is ordered: any order that sorts the
+    // values gives the same ranks. Without NaN (which equals nothing) the
+    // positions in one radix order are such an order. Each position is
+    // written once, after its run was read, so the ranks go in place.
+    thread_local std::vector<std::uint32_t> order;
+    if (SortingKernels::StableAscendingOrder(series, order)) {
+        const std::size_t n = order.size();
+        for (std::size_t p = 0; p < n;) {
+            const double v = series[order[p]];
+            std::size_t q = p;
+            while (q + 1 < n && series[order[q + 1]] == v)
+                ++q;
+            const double rank = 0.5 * static_cast<double>(p + 1 + q + 1);
+            for (std::size_t i = p; i <= q; ++i)
+                series[order[i]] = rank;
+            p = q + 1;
+        }
+        return;
+    }
     Series values, positions;
     for (std::size_t i = 0; i < series.size(); ++i) {
         if (!IsMissing(series[i])) {

@@ -1,6 +1,7 @@
 #include "numeric/lagged_pearson.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <complex>
 #include <limits>
@@ -29,6 +30,8 @@ constexpr double kTrustedBound = 5e-13;
 constexpr std::size_t kShortRange = 256;
 // Pair operations between two calls of the progress callback.
 constexpr std::size_t kPairsPerCall = std::size_t{1} << 16;
+// Elements of a stage's loop between two looks at a Stop.
+constexpr std::size_t kPartElements = std::size_t{1} << 16;
 
 // A series as the correlations read it: its values and their deviations
 // from the mean of its valid values, each scaled by a power of two into
@@ -186,26 +189,48 @@ struct BlockSums {
 // Transform work of one block: three complex arrays of the FFT length.
 class BlockTransforms {
 public:
-    // Correlations of a[0, m) with b[k0, k0 + m) by FFT; step() is called
-    // after each transform and returns true to stop (the sums are then
-    // incomplete and the result false).
+    static constexpr int kStages = 8;
+
+    // Correlations of a[0, m) with b[k0, k0 + m) by FFT, in kStages stages.
+    // asked(k) moves the bar to stage k and returns true to stop (the sums
+    // are then incomplete and the result false); it is asked after each
+    // stage, and with the stage in hand as the windows are served meanwhile.
     bool Run(const CentredSeries& a, const CentredSeries& b, std::size_t k0, std::size_t m, std::size_t T,
-             BlockSums& sums, const std::function<bool()>& step)
+             BlockSums& sums, const std::function<bool(int stage)>& asked)
     {
         std::size_t length = 2;
         while (length < m + T)
             length *= 2;
         M_ = length;
-        // Each stage passes over arrays of millions of values: it runs while
-        // the messages are served, and step() follows it.
-        auto stage = [this, &step](const std::function<void()>& work) {
-            RunPumpedStep(M_, work);
-            return !step();
+        // Each stage passes over arrays of millions of values: it runs on a
+        // worker while the messages are served. A Stop heard meanwhile ends
+        // the stage at its next part (the stage's loops look at the flag),
+        // so Stop waits for one transform at most, not for a whole stage.
+        std::atomic<bool> stopAsked{false};
+        int done = 0;
+        auto stage = [&](const std::function<void()>& work) {
+            if (M_ < kPumpedStepElements)
+                work();
+            else
+                RunPumpedStep(work, [&] {
+                    if (!stopAsked && asked(done))
+                        stopAsked = true;
+                });
+            return !stopAsked && !asked(++done);
         };
+        auto stopped = [&stopAsked] { return stopAsked.load(std::memory_order_relaxed); };
         double na = 0, nb = 0, ua = 0, ub = 0, qa = 0, qb = 0;
         const bool filled = stage([&] {
-            for (auto* v : {&maskRe_, &maskIm_, &devRe_, &devIm_, &sqRe_, &sqIm_})
-                v->assign(M_, 0.0);
+            // Fresh pages of the six arrays cost more than filling them:
+            // they are taken a part at a time.
+            for (auto* v : {&maskRe_, &maskIm_, &devRe_, &devIm_, &sqRe_, &sqIm_}) {
+                v->clear();
+                v->reserve(M_);
+                while (v->size() < M_ && !stopped())
+                    v->resize(std::min(M_, v->size() + kPartElements), 0.0);
+            }
+            if (stopped())
+                return;
             const double* da = a.deviation.data();
             const double* db = b.deviation.data() + k0;
             const double* va = a.valid.data();
@@ -252,6 +277,8 @@ public:
         const double lambdaSq = Balance(nSAA, nSBB), lambdaDev = Balance(nSA, nSB), lambdaMix = Balance(nSAB, nN);
         return stage([&] {
                    for (std::size_t f = 0; f <= M_ / 2; ++f) {
+                       if (f % kPartElements == 0 && stopped())
+                           return;
                        const std::size_t g = (M_ - f) % M_;
                        const auto [MA, MB] = Split(maskRe_, maskIm_, f, g, maskScale);
                        const auto [DA, DB] = Split(devRe_, devIm_, f, g, devScale);
@@ -372,8 +399,20 @@ bool LaggedPearson(const Series& x, const Series& y, std::size_t largestLag, Ser
     if (largestLag == 0)
         return true;
     const std::size_t n = std::min(x.size(), y.size());
-    const CentredSeries a = Centre(x, n);
-    const CentredSeries bOwn = &x == &y ? CentredSeries() : Centre(y, n);
+    auto report = [&progress](double share) {
+        return progress && progress(static_cast<int>(std::min(share, 1.0) * 100.0));
+    };
+    // The centred series are new arrays of the whole length: made while the
+    // windows are served.
+    CentredSeries a, bOwn;
+    RunPumpedStep(n, [&] { a = Centre(x, n); });
+    if (report(0))
+        return false;
+    if (&x != &y) {
+        RunPumpedStep(n, [&] { bOwn = Centre(y, n); });
+        if (report(0))
+            return false;
+    }
     const CentredSeries& b = &x == &y ? a : bOwn;
 
     r.assign(largestLag + 1, kNotComputedCorrelation);
@@ -388,9 +427,6 @@ bool LaggedPearson(const Series& x, const Series& y, std::size_t largestLag, Ser
     for (const Block& block : blocks)
         totalWork += static_cast<double>(n - block.k0 + block.T);
     std::size_t sincePairs = 0;
-    auto report = [&](double share) {
-        return progress && progress(static_cast<int>(std::min(share, 1.0) * 100.0));
-    };
     auto direct = [&](std::size_t k) {
         sincePairs += n - k;
         if (sincePairs >= kPairsPerCall) {
@@ -414,9 +450,8 @@ bool LaggedPearson(const Series& x, const Series& y, std::size_t largestLag, Ser
         } else {
             // Lags whose x or y side lies inside a stretch of equal values
             // are not computable and need no sums.
-            int steps = 0;
-            const bool done = transforms.Run(a, b, block.k0, m, block.T, sums, [&] {
-                return report((doneWork + work * ++steps / 8.0) / totalWork);
+            const bool done = transforms.Run(a, b, block.k0, m, block.T, sums, [&](int stage) {
+                return report((doneWork + work * stage / BlockTransforms::kStages) / totalWork);
             });
             if (!done)
                 return r.clear(), false;

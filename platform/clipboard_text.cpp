@@ -19,20 +19,18 @@ QClipboard* SystemClipboard()
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard() : nullptr;
 }
 
-}  // namespace
-
-bool SetClipboardText(const std::string& text, std::string* error)
+// Puts the text on the clipboard and checks that it stays there.
+bool SetText(const QString& wanted, std::string* error)
 {
     QClipboard* clipboard = SystemClipboard();
     if (!clipboard) {
         if (error) *error = "The clipboard is not available.";
         return false;
     }
-    if (text.empty()) {
+    if (wanted.isEmpty()) {
         clipboard->clear();  // an empty text leaves the clipboard empty
         return true;
     }
-    const QString wanted = QString::fromUtf8(text.data(), qsizetype(text.size()));
     // Another program may hold the clipboard for a moment: set it again until
     // it shows our text, a bounded number of times.
     for (int attempt = 0; attempt < kClipboardAttempts; ++attempt) {
@@ -45,6 +43,36 @@ bool SetClipboardText(const std::string& text, std::string* error)
     if (error) *error = "The clipboard is in use by another program. The text was not copied.";
     return false;
 }
+
+}  // namespace
+
+bool SetClipboardText(const std::string& text, std::string* error)
+{
+    if (!SystemClipboard()) {
+        if (error) *error = "The clipboard is not available.";
+        return false;
+    }
+    return SetText(QString::fromUtf8(text.data(), qsizetype(text.size())), error);
+}
+
+struct ClipboardTextBuilder::Text {
+    QString text;
+};
+
+ClipboardTextBuilder::ClipboardTextBuilder(std::size_t bytes) : text_(std::make_unique<Text>())
+{
+    // A UTF-8 text has no more UTF-16 units than bytes.
+    text_->text.reserve(qsizetype(bytes));
+}
+
+ClipboardTextBuilder::~ClipboardTextBuilder() = default;
+
+void ClipboardTextBuilder::Append(std::string_view piece)
+{
+    text_->text.append(QString::fromUtf8(piece.data(), qsizetype(piece.size())));
+}
+
+bool ClipboardTextBuilder::Set(std::string* error) { return SetText(text_->text, error); }
 
 std::optional<std::string> GetClipboardText()
 {

@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QScrollBar>
 #include <QTabBar>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QThread>
 #include <algorithm>
@@ -533,10 +534,12 @@ std::string ShownPageLayout(HtmlView& view)
     if (!shown)
         return std::string();
     shown->FinishLayout();
-    const detail::HtmlPage& page = shown->Page();
+    detail::HtmlPage& page = shown->Page();
     std::vector<std::pair<const QTextDocument*, qreal>> documents;
-    for (int i = 0; i < page.PartCount(); ++i)
+    for (int i = 0; i < page.PartCount(); ++i) {
+        page.LayoutPart(i);  // read again where it was let go
         documents.emplace_back(&page.Document(i), page.PartTop(i));
+    }
     return detail::LayoutDump(documents, page.Size()).toStdString();
 }
 
@@ -554,6 +557,57 @@ bool HtmlViewLayoutWaits(HtmlView& view)
 {
     detail::HtmlPageWidget* shown = PageWidgetOf(view);
     return shown && shown->LayoutWaiting();
+}
+
+int ShownPageLoadedDocuments(HtmlView& view)
+{
+    detail::HtmlPageWidget* shown = PageWidgetOf(view);
+    return shown ? shown->Page().LoadedCount() : 0;
+}
+
+std::string ShownPageCutsAgainstOneRead(HtmlView& view)
+{
+    detail::HtmlPageWidget* shown = PageWidgetOf(view);
+    if (!shown)
+        return "no view";
+    detail::HtmlPage& page = shown->Page();
+    page.FinishPlanning();
+    detail::HtmlPage once(page.Url(), shown->viewport(), shown->font());
+    once.LoadSections(page.SectionStarts(), false);
+    once.FinishPlanning();
+    const QStringList mine = page.PartRanges().split(QLatin1Char('\n'));
+    const QStringList theirs = once.PartRanges().split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < std::max(mine.size(), theirs.size()); ++i) {
+        const QString a = i < mine.size() ? mine[i] : QStringLiteral("(none)");
+        const QString b = i < theirs.size() ? theirs[i] : QStringLiteral("(none)");
+        if (a != b)
+            return QStringLiteral("part %1: shown %2, read at once %3").arg(i).arg(a, b).toStdString();
+    }
+    return std::string();
+}
+
+std::string VisibleText(HtmlView& view)
+{
+    detail::HtmlPageWidget* shown = PageWidgetOf(view);
+    if (!shown)
+        return std::string();
+    detail::HtmlPage& page = shown->Page();
+    const QRectF seen(QPointF(shown->horizontalScrollBar()->value(), shown->verticalScrollBar()->value()),
+                      QSizeF(shown->viewport()->size()));
+    QString text;
+    for (int i = page.PartAt(seen.top()); i < page.PartCount() && page.ShownTop(i) <= seen.bottom(); ++i) {
+        if (!page.Loaded(i))
+            continue;
+        const qreal top = std::max(seen.top(), page.ShownTop(i));
+        const qreal bottom = std::min(seen.bottom(), page.ShownBottom(i));
+        const QTextDocument& doc = page.Document(i);
+        for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+            const QRectF r = doc.documentLayout()->blockBoundingRect(block).translated(0, page.PartTop(i));
+            if (r.bottom() > top && r.top() < bottom)
+                text += block.text() + QLatin1Char('\n');
+        }
+    }
+    return text.toStdString();
 }
 
 int ShownPageDocuments(HtmlView& view)

@@ -149,6 +149,16 @@ int ShownPageDocuments(HtmlView& view);
 // Whether some of them still wait for their layout, which goes on while
 // the view is idle.
 bool HtmlViewLayoutWaits(HtmlView& view);
+// How many of them hold their text and layout now (the others are read
+// again from the page file when they come into sight).
+int ShownPageLoadedDocuments(HtmlView& view);
+// Where the view's page (a growing page) is cut into documents, against
+// where a view that reads the page file at once cuts it: the first line of
+// their ranges that differs, or "" when they agree.
+std::string ShownPageCutsAgainstOneRead(HtmlView& view);
+// The text of the blocks the view shows now, within its viewport, one line
+// for each block.
+std::string VisibleText(HtmlView& view);
 // Renders the view as it is, and such a text browser scrolled to the same
 // place, and counts the pixels that differ (-1 when the view has no page).
 // With pngPrefix, both pictures are written ("<prefix>shown.png",

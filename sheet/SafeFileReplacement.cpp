@@ -5,6 +5,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fcntl.h>
+#include <map>
+#include <mutex>
+#include <random>
+#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,7 +60,70 @@ bool MayReplace(const std::string& target)
     return true;
 }
 
+// Makes a file of the target's name and six random letters in the folder,
+// exclusively (never through a link planted under that name): its
+// descriptor, or -1.
+int CreateTemporary(int folder, const std::string& name, std::string& temporary)
+{
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    thread_local std::mt19937_64 draw(std::random_device{}());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = name + '.';
+        for (int k = 0; k < 6; ++k)
+            temporary += kLetters[draw() % (sizeof kLetters - 1)];
+        const int fd = openat(folder, temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
 }  // namespace
+
+// An open folder, by which a writer finds its temporary file wherever the
+// folder is moved to. Writers in one folder share one: a writer of many
+// files at once keeps one descriptor open for their folder, not one a file.
+struct SafeFileReplacement::Folder {
+    Folder(int descriptor, dev_t onDevice, ino_t number) : fd(descriptor), device(onDevice), inode(number) {}
+    ~Folder() { close(fd); }
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+
+    // True when path still names this folder.
+    bool StandsAt(const std::string& path) const
+    {
+        struct stat info;
+        return stat(path.c_str(), &info) == 0 && info.st_dev == device && info.st_ino == inode;
+    }
+
+    static std::shared_ptr<const Folder> Open(const std::string& path)
+    {
+        const int fd = open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return nullptr;
+        struct stat info;
+        if (fstat(fd, &info) != 0) {
+            close(fd);
+            return nullptr;
+        }
+        static std::mutex mutex;
+        static std::map<std::pair<dev_t, ino_t>, std::weak_ptr<const Folder>> opened;
+        const std::lock_guard<std::mutex> lock(mutex);
+        std::erase_if(opened, [](const auto& entry) { return entry.second.expired(); });
+        auto& slot = opened[{info.st_dev, info.st_ino}];
+        if (auto shared = slot.lock()) {
+            close(fd);
+            return shared;
+        }
+        auto folder = std::make_shared<const Folder>(fd, info.st_dev, info.st_ino);
+        slot = folder;
+        return folder;
+    }
+
+    const int fd;
+    const dev_t device;
+    const ino_t inode;
+};
 
 void IgnoreFileSizeSignal()
 {
@@ -70,8 +137,12 @@ SafeFileReplacement::SafeFileReplacement(const std::string& path) : target_(Reso
     // No name, no file: nothing is made in the working folder.
     if (target_.empty() || !MayReplace(target_))
         return;
-    temporary_ = target_ + ".XXXXXX";
-    fd_ = mkostemp(temporary_.data(), O_CLOEXEC);
+    const std::filesystem::path target = target_;
+    name_ = target.filename().string();
+    folderPath_ = target.has_parent_path() ? target.parent_path().string() : std::string(".");
+    if (name_.empty() || !(folder_ = Folder::Open(folderPath_)))
+        return;
+    fd_ = CreateTemporary(folder_->fd, name_, temporary_);
     created_ = fd_ >= 0;
 }
 
@@ -80,7 +151,7 @@ SafeFileReplacement::~SafeFileReplacement()
     if (fd_ >= 0)
         close(fd_);
     if (created_ && !committed_)
-        unlink(temporary_.c_str());
+        unlinkat(folder_->fd, temporary_.c_str(), 0);
 }
 
 void SafeFileReplacement::Park()
@@ -99,7 +170,7 @@ bool SafeFileReplacement::Reopen()
     if (!parked_)
         return false;
     // The file is this writer's own; a link planted in its place is not followed.
-    fd_ = open(temporary_.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+    fd_ = openat(folder_->fd, temporary_.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
     if (fd_ < 0)
         return false;
     parked_ = false;
@@ -138,7 +209,7 @@ bool SafeFileReplacement::Commit()
     // The target's permissions, or those of a new file under the umask.
     struct stat info;
     mode_t mode;
-    if (stat(target_.c_str(), &info) == 0) {
+    if (fstatat(folder_->fd, name_.c_str(), &info, 0) == 0) {
         mode = info.st_mode & 07777;
         // The owner stays too where this user may give it (otherwise the file becomes this user's).
         if (fchown(fd_, info.st_uid, info.st_gid) != 0)
@@ -154,7 +225,10 @@ bool SafeFileReplacement::Commit()
     fd_ = -1;
     if (close(fd) != 0)
         return false;
-    if (std::rename(temporary_.c_str(), target_.c_str()) != 0)
+    // A folder renamed away meanwhile would take the file where its name no
+    // longer finds it: the save is refused.
+    if (!folder_->StandsAt(folderPath_) ||
+        renameat(folder_->fd, temporary_.c_str(), folder_->fd, name_.c_str()) != 0)
         return false;
     committed_ = true;
     return true;

@@ -5,10 +5,13 @@
 // no file, in a loop or through a missing folder, is refused), which takes the
 // target's permissions, is synced and then renamed over the target. A target
 // that may not be written (write-protected, or not writable by this user)
-// is refused and left alone. A file-size limit makes a write fail instead of
-// ending the program.
+// is refused and left alone. The temporary file is reached through its
+// folder, wherever the folder goes: a save whose folder was renamed away
+// meanwhile is refused, and its temporary file removed all the same. A
+// file-size limit makes a write fail instead of ending the program.
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 class SafeFileReplacement {
@@ -35,9 +38,14 @@ public:
     bool Commit();
 
 private:
-    std::string target_;
-    std::string temporary_;
+    struct Folder;
     bool Reopen();
+
+    std::string target_;
+    std::string folderPath_;
+    std::string name_;       // the target's, in its folder
+    std::string temporary_;  // the temporary file's, in the same folder
+    std::shared_ptr<const Folder> folder_;
 
     int fd_ = -1;
     // Bytes written, and how far the disk has been asked to take them.

@@ -4,8 +4,10 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 
 #include "numeric/data_folders.h"
 #include "numeric/missing_value.h"
@@ -16,6 +18,7 @@
 #include "sheet/sheet_questions.h"
 #include "sheet/worksheet_files.h"
 #include "sheet/worksheet_number.h"
+#include "sheet/worksheet_writer.h"
 
 namespace {
 
@@ -24,22 +27,66 @@ constexpr std::size_t kProgressStep = 4096;
 
 bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
-// The copy file as the clipboard wants it: CR LF read as LF, UTF-8.
-bool ReadCopyFile(const std::string& path, std::string& text)
+// Bytes of the copy file read and converted at a time.
+constexpr std::size_t kReadPiece = 1 << 20;
+
+// Bytes of the copy file as UTF-8: most are ASCII and stay as they are.
+void AppendAsUtf8(std::string_view bytes, std::string& out)
 {
-    std::ifstream in(path, std::ios::binary);
+    unsigned char high = 0;
+    for (char c : bytes)
+        high |= static_cast<unsigned char>(c);
+    if (high < 0x80)
+        out.append(bytes);
+    else
+        out += Windows1252ToUtf8(bytes);
+}
+
+// The copy file as the clipboard wants it: CR LF read as LF, UTF-8. It is
+// read and handed to the clipboard's text a piece at a time, so the progress
+// moves and Stop is heard; false when the file could not be read or Stop
+// was pressed.
+bool ReadCopyFile(const std::string& path, std::unique_ptr<platform::ClipboardTextBuilder>& text,
+                  ProgressScope& progress)
+{
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in)
         return false;
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return false;
-    std::string lf;
-    lf.reserve(bytes.size());
-    for (std::size_t k = 0; k < bytes.size(); ++k)
-        if (!(bytes[k] == '\r' && k + 1 < bytes.size() && bytes[k + 1] == '\n'))
-            lf += bytes[k];
-    text = Windows1252ToUtf8(lf);
-    return true;
+    const auto size = static_cast<unsigned long long>(in.tellg());
+    in.seekg(0);
+    text = std::make_unique<platform::ClipboardTextBuilder>(static_cast<std::size_t>(size));
+    std::string piece(kReadPiece, '\0'), utf8;
+    utf8.reserve(2 * kReadPiece + 1);
+    bool heldCr = false;  // a CR that ended the last piece: its LF may start this one
+    unsigned long long done = 0;
+    while (in) {
+        in.read(piece.data(), static_cast<std::streamsize>(piece.size()));
+        const auto got = static_cast<std::size_t>(in.gcount());
+        if (got == 0)
+            break;
+        const std::string_view bytes(piece.data(), got);
+        utf8.clear();
+        if (heldCr && bytes[0] != '\n')
+            utf8 += '\r';
+        heldCr = false;
+        std::size_t from = 0;
+        for (std::size_t k = bytes.find('\r'); k != std::string_view::npos; k = bytes.find('\r', k + 1)) {
+            if (k + 1 < got && bytes[k + 1] != '\n')
+                continue;  // a CR of its own stays
+            AppendAsUtf8(bytes.substr(from, k - from), utf8);
+            from = k + 1;
+            heldCr = k + 1 == got;
+        }
+        AppendAsUtf8(bytes.substr(from), utf8);
+        text->Append(utf8);
+        done += got;
+        progress.Update(done, size);
+        if (progress.Stopped())
+            return false;
+    }
+    if (heldCr)  // the file's last byte
+        text->Append("\r");
+    return !in.bad();
 }
 
 }  // namespace
@@ -132,11 +179,30 @@ SheetClipboard::SheetClipboard(ColumnStore& store, WorkSheetFiles& files) : stor
 
 int SheetClipboard::Copy(int onlyMarked)
 {
+    if (store_.IsBusy())
+        return 0;
     const std::string path = GetAppDataFolder() + "copy.txt";
-    std::string text;
-    const bool read = files_.SaveWorkSheet(path, onlyMarked) && ReadCopyFile(path, text);
+    ColumnStore::BusyScope busy(store_);
+    ProgressScope scope(&progress, "Copying to the clipboard...", ProgressScope::Buttons::kStop);
+    // Formatting the numbers is half the work, reading them back the rest.
+    scope.SetStage(0, 50);
+    const bool written = WorkSheetWriter::Write(store_, path, onlyMarked != 0, &scope);
+    std::unique_ptr<platform::ClipboardTextBuilder> text;
+    bool read = false;
+    if (written) {
+        scope.SetStage(50, 100);
+        read = ReadCopyFile(path, text, scope);
+    }
     std::remove(path.c_str());
-    return read && platform::SetClipboardText(text) ? 1 : 0;
+    // Stopped: the clipboard keeps what it held.
+    if (scope.Stopped())
+        return 0;
+    if (!written) {
+        if (store_.Questions())
+            store_.Questions()->Warn("File could not be saved. Sorry.");
+        return 0;
+    }
+    return read && text->Set() ? 1 : 0;
 }
 
 int SheetClipboard::Paste()

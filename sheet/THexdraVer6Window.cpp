@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "numeric/TFort.h"
+#include "numeric/kernel_progress.h"
 #include "numeric/message_pump.h"
 #include "numeric/missing_value.h"
 #include "numeric/text_functions.h"
@@ -98,6 +99,7 @@ THexdraVer6Window::THexdraVer6Window(platform::Window* parent, SheetHost* host, 
 THexdraVer6Window::~THexdraVer6Window()
 {
     progressDialog_.reset();
+    stoppableProgress_.reset();
     store_.Unsubscribe(storeToken_);
     store_.SetCommitHook(nullptr);
     store_.SetBusyHook(nullptr);
@@ -127,8 +129,17 @@ void THexdraVer6Window::BindStore()
     files_.progress.setPosition = [this](int percent) {
         if (progressDialog_)
             progressDialog_->SetPosition(percent);
+        if (stoppableProgress_)
+            stoppableProgress_->SetPosition(percent);
     };
-    files_.progress.close = [this] { progressDialog_.reset(); };
+    files_.progress.close = [this] {
+        progressDialog_.reset();
+        stoppableProgress_.reset();
+    };
+    files_.progress.openStoppable = [this](const std::string& message) {
+        stoppableProgress_ = std::make_unique<KernelProgress>(this, message, KernelProgress::Buttons::kStop);
+    };
+    files_.progress.stopPressed = [this] { return stoppableProgress_ && stoppableProgress_->StopPressed(); };
     storeToken_ = store_.Subscribe([this](const SheetChange& change) { OnStoreChange(change); });
 }
 

@@ -26,6 +26,7 @@ class ScrollBar;
 class WaitCursor;
 }
 class SheetHost;
+class KernelProgress;
 class TFort;
 class TItemButton;
 class TPlanEdit;
@@ -188,6 +189,7 @@ private:
     std::unique_ptr<platform::WaitCursor> waitCursor_;
     std::unique_ptr<platform::BusyGuard> busyGuard_;
     std::unique_ptr<TFort> progressDialog_;  // open while a file loads or saves
+    std::unique_ptr<KernelProgress> stoppableProgress_;  // the same with Stop (the clipboard copy)
 
     long visibleColumns_ = kGridColumns;
     long cursorColumn_ = 1;

@@ -14,6 +14,9 @@ struct WorkSheetParallelism {
     // Runs between the reader's count of the pieces and their parse, where
     // tests write the file anew as another program may do meanwhile.
     std::function<void()> afterSurvey;
+    // Runs after each read of the one-pass reader (atEnd: the read met the
+    // file's end), where tests write the file anew in the same way.
+    std::function<void(bool atEnd)> afterOnePassRead;
 };
 
 const WorkSheetParallelism& CurrentWorkSheetParallelism();

@@ -359,6 +359,34 @@ WorkSheetReadStatus ReadInPlace(int fd, FilePieces& pieces, unsigned workers, st
     return WorkSheetReadStatus::Ok;
 }
 
+// What the system says of an open file's bytes: their count, and the times
+// that every write and truncation moves on.
+struct FileStamp {
+    unsigned long long size = 0;
+    timespec modified{};
+    timespec changed{};
+
+    bool operator!=(const FileStamp& other) const
+    {
+        const auto same = [](const timespec& a, const timespec& b) {
+            return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+        };
+        return size != other.size || !same(modified, other.modified) || !same(changed, other.changed);
+    }
+};
+
+// False when the file cannot be asked, or is no regular file.
+bool StampOf(int fd, FileStamp& stamp)
+{
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    stamp.size = static_cast<unsigned long long>(info.st_size);
+    stamp.modified = info.st_mtim;
+    stamp.changed = info.st_ctim;
+    return true;
+}
+
 // True when every cell of the table lies inside the sheet, the table's
 // first cell placed at (firstRow, firstColumn).
 bool WithinLimits(const WorkSheetTable& table, long firstRow, long firstColumn)
@@ -378,33 +406,58 @@ WorkSheetReadStatus WorkSheetReader::Read(const std::string& path, WorkSheetTabl
 {
     table = WorkSheetTable();
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    struct stat info;
-    if (!file || fstat(fileno(file.get()), &info) != 0 || !S_ISREG(info.st_mode))
+    if (!file)
         return WorkSheetReadStatus::CannotOpen;
-    const unsigned long long total = static_cast<unsigned long long>(info.st_size);
-    if (total == 0)
-        return WorkSheetReadStatus::Empty;
-
-    TextFileEncoding encoding;
-    std::optional<WorkSheetReadStatus> status;
-    if (WorkSheetBlocks() > 1 && total >= CurrentWorkSheetParallelism().threadedFromBytes)
-        status = ReadInBlocks(file.get(), total, encoding, table, progress);
-    if (!status) {
-        // Anything unusual (a limit, the memory budget, a names row longer
-        // than the first block) is read once more in one pass, which says
-        // exactly why.
+    const int fd = fileno(file.get());
+    const auto refuse = [&](WorkSheetReadStatus status) {
         table = WorkSheetTable();
-        encoding = TextFileEncoding();
-        std::rewind(file.get());
-        status = ReadInOnePass(file.get(), total, encoding, table, progress);
+        return status;
+    };
+    // Another program may write the file while it is read. What was read
+    // counts only when the file's size and times after the read are those
+    // before it; otherwise the file is read again as it now is, a few times
+    // at most, and part of a file is never taken for the file.
+    constexpr int kMostReads = 3;
+    for (int read = 0; read < kMostReads; ++read) {
+        FileStamp before;
+        if (!StampOf(fd, before))
+            return refuse(WorkSheetReadStatus::CannotOpen);
+        if (before.size == 0)
+            return refuse(WorkSheetReadStatus::Empty);
+        TextFileEncoding encoding;
+        std::optional<WorkSheetReadStatus> status;
+        if (read == 0 && WorkSheetBlocks() > 1 && before.size >= CurrentWorkSheetParallelism().threadedFromBytes) {
+            status = ReadInBlocks(file.get(), before.size, encoding, table, progress);
+            // The pieces may have given up because the file changed: the
+            // one pass below reads it as it now is.
+            if (!status && !StampOf(fd, before))
+                return refuse(WorkSheetReadStatus::CannotOpen);
+            if (!status && before.size == 0)
+                return refuse(WorkSheetReadStatus::Empty);
+        }
+        if (!status) {
+            // Anything unusual (a limit, the memory budget, a names row longer
+            // than the first block) is read once more in one pass, which says
+            // exactly why.
+            table = WorkSheetTable();
+            encoding = TextFileEncoding();
+            std::rewind(file.get());
+            status = ReadInOnePass(file.get(), before.size, encoding, table, progress);
+        }
+        FileStamp after;
+        if (!StampOf(fd, after))
+            return refuse(WorkSheetReadStatus::CannotOpen);
+        if (after != before) {
+            table = WorkSheetTable();
+            continue;
+        }
+        if (*status != WorkSheetReadStatus::Ok)
+            return refuse(*status);
+        for (std::string& name : table.names)
+            name = Utf8Prefix(encoding.ToUtf8(name), kMaxColumnNameLength);
+        return WorkSheetReadStatus::Ok;
     }
-    if (*status != WorkSheetReadStatus::Ok) {
-        table = WorkSheetTable();
-        return *status;
-    }
-    for (std::string& name : table.names)
-        name = Utf8Prefix(encoding.ToUtf8(name), kMaxColumnNameLength);
-    return *status;
+    return refuse(WorkSheetReadStatus::ChangedWhileRead);
 }
 
 WorkSheetReadStatus WorkSheetReader::ReadInOnePass(std::FILE* file, unsigned long long total,
@@ -415,8 +468,13 @@ WorkSheetReadStatus WorkSheetReader::ReadInOnePass(std::FILE* file, unsigned lon
                                   total);
     std::unique_ptr<unsigned char[]> buffer(new unsigned char[kChunk]);
     unsigned long long consumed = 0;
-    std::size_t got;
-    while ((got = std::fread(buffer.get(), 1, kChunk, file)) > 0) {
+    const auto& afterRead = CurrentWorkSheetParallelism().afterOnePassRead;
+    for (;;) {
+        const std::size_t got = std::fread(buffer.get(), 1, kChunk, file);
+        if (afterRead)
+            afterRead(got == 0);
+        if (got == 0)
+            break;
         std::size_t skip = 0;
         if (consumed == 0) {
             // Binary data is no work sheet, however its bytes would parse.
@@ -433,7 +491,10 @@ WorkSheetReadStatus WorkSheetReader::ReadInOnePass(std::FILE* file, unsigned lon
         if (progress)
             progress->Update(consumed, std::max(total, consumed));
     }
-    return std::ferror(file) ? WorkSheetReadStatus::CannotOpen : builder.Finish();
+    if (std::ferror(file))
+        return WorkSheetReadStatus::CannotOpen;
+    // Nothing read is an empty file, whatever its size said before.
+    return consumed == 0 ? WorkSheetReadStatus::Empty : builder.Finish();
 }
 
 // Cuts the data after the names row into pieces, a few for each worker
@@ -572,6 +633,8 @@ std::vector<std::string> WorkSheetReader::Messages(WorkSheetReadStatus status)
         return {"Too many columns. Sorry.", "Too many rows. Sorry."};
     case WorkSheetReadStatus::NotEnoughMemory:
         return {kNotEnoughMemory};
+    case WorkSheetReadStatus::ChangedWhileRead:
+        return {"File changed while it was read. Sorry."};
     case WorkSheetReadStatus::Ok:
         break;
     }

@@ -34,7 +34,8 @@ enum class WorkSheetReadStatus {
     TooManyColumns,
     TooManyRows,
     TooManyColumnsAndRows,
-    NotEnoughMemory
+    NotEnoughMemory,
+    ChangedWhileRead  // another program kept writing the file while it was read
 };
 
 class WorkSheetReader {
@@ -53,6 +54,9 @@ public:
     // missing as it is read, without another pass over its cells.
     void SetEmptyCell(double value) { emptyCell_ = value; }
 
+    // A file that another program writes meanwhile is read again as it now
+    // is, a few times at most, and then refused (ChangedWhileRead). table
+    // is empty unless the status is Ok.
     WorkSheetReadStatus Read(const std::string& path, WorkSheetTable& table, ProgressScope* progress) const;
 
     // The warning texts for a status, in the order they are shown.

@@ -146,8 +146,11 @@ bool WorkSheetWriter::Write(ColumnStore& store, const std::string& path, bool on
             if (outOfMemory || writeFailed)
                 return false;
             unwritten = &formatting;
-            if (progress)
+            if (progress) {
                 progress->Update(r, rows);
+                if (progress->Stopped())
+                    return false;
+            }
         }
         writeUnwritten();
         if (writeFailed)
@@ -165,8 +168,11 @@ bool WorkSheetWriter::Write(ColumnStore& store, const std::string& path, bool on
                 return false;
             out.clear();
         }
-        if (progress)
+        if (progress) {
             progress->Update(r, rows);
+            if (progress->Stopped())
+                return false;
+        }
     }
     if (progress)
         progress->Update(rows, rows);

@@ -12,6 +12,7 @@ class ProgressScope;
 
 class WorkSheetWriter {
 public:
-    // True when the whole file was written and moved into place.
+    // True when the whole file was written and moved into place. Stop in a
+    // stoppable progress ends the writing: false, and the target stays as it was.
     static bool Write(ColumnStore& store, const std::string& path, bool onlyMarked, ProgressScope* progress);
 };

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "numeric/TOutput.h"
+#include "numeric/repetition_progress.h"
+#include "numeric/stopped_run_note.h"
+#include "numeric/work_poll.h"
 #include "platform/edit.h"
 #include "resources/survival_dialogs.h"
 #include "sheet/THexdraVer6Window.h"
@@ -17,6 +21,10 @@
 namespace {
 
 constexpr long kLastColumn = 9999;
+
+// Below this many terms (rows passed or written) a run ends too soon to
+// need a progress dialog.
+constexpr double kTermsWithProgress = 2e7;
 
 }  // namespace
 
@@ -68,12 +76,23 @@ void KaplanDialog::Run()
         SaySurvivalWarning(*this, "Missing setting: cases without missing values. Sorry.");
         return;
     }
-    const KaplanMeierTables tables = KaplanMeier(time, event, factor, lastTime);
-    const long needed = 4 + 3 * static_cast<long>(tables.levels.size());
+    const KaplanMeierTables tables = KaplanMeierRows(time, event, factor, lastTime);
+    const int levels = static_cast<int>(tables.levelValues.size());
+    const long needed = 4 + 3 * static_cast<long>(levels);
     if (store.GetNumColumns() + needed > kLastColumn) {
         SaySurvivalWarning(*this, "Too many columns. Sorry.");
         return;
     }
+
+    // Each level's table is a pass over the rows and three new columns, each
+    // comparison a pass over the two levels' rows: the run asks before each
+    // of them and keeps the levels and comparisons done.
+    const long long pairs = static_cast<long long>(levels) * (levels - 1) / 2;
+    const double rows = static_cast<double>(n);
+    RepetitionProgress progress(this, "Kaplan-Meier...", levels + pairs,
+                                rows * (4.0 * levels + static_cast<double>(levels)) >= kTermsWithProgress);
+    const ProgressPoll poll = progress.AsPoll();
+    WorkPoll asking(poll, levels + pairs);
 
     TOutput& out = *report_;
     SendCtrlEnd(out);
@@ -85,7 +104,10 @@ void KaplanDialog::Run()
     store.AddColumn(tables.atRisk, "at risc", 0);
     store.AddColumn(tables.survival, "survival", 0);
     std::vector<long> eventColumns;
-    for (const KaplanMeierLevel& level : tables.levels) {
+    for (int l = 0; l < levels; ++l) {
+        if (asking.Ask(4 * static_cast<std::int64_t>(n), l))
+            break;
+        const KaplanMeierLevel level = KaplanMeierLevelTable(tables, tables.levelValues[static_cast<std::size_t>(l)]);
         out.TableRow(Format("%.1f\t%i\t%i\t%i\r\n", level.value, level.n, level.events, level.n - level.events),
                      kTableData);
         eventColumns.push_back(store.AddColumn(level.events01, Format("Events(%.1f)", level.value).c_str(), 0));
@@ -93,17 +115,32 @@ void KaplanDialog::Run()
         store.AddColumn(level.survival, Format("Sur(%.1f)", level.value).c_str(), 0);
     }
     out.TableRow("", kTableClose);
+    if (progress.Stopped()) {
+        AppendStoppedRunNote(out, static_cast<long long>(eventColumns.size()), levels, "levels");
+        return;
+    }
+    const LogRankTests tests(tables);
     out.TableRow("", kTableOpen);
     out.TableRow("Comparison (Log-Rank-Test)\t(O-E)\tSD\tChi-Square\tp\r\n", kTableHeader);
     auto name = [&store](long column) {
         const char* text = column > 0 ? store.GetColumnName(column) : nullptr;
         return std::string(text ? text : "");
     };
-    for (const LogRankPair& p : tables.pairs) {
-        std::string row = name(eventColumns[p.a]) + " vs. " + name(eventColumns[p.b]) +
-                          Format("\t%f\t%f\t", p.observedMinusExpected, std::sqrt(p.variance));
-        row += p.computable ? Format("%f\t%f\r\n", p.chiSquare, p.p) : std::string("not computable\tnot computable\r\n");
-        out.TableRow(row, kTableData);
+    long long compared = 0;
+    for (int a = 0; a < levels && !progress.Stopped(); ++a) {
+        for (int b = a + 1; b < levels; ++b) {
+            if (asking.Ask(static_cast<std::int64_t>(tests.Work(a, b)) + 1, levels + compared))
+                break;
+            const LogRankPair p = tests.Compare(a, b);
+            ++compared;
+            std::string row = name(eventColumns[p.a]) + " vs. " + name(eventColumns[p.b]) +
+                              Format("\t%f\t%f\t", p.observedMinusExpected, std::sqrt(p.variance));
+            row += p.computable ? Format("%f\t%f\r\n", p.chiSquare, p.p)
+                                : std::string("not computable\tnot computable\r\n");
+            out.TableRow(row, kTableData);
+        }
     }
     out.TableRow("", kTableClose);
+    if (progress.Stopped())
+        AppendStoppedRunNote(out, compared, pairs, "log-rank comparisons");
 }

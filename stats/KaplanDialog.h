@@ -3,7 +3,8 @@
 // and a factor column; "Start" writes the overall product-limit table and one
 // table per factor level as new sheet columns, reports cases, events and
 // censored cases per level and compares every pair of levels with the
-// log-rank test. "Last Time" cuts the follow-up.
+// log-rank test. "Last Time" cuts the follow-up. A long run shows its
+// progress with Stop, which keeps the levels and comparisons written.
 
 #include "platform/dialog.h"
 

@@ -9,6 +9,7 @@
 #include "numeric/kernels_series_elements.h"
 #include "numeric/kernels_transforms.h"
 #include "numeric/missing_value.h"
+#include "platform/busy_guard.h"
 #include "platform/button.h"
 #include "platform/edit.h"
 #include "platform/messages.h"
@@ -54,6 +55,8 @@ LogRegressdialog::LogRegressdialog(THexdraVer6Window* sheet, TOutput* report)
     const int boxIds[5] = {kSquareRoot, kSquare, kCube, kLog, kReciprocal};
     for (int b = 0; b < 5; ++b)
         boxes_[b] = new platform::CheckBox(this, boxIds[b]);
+    // OK runs the regression, before it closes the dialog.
+    Responses().Command(platform::IDOK, [this] { CmOk(); }, platform::BusyPolicy::Refused);
 }
 
 ColumnStore& LogRegressdialog::Store() const { return sheet_->Store(); }
@@ -148,6 +151,7 @@ bool LogRegressdialog::CheckMarks(bool zeroSd, bool missing) const
 
 void LogRegressdialog::CmOk()
 {
+    platform::BusyGuard busy;  // the fits pump messages: no second computation meanwhile
     platform::WaitCursor wait;
     const int criterion = criterion_->GetSelIndex();
     if (criterion < 0)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "numeric/MatrixException.h"
@@ -11,6 +12,8 @@
 #include "numeric/missing_value.h"
 #include "numeric/repetition_progress.h"
 #include "numeric/stopped_run_note.h"
+#include "numeric/work_poll.h"
+#include "platform/busy_guard.h"
 #include "platform/button.h"
 #include "platform/edit.h"
 #include "platform/messages.h"
@@ -27,6 +30,18 @@ namespace {
 // Below this many rows refitted in all, a bootstrap ends too soon to need a
 // progress dialog.
 constexpr double kRowsWithProgress = 100000;
+// Below this many terms (rows times squared model sizes, over all fits) a
+// run without bootstrap ends too soon to need one.
+constexpr double kTermsWithProgress = 2e7;
+
+// The poll of one stage of a run: its share `share` of the run's `total`
+// fits, after `before` of them, on the run's one bar.
+ProgressPoll StagePoll(RepetitionProgress& progress, double before, double share, double total)
+{
+    return [&progress, before, share, total](int percent) {
+        return progress.Poll(static_cast<int>(100 * (before + share * percent / 100.0) / total));
+    };
+}
 
 constexpr int kMaxPredictors = 1000;
 constexpr double kRemoveAbove = 0.05;
@@ -53,13 +68,14 @@ MultiRegressDialog::MultiRegressDialog(THexdraVer6Window* sheet, TOutput* report
     Responses().Command(kRun, this, &MultiRegressDialog::CmRun, platform::BusyPolicy::Refused);
 }
 
-LinearModel MultiRegressDialog::Fit(const RunData& data, const std::vector<int>& model,
-                                    const std::vector<long>& rows) const
+std::optional<LinearModel> MultiRegressDialog::Fit(const RunData& data, const std::vector<int>& model,
+                                                   const std::vector<long>& rows,
+                                                   const std::function<bool()>& stop) const
 {
     std::vector<const Series*> columns;
     for (int j : model)
         columns.push_back(&data.predictors[static_cast<std::size_t>(j)]);
-    return LinearRegression::Fit(data.criterion, columns, rows);
+    return LinearRegression::PumpedFit(data.criterion, columns, rows, stop);
 }
 
 void MultiRegressDialog::WriteCoefficients(const RunData& data, const std::vector<int>& model,
@@ -116,29 +132,50 @@ void MultiRegressDialog::SaveColumns(const RunData& data, const LinearModel& fit
     }
 }
 
-void MultiRegressDialog::FullModel(const RunData& data)
+bool MultiRegressDialog::FullModel(const RunData& data, const std::function<bool()>& stop)
 {
     std::vector<int> model(data.predictors.size());
     for (std::size_t j = 0; j < model.size(); ++j)
         model[j] = static_cast<int>(j);
-    const LinearModel fit = Fit(data, model, data.validRows);
+    const std::optional<LinearModel> done = Fit(data, model, data.validRows, stop);
+    if (!done) {
+        AppendStoppedRunNote(*report_, 0, 1, "models");
+        return false;
+    }
+    const LinearModel& fit = *done;
     SaveColumns(data, fit);
     WriteCoefficients(data, model, fit, {});
     WriteSummary(data, fit);
+    return true;
 }
 
-void MultiRegressDialog::Backward(const RunData& data)
+bool MultiRegressDialog::Backward(const RunData& data, const ProgressPoll& poll)
 {
     Series y;
     for (long row : data.validRows)
         y.push_back(data.criterion[static_cast<std::size_t>(row)]);
     if (y.empty() || Summarize(y).sd == 0)
-        return;
-    std::vector<int> model(data.predictors.size());
+        return true;
+    const std::size_t k = data.predictors.size();
+    std::vector<int> model(k);
     for (std::size_t j = 0; j < model.size(); ++j)
         model[j] = static_cast<int>(j);
+    WorkPoll asking(poll, static_cast<std::int64_t>(k));
     for (;;) {
-        const LinearModel fit = Fit(data, model, data.validRows);
+        const std::size_t step = k - model.size();
+        if (asking.Ask(static_cast<std::int64_t>(data.validRows.size() * (model.size() + 1) * (model.size() + 1)),
+                       static_cast<std::int64_t>(step))) {
+            AppendStoppedRunNote(*report_, static_cast<long long>(step), static_cast<long long>(k), "backward steps");
+            return false;
+        }
+        const int percent = static_cast<int>(100 * step / std::max<std::size_t>(k, 1));
+        const std::optional<LinearModel> done =
+            Fit(data, model, data.validRows, [&poll, percent] { return poll(percent); });
+        if (!done) {
+            AppendStoppedRunNote(*report_, static_cast<long long>(step), static_cast<long long>(k), "backward steps");
+            return false;
+        }
+        const LinearModel& fit = *done;
         // A predictor the sweep left out goes first; then the weakest |T|
         // among those with p above 0.05.
         std::vector<bool> removable(model.size(), false);
@@ -166,13 +203,14 @@ void MultiRegressDialog::Backward(const RunData& data)
         WriteCoefficients(data, model, fit, removable);
         WriteSummary(data, fit);
         if (remove < 0)
-            return;
+            return true;
         model.erase(model.begin() + remove);
     }
 }
 
-double MultiRegressDialog::Forward(const RunData& data, bool bootstrap)
+double MultiRegressDialog::Forward(const RunData& data, bool bootstrap, const ProgressPoll& poll, bool& stopped)
 {
+    stopped = false;
     std::vector<long> rows = data.validRows;
     if (bootstrap) {
         Series population(data.validRows.begin(), data.validRows.end()), drawn;
@@ -190,18 +228,36 @@ double MultiRegressDialog::Forward(const RunData& data, bool bootstrap)
     std::vector<const Series*> columns;
     for (const Series& p : data.predictors)
         columns.push_back(&p);
+    const ProgressPoll asked = [&poll, &stopped](int percent) { return stopped = poll(percent); };
     const std::vector<int> chosen = LinearRegression::SelectForward(
-        data.criterion, columns, rows, [&](const std::vector<int>& model, const LinearModel& fit) {
+        data.criterion, columns, rows,
+        [&](const std::vector<int>& model, const LinearModel& fit) {
             if (bootstrap)
                 return;
             WriteCoefficients(data, model, fit, {});
             WriteSummary(data, fit);
             SaveColumns(data, fit);
-        });
+        },
+        poll ? asked : ProgressPoll{});
+    // Stop keeps the models written; a bootstrap sample cut short counts for nothing.
+    if (stopped) {
+        if (!bootstrap)
+            AppendStoppedRunNote(*report_, static_cast<long long>(chosen.size()),
+                                 static_cast<long long>(data.predictors.size()), "forward steps");
+        return kNotComputable;
+    }
     // A sample in which nothing enters explains nothing.
     if (chosen.empty())
         return 0;
-    const LinearModel fit = Fit(data, chosen, rows);
+    const std::optional<LinearModel> done =
+        Fit(data, chosen, rows, poll ? std::function<bool()>([&] { return asked(100); }) : std::function<bool()>());
+    if (!done) {
+        if (!bootstrap)
+            AppendStoppedRunNote(*report_, static_cast<long long>(chosen.size()),
+                                 static_cast<long long>(data.predictors.size()), "forward steps");
+        return kNotComputable;
+    }
+    const LinearModel& fit = *done;
     WriteCoefficients(data, chosen, fit, {});
     if (!bootstrap) {
         WriteSummary(data, fit);
@@ -212,6 +268,7 @@ double MultiRegressDialog::Forward(const RunData& data, bool bootstrap)
 
 void MultiRegressDialog::CmRun()
 {
+    platform::BusyGuard busy;  // the fits pump messages: no second computation meanwhile
     platform::WaitCursor wait;
     ColumnStore& store = sheet_->Store();
     std::vector<int> picked = predictors_->GetSelIndexes();
@@ -266,21 +323,35 @@ void MultiRegressDialog::CmRun()
     SendCtrlEnd(*report_);
     report_->Heading("Multiple Linear Regression");
     try {
+        const bool forward = forward_->GetCheck() == platform::BF_CHECKED;
         if (!bootstrap) {
-            FullModel(data);
-            if (backward_->GetCheck() == platform::BF_CHECKED)
-                Backward(data);
-            if (forward_->GetCheck() == platform::BF_CHECKED)
-                Forward(data, false);
+            // One bar over the fits the run takes at most: the full model,
+            // one a backward step, k (k + 1) / 2 in the forward selection.
+            const bool backward = backward_->GetCheck() == platform::BF_CHECKED;
+            const double k = static_cast<double>(data.predictors.size());
+            const double backwardFits = backward ? k : 0, forwardFits = forward ? k * (k + 1) / 2 : 0;
+            const double fits = 1 + backwardFits + forwardFits;
+            const double terms = fits * static_cast<double>(data.validRows.size()) * (k + 1) * (k + 1);
+            RepetitionProgress progress(this, "Multiple Regression...", 100, terms >= kTermsWithProgress);
+            if (!FullModel(data, [&progress] { return progress.Poll(0); }))
+                return;
+            if (backward && !Backward(data, StagePoll(progress, 1, backwardFits, fits)))
+                return;
+            bool stopped = false;
+            if (forward && !progress.Stopped())
+                Forward(data, false, StagePoll(progress, 1 + backwardFits, forwardFits, fits), stopped);
             return;
         }
         Series r2;
-        const bool forward = forward_->GetCheck() == platform::BF_CHECKED;
         RepetitionProgress progress(this, "Bootstrap...", samples,
                                     forward && static_cast<double>(samples) * data.validRows.size() >= kRowsWithProgress);
         long done = 0;
         for (; done < samples && forward && progress.Continue(done); ++done) {
-            const double value = Forward(data, true);
+            bool stopped = false;
+            const ProgressPoll poll = StagePoll(progress, static_cast<double>(done), 1, static_cast<double>(samples));
+            const double value = Forward(data, true, poll, stopped);
+            if (stopped)
+                break;
             if (Computable(value))
                 r2.push_back(value);
         }

@@ -3,11 +3,15 @@
 // least squares of a criterion column on picked predictor columns, as the
 // model with all predictors, a stepwise backward and a stepwise forward
 // selection, or a bootstrap of the forward selection summarising R squared.
-// "OK" runs the analysis; the dialog stays open for further runs.
+// "OK" runs the analysis; the dialog stays open for further runs. A long run
+// shows its progress with Stop, which keeps the models written.
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "numeric/progress_poll.h"
 #include "numeric/series.h"
 #include "platform/dialog.h"
 #include "stats/linear_regression.h"
@@ -45,7 +49,10 @@ private:
         std::vector<long> validRows; // rows whose mask is 0
     };
 
-    LinearModel Fit(const RunData& data, const std::vector<int>& model, const std::vector<long>& rows) const;
+    // The fit of the model (as a pumped step where the rows are many); none
+    // when stop said yes while it ran.
+    std::optional<LinearModel> Fit(const RunData& data, const std::vector<int>& model, const std::vector<long>& rows,
+                                   const std::function<bool()>& stop = {}) const;
     // Coefficient rows; removable predictors get the "R->" prefix.
     void WriteCoefficients(const RunData& data, const std::vector<int>& model, const LinearModel& fit,
                            const std::vector<bool>& removable) const;
@@ -53,11 +60,15 @@ private:
     // "Y*" and "Res" as their boxes say, one value per row of the mask.
     void SaveColumns(const RunData& data, const LinearModel& fit) const;
 
-    void FullModel(const RunData& data);
-    void Backward(const RunData& data);
+    // False when stop said yes during the fit (the report says so).
+    bool FullModel(const RunData& data, const std::function<bool()>& stop);
+    // Asks poll before each step; false when it asked to stop (the report
+    // then says how many steps were done).
+    bool Backward(const RunData& data, const ProgressPoll& poll);
     // The R squared of the selected model; kNotComputable when the rows
-    // give no model (no case, constant criterion).
-    double Forward(const RunData& data, bool bootstrap);
+    // give no model (no case, constant criterion) or when poll asked to
+    // stop (stopped is set; without bootstrap the report says so).
+    double Forward(const RunData& data, bool bootstrap, const ProgressPoll& poll, bool& stopped);
 
     THexdraVer6Window* sheet_;
     int largestPredictors_;

@@ -417,8 +417,8 @@ void Testverfahren::RunTTest()
     const std::string* names[2] = {&g.name1, &g.name2};
     for (int i = 0; i < 2; ++i) {
         out.TableRow(RowText(Format("<br>%s\t ", names[i]->c_str())), kTableHeader);
-        out.TableRow(RowText(Format("AM\t%lf", summaries[i]->mean)), kTableData);
-        out.TableRow(RowText(Format("SD\t%lf", summaries[i]->sd)), kTableData);
+        out.TableRow(RowText("AM\t" + Number("%lf", summaries[i]->mean)), kTableData);
+        out.TableRow(RowText("SD\t" + Number("%lf", summaries[i]->sd)), kTableData);
         out.TableRow(RowText(Format("N\t%i", static_cast<int>(summaries[i]->n))), kTableData);
     }
     if (r.stop != SampleTestStop::kNone) {
@@ -432,8 +432,8 @@ void Testverfahren::RunTTest()
     out.TableRow(RowText(r.unequalVariances ? "<br>Unequal Variances\t " : "<br>Equal Variances\t "), kTableData);
     out.TableRow(RowText("F(Levene)\t" + Number("%g", r.leveneF)), kTableData);
     out.TableRow(RowText("P(F-Test)\t" + Number("%g", r.leveneP)), kTableData);
-    out.TableRow(RowText(Format("S-pooled(sample)\t%g", r.standardError)), kTableData);
-    out.TableRow(RowText(Format("S-pooled\t%g", std::sqrt(r.pooledVariance))), kTableData);
+    out.TableRow(RowText("S-pooled(sample)\t" + Number("%g", r.standardError)), kTableData);
+    out.TableRow(RowText("S-pooled\t" + Number("%g", r.pooledSd)), kTableData);
     out.TableRow(RowText(Format("<br>T\t%g", r.t)), kTableData);
     out.TableRow(RowText(Format("DF\t%g", r.df)), kTableData);
     out.TableRow(RowText(Format("P-1-tailed\t%g", r.pOneTailed)), kTableData);
@@ -455,9 +455,9 @@ void Testverfahren::RunFTest()
     out.Heading("F-Test");
     out.TableRow("", kTableOpen);
     out.TableRow(RowText("Variable\tSD\tN"), kTableHeader);
-    out.TableRow(RowText(Format("%s\t%lf\t%i", g.name1.c_str(), r.group1.sd, static_cast<int>(r.group1.n))),
+    out.TableRow(RowText(g.name1 + "\t" + Number("%lf", r.group1.sd) + Format("\t%i", static_cast<int>(r.group1.n))),
                  kTableData);
-    out.TableRow(RowText(Format("%s\t%lf\t%i", g.name2.c_str(), r.group2.sd, static_cast<int>(r.group2.n))),
+    out.TableRow(RowText(g.name2 + "\t" + Number("%lf", r.group2.sd) + Format("\t%i", static_cast<int>(r.group2.n))),
                  kTableData);
     out.TableRow("", kTableClose);
     if (r.stop != SampleTestStop::kNone) {
@@ -516,8 +516,8 @@ void Testverfahren::RunKsNormality()
     out.Heading("Test for normality (Kolmogorov-Smirnov test)");
     out.TableRow("", kTableOpen);
     out.TableRow(RowText(Format("%s\t ", ColumnName(c1).c_str())), kTableHeader);
-    out.TableRow(RowText(Format("AM\t%lf", s.mean)), kTableData);
-    out.TableRow(RowText(Format("SD\t%lf", s.sd)), kTableData);
+    out.TableRow(RowText("AM\t" + Number("%lf", s.mean)), kTableData);
+    out.TableRow(RowText("SD\t" + Number("%lf", s.sd)), kTableData);
     out.TableRow(RowText(Format("N\t%i<br>", static_cast<int>(s.n))), kTableData);
     out.TableRow(RowText("KS\t" + Number("%f", p < 0 ? kNotComputable : p)), kTableData);
     out.TableRow("", kTableClose);
@@ -757,8 +757,10 @@ void Testverfahren::RunPairedT()
     out.Heading("Paired Samples T-Test");
     out.TableRow("", kTableOpen);
     out.TableRow(RowText("Descriptive\t "), kTableHeader);
-    out.TableRow(RowText(Format("AM(%s - %s)\t%lf", name1.c_str(), name2.c_str(), r.differences.mean)), kTableData);
-    out.TableRow(RowText(Format("SD(%s - %s)\t%lf", name1.c_str(), name2.c_str(), r.differences.sd)), kTableData);
+    out.TableRow(RowText(Format("AM(%s - %s)\t", name1.c_str(), name2.c_str()) + Number("%lf", r.differences.mean)),
+                 kTableData);
+    out.TableRow(RowText(Format("SD(%s - %s)\t", name1.c_str(), name2.c_str()) + Number("%lf", r.differences.sd)),
+                 kTableData);
     out.TableRow(RowText(Format("N\t%i", static_cast<int>(r.differences.n))), kTableData);
     if (r.noSpread) {
         out.AppendStyled("SD = 0. <br>", kReportWarning);
@@ -800,10 +802,11 @@ void Testverfahren::RunAnova()
     out.TableRow(RowText("Factor level\tAM\tSD\tN\tMissing\tMD\tMin\tMax"), kTableHeader);
     for (const AnovaLevel& l : r.levels)
         // The level as the whole number it is (+ 0.0 makes a -0 level "0").
-        out.TableRow(RowText(Format("%.0f\t", l.level + 0.0) +
-                             Format("%lf\t%lf\t%i\t%i\t%lf\t%lf\t%lf", l.values.mean, l.values.sd,
-                                    static_cast<int>(l.read), static_cast<int>(l.read - l.values.n), l.median,
-                                    l.values.minimum, l.values.maximum)),
+        out.TableRow(RowText(Format("%.0f\t", l.level + 0.0) + Number("%lf", l.values.mean) + "\t" +
+                             Number("%lf", l.values.sd) +
+                             Format("\t%i\t%i\t", static_cast<int>(l.read), static_cast<int>(l.read - l.values.n)) +
+                             Number("%lf", l.median) + "\t" + Number("%lf", l.values.minimum) + "\t" +
+                             Number("%lf", l.values.maximum)),
                      kTableData);
     out.TableRow("", kTableClose);
     if (r.notWhole > 0)
@@ -811,20 +814,24 @@ void Testverfahren::RunAnova()
             Format("Warning: rows left out because their grouping value is not a whole number: %li<br>", r.notWhole),
             kReportWarning);
     const int n = static_cast<int>(r.n), k = static_cast<int>(r.levels.size());
-    const double within = Computable(r.withinVariance) ? r.withinVariance * (r.n - k) : 0;
     out.TableRow("", kTableOpen);
     out.TableRow(RowText("F-Statistics\tValue\tdf\tF\tP"), kTableHeader);
     out.TableRow(RowText(Format("N\t%i\t \t \t ", n)), kTableData);
     out.TableRow(RowText(Format("Factor levels\t%i\t \t \t ", k)), kTableData);
-    out.TableRow(RowText(Format("Between Groups Variance\t%lf\t \t \t ", r.betweenVariance)), kTableData);
+    // Variances and sums of squares of values near the ends of the doubles
+    // may lie beyond them; F, p and the explained share never do.
+    out.TableRow(RowText("Between Groups Variance\t" + Number("%lf", r.betweenVariance) + "\t \t \t "), kTableData);
     out.TableRow(RowText("Within Groups Variance\t" + Number("%lf", r.withinVariance) + "\t \t \t "), kTableData);
-    out.TableRow(RowText(Format("Total Variance\t%lf\t \t \t ", r.totalVariance)), kTableData);
-    out.TableRow(RowText(Format("Between Groups sum of squares\t%lf\t%i\t", r.BetweenSquares(), k - 1) +
+    out.TableRow(RowText("Total Variance\t" + Number("%lf", r.totalVariance) + "\t \t \t "), kTableData);
+    out.TableRow(RowText("Between Groups sum of squares\t" + Number("%lf", r.betweenSquares) + Format("\t%i\t", k - 1) +
                          Number("%lf", r.f) + "\t" + Number("%lf", r.p)),
                  kTableData);
-    out.TableRow(RowText(Format("Within Groups sum of squares\t%lf\t%i\t \t ", within, n - k)), kTableData);
-    out.TableRow(RowText(Format("Total sum of squares\t%lf\t%i\t \t ", r.TotalSquares(), n - 1)), kTableData);
-    if (r.totalVariance > 0)
+    out.TableRow(RowText("Within Groups sum of squares\t" + Number("%lf", r.withinSquares) +
+                         Format("\t%i\t \t ", n - k)),
+                 kTableData);
+    out.TableRow(RowText("Total sum of squares\t" + Number("%lf", r.totalSquares) + Format("\t%i\t \t ", n - 1)),
+                 kTableData);
+    if (Computable(r.explained))
         out.TableRow(RowText(Format("Explained Variance\t%.4lf%%\t \t \t ", r.explained)), kTableData);
     out.TableRow("", kTableClose);
 }

@@ -4,8 +4,9 @@
 #include <numeric>
 
 #include "numeric/distributions.h"
+#include "numeric/pumped_step.h"
 
-KaplanMeierTables KaplanMeier(Series time, Series event, Series factor, double lastTime)
+KaplanMeierTables KaplanMeierRows(Series time, Series event, Series factor, double lastTime)
 {
     const std::size_t n = time.size();
     if (lastTime > 0)
@@ -16,10 +17,12 @@ KaplanMeierTables KaplanMeier(Series time, Series event, Series factor, double l
             }
     std::vector<std::size_t> order(n);
     std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        if (time[a] != time[b])
-            return time[a] < time[b];
-        return event[a] > event[b];
+    RunPumpedStep(n, [&] {
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            if (time[a] != time[b])
+                return time[a] < time[b];
+            return event[a] > event[b];
+        });
     });
     KaplanMeierTables t;
     t.time.resize(n);
@@ -36,75 +39,118 @@ KaplanMeierTables KaplanMeier(Series time, Series event, Series factor, double l
         product *= (t.atRisk[i] - t.event[i]) / t.atRisk[i];
         t.survival[i] = product;
     }
+    t.levelValues = t.factor;
+    RunPumpedStep(n, [&t] {
+        std::sort(t.levelValues.begin(), t.levelValues.end());
+        t.levelValues.erase(std::unique(t.levelValues.begin(), t.levelValues.end()), t.levelValues.end());
+    });
+    return t;
+}
 
-    Series values = t.factor;
-    std::sort(values.begin(), values.end());
-    values.erase(std::unique(values.begin(), values.end()), values.end());
-    for (double c : values) {
-        KaplanMeierLevel level;
-        level.value = c;
-        level.n = static_cast<int>(std::count(t.factor.begin(), t.factor.end(), c));
-        level.events01.assign(n, 0.0);
-        level.atRisk.resize(n);
-        level.survival.resize(n);
-        int count = level.n;
-        double s = 1;
-        for (std::size_t i = 0; i < n; ++i) {
-            level.atRisk[i] = count;
-            if (t.factor[i] == c) {
-                --count;
-                if (t.event[i] == 1) {
-                    level.events01[i] = 1;
-                    ++level.events;
-                }
+KaplanMeierLevel KaplanMeierLevelTable(const KaplanMeierTables& t, double c)
+{
+    const std::size_t n = t.time.size();
+    KaplanMeierLevel level;
+    level.value = c;
+    level.n = static_cast<int>(std::count(t.factor.begin(), t.factor.end(), c));
+    level.events01.assign(n, 0.0);
+    level.atRisk.resize(n);
+    level.survival.resize(n);
+    int count = level.n;
+    double s = 1;
+    for (std::size_t i = 0; i < n; ++i) {
+        level.atRisk[i] = count;
+        if (t.factor[i] == c) {
+            --count;
+            if (t.event[i] == 1) {
+                level.events01[i] = 1;
+                ++level.events;
             }
-            // Once the level has no case at risk its curve stays where it is.
-            if (level.atRisk[i] > 0)
-                s *= (level.atRisk[i] - level.events01[i]) / level.atRisk[i];
-            level.survival[i] = s;
         }
-        t.levels.push_back(std::move(level));
+        // Once the level has no case at risk its curve stays where it is.
+        if (level.atRisk[i] > 0)
+            s *= (level.atRisk[i] - level.events01[i]) / level.atRisk[i];
+        level.survival[i] = s;
     }
+    return level;
+}
 
-    // Log-rank per distinct time: at risk are the cases whose time is not
-    // below it, whatever the row order inside the tie.
-    std::vector<std::size_t> start;  // first sorted row of each distinct time
-    for (std::size_t i = 0; i < n; ++i)
+// Log-rank per distinct time: at risk are the cases whose time is not
+// below it, whatever the row order inside the tie.
+LogRankTests::LogRankTests(const KaplanMeierTables& t)
+{
+    const std::size_t n = t.time.size();
+    const std::size_t m = t.levelValues.size();
+    rows_.resize(m);
+    eventTimes_.resize(m);
+    for (std::size_t i = 0; i < n; ++i) {
         if (i == 0 || t.time[i] != t.time[i - 1])
-            start.push_back(i);
-    const std::size_t times = start.size();
-    start.push_back(n);
-    const std::size_t m = t.levels.size();
-    // atRiskAt[l][g]: cases of level l with time >= time g; eventsAt[l][g]: their events at time g.
-    std::vector<std::vector<double>> atRiskAt(m, std::vector<double>(times, 0.0)), eventsAt = atRiskAt;
-    for (std::size_t l = 0; l < m; ++l)
-        for (std::size_t g = 0; g < times; ++g) {
-            atRiskAt[l][g] = t.levels[l].atRisk[start[g]];
-            for (std::size_t i = start[g]; i < start[g + 1]; ++i)
-                eventsAt[l][g] += t.levels[l].events01[i];
+            start_.push_back(i);
+        const auto level = static_cast<std::size_t>(
+            std::lower_bound(t.levelValues.begin(), t.levelValues.end(), t.factor[i]) - t.levelValues.begin());
+        rows_[level].push_back(i);
+        if (t.event[i] == 1) {
+            std::vector<EventTime>& times = eventTimes_[level];
+            const std::size_t g = start_.size() - 1;
+            if (times.empty() || times.back().time != g)
+                times.push_back({g, 0.0});
+            times.back().events += 1;
         }
-    for (std::size_t a = 0; a < m; ++a)
-        for (std::size_t b = a + 1; b < m; ++b) {
-            LogRankPair pair;
-            pair.a = static_cast<int>(a);
-            pair.b = static_cast<int>(b);
-            double events = 0;
-            for (std::size_t g = 0; g < times; ++g) {
-                const double k = atRiskAt[a][g], l = k + atRiskAt[b][g];
-                const double o = eventsAt[a][g], p = o + eventsAt[b][g];
-                if (l <= 0 || p == 0)
-                    continue;
-                events += p;
-                pair.observedMinusExpected += o - p * k / l;
-                if (l > 1)
-                    pair.variance += p * (k / l) * (1 - k / l) * (l - p) / (l - 1);
-            }
-            pair.computable = events > 0 && pair.variance > 0;
-            if (pair.computable) {
-                pair.chiSquare = pair.observedMinusExpected * pair.observedMinusExpected / pair.variance;
-                pair.p = 1 - ChiSquareCdf(pair.chiSquare, 1);
-            }
-            t.pairs.push_back(pair);
-        }
+    }
+}
+
+std::size_t LogRankTests::Work(int a, int b) const
+{
+    return rows_[static_cast<std::size_t>(a)].size() + rows_[static_cast<std::size_t>(b)].size();
+}
+
+LogRankPair LogRankTests::Compare(int a, int b) const
+{
+    LogRankPair pair;
+    pair.a = a;
+    pair.b = b;
+    const std::vector<EventTime>& ea = eventTimes_[static_cast<std::size_t>(a)];
+    const std::vector<EventTime>& eb = eventTimes_[static_cast<std::size_t>(b)];
+    const std::vector<std::size_t>& ra = rows_[static_cast<std::size_t>(a)];
+    const std::vector<std::size_t>& rb = rows_[static_cast<std::size_t>(b)];
+    // Rows of each level before the time in hand: those cases are no longer at risk.
+    std::size_t goneA = 0, goneB = 0;
+    double events = 0;
+    for (std::size_t i = 0, j = 0; i < ea.size() || j < eb.size();) {
+        const std::size_t g = j == eb.size() || (i < ea.size() && ea[i].time < eb[j].time) ? ea[i].time : eb[j].time;
+        double o = 0, q = 0;
+        if (i < ea.size() && ea[i].time == g)
+            o = ea[i++].events;
+        if (j < eb.size() && eb[j].time == g)
+            q = eb[j++].events;
+        while (goneA < ra.size() && ra[goneA] < start_[g])
+            ++goneA;
+        while (goneB < rb.size() && rb[goneB] < start_[g])
+            ++goneB;
+        const double k = static_cast<double>(ra.size() - goneA), l = k + static_cast<double>(rb.size() - goneB);
+        const double p = o + q;
+        events += p;
+        pair.observedMinusExpected += o - p * k / l;
+        if (l > 1)
+            pair.variance += p * (k / l) * (1 - k / l) * (l - p) / (l - 1);
+    }
+    pair.computable = events > 0 && pair.variance > 0;
+    if (pair.computable) {
+        pair.chiSquare = pair.observedMinusExpected * pair.observedMinusExpected / pair.variance;
+        pair.p = 1 - ChiSquareCdf(pair.chiSquare, 1);
+    }
+    return pair;
+}
+
+KaplanMeierTables KaplanMeier(Series time, Series event, Series factor, double lastTime)
+{
+    KaplanMeierTables t = KaplanMeierRows(std::move(time), std::move(event), std::move(factor), lastTime);
+    for (double c : t.levelValues)
+        t.levels.push_back(KaplanMeierLevelTable(t, c));
+    const LogRankTests tests(t);
+    const int m = static_cast<int>(t.levelValues.size());
+    for (int a = 0; a < m; ++a)
+        for (int b = a + 1; b < m; ++b)
+            t.pairs.push_back(tests.Compare(a, b));
     return t;
 }

@@ -1,16 +1,30 @@
 #include "stats/linear_regression.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <memory>
 
 #include "numeric/MatrixException.h"
 #include "numeric/distributions.h"
+#include "numeric/pumped_step.h"
 #include "numeric/sweep_operator.h"
+#include "numeric/work_poll.h"
 #include "stats/two_sample_tests.h"
 
 namespace {
 
 using Wide = long double;
+
+// Thrown inside a fit whose stop flag was raised between two passes.
+struct FitStopped {};
+
+void ThrowIfStopped(const std::atomic<bool>* stop)
+{
+    if (stop && stop->load(std::memory_order_relaxed))
+        throw FitStopped{};
+}
 
 // The columns at the rows, centred on their means, in extended precision:
 // a predictor measured far from 0 (years, kelvin, long-running counters)
@@ -19,22 +33,26 @@ using Wide = long double;
 struct CentredColumns {
     std::size_t n = 0;
     std::vector<Wide> mean;
-    std::vector<Wide> values;  // column j at j * n
+    // Column j at j * n; left uninitialised, so its pages are first touched
+    // column by column as they are filled, between two tests of the stop flag.
+    std::unique_ptr<Wide[]> values;
     std::vector<bool> constant;
 
-    const Wide* Column(std::size_t j) const { return values.data() + j * n; }
+    const Wide* Column(std::size_t j) const { return values.get() + j * n; }
 };
 
-CentredColumns Centre(const std::vector<const Series*>& columns, const std::vector<long>& rows)
+CentredColumns Centre(const std::vector<const Series*>& columns, const std::vector<long>& rows,
+                      const std::atomic<bool>* stop)
 {
     CentredColumns c;
     c.n = rows.size();
     c.mean.assign(columns.size(), 0);
     c.constant.assign(columns.size(), true);
-    c.values.resize(columns.size() * c.n);
+    c.values.reset(new Wide[columns.size() * c.n]);
     for (std::size_t j = 0; j < columns.size(); ++j) {
+        ThrowIfStopped(stop);
         const Series& column = *columns[j];
-        Wide* z = c.values.data() + j * c.n;
+        Wide* z = c.values.get() + j * c.n;
         const double first = column[static_cast<std::size_t>(rows[0])];
         bool constant = true;
         Wide sum = 0;
@@ -99,7 +117,7 @@ struct ScaledSystem {
     }
 };
 
-ScaledSystem SweepScaledSystem(const CentredColumns& c, std::size_t k)
+ScaledSystem SweepScaledSystem(const CentredColumns& c, std::size_t k, const std::atomic<bool>* stop)
 {
     ScaledSystem s;
     s.k = k;
@@ -115,6 +133,7 @@ ScaledSystem SweepScaledSystem(const CentredColumns& c, std::size_t k)
         if (!(s.length[j] > 0))
             continue;
         correlation[j * k + j] = 1;
+        ThrowIfStopped(stop);
         for (std::size_t l = j + 1; l < k; ++l)
             if (s.length[l] > 0)
                 correlation[j * k + l] = correlation[l * k + j] =
@@ -151,6 +170,12 @@ void Residuals(const CentredColumns& c, const ScaledSystem& s, const std::vector
 LinearModel LinearRegression::Fit(const Series& y, const std::vector<const Series*>& predictors,
                                   const std::vector<long>& rows)
 {
+    return StoppableFit(y, predictors, rows, nullptr);
+}
+
+LinearModel LinearRegression::StoppableFit(const Series& y, const std::vector<const Series*>& predictors,
+                                           const std::vector<long>& rows, const std::atomic<bool>* stop)
+{
     const int k = static_cast<int>(predictors.size());
     const int m = k + 1;
     LinearModel model;
@@ -160,10 +185,10 @@ LinearModel LinearRegression::Fit(const Series& y, const std::vector<const Serie
 
     std::vector<const Series*> columns = predictors;
     columns.push_back(&y);
-    const CentredColumns c = Centre(columns, rows);
+    const CentredColumns c = Centre(columns, rows, stop);
     const std::size_t n = c.n;
     const std::size_t ku = static_cast<std::size_t>(k);
-    const ScaledSystem system = SweepScaledSystem(c, ku);
+    const ScaledSystem system = SweepScaledSystem(c, ku, stop);
     model.kept = system.kept;
     model.keptPredictors = static_cast<int>(std::count(model.kept.begin(), model.kept.end(), true));
     const std::vector<Wide>& inverse = system.inverse;
@@ -255,10 +280,37 @@ LinearModel LinearRegression::Fit(const Series& y, const std::vector<const Serie
     return model;
 }
 
+std::optional<LinearModel> LinearRegression::PumpedFit(const Series& y, const std::vector<const Series*>& predictors,
+                                                       const std::vector<long>& rows, const std::function<bool()>& stop)
+{
+    std::optional<LinearModel> fit;
+    std::atomic<bool> stopped{false};
+    const auto step = [&] {
+        try {
+            fit = StoppableFit(y, predictors, rows, &stopped);
+        } catch (const FitStopped&) {
+            fit.reset();
+        }
+    };
+    const auto ask = [&] {
+        if (stop && !stopped.load(std::memory_order_relaxed) && stop())
+            stopped.store(true, std::memory_order_relaxed);
+    };
+    if (rows.size() * (predictors.size() + 1) < kPumpedStepElements)
+        step();
+    else
+        RunPumpedStep(step, ask);
+    return fit;
+}
+
 std::vector<int> LinearRegression::SelectForward(const Series& y, const std::vector<const Series*>& predictors,
-                                                 const std::vector<long>& rows, const ModelVisitor& visit)
+                                                 const std::vector<long>& rows, const ModelVisitor& visit,
+                                                 const ProgressPoll& poll)
 {
     constexpr double kEnterBelow = 0.050001;
+    const std::size_t k = predictors.size();
+    WorkPoll asking(poll, static_cast<std::int64_t>(k * (k + 1) / 2));
+    std::int64_t fits = 0;
     std::vector<int> chosen;
     std::vector<bool> taken(predictors.size(), false);
     std::vector<const Series*> columns;
@@ -270,10 +322,20 @@ std::vector<int> LinearRegression::SelectForward(const Series& y, const std::vec
                 continue;
             std::vector<int> model = chosen;
             model.push_back(static_cast<int>(c));
+            // A fit's cross products are the bulk of its work.
+            const auto terms = static_cast<std::int64_t>(rows.size() * model.size() * model.size());
+            const int percent = static_cast<int>(100 * fits / std::max<std::int64_t>(1, k * (k + 1) / 2));
+            if (asking.Ask(terms + 1, fits++))
+                return chosen;
             columns.clear();
             for (int j : model)
                 columns.push_back(predictors[static_cast<std::size_t>(j)]);
-            const LinearModel fit = Fit(y, columns, rows);
+            const std::optional<LinearModel> done =
+                PumpedFit(y, columns, rows, poll ? std::function<bool()>([&poll, percent] { return poll(percent); })
+                                                 : std::function<bool()>());
+            if (!done)
+                return chosen;
+            const LinearModel& fit = *done;
             if (visit)
                 visit(model, fit);
             const double p = fit.p.back(), se = fit.se.back(), t = std::fabs(fit.t.back());

@@ -8,9 +8,12 @@
 // keeps coefficient 0 and counts in no degree of freedom; its standard
 // error, T and p are kNotComputable.
 
+#include <atomic>
 #include <functional>
+#include <optional>
 #include <vector>
 
+#include "numeric/progress_poll.h"
 #include "numeric/series.h"
 #include "stats/sample_summary.h"
 
@@ -42,7 +45,22 @@ public:
     // among those whose own p is below 0.050001 with a standard error above
     // 0 the largest |T| enters (the first on a tie). Returns the chosen
     // predictors (indexes into predictors) in the order they entered.
+    // poll, when given, is asked before the fits (with the share of the
+    // k (k + 1) / 2 fits a selection takes at most); when it asks to stop,
+    // the predictors chosen in the steps done are returned. A long fit runs
+    // as a pumped step; visit is called on the caller's thread.
     using ModelVisitor = std::function<void(const std::vector<int>& model, const LinearModel& fit)>;
     static std::vector<int> SelectForward(const Series& y, const std::vector<const Series*>& predictors,
-                                          const std::vector<long>& rows, const ModelVisitor& visit);
+                                          const std::vector<long>& rows, const ModelVisitor& visit,
+                                          const ProgressPoll& poll = {});
+    // Fit as a pumped step where the rows are many. stop, when given, is
+    // asked on the calling thread while the fit runs; once it says yes the
+    // fit ends between two passes over the rows and gives no model.
+    static std::optional<LinearModel> PumpedFit(const Series& y, const std::vector<const Series*>& predictors,
+                                                const std::vector<long>& rows, const std::function<bool()>& stop = {});
+
+private:
+    // Fit, ending with FitStopped (inside the source) once *stop is raised.
+    static LinearModel StoppableFit(const Series& y, const std::vector<const Series*>& predictors,
+                                    const std::vector<long>& rows, const std::atomic<bool>* stop);
 };

@@ -9,25 +9,38 @@
 #include "numeric/kernels_transforms.h"
 #include "numeric/message_pump.h"
 #include "numeric/missing_value.h"
+#include "numeric/repetition_progress.h"
+#include "numeric/stopped_run_note.h"
 #include "stats/logistic_stepwise.h"
 #include "stats/report_text.h"
 
 namespace {
 
 constexpr int kMaxEvaluations = 5000;
+// Newton steps a fit typically takes, and the terms (cases times squared
+// model sizes) below which a run ends too soon to need a progress dialog.
+constexpr double kTypicalPasses = 8;
+constexpr double kTermsWithProgress = 2e7;
 constexpr double kConverged = 1e-7;
 constexpr double kZOf95 = 1.96;
 constexpr double kPerfectFit = 0.1;
 
-void PumpEvery(long step)
+// Every so many cases the pass pumps messages, or asks stop where given
+// (which pumps); true when stop says yes.
+bool PumpOrAskEvery(long step, const std::function<bool()>& stop)
 {
-    if ((step & 4095) == 0)
+    if ((step & 4095) != 0)
+        return false;
+    if (!stop) {
         PumpMessages();
+        return false;
+    }
+    return stop();
 }
 
 }  // namespace
 
-LogisticFit LogisticRegression::Fit(const LogisticData& data, double startOdds)
+LogisticFit LogisticRegression::Fit(const LogisticData& data, double startOdds, const std::function<bool()>& stop)
 {
     LogisticFit fit;
     const int n = data.n, k = data.k, m = k + 1, w = k + 2;
@@ -77,7 +90,8 @@ LogisticFit LogisticRegression::Fit(const LogisticData& data, double startOdds)
                 for (int c = j; c < m; ++c)
                     row[c] += xw * x[c];
             }
-            PumpEvery(i);
+            if (PumpOrAskEvery(i, stop))
+                return fail(LogisticFailure::kStopped);
         }
         fit.history.push_back(l);
         if (t + 1 > kMaxEvaluations)
@@ -350,12 +364,25 @@ double LogisticRegressionRun(Series& series, int index, int k, double* means, do
     LogisticFit& fit = DriverFit();
     if (stepwise && bootstrap)
         return LogisticStepwise::Bootstrap(fitData, samples, report);
+    // Each Newton step is a pass over the cases: a long fit or selection
+    // (a report's run, not a simulation's quiet one) shows its progress with Stop.
+    const double passTerms = static_cast<double>(fitData.n) * m * m;
+    const double fits = stepwise ? 1 + 2.0 * k * (k + 1) : 1;
+    RepetitionProgress progress(nullptr, "Logistic Regression...", 100,
+                                report && passTerms * fits * kTypicalPasses >= kTermsWithProgress);
     if (stepwise) {
-        const StepwiseOutcome o = LogisticStepwise::Select(fitData, report, false, nullptr);
+        const StepwiseOutcome o =
+            LogisticStepwise::Select(fitData, report, false, nullptr, report ? progress.AsPoll() : ProgressPoll());
         fit = o.fit;
         return Computable(fit.modelR) ? fit.modelR : 0;
     }
-    fit = LogisticRegression::Fit(fitData, ones / zeros);
+    fit = LogisticRegression::Fit(fitData, ones / zeros,
+                                  report ? std::function<bool()>([&progress] { return progress.Poll(0); })
+                                         : std::function<bool()>());
+    if (fit.failure == LogisticFailure::kStopped) {
+        AppendStoppedRunNote(*report, 0, 1, "models");
+        return 0;
+    }
     if (report)
         LogisticRegression::Report(*report, fit, k);
     return fit.result.FitR;

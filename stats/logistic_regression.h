@@ -6,6 +6,7 @@
 // with 95% limits and the model test (the correlation of the predicted
 // probabilities with the criterion).
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,8 @@ struct LogisticData {
     std::vector<double> means, sds;  // per predictor as handed in, entry 0 unused
 };
 
-enum class LogisticFailure { kNone, kSeparation, kZeroPivot, kNoConvergence, kConstantPredictor };
+// kStopped: the caller asked the fit to end (Stop); the fit has no result.
+enum class LogisticFailure { kNone, kSeparation, kZeroPivot, kNoConvergence, kConstantPredictor, kStopped };
 
 struct LogisticFit {
     ModelFitResult result;
@@ -44,8 +46,10 @@ struct LogisticFit {
 
 class LogisticRegression {
 public:
-    // Fits the model; the start of the intercept is ln(start odds).
-    static LogisticFit Fit(const LogisticData& data, double startOdds);
+    // Fits the model; the start of the intercept is ln(start odds). The
+    // pass over the cases pumps messages every so many cases and, with
+    // stop given, asks it there: a yes ends the fit with kStopped.
+    static LogisticFit Fit(const LogisticData& data, double startOdds, const std::function<bool()>& stop = {});
     // The report of a fit (its failure, when it failed, as a warning).
     static void Report(TOutput& out, const LogisticFit& fit, int k);
     // Text of a failure for the report.
@@ -57,7 +61,9 @@ public:
 // place; its mean and SD go to entry j of means and sds), index -1 takes the
 // criterion and fits: with stepwise 0 the model of all predictors, with
 // stepwise 1 the stepwise selection, with both flags the bootstrap of the
-// selection over the given number of samples. Cases
+// selection over the given number of samples. A long fit or selection
+// shows its progress with Stop; a stopped one writes no model and the
+// report says so. Cases
 // whose criterion is neither 0 nor 1 are left out, and the report says how
 // many. Returns the model-test r
 // (0 when there is none); -1 when the criterion lacks 0 or 1.

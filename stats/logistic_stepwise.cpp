@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "numeric/TOutput.h"
 #include "numeric/distributions.h"
@@ -93,12 +94,32 @@ LogisticData LogisticStepwise::SubModel(const LogisticData& data, const std::vec
 }
 
 StepwiseOutcome LogisticStepwise::Select(const LogisticData& data, TOutput* report, bool quiet,
-                                         const LogisticData* test)
+                                         const LogisticData* test, const ProgressPoll& poll)
 {
     StepwiseOutcome outcome;
     const bool talk = report && !quiet && !test;
     const double odds = StartOdds(data);
-    const LogisticFit full = LogisticRegression::Fit(data, odds);
+    // The fits ask the poll as their passes over the cases go by, with the
+    // share of the k entry steps done.
+    int stepsDone = 0;
+    const std::function<bool()> stop = [&poll, &stepsDone, &data] {
+        return poll(std::min(99, 100 * stepsDone / std::max(data.k, 1)));
+    };
+    const auto fit = [&](const LogisticData& d) {
+        LogisticFit f = LogisticRegression::Fit(d, odds, poll ? stop : std::function<bool()>());
+        outcome.stopped = outcome.stopped || f.failure == LogisticFailure::kStopped;
+        return f;
+    };
+    const auto sayStopped = [&] {
+        if (report)
+            AppendStoppedRunNote(*report, std::min(stepsDone, data.k), data.k, "selection steps");
+        outcome.fit = LogisticFit{};
+        outcome.fit.failure = LogisticFailure::kStopped;
+        return outcome;
+    };
+    const LogisticFit full = fit(data);
+    if (outcome.stopped)
+        return sayStopped();
     if (!Usable(full)) {
         outcome.fit = full;
         if (talk && full.failure != LogisticFailure::kNone)
@@ -117,7 +138,9 @@ StepwiseOutcome LogisticStepwise::Select(const LogisticData& data, TOutput* repo
                 continue;
             std::vector<int> trial = model;
             trial.push_back(c);
-            const LogisticFit f = LogisticRegression::Fit(SubModel(data, trial), odds);
+            const LogisticFit f = fit(SubModel(data, trial));
+            if (outcome.stopped)
+                return sayStopped();
             if (f.failure != LogisticFailure::kNone)
                 continue;
             if (current - f.result.ModelMinus2LL > best) {
@@ -143,7 +166,9 @@ StepwiseOutcome LogisticStepwise::Select(const LogisticData& data, TOutput* repo
             for (std::size_t e = 0; e < model.size(); ++e) {
                 std::vector<int> trial = model;
                 trial.erase(trial.begin() + static_cast<long>(e));
-                const LogisticFit f = LogisticRegression::Fit(SubModel(data, trial), odds);
+                const LogisticFit f = fit(SubModel(data, trial));
+                if (outcome.stopped)
+                    return sayStopped();
                 if (f.failure != LogisticFailure::kNone)
                     continue;
                 const double increase = f.result.ModelMinus2LL - current;
@@ -166,6 +191,7 @@ StepwiseOutcome LogisticStepwise::Select(const LogisticData& data, TOutput* repo
                     StepLines(*report, "\r\n\r\nStep(Back) = %i\r\n", pass, model, smallest, pBack);
             }
         }
+        ++stepsDone;
         if (finished)
             break;
     }
@@ -177,7 +203,9 @@ StepwiseOutcome LogisticStepwise::Select(const LogisticData& data, TOutput* repo
     }
 
     const LogisticData selected = SubModel(data, model);
-    outcome.fit = LogisticRegression::Fit(selected, odds);
+    outcome.fit = fit(selected);
+    if (outcome.stopped)
+        return sayStopped();
     if (!test) {
         if (report && !quiet)
             LogisticRegression::Report(*report, outcome.fit, selected.k);

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "numeric/progress_poll.h"
 #include "stats/logistic_regression.h"
 
 class TOutput;
@@ -15,6 +16,7 @@ struct StepwiseOutcome {
     LogisticFit fit;           // of the selected model
     std::vector<int> model;    // predictor numbers (1-based) in the order they entered
     double optimism = kNotComputable;  // with a test set: r minus the test set's r
+    bool stopped = false;      // poll asked to stop: no model was selected
 };
 
 class LogisticStepwise {
@@ -22,8 +24,11 @@ public:
     // Selects on data. Unless quiet the steps and the final model's report
     // are written; the line of selected predictor numbers always is. With a
     // test set (the full data of a bootstrap) the final model also predicts
-    // the test set's cases.
-    static StepwiseOutcome Select(const LogisticData& data, TOutput* report, bool quiet, const LogisticData* test);
+    // the test set's cases. poll, when given, is asked within the fits with
+    // the share of the steps done; when it asks to stop, the steps written
+    // stay, the report says how many were done and no model is selected.
+    static StepwiseOutcome Select(const LogisticData& data, TOutput* report, bool quiet, const LogisticData* test,
+                                  const ProgressPoll& poll = {});
     // The data set of some predictors (1-based numbers), in that order.
     static LogisticData SubModel(const LogisticData& data, const std::vector<int>& predictors);
     // The selection on the full data, then on bootstrap samples until

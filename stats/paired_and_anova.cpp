@@ -20,29 +20,35 @@ bool Valid(double v, const std::optional<double>& userMissing)
 
 }  // namespace
 
-double AnovaResult::BetweenSquares() const
-{
-    return levels.size() > 1 ? betweenVariance * static_cast<double>(levels.size() - 1) : betweenVariance;
-}
-
 PairedTTestResult PairedAndAnova::PairedTTest(const Series& x, const Series& y, std::optional<double> missingX,
                                               std::optional<double> missingY)
 {
     PairedTTestResult r;
     const std::size_t rows = std::max(x.size(), y.size());
     Series differences, px, py;
-    differences.reserve(rows);
+    px.reserve(rows);
+    py.reserve(rows);
+    double largest = 0;
     for (std::size_t i = 0; i < rows; ++i) {
         const double a = SeriesElementKernels::GetValue(x, static_cast<int>(i));
         const double b = SeriesElementKernels::GetValue(y, static_cast<int>(i));
         if (!Valid(a, missingX) || !Valid(b, missingY))
             continue;
-        differences.push_back(a - b);
         px.push_back(a);
         py.push_back(b);
+        largest = std::max({largest, std::fabs(a), std::fabs(b)});
     }
+    // Pairs near the ends of the doubles are differenced scaled by a power of
+    // two: a difference of values near +-1e308 would overflow. t, p, r and d
+    // are the same in any units; the differences' mean and SD scale back.
+    const int e = DescriptiveStatisticsKernels::MagnitudeScale(largest);
+    differences.resize(px.size());
+    for (std::size_t i = 0; i < px.size(); ++i)
+        differences[i] = e == 0 ? px[i] - py[i] : std::ldexp(px[i], -e) - std::ldexp(py[i], -e);
     r.differences = Summarize(differences);
     const double m = r.differences.mean, s = r.differences.sd, n = r.differences.n;
+    if (e != 0)
+        ScaleBack(r.differences, e);
     if (!(s > 0)) {
         r.noSpread = true;
         return r;
@@ -137,6 +143,9 @@ AnovaResult AnovaInUnits(const Series& g, const Series& y, std::optional<double>
     r.betweenVariance = k > 1 ? between / (k - 1) : between;
     if (k < r.n)
         r.withinVariance = within / (r.n - k);
+    r.betweenSquares = k > 1 ? r.betweenVariance * (k - 1) : r.betweenVariance;
+    r.withinSquares = Computable(r.withinVariance) ? r.withinVariance * (r.n - k) : 0;
+    r.totalSquares = r.totalVariance * (r.n - 1);
     if (k > 1 && Computable(r.withinVariance) && r.withinVariance > 0) {
         r.f = r.betweenVariance / r.withinVariance;
         r.p = FTestP(r.betweenVariance, r.withinVariance, static_cast<int>(k - 1), static_cast<int>(r.n - k), 0);
@@ -144,7 +153,7 @@ AnovaResult AnovaInUnits(const Series& g, const Series& y, std::optional<double>
     // Between and total sums are taken apart; rounding must not carry their
     // ratio beyond the whole.
     if (r.totalVariance > 0)
-        r.explained = std::clamp(100 * r.BetweenSquares() / r.TotalSquares(), 0.0, 100.0);
+        r.explained = std::clamp(100 * r.betweenSquares / r.totalSquares, 0.0, 100.0);
     return r;
 }
 
@@ -165,11 +174,15 @@ AnovaResult PairedAndAnova::OneFactorAnova(const Series& g, const Series& y, std
     AnovaResult r = AnovaInUnits(g, ScaledValues(coded, e), missingG, std::nullopt);
     for (AnovaLevel& l : r.levels) {
         ScaleBack(l.values, e);
-        l.median = IsMissing(l.median) ? l.median : std::ldexp(l.median, e);
+        l.median = IsMissing(l.median) ? l.median : ScaledBack(l.median, e);
     }
-    r.grandMean = std::ldexp(r.grandMean, e);
-    r.totalVariance = std::ldexp(r.totalVariance, 2 * e);
-    r.betweenVariance = std::ldexp(r.betweenVariance, 2 * e);
-    r.withinVariance = std::ldexp(r.withinVariance, 2 * e);
+    // F, p and the explained share are the same in any units.
+    r.grandMean = ScaledBack(r.grandMean, e);
+    r.totalVariance = ScaledBack(r.totalVariance, 2 * e);
+    r.betweenVariance = ScaledBack(r.betweenVariance, 2 * e);
+    r.withinVariance = ScaledBack(r.withinVariance, 2 * e);
+    r.betweenSquares = ScaledBack(r.betweenSquares, 2 * e);
+    r.withinSquares = ScaledBack(r.withinSquares, 2 * e);
+    r.totalSquares = ScaledBack(r.totalSquares, 2 * e);
     return r;
 }

@@ -11,7 +11,7 @@
 #include "stats/sample_summary.h"
 
 struct PairedTTestResult {
-    SampleSummary differences;
+    SampleSummary differences;  // in the units of the data; beyond the doubles kNotComputable
     bool noSpread = false;  // the differences have no spread: nothing further
     double t = 0, df = 0, pOneTailed = 0, pTwoTailed = 0;
     double r = kNotComputable;  // of the complete pairs
@@ -35,11 +35,14 @@ struct AnovaResult {
     double totalVariance = 0;
     double betweenVariance = 0;
     double withinVariance = kNotComputable;  // needs more cases than levels
+    // The sums of squares: variance times degrees of freedom, each scaled
+    // back on its own, as a sum may be held where its variance underflows.
+    double betweenSquares = 0;
+    double withinSquares = 0;  // also 0 where every level holds one value
+    double totalSquares = 0;
     double f = kNotComputable;
     double p = kNotComputable;
     double explained = kNotComputable;  // percent (0 to 100), when the total variance is not 0
-    double BetweenSquares() const;
-    double TotalSquares() const { return totalVariance * (n - 1); }
 };
 
 class PairedAndAnova {

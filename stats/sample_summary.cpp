@@ -7,10 +7,12 @@
 #include "numeric/missing_value.h"
 #include "numeric/neumaier_sum.h"
 
-SampleSummary Summarize(const Series& values)
+namespace {
+
+SampleSummary SummarizeInUnits(const Series& values)
 {
     // The descriptive kernel's record: its mean keeps the digits of values
-    // far from 0, and its spread survives values near the largest double.
+    // far from 0.
     const StatRecord r =
         DescriptiveStatisticsKernels::DescribeValues(values.data(), static_cast<int>(values.size()), 0, 0.0);
     SampleSummary s;
@@ -25,6 +27,20 @@ SampleSummary Summarize(const Series& values)
         s.variance = s.n == 2 ? 2 * r.varianceX : r.varianceX;
         s.sd = s.n == 2 ? std::sqrt(2.0) * r.sdX : r.sdX;
     }
+    return s;
+}
+
+}  // namespace
+
+SampleSummary Summarize(const Series& values)
+{
+    // Values near the ends of the doubles are summarized scaled, so that a
+    // mean, SD or variance beyond the doubles is known as such.
+    const int e = MagnitudeScale(values);
+    if (e == 0)
+        return SummarizeInUnits(values);
+    SampleSummary s = SummarizeInUnits(ScaledValues(values, e));
+    ScaleBack(s, e);
     return s;
 }
 
@@ -62,9 +78,26 @@ Series ScaledValues(const Series& values, int exponent)
 
 void ScaleBack(SampleSummary& summary, int exponent)
 {
-    summary.mean = std::ldexp(summary.mean, exponent);
-    summary.sd = std::ldexp(summary.sd, exponent);
-    summary.variance = std::ldexp(summary.variance, 2 * exponent);
-    summary.minimum = std::ldexp(summary.minimum, exponent);
-    summary.maximum = std::ldexp(summary.maximum, exponent);
+    summary.mean = ScaledBack(summary.mean, exponent);
+    summary.sd = ScaledBack(summary.sd, exponent);
+    summary.variance = ScaledBack(summary.variance, 2 * exponent);
+    summary.minimum = ScaledBack(summary.minimum, exponent);
+    summary.maximum = ScaledBack(summary.maximum, exponent);
+}
+
+double ScaledBack(double value, int exponent)
+{
+    const double back = std::ldexp(value, exponent);
+    if (!std::isfinite(back) || (back == 0 && value != 0))
+        return kNotComputable;
+    return back;
+}
+
+double VarianceOfSd(double sd)
+{
+    if (!std::isfinite(sd))
+        return kNotComputable;
+    const int e = sd == 0 ? 0 : std::ilogb(sd);
+    const double scaled = std::ldexp(sd, -e);
+    return ScaledBack(scaled * scaled, 2 * e);
 }

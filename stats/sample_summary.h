@@ -23,7 +23,8 @@ struct SampleSummary {
     double maximum = 0;
 };
 
-// Missing values are left out.
+// Missing values are left out. Mean, SD and variance that lie beyond the
+// doubles are kNotComputable.
 SampleSummary Summarize(const Series& values);
 
 // The mean of the valid values' deviations from `from` (0 for none). Means
@@ -41,3 +42,15 @@ double MeanDeviation(const Series& values, double from);
 int MagnitudeScale(const Series& values, std::optional<double> userMissing = std::nullopt);
 Series ScaledValues(const Series& values, int exponent);
 void ScaleBack(SampleSummary& summary, int exponent);
+
+// A result of scaled values back in the units of the data: value times
+// 2^exponent, or kNotComputable where that lies beyond the doubles (it
+// overflows, or a value other than 0 underflows to 0). Spreads scale back
+// with the exponent of the data, variances and sums of squares with twice it.
+double ScaledBack(double value, int exponent);
+
+// The variance that an SD in the units of the data stands for: its square,
+// taken scaled by a power of two and scaled back, so kNotComputable where it
+// lies beyond the doubles (and where the SD is not computable). For an SD of
+// ordinary size it is sd * sd to the last bit.
+double VarianceOfSd(double sd);

@@ -79,6 +79,7 @@ TTestResult TTestInUnits(const Series& group1, const Series& group2)
     // Both means as deviations from the first: their difference keeps the
     // digits of values far from 0.
     const double diff = MeanDeviation(group1, r.group1.mean) - MeanDeviation(group2, r.group1.mean);
+    r.pooledSd = std::sqrt(r.pooledVariance);
     r.standardError = std::sqrt((1 / n1 + 1 / n2) * r.pooledVariance);
     Levene(group1, group2, r);
     r.unequalVariances = Computable(r.leveneP) && r.leveneP < 0.2;
@@ -151,8 +152,13 @@ TTestResult TwoSampleTests::TTest(const Series& group1, const Series& group2)
 {
     int e = 0;
     TTestResult r = InUnitsOfTheData(TTestInUnits, group1, group2, e);
-    r.pooledVariance = std::ldexp(r.pooledVariance, 2 * e);
-    r.standardError = std::ldexp(r.standardError, e);
+    if (e != 0) {
+        // The SDs scale back from their own values: they stay numbers where
+        // the pooled variance lies beyond the doubles.
+        r.pooledVariance = ScaledBack(r.pooledVariance, 2 * e);
+        r.pooledSd = ScaledBack(r.pooledSd, e);
+        r.standardError = ScaledBack(r.standardError, e);
+    }
     return r;
 }
 

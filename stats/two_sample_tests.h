@@ -14,6 +14,7 @@ struct TTestResult {
     SampleSummary group1, group2;
     SampleTestStop stop = SampleTestStop::kNone;
     double pooledVariance = 0;
+    double pooledSd = 0;       // its root
     double standardError = 0;  // sqrt((1/N1 + 1/N2) pooled variance), also in Welch's form
     double leveneF = kNotComputable;
     double leveneP = kNotComputable;

@@ -2,6 +2,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPaintDevice>
 #include <QRegularExpression>
@@ -11,9 +12,13 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextFrame>
+#include <QTextLayout>
+#include <QTextTable>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <map>
 
 #include "platform/detail/html_page_source.h"
 
@@ -21,13 +26,30 @@ namespace platform::detail {
 
 namespace {
 
-// A document takes no further section once it holds this many, or this many
-// bytes of them (a long section stays whole in one document).
+// A part takes no further section once it holds this many, or this many
+// bytes of them; a longer section is cut into pieces of about this many
+// bytes (some hundred table rows), each read and laid out in a short while.
 constexpr int kSectionsPerPart = 16;
-constexpr qint64 kPartBytes = 128 * 1024;
+constexpr qint64 kPartBytes = 8 * 1024;
+// Parts are made from the file a window at a time: as many bytes as the
+// call that shows a page may read, and as each step while the view is idle.
+constexpr qint64 kPlanWindowBytes = 256 * 1024;
+constexpr qint64 kPlanNowBytes = 1024 * 1024;
+constexpr qint64 kPlanStepBytes = 2 * 1024 * 1024;
+// The end of a growing page is written again as it grows (its closing
+// tags): the last part always holds this much of it, so that the parts
+// before it never change.
+constexpr qint64 kTailBytes = 4 * 1024;
+// How often the column widths of a table cut apart are corrected until
+// its pieces lay them out as the whole table does.
+// The first guess lies this far above the content widths, more than any
+// cell's padding and borders, so that the table takes it as it is.
+constexpr int kWidthRounds = 4;
+constexpr qreal kWidthTolerance = 0.01;
+constexpr qreal kWidthSlack = 256;
 
-// Read ahead of a section, so that it is read as one that follows others:
-// the first block of a page would take the body's top margin.
+// Read ahead of a part, so that it is read as one that follows others: the
+// first block of a page would take the body's top margin.
 const QString kBlockBefore = QStringLiteral("<p>.</p>");
 
 // How much of a page's start every section is read after: up to the end
@@ -46,9 +68,9 @@ qsizetype HeadEnd(const QString& html)
 // The space between two blocks that follow each other in one document: the
 // larger of the upper one's bottom and the lower one's top margin, scaled
 // and rounded as the text layout does.
-qreal MarginBetween(const QTextBlock& upper, const QTextBlock& lower, const QPaintDevice* device)
+qreal MarginBetween(qreal upperBottom, qreal lowerTop, const QPaintDevice* device)
 {
-    qreal margin = std::max(lower.blockFormat().topMargin(), upper.blockFormat().bottomMargin());
+    qreal margin = std::max(lowerTop, upperBottom);
     if (margin > 0 && device) {
         const QScreen* screen = QGuiApplication::primaryScreen();
         const int defaultDpi = screen ? qRound(screen->logicalDotsPerInchY()) : 100;
@@ -57,36 +79,128 @@ qreal MarginBetween(const QTextBlock& upper, const QTextBlock& lower, const QPai
     return std::round(margin * 64) / 64;
 }
 
-// Makes the changes of one document one edit, laid out once at its end.
-class SingleEdit {
-public:
-    ~SingleEdit() { End(); }
-    void Of(QTextDocument* doc)
-    {
-        if (doc == doc_)
-            return;
-        End();
-        doc_ = doc;
-        cursor_ = QTextCursor(doc);
-        cursor_.beginEditBlock();
+// The first and the last table that lies directly in the document's frame.
+QTextTable* FirstTable(const QTextDocument& doc)
+{
+    for (QTextFrame* frame : doc.rootFrame()->childFrames()) {
+        if (auto* table = qobject_cast<QTextTable*>(frame))
+            return table;
     }
-    void End()
-    {
-        if (doc_)
-            cursor_.endEditBlock();
-        doc_ = nullptr;
-    }
+    return nullptr;
+}
 
-private:
-    QTextDocument* doc_ = nullptr;
-    QTextCursor cursor_;
-};
+QTextTable* LastTable(const QTextDocument& doc)
+{
+    const QList<QTextFrame*> frames = doc.rootFrame()->childFrames();
+    for (auto it = frames.rbegin(); it != frames.rend(); ++it) {
+        if (auto* table = qobject_cast<QTextTable*>(*it))
+            return table;
+    }
+    return nullptr;
+}
+
+// Where the first block of a cell begins in its document.
+qreal CellTop(const QTextDocument& doc, QTextTable* table, int row)
+{
+    const QTextBlock block = table->cellAt(row, 0).firstCursorPosition().block();
+    return doc.documentLayout()->blockBoundingRect(block).top();
+}
+
+// The first block that holds text (a part cut between lines begins with the
+// line it shares with the part above; the start tags before it hold none).
+QTextBlock FirstTextBlock(const QTextDocument& doc)
+{
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        if (!block.text().trimmed().isEmpty())
+            return block;
+    }
+    return doc.begin();
+}
+
+// Where the line that a part cut between lines shares with the part below
+// begins: its last block ends in that line and the line break after it.
+// -1 when it does not.
+int SharedLineStart(const QTextDocument& doc)
+{
+    const QTextBlock block = doc.lastBlock();
+    const QString text = block.text();
+    const qsizetype end = text.lastIndexOf(QChar::LineSeparator);
+    if (end <= 0)
+        return -1;
+    const qsizetype before = text.lastIndexOf(QChar::LineSeparator, end - 1);
+    return before < 0 ? -1 : block.position() + static_cast<int>(before) + 1;
+}
+
+// Where the line that holds position pos begins in its document.
+qreal LineTop(const QTextDocument& doc, int pos)
+{
+    const QTextBlock block = doc.findBlock(pos);
+    const qreal top = doc.documentLayout()->blockBoundingRect(block).top();
+    const QTextLayout* layout = block.layout();
+    const QTextLine line = layout ? layout->lineForTextPosition(pos - block.position()) : QTextLine();
+    return line.isValid() ? top + line.y() : top;
+}
+
+// The width of each column's cell content, read from cells that span one
+// column only (empty when some column has none near the table's end).
+std::vector<qreal> ColumnContent(const QTextDocument& doc, QTextTable* table)
+{
+    const int columns = table->columns();
+    std::vector<qreal> widths(static_cast<std::size_t>(columns), -1);
+    int missing = columns;
+    for (int row = table->rows() - 1; row >= 0 && row >= table->rows() - 64 && missing > 0; --row) {
+        for (int column = 0; column < columns; ++column) {
+            if (widths[column] >= 0)
+                continue;
+            const QTextTableCell cell = table->cellAt(row, column);
+            if (cell.row() != row || cell.column() != column || cell.rowSpan() != 1 || cell.columnSpan() != 1)
+                continue;
+            widths[column] = doc.documentLayout()->blockBoundingRect(cell.firstCursorPosition().block()).width();
+            --missing;
+        }
+    }
+    return missing > 0 ? std::vector<qreal>() : widths;
+}
+
+void SetColumnWidths(QTextTable* table, const std::vector<qreal>& widths)
+{
+    QTextTableFormat format = table->format();
+    QList<QTextLength> lengths;
+    for (const qreal width : widths)
+        lengths.append(QTextLength(QTextLength::FixedLength, width));
+    format.setColumnWidthConstraints(lengths);
+    table->setFormat(format);
+}
+
+// Reads html (whole elements) after the page's head into the empty doc.
+void Fill(QTextDocument& doc, const QString& head, const QString& html)
+{
+    QTextDocument parsed;
+    QTextCursor(&parsed).insertFragment(QTextDocumentFragment::fromHtml(head + kBlockBefore + html, &doc));
+    const QTextBlock first = parsed.firstBlock().next();
+    if (!first.isValid())
+        return;
+    QTextCursor content(&parsed);
+    content.setPosition(first.position());
+    content.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    QTextCursor at(&doc);
+    at.beginEditBlock();
+    at.insertFragment(content.selection());
+    // The first block keeps its own format: a fragment's first block takes
+    // the format of the document's start.
+    QTextCursor start(&doc);
+    start.setBlockFormat(first.blockFormat());
+    start.setBlockCharFormat(first.charFormat());
+    at.endEditBlock();
+}
 
 }  // namespace
 
 HtmlPage::HtmlPage(const QUrl& url, QPaintDevice* device, const QFont& font) : url_(url), device_(device), font_(font)
 {
-    AddPart(NewDocument());
+    Part part;
+    part.doc = NewDocument();
+    AddPart(std::move(part));
 }
 
 HtmlPage::~HtmlPage() = default;
@@ -102,17 +216,25 @@ std::unique_ptr<QTextDocument> HtmlPage::NewDocument() const
     doc->setMetaInformation(QTextDocument::DocumentUrl, url_.toString());
     doc->setBaseUrl(url_.adjusted(QUrl::RemoveFilename));
     doc->documentLayout()->setPaintDevice(device_);
+    if (width_ >= 0)
+        doc->setTextWidth(width_);
     return doc;
 }
 
 void HtmlPage::LoadWhole()
 {
     growing_ = false;
+    plan_ = Plan{};
     ClearParts();
-    AddPart(NewDocument());
+    Part part;
+    part.doc = NewDocument();
     const QString html = PageSource(url_);
     if (!html.isEmpty())
-        parts_[0].doc->setHtml(html);
+        part.doc->setHtml(html);
+    background_ = part.doc->rootFrame()->frameFormat().background();
+    NoteContent(part, *part.doc);
+    AddPart(std::move(part));
+    PlaceParts();
 }
 
 void HtmlPage::Restart()
@@ -120,38 +242,39 @@ void HtmlPage::Restart()
     growing_ = true;
     ClearParts();
     head_.clear();
+    root_ = QTextFrameFormat();
+    background_ = QBrush();
     utf8_ = false;
     sniffed_ = 0;
     taken_ = 0;
-    liveStart_ = 0;
-    liveDocPos_ = 0;
+    lastStart_ = 0;
+    plan_ = Plan{};
+    starts_.clear();
 }
 
-bool HtmlPage::ReadLive(QByteArray& bytes)
+bool HtmlPage::ReadSize(qint64& size)
 {
     const QString path = url_.toLocalFile();
-    if (!url_.isLocalFile() || !ReadFileFrom(path, liveStart_, bytes))
+    QFile file(path);
+    if (!url_.isLocalFile() || !file.open(QIODevice::ReadOnly))
         return false;
+    size = file.size();
     // The character set is read from the page's leading bytes, which may
-    // still be growing.
-    if (sniffed_ < kCharsetSniffBytes && liveStart_ + bytes.size() > sniffed_) {
-        QByteArray leading = bytes.left(kCharsetSniffBytes);
-        if (liveStart_ > 0 && !ReadFileFrom(path, 0, leading, kCharsetSniffBytes))
-            return false;
+    // still be growing; another one than before reads the page afresh.
+    if (sniffed_ < kCharsetSniffBytes && size > sniffed_) {
+        const QByteArray leading = file.read(kCharsetSniffBytes);
         const bool utf8 = DeclaresUtf8(leading);
-        if (utf8 != utf8_ && liveStart_ > 0) {
+        if (utf8 != utf8_ && !parts_.empty())
             Restart();
-            return ReadLive(bytes);
-        }
         utf8_ = utf8;
         sniffed_ = leading.size();
     }
     return true;
 }
 
-bool HtmlPage::SectionsFit(const std::vector<std::int64_t>& starts, qint64 fileEnd) const
+bool HtmlPage::SectionsFit(const std::vector<std::int64_t>& starts, qint64 from, qint64 fileEnd) const
 {
-    qint64 previous = liveStart_;
+    qint64 previous = std::max(from, lastStart_);
     for (std::size_t i = taken_; i < starts.size(); ++i) {
         if (starts[i] <= previous || starts[i] > fileEnd)
             return false;
@@ -160,128 +283,456 @@ bool HtmlPage::SectionsFit(const std::vector<std::int64_t>& starts, qint64 fileE
     return true;
 }
 
-bool HtmlPage::PartFull(const Part& part) const
-{
-    return part.sections >= kSectionsPerPart || part.bytes >= kPartBytes;
-}
-
 void HtmlPage::LoadSections(const std::vector<std::int64_t>& starts, bool keep)
 {
-    const bool continues =
-        keep && growing_ && !parts_.empty() && starts.size() >= taken_ && (taken_ == 0 || starts[taken_ - 1] == liveStart_);
+    const bool continues = keep && growing_ && !parts_.empty() && starts.size() >= taken_ &&
+                           (taken_ == 0 || starts[taken_ - 1] == lastStart_);
     if (!continues)
         Restart();
-    QByteArray bytes;
-    if (!ReadLive(bytes)) {
+    qint64 fileEnd = 0;
+    if (!ReadSize(fileEnd)) {
         LoadWhole();
         return;
     }
-    const qint64 fileEnd = liveStart_ + bytes.size();
-    if (!SectionsFit(starts, fileEnd)) {
+    // Parts are made again from the start of the last one: the section in
+    // it may have grown.
+    DropPlaceholder();
+    Part resumed;
+    bool resume = false;
+    if (plan_.active) {
+        resumed = std::move(plan_.current);
+        resume = true;
+    } else if (!parts_.empty()) {
+        Part& last = parts_.back();
+        resumed.begin = last.begin;
+        resumed.open = std::move(last.open);
+        resumed.above = last.above;
+        resumed.lineAbove = last.lineAbove;
+        resumed.pageStart = last.pageStart;
+        if (last.width >= 0) {
+            laidHeight_ -= last.size.height();
+            laidBytes_ -= static_cast<qreal>(last.end - last.begin);
+        }
+        waiting_ -= NeedsLayout(last);
+        parts_.pop_back();
+        placeFrom_ = std::min(placeFrom_, parts_.size());
+        resume = true;
+    }
+    const qint64 from = resume ? resumed.begin : 0;
+    if (!SectionsFit(starts, from, fileEnd)) {
         LoadWhole();
         return;
     }
-    // The pieces read now: what still grew at the last call, then each new section.
-    std::vector<qint64> bounds{liveStart_};
-    bounds.insert(bounds.end(), starts.begin() + static_cast<std::ptrdiff_t>(taken_), starts.end());
-    bounds.push_back(fileEnd);
-    const std::size_t pieces = bounds.size() - 1;
-    auto piece = [&](std::size_t first, std::size_t last) {  // pieces first..last-1
-        return bytes.mid(bounds[first] - liveStart_, bounds[last] - bounds[first]);
-    };
-
-    std::size_t next = 0;
-    if (taken_ == 0) {
+    starts_ = starts;
+    fileEnd_ = fileEnd;
+    taken_ = starts.size();
+    lastStart_ = starts.empty() ? 0 : starts.back();
+    plan_ = Plan{};
+    plan_.window = kPlanWindowBytes;
+    if (!resume || resumed.pageStart) {
         // The page's start (head, template and what came before the first
         // section) is read as a page of its own.
-        const QString html = HtmlForView(piece(0, 1), utf8_);
-        ClearParts();
-        AddPart(NewDocument());
-        parts_[0].doc->setHtml(html);
-        parts_[0].bytes = bounds[1];
-        head_ = html.left(HeadEnd(html));
-        liveDocPos_ = 0;
-        next = 1;
-    }
-    SingleEdit edit;
-    if (taken_ > 0) {
-        MarkChanged(parts_.size() - 1);
-        edit.Of(parts_.back().doc.get());
-        QTextCursor live(parts_.back().doc.get());
-        live.setPosition(liveDocPos_ > 0 ? liveDocPos_ - 1 : 0);
-        live.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-        live.removeSelectedText();
-        // The section that grew at the last call stays in its document.
-        if (pieces > 1) {
-            parts_.back().bytes += bounds[1] - bounds[0];
-            next = 1;
-        }
-    }
-    // Finished sections are read in one piece for each document; the last
-    // section, still growing, is read on its own.
-    std::size_t groupStart = taken_ == 0 ? 1 : 0;
-    auto readGroup = [&](std::size_t end) {
-        if (groupStart < end) {
-            edit.Of(parts_.back().doc.get());
-            AppendSections(parts_.size() - 1, piece(groupStart, end));
-        }
-        groupStart = end;
-    };
-    for (std::size_t i = next; i < pieces; ++i) {
-        if (i > 0) {  // a section not read before
-            if (PartFull(parts_.back())) {
-                readGroup(i);
-                auto doc = NewDocument();
-                QTextFrameFormat root = parts_[0].doc->rootFrame()->frameFormat();
-                root.setTopMargin(0);  // the documents above hold the page's top margin
-                doc->rootFrame()->setFrameFormat(root);
-                AddPart(std::move(doc));
+        Part start;
+        start.pageStart = true;
+        start.end = start.readEnd = starts.empty() ? fileEnd : starts.front();
+        AddPart(std::move(start));
+        Load(parts_.size() - 1);
+        plan_.current.begin = plan_.pos = parts_.back().end;
+    } else {
+        plan_.current = std::move(resumed);
+        plan_.current.sections = 0;  // counted again
+        plan_.pos = plan_.current.begin;
+        plan_.open = plan_.current.open;
+        if (plan_.current.above) {
+            for (const OpenElement& element : plan_.open) {
+                if (element.name == "table") {
+                    plan_.tables[element.offset] = plan_.current.above;
+                    break;
+                }
             }
-            ++parts_.back().sections;
         }
-        if (i + 1 < pieces) {
-            parts_.back().bytes += bounds[i + 1] - bounds[i];
-            continue;
-        }
-        readGroup(i);
-        QTextDocument& doc = *parts_.back().doc;
-        edit.Of(&doc);
-        liveDocPos_ = doc.isEmpty() ? 0 : doc.characterCount();
-        AppendSections(parts_.size() - 1, piece(i, i + 1));
     }
-    liveStart_ = bounds[pieces - 1];
-    taken_ = starts.size();
+    plan_.section = static_cast<std::size_t>(std::lower_bound(starts_.begin(), starts_.end(), plan_.pos) - starts_.begin());
+    plan_.active = plan_.pos < fileEnd_;
+    PlanStep(kPlanNowBytes);
 }
 
-void HtmlPage::AppendSections(std::size_t index, const QByteArray& bytes)
+void HtmlPage::ClosePart(qint64 end, qint64 readEnd)
 {
-    QTextDocument& doc = *parts_[index].doc;
-    placeFrom_ = std::min(placeFrom_, index);
-    QTextDocument parsed;
-    QTextCursor(&parsed).insertFragment(
-        QTextDocumentFragment::fromHtml(head_ + kBlockBefore + HtmlForView(bytes, utf8_), &doc));
-    const QTextBlock first = parsed.firstBlock().next();
-    if (!first.isValid())
-        return;
-    QTextCursor sections(&parsed);
-    sections.setPosition(first.position());
-    sections.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-    // The first block keeps its own format: a fragment's first block takes
-    // the format of the block it goes into, or at the start of a document
-    // that of the fragment's start.
-    const bool empty = doc.isEmpty();
-    QTextCursor at(&doc);
-    at.beginEditBlock();
-    at.movePosition(QTextCursor::End);
-    if (!empty)
-        at.insertBlock(first.blockFormat(), first.charFormat());
-    at.insertFragment(sections.selection());
-    if (empty) {
-        QTextCursor start(&doc);
-        start.setBlockFormat(first.blockFormat());
-        start.setBlockCharFormat(first.charFormat());
+    Part& part = plan_.current;
+    part.end = end;
+    part.readEnd = readEnd;
+    AddPart(std::move(part));
+    part = Part{};
+    part.begin = end;
+}
+
+void HtmlPage::DropPlaceholder()
+{
+    if (!parts_.empty() && parts_.back().unplanned) {
+        parts_.pop_back();
+        placeFrom_ = std::min(placeFrom_, parts_.size());
     }
-    at.endEditBlock();
+}
+
+// Makes parts of about budget bytes of the page, from where the last step
+// ended: small sections go into one part, a long one is cut between rows.
+// The page's rest stands in one part of estimated height until its parts
+// are made.
+bool HtmlPage::PlanStep(qint64 budget)
+{
+    if (!plan_.active)
+        return false;
+    DropPlaceholder();
+    Plan& plan = plan_;
+    QFile file(url_.toLocalFile());
+    const bool readable = file.open(QIODevice::ReadOnly);
+    while (plan.active && budget > 0) {
+        if (plan.pos >= fileEnd_ || !readable) {
+            ClosePart(fileEnd_, fileEnd_);
+            plan.active = false;
+            break;
+        }
+        if (plan.section < starts_.size() && starts_[plan.section] <= plan.pos) {
+            // A section begins: it goes on in the part before it until that
+            // one is full.
+            Part& current = plan.current;
+            if (current.begin < plan.pos && (current.sections >= kSectionsPerPart || plan.pos - current.begin >= kPartBytes))
+                ClosePart(plan.pos, plan.pos);
+            ++plan.current.sections;
+            ++plan.section;
+            plan.open.clear();
+            plan.tables.clear();
+            plan.window = kPlanWindowBytes;
+        }
+        const qint64 sectionEnd = plan.section < starts_.size() ? starts_[plan.section] : fileEnd_;
+        const qint64 windowEnd = std::min(sectionEnd, plan.pos + plan.window);
+        window_.resize(windowEnd - plan.pos);
+        if (!file.seek(plan.pos) || file.read(window_.data(), window_.size()) != window_.size()) {
+            ClosePart(fileEnd_, fileEnd_);
+            plan.active = false;
+            break;
+        }
+        budget -= window_.size();
+        // The last bytes of the page are written again as it grows.
+        const qint64 last = sectionEnd == fileEnd_ ? fileEnd_ - kTailBytes : sectionEnd;
+        const std::vector<RowCut> cuts =
+            FindRowCuts(std::string_view(window_.constData(), static_cast<std::size_t>(window_.size())), plan.pos, plan.open,
+                        plan.current.begin + kPartBytes, kPartBytes, last);
+        for (const RowCut& cut : cuts) {
+            std::shared_ptr<TableWidths> widths;
+            if (!cut.line) {
+                std::shared_ptr<TableWidths>& table = plan.tables[cut.table];
+                if (!table)
+                    table = std::make_shared<TableWidths>();
+                widths = table;
+            }
+            plan.current.below = widths;
+            plan.current.lineBelow = cut.line;
+            ClosePart(cut.at, cut.rowEnd);
+            plan.current.open = cut.open;
+            plan.current.above = widths;
+            plan.current.lineAbove = cut.line;
+        }
+        if (windowEnd == sectionEnd) {
+            plan.pos = sectionEnd;
+            plan.open.clear();
+            plan.window = kPlanWindowBytes;
+        } else if (!cuts.empty()) {
+            // On from the last cut, where the elements open are known.
+            plan.pos = cuts.back().at;
+            plan.open = cuts.back().open;
+            plan.window = kPlanWindowBytes;
+        } else {
+            plan.window *= 2;  // no row to cut at yet: read further
+        }
+    }
+    if (plan.active) {
+        Part rest;
+        rest.unplanned = true;
+        rest.begin = plan.current.begin;
+        rest.end = rest.readEnd = fileEnd_;
+        AddPart(std::move(rest));
+    }
+    window_.clear();
+    PlaceParts();
+    return plan.active;
+}
+
+void HtmlPage::FinishPlanning()
+{
+    PlanStep(std::numeric_limits<qint64>::max());
+}
+
+std::unique_ptr<QTextDocument> HtmlPage::ReadDocument(std::size_t i)
+{
+    Part& part = parts_[i];
+    if (part.unplanned)
+        return NewDocument();  // the rest of the page, not yet made into parts
+    QByteArray bytes;
+    if (url_.isLocalFile() && part.readEnd > part.begin)
+        ReadFileFrom(url_.toLocalFile(), part.begin, bytes, part.readEnd - part.begin);
+    auto doc = NewDocument();
+    if (part.pageStart) {
+        const QString html = HtmlForView(bytes, utf8_);
+        doc->setHtml(html);
+        background_ = doc->rootFrame()->frameFormat().background();
+        if (head_.isEmpty()) {
+            head_ = html.left(HeadEnd(html));
+            root_ = doc->rootFrame()->frameFormat();
+            root_.setTopMargin(0);  // the parts above hold the page's top margin
+        }
+    } else {
+        doc->rootFrame()->setFrameFormat(root_);
+        QByteArray html = QByteArray::fromStdString(StartTags(part.open));
+        html += bytes;
+        Fill(*doc, head_, HtmlForView(html, utf8_));
+    }
+    ApplyWidths(part, *doc);
+    NoteContent(part, *doc);
+    placeFrom_ = std::min(placeFrom_, i);
+    return doc;
+}
+
+void HtmlPage::NoteContent(Part& part, const QTextDocument& doc)
+{
+    part.firstTopMargin = doc.firstBlock().blockFormat().topMargin();
+    part.lastBottomMargin = doc.lastBlock().blockFormat().bottomMargin();
+    // Its own text leaves out the row or line that the part above shows,
+    // and begins with the one it shares with the part below.
+    QTextTable* first = part.above ? FirstTable(doc) : nullptr;
+    if (first)
+        part.ownStart = first->cellAt(0, 0).firstPosition();
+    else if (part.lineAbove)
+        part.ownStart = FirstTextBlock(doc).position();
+    else
+        part.ownStart = 0;
+    QTextTable* last = part.below ? LastTable(doc) : nullptr;
+    const int sharedLine = part.lineBelow ? SharedLineStart(doc) : -1;
+    if (last && last->rows() >= 2)
+        part.ownEnd = last->cellAt(last->rows() - 2, last->columns() - 1).lastPosition();
+    else if (last)
+        part.ownEnd = std::max(part.ownStart, last->firstPosition() - 1);
+    else if (sharedLine > 0)
+        part.ownEnd = sharedLine - 1;  // before the line break that ends the line above it
+    else
+        part.ownEnd = doc.characterCount() - 1;
+    bool links = false;
+    bool names = false;
+    for (QTextBlock block = doc.begin(); block.isValid() && !(links && names); block = block.next()) {
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (format.isAnchor()) {
+                links = links || !format.anchorHref().isEmpty();
+                names = names || !format.anchorNames().isEmpty();
+            }
+        }
+    }
+    part.links = links ? Content::kSome : Content::kNone;
+    part.names = names ? Content::kSome : Content::kNone;
+}
+
+void HtmlPage::ApplyWidths(Part& part, QTextDocument& doc)
+{
+    // Widths not found yet (or found anew) leave the table its own.
+    auto apply = [](QTextTable* table, const TableWidths& widths) {
+        if (!table || widths.off)
+            return;
+        if (!widths.set) {
+            QTextTableFormat format = table->format();
+            format.clearColumnWidthConstraints();
+            table->setFormat(format);
+        } else if (table->columns() == static_cast<int>(widths.constraint.size())) {
+            SetColumnWidths(table, widths.constraint);
+        }
+    };
+    if (part.above)
+        apply(FirstTable(doc), *part.above);
+    if (part.below)
+        apply(LastTable(doc), *part.below);
+    part.aboveVersion = part.above ? part.above->version : -1;
+    part.belowVersion = part.below ? part.below->version : -1;
+}
+
+// Gives the pieces of a table cut apart the widths of the widest cells
+// found in any of them: the first piece laid out finds the fixed column
+// widths that give its own (laid out with them, a table shows them as a
+// table without them does), a later one with a wider cell widens them.
+void HtmlPage::MeasureWidths(std::size_t i)
+{
+    Part& part = parts_[i];
+    QTextDocument& doc = *part.doc;
+    bool widened = false;
+    for (const bool above : {true, false}) {
+        const std::shared_ptr<TableWidths>& widths = above ? part.above : part.below;
+        if (!widths || widths->off || (!above && part.below == part.above && FirstTable(doc) == LastTable(doc)))
+            continue;
+        QTextTable* table = above ? FirstTable(doc) : LastTable(doc);
+        if (!table)
+            continue;
+        std::vector<qreal> content = ColumnContent(doc, table);
+        if (content.empty() || (widths->set && content.size() != widths->content.size())) {
+            widths->off = true;
+            continue;
+        }
+        if (!widths->set) {
+            const QTextTableFormat format = table->format();
+            const QList<QTextLength> given = format.columnWidthConstraints();
+            const bool setsWidths = std::any_of(given.begin(), given.end(), [](const QTextLength& length) {
+                return length.type() != QTextLength::VariableLength;
+            });
+            if (setsWidths || format.width().type() != QTextLength::VariableLength) {
+                widths->off = true;  // the table sets its widths itself, the same in every piece
+                continue;
+            }
+            widths->content = content;
+            std::vector<qreal> constraint = content;
+            for (qreal& width : constraint)
+                width += kWidthSlack;
+            bool found = false;
+            for (int round = 0; round < kWidthRounds && !found; ++round) {
+                SetColumnWidths(table, constraint);
+                doc.documentLayout()->documentSize();
+                const std::vector<qreal> shown = ColumnContent(doc, table);
+                found = shown.size() == content.size();
+                for (std::size_t c = 0; found && c < content.size(); ++c) {
+                    if (std::abs(shown[c] - content[c]) > kWidthTolerance)
+                        found = false;
+                }
+                for (std::size_t c = 0; !found && c < content.size() && c < shown.size(); ++c)
+                    constraint[c] += content[c] - shown[c];
+            }
+            if (!found) {
+                widths->off = true;
+                QTextTableFormat plain = table->format();
+                plain.clearColumnWidthConstraints();
+                table->setFormat(plain);
+                doc.documentLayout()->documentSize();
+                continue;
+            }
+            widths->constraint = constraint;
+            widths->set = true;
+            ++widths->version;
+            widened = true;
+            continue;
+        }
+        bool narrower = false;
+        for (std::size_t c = 0; c < content.size(); ++c) {
+            if (content[c] > widths->content[c] + kWidthTolerance) {
+                widths->constraint[c] += content[c] - widths->content[c];
+                widths->content[c] = content[c];
+                widened = true;
+            } else if (content[c] < widths->content[c] - kWidthTolerance) {
+                narrower = true;
+            }
+        }
+        if (widened)
+            ++widths->version;
+        if (narrower) {
+            SetColumnWidths(table, widths->constraint);
+            doc.documentLayout()->documentSize();
+        }
+    }
+    part.aboveVersion = part.above ? part.above->version : -1;
+    part.belowVersion = part.below ? part.below->version : -1;
+    if (!widened)
+        return;
+    // The parts near the view laid out with the narrower widths lay out
+    // again; the others take the new ones when they are read again (their
+    // rows keep their height, their cells staying on one line).
+    for (std::size_t k = 0; k < parts_.size(); ++k) {
+        Part& other = parts_[k];
+        if (k == i || !other.doc)
+            continue;
+        const bool stale = (other.above && other.aboveVersion != other.above->version) ||
+                           (other.below && other.belowVersion != other.below->version);
+        if (!stale)
+            continue;
+        if (!Kept(k)) {
+            Unload(k);
+            continue;
+        }
+        ApplyWidths(other, *other.doc);
+        waiting_ += !NeedsLayout(other);
+        other.changed = true;
+        other.docLaid = false;
+    }
+}
+
+void HtmlPage::Load(std::size_t i)
+{
+    Part& part = parts_[i];
+    if (part.doc)
+        return;
+    part.doc = ReadDocument(i);
+    part.docLaid = false;
+}
+
+void HtmlPage::Unload(std::size_t i)
+{
+    parts_[i].doc.reset();
+    parts_[i].docLaid = false;
+}
+
+bool HtmlPage::Kept(std::size_t i) const
+{
+    if (!growing_ || i + 1 == parts_.size())
+        return true;
+    const Part& part = parts_[i];
+    return part.top + part.size.height() >= keepTop_ && part.top <= keepBottom_;
+}
+
+void HtmlPage::KeepAround(qreal top, qreal bottom)
+{
+    keepTop_ = top;
+    keepBottom_ = bottom;
+    for (std::size_t i = 0; i < parts_.size(); ++i) {
+        if (parts_[i].doc && !Kept(i))
+            Unload(i);
+    }
+}
+
+void HtmlPage::ReleaseAll()
+{
+    if (!growing_)
+        return;
+    for (std::size_t i = 0; i + 1 < parts_.size(); ++i)
+        Unload(i);
+}
+
+int HtmlPage::LoadedCount() const
+{
+    return static_cast<int>(std::count_if(parts_.begin(), parts_.end(), [](const Part& part) { return part.doc != nullptr; }));
+}
+
+QTextDocument& HtmlPage::Document(int i)
+{
+    Load(i);
+    return *parts_[i].doc;
+}
+
+void HtmlPage::Read(int i, const std::function<void(QTextDocument&)>& use)
+{
+    if (parts_[i].doc) {
+        use(*parts_[i].doc);
+        return;
+    }
+    const std::unique_ptr<QTextDocument> doc = ReadDocument(i);
+    use(*doc);
+}
+
+int HtmlPage::OwnStart(int i)
+{
+    if (parts_[i].ownEnd < 0)
+        Read(i, [](QTextDocument&) {});
+    return parts_[i].ownStart;
+}
+
+int HtmlPage::OwnEnd(int i)
+{
+    if (parts_[i].ownEnd < 0)
+        Read(i, [](QTextDocument&) {});
+    return parts_[i].ownEnd;
 }
 
 void HtmlPage::ClearParts()
@@ -289,21 +740,14 @@ void HtmlPage::ClearParts()
     parts_.clear();
     waiting_ = 0;
     placeFrom_ = 0;
-    laidHeight_ = laidCharacters_ = 0;
+    laidHeight_ = laidBytes_ = 0;
 }
 
-void HtmlPage::AddPart(std::unique_ptr<QTextDocument> doc)
+void HtmlPage::AddPart(Part part)
 {
-    parts_.push_back(Part{std::move(doc)});
+    parts_.push_back(std::move(part));
     placeFrom_ = std::min(placeFrom_, parts_.size() - 1);
     waiting_ += NeedsLayout(parts_.back());
-}
-
-void HtmlPage::MarkChanged(std::size_t i)
-{
-    waiting_ += !NeedsLayout(parts_[i]);
-    parts_[i].changed = true;
-    placeFrom_ = std::min(placeFrom_, i);
 }
 
 void HtmlPage::CountWaiting()
@@ -323,8 +767,18 @@ void HtmlPage::SetFont(const QFont& font)
 {
     font_ = font;
     for (Part& part : parts_) {
-        part.doc->setDefaultFont(font);
+        if (part.doc)
+            part.doc->setDefaultFont(font);
         part.changed = true;
+        part.docLaid = false;
+        // The tables cut apart find their widths anew in the new font.
+        for (TableWidths* widths : {part.above.get(), part.below.get()}) {
+            if (widths && widths->set) {
+                const int version = widths->version;
+                *widths = TableWidths{};
+                widths->version = version + 1;
+            }
+        }
     }
     placeFrom_ = 0;
     CountWaiting();
@@ -332,29 +786,49 @@ void HtmlPage::SetFont(const QFont& font)
 
 void HtmlPage::LayOut(std::size_t i)
 {
+    Load(i);
     Part& part = parts_[i];
+    if ((part.above && part.aboveVersion != part.above->version) || (part.below && part.belowVersion != part.below->version))
+        ApplyWidths(part, *part.doc);
     waiting_ -= NeedsLayout(part);
     if (part.width >= 0) {
         laidHeight_ -= part.size.height();
-        laidCharacters_ -= part.laidCharacters;
+        laidBytes_ -= static_cast<qreal>(part.end - part.begin);
     }
     QTextDocument& doc = *part.doc;
     if (doc.textWidth() != width_)
         doc.setTextWidth(width_);
     QAbstractTextDocumentLayout* layout = doc.documentLayout();
-    part.size = layout->documentSize();  // lays out what is left
+    layout->documentSize();  // lays out what is left
+    MeasureWidths(i);
+    part.size = layout->documentSize();
     part.lastBottom = layout->blockBoundingRect(doc.lastBlock()).bottom();
+    QTextTable* first = part.above ? FirstTable(doc) : nullptr;
+    if (first)
+        part.joinTop = CellTop(doc, first, 0);
+    else if (part.lineAbove)
+        part.joinTop = LineTop(doc, FirstTextBlock(doc).position());
+    else
+        part.joinTop = 0;
+    QTextTable* last = part.below ? LastTable(doc) : nullptr;
+    const int sharedLine = part.lineBelow ? SharedLineStart(doc) : -1;
+    if (last)
+        part.joinBottom = CellTop(doc, last, last->rows() - 1);
+    else if (sharedLine >= 0)
+        part.joinBottom = LineTop(doc, sharedLine);
+    else
+        part.joinBottom = part.lastBottom;
     part.width = width_;
     part.changed = false;
-    part.laidCharacters = doc.characterCount();
+    part.docLaid = true;
     laidHeight_ += part.size.height();
-    laidCharacters_ += part.laidCharacters;
+    laidBytes_ += static_cast<qreal>(part.end - part.begin);
     placeFrom_ = std::min(placeFrom_, i);
 }
 
 void HtmlPage::LayoutPart(int i)
 {
-    if (NeedsLayout(parts_[i])) {
+    if (!Ready(parts_[i])) {
         LayOut(i);
         PlaceParts();
     }
@@ -362,37 +836,44 @@ void HtmlPage::LayoutPart(int i)
 
 void HtmlPage::LayoutRange(qreal top, qreal bottom)
 {
-    // Each layout moves the documents below it, which may bring others
-    // into the range.
+    // Each layout moves the parts below it, which may bring others into
+    // the range.
     for (int round = 0; round < 8; ++round) {
         bool laid = false;
-        if (!parts_.empty() && NeedsLayout(parts_.back())) {
+        PlaceParts();
+        if (!parts_.empty() && !Ready(parts_.back())) {
             LayOut(parts_.size() - 1);
             laid = true;
         }
-        for (int i = PartAt(top); i < PartCount() && parts_[i].top <= bottom; ++i) {
-            if (NeedsLayout(parts_[i])) {
+        for (int i = PartAt(top); i < PartCount() && ShownTop(i) <= bottom; ++i) {
+            if (!Ready(parts_[i])) {
                 LayOut(i);
                 laid = true;
             }
         }
-        PlaceParts();
         if (!laid)
-            return;
+            break;
     }
+    PlaceParts();
 }
 
 bool HtmlPage::LayoutStep(qreal near, int budgetMs)
 {
+    if (plan_.active) {
+        PlanStep(kPlanStepBytes);
+        return Waiting();
+    }
     QElapsedTimer clock;
     clock.start();
     const int from = PartAt(near);
     bool laid = false;
-    for (int distance = 0; waiting_ > 0 && distance < PartCount() && clock.elapsed() < budgetMs; ++distance) {
+    for (int distance = 0; waiting_ > 0 && distance < PartCount() && (!laid || clock.elapsed() < budgetMs); ++distance) {
         for (const int i : {from + distance, from - distance - 1}) {
-            if (i >= 0 && i < PartCount() && NeedsLayout(parts_[i]) && clock.elapsed() < budgetMs) {
+            if (i >= 0 && i < PartCount() && NeedsLayout(parts_[i]) && (!laid || clock.elapsed() < budgetMs)) {
                 LayOut(i);
                 laid = true;
+                if (!Kept(i))
+                    Unload(i);
             }
         }
     }
@@ -403,9 +884,13 @@ bool HtmlPage::LayoutStep(qreal near, int budgetMs)
 
 void HtmlPage::FinishLayout()
 {
+    FinishPlanning();
     for (std::size_t i = 0; i < parts_.size() && waiting_ > 0; ++i) {
-        if (NeedsLayout(parts_[i]))
+        if (NeedsLayout(parts_[i])) {
             LayOut(i);
+            if (!Kept(i))
+                Unload(i);
+        }
     }
     PlaceParts();
 }
@@ -416,21 +901,27 @@ void HtmlPage::PlaceParts()
         size_ = QSizeF();
         return;
     }
-    // A document not laid out yet is taken as tall as the laid-out ones
-    // are for each character.
-    const qreal heightPerCharacter = laidCharacters_ > 0 ? laidHeight_ / laidCharacters_ : 0.25;
-    // Each document goes where the whole page would put its first block.
+    // A part not laid out yet is taken as tall as the laid-out ones are for
+    // each byte.
+    const qreal heightPerByte = laidBytes_ > 0 ? laidHeight_ / laidBytes_ : 0.25;
+    // Each part goes where the whole page would put its first block, or,
+    // where a table goes on from the part above, its first row where that
+    // part has it.
     const std::size_t from = placeFrom_ > 0 ? placeFrom_ - 1 : 0;
     for (std::size_t i = from; i < parts_.size(); ++i) {
         Part& part = parts_[i];
         if (part.width < 0) {
-            part.size = QSizeF(width_, part.doc->characterCount() * heightPerCharacter);
-            part.lastBottom = part.size.height();
+            const qreal height = static_cast<qreal>(part.end - part.begin) * heightPerByte;
+            part.size = QSizeF(std::max(width_, 0), height);
+            part.lastBottom = part.joinBottom = height;
+            part.joinTop = 0;
         }
         if (i + 1 < parts_.size())
-            part.gapBelow = MarginBetween(part.doc->lastBlock(), parts_[i + 1].doc->firstBlock(), device_);
-        if (i > 0)
-            part.top = parts_[i - 1].top + parts_[i - 1].lastBottom + parts_[i - 1].gapBelow;
+            part.gapBelow = MarginBetween(part.lastBottomMargin, parts_[i + 1].firstTopMargin, device_);
+        if (i > 0) {
+            const Part& up = parts_[i - 1];
+            part.top = part.JoinedAbove() ? up.top + up.joinBottom - part.joinTop : up.top + up.lastBottom + up.gapBelow;
+        }
     }
     placeFrom_ = parts_.size();
     qreal width = 0;
@@ -439,22 +930,61 @@ void HtmlPage::PlaceParts()
     size_ = QSizeF(width, parts_.back().top + parts_.back().size.height());
 }
 
-int HtmlPage::PartAt(qreal y) const
+qreal HtmlPage::ShownTop(int i) const
 {
-    const auto above = std::upper_bound(parts_.begin(), parts_.end(), y,
-                                        [](qreal value, const Part& part) { return value < part.top; });
-    return std::max(0, static_cast<int>(above - parts_.begin()) - 1);
+    const Part& part = parts_[i];
+    return part.JoinedAbove() ? part.top + part.joinTop : part.top;
 }
 
-QString HtmlPage::PlainText() const
+qreal HtmlPage::ShownBottom(int i) const
 {
+    const Part& part = parts_[i];
+    return part.JoinedBelow() ? part.top + part.joinBottom : std::numeric_limits<qreal>::max();
+}
+
+int HtmlPage::PartAt(qreal y) const
+{
+    int low = 0;
+    int high = PartCount();  // the first part that begins below y
+    while (low < high) {
+        const int mid = (low + high) / 2;
+        if (y < ShownTop(mid))
+            high = mid;
+        else
+            low = mid + 1;
+    }
+    return std::max(0, low - 1);
+}
+
+QString HtmlPage::PlainText()
+{
+    FinishPlanning();
     QString text;
-    for (const Part& part : parts_) {
-        if (!text.isEmpty() || &part != &parts_.front())
-            text += QChar('\n');
-        text += part.doc->toPlainText();
+    for (int i = 0; i < PartCount(); ++i) {
+        Read(i, [&](QTextDocument& doc) {
+            if (i > 0)
+                text += QChar('\n');
+            const Part& part = parts_[i];
+            text += doc.toPlainText().mid(part.ownStart, part.ownEnd - part.ownStart);
+        });
     }
     return text;
+}
+
+QString HtmlPage::PartRanges() const
+{
+    QString ranges;
+    for (const Part& part : parts_) {
+        ranges += QStringLiteral("%1 %2 %3%4%5%6%7\n")
+                      .arg(part.begin)
+                      .arg(part.end)
+                      .arg(part.readEnd)
+                      .arg(part.above ? QStringLiteral(" row above") : QString())
+                      .arg(part.lineAbove ? QStringLiteral(" line above") : QString())
+                      .arg(part.below ? QStringLiteral(" row below") : QString())
+                      .arg(part.lineBelow ? QStringLiteral(" line below") : QString());
+    }
+    return ranges;
 }
 
 }  // namespace platform::detail

@@ -2,21 +2,37 @@
 // A page of the HTML view as text documents laid out one below the other.
 //
 // An ordinary page is one document. A page that only grows at its end (the
-// report) is read in sections: the caller names the byte offsets where they
-// begin, and whatever a section opens it also closes. The sections go into
-// documents of a few dozen each; a new section changes only the last
-// document, so that showing it costs the same however long the page is. The
-// text and its layout are those of the whole page read at once.
+// report) is read in parts: the caller names the byte offsets where its
+// sections begin, and whatever a section opens it also closes. A part holds
+// a few short sections, or a piece of a long one cut between two rows of a
+// table or two lines of text (the pieces of one table keep the same column
+// widths; two pieces overlap by the row or line they share, laid one onto
+// the other, so that the table or text looks whole). Parts are made from
+// the file a stretch at a time, so that a section of any size is shown at
+// once. A new section changes only the last part, so that showing it costs
+// the same however long the page is. The text and its layout are those of
+// the whole page read at once.
+//
+// Only the parts near what the view shows keep their documents; the others
+// keep their place and size and are read again from the page file when
+// they come back into sight, so that the page's memory stays small however
+// long the page grows.
 
+#include <QBrush>
 #include <QFont>
-#include <QTextDocument>
 #include <QSizeF>
 #include <QString>
+#include <QTextDocument>
+#include <QTextFrameFormat>
 #include <QUrl>
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <vector>
+
+#include "platform/detail/html_page_split.h"
 
 class QPaintDevice;
 
@@ -37,8 +53,11 @@ public:
     void LoadWhole();
     // Reads the page in sections beginning at these file offsets (ascending).
     // When keep is set and the offsets continue those of the last call, the
-    // page keeps what it read before the last section and reads the file
-    // only from there on; otherwise it reads the whole file.
+    // page keeps the parts it made before the last one and reads the file
+    // only from there on; otherwise it reads the whole file. Only the page's
+    // start is read into a document here, and parts are made of the first
+    // stretch of what is new (LayoutStep makes the others); the parts are
+    // read when they are laid out.
     void LoadSections(const std::vector<std::int64_t>& sectionStarts, bool keep);
     // Whether the page grows by sections (else it is one whole document).
     bool Growing() const { return growing_; }
@@ -46,58 +65,141 @@ public:
     // The width the documents are laid out at.
     void SetWidth(int width);
     void SetFont(const QFont& font);
-    // Lays out the documents that show page heights top to bottom as the
-    // page lies now, and the last one (where the page grows), then places
-    // all of them. The others keep their layout at an earlier width, or an
+    // Lays out the parts that show page heights top to bottom as the page
+    // lies now, and the last one (where the page grows), then places all of
+    // them. The others keep their layout at an earlier width, or an
     // estimate of their height, until LayoutStep or FinishLayout comes to
     // them, so that a long page is shown without a long wait.
     void LayoutRange(qreal top, qreal bottom);
-    // Lays out documents that wait, those nearest to page height near
-    // first, for about budgetMs milliseconds; false when none wait any more.
+    // Makes the parts of a further stretch of the page, or, once all are
+    // made, lays out parts that wait, those nearest to page height near
+    // first, for about budgetMs milliseconds (at least one part); false
+    // when none wait any more.
     bool LayoutStep(qreal near, int budgetMs);
     void FinishLayout();
-    // Lays out document i now, so that places in it are exact.
+    // Lays out part i now, so that places in it are exact.
     void LayoutPart(int i);
-    bool Waiting() const { return waiting_ > 0; }
+    bool Waiting() const { return waiting_ > 0 || plan_.active; }
+    // Whether parts of the page are still to be made.
+    bool Planning() const { return plan_.active; }
+    // Makes the parts of all the page now (they are made a stretch at a
+    // time as the view shows the page and while it is idle).
+    void FinishPlanning();
     // Width and height of the page as it lies now.
     QSizeF Size() const { return size_; }
+    // The page's background, which reaches to the view's edges.
+    QBrush Background() const { return background_; }
+
+    // Page heights whose parts keep their documents: the parts laid out
+    // outside them (but the last part) let theirs go.
+    void KeepAround(qreal top, qreal bottom);
+    // Lets go of the documents of all parts but the last (a page kept while
+    // another one is shown); a whole page keeps its one document.
+    void ReleaseAll();
 
     int PartCount() const { return static_cast<int>(parts_.size()); }
-    QTextDocument& Document(int i) const { return *parts_[i].doc; }
+    // Part i's document, read again when it was let go (then laid out only
+    // by LayoutPart or LayoutRange).
+    QTextDocument& Document(int i);
+    bool Loaded(int i) const { return parts_[i].doc != nullptr; }
+    int LoadedCount() const;
+    // Calls use with part i's document: the one it holds, or one read for
+    // the moment and let go afterwards.
+    void Read(int i, const std::function<void(QTextDocument&)>& use);
+    // The page height of the top of part i's document.
     qreal PartTop(int i) const { return parts_[i].top; }
+    // The page heights part i shows: the pieces of a table cut apart overlap
+    // by a row, which the lower one shows.
+    qreal ShownTop(int i) const;
+    qreal ShownBottom(int i) const;
     // The part that shows page height y (the first or last when outside).
     int PartAt(qreal y) const;
+    // The positions in part i's document of its own text (without the row
+    // or line it shares with the part below, which that part shows).
+    int OwnStart(int i);
+    int OwnEnd(int i);
+    // Whether part i may hold links or named anchors (false only once its
+    // document was read and held none).
+    bool MayHoldLinks(int i) const { return parts_[i].links != Content::kNone; }
+    bool MayHoldNames(int i) const { return parts_[i].names != Content::kNone; }
+    // Whether part i and the part above (below) are pieces of one table.
+    bool SharesRowAbove(int i) const { return parts_[i].above != nullptr; }
+    bool SharesRowBelow(int i) const { return parts_[i].below != nullptr; }
 
     // The page as plain text, blocks separated by line ends.
-    QString PlainText() const;
+    QString PlainText();
+
+    // For tests: the section starts read, and the parts as lines of their
+    // file ranges ("begin end readEnd", then how they join the parts beside).
+    const std::vector<std::int64_t>& SectionStarts() const { return starts_; }
+    QString PartRanges() const;
 
 private:
-    // One document of the page.
+    enum class Content { kUnknown, kNone, kSome };
+    // The column widths that the pieces of one table cut apart share: those
+    // of its widest cells, as the whole table has them.
+    struct TableWidths {
+        std::vector<qreal> content;     // the widest cell content of each column yet
+        std::vector<qreal> constraint;  // the fixed column widths that give them
+        bool set = false;               // constraint found
+        bool off = false;               // a table that sets its widths itself
+        int version = 0;                // grows when a column widens
+    };
+    // One part of the page.
     struct Part {
         std::unique_ptr<QTextDocument> doc;
-        qreal top = 0;         // page height of the document's top
-        int sections = 0;      // sections begun in it
-        qint64 bytes = 0;      // file bytes of its finished sections (and the page's start)
-        int width = -1;        // the width it is laid out at (-1: not yet)
-        bool changed = false;  // its text changed since
-        QSizeF size;           // of its layout, or an estimate
-        qreal lastBottom = 0;  // where its last block ends in it
-        qreal gapBelow = 0;    // between its last block and the next document's first
-        int laidCharacters = 0;  // its characters when it was laid out
+        // Where it lies in the page file.
+        qint64 begin = 0;
+        qint64 end = 0;       // its own bytes end here
+        qint64 readEnd = 0;   // it is read up to here (past end by the row it shares)
+        std::vector<OpenElement> open;  // elements open at begin (a piece of a section)
+        bool pageStart = false;  // the page's start, read as a page of its own
+        bool unplanned = false;  // the rest of the page, not yet made into parts
+        int sections = 0;        // sections begun in it
+        std::shared_ptr<TableWidths> above;  // its first table goes on from the part above
+        std::shared_ptr<TableWidths> below;  // its last table goes on in the part below
+        bool lineAbove = false;  // its first line of text goes on from the part above
+        bool lineBelow = false;  // its last one goes on in the part below
+        bool JoinedAbove() const { return above || lineAbove; }
+        bool JoinedBelow() const { return below || lineBelow; }
+        int aboveVersion = -1;   // the widths its document was laid out with
+        int belowVersion = -1;
+        // Its layout.
+        qreal top = 0;          // page height of the document's top
+        int width = -1;         // the width its size is known at (-1: estimated)
+        bool changed = false;   // its text or widths changed since
+        bool docLaid = false;   // the document is laid out at that width
+        QSizeF size;            // of its layout, or an estimate
+        qreal lastBottom = 0;   // where its last block ends in it
+        qreal joinTop = 0;      // where the row or line it shares with the part above begins
+        qreal joinBottom = 0;   // where the row or line it shares with the part below begins
+        qreal firstTopMargin = 0;    // of its first block
+        qreal lastBottomMargin = 0;  // of its last block
+        qreal gapBelow = 0;     // between its last block and the next part's first
+        int ownStart = 0;
+        int ownEnd = -1;        // -1: not known before its document is read
+        Content links = Content::kUnknown;
+        Content names = Content::kUnknown;
     };
 
     void Restart();
-    bool ReadLive(QByteArray& bytes);
-    bool SectionsFit(const std::vector<std::int64_t>& starts, qint64 fileEnd) const;
-    void StartWith(const QByteArray& headBytes, bool complete);
-    void RemoveLiveSection();
-    void AppendSections(std::size_t part, const QByteArray& bytes);
-    bool PartFull(const Part& part) const;
+    bool ReadSize(qint64& size);
+    bool SectionsFit(const std::vector<std::int64_t>& starts, qint64 from, qint64 fileEnd) const;
+    bool PlanStep(qint64 budget);
+    void ClosePart(qint64 end, qint64 readEnd);
+    void DropPlaceholder();
     std::unique_ptr<QTextDocument> NewDocument() const;
-    bool NeedsLayout(const Part& part) const { return part.width != width_ || part.changed; }
+    std::unique_ptr<QTextDocument> ReadDocument(std::size_t i);
+    void NoteContent(Part& part, const QTextDocument& doc);
+    void Load(std::size_t i);
+    void Unload(std::size_t i);
+    bool Kept(std::size_t i) const;
+    void ApplyWidths(Part& part, QTextDocument& doc);
+    void MeasureWidths(std::size_t i);
+    bool NeedsLayout(const Part& part) const { return !part.unplanned && (part.width != width_ || part.changed); }
+    bool Ready(const Part& part) const { return part.unplanned || (part.doc && part.docLaid && !NeedsLayout(part)); }
     void ClearParts();
-    void AddPart(std::unique_ptr<QTextDocument> doc);
-    void MarkChanged(std::size_t i);
+    void AddPart(Part part);
     void CountWaiting();
     void LayOut(std::size_t i);
     void PlaceParts();
@@ -107,20 +209,37 @@ private:
     QFont font_;
     std::vector<Part> parts_;
     QSizeF size_;
+    QBrush background_;
     int width_ = -1;
-    int waiting_ = 0;              // documents that wait for their layout
-    std::size_t placeFrom_ = 0;    // the first document whose place may have changed
-    qreal laidHeight_ = 0;         // height and characters of the laid-out documents,
-    qreal laidCharacters_ = 0;     // for estimates of the others
+    int waiting_ = 0;              // parts that wait for their layout
+    std::size_t placeFrom_ = 0;    // the first part whose place may have changed
+    qreal laidHeight_ = 0;         // height and bytes of the laid-out parts,
+    qreal laidBytes_ = 0;          // for estimates of the others
+    qreal keepTop_ = 0;            // page heights whose documents are kept
+    qreal keepBottom_ = 0;
 
     // A growing page.
     bool growing_ = false;
     QString head_;             // the page's start up to its body tag: the setting of every section
+    QTextFrameFormat root_;    // the frame format of every part below the page's start
     bool utf8_ = false;
     qint64 sniffed_ = 0;       // leading bytes the character set was decided from
     std::size_t taken_ = 0;    // section starts read (the last of them still grows)
-    qint64 liveStart_ = 0;     // file offset of the part that still grows (0: the page's start)
-    int liveDocPos_ = 0;       // where it begins in the last document
+    qint64 lastStart_ = 0;     // the offset of the last of them
+    std::vector<std::int64_t> starts_;  // all of them
+    qint64 fileEnd_ = 0;
+    // Where making parts goes on.
+    struct Plan {
+        bool active = false;
+        Part current;              // the part being made, up to pos
+        qint64 pos = 0;            // where the file is read on
+        std::size_t section = 0;   // the first section starting at or after pos
+        std::vector<OpenElement> open;  // elements open at pos
+        std::map<std::int64_t, std::shared_ptr<TableWidths>> tables;  // of the tables cut, by their offset
+        qint64 window = 0;         // bytes read at once
+    };
+    Plan plan_;
+    QByteArray window_;
 };
 
 }  // namespace platform::detail

@@ -18,6 +18,7 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextLayout>
+#include <QTextTable>
 #include <QTimerEvent>
 
 #include <algorithm>
@@ -150,8 +151,10 @@ void HtmlPageWidget::Leave(std::vector<Visit>& history)
 {
     if (!shown_->Url().isEmpty())
         history.push_back({shown_->Url(), QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value())});
-    if (shown_->Growing())
+    if (shown_->Growing()) {
         kept_ = std::move(shown_);
+        kept_->ReleaseAll();  // read again when it is shown again
+    }
 }
 
 // Another page than the one shown starts a new way forward from this one.
@@ -247,6 +250,7 @@ void HtmlPageWidget::Relayout(bool stayAtEnd)
         const Anchor anchor = TopAnchor();
         const int height = viewport()->height();
         shown_->SetWidth(viewport()->width());
+        KeepAroundView();
         shown_->LayoutRange(verticalScrollBar()->value() - height, verticalScrollBar()->value() + 2 * height);
         UpdateScrollBars();
         Restore(anchor, stayAtEnd);
@@ -257,6 +261,14 @@ void HtmlPageWidget::Relayout(bool stayAtEnd)
     viewport()->update();
 }
 
+// The parts a screen or two above and below what the view shows keep their
+// documents; the others are read again when they come into sight.
+void HtmlPageWidget::KeepAroundView()
+{
+    const int height = viewport()->height();
+    shown_->KeepAround(verticalScrollBar()->value() - 2 * height, verticalScrollBar()->value() + 3 * height);
+}
+
 void HtmlPageWidget::timerEvent(QTimerEvent* e)
 {
     if (e->timerId() != layoutTimer_.timerId()) {
@@ -265,7 +277,15 @@ void HtmlPageWidget::timerEvent(QTimerEvent* e)
     }
     if (relayingOut_)
         return;
+    if (shown_->Planning()) {
+        // Parts made of a further stretch of the page: those in view are
+        // laid out at once.
+        shown_->LayoutStep(verticalScrollBar()->value(), kLayoutStepMs);
+        Relayout();
+        return;
+    }
     const Anchor anchor = TopAnchor();
+    KeepAroundView();
     const bool waiting = shown_->LayoutStep(verticalScrollBar()->value(), kLayoutStepMs);
     UpdateScrollBars();
     Restore(anchor, true);
@@ -277,6 +297,7 @@ void HtmlPageWidget::timerEvent(QTimerEvent* e)
 void HtmlPageWidget::FinishLayout()
 {
     const Anchor anchor = TopAnchor();
+    KeepAroundView();
     shown_->FinishLayout();
     UpdateScrollBars();
     Restore(anchor, true);
@@ -342,11 +363,11 @@ void HtmlPageWidget::paintEvent(QPaintEvent* e)
     QPainter painter(viewport());
     const QPoint offset(horizontalScrollBar()->value(), verticalScrollBar()->value());
     const QRect exposed = e->rect().translated(offset);
-    const HtmlPage& page = *shown_;
+    HtmlPage& page = *shown_;
     if (page.PartCount() == 0)
         return;
     // A page background reaches to the view's edges, as in a browser.
-    const QBrush background = page.Document(0).rootFrame()->frameFormat().background();
+    const QBrush background = page.Background();
     if (background.style() != Qt::NoBrush)
         painter.fillRect(e->rect(), background);
 
@@ -366,11 +387,13 @@ void HtmlPageWidget::paintEvent(QPaintEvent* e)
     focusedLink.format = qvariant_cast<QTextFormat>(hint.variant).toCharFormat();
     const Spot from = std::min(selectionStart_, selectionEnd_);
     const Spot to = std::max(selectionStart_, selectionEnd_);
-    for (int i = page.PartAt(exposed.top()); i < page.PartCount() && page.PartTop(i) <= exposed.bottom(); ++i) {
+    for (int i = page.PartAt(exposed.top()); i < page.PartCount() && page.ShownTop(i) <= exposed.bottom(); ++i) {
+        if (!page.Loaded(i))
+            continue;  // laid out before it is shown
         QTextDocument& doc = page.Document(i);
         context.selections.clear();
         if (HasSelection() && from.part <= i && i <= to.part) {
-            selected.cursor = SelectionIn(i);
+            selected.cursor = SelectionIn(i, doc);
             context.selections.append(selected);
         }
         if (linkFocused_ && linkStart_.part == i) {
@@ -379,8 +402,14 @@ void HtmlPageWidget::paintEvent(QPaintEvent* e)
             focusedLink.cursor.setPosition(linkEnd_.pos, QTextCursor::KeepAnchor);
             context.selections.append(focusedLink);
         }
+        // Pieces of one table overlap by the row the lower one shows.
         const qreal top = page.PartTop(i);
-        const QRectF clip = QRectF(exposed).translated(0, -top);
+        QRectF shown(exposed);
+        shown.setTop(std::max<qreal>(shown.top(), page.ShownTop(i)));
+        shown.setBottom(std::min<qreal>(shown.bottom(), page.ShownBottom(i)));
+        if (shown.height() <= 0)
+            continue;
+        const QRectF clip = shown.translated(0, -top);
         painter.save();
         painter.translate(-offset.x(), top - offset.y());
         painter.setClipRect(clip, Qt::IntersectClip);
@@ -395,18 +424,21 @@ QPointF HtmlPageWidget::PagePoint(QPoint viewportPoint) const
     return QPointF(viewportPoint + QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value()));
 }
 
-HtmlPageWidget::Spot HtmlPageWidget::SpotAt(QPoint viewportPoint) const
+HtmlPageWidget::Spot HtmlPageWidget::SpotAt(QPoint viewportPoint)
 {
     const QPointF point = PagePoint(viewportPoint);
     const int part = shown_->PartAt(point.y());
+    shown_->LayoutPart(part);
     const QPointF local(point.x(), point.y() - shown_->PartTop(part));
-    return Spot{part, std::max(0, shown_->Document(part).documentLayout()->hitTest(local, Qt::FuzzyHit))};
+    const int pos = shown_->Document(part).documentLayout()->hitTest(local, Qt::FuzzyHit);
+    return Spot{part, std::clamp(pos, shown_->OwnStart(part), shown_->OwnEnd(part))};
 }
 
-QString HtmlPageWidget::AnchorAt(QPoint viewportPoint) const
+QString HtmlPageWidget::AnchorAt(QPoint viewportPoint)
 {
     const QPointF point = PagePoint(viewportPoint);
     const int part = shown_->PartAt(point.y());
+    shown_->LayoutPart(part);
     return shown_->Document(part).documentLayout()->anchorAt(QPointF(point.x(), point.y() - shown_->PartTop(part)));
 }
 
@@ -422,19 +454,29 @@ void HtmlPageWidget::ActivateLink(const QString& href)
     const QUrl page = target.adjusted(QUrl::RemoveFragment);
     if (target.hasFragment() && page == shown_->Url().adjusted(QUrl::RemoveFragment)) {
         // A place on this page.
+        shown_->FinishPlanning();
         for (int i = 0; i < shown_->PartCount(); ++i) {
-            const QTextDocument& doc = shown_->Document(i);
-            for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
-                for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
-                    if (it.fragment().charFormat().anchorNames().contains(target.fragment())) {
-                        shown_->LayoutPart(i);
-                        UpdateScrollBars();
-                        const QRectF r = doc.documentLayout()->blockBoundingRect(block);
-                        verticalScrollBar()->setValue(qRound(shown_->PartTop(i) + r.top()));
-                        return;
+            if (!shown_->MayHoldNames(i))
+                continue;
+            int place = -1;
+            shown_->Read(i, [&](QTextDocument& doc) {
+                for (QTextBlock block = doc.begin(); block.isValid() && place < 0; block = block.next()) {
+                    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+                        if (it.fragment().charFormat().anchorNames().contains(target.fragment())) {
+                            place = block.position();
+                            break;
+                        }
                     }
                 }
-            }
+            });
+            if (place < shown_->OwnStart(i) || place > shown_->OwnEnd(i))
+                continue;
+            shown_->LayoutPart(i);
+            UpdateScrollBars();
+            QTextDocument& doc = shown_->Document(i);
+            const QRectF r = doc.documentLayout()->blockBoundingRect(doc.findBlock(place));
+            verticalScrollBar()->setValue(qRound(shown_->PartTop(i) + r.top()));
+            return;
         }
         return;
     }
@@ -444,20 +486,30 @@ void HtmlPageWidget::ActivateLink(const QString& href)
 
 bool HtmlPageWidget::FocusLink(bool next)
 {
+    shown_->FinishPlanning();
     Spot from;
     if (linkFocused_)
         from = next ? linkEnd_ : linkStart_;
     else if (caretSet_)
         from = caret_;
     else if (!next)
-        from = Spot{shown_->PartCount() - 1, shown_->Document(shown_->PartCount() - 1).characterCount() - 1};
+        from = Spot{shown_->PartCount() - 1, shown_->OwnEnd(shown_->PartCount() - 1)};
     viewport()->update();
+    // Parts known to hold no link are passed over unread.
     for (int part = from.part; part >= 0 && part < shown_->PartCount(); part += next ? 1 : -1) {
-        const QTextDocument& doc = shown_->Document(part);
-        const int pos = part == from.part ? from.pos : (next ? 0 : doc.characterCount() - 1);
+        if (!shown_->MayHoldLinks(part))
+            continue;
         int start = 0;
         int end = 0;
-        if (FindLink(doc, pos, next, start, end)) {
+        bool found = false;
+        shown_->Read(part, [&](QTextDocument& doc) {
+            const int own = shown_->OwnStart(part);
+            const int ownEnd = shown_->OwnEnd(part);
+            const int pos = part == from.part ? from.pos : (next ? own : ownEnd);
+            // A link in the row that the next part shows is that part's.
+            found = FindLink(doc, pos, next, start, end) && start >= own && end <= ownEnd;
+        });
+        if (found) {
             linkStart_ = Spot{part, start};
             linkEnd_ = Spot{part, end};
             linkFocused_ = true;
@@ -510,22 +562,22 @@ void HtmlPageWidget::focusOutEvent(QFocusEvent* e)
 }
 
 // The selected text of document part.
-QTextCursor HtmlPageWidget::SelectionIn(int part) const
+QTextCursor HtmlPageWidget::SelectionIn(int part, QTextDocument& doc)
 {
     const Spot from = std::min(selectionStart_, selectionEnd_);
     const Spot to = std::max(selectionStart_, selectionEnd_);
-    QTextDocument& doc = shown_->Document(part);
     QTextCursor cursor(&doc);
-    cursor.setPosition(part == from.part ? from.pos : 0);
-    cursor.setPosition(part == to.part ? to.pos : doc.characterCount() - 1, QTextCursor::KeepAnchor);
+    cursor.setPosition(part == from.part ? from.pos : shown_->OwnStart(part));
+    cursor.setPosition(part == to.part ? to.pos : shown_->OwnEnd(part), QTextCursor::KeepAnchor);
     return cursor;
 }
 
 void HtmlPageWidget::SelectAll()
 {
+    shown_->FinishPlanning();
     const int last = shown_->PartCount() - 1;
-    selectionStart_ = Spot{0, 0};
-    selectionEnd_ = Spot{last, shown_->Document(last).characterCount() - 1};
+    selectionStart_ = Spot{0, shown_->OwnStart(0)};
+    selectionEnd_ = Spot{last, shown_->OwnEnd(last)};
     linkFocused_ = false;
     viewport()->update();
 }
@@ -536,16 +588,32 @@ void HtmlPageWidget::CopySelection(bool toMouseSelection)
         return;
     const Spot from = std::min(selectionStart_, selectionEnd_);
     const Spot to = std::max(selectionStart_, selectionEnd_);
-    // The selected pieces of each document, one after the other.
+    // The selected pieces of each document, one after the other: the text
+    // as it reads, the formatted copy a fragment of each.
+    QString text;
     QTextDocument copied;
     QTextCursor into(&copied);
     for (int i = from.part; i <= to.part; ++i) {
         if (i > from.part)
+            text += QChar('\n');
+        if (i > from.part && !shown_->SharesRowAbove(i))
             into.insertBlock();
-        into.insertFragment(SelectionIn(i).selection());
+        shown_->Read(i, [&](QTextDocument& doc) {
+            const int start = i == from.part ? from.pos : shown_->OwnStart(i);
+            const int end = i == to.part ? to.pos : shown_->OwnEnd(i);
+            text += doc.toPlainText().mid(start, end - start);
+            into.insertFragment(SelectionIn(i, doc).selection());
+            // A table comes whole, with the row that the next part shows.
+            if (shown_->SharesRowBelow(i) && end >= shown_->OwnEnd(i)) {
+                const QList<QTextFrame*> frames = copied.rootFrame()->childFrames();
+                auto* table = frames.isEmpty() ? nullptr : qobject_cast<QTextTable*>(frames.back());
+                if (table && table->rows() > 1)
+                    table->removeRows(table->rows() - 1, 1);
+            }
+        });
     }
     auto* data = new QMimeData;
-    data->setText(copied.toPlainText());
+    data->setText(text);
     data->setHtml(copied.toHtml());
     QClipboard* clipboard = QApplication::clipboard();
     if (!toMouseSelection)

@@ -39,7 +39,7 @@ public:
     bool AtEnd() const;
     bool ScrollsSideways() const;
     QString PlainText() const;
-    const HtmlPage& Page() const { return *shown_; }
+    HtmlPage& Page() { return *shown_; }
     // Lays out what still waits for its layout (see HtmlPage::LayoutRange).
     void FinishLayout();
     bool LayoutWaiting() const { return shown_->Waiting(); }
@@ -88,18 +88,19 @@ private:
     void GoTo(const Visit& visit);
     void ForgetMarks();
     void Relayout(bool stayAtEnd = true);
+    void KeepAroundView();
     void UpdateScrollBars();
     Anchor TopAnchor() const;
     void Restore(const Anchor& anchor, bool stayAtEnd);
 
     QPointF PagePoint(QPoint viewportPoint) const;
-    Spot SpotAt(QPoint viewportPoint) const;
-    QString AnchorAt(QPoint viewportPoint) const;
+    Spot SpotAt(QPoint viewportPoint);
+    QString AnchorAt(QPoint viewportPoint);
     void ActivateLink(const QString& href);
     bool FocusLink(bool next);
     void EnsureVisible(const Spot& from, const Spot& to);
     bool HasSelection() const { return !(selectionStart_ == selectionEnd_); }
-    QTextCursor SelectionIn(int part) const;
+    QTextCursor SelectionIn(int part, QTextDocument& doc);
     void SelectAll();
     void CopySelection(bool toMouseSelection = false);
 

@@ -2,11 +2,18 @@
 // observation of a case carried into its next row, and the rows of an
 // appended block of cases matched by key columns to the rows above.
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <vector>
 
+#include "numeric/message_pump.h"
 #include "numeric/missing_value.h"
+#include "numeric/repetition_progress.h"
+#include "numeric/stopped_run_note.h"
+#include "numeric/work_poll.h"
 #include "script/ScriptRun.h"
 #include "script/commands/command_families.h"
 #include "script/script_data_sets.h"
@@ -18,6 +25,10 @@ namespace {
 
 constexpr auto kLine = ScriptBuffer::kLine;
 constexpr int kKeySlots = 10;
+// Work from which a matching shows its progress (about a tenth of a second),
+// and the receiving rows whose sorting by key alone takes as long.
+constexpr std::int64_t kShowProgressTerms = 20000000;
+constexpr long kRowsShowingProgress = 200000;
 
 void RefreshGrid(ScriptRun& run)
 {
@@ -125,42 +136,89 @@ void MatchData(ScriptRun& run)
         if (!IsMissing(data[r]))
             sources.push_back(r);
 
-    // Candidates by their receiving key, in row order. A copy may change
-    // a key only when a key or tolerance column lies in the copied range;
-    // then every row is looked at again for each source row.
-    bool keysStay = m.t < m.s + 1;
+    // Candidates by their receiving key, in row order. Where a receiving key
+    // column lies in the copied range, a copy may change the key of the row
+    // it fills: that row then moves to its new key, so each source row finds
+    // the rows whose keys match as the sheet stands when its turn comes.
+    bool keysStay = true;
     for (long c : m.receiving)
         keysStay = keysStay && c < m.s + 1;
+    // A long matching shows its progress with Stop: one over many rows from
+    // the start, one that offers many candidates once that is known.
+    std::optional<RepetitionProgress> progress;
+    ProgressPoll poll = [](int) { return PumpMessages(), false; };
+    auto showProgress = [&] {
+        progress.emplace(run.Owner(), "Matching data...", 100);
+        poll = progress->AsPoll();
+    };
+    if (n2 >= kRowsShowingProgress)
+        showProgress();
+    bool stopped = false;
     std::map<Key, std::vector<long>> byKey;
-    if (keysStay)
-        for (long c = 1; c <= n2; ++c) {
-            PumpEvery(c);
-            byKey[KeyOf(store, c, m.receiving)].push_back(c);
-        }
-    std::vector<long> all;
-    for (long r : sources) {
-        const Key key = KeyOf(store, r + 1, m.source);
-        const std::vector<long>* candidates = nullptr;
-        if (keysStay) {
-            auto found = byKey.find(key);
-            if (found == byKey.end())
-                continue;
-            candidates = &found->second;
-        } else {
-            all.clear();
-            for (long c = 1; c <= n2; ++c)
-                if (KeyOf(store, c, m.receiving) == key)
-                    all.push_back(c);
-            candidates = &all;
-        }
-        for (long c : *candidates) {
+    for (long c = 1; c <= n2 && !stopped; ++c) {
+        if ((c & 4095) == 0)
+            stopped = poll(0);
+        byKey[KeyOf(store, c, m.receiving)].push_back(c);
+    }
+    // Each candidate offered costs a look at the cells of the copied range.
+    const std::int64_t termsPerOffer = 1 + std::max(0L, columns - m.s);
+    std::int64_t offers = 0;
+    for (std::size_t k = 0; k < sources.size() && !stopped; ++k) {
+        const auto found = byKey.find(KeyOf(store, sources[k] + 1, m.source));
+        if (found != byKey.end())
+            offers += static_cast<std::int64_t>(found->second.size());
+    }
+    if (!progress && offers * termsPerOffer >= kShowProgressTerms)
+        showProgress();
+    WorkPoll asking(poll, static_cast<std::int64_t>(sources.size()));
+    std::vector<long> candidates;
+    // False when Stop came before the source row was done.
+    auto matchSource = [&](std::size_t k) {
+        const long r = sources[k];
+        if (asking.Ask(kKeySlots, static_cast<std::int64_t>(k)))
+            return false;
+        const auto found = byKey.find(KeyOf(store, r + 1, m.source));
+        if (found == byKey.end())
+            return true;
+        // The rows as they match now; copies below may move them to other keys.
+        candidates = found->second;
+        for (long c : candidates) {
+            if (asking.Ask(termsPerOffer, static_cast<std::int64_t>(k)))
+                return false;
             // A source row is never its own match.
             if (c - 1 == r || !Tolerated(store, m, c, r + 1))
                 continue;
-            outcome[r] = store.CopyRowCells(r, c - 1, m.s, 0, columns) ? 1.0 : -1.0;
+            const bool copied = store.CopyRowCells(r, c - 1, m.s, 0, columns) != 0;
+            outcome[r] = copied ? 1.0 : -1.0;
+            if (!copied || keysStay)
+                continue;
+            const Key now = KeyOf(store, c, m.receiving);
+            if (now == found->first)
+                continue;
+            std::vector<long>& before = found->second;
+            before.erase(std::lower_bound(before.begin(), before.end(), c));
+            std::vector<long>& after = byKey[now];
+            after.insert(std::upper_bound(after.begin(), after.end(), c), c);
         }
+        return true;
+    };
+    std::size_t done = 0;
+    while (!stopped && done < sources.size()) {
+        if (matchSource(done))
+            ++done;
+        else
+            stopped = true;
     }
     run.StoreColumn(outcome, "match", 0);
+    if (stopped) {
+        // The copies made stay, and so does what the match column says of
+        // them; nothing is carried on or removed after a partial match.
+        if (run.Report())
+            AppendStoppedRunNote(*run.Report(), static_cast<long long>(done), static_cast<long long>(sources.size()),
+                                 "source rows");
+        RefreshGrid(run);
+        return;
+    }
 
     Series& id = ScriptDataSet(2);
     store.GetColumn(data, m.s + 1, 1, 1, -1, 0);

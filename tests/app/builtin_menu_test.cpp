@@ -4,8 +4,13 @@
 
 #include "app/Auswahl.h"
 #include "app/builtin_commands.h"
+#include "numeric/THtmlWindow.h"
 #include "numeric/TOutput.h"
+#include "platform/html_view.h"
+#include "platform/messages.h"
 #include "platform/test_harness.h"
+#include "platform/window_grab.h"
+#include "support/test_support.h"
 #include "script/Syntax.h"
 #include "sheet/THexdraVer6Window.h"
 #include "shell_fixture.h"
@@ -50,6 +55,40 @@ TEST_F(ShellTest, BuiltinCommandsRunFromTheMenu)
     EXPECT_NE(text.find("Bivariate Correlation"), std::string::npos);
     EXPECT_NE(text.find("w - v"), std::string::npos);
     dialog->CloseWindow();
+}
+
+// Frequencies of a column of 20,000 distinct values from the menu: once the
+// analysis has returned, no pass of the program's event loop takes half a
+// second of the interface thread's time while the report view shows the
+// table; it shows the table's first rows, and its last by Ctrl+End.
+TEST_F(ShellTest, FrequenciesOfManyDistinctValuesKeepTheLoopGoing)
+{
+    Start("-");
+    Series x(20000);
+    for (std::size_t i = 0; i < x.size(); ++i)
+        x[i] = 0.5 * static_cast<double>(i) + 0.25;
+    Put(1, "x", x);
+    Store().SetMarked(1, true);
+    ASSERT_TRUE(frame->ChooseMenuItem(11168));  // "&Frequencies"
+    platform::HtmlView& view = main->ReportView()->View();
+    auto shows = [&](const std::string& text) {
+        return platform::harness::VisibleText(view).find(text) != std::string::npos;
+    };
+    // The view goes to the report's end a second after it showed it.
+    const double longest = testsupport::LongestEventLoopPass(20000, [&] { return shows("Missing"); });
+    EXPECT_LT(longest, 0.5);
+    ASSERT_TRUE(shows("Missing")) << platform::harness::VisibleText(view);
+    const std::string folder = testsupport::MakeTempFolder("frequencies-view");
+    EXPECT_TRUE(platform::GrabWindowToPng(*frame, folder + "end.png"));
+
+    platform::harness::FocusControl(*main->ReportView(), THtmlWindow::kViewId);
+    EXPECT_LT(testsupport::CpuOf([&] { platform::harness::PressKey(platform::VK_HOME, platform::kControl, &view); }), 0.5);
+    EXPECT_TRUE(shows("Frequency Table")) << platform::harness::VisibleText(view);
+    EXPECT_TRUE(shows("0,250"));
+    EXPECT_TRUE(platform::GrabWindowToPng(*frame, folder + "top.png"));
+    EXPECT_LT(testsupport::CpuOf([&] { platform::harness::PressKey(platform::VK_END, platform::kControl, &view); }), 0.5);
+    EXPECT_TRUE(shows("9999,750")) << platform::harness::VisibleText(view);
+    EXPECT_LT(testsupport::LongestEventLoopPass(1000), 0.5);
 }
 
 }  // namespace

@@ -1,8 +1,13 @@
 // Each transform family from its menu command to its new column: names,
 // values (R for z, Fisher z, ranks and the trend line), missing values,
-// the walk over marked columns, capacity and the interpolation dialog.
+// the walk over marked columns, its progress with Stop, capacity and the
+// interpolation dialog.
 
 #include "builtin_fixture.h"
+
+#include "numeric/random_source.h"
+#include "numeric/stopped_run_note.h"
+#include "support/progress_watch.h"
 
 namespace {
 
@@ -143,6 +148,97 @@ TEST_F(TransformTest, RandomFamiliesKeepTheValues)
     EXPECT_EQ(store.GetNumColumns(), 1);
     ASSERT_EQ(asker.Asked().size(), 1u);
     EXPECT_EQ(asker.Asked()[0].text, "Invalid setting: marked column x (at least 11 values). Sorry.");
+}
+
+// A wavy series with noise of n values, one in 97 missing.
+Series Wave(std::size_t n, double phase)
+{
+    Series x(n);
+    std::uint32_t state = 12345u + static_cast<std::uint32_t>(phase * 1000);
+    for (std::size_t i = 0; i < n; ++i) {
+        state = state * 1664525u + 1013904223u;
+        x[i] = i % 97 == 40 ? M
+                            : std::sin(0.01 * static_cast<double>(i) + phase) +
+                                  static_cast<double>(state >> 8) / 16777216.0;
+    }
+    return x;
+}
+
+// A long walk shows one bar with Stop over the marked columns. Stop pressed
+// as the bar passes 40 % (in the second of three columns) keeps the columns
+// done: a transform that asks within a column leaves the second one out
+// whole, one that is asked only between columns finishes it. The columns
+// kept hold what a run on that column alone gives, and the report says how
+// many columns were done.
+TEST_F(TransformTest, StopKeepsTheColumnsDoneAndSaysHowMany)
+{
+    const struct {
+        int command;
+        std::size_t length;
+        long kept;
+        long perColumn;  // new columns of each column done
+    } cases[] = {
+        {11160, 40000, 1, 1},    // random order: asked within each of its sorts
+        {11392, 400000, 1, 1},   // surrogate: asked between its two transforms
+        {11155, 20000, 1, 1},    // distribution D: asked as it goes through the windows
+        {11387, 300000, 1, 1},   // 10-fold smoothing: asked before each pass
+        {11368, 200000, 1, 3},   // peak series: asked between the searches' passes
+        {11433, 900000, 2, 1},   // ranks: asked between columns
+        {11471, 1000000, 2, 1},  // 40 intervals: asked between columns
+    };
+    // The same draws for the stopped run and the run on the kept columns.
+    auto seed = [] {
+        gSeedRandomPending = 0;
+        SeedRandom(11);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        store.Clear();
+        report.NewReport();
+        for (long k = 1; k <= 3; ++k)
+            Put(k, "x" + std::to_string(k), Wave(c.length, static_cast<double>(k)));
+        Mark({1, 2, 3});
+        seed();
+        {
+            ProgressWatch watch;
+            watch.PressStopAt(40);
+            ASSERT_TRUE(commands->Run(c.command));
+            EXPECT_EQ(watch.Seen().made, 1);
+        }
+        const long added = c.kept * c.perColumn;
+        ASSERT_EQ(store.GetNumColumns(), 3 + added);
+        EXPECT_NE(report.Text().find(StoppedRunText(c.kept, 3, "columns")), std::string::npos);
+        if (c.command != 11368)
+            EXPECT_TRUE(work.gMainInput.empty() && work.gMainResult.empty());
+        std::vector<Series> kept;
+        for (long k = 1; k <= added; ++k)
+            kept.push_back(Values(3 + k));
+
+        store.Clear();
+        for (long k = 1; k <= c.kept; ++k)
+            Put(k, "x" + std::to_string(k), Wave(c.length, static_cast<double>(k)));
+        for (long k = 1; k <= c.kept; ++k)
+            store.SetMarked(k, true);
+        seed();
+        ASSERT_TRUE(commands->Run(c.command));
+        ASSERT_EQ(store.GetNumColumns(), c.kept + added);
+        for (long k = 1; k <= added; ++k)
+            EXPECT_EQ(Values(c.kept + k), kept[static_cast<std::size_t>(k - 1)]) << k;
+    }
+}
+
+// A walk too short to need a Stop shows no dialog, and says nothing of one.
+TEST_F(TransformTest, ShortWalkShowsNoProgress)
+{
+    for (long k = 1; k <= 3; ++k)
+        Put(k, "x" + std::to_string(k), Wave(1000, static_cast<double>(k)));
+    Mark({1, 2, 3});
+    ProgressWatch watch;
+    ASSERT_TRUE(commands->Run(11286));
+    ASSERT_TRUE(commands->Run(11160));
+    EXPECT_EQ(watch.Seen().made, 0);
+    EXPECT_EQ(store.GetNumColumns(), 9);
+    EXPECT_EQ(report.Text().find(kStoppedRunNoteStart), std::string::npos);
 }
 
 TEST_F(TransformTest, TrendAdjustmentMatchesR)

@@ -5,6 +5,12 @@
 
 #include "builtin_fixture.h"
 #include "complexity/Mutualshort.h"
+#include "numeric/distributions.h"
+#include "numeric/TFort.h"
+#include "numeric/kernel_progress.h"
+#include "numeric/message_pump.h"
+#include "numeric/stopped_run_note.h"
+#include "numeric/kernels_rank_pairs.h"
 
 namespace {
 
@@ -142,6 +148,105 @@ TEST_F(CorrelationTest, CorrelationWithTwoListsAndRanks)
     Start();
     rows = TableRows(second);
     ExpectPair(Row(rows, "D"), ref["spearmanBDwithout3"]);
+}
+
+// A rank-correlation run ranks each column once where a pair's complete
+// rows are that column's values and every other pair by itself: its cells
+// are those of ranking each pair alone, digit for digit. The columns have
+// ties, a gap, a user missing value and a shorter length.
+TEST_F(CorrelationTest, RankTablesAreThoseOfRankingEachPairAlone)
+{
+    std::vector<Series> columns(5);
+    for (int i = 0; i < 300; ++i) {
+        columns[0].push_back(std::floor(8 * std::sin(0.37 * i)));
+        columns[1].push_back(std::floor(6 * std::cos(0.11 * i) + (i % 7)));
+        columns[2].push_back(i == 40 ? kMissingValue : (i * 7919) % 101);
+        columns[3].push_back(i % 50 == 3 ? 3 : std::sin(0.05 * i));
+        if (i < 250)
+            columns[4].push_back((i * 31) % 17);
+    }
+    for (long c = 0; c < 5; ++c)
+        Put(6 + c, "R" + std::to_string(c), columns[static_cast<std::size_t>(c)]);
+    auto cells = [&](long a, long b, bool missingDefined) {
+        Series x = columns[static_cast<std::size_t>(a - 6)], y = columns[static_cast<std::size_t>(b - 6)];
+        RankCompletePairs(x, y, missingDefined ? 1 : 0, 3);
+        const StatRecord s = DescriptiveStatisticsKernels::Regress(x, y, -1, -1, 0, 0.0, 0, 0);
+        const double p = CorrelationPValue(s.r, s.n);
+        return std::vector<std::string>{Printf("%lf", s.r), Printf("%.0f", s.n), Printf("%f", p), Printf("%f", 2 * p)};
+    };
+    auto tail = [](const std::vector<std::string>& row) {
+        return std::vector<std::string>(row.begin() + 1, row.end());
+    };
+    for (bool missingDefined : {false, true}) {
+        std::size_t before = report.Text().size();
+        Open(11431);
+        if (missingDefined) {
+            ASSERT_TRUE(platform::harness::ClickControl(*dialog, Auswahl::kMissingBox));
+            ASSERT_TRUE(platform::harness::TypeText(*dialog, Auswahl::kMissingEdit, "3"));
+        }
+        Pick(Auswahl::kRightList, {6, 7, 8, 9, 10});
+        Start();
+        Rows rows = TableRows(before);
+        ASSERT_EQ(rows.size(), 11u);
+        for (long a = 6; a <= 10; ++a)
+            for (long b = a + 1; b <= 10; ++b) {
+                const std::string key = "R" + std::to_string(a - 6) + " - R" + std::to_string(b - 6);
+                EXPECT_EQ(tail(Row(rows, key)), cells(a, b, missingDefined)) << key << " " << missingDefined;
+            }
+
+        before = report.Text().size();
+        Open(11427);
+        if (missingDefined) {
+            ASSERT_TRUE(platform::harness::ClickControl(*dialog, Auswahl::kMissingBox));
+            ASSERT_TRUE(platform::harness::TypeText(*dialog, Auswahl::kMissingEdit, "3"));
+        }
+        Pick(Auswahl::kRightList, {6, 8, 10});
+        Pick(Auswahl::kLeftList, {7, 9});
+        Start();
+        rows = TableRows(before);
+        ASSERT_EQ(rows.size(), 8u);
+        for (long a : {7, 9})
+            for (std::size_t r = 0; r < 3; ++r) {
+                const long b = 6 + 2 * static_cast<long>(r);
+                const std::size_t at = (a == 7 ? 1 : 5) + r;
+                EXPECT_EQ(rows[at][0], "R" + std::to_string(b - 6));
+                EXPECT_EQ(tail(rows[at]), cells(a, b, missingDefined)) << a << " with " << b;
+            }
+    }
+}
+
+// Stop part way through a long run keeps the rows of the pairs done, closes
+// the table and says how many pairs were done.
+TEST_F(CorrelationTest, StopKeepsThePairsDone)
+{
+    for (long c = 6; c <= 15; ++c) {
+        Series x(120000);
+        for (std::size_t i = 0; i < x.size(); ++i)
+            x[i] = std::sin(0.001 * static_cast<double>(i) * static_cast<double>(c)) + static_cast<double>(i % 7);
+        Put(c, "L" + std::to_string(c), x);
+    }
+    KernelProgress::SetMoveObserver([](KernelProgress& progress, int percent) {
+        if (percent >= 40 && progress.Dialog() && !progress.StopPressed())
+            platform::harness::ClickControl(*progress.Dialog(), KernelProgress::kStopId);
+    });
+    const std::size_t before = report.Text().size();
+    Open(11271);
+    Pick(Auswahl::kRightList, {6, 7, 8, 9, 10, 11, 12, 13, 14, 15});
+    Start();
+    KernelProgress::SetMoveObserver(nullptr);
+    gStopRequested = 0;
+    const Rows rows = TableRows(before);
+    ASSERT_GE(rows.size(), 2u);
+    const std::size_t done = rows.size() - 1;
+    EXPECT_LT(done, 45u);
+    std::vector<std::string> pairs;
+    for (long a = 6; a <= 15; ++a)
+        for (long b = a + 1; b <= 15; ++b)
+            pairs.push_back("L" + std::to_string(a) + " - L" + std::to_string(b));
+    for (std::size_t i = 0; i < done; ++i)
+        EXPECT_EQ(rows[i + 1][0], pairs[i]);
+    EXPECT_NE(report.Text().find(StoppedRunText(static_cast<long long>(done), 45, "pairs"), before), std::string::npos)
+        << report.Text().substr(before);
 }
 
 TEST_F(CorrelationTest, CrossLinkedCorrelation)

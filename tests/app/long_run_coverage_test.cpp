@@ -233,8 +233,8 @@ TEST_F(LongRunCoverageTest, EveryCommandButtonAndKeywordHasARowOrAReasonItStaysS
             }
     }
 
-    // Rows, reasons and the block made stoppable elsewhere. Several rows
-    // may run one button in different ways; a reason stands alone.
+    // Rows and reasons. Several rows may run one button in different ways;
+    // a reason stands alone.
     std::map<std::string, std::string> answered;
     std::vector<std::string> twice, unknown, longButAllowed;
     auto answer = [&](const std::string& item, const std::string& by, bool alone) {
@@ -244,9 +244,7 @@ TEST_F(LongRunCoverageTest, EveryCommandButtonAndKeywordHasARowOrAReasonItStaysS
         if (!items.count(item))
             unknown.push_back(item + " (" + by + ")");
     };
-    std::set<std::string> rows;
     for (const LongRunRowCover& row : LongRunRowCovers()) {
-        rows.insert(row.row);
         for (const std::string& item : row.covers) {
             answer(item, "row " + row.row, false);
             // What runs long is refused while another run goes on.
@@ -259,25 +257,10 @@ TEST_F(LongRunCoverageTest, EveryCommandButtonAndKeywordHasARowOrAReasonItStaysS
         EXPECT_GT(std::string(b.reason).size(), 10u) << b.item << ": a reason says what bounds the work";
         answer(b.item, "bounded", true);
     }
-    for (const LongRunElsewhere& p : LongRunMadeStoppableElsewhere())
-        if (!rows.count(p.row))  // once the row is here, it says what it covers
-            answer(p.item, std::string("elsewhere, row ") + p.row, true);
     for (const LongRunUnrowed& u : LongRunsWithoutRow()) {
         EXPECT_GT(std::string(u.seen).size(), 10u) << u.item << ": say what was seen";
         answer(u.item, "long, without a row", true);
     }
-    // An entry refused on another branch is checked once that branch is here.
-    std::vector<std::string> refusedAlready;
-    for (const char* item : RefusedOnAnotherBranch()) {
-        const auto policy = policies.find(item);
-        if (policy != policies.end() && policy->second == BusyPolicy::Refused)
-            refusedAlready.push_back(item);
-        longButAllowed.erase(std::remove_if(longButAllowed.begin(), longButAllowed.end(),
-                                            [item](const std::string& s) { return s.rfind(item, 0) == 0; }),
-                             longButAllowed.end());
-    }
-    EXPECT_TRUE(refusedAlready.empty()) << "refused now, take them off the list:\n" << Lines(refusedAlready);
-
     std::vector<std::string> open;
     for (const auto& [item, where] : items)
         if (!answered.count(item))

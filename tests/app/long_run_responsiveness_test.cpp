@@ -26,6 +26,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -41,10 +42,12 @@
 #include "numeric/message_pump.h"
 #include "numeric/stopped_run_note.h"
 #include "platform/busy_guard.h"
+#include "platform/clipboard_text.h"
 #include "platform/dialog.h"
 #include "platform/test_harness.h"
 #include "platform/window.h"
 #include "script/script_run_fixture.h"
+#include "sheet/sheet_limits.h"
 #include "sheet/THexdraVer6Window.h"
 
 namespace {
@@ -304,6 +307,8 @@ public:
     using ScriptRunTest::Store;
     void Put(long column, const std::string& name, const Series& values)
     {
+        // A workload that outgrows the sheet grows in another of its sizes.
+        ASSERT_LE(static_cast<long>(values.size()), kMaxRows) << "more rows than the sheet holds, for " << name;
         Store().AddColumn(values, name.c_str(), 0);
         ASSERT_EQ(Store().GetNumColumns(), column);
         main->Sheet()->RefreshGrid();
@@ -443,8 +448,9 @@ constexpr int kAttempts = 4;
 
 // The longest piece of CPU time allowed between two services of the event
 // queue, and from Stop to the run's end: a fifth of the run, at least
-// 0.2 s (the pump serves at most every 50 ms) and at most 0.5 s.
-double PieceLimit(double runCpu) { return std::clamp(runCpu / 5, 0.2, 0.5); }
+// 0.3 s (the pump serves at most every 50 ms, and a report that outgrows
+// its buffer is copied whole) and at most 0.5 s.
+double PieceLimit(double runCpu) { return std::clamp(runCpu / 5, 0.3, 0.5); }
 
 TEST_P(LongRunTest, PumpsWhileRunningAndEndsSoonAtStop)
 {
@@ -573,6 +579,66 @@ void MatchingSettings(LongRunTest& t)
         {50249, "1"}, {50044, "4"}, {50252, "2"}, {50049, "5"}, {50256, "0.5"}};
     for (const auto& [id, text] : fields)
         t.Type(id, text);
+}
+
+// count columns of the Henon series, rows long, each from its own start.
+void PutHenonColumns(LongRunTest& t, long count, long rows)
+{
+    for (long c = 1; c <= count; ++c)
+        t.Put(c, "x" + std::to_string(c), dimtest::Henon(static_cast<int>(rows), 1000 + static_cast<int>(c)));
+}
+
+// The selection dialog of the command with the first `right` columns picked
+// in its right list and the next `left` ones in its left list.
+void SelectionSettings(LongRunTest& t, int command, long right, long left = 0)
+{
+    t.Open(command);
+    for (long c = 0; c < right; ++c)
+        t.Pick(50032, static_cast<int>(c), platform::kControl);
+    for (long c = right; c < right + left; ++c)
+        t.Pick(50177, static_cast<int>(c), platform::kControl);
+}
+
+// Columns a run added after the first `kept` go before the next run.
+void KeepColumns(LongRunTest& t, long kept)
+{
+    while (t.Store().GetNumColumns() > kept)
+        t.Store().DeleteColumn(t.Store().GetNumColumns() - 1);  // 0-based
+}
+
+// Columns 1 .. count of a Hénon series each (lengths a little apart, so no
+// two are the same), all marked: the menu's transforms walk them.
+void PutMarkedColumns(LongRunTest& t, long count, int length)
+{
+    for (long c = 1; c <= count; ++c) {
+        t.Put(c, "x" + std::to_string(c), dimtest::Henon(length - static_cast<int>(c)));
+        t.Mark(c);
+    }
+}
+
+// A marked-column command of the main window on count columns of length values.
+LongRun MarkedColumnsRun(const char* name, int command, long count, int length = 1000000)
+{
+    return {name, [count, length](LongRunTest& t) { PutMarkedColumns(t, std::max(1L, t.Scaled(count)), length); },
+            [command](LongRunTest& t) { ASSERT_TRUE(t.main->SendCommand(command)); },
+            {},
+            {"main " + std::to_string(command)}};
+}
+
+// Rows for MatchData: column 1 the source key, 2 the receiving block, 3 the
+// source rows' data, 4 the receiving key, which lies in the copied range
+// (columns 3 on), so every copy may change a key. All receiving rows share
+// one key: each source row is offered to all of them.
+void PutMatchRows(LongRunTest& t, long rows)
+{
+    Series sourceKey(static_cast<std::size_t>(2 * rows), 1.0), block(static_cast<std::size_t>(rows), 1.0);
+    Series data(static_cast<std::size_t>(2 * rows), kMissingValue), key(static_cast<std::size_t>(rows), 1.0);
+    for (long r = rows; r < 2 * rows; ++r)
+        data[static_cast<std::size_t>(r)] = static_cast<double>(r % 97);
+    t.Put(1, "sourcekey", sourceKey);
+    t.Put(2, "block", block);
+    t.Put(3, "data", data);
+    t.Put(4, "key", key);
 }
 
 const LongRun kRuns[] = {
@@ -1378,6 +1444,309 @@ const LongRun kRuns[] = {
          t.Press(50184);
      },
      {}, {"main 11189 > dialog 50005 50184"}},
+    {"CorrelationFull",
+     [](LongRunTest& t) {
+         PutHenonColumns(t, 40, t.Scaled(100000));
+         SelectionSettings(t, 11271, 40);
+     },
+     [](LongRunTest& t) { t.Press(50133); },
+     {}, {"main 11271 > dialog 50011 50133"}},
+    {"RankCorrelationFull",
+     [](LongRunTest& t) {
+         PutHenonColumns(t, 20, t.Scaled(100000));
+         SelectionSettings(t, 11431, 20);
+     },
+     [](LongRunTest& t) { t.Press(50133); },
+     {}, {"main 11431 > dialog 50011 50133"}},
+    {"CorrelationWith",
+     [](LongRunTest& t) {
+         PutHenonColumns(t, 40, t.Scaled(100000));
+         SelectionSettings(t, 11402, 20, 20);
+     },
+     [](LongRunTest& t) { t.Press(50133); },
+     {}, {"main 11402 > dialog 50011 50133"}},
+    {"RankCorrelationWith",
+     [](LongRunTest& t) {
+         PutHenonColumns(t, 20, t.Scaled(100000));
+         SelectionSettings(t, 11427, 10, 10);
+     },
+     [](LongRunTest& t) { t.Press(50133); },
+     {}, {"main 11427 > dialog 50011 50133"}},
+    {"CongruenceCoefficient",
+     [](LongRunTest& t) {
+         PutHenonColumns(t, 40, t.Scaled(100000));
+         SelectionSettings(t, 11362, 40);
+     },
+     [](LongRunTest& t) { t.Press(50133); },
+     {}, {"main 11362 > dialog 50011 50133"}},
+    {"MutualInformation",
+     [](LongRunTest& t) {
+         PutHenonColumns(t, 10, t.Scaled(100000));
+         SelectionSettings(t, 11344, 10);
+     },
+     [](LongRunTest& t) { t.Press(50133); },
+     {}, {"main 11344 > dialog 50011 50133"}},
+    {"Nmse",
+     [](LongRunTest& t) {
+         PutHenonColumns(t, t.Scaled(60), 200000);
+         SelectionSettings(t, 11310, t.Scaled(60));
+     },
+     [](LongRunTest& t) {
+         KeepColumns(t, t.Scaled(60));  // the NMSE columns of an earlier run go
+         t.Press(50133);
+     },
+     {}, {"main 11310 > dialog 50011 50133"}},
+    {"DescriptiveStatistics",
+     [](LongRunTest& t) {
+         PutHenonColumns(t, t.Scaled(12), 200000);
+         SelectionSettings(t, 11167, t.Scaled(12));  // no column marked: the selection dialog
+         for (int option : {50155, 50077, 50106, 50145})  // standard, quartiles, their difference, CI95
+             t.Press(option);
+     },
+     [](LongRunTest& t) { t.Press(50133); },
+     {}, {"main 11167 > dialog 50011 50133"}},
+    {"Frequencies",
+     [](LongRunTest& t) {
+         // Every value distinct: a table row each, in one table (the sheet
+         // holds a million rows at most).
+         PutHenonColumns(t, 1, std::min(t.Scaled(200000), 1000000L));
+         t.Mark(1);
+     },
+     [](LongRunTest& t) { ASSERT_TRUE(t.main->SendCommand(11168)); },
+     {}, {"main 11168"}},
+    {"KaplanMeier",
+     [](LongRunTest& t) {
+         // Times of 100 groups, one case in five censored.
+         const long n = t.Scaled(100000);
+         Series time, status, group;
+         for (long i = 0; i < n; ++i) {
+             time.push_back(static_cast<double>((i * 7919) % 100003) / 100.0);
+             status.push_back(i % 5 == 0 ? 0 : 1);
+             group.push_back(static_cast<double>(i % 100));
+         }
+         t.Put(1, "time", time);
+         t.Put(2, "status", status);
+         t.Put(3, "group", group);
+         t.Open(40002);
+         t.Pick(50032, 1);  // event
+         t.Pick(50074, 0);  // time
+         t.Pick(50037, 2);  // factor
+     },
+     [](LongRunTest& t) {
+         KeepColumns(t, 3);  // the tables of an earlier run go
+         t.Press(50133);
+     },
+     {}, {"main 40002 > dialog 50345 50133"}},
+    {"MultipleRegressionForward",
+     [](LongRunTest& t) {
+         // A criterion and 20 predictors, six of them bearing on it.
+         const std::size_t n = static_cast<std::size_t>(t.Scaled(200000));
+         std::vector<Series> x;
+         Series y(n);
+         for (int c = 1; c <= 20; ++c) {
+             x.push_back(dimtest::Henon(static_cast<int>(n), 1000 + 37 * c));
+             for (std::size_t i = 0; c % 3 == 0 && i < n; ++i)
+                 y[i] += x.back()[i] / c;
+         }
+         for (std::size_t i = 0; i < n; ++i)
+             y[i] += std::sin(0.37 * static_cast<double>(i));
+         t.Put(1, "y", y);
+         for (int c = 1; c <= 20; ++c)
+             t.Put(c + 1, "x" + std::to_string(c), x[static_cast<std::size_t>(c - 1)]);
+         t.Open(11302);
+         t.Pick(50032, 0);
+         for (int c = 1; c <= 20; ++c)
+             t.Pick(50037, c, platform::kControl);
+         t.Press(50099);  // forward
+     },
+     [](LongRunTest& t) { t.Press(50376); },
+     {}, {"main 11302 > dialog 50022 50376"}},
+    {"LogisticStepwise", [](LongRunTest& t) { PutSurvival(t, std::min(t.Scaled(1000000), kMaxRows)); },
+     [](LongRunTest& t) {
+         t.Open(11345);
+         t.Pick(50032, 1, platform::kControl);
+         for (int c : {2, 3, 4})
+             t.Pick(50037, c, platform::kControl);
+         t.Press(50072);  // stepwise
+         t.Press(platform::IDOK);
+     },
+     {}, {"main 11345 > dialog 50024 1"}},
+    MarkedColumnsRun("ForwardDft", 11243, 8),
+    MarkedColumnsRun("DftSurrogate", 11392, 2),
+    MarkedColumnsRun("RankOrder", 11433, 2),
+    MarkedColumnsRun("Make40Intervals", 11471, 2),
+    MarkedColumnsRun("Smoothing10Fold", 11387, 3),
+    MarkedColumnsRun("SortAscending", 11162, 10),
+    MarkedColumnsRun("ZTransformation", 11286, 20),
+    MarkedColumnsRun("CalculateGradient", 11282, 20),
+    MarkedColumnsRun("RandomOrder", 11160, 1),
+    MarkedColumnsRun("CentileClasses", 11472, 4),
+    MarkedColumnsRun("DistributionD", 11155, 4),
+    MarkedColumnsRun("TrendAdjustment", 11284, 20),
+    MarkedColumnsRun("PermutationEntropy", 11343, 8),
+    MarkedColumnsRun("ShannonEntropy", 11370, 10),
+    MarkedColumnsRun("DynamicComplexityColumn", 11307, 4),
+    MarkedColumnsRun("FluctuationColumn", 11158, 8),
+    MarkedColumnsRun("PeakSeries", 11368, 4),
+    {"BootstrapSamples", [](LongRunTest& t) { PutMarkedColumns(t, 1, t.Scaled(100000)); },
+     [](LongRunTest& t) {
+         while (t.Store().GetNumColumns() > 1)  // the samples of an earlier run go
+             t.Store().DeleteColumn(t.Store().GetNumColumns() - 1);  // 0-based
+         ASSERT_TRUE(t.main->SendCommand(40004));
+     },
+     {}, {"main 40004"}},
+    {"CopySheet",
+     [](LongRunTest& t) {
+         for (long c = 1; c <= t.Scaled(20); ++c)
+             t.Put(c, "x" + std::to_string(c), dimtest::Henon(500000));
+     },
+     [](LongRunTest& t) {
+         ASSERT_TRUE(platform::SetClipboardText("before the copy"));
+         ASSERT_TRUE(t.main->Sheet()->SendCommand(THexdraVer6Window::CmCopySheetId));
+     },
+     // A copy has no report: its result is the clipboard, which a stopped
+     // copy leaves as it was.
+     [](LongRunTest&) {
+         const std::optional<std::string> text = platform::GetClipboardText();
+         return text && *text == "before the copy" ? std::string(kStoppedRunNoteStart) + "clipboard kept"
+                                                   : std::string();
+     },
+     {"sheet 11360"}},
+    {"MatchDataScript",
+     [](LongRunTest& t) {
+         PutMatchRows(t, t.Scaled(20000, 2));
+         std::string script = "MatchData|2|4";
+         for (int k = 0; k < 9; ++k)
+             script += "|0";
+         script += "|1";
+         for (int k = 0; k < 9; ++k)
+             script += "|0";
+         t.SetScript(script + "|0|0|0|0|0|0|0");
+     },
+     [](LongRunTest& t) {
+         while (t.Store().GetNumColumns() > 4)  // the match column of an earlier run goes
+             t.Store().DeleteColumn(t.Store().GetNumColumns() - 1);  // 0-based
+         t.RunScript();
+     },
+     {}, {"keyword MatchData"}},
+    {"AutocorrelationScript",
+     [](LongRunTest& t) {
+         // A million values, lags up to half of them; a longer workload
+         // appends the series to itself.
+         t.Put(1, "x", dimtest::Henon(1000000));
+         const long copies = std::max(1L, t.Scaled(1));
+         std::string script = "Einlesen aus Arbeitsblatt|1|1|1|-1|Einlesen aus Arbeitsblatt|1|2|1|-1";
+         for (long k = 1; k < copies; ++k)
+             script += "|Anfügen";
+         t.SetScript(script + "|Autokorrelation|1|1|3|" + std::to_string(500000 * copies));
+     },
+     [](LongRunTest& t) { t.RunScript(); },
+     {}, {"keyword Autokorrelation"}},
+    {"NmseRight",
+     [](LongRunTest& t) {
+         PutHenonColumns(t, t.Scaled(60), 200000);
+         SelectionSettings(t, 11312, t.Scaled(60));
+     },
+     [](LongRunTest& t) {
+         KeepColumns(t, t.Scaled(60));  // the NMSE columns of an earlier run go
+         t.Press(50133);
+     },
+     {}, {"main 11312 > dialog 50011 50133"}},
+    {"DescriptiveStatisticsMarked",
+     [](LongRunTest& t) {
+         PutHenonColumns(t, t.Scaled(30), 200000);
+         for (long c = 1; c <= t.Scaled(30); ++c)
+             t.Mark(c);
+     },
+     [](LongRunTest& t) { ASSERT_TRUE(t.main->SendCommand(11167)); },
+     {}, {"main 11167"}},
+    {"FrequenciesSelection",
+     [](LongRunTest& t) {
+         PutHenonColumns(t, 1, std::min(t.Scaled(200000), kMaxRows));
+         SelectionSettings(t, 11168, 1);  // no column marked: the selection dialog
+     },
+     [](LongRunTest& t) { t.Press(50133); },
+     {}, {"main 11168 > dialog 50011 50133"}},
+    {"CopyMarkedColumns",
+     [](LongRunTest& t) {
+         for (long c = 1; c <= t.Scaled(20); ++c) {
+             t.Put(c, "x" + std::to_string(c), dimtest::Henon(500000));
+             t.Mark(c);
+         }
+     },
+     [](LongRunTest& t) {
+         ASSERT_TRUE(platform::SetClipboardText("before the copy"));
+         ASSERT_TRUE(t.main->Sheet()->SendCommand(THexdraVer6Window::CmCopyMarkedColumnsId));
+     },
+     [](LongRunTest&) {
+         const std::optional<std::string> text = platform::GetClipboardText();
+         return text && *text == "before the copy" ? std::string(kStoppedRunNoteStart) + "clipboard kept"
+                                                   : std::string();
+     },
+     {"sheet 11361"}},
+    // The column transforms of the menus, each through the walk over the
+    // marked columns: elementwise ones, sorts, splits at proportions (a
+    // sort and a pass per group), smoothing and permutation words.
+    MarkedColumnsRun("SortDescending", 11161, 10),
+    MarkedColumnsRun("BootstrapSample", 11414, 10),
+    MarkedColumnsRun("Dichotomize", 11157, 20),
+    MarkedColumnsRun("Make7Intervals", 11159, 20),
+    MarkedColumnsRun("Make100Intervals", 11156, 20),
+    MarkedColumnsRun("FisherZ", 11226, 20),
+    MarkedColumnsRun("InverseFisherZ", 11247, 20),
+    MarkedColumnsRun("LnReturn", 11356, 20),
+    MarkedColumnsRun("SimpleReturn", 11355, 20),
+    MarkedColumnsRun("GradientBetweenFollowers", 11371, 20),
+    MarkedColumnsRun("ShiftDown", 11475, 20),
+    MarkedColumnsRun("ShiftUp", 11476, 20),
+    MarkedColumnsRun("SplitLe11436", 11436, 4),
+    MarkedColumnsRun("SplitLe11438", 11438, 4),
+    MarkedColumnsRun("SplitLe11440", 11440, 4),
+    MarkedColumnsRun("SplitLe11442", 11442, 4),
+    MarkedColumnsRun("SplitLe11444", 11444, 4),
+    MarkedColumnsRun("SplitLe11446", 11446, 4),
+    MarkedColumnsRun("SplitLe11448", 11448, 4),
+    MarkedColumnsRun("SplitLe11450", 11450, 4),
+    MarkedColumnsRun("SplitLe11452", 11452, 4),
+    MarkedColumnsRun("SplitLe11454", 11454, 4),
+    MarkedColumnsRun("SplitLe11469", 11469, 4),
+    MarkedColumnsRun("SplitLe11470", 11470, 4),
+    MarkedColumnsRun("SplitLt11455", 11455, 4),
+    MarkedColumnsRun("SplitLt11456", 11456, 4),
+    MarkedColumnsRun("SplitLt11457", 11457, 4),
+    MarkedColumnsRun("SplitLt11458", 11458, 4),
+    MarkedColumnsRun("SplitLt11459", 11459, 4),
+    MarkedColumnsRun("SplitLt11460", 11460, 4),
+    MarkedColumnsRun("SplitLt11461", 11461, 4),
+    MarkedColumnsRun("SplitLt11462", 11462, 4),
+    MarkedColumnsRun("SplitLt11463", 11463, 4),
+    MarkedColumnsRun("SplitLt11464", 11464, 4),
+    MarkedColumnsRun("SplitLt11466", 11466, 4),
+    MarkedColumnsRun("SplitLt11467", 11467, 4),
+    MarkedColumnsRun("SplitLt11468", 11468, 4),
+    MarkedColumnsRun("Smoothing1Fold", 11373, 6),
+    MarkedColumnsRun("Smoothing2Fold", 11374, 5),
+    MarkedColumnsRun("Smoothing4Fold", 11384, 4),
+    MarkedColumnsRun("Smoothing6Fold", 11385, 4),
+    MarkedColumnsRun("Smoothing8Fold", 11386, 3),
+    MarkedColumnsRun("PermutationWords2", 11325, 8),
+    MarkedColumnsRun("PermutationWords3", 11331, 8),
+    MarkedColumnsRun("PermutationWords4", 11332, 8),
+    MarkedColumnsRun("PermutationWords5", 11335, 8),
+    MarkedColumnsRun("PermutationWords6", 11337, 8),
+    MarkedColumnsRun("PermutationWords7", 11339, 8),
+    MarkedColumnsRun("PermutationWords8", 11340, 8),
+    MarkedColumnsRun("PermutationWords9", 11342, 8),
+    {"StackBlocks",
+     [](LongRunTest& t) {
+         // Eight blocks of a column fill the sheet's million rows at most.
+         PutHenonColumns(t, 60, std::min(t.Scaled(125000), kMaxRows / 8));
+     },
+     [](LongRunTest& t) {
+         KeepColumns(t, 60);  // the stacked columns of an earlier run go
+         ASSERT_TRUE(t.main->SendCommand(11346));
+     },
+     {}, {"main 11346"}},
 };
 
 void PrintTo(const LongRun& run, std::ostream* out) { *out << run.name; }

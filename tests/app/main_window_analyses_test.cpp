@@ -1,9 +1,13 @@
 // The main window's DFT, gradient, entropies, autocorrelation graph and the
-// "Delete" template, on marked columns.
+// "Delete" template, on marked columns, and Stop in their long runs.
 
 #include "main_window_analyses_fixture.h"
 
 #include <cmath>
+#include <cstdint>
+
+#include "numeric/stopped_run_note.h"
+#include "support/progress_watch.h"
 
 namespace {
 
@@ -174,6 +178,91 @@ TEST_F(MainWindowAnalysesTest, AutocorrelationGraphShowsHalfTheSeriesInLags)
     ASSERT_EQ(shown.size(), 2u);
     ASSERT_EQ(shown[1].size(), 2u);
     EXPECT_TRUE(IsMissing(shown[1][1]));
+}
+
+// Stop pressed in the autocorrelation's progress leaves no graph, and the
+// report says that no lag was computed.
+TEST_F(MainWindowAnalysesTest, StoppedAutocorrelationGraphShowsNothingAndSaysSo)
+{
+    Series x(5000);
+    for (std::size_t i = 0; i < x.size(); ++i)
+        x[i] = std::sin(0.3 * static_cast<double>(i));
+    Put(1, "x", x);
+    Mark({1});
+    {
+        ProgressWatch watch(true);
+        ASSERT_TRUE(analyses->Run(40019));
+        EXPECT_EQ(watch.Seen().made, 1);
+    }
+    EXPECT_TRUE(shown.empty());
+    EXPECT_TRUE(Has(report.Text(), StoppedRunText(0, 2501, "lags")));
+}
+
+// A long walk over the marked columns shows one bar with Stop. Stop pressed
+// as the bar passes 40 % keeps what the columns done gave: a command asked
+// only between columns finishes the second of three, one asked within a
+// column (DC) leaves it out whole; the report says how many were done, and
+// nothing of the third column is written.
+TEST_F(MainWindowAnalysesTest, StopKeepsTheColumnsDoneAndSaysHowMany)
+{
+    const struct {
+        int command;
+        std::size_t length;
+        long done;
+        long columnsPerColumn;  // new columns per column done
+    } cases[] = {
+        {11243, 500000, 2, 2},  // DFT and T
+        {11343, 600000, 2, 0},  // permutation entropy, word width 10
+        {11370, 800000, 2, 0},  // Shannon entropy
+        {11307, 20000, 1, 1},   // DC
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        store.Clear();
+        for (long k = 1; k <= 3; ++k) {
+            Series x(c.length);
+            std::uint32_t state = 7u * static_cast<std::uint32_t>(k);
+            for (std::size_t i = 0; i < x.size(); ++i) {
+                state = state * 1664525u + 1013904223u;
+                x[i] = std::sin(0.01 * static_cast<double>(i)) + static_cast<double>(state >> 8) / 16777216.0;
+            }
+            Put(k, "x" + std::to_string(k), x);
+        }
+        Mark({1, 2, 3});
+        const std::size_t from = report.Text().size();
+        {
+            ProgressWatch watch;
+            watch.PressStopAt(40);
+            ASSERT_TRUE(analyses->Run(c.command));
+            EXPECT_EQ(watch.Seen().made, 1);
+        }
+        EXPECT_EQ(Columns(), 3 + c.done * c.columnsPerColumn);
+        const std::string html = Since(from);
+        EXPECT_TRUE(Has(html, StoppedRunText(c.done, 3, "columns"))) << html;
+        EXPECT_EQ(Has(html, "x2"), c.done == 2);
+        EXPECT_FALSE(Has(html, "x3"));
+    }
+}
+
+// The 500 bootstrap samples are the steps of their walk: Stop keeps the
+// samples drawn, and the report counts them.
+TEST_F(MainWindowAnalysesTest, StoppedBootstrapSamplesKeepTheSamplesDrawn)
+{
+    Series x(20000);
+    for (std::size_t i = 0; i < x.size(); ++i)
+        x[i] = static_cast<double>(i % 101);
+    Put(1, "x", x);
+    Mark({1});
+    {
+        ProgressWatch watch;
+        watch.PressStopAt(40);
+        ASSERT_TRUE(analyses->Run(40004));
+        EXPECT_EQ(watch.Seen().made, 1);
+    }
+    EXPECT_EQ(Columns(), 1 + 200);
+    EXPECT_STREQ(store.GetColumnName(201), "B(x)");
+    EXPECT_EQ(Column(201).size(), x.size());
+    EXPECT_TRUE(Has(report.Text(), StoppedRunText(200, 500, "samples")));
 }
 
 TEST_F(MainWindowAnalysesTest, DeleteTemplateIgnoresEchoAndEmptiesTheWorkVectors)

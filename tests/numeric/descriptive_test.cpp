@@ -7,6 +7,7 @@
 
 #include "fixture_reader.h"
 #include "numeric/TDataVerwaltenNew.h"
+#include "numeric/kernels_descriptive.h"
 
 namespace {
 constexpr double M = kMissingValue;
@@ -178,6 +179,27 @@ TEST(MedianAndPercentiles, OrderStatisticConventions)
     EXPECT_TRUE(std::signbit(W::Percentile(zeros, 0.3, 0, 0)));   // s[2]
     EXPECT_TRUE(std::signbit(W::Percentile(zeros, 0.25, 0, 0)));  // (s[1] + s[2]) / 2
     EXPECT_FALSE(std::signbit(W::Percentile(zeros, 0, 0, 0)));    // (s[0] + s[1]) / 2
+}
+
+// Order statistics are as good in any power-of-two units: between two values
+// near the largest double (whose sum overflows) the median and percentiles
+// are those of the same values in units 16 times larger, scaled back.
+TEST(MedianAndPercentiles, MidpointsNearTheLargestDouble)
+{
+    for (double sign : {1.0, -1.0}) {
+        Series x{1.7e308, 1.5e308, 1.75e308, 1.6e308}, small;
+        for (double& v : x) {
+            v *= sign;
+            small.push_back(std::ldexp(v, -4));
+        }
+        Series sorted(x), sortedSmall(small);
+        std::sort(sorted.begin(), sorted.end());
+        std::sort(sortedSmall.begin(), sortedSmall.end());
+        EXPECT_EQ(W::Median(x, 0, 0, -1, -1), std::ldexp(W::Median(small, 0, 0, -1, -1), 4)) << sign;
+        EXPECT_EQ(W::Percentile(x, 50, 0, 0), std::ldexp(W::Percentile(small, 50, 0, 0), 4)) << sign;
+        using K = DescriptiveStatisticsKernels;
+        EXPECT_EQ(K::OrderStatisticRule(sorted, 1), std::ldexp(K::OrderStatisticRule(sortedSmall, 1), 4)) << sign;
+    }
 }
 
 TEST(MedianAndPercentiles, PercentileIntervalAndBiasCorrection)

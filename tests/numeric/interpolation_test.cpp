@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -105,6 +107,56 @@ TEST(SplineInterpolate, SquaresOnATenthGrid)
 
 // Requests that cannot give a finite grid end with an empty result; fewer
 // than six pairs leave the result as it was.
+// The grid's intervals are found by walking along rising knots: the values
+// are those of a search for each point, bit for bit (knots repeated, pairs
+// with a gap left out, grid points on knots), falling knots still searched;
+// with a poll the same values come, asked as the grid goes, and a poll that
+// says stop leaves no value.
+TEST(SplineInterpolate, GridWalkGivesTheValuesOfASearchPerPoint)
+{
+    std::vector<std::vector<double>> xs;
+    std::vector<double> rising, repeated, falling;
+    for (int i = 0; i < 3000; ++i) {
+        rising.push_back(i * 0.5 + (i % 7) * 0.01);
+        repeated.push_back(std::floor(i / 3.0));
+        falling.push_back(3000 - i + (i % 2) * 5.0);
+    }
+    xs = {rising, repeated, falling};
+    std::vector<double> y(3000);
+    for (std::size_t i = 0; i < y.size(); ++i)
+        y[i] = i % 211 == 9 ? kMissingValue : std::sin(0.01 * static_cast<double>(i)) * 40;
+    for (const std::vector<double>& x : xs) {
+        for (double step : {1.0, 0.1, 0.37}) {
+            SCOPED_TRACE(step);
+            std::vector<double> kx, ky;
+            for (std::size_t i = 0; i < x.size(); ++i)
+                if (!IsMissing(y[i])) {
+                    kx.push_back(x[i]);
+                    ky.push_back(y[i]);
+                }
+            const SplineTable table(kx.data(), ky.data(), static_cast<int>(kx.size()), 0, 0);
+            const double low = *std::min_element(x.begin(), x.end()), high = *std::max_element(x.begin(), x.end());
+            std::vector<double> expected;
+            for (double v = low; v <= high; v += step)
+                expected.push_back(StorableValue(table.Evaluate(v)));
+            std::vector<double> result, polled;
+            InterpolationKernels::SplineInterpolate(x, y, result, step, 0, 0, 0, 0);
+            ASSERT_EQ(result.size(), expected.size());
+            EXPECT_EQ(std::memcmp(result.data(), expected.data(), result.size() * sizeof(double)), 0);
+            int polls = 0;
+            EXPECT_TRUE(InterpolationKernels::SplineInterpolate(x, y, polled, step, 0, 0, 0, 0, [&](int) {
+                ++polls;
+                return false;
+            }));
+            EXPECT_EQ(polled, result);
+            EXPECT_GE(polls, static_cast<int>(result.size() * 30 / 65536));
+        }
+    }
+    std::vector<double> result;
+    EXPECT_FALSE(InterpolationKernels::SplineInterpolate(rising, y, result, 0.01, 0, 0, 0, 0, [](int) { return true; }));
+    EXPECT_TRUE(result.empty());
+}
+
 TEST(SplineInterpolate, RefusesWhatCannotGiveAGrid)
 {
     const std::vector<double> x = {1, 2, 3, 4, 5, 6}, y = {1, 4, 9, 16, 25, 36};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "numeric/TDataVerwaltenNew.h"
@@ -119,4 +120,32 @@ TEST(Peaks, CombinedIntervalSeries)
     Series again = train, marks;
     W::PeakEventSeries(again, marks, 1);
     EXPECT_EQ(marks[130], 1);
+}
+
+// With a poll the searches give the same series, ask between their passes,
+// and end with an empty result when told to stop.
+TEST(Peaks, PolledSearchesMatchAndStop)
+{
+    Series beats(20000);
+    for (std::size_t i = 0; i < beats.size(); ++i)
+        beats[i] = std::sin(0.07 * static_cast<double>(i)) + (i % 97 == 3 ? 6.0 : 0.0) + (i % 13) * 0.05;
+    for (int mode : {1, 3, 4, 5, 9}) {
+        SCOPED_TRACE(mode);
+        Series a = beats, b = beats, plain, polled;
+        W::PeakEventSeries(a, plain, mode);
+        int polls = 0, last = -1;
+        EXPECT_TRUE(W::PeakEventSeries(b, polled, mode, [&](int percent) {
+            EXPECT_GE(percent, last);
+            last = percent;
+            ++polls;
+            return false;
+        }));
+        EXPECT_EQ(polled, plain);
+        EXPECT_EQ(b, a);
+        EXPECT_GE(polls, mode == 9 ? 8 : 4);
+        Series c = beats, stopped{1, 2};
+        int asked = 0;
+        EXPECT_FALSE(W::PeakEventSeries(c, stopped, mode, [&](int) { return ++asked == 3; }));
+        EXPECT_TRUE(stopped.empty());
+    }
 }

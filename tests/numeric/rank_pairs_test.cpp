@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -69,6 +70,61 @@ TEST(RankCompletePairs, IncompletePairsTakeNoRankInEitherSeries)
     RankCompletePairs(x, y, 1, 9.0);
     EXPECT_EQ(x, (Series{1, M, M, 2.5, 2.5}));
     EXPECT_EQ(y, (Series{1, M, M, 2.5, 2.5}));
+}
+
+// A run over many pairs ranks each series once where it may: the own
+// ranks of both series serve a pair exactly when OwnRanksServePair says so
+// both ways, and then they are RankCompletePairs' ranks to the last bit.
+TEST(RankCompletePairs, OwnRanksServeExactlyThePairsTheyFit)
+{
+    const double M = kMissingValue;
+    Series base;
+    for (int i = 0; i < 40; ++i)
+        base.push_back(std::floor(10 * std::sin(0.7 * i)));  // many ties
+    auto with = [&base](std::initializer_list<std::pair<std::size_t, double>> cells, std::size_t length = 40) {
+        Series v(base.begin(), base.begin() + static_cast<long>(length));
+        for (const auto& [row, value] : cells)
+            v[row] = value;
+        return v;
+    };
+    Series shifted = base;
+    std::rotate(shifted.begin(), shifted.begin() + 7, shifted.end());
+    struct Case {
+        const char* name;
+        Series x, y;
+        int skipFlag;
+        bool served;
+    } cases[] = {
+        {"no gaps", base, shifted, 0, true},
+        {"gaps in the same rows", with({{3, M}, {20, M}}), with({{3, M}, {20, 9}}), 1, true},
+        {"user missing value ignored without the flag", with({{3, M}}), with({{3, M}, {5, 9}}), 0, true},
+        {"a gap in one series only", with({{3, M}}), shifted, 0, false},
+        {"a user missing value in one series only", base, with({{5, 9}}), 1, false},
+        {"one series shorter", with({}, 35), shifted, 0, false},
+        {"both cut and gapped alike", with({{0, M}}, 30), with({{0, M}}, 30), 0, true},
+    };
+    for (const Case& c : cases) {
+        Series px = c.x, py = c.y;
+        RankCompletePairs(px, py, c.skipFlag, 9);
+        const StatRecord pair = DescriptiveStatisticsKernels::Regress(px, py, -1, -1, 0, 0.0, 0, 0);
+        const bool served = OwnRanksServePair(c.x.size(), AbsentRows(c.x, c.skipFlag, 9), c.y.size(),
+                                              AbsentRows(c.y, c.skipFlag, 9)) &&
+                            OwnRanksServePair(c.y.size(), AbsentRows(c.y, c.skipFlag, 9), c.x.size(),
+                                              AbsentRows(c.x, c.skipFlag, 9));
+        EXPECT_EQ(served, c.served) << c.name;
+        Series ox = c.x, oy = c.y;
+        RankOwnValues(ox, c.skipFlag, 9);
+        RankOwnValues(oy, c.skipFlag, 9);
+        const StatRecord own = DescriptiveStatisticsKernels::Regress(ox, oy, -1, -1, 0, 0.0, 0, 0);
+        if (c.served) {
+            EXPECT_EQ(ox, px) << c.name;
+            EXPECT_EQ(oy, py) << c.name;
+            EXPECT_EQ(own.r, pair.r) << c.name;
+            EXPECT_EQ(own.n, pair.n) << c.name;
+        } else {
+            EXPECT_TRUE(ox != px || oy != py) << c.name;
+        }
+    }
 }
 
 }  // namespace

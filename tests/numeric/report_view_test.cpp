@@ -8,6 +8,7 @@
 #include "numeric/send_ctrl_end.h"
 #include "numeric/text_encoding.h"
 #include "platform/busy_guard.h"
+#include "platform/clipboard_text.h"
 #include "platform/edit.h"
 #include "platform/event_pump.h"
 #include "platform/html_view.h"
@@ -15,9 +16,11 @@
 #include "platform/test_harness.h"
 #include "report_fixture.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <malloc.h>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -26,6 +29,16 @@ using platform::harness::ProcessEvents;
 using platform::harness::WaitFor;
 
 namespace {
+
+using testsupport::CpuOf;
+using testsupport::LongestEventLoopPass;
+
+// Bytes the program holds on the heap, in KB.
+long HeapKb()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<long>((info.uordblks + info.hblkhd) / 1024);
+}
 
 class ReportViewTest : public ReportFolderTest {
 protected:
@@ -85,6 +98,57 @@ protected:
         }
         }
     }
+
+    // One analysis with a table of `rows` rows, as Frequencies writes for a
+    // column of as many distinct values; the values widen their column as
+    // the table goes on. It may be written a few rows at a time.
+    void WriteLongTable(int rows)
+    {
+        StartLongTable();
+        WriteRows(0, rows, rows);
+        EndLongTable(rows);
+    }
+    void StartLongTable()
+    {
+        SendCtrlEnd(*out_);
+        out_->Heading("Frequency Table");
+        out_->TableRow("", kTableOpen);
+        out_->TableRow("x\tFrequency\tPercent\tCumulative Percent\r\n", kTableHeader);
+    }
+    void WriteRows(int from, int to, int rows)
+    {
+        for (int r = from; r < to; ++r) {
+            char line[128];
+            std::snprintf(line, sizeof line, "%.3f\t1\t%.3f\t%.3f\r\n", 1.5 * r, 100.0 / rows, 100.0 * (r + 1) / rows);
+            out_->TableRow(line, kTableData);
+        }
+    }
+    void EndLongTable(int rows)
+    {
+        out_->TableRow("Sum\t" + std::to_string(rows) + "\t100.000\t \r\n", kTableData);
+        out_->TableRow("Missing\t0\t0.000\t \r\n", kTableData);
+        out_->TableRow("", kTableClose);
+    }
+
+    // A short analysis as Descriptive Statistics writes it: a heading, a
+    // table of eight rows and two lines.
+    void WriteShortTable(int n)
+    {
+        SendCtrlEnd(*out_);
+        out_->Heading("Descriptive Statistics " + std::to_string(n));
+        out_->TableRow("", kTableOpen);
+        out_->TableRow("Variable\tN\tAM\tSD\r\n", kTableHeader);
+        for (int row = 0; row < 8; ++row) {
+            char line[96];
+            std::snprintf(line, sizeof line, "x%d\t%d\t%.6f\t%.6f\r\n", row, 100 + row, 0.5 * row, 1.25 + row);
+            out_->TableRow(line, kTableData);
+        }
+        out_->TableRow("", kTableClose);
+        out_->AppendStyled("Mean = 2.5", kReportResult);
+        out_->AppendStyled("N = 12", kReportInformation);
+    }
+
+    bool Shows(const std::string& text) { return harness::VisibleText(view_->View()).find(text) != std::string::npos; }
 
     // The view shows what a browser that reads the whole report file shows,
     // and the file holds the buffer and the footer.
@@ -434,6 +498,166 @@ TEST_F(ReportViewTest, LongReportIsLaidOutWhileTheViewIsIdle)
     EXPECT_TRUE(view_->View().AtEnd());
     ExpectShownAsWholeLoad();
     EXPECT_EQ(harness::PixelsDifferingFromWholeLoad(view_->View()), 0);
+}
+
+// One analysis with a table of 20,000 rows: the view shows its first screen
+// at once and lays out the rest while it is idle, and no pass of the event
+// loop takes half a second of the interface thread's time, neither the
+// flush that shows it nor Ctrl+End and Page Up to the rows there.
+TEST_F(ReportViewTest, LargeSectionNeverKeepsTheEventLoopWaiting)
+{
+    Open();
+    WriteLongTable(20000);
+    EXPECT_LT(CpuOf([&] { out_->EvTimer(); }), 0.5);
+    ASSERT_EQ(view_->View().CurrentUrl(), THtmlWindow::ReportUrl());
+    EXPECT_TRUE(harness::HtmlViewLayoutWaits(view_->View()));
+    EXPECT_TRUE(Shows("Frequency Table")) << harness::VisibleText(view_->View());
+    EXPECT_TRUE(Shows("3,000"));
+    EXPECT_LT(LongestEventLoopPass(2500), 0.5);
+
+    harness::FocusControl(*view_, THtmlWindow::kViewId);
+    EXPECT_LT(CpuOf([&] { harness::PressKey(platform::VK_END, platform::kControl, &view_->View()); }), 0.5);
+    EXPECT_TRUE(view_->View().AtEnd());
+    EXPECT_TRUE(Shows("29998,500")) << harness::VisibleText(view_->View());
+    EXPECT_TRUE(Shows("Missing"));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_LT(CpuOf([&] { harness::PressKey(platform::VK_PRIOR, 0, &view_->View()); }), 0.5);
+    EXPECT_FALSE(Shows("Missing"));
+    EXPECT_TRUE(Shows("29925,000")) << harness::VisibleText(view_->View());
+    EXPECT_LT(LongestEventLoopPass(1000), 0.5);
+}
+
+// The view reads a long section a stretch at a time while it is idle; a
+// further analysis shown before it is done goes on from where it was, and
+// the page is cut where one read of the whole file cuts it.
+TEST_F(ReportViewTest, AnalysisShownWhileTheViewStillReadsALongOne)
+{
+    Open();
+    WriteLongTable(20000);
+    out_->EvTimer();
+    ASSERT_TRUE(harness::HtmlViewLayoutWaits(view_->View()));
+    WriteAnalysis(1);
+    gLastPumpTick = platform::TickCountMs();  // the flush's writer does not pump: the view has read on no further
+    EXPECT_LT(CpuOf([&] { out_->EvTimer(); }), 0.5);
+    for (int line = 0; line < 3000; ++line)
+        out_->AppendText("line " + std::to_string(line) + " of the text after it\r\n");
+    gLastPumpTick = platform::TickCountMs();
+    EXPECT_LT(CpuOf([&] { out_->EvTimer(); }), 0.5);
+    EXPECT_EQ(harness::ShownPageCutsAgainstOneRead(view_->View()), "");
+    harness::FocusControl(*view_, THtmlWindow::kViewId);
+    harness::PressKey(platform::VK_END, platform::kControl, &view_->View());
+    EXPECT_TRUE(Shows("line 2999 of the text after it")) << harness::VisibleText(view_->View());
+}
+
+// A table long enough to be laid out in several pieces shows as a browser
+// reading the whole file shows it, at its top, in its middle and at its
+// end: its columns as wide as their widest cell anywhere in the table, its
+// rows one under the other. Its text reads the same, also while the table
+// still grows from one flush to the next.
+TEST_F(ReportViewTest, LongTableShowsAsAWholeLoad)
+{
+    // A style sheet that leaves the font to the view, so that the view's
+    // font sets the column widths.
+    fs::create_directories(DataFolder() + "Output/style");
+    std::ofstream(DataFolder() + "Output/style/common.css", std::ios::binary)
+        << "table.Rstyle { border-collapse: collapse; }\ntable.Rstyle td { border: 1px solid #d0d6e0; padding: 2px 6px; }";
+    Open();
+    WriteAnalysis(0);
+    StartLongTable();
+    WriteRows(0, 400, 1000);
+    Flush();
+    WriteRows(400, 800, 1000);
+    Flush();
+    EXPECT_EQ(view_->View().PlainText(), harness::WholeLoadText(view_->View()));
+    WriteRows(800, 1000, 1000);
+    EndLongTable(1000);
+    WriteAnalysis(1);
+    Flush();
+    ASSERT_TRUE(WaitFor([&] { return !harness::HtmlViewLayoutWaits(view_->View()); }, 300000));
+    ProcessEvents(1200);  // the view goes to the end of the report
+    EXPECT_GT(harness::ShownPageDocuments(view_->View()), 4);
+    EXPECT_EQ(view_->View().PlainText(), harness::WholeLoadText(view_->View()));
+    EXPECT_EQ(harness::PixelsDifferingFromWholeLoad(view_->View(), documents_ + "end-"), 0);
+    harness::FocusControl(*view_, THtmlWindow::kViewId);
+    harness::PressKey(platform::VK_HOME, platform::kControl, &view_->View());
+    EXPECT_EQ(harness::PixelsDifferingFromWholeLoad(view_->View(), documents_ + "top-"), 0);
+    for (int i = 0; i < 25; ++i)
+        harness::PressKey(platform::VK_NEXT, 0, &view_->View());
+    EXPECT_FALSE(Shows("Frequency Table"));
+    EXPECT_FALSE(Shows("Missing"));
+    EXPECT_EQ(harness::PixelsDifferingFromWholeLoad(view_->View(), documents_ + "middle-"), 0);
+    // In a smaller font the pieces find their common widths anew.
+    view_->View().SetFont("DejaVu Sans", 9);
+    ASSERT_TRUE(WaitFor([&] { return !harness::HtmlViewLayoutWaits(view_->View()); }, 300000));
+    EXPECT_EQ(harness::PixelsDifferingFromWholeLoad(view_->View(), documents_ + "font-"), 0);
+    // Select All and Copy give the text once, as it reads.
+    harness::PressKey('A', platform::kControl, &view_->View());
+    harness::PressKey('C', platform::kControl, &view_->View());
+    EXPECT_EQ(platform::GetClipboardText().value_or(""), view_->View().PlainText());
+}
+
+// A long run of text lines (as Matching writes one for each case) is laid
+// out in pieces cut between lines, and shows as a whole load of the file.
+TEST_F(ReportViewTest, LongTextShowsAsAWholeLoad)
+{
+    Open();
+    WriteAnalysis(0);
+    SendCtrlEnd(*out_);
+    out_->Heading("Matching");
+    out_->AppendText("\r\n\r\n***************Matching****************\r\n\r\n");
+    auto writeCases = [&](int from, int to) {
+        for (int c = from; c < to; ++c)
+            out_->AppendText("case " + std::to_string(c) + ": matched with case " + std::to_string(3 * c + 7) +
+                             (c % 10 == 0 ? " <b>(twice)</b>" : "") + "\r\n");
+    };
+    writeCases(0, 1500);
+    Flush();
+    writeCases(1500, 3000);
+    out_->AppendText("3000 cases");  // a line that the next flush ends
+    Flush();
+    out_->AppendText(" matched\r\n");
+    WriteAnalysis(1);
+    Flush();
+    ASSERT_TRUE(WaitFor([&] { return !harness::HtmlViewLayoutWaits(view_->View()); }, 300000));
+    ProcessEvents(1200);  // the view goes to the end of the report
+    EXPECT_GT(harness::ShownPageDocuments(view_->View()), 4);
+    EXPECT_EQ(view_->View().PlainText(), harness::WholeLoadText(view_->View()));
+    EXPECT_EQ(harness::PixelsDifferingFromWholeLoad(view_->View(), documents_ + "end-"), 0);
+    harness::FocusControl(*view_, THtmlWindow::kViewId);
+    for (int i = 0; i < 60; ++i)
+        harness::PressKey(platform::VK_PRIOR, 0, &view_->View());
+    EXPECT_TRUE(Shows("matched with case")) << harness::VisibleText(view_->View());
+    EXPECT_EQ(harness::PixelsDifferingFromWholeLoad(view_->View(), documents_ + "middle-"), 0);
+    harness::PressKey('A', platform::kControl, &view_->View());
+    harness::PressKey('C', platform::kControl, &view_->View());
+    EXPECT_EQ(platform::GetClipboardText().value_or(""), view_->View().PlainText());
+}
+
+// A report of 2,000 short analyses keeps only the documents near what the
+// view shows; those out of sight are laid out again when they come back
+// into it. The view's memory stays far below what all of them would take.
+TEST_F(ReportViewTest, LongReportKeepsOnlyWhatItShows)
+{
+    Open();
+    for (int n = 0; n < 2000; ++n)
+        WriteShortTable(n);
+    const long before = HeapKb();  // the report buffer holds the report
+    Flush();
+    ASSERT_TRUE(WaitFor([&] { return !harness::HtmlViewLayoutWaits(view_->View()); }, 600000));
+    ProcessEvents(1200);  // the view goes to the end of the report
+    EXPECT_TRUE(Shows("N = 12")) << harness::VisibleText(view_->View());
+    EXPECT_LE(harness::ShownPageLoadedDocuments(view_->View()), 8);
+    const long grown = HeapKb() - before;
+    EXPECT_LT(grown, 2000 * 10) << grown << " KB";
+
+    harness::FocusControl(*view_, THtmlWindow::kViewId);
+    harness::PressKey(platform::VK_HOME, platform::kControl, &view_->View());
+    EXPECT_TRUE(Shows("Descriptive Statistics 0")) << harness::VisibleText(view_->View());
+    for (int i = 0; i < 30; ++i)
+        harness::PressKey(platform::VK_NEXT, 0, &view_->View());
+    EXPECT_FALSE(Shows("Descriptive Statistics 0"));
+    EXPECT_TRUE(Shows("Mean = 2,5")) << harness::VisibleText(view_->View());
+    EXPECT_LE(harness::ShownPageLoadedDocuments(view_->View()), 8);
 }
 
 // Without a report template the report has no head and no body tag; its

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <cmath>
 #include <random>
@@ -105,6 +106,52 @@ TEST(Sort, RandomOrderKeepsTheValuesAndDependsOnTheSeed)
     EXPECT_NE(a, base);
     std::sort(a.begin(), a.end());
     EXPECT_EQ(a, base);
+}
+
+// The sort with a poll gives the sort's result, asks at least once per
+// 65,536 elements taken in the long ways (random order, Shell's method for
+// zeros of both signs), and ends when the poll says so.
+TEST(Sort, PolledSortAsksAsItGoesAndStopsWhenTold)
+{
+    const int n = 100000;
+    Series base(n), zeros(n);
+    for (int i = 0; i < n; ++i) {
+        base[static_cast<size_t>(i)] = static_cast<double>((i * 7919) % 1009);
+        zeros[static_cast<size_t>(i)] = i % 3 == 0 ? (i % 2 ? 0.0 : -0.0) : static_cast<double>(i % 11) - 5;
+    }
+    int gaps = 0;
+    for (int gap = n / 2; gap > 0; gap /= 2)
+        ++gaps;
+    gSeedRandomPending = 0;
+    for (int mode : {1, 2, 3}) {
+        for (const Series* data : {&base, &zeros}) {
+            SCOPED_TRACE(mode);
+            SeedRandom(5);
+            Series plain = *data;
+            W::Sort(plain, mode);
+            SeedRandom(5);
+            Series polled = *data;
+            int polls = 0, last = -1;
+            EXPECT_TRUE(W::Sort(polled, mode, [&](int percent) {
+                EXPECT_GE(percent, last);
+                last = percent;
+                ++polls;
+                return false;
+            }));
+            EXPECT_EQ(std::memcmp(plain.data(), polled.data(), plain.size() * sizeof(double)), 0);
+            const bool shells = mode == 3 || data == &zeros;
+            if (shells)
+                EXPECT_GE(polls, (static_cast<long long>(n) * gaps - n) / 65536);
+        }
+    }
+    Series stopped = base;
+    int polls = 0;
+    EXPECT_FALSE(W::Sort(stopped, 3, [&](int) { return ++polls == 2; }));
+    EXPECT_EQ(polls, 2);
+    std::sort(stopped.begin(), stopped.end());
+    Series sorted = base;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(stopped, sorted);  // cut short, but no value lost
 }
 
 TEST(SortWithCompanions, FastSortAgreesWithShellsMethodOnTiedKeys)

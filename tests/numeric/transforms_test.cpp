@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -200,6 +203,123 @@ TEST(SplitByProportion, BoundsGoUpOrStayLow)
     ASSERT_EQ(centiles.size(), 20u);
     // Bounds 2.5, 7, 11.5, 16 and 21 (the 95th percentile would need a 21st value).
     EXPECT_EQ(centiles, (Series{0, 0, 1, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 3, 4, 4, 4, 4}));
+}
+
+namespace {
+
+// Data where orders are easily got wrong: ties, +0 with -0, the missing code,
+// values near the limits, and a skip value.
+std::vector<Series> TrickySeries()
+{
+    std::vector<Series> all;
+    std::uint32_t state = 99;
+    auto draw = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    for (std::size_t n : {3u, 7u, 40u, 1000u, 20011u}) {
+        Series ties(n), zeros(n), wide(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            ties[i] = i % 13 == 5 ? M : static_cast<double>(draw() % 17);
+            zeros[i] = draw() % 3 == 0 ? (draw() % 2 ? 0.0 : -0.0) : static_cast<double>(draw() % 5) - 2.0;
+            wide[i] = std::ldexp(static_cast<double>(draw()) - 8e6, static_cast<int>(draw() % 400) - 200);
+        }
+        all.insert(all.end(), {ties, zeros, wide});
+    }
+    all.push_back(Series(50, 4.0));
+    return all;
+}
+
+bool SameBits(const Series& a, const Series& b)
+{
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
+}
+
+// The splits by their definition: each bound the workspace's percentile of
+// the taken values, the codes set group after group.
+Series SplitByPercentiles(const Series& source, const std::vector<double>& levels, int firstCode, int skipFlag,
+                          double skipValue, bool le)
+{
+    const StatRecord rec = T::Describe(source, -1, -1, skipFlag, skipValue);
+    if (rec.minX == rec.maxX || source.size() < 3)
+        return {};
+    Series result(source.size(), M);
+    double lower = le ? rec.minX - 1.0 : rec.minX;
+    for (std::size_t j = 0; j <= levels.size(); ++j) {
+        double upper = rec.maxX + 1.0;
+        if (j < levels.size()) {
+            upper = T::Percentile(source, levels[j], skipFlag, skipValue);
+            if (IsMissing(upper))
+                upper = rec.maxX + 1.0;
+        }
+        for (std::size_t i = 0; i < source.size(); ++i) {
+            const double x = source[i];
+            if (!IsMissing(x) && (le ? (lower < x && x <= upper) : (lower <= x && x < upper)))
+                result[i] = firstCode + static_cast<double>(j);
+        }
+        lower = upper;
+    }
+    return result;
+}
+
+}  // namespace
+
+// The splits and the centile classes take all their bounds from one sort of
+// the values; they are the same, bit for bit, as bounds found one by one by
+// the workspace's percentile.
+TEST(SplitByProportion, OneSortGivesTheBoundsOfTheirDefinition)
+{
+    for (const Series& source : TrickySeries()) {
+        for (const auto& [skipFlag, skipValue] : {std::pair{0, 0.0}, std::pair{1, 3.0}}) {
+            SCOPED_TRACE(std::to_string(source.size()) + " values, skip " + std::to_string(skipFlag));
+            for (int groups : {2, 3, 7, 11, 20, 40, 100}) {
+                std::vector<double> levels;
+                for (int j = 1; j < groups; ++j)
+                    levels.push_back(j * (100.0 / groups));
+                Series lt, le;
+                T::SplitByProportionLt(source, lt, groups, 1, skipFlag, skipValue);
+                T::SplitByProportionLe(source, le, groups, 1, skipFlag, skipValue);
+                EXPECT_TRUE(SameBits(lt, SplitByPercentiles(source, levels, 1, skipFlag, skipValue, false))) << groups;
+                EXPECT_TRUE(SameBits(le, SplitByPercentiles(source, levels, 1, skipFlag, skipValue, true))) << groups;
+            }
+            Series centiles;
+            T::CentileClasses(source, centiles, 0, skipFlag, skipValue);
+            EXPECT_TRUE(SameBits(centiles,
+                                 SplitByPercentiles(source, {5.0, 27.5, 50.0, 72.5, 95.0}, 0, skipFlag, skipValue, true)));
+        }
+    }
+}
+
+// Ranks from one radix order of the values are those of the sort with the
+// positions as companions, bit for bit, ties and zeros of both signs included;
+// a NaN among the values still takes the sort's way.
+TEST(RankOrder, RadixOrderGivesTheRanksOfTheCompanionSort)
+{
+    std::vector<Series> all = TrickySeries();
+    Series withNaN = all[1];
+    withNaN[2] = std::numeric_limits<double>::quiet_NaN();
+    all.push_back(withNaN);
+    for (const Series& source : all) {
+        SCOPED_TRACE(source.size());
+        Series values, positions, expected = source;
+        for (std::size_t i = 0; i < source.size(); ++i)
+            if (!IsMissing(source[i])) {
+                values.push_back(source[i]);
+                positions.push_back(static_cast<double>(i));
+            }
+        T::SortWithCompanions(values, positions, positions, 1);
+        for (std::size_t p = 0; p < values.size();) {
+            std::size_t q = p;
+            while (q + 1 < values.size() && values[q + 1] == values[p])
+                ++q;
+            for (std::size_t i = p; i <= q; ++i)
+                expected[static_cast<std::size_t>(positions[i])] = 0.5 * static_cast<double>(p + q + 2);
+            p = q + 1;
+        }
+        Series ranks = source;
+        T::RankOrder(ranks);
+        EXPECT_TRUE(SameBits(ranks, expected));
+    }
 }
 
 TEST(SineSeries, LengthFollowsTheSummedSteps)

@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <vector>
 #include <string>
 
+#include "numeric/stopped_run_note.h"
 #include "script_run_fixture.h"
+#include "support/progress_watch.h"
 
 namespace shelltest {
 namespace {
@@ -132,6 +136,117 @@ TEST_F(EventCommandsTest, MatchDataCopiesSourceRowsIntoMatchingRows)
     EXPECT_EQ(gScriptScratchB, (Series{0, 0, 0, 1, 0}));
     EXPECT_EQ(Column(1), (Series{10, 20, 30}));
     EXPECT_EQ(Name(4), "match");
+}
+
+// The MatchData lines: s, the receiving key column, the source key column,
+// no tolerance, no carrying on, no removal.
+std::string MatchScript(int s, int receivingKey, int sourceKey)
+{
+    std::string script = "MatchData\r\n" + std::to_string(s) + "\r\n" + std::to_string(receivingKey) + "\r\n";
+    for (int k = 0; k < 9; ++k)
+        script += "0\r\n";
+    script += std::to_string(sourceKey) + "\r\n";
+    for (int k = 0; k < 9; ++k)
+        script += "0\r\n";
+    return script + "0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n";
+}
+
+// With the receiving key inside the copied range, a copy can change the key
+// of the row it fills; each source row then matches the rows whose keys
+// match as the sheet stands when its turn comes. The matching is the same,
+// cell for cell, as a look at every row for every source row.
+TEST_F(EventCommandsTest, MatchDataFollowsKeysThatCopiesChange)
+{
+    // Column 1 the source key, 2 the receiving block, 3 the source data, 4
+    // the receiving key (copied along with the data). Small key ranges and
+    // many gaps: rows match several source rows; the first source row
+    // without a key fills the receiving rows without one and moves them to
+    // its own key, where later source rows find them (and are refused, the
+    // rows being filled).
+    const long receiving = 300, sources = 200, rows = receiving + sources;
+    std::vector<Series> columns(4, Series(static_cast<std::size_t>(rows), M));
+    std::uint32_t state = 17;
+    auto draw = [&state](std::uint32_t range) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % range;
+    };
+    for (long r = 0; r < rows; ++r) {
+        const auto i = static_cast<std::size_t>(r);
+        if (r < receiving) {
+            columns[1][i] = 1;
+            if (draw(3) != 0)
+                columns[3][i] = draw(6);
+        } else {
+            if (draw(4) != 0)
+                columns[0][i] = draw(6);
+            columns[2][i] = static_cast<double>(r);
+            columns[3][i] = draw(6);
+        }
+    }
+    FillSheet(columns);
+
+    // The same matching by looking at every row for every source row.
+    ColumnStore reference;
+    for (const Series& c : columns)
+        reference.AddColumn(c, "v", 0);
+    auto keyOf = [&reference](long row, long column) {
+        std::vector<double> key(10, M);
+        key[0] = reference.GetValue(row, column);
+        return key;
+    };
+    Series outcome(static_cast<std::size_t>(rows), 0.0);
+    int moved = 0;
+    for (long r = receiving - 1; r < rows; ++r) {
+        if (IsMissing(reference.GetValue(r + 1, 3)))
+            continue;
+        const std::vector<double> key = keyOf(r + 1, 1);
+        std::vector<long> matching;
+        for (long c = 1; c <= rows; ++c)
+            if (keyOf(c, 4) == key)
+                matching.push_back(c);
+        for (long c : matching) {
+            if (c - 1 == r)
+                continue;
+            const double before = reference.GetValue(c, 4);
+            outcome[static_cast<std::size_t>(r)] = reference.CopyRowCells(r, c - 1, 2, 0, 4) ? 1.0 : -1.0;
+            moved += reference.GetValue(c, 4) != before && !(IsMissing(before) && IsMissing(reference.GetValue(c, 4)));
+        }
+    }
+    ASSERT_GT(moved, 10);  // the keys did move
+
+    EXPECT_EQ(RunScript(MatchScript(2, 4, 1)), kStart + kEnd);
+    for (long c = 1; c <= 4; ++c) {
+        Series expected;
+        reference.GetColumn(expected, c, 1, 1, -1, 0);
+        EXPECT_EQ(Column(c), expected) << c;
+    }
+    EXPECT_EQ(gScriptScratchB, outcome);
+}
+
+// A matching that offers many candidates shows its progress with Stop; Stop
+// keeps the copies made and the match column, carries nothing on, removes
+// no row, and the report says how many source rows were done.
+TEST_F(EventCommandsTest, StoppedMatchDataKeepsItsCopiesAndSaysHowMany)
+{
+    // 6,000 receiving rows of one key, 3,000 source rows offered to all of
+    // them: 18 million offers, a copy refused at each (the key is in the way).
+    const long receiving = 6000, rows = 9000;
+    Series sourceKey(static_cast<std::size_t>(rows), 1.0), block(static_cast<std::size_t>(receiving), 1.0);
+    Series data(static_cast<std::size_t>(rows), M), key(static_cast<std::size_t>(receiving), 1.0);
+    for (long r = receiving; r < rows; ++r)
+        data[static_cast<std::size_t>(r)] = 5;
+    FillSheet({sourceKey, block, data, key});
+    ProgressWatch watch(true);
+    std::string script = MatchScript(2, 4, 1);
+    script.replace(script.rfind("0\r\n"), 3, "1\r\n");  // remove the source rows afterwards
+    RunScript(script);
+    EXPECT_EQ(watch.Seen().made, 1);
+    EXPECT_EQ(Name(5), "match");
+    EXPECT_EQ(Column(1).size(), static_cast<std::size_t>(rows));  // no row removed
+    const std::string& html = main->Report()->Text();
+    const std::size_t note = html.find(kStoppedRunNoteStart);
+    ASSERT_NE(note, std::string::npos);
+    EXPECT_NE(html.find(" of 3000 source rows computed.", note), std::string::npos);
 }
 
 }  // namespace

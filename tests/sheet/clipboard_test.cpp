@@ -17,6 +17,9 @@
 #include "platform/draw/clipboard_picture.h"
 #include "sheet/SheetClipboard.h"
 #include "sheet_window_fixture.h"
+#include "numeric/TFort.h"
+#include "numeric/kernel_progress.h"
+#include "numeric/message_pump.h"
 #include "support/test_support.h"
 
 using platform::harness::PressKey;
@@ -227,6 +230,66 @@ TEST_F(ClipboardSheetTest, CopyPutsTheSheetOrTheMarkedColumnsAsWorkSheetText)
     HeaderMenu(2, THexdraVer6Window::CmCopyMarkedColumnsId);
     EXPECT_EQ(Clipboard(), "Größe\t\n-3\t\n\t\n4\t");
     EXPECT_FALSE(std::filesystem::exists(copyFile));
+}
+
+// The copy file is read back a megabyte at a time: a line end whose CR ends
+// one piece and whose LF starts the next is still one LF.
+TEST_F(ClipboardSheetTest, CopyReadsLineEndsAcrossPiecesOfTheFile)
+{
+    // "abc" CR LF, then rows of seven digits and CR LF: the CR of row
+    // 116,507 is the file's byte 2^20 - 1.
+    Series x(120000);
+    std::string expected = "abc\n";
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        x[i] = 1000000.0 + static_cast<double>(i);
+        expected += std::to_string(1000000 + i) + (i + 1 < x.size() ? "\n" : "");
+    }
+    ASSERT_EQ(expected.find('\n', 4 + 116507 * 8), (1u << 20) - 1 - 116508);
+    Fill(1, x);
+    store.SetColumnName(1, "abc");
+    sheet->SendCommand(THexdraVer6Window::CmCopySheetId, platform::kMenuCode);
+    EXPECT_TRUE(Clipboard() == expected);
+}
+
+// A copy shows its progress with Stop; Space on the Stop button (which has
+// the focus once the dialog is active) stops it, and the clipboard keeps
+// what it held, with no copy file behind.
+TEST_F(ClipboardSheetTest, StoppedCopyLeavesTheClipboardAsItWas)
+{
+    for (long c = 1; c <= 5; ++c) {
+        Series x(40000);
+        for (std::size_t i = 0; i < x.size(); ++i)
+            x[i] = 0.001 * static_cast<double>(i * c);
+        Fill(c, x);
+    }
+    ASSERT_TRUE(platform::SetClipboardText("before"));
+    struct SpaceAtShow {
+        SpaceAtShow() { KernelProgress::SetObserver(&Show); }
+        ~SpaceAtShow()
+        {
+            KernelProgress::SetObserver(nullptr);
+            gStopRequested = 0;
+        }
+        static int& Shown()
+        {
+            static int shown = 0;
+            return shown;
+        }
+        static void Show(KernelProgress& progress, bool finished)
+        {
+            if (finished || !progress.Dialog())
+                return;
+            ++Shown();
+            EXPECT_EQ(progress.Dialog()->Message(), "Copying to the clipboard...");
+            platform::harness::Activate(*progress.Dialog());
+            platform::harness::PressKey(platform::VK_SPACE);
+        }
+    } space;
+    SpaceAtShow::Shown() = 0;
+    sheet->SendCommand(THexdraVer6Window::CmCopySheetId, platform::kMenuCode);
+    EXPECT_EQ(SpaceAtShow::Shown(), 1);
+    EXPECT_TRUE(Clipboard() == "before");
+    EXPECT_FALSE(std::filesystem::exists(GetAppDataFolder() + "copy.txt"));
 }
 
 TEST_F(ClipboardSheetTest, FailedCopyFileSaysSoAndLeavesTheClipboard)

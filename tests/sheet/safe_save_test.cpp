@@ -14,6 +14,7 @@
 #include "scripted_questions.h"
 #include "sheet/SafeFileReplacement.h"
 #include "sheet/SeriesTextWriter.h"
+#include "sheet/TableSplitter.h"
 #include "sheet/column_store.h"
 #include "sheet/worksheet_files.h"
 #include "support/test_support.h"
@@ -178,6 +179,73 @@ TEST_F(SafeSave, ALinkPlantedAtTheOldTemporaryNameIsNotFollowed)
     EXPECT_EQ(Read("series.txt"), saved);
     EXPECT_EQ(Read("other.txt"), "someone else's");
     EXPECT_EQ(Entries(), (std::vector<std::string>{"other.txt", "series.txt", "series.txt.part"}));
+}
+
+// The folder of the file being saved is renamed away (by a file manager or a
+// sync client) before the new file is in place: the save is refused, the old
+// file stays as it was, and nothing of the save is left behind, in the
+// folder under its new name or anywhere else.
+TEST_F(SafeSave, ASaveWhoseFolderIsRenamedAwayLeavesNoTemporaryFile)
+{
+    const std::string before = folder + "before";
+    const std::string after = folder + "after";
+    const auto leftBehind = [&] {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(after))
+            names.push_back(e.path().filename().string());
+        return names;
+    };
+    // Closed between writes, as a writer of many files at once does, or kept open.
+    for (bool parked : {false, true}) {
+        fs::create_directory(before);
+        Write("before/sheet.dat", "old");
+        {
+            SafeFileReplacement file(before + "/sheet.dat");
+            ASSERT_TRUE(file.Write("new"));
+            if (parked)
+                file.Park();
+            fs::rename(before, after);
+            file.Write("more");
+            EXPECT_FALSE(file.Commit());
+        }
+        EXPECT_EQ(leftBehind(), std::vector<std::string>{"sheet.dat"}) << parked;
+        EXPECT_EQ(Read("after/sheet.dat"), "old") << parked;
+        fs::remove_all(after);
+    }
+
+    // File > Save, the folder renamed while the rows are written.
+    fs::create_directory(before);
+    Write("before/sheet.dat", "old");
+    ColumnStore store;
+    store.SetQuestions(&script.questions);
+    WorkSheetFiles files(store);
+    store.AddColumn(std::vector<double>(200000, 1.5), "x", 0);
+    bool renamed = false;
+    files.progress.setPosition = [&](int percent) {
+        if (percent > 0 && percent < 100 && !renamed)
+            renamed = (fs::rename(before, after), true);
+    };
+    EXPECT_EQ(files.SaveWorkSheet(before + "/sheet.dat", 0), 0);
+    EXPECT_TRUE(renamed);
+    EXPECT_EQ(script.asked, std::vector<std::string>{"Warning: File could not be saved. Sorry."});
+    EXPECT_EQ(leftBehind(), std::vector<std::string>{"sheet.dat"});
+    EXPECT_EQ(Read("after/sheet.dat"), "old");
+
+    // A table split into column files beside it, the folder renamed while they are written.
+    fs::remove_all(after);
+    fs::create_directory(before);
+    std::string table = "a\tb\tc\n";
+    for (int row = 0; row < 100000; ++row)
+        table += "1\t2\t3\n";
+    Write("before/table.txt", table);
+    renamed = false;
+    const SplitResult split = SplitTableFile(before + "/table.txt", [&](int percent) {
+        if (percent > 0 && percent < 100 && !renamed)
+            renamed = (fs::rename(before, after), true);
+    });
+    EXPECT_FALSE(split.ok);
+    EXPECT_TRUE(renamed);
+    EXPECT_EQ(leftBehind(), std::vector<std::string>{"table.txt"});
 }
 
 TEST_F(SafeSave, AFileSizeLimitFailsTheSaveInsteadOfEndingTheProgram)

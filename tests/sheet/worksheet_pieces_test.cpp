@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
@@ -414,6 +415,7 @@ TEST_F(WorkSheetPieces, AFileWrittenAnewWhileItLoadsGivesTheOnePassAnswer)
         {"as many line ends, each one byte later", moved, 0},
         {"rows added", before + RegularText(), 0},
         {"cut short", before.substr(0, before.size() / 2), 0},
+        {"emptied", "", 0},
     };
     const std::string path = folder + "changing.dat";
     for (const auto& c : cases) {
@@ -454,6 +456,31 @@ TEST_F(WorkSheetPieces, ATableBeyondTheLimitsNeverReachesTheSheet)
     EXPECT_EQ(script.asked, (std::vector<std::string>{"Warning: Too many rows. Sorry."}));
     EXPECT_EQ(store.GetNumRows(), 1);
     EXPECT_EQ(Column(1), Series{42});
+}
+
+// A sheet emptied after its pieces were counted is refused as an empty file
+// is when it is opened afresh, and the sheet that was open stays, with its
+// title and the file that Save writes to.
+TEST_F(WorkSheetPieces, ASheetEmptiedWhileItLoadsIsRefusedAsAnEmptyFileIs)
+{
+    ASSERT_EQ(files.LoadWorkSheet(Write("keep.dat", "k\n1\n2"), 0, 0), 1);
+    const std::string title = store.Title();
+    const std::string path = Write("emptied.dat", RegularText() + "\r\n" + RegularText());
+    WorkSheetParallelism setting;
+    setting.blocks = 3;
+    ASSERT_GE(std::filesystem::file_size(path), setting.threadedFromBytes);
+    setting.afterSurvey = [&] { Write("emptied.dat", ""); };
+    SetWorkSheetParallelismForTesting(setting);
+    for (const char* when : {"emptied while it loads", "opened empty"}) {
+        script.asked.clear();
+        EXPECT_EQ(files.LoadWorkSheet(path, 1, 0), 0) << when;
+        EXPECT_EQ(script.asked, (std::vector<std::string>{"Warning: File is empty. Sorry."})) << when;
+        EXPECT_EQ(Column(1), (Series{1, 2})) << when;
+        EXPECT_STREQ(store.GetColumnName(1), "k");
+        EXPECT_EQ(store.GetNumColumns(), 1) << when;
+        EXPECT_EQ(store.Title(), title) << when;
+        EXPECT_EQ(store.CurrentFile(), folder + "keep.dat") << when;
+    }
 }
 
 // The peak of this process's resident memory since Reset, above

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 
@@ -268,6 +271,119 @@ TEST_F(Reader, ProgressMovesOnlyWhenItsPercentageChanges)
         EXPECT_LT(positions[i - 1], positions[i]);
     files.LoadWorkSheet(folder + "absent.dat", 1, 0);  // no dialog for a file that cannot be read
     EXPECT_EQ(opened.size(), 1u);
+}
+
+// What a load left: its result, what it said, and the sheet after it.
+struct LoadOutcome {
+    int result = 0;
+    std::vector<std::string> said;
+    std::vector<Series> columns;
+    std::vector<std::string> names;
+    std::string title;
+    std::string currentFile;
+    bool operator==(const LoadOutcome&) const = default;
+};
+
+// Another program writes the file while File > Open reads it in one pass (a
+// logger adding rows, an editor or a sync client writing it anew in place).
+// The load gives what opening the file as it then is gives, or it is refused
+// with a message and the open sheet stays; part of a file is never shown as
+// the file.
+TEST_F(Reader, AFileWrittenWhileItLoadsInOnePassLoadsAsItNowIsOrNotAtAll)
+{
+    std::string whole = "a\tb\n";
+    while (whole.size() < 1200000)
+        whole += "1234,5\t-6,25\n";
+    std::string other = whole;  // as long, other values
+    std::replace(other.begin(), other.end(), '4', '7');
+    const std::string row = "9\t9\n";
+    const std::string path = folder + "changing.dat";
+    const auto put = [&](const std::string& bytes) { Write("changing.dat", bytes); };
+    const auto load = [&](const std::string& file) {
+        LoadOutcome out;
+        script.asked.clear();
+        out.result = files.LoadWorkSheet(file, 1, 0);
+        out.said = script.asked;
+        for (long c = 1; c <= store.GetNumColumns(); ++c) {
+            out.columns.push_back(store.ColumnArray(c));
+            out.names.push_back(store.GetColumnName(c));
+        }
+        out.title = store.Title();
+        out.currentFile = store.CurrentFile();
+        return out;
+    };
+
+    int step = 0;  // of the writer, in each case
+    const struct {
+        const char* what;
+        std::function<void(bool atEnd)> write;  // after each read
+        const char* refusal;                    // nullptr: as the file now opens
+    } cases[] = {
+        {"cut short, the rest written after the reader met its end",
+         [&](bool atEnd) {
+             if (step == 0)
+                 put(whole.substr(0, whole.size() / 2)), ++step;
+             else if (step == 1 && atEnd)
+                 put(whole + row), ++step;
+         },
+         nullptr},
+        {"emptied, then written anew after the reader met its end",
+         [&](bool atEnd) {
+             if (step == 0)
+                 put(""), ++step;
+             else if (step == 1 && atEnd)
+                 put(other + row), ++step;
+         },
+         nullptr},
+        {"written anew in place, as long as before",
+         [&](bool) {
+             if (step++ == 0) {
+                 put(other);
+                 // Two writes within one tick of the file system's clock may
+                 // get the same time; this one gets a time of its own.
+                 std::filesystem::last_write_time(path,
+                                                  std::filesystem::last_write_time(path) - std::chrono::seconds(10));
+             }
+         },
+         nullptr},
+        {"emptied",
+         [&](bool) {
+             if (step++ == 0)
+                 put("");
+         },
+         nullptr},
+        {"a row added whenever the reader meets its end",
+         [&](bool atEnd) {
+             if (atEnd)
+                 std::ofstream(path, std::ios::binary | std::ios::app) << row;
+         },
+         "Warning: File changed while it was read. Sorry."},
+    };
+    const std::string keep = Write("keep.dat", "k\n1\n2");
+    for (const auto& c : cases) {
+        const LoadOutcome kept = load(keep);
+        ASSERT_EQ(kept.result, 1);
+        put(whole);
+        step = 0;
+        WorkSheetParallelism onePass;
+        onePass.blocks = 1;
+        onePass.afterOnePassRead = c.write;
+        SetWorkSheetParallelismForTesting(onePass);
+        const LoadOutcome got = load(path);
+        SetWorkSheetParallelismForTesting(WorkSheetParallelism());
+        if (c.refusal) {
+            LoadOutcome refused = kept;
+            refused.result = 0;
+            refused.said = {c.refusal};
+            EXPECT_TRUE(got == refused) << c.what << ": " << got.result << " " << ::testing::PrintToString(got.said);
+            continue;
+        }
+        load(keep);
+        const LoadOutcome afresh = load(path);
+        EXPECT_TRUE(got == afresh) << c.what << ": " << got.result << " " << ::testing::PrintToString(got.said)
+                                   << " rows " << (got.columns.empty() ? 0 : got.columns[0].size()) << ", afresh "
+                                   << (afresh.columns.empty() ? 0 : afresh.columns[0].size());
+    }
 }
 
 TEST(WorkSheetNumber, ParsesTheLeadingNumberAsStrtodInTheCLocale)

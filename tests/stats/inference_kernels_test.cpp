@@ -42,7 +42,8 @@ TwoSamples Samples(const std::string& name)
 // The t test with Levene's pre-test and the F test of samples scaled by
 // 2^e against R's values on the samples as they are: t, F, their df and p
 // as they stand, means and SDs scaled back (the pooled variance of scaled
-// samples may lie beyond the doubles and is held for e = 0 only).
+// samples may lie beyond the doubles and is held for e = 0 only; its root
+// is not).
 void ExpectTAndFTestsAgreeWithR(const std::string& k, const Series& first, const Series& second, int e)
 {
     const TTestResult t = TwoSampleTests::TTest(first, second);
@@ -57,6 +58,7 @@ void ExpectTAndFTestsAgreeWithR(const std::string& k, const Series& first, const
     EXPECT_EQ(t.unequalVariances, Ref(k + ".unequal", 0) == 1);
     if (e == 0)
         EXPECT_TRUE(Close(t.pooledVariance, Ref(k + ".pooled", 0)));
+    EXPECT_TRUE(Close(std::ldexp(t.pooledSd, -e), std::sqrt(Ref(k + ".pooled", 0))));
     EXPECT_TRUE(Close(std::ldexp(t.standardError, -e), Ref(k + ".pooled", 1)));
     EXPECT_TRUE(Close(t.t, Ref(k + ".t", 0)));
     EXPECT_TRUE(Close(t.df, Ref(k + ".t", 1)));
@@ -332,11 +334,11 @@ TEST(PairedAndAnova, AnovaAgreesWithR)
     EXPECT_TRUE(Close(r.betweenVariance, Ref("anova.result", 2)));
     EXPECT_TRUE(Close(r.withinVariance, Ref("anova.result", 3)));
     EXPECT_TRUE(Close(r.totalVariance, Ref("anova.result", 4)));
-    EXPECT_TRUE(Close(r.BetweenSquares(), Ref("anova.result", 5)));
+    EXPECT_TRUE(Close(r.betweenSquares, Ref("anova.result", 5)));
     EXPECT_TRUE(Close(r.f, Ref("anova.result", 7)));
     EXPECT_TRUE(Close(r.p, Ref("anova.result", 8)));
-    EXPECT_TRUE(Close(r.withinVariance * (r.n - 3), Ref("anova.result", 9)));
-    EXPECT_TRUE(Close(r.TotalSquares(), Ref("anova.result", 11)));
+    EXPECT_TRUE(Close(r.withinSquares, Ref("anova.result", 9)));
+    EXPECT_TRUE(Close(r.totalSquares, Ref("anova.result", 11)));
     EXPECT_TRUE(Close(r.explained, Ref("anova.result", 13)));
 }
 
@@ -391,11 +393,11 @@ TEST(PairedAndAnova, AnovaWithoutWithinSpreadOrWithOneLevel)
     // A level whose mean lies as far from the grand mean as the missing-value
     // code is from 0 still counts in the between-groups sum.
     const AnovaResult code = PairedAndAnova::OneFactorAnova({1, 2}, {0, 2 * kMissingValue}, {}, {});
-    EXPECT_TRUE(Close(code.BetweenSquares(), 2 * kMissingValue * kMissingValue));
+    EXPECT_TRUE(Close(code.betweenSquares, 2 * kMissingValue * kMissingValue));
     // A single level: no F with 0 degrees of freedom.
     const AnovaResult single = PairedAndAnova::OneFactorAnova({2, 2, 2}, {1, 2, 4}, {}, {});
     EXPECT_EQ(single.levels.size(), 1u);
-    EXPECT_EQ(single.BetweenSquares(), 0);
+    EXPECT_EQ(single.betweenSquares, 0);
     EXPECT_FALSE(Computable(single.f));
 }
 

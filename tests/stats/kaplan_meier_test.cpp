@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 
 #include "numeric/missing_value.h"
 #include "stats/case_matching.h"
@@ -95,6 +96,59 @@ TEST(KaplanMeier, TiesCutOffAndPairsWithoutEvents)
     EXPECT_NEAR(one.pairs[0].variance, other.pairs[0].variance, 1e-15);
     const KaplanMeierTables quiet = KaplanMeier({4, 5, 6}, {0, 0, 0}, {1, 2, 2}, -1);
     EXPECT_FALSE(quiet.pairs[0].computable);
+}
+
+// The log-rank sums as a table of every level at every distinct time, the
+// plain way: the comparisons summed over the event times only must give
+// the same numbers to the last bit.
+TEST(KaplanMeier, LogRankOverEventTimesEqualsTheSumOverAllTimes)
+{
+    Series time, event, factor;
+    std::uint32_t state = 7;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    for (int i = 0; i < 3000; ++i) {
+        time.push_back(static_cast<double>(next() % 400) / 4);  // many ties
+        event.push_back(next() % 4 == 0 ? 0 : 1);
+        factor.push_back(static_cast<double>(next() % 9));
+    }
+    factor[5] = 42;  // a level of one case
+    event[5] = 0;
+    const KaplanMeierTables t = KaplanMeier(time, event, factor, 90);
+    const std::size_t n = t.time.size(), m = t.levels.size();
+    std::vector<std::size_t> start;
+    for (std::size_t i = 0; i < n; ++i)
+        if (i == 0 || t.time[i] != t.time[i - 1])
+            start.push_back(i);
+    const std::size_t times = start.size();
+    start.push_back(n);
+    std::vector<std::vector<double>> atRisk(m, std::vector<double>(times, 0.0)), events = atRisk;
+    for (std::size_t l = 0; l < m; ++l)
+        for (std::size_t g = 0; g < times; ++g) {
+            atRisk[l][g] = t.levels[l].atRisk[start[g]];
+            for (std::size_t i = start[g]; i < start[g + 1]; ++i)
+                events[l][g] += t.levels[l].events01[i];
+        }
+    ASSERT_EQ(t.pairs.size(), m * (m - 1) / 2);
+    for (const LogRankPair& pair : t.pairs) {
+        const auto a = static_cast<std::size_t>(pair.a), b = static_cast<std::size_t>(pair.b);
+        double sum = 0, variance = 0, all = 0;
+        for (std::size_t g = 0; g < times; ++g) {
+            const double k = atRisk[a][g], l = k + atRisk[b][g];
+            const double o = events[a][g], p = o + events[b][g];
+            if (l <= 0 || p == 0)
+                continue;
+            all += p;
+            sum += o - p * k / l;
+            if (l > 1)
+                variance += p * (k / l) * (1 - k / l) * (l - p) / (l - 1);
+        }
+        EXPECT_EQ(pair.observedMinusExpected, sum) << a << " " << b;
+        EXPECT_EQ(pair.variance, variance) << a << " " << b;
+        EXPECT_EQ(pair.computable, all > 0 && variance > 0) << a << " " << b;
+    }
 }
 
 TEST(CaseMatching, LinesFollowTheRulesWithoutTouchingTheData)

@@ -12,7 +12,9 @@
 #include "numeric/fixture_reader.h"
 #include "numeric/distributions.h"
 #include "numeric/random_source.h"
+#include "numeric/stopped_run_note.h"
 #include "stats/logistic_regression.h"
+#include "stats/logistic_stepwise.h"
 #include "tests/stats/reference_fixture.h"
 
 namespace {
@@ -204,6 +206,55 @@ TEST(LogisticStepwise, EntriesAndRemovalsFollowTheRuleOnGlmDeviances)
     EXPECT_NE(text.find("<br>2\t3\t4\t\r\n"), std::string::npos);
     EXPECT_EQ(L("stepwise.model"), (Series{2, 3, 4}));
     EXPECT_NE(text.find("(Converged)"), std::string::npos);
+}
+
+// Asked within its fits, the stepwise selection ends where its poll says
+// so: a poll that never stops changes nothing; one that stops keeps the
+// step lines written, selects no model and says how many steps were done.
+TEST(LogisticStepwise, SelectionEndsWhereItsPollSaysSo)
+{
+    LogisticData data;
+    data.n = 400;
+    data.k = 4;
+    data.means.assign(5, 0.0);
+    data.sds.assign(5, 1.0);
+    for (int i = 0; i < data.n; ++i) {
+        double v = -0.2;
+        data.design.push_back(1.0);
+        for (int j = 1; j <= data.k; ++j) {
+            const double z = std::sin(0.7 * i * j + j);
+            data.design.push_back(z);
+            v += (j == 2 ? 1.2 : j == 4 ? -0.7 : 0.05) * z;
+        }
+        const bool one = std::sin(12.9898 * i) * 0.5 + 0.5 < 1 / (1 + std::exp(-v));
+        data.one.push_back(one ? 1 : 0);
+        data.zero.push_back(one ? 0 : 1);
+    }
+    TOutput plain, asked, stopped;
+    for (TOutput* r : {&plain, &asked, &stopped})
+        r->SetDecimalComma(false);
+    const StepwiseOutcome whole = LogisticStepwise::Select(data, &plain, false, nullptr);
+    ASSERT_FALSE(whole.stopped);
+    ASSERT_FALSE(whole.model.empty());
+    int total = 0;
+    const StepwiseOutcome same =
+        LogisticStepwise::Select(data, &asked, false, nullptr, [&total](int) { return ++total < 0; });
+    EXPECT_EQ(same.model, whole.model);
+    EXPECT_EQ(asked.Text(), plain.Text());
+    int calls = 0;
+    const StepwiseOutcome cut = LogisticStepwise::Select(data, &stopped, false, nullptr,
+                                                         [&calls, total](int) { return ++calls > total * 3 / 4; });
+    EXPECT_TRUE(cut.stopped);
+    const std::string& text = stopped.Text();
+    const std::size_t note = text.find(kStoppedRunNoteStart);
+    ASSERT_NE(note, std::string::npos);
+    EXPECT_NE(text.find("selection steps computed.", note), std::string::npos);
+    EXPECT_EQ(text.find("(Converged)"), std::string::npos);
+    // The steps written before Stop are those of the whole run.
+    const std::size_t firstStep = text.find("Step = 0");
+    ASSERT_NE(firstStep, std::string::npos) << text;
+    const std::string written = text.substr(firstStep, text.rfind("Chi2", note) - firstStep);
+    EXPECT_NE(plain.Text().find(written), std::string::npos);
 }
 
 TEST(LogisticStepwise, BootstrapWritesTheSelectionsAndTheMeanOptimism)

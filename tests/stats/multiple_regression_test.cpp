@@ -5,6 +5,7 @@
 #include "tests/stats/dialog_fixture.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "numeric/MatrixException.h"
 #include "numeric/fixture_reader.h"
@@ -97,6 +98,43 @@ TEST(LinearRegression, FullModelAgreesWithLm)
 // offset moves only the intercept, an offset of the criterion moves only
 // the intercept: T, p and R^2 stay, also for predictors measured around
 // 1e-5 or far from 0.
+// Asked before its fits, the forward selection ends where its poll says so:
+// a poll that never stops changes nothing, one that stops early keeps the
+// predictors chosen in the steps done and fits no further model.
+TEST(LinearRegression, ForwardSelectionEndsWhereItsPollSaysSo)
+{
+    const std::size_t n = 20000;
+    std::vector<Series> x(8, Series(n));
+    Series y(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = 0; j < x.size(); ++j)
+            x[j][i] = std::sin(0.37 * static_cast<double>(i * (j + 2)) + static_cast<double>(j));
+        y[i] = 1.5 * x[2][i] - 0.8 * x[5][i] + 0.3 * x[7][i] + 0.2 * std::cos(0.013 * static_cast<double>(i));
+    }
+    std::vector<const Series*> predictors;
+    for (const Series& c : x)
+        predictors.push_back(&c);
+    std::vector<long> rows(n);
+    for (std::size_t i = 0; i < n; ++i)
+        rows[i] = static_cast<long>(i);
+    int fits = 0;
+    const LinearRegression::ModelVisitor count = [&fits](const std::vector<int>&, const LinearModel&) { ++fits; };
+    const std::vector<int> whole = LinearRegression::SelectForward(y, predictors, rows, count);
+    const int allFits = fits;
+    ASSERT_GE(whole.size(), 3u);
+    fits = 0;
+    EXPECT_EQ(LinearRegression::SelectForward(y, predictors, rows, count, [](int) { return false; }), whole);
+    EXPECT_EQ(fits, allFits);
+    fits = 0;
+    int asked = 0;
+    const std::vector<int> part =
+        LinearRegression::SelectForward(y, predictors, rows, count, [&asked](int) { return ++asked > 12; });
+    EXPECT_GT(asked, 12);
+    EXPECT_LT(fits, allFits);
+    ASSERT_LT(part.size(), whole.size());
+    EXPECT_TRUE(std::equal(part.begin(), part.end(), whole.begin()));
+}
+
 TEST(LinearRegression, UnitsAndOffsetsChangeOnlyWhatTheyMust)
 {
     const std::vector<long> rows = CompleteRows();

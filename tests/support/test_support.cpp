@@ -1,9 +1,14 @@
 #include "support/test_support.h"
 
+#include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
+
+#include "platform/test_harness.h"
 
 namespace testsupport {
 
@@ -22,6 +27,29 @@ std::string ReadFileText(const std::string& path)
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+double ThreadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double CpuOf(const std::function<void()>& work)
+{
+    const double before = ThreadCpuSeconds();
+    work();
+    return ThreadCpuSeconds() - before;
+}
+
+double LongestEventLoopPass(int ms, const std::function<bool()>& done)
+{
+    double longest = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end && !(done && done()))
+        longest = std::max(longest, CpuOf([] { platform::harness::ProcessEvents(0); }));
+    return longest;
 }
 
 }  // namespace testsupport

@@ -1,0 +1,48 @@
+#pragma once
+// Where a long run of a growing page (a section of the report) may be cut
+// into pieces that the HTML view reads and lays out one at a time: between
+// two rows of a table that lies in no other table, or between two lines of
+// running text that a line break ends. The piece before a cut reads on to
+// the end of the row or line after it, and the piece after it starts with
+// that row or line, so that the view can lay the two pieces one onto the
+// other where it lies in both. Works on the page's bytes: mark-up is ASCII
+// in every character set a page may have.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::detail {
+
+// An element still open at some place of a page.
+struct OpenElement {
+    std::string name;         // lower case
+    std::string tag;          // its start tag as written
+    std::int64_t offset = 0;  // where that tag begins in the page
+};
+
+// A place where a run may be cut.
+struct RowCut {
+    std::int64_t at = 0;      // where the row (or line) after the cut begins
+    std::int64_t rowEnd = 0;  // where it ends
+    std::vector<OpenElement> open;  // the elements open at `at`, outermost first
+    std::int64_t table = 0;   // where the start tag of the table cut begins
+    bool line = false;        // a cut between lines of text, not rows
+};
+
+// The cuts of html, a run of a page that begins at page offset `offset`
+// with the elements `open` open: the first at a row or line that begins at
+// least at page offset firstAt, each next one at least `spacing` bytes
+// after the one before, none whose row or line ends beyond page offset
+// `last`. Rows that a cell of a row above spans into are never cut from the
+// row above; a line is cut from the one above only where it holds text and
+// inline mark-up alone and a line break ends it, outside tables, lists and
+// headings.
+std::vector<RowCut> FindRowCuts(std::string_view html, std::int64_t offset, const std::vector<OpenElement>& open,
+                                std::int64_t firstAt, std::int64_t spacing, std::int64_t last);
+
+// The start tags of `open`, one after the other: what reopens them.
+std::string StartTags(const std::vector<OpenElement>& open);
+
+}  // namespace platform::detail

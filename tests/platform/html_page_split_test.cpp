@@ -1,0 +1,145 @@
+// Where the HTML view cuts a long section of a growing page: between two
+// rows of a table that lies in no other table, never where a cell spans
+// across, never in mark-up that is text; between two lines of running text.
+
+#include "platform/detail/html_page_split.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using platform::detail::FindRowCuts;
+using platform::detail::OpenElement;
+using platform::detail::RowCut;
+using platform::detail::StartTags;
+
+// The rows of the test pages carry their number, <tr id=r7>, and so do
+// their lines of text: L7.
+std::string RowAt(const std::string& html, std::int64_t offset, std::int64_t at)
+{
+    const std::string tag = html.substr(static_cast<std::size_t>(at - offset), 12);
+    if (tag.rfind("<tr id=r", 0) == 0)
+        return tag.substr(8, tag.find('>') - 8);
+    if (tag.rfind('L', 0) == 0)
+        return tag.substr(0, tag.find_first_not_of("L0123456789"));
+    return "neither row nor line: " + tag;
+}
+
+std::vector<std::string> CutRows(const std::string& html, const std::vector<RowCut>& cuts, std::int64_t offset = 0)
+{
+    std::vector<std::string> rows;
+    for (const RowCut& cut : cuts)
+        rows.push_back(RowAt(html, offset, cut.at));
+    return rows;
+}
+
+std::string Rows(int from, int to)
+{
+    std::string rows;
+    for (int r = from; r < to; ++r)
+        rows += "<tr id=r" + std::to_string(r) + "><td>" + std::to_string(r) + ".5<br></td><td>\r\nx</td></tr>\r\n";
+    return rows;
+}
+
+// A report section as the report buffer writes it, with a table of 40 rows.
+const std::string kSection = "<div class=\"box\"><h1>Frequency Table</h1><br><p>\r\n<table class=\"Rstyle\"><tbody>" +
+                             Rows(0, 40) + "</tbody></table>  <br>  <br><a href=\"https://zelvox.example/\">Zelvox </a> </div>";
+
+TEST(RowCuts, ReportTableIsCutBetweenRowsAboutEverySpacingBytes)
+{
+    const std::int64_t offset = 5000;
+    const std::int64_t end = offset + static_cast<std::int64_t>(kSection.size());
+    const std::vector<RowCut> cuts = FindRowCuts(kSection, offset, {}, offset + 400, 300, end);
+    ASSERT_GE(cuts.size(), 5u);
+    const std::int64_t table = offset + static_cast<std::int64_t>(kSection.find("<table"));
+    EXPECT_GE(cuts.front().at, offset + 400);
+    for (std::size_t i = 0; i < cuts.size(); ++i) {
+        SCOPED_TRACE(i);
+        const RowCut& cut = cuts[i];
+        EXPECT_EQ(RowAt(kSection, offset, cut.at).rfind("not", 0), std::string::npos);
+        // The row after the cut ends where the next row or the table body ends.
+        const std::size_t rowEnd = kSection.find("<tr", static_cast<std::size_t>(cut.at - offset) + 1);
+        const std::size_t bodyEnd = kSection.find("</tbody>");
+        EXPECT_EQ(cut.rowEnd, offset + static_cast<std::int64_t>(std::min(rowEnd, bodyEnd)));
+        EXPECT_EQ(cut.table, table);
+        EXPECT_EQ(StartTags(cut.open), "<div class=\"box\"><p><table class=\"Rstyle\"><tbody>");
+        if (i > 0) {
+            EXPECT_GE(cut.at - cuts[i - 1].at, 300);
+            EXPECT_LT(cut.at - cuts[i - 1].at, 300 + 100);  // the next row after the spacing
+        }
+    }
+}
+
+TEST(RowCuts, CutsOnlyWhereNothingSpansAcross)
+{
+    struct Case {
+        const char* what;
+        std::string html;
+        std::vector<std::string> cuts;  // rows cut before, with a cut allowed at every row
+        std::int64_t lastFromEnd = 0;   // how far before the end rows must end
+    };
+    const std::vector<Case> cases = {
+        {"a plain table: every row but the first",
+         "<table><tbody>" + Rows(0, 4) + "</tbody></table>", {"1", "2", "3"}},
+        {"rows without end tags",
+         "<table><tr id=r0><td>a<tr id=r1><td>b<tr id=r2><td>c</table>", {"1", "2"}},
+        {"a cell spanning three rows",
+         "<table>" + Rows(0, 2) + "<tr id=r2><td ROWSPAN=\"3\">s</td><td>y</td></tr>" + Rows(3, 7) + "</table>",
+         {"1", "2", "5", "6"}},
+        {"a table inside a cell",
+         "<table>" + Rows(0, 1) + "<tr id=r1><td><table><tr><td>i</td></tr><tr><td>j</td></tr></table></td></tr>" +
+             Rows(2, 4) + "</table>",
+         {"1", "2", "3"}},
+        {"rows in a comment, a script and a quoted attribute",
+         "<table>" + Rows(0, 2) + "<!-- <tr id=r9> --><tr id=r2><td title=\"a><tr>b\">x</td></tr>" +
+             "<script>var s = \"<tr id=r8>\";</script>" + Rows(3, 4) + "</table>",
+         {"1", "2", "3"}},
+        {"two tables one after the other, each from its second row",
+         "<table>" + Rows(0, 3) + "</table><p>text</p><table>" + Rows(3, 5) + "</table>", {"1", "2", "4"}},
+        {"header rows in a head",
+         "<table><thead><tr id=r0><th>h</th></tr><tr id=r1><th>h</th></tr></thead><tbody>" + Rows(2, 4) +
+             "</tbody></table>",
+         {"3"}},
+        {"the last row ends past the limit", "<table>" + Rows(0, 4) + "</table>", {"1", "2"}, 9},
+        {"a table that does not end in the run", "<table>" + Rows(0, 4), {"1", "2"}},
+        {"lines of text that line breaks end", "<div class=\"box\"><p>\r\nL0 a\r\n<br>L1 b\r\n<br>L2 c\r\n<br></div>",
+         {"L1", "L2"}},
+        {"an empty line, and a line that a block ends",
+         "<p>L0 a<br><br>L2 b<br>L3 c</p><div>x</div>", {"L2"}},
+        {"inline mark-up in a line", "<div>L0 a<br>L1 <b>bold</b> <font color=red>x</font><br>L2<br></div>",
+         {"L1", "L2"}},
+        {"lines in a list item, a heading and a table cell",
+         "<ul><li>L0<br>L1<br>L2<br></li></ul><h2>L3<br>L4<br></h2><table><tr id=r0><td>L5<br>L6<br></td></tr></table>",
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::int64_t last = static_cast<std::int64_t>(c.html.size()) - c.lastFromEnd;
+        EXPECT_EQ(CutRows(c.html, FindRowCuts(c.html, 0, {}, 0, 1, last)), c.cuts);
+    }
+}
+
+// The last part of a growing page is read again from where it begins,
+// often at a cut: the cuts found from there are those found in one go.
+TEST(RowCuts, ReadingOnFromACutFindsTheSameCuts)
+{
+    const std::int64_t offset = 300;
+    const std::int64_t end = offset + static_cast<std::int64_t>(kSection.size());
+    const std::vector<RowCut> whole = FindRowCuts(kSection, offset, {}, offset, 250, end);
+    ASSERT_GE(whole.size(), 4u);
+    const RowCut& from = whole[1];
+    const std::string rest = kSection.substr(static_cast<std::size_t>(from.at - offset));
+    const std::vector<RowCut> again = FindRowCuts(rest, from.at, from.open, from.at + 250, 250, end);
+    ASSERT_EQ(again.size(), whole.size() - 2);
+    for (std::size_t i = 0; i < again.size(); ++i) {
+        EXPECT_EQ(again[i].at, whole[i + 2].at);
+        EXPECT_EQ(again[i].rowEnd, whole[i + 2].rowEnd);
+        EXPECT_EQ(again[i].table, whole[i + 2].table);
+        EXPECT_EQ(StartTags(again[i].open), StartTags(whole[i + 2].open));
+    }
+}
+
+}  // namespace

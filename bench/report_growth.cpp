@@ -34,6 +34,7 @@
 #include "platform/test_harness.h"
 #include "platform/window.h"
 #include "resources/register_all.h"
+#include "tests/support/thread_cpu_time.h"
 
 namespace {
 
@@ -70,19 +71,8 @@ void AppendLongTable(TOutput& out, int rows)
     out.TableRow("", kTableClose);
 }
 
-double ThreadCpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-double CpuOf(const std::function<void()>& work)
-{
-    const double before = ThreadCpuSeconds();
-    work();
-    return ThreadCpuSeconds() - before;
-}
+using testsupport::CpuOf;
+using testsupport::ThreadCpuSeconds;
 
 long ResidentKb()
 {

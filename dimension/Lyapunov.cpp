@@ -4,7 +4,6 @@
 #include <cmath>
 #include <iterator>
 
-#include "complexity/Mutualshort.h"
 #include "dimension/dialog_settings.h"
 #include "dimension/lyapunov_estimators.h"
 #include "dimension/lyapunov_fixed_evolution.h"
@@ -461,18 +460,7 @@ void Lyapunov::CmCalculateMutual()
     if (!LoadPicked())
         return;
     SeriesElementKernels::FillMissingWithLast(input_);
-    Mutualshort mutual;
-    Series curve;
-    int delay = mutual.Estimate(input_, 250, &curve, nullptr, 0);
-    if (StopRequested()) {  // a stopped estimate leaves the delay as it was
-        SendCtrlEnd(*report_);
-        AppendStoppedRunNote(*report_, static_cast<long long>(curve.size()), 251, "delays");
-        return;
-    }
-    // No minimum of the mutual information is no delay.
-    if (delay < 1)
-        delay = 1;
-    PutEditText(*this, 50044, Printf("%i", delay));
+    PutDelayByMutualInformation(*this, input_, *report_);
 }
 
 void Lyapunov::CmAutomaticSettings()

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "complexity/Mutualshort.h"
 #include "dimension/dialog_settings.h"
 #include "numeric/TDataVerwaltenNew.h"
 #include "numeric/TOutput.h"
@@ -352,16 +351,5 @@ void crosslyapunov::CmCalculateMutual()
     if (!LoadPickedColumns(*variables_, series_, report_, nullptr))
         return;
     SeriesElementKernels::FillMissingWithLast(series_);
-    Mutualshort mutual;
-    Series curve;
-    int delay = mutual.Estimate(series_, 250, &curve, nullptr, 0);
-    if (StopRequested()) {  // a stopped estimate leaves the delay as it was
-        SendCtrlEnd(*report_);
-        AppendStoppedRunNote(*report_, static_cast<long long>(curve.size()), 251, "delays");
-        return;
-    }
-    // No minimum of the mutual information is no delay.
-    if (delay < 1)
-        delay = 1;
-    PutEditText(*this, 50044, Printf("%i", delay));
+    PutDelayByMutualInformation(*this, series_, *report_);
 }

@@ -2,7 +2,13 @@
 
 #include <cstdlib>
 
+#include "complexity/Mutualshort.h"
+#include "numeric/TOutput.h"
+#include "numeric/message_pump.h"
+#include "numeric/send_ctrl_end.h"
 #include "numeric/setting_refusal.h"
+#include "numeric/stopped_run_note.h"
+#include "dimension/d2_text.h"
 #include "platform/edit.h"
 #include "platform/window.h"
 
@@ -44,4 +50,21 @@ bool CheckCount(platform::Window& dialog, int value, const std::string& name)
     else if (value == 0)
         SayMissingSetting(&dialog, name);
     return value > 0;
+}
+
+void PutDelayByMutualInformation(platform::Window& dialog, const Series& series, TOutput& report)
+{
+    constexpr int kLargestDelay = 250;
+    Mutualshort mutual;
+    Series curve;
+    int delay = mutual.Estimate(series, kLargestDelay, &curve, nullptr, 0);
+    if (StopRequested()) {
+        SendCtrlEnd(report);
+        AppendStoppedRunNote(report, static_cast<long long>(curve.size()), kLargestDelay + 1, "delays");
+        return;
+    }
+    // No minimum of the mutual information is no delay.
+    if (delay < 1)
+        delay = 1;
+    PutEditText(dialog, 50044, Printf("%i", delay));
 }

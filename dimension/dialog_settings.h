@@ -5,12 +5,15 @@
 #include <functional>
 #include <string>
 
+#include "numeric/series.h"
+
 #include "platform/busy_guard.h"
 #include "platform/wait_cursor.h"
 
 namespace platform {
 class Window;
 }
+class TOutput;
 
 // The first line of the control's text, at most `length` characters, read
 // as a decimal integer or a floating-point number (no number reads as 0).
@@ -26,6 +29,12 @@ void RefuseSetting(platform::Window& dialog, const std::string& what);
 // "Missing setting: <name>. Sorry." for an empty field (0) and "Invalid
 // setting: <name> (at least 1). Sorry." for a negative count.
 bool CheckCount(platform::Window& dialog, int value, const std::string& name);
+
+// The delay button of the Lyapunov dialogs: the mutual information's first
+// minimum over delays up to 250 (at least 1) put into the delay field
+// 50044. A stopped estimate leaves the field as it was and the report says
+// how many delays were done.
+void PutDelayByMutualInformation(platform::Window& dialog, const Series& series, TOutput& report);
 
 // Marks a dialog's run for a scope: the program counts as busy (commands
 // that refuse to start while busy stay refused), the wait cursor shows and

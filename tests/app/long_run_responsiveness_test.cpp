@@ -625,6 +625,31 @@ LongRun MarkedColumnsRun(const char* name, int command, long count, int length =
             {"main " + std::to_string(command)}};
 }
 
+// The NMSE of the command's selection dialog over Hénon columns.
+LongRun NmseRun(const char* name, int command)
+{
+    return {name,
+            [command](LongRunTest& t) {
+                PutHenonColumns(t, t.Scaled(60), 200000);
+                SelectionSettings(t, command, t.Scaled(60));
+            },
+            [](LongRunTest& t) {
+                KeepColumns(t, t.Scaled(60));  // the NMSE columns of an earlier run go
+                t.Press(50133);
+            },
+            {},
+            {"main " + std::to_string(command) + " > dialog 50011 50133"}};
+}
+
+// A copy has no report: its result is the clipboard, which a stopped copy
+// leaves as it was.
+constexpr const char* kBeforeTheCopy = "before the copy";
+std::string ClipboardKept(LongRunTest&)
+{
+    const std::optional<std::string> text = platform::GetClipboardText();
+    return text && *text == kBeforeTheCopy ? std::string(kStoppedRunNoteStart) + "clipboard kept" : std::string();
+}
+
 // Rows for MatchData: column 1 the source key, 2 the receiving block, 3 the
 // source rows' data, 4 the receiving key, which lies in the copied range
 // (columns 3 on), so every copy may change a key. All receiving rows share
@@ -1486,16 +1511,7 @@ const LongRun kRuns[] = {
      },
      [](LongRunTest& t) { t.Press(50133); },
      {}, {"main 11344 > dialog 50011 50133"}},
-    {"Nmse",
-     [](LongRunTest& t) {
-         PutHenonColumns(t, t.Scaled(60), 200000);
-         SelectionSettings(t, 11310, t.Scaled(60));
-     },
-     [](LongRunTest& t) {
-         KeepColumns(t, t.Scaled(60));  // the NMSE columns of an earlier run go
-         t.Press(50133);
-     },
-     {}, {"main 11310 > dialog 50011 50133"}},
+    NmseRun("Nmse", 11310),
     {"DescriptiveStatistics",
      [](LongRunTest& t) {
          PutHenonColumns(t, t.Scaled(12), 200000);
@@ -1601,16 +1617,10 @@ const LongRun kRuns[] = {
              t.Put(c, "x" + std::to_string(c), dimtest::Henon(500000));
      },
      [](LongRunTest& t) {
-         ASSERT_TRUE(platform::SetClipboardText("before the copy"));
+         ASSERT_TRUE(platform::SetClipboardText(kBeforeTheCopy));
          ASSERT_TRUE(t.main->Sheet()->SendCommand(THexdraVer6Window::CmCopySheetId));
      },
-     // A copy has no report: its result is the clipboard, which a stopped
-     // copy leaves as it was.
-     [](LongRunTest&) {
-         const std::optional<std::string> text = platform::GetClipboardText();
-         return text && *text == "before the copy" ? std::string(kStoppedRunNoteStart) + "clipboard kept"
-                                                   : std::string();
-     },
+     ClipboardKept,
      {"sheet 11360"}},
     {"MatchDataScript",
      [](LongRunTest& t) {
@@ -1642,16 +1652,7 @@ const LongRun kRuns[] = {
      },
      [](LongRunTest& t) { t.RunScript(); },
      {}, {"keyword Autokorrelation"}},
-    {"NmseRight",
-     [](LongRunTest& t) {
-         PutHenonColumns(t, t.Scaled(60), 200000);
-         SelectionSettings(t, 11312, t.Scaled(60));
-     },
-     [](LongRunTest& t) {
-         KeepColumns(t, t.Scaled(60));  // the NMSE columns of an earlier run go
-         t.Press(50133);
-     },
-     {}, {"main 11312 > dialog 50011 50133"}},
+    NmseRun("NmseRight", 11312),
     {"DescriptiveStatisticsMarked",
      [](LongRunTest& t) {
          PutHenonColumns(t, t.Scaled(30), 200000);
@@ -1675,14 +1676,10 @@ const LongRun kRuns[] = {
          }
      },
      [](LongRunTest& t) {
-         ASSERT_TRUE(platform::SetClipboardText("before the copy"));
+         ASSERT_TRUE(platform::SetClipboardText(kBeforeTheCopy));
          ASSERT_TRUE(t.main->Sheet()->SendCommand(THexdraVer6Window::CmCopyMarkedColumnsId));
      },
-     [](LongRunTest&) {
-         const std::optional<std::string> text = platform::GetClipboardText();
-         return text && *text == "before the copy" ? std::string(kStoppedRunNoteStart) + "clipboard kept"
-                                                   : std::string();
-     },
+     ClipboardKept,
      {"sheet 11361"}},
     // The column transforms of the menus, each through the walk over the
     // marked columns: elementwise ones, sorts, splits at proportions (a

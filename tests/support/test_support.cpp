@@ -29,20 +29,6 @@ std::string ReadFileText(const std::string& path)
     return s.str();
 }
 
-double ThreadCpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-double CpuOf(const std::function<void()>& work)
-{
-    const double before = ThreadCpuSeconds();
-    work();
-    return ThreadCpuSeconds() - before;
-}
-
 double LongestEventLoopPass(int ms, const std::function<bool()>& done)
 {
     double longest = 0;

@@ -39,8 +39,10 @@ const std::vector<const char*> kNoEcho = {};
 const std::vector<const char*> kSortEcho = {"Sort", "??  Dataset Number (input)",
                                             "??  Option 1: up; Option 2: down; Option 3: random"};
 constexpr const char* kSplitNeed = "at least 3 values, not all equal";
-// A pass over the values after reading the column and before adding the new one.
-constexpr double kOnePass = 25;
+// A pass over the values after reading the column and before adding the new
+// one: some 35 ns a value on an idle machine, counted twice over, so a walk
+// that a busy machine slows down still shows its Stop.
+constexpr double kOnePass = 60;
 // A sort of the values (a radix sort of a million takes some 30 ms).
 constexpr double kSorted = 60;
 // The random order: Shell's method with a drawn comparison, eleven times.
@@ -129,7 +131,7 @@ const std::vector<Transform>& Transforms()
             {11414, "B(%s)",
              [](BuiltinContext& c, Series& in, Series& out, const ProgressPoll&) {
                  out.clear();
-                 c.workspace.BootstrapSample(in, out);
+                 LongStep(in, [&] { c.workspace.BootstrapSample(in, out); });
                  return &out;
              },
              Left::Source, 80, kNoEcho},

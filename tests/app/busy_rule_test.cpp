@@ -180,7 +180,7 @@ TEST_F(BusyRuleTest, EveryRefusedCommandThatArrivesDuringARunIsSaidAndRunsNot)
         {"correlation with ... from the selection dialog, which pumps in its p-values",
          [](BusyRuleTest& t) {
              for (long c = 1; c <= 12; ++c)
-                 t.Put(c, "x" + std::to_string(c), dimtest::Henon(200000, 1000 + 100 * c));
+                 t.Put(c, "x" + std::to_string(c), dimtest::Henon(1000000, 1000 + 100 * c));
              platform::Dialog& d = t.OpenDialog(11402);
              for (int i = 0; i < 6; ++i) {
                  ASSERT_TRUE(h::PickListItem(d, 50032, i, i ? platform::MK_CONTROL : 0));

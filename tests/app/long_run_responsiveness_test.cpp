@@ -448,9 +448,11 @@ constexpr int kAttempts = 5;
 
 // The longest piece of CPU time allowed between two services of the event
 // queue, and from Stop to the run's end: a fifth of the run, at least
-// 0.3 s (the pump serves at most every 50 ms, and a report that outgrows
-// its buffer is copied whole) and at most 0.5 s.
-double PieceLimit(double runCpu) { return std::clamp(runCpu / 5, 0.3, 0.5); }
+// 0.4 s and at most 0.5 s. The pump serves at most every 50 ms, but a
+// report that outgrows its buffer is copied whole: for a table of a few
+// hundred thousand rows that took 0.1 s on an idle machine and 0.32 s on
+// a busy one.
+double PieceLimit(double runCpu) { return std::clamp(runCpu / 5, 0.4, 0.5); }
 
 TEST_P(LongRunTest, PumpsWhileRunningAndEndsSoonAtStop)
 {

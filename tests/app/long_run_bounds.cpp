@@ -155,16 +155,6 @@ const std::vector<LongRunUnrowed>& LongRunsWithoutRow()
             {"main 11225 > dialog 50010 50035", "main 11225 > dialog 50010 50042", "main 11225 > dialog 50010 50047", "main 11225 > dialog 50010 50053", "main 11225 > dialog 50010 50058", "main 11225 > dialog 50010 50065"});
         Add(a, "the U test sorts and ranks both columns: 0.68 s CPU (1.6 s on the wall) for two columns of 10^6 values, no progress and no Stop (load about 10 on 8 cores)",
             {"main 11426 > dialog 50021 50412"});
-        Add(a, "5.0 s for QLTFD over 10 columns of 10^6 rows, no progress and no Stop (load about 10 on 8 cores)",
-            {"keyword QLTFD"});
-        Add(a, "2.2 s for AppendToOne over 10 columns of 10^6 rows, no progress and no Stop (load about 10 on 8 cores)",
-            {"keyword AppendToOne"});
-        Add(a, "3.0 s for DiffTime over 10^6 rows, no progress and no Stop (load about 10 on 8 cores)",
-            {"keyword DiffTime"});
-        Add(a, "2.0 s for FisherOhneRohdaten over 10^6 rows, no progress and no Stop (load about 10 on 8 cores)",
-            {"keyword FisherOhneRohdaten"});
-        Add(a, "1.4 s for AbschKorrelieren over 10^6 rows, no progress and no Stop (load about 10 on 8 cores)",
-            {"keyword AbschKorrelieren"});
         Add(a, "one elementwise pass over each marked column, written back as new columns: 0.58 to 0.73 s for 200 columns of 10^5 values, no progress and no Stop (load about 10 on 8 cores)",
             {"sheet 11359", "sheet 11177", "sheet 11172"});
         Add(a, "sets a view setting of the time-series graph and repaints it: a repaint of a series of 10^6 values took 0.25 s plain and up to 2.7 s with section means and a smoothing curve on; a drawing that no poll can cut (load about 10 on 8 cores)",

@@ -683,6 +683,26 @@ void PutProportions(LongRunTest& t, long rows, long size)
     t.Put(4, "p2", p2);
 }
 
+// A transform of the sheet's column-header menu on count marked columns of
+// 100,000 values; the columns marked anew and the results of an earlier
+// run gone before each run, as a run clears the marks.
+LongRun SheetTransformRun(const char* name, int command, long count)
+{
+    return {name,
+            [count](LongRunTest& t) {
+                for (long c = 1; c <= t.Scaled(count); ++c)
+                    t.Put(c, "x" + std::to_string(c), dimtest::Henon(100000 - static_cast<int>(c % 100)));
+            },
+            [command, count](LongRunTest& t) {
+                KeepColumns(t, t.Scaled(count));
+                for (long c = 1; c <= t.Scaled(count); ++c)
+                    t.Mark(c);
+                ASSERT_TRUE(t.main->Sheet()->SendCommand(command));
+            },
+            {},
+            {"sheet " + std::to_string(command)}};
+}
+
 const LongRun kRuns[] = {
     {"GrammarScript",
      [](LongRunTest& t) {
@@ -1761,6 +1781,10 @@ const LongRun kRuns[] = {
          ASSERT_TRUE(t.main->SendCommand(11346));
      },
      {}, {"main 11346"}},
+    // The copy, the reversal and the rounding of the marked columns.
+    SheetTransformRun("SheetCopyColumns", 11359, 700),
+    SheetTransformRun("SheetReverseColumns", 11177, 700),
+    SheetTransformRun("SheetRoundColumns", 11172, 700),
     {"QltfdScript",
      [](LongRunTest& t) {
          // The series row by row: the measures, their profiles and a line per row.

@@ -82,15 +82,32 @@ void SampleTestKernels::FourFoldCounts(const Series& x, const Series& y, int& bo
     }
 }
 
-void SampleTestKernels::CorrelateBySection(Series& x, Series& y, const Series& codes)
+bool SampleTestKernels::CorrelateBySection(Series& x, Series& y, const Series& codes, const ProgressPoll& poll)
 {
     const size_t n = std::min({x.size(), y.size(), codes.size()});
+    // Both passes ask the poll after so much work, the bar going over both:
+    // a row costs a term in the first pass and, in the second, its p a term
+    // per two pairs of its section.
+    constexpr double kTermsPerPoll = 1 << 18;
+    double work = 0;
+    const auto stopAt = [&](size_t step, double terms) {
+        work += terms;
+        if (!poll || work < kTermsPerPoll)
+            return false;
+        work = 0;
+        return poll(static_cast<int>(50.0 * static_cast<double>(step) / static_cast<double>(n)));
+    };
     // Section number of every row (-1 for a missing code); rows with a missing
     // code neither end nor start a section.
     std::vector<int> section(n, -1);
     std::vector<StatRecord> records;
     double currentCode = 0;
     for (size_t i = 0; i < n; ++i) {
+        if (stopAt(i, 1)) {
+            x.clear();
+            y.clear();
+            return false;
+        }
         if (IsMissing(codes[i]))
             continue;
         if (records.empty() || codes[i] != currentCode) {
@@ -102,7 +119,11 @@ void SampleTestKernels::CorrelateBySection(Series& x, Series& y, const Series& c
             records.back() = DescriptiveStatisticsKernels::Accumulate(records.back(), 0, x[i], y[i]);
     }
     Series r(n, kMissingValue), p(n, kMissingValue);
-    for (size_t i = 0; i < n; ++i) {
+    size_t done = 0;
+    for (; done < n; ++done) {
+        const size_t i = done;
+        if (stopAt(n + i, section[i] < 0 ? 1 : 1 + records[section[i]].n / 2))
+            break;
         if (section[i] < 0 || IsMissing(x[i]) || IsMissing(y[i]))
             continue;
         const StatRecord& record = records[section[i]];
@@ -111,8 +132,11 @@ void SampleTestKernels::CorrelateBySection(Series& x, Series& y, const Series& c
         r[i] = record.r;
         p[i] = CorrelationPValue(record.r, record.n);
     }
+    r.resize(done);
+    p.resize(done);
     x = std::move(r);
     y = std::move(p);
+    return done == n;
 }
 
 bool SampleTestKernels::MovingCorrelation(const Series& x, const Series& y, Series& result, int lag, int width,

@@ -16,8 +16,10 @@ public:
     static double TDistributionCdfSeries(double t, double df);
     // Pairs (1,1), (0,1), (1,0), (0,0); below 0.1 counts as 0, above 0.9 as 1.
     static void FourFoldCounts(const Series& x, const Series& y, int& both, int& onlyY, int& onlyX, int& neither);
-    // In place: x receives per row the r of its section of equal codes, y its one-tailed p.
-    static void CorrelateBySection(Series& x, Series& y, const Series& codes);
+    // In place: x receives per row the r of its section of equal codes, y its
+    // one-tailed p. poll, when given, follows the rows; when it asks to stop,
+    // x and y hold the rows done and false is returned.
+    static bool CorrelateBySection(Series& x, Series& y, const Series& codes, const ProgressPoll& poll = {});
     // Per window start, r of x[j] and y[j + lag] over the window. poll, when
     // given, follows the windows; when it asks to stop, result holds the
     // windows done and false is returned.

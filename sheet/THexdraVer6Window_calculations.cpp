@@ -8,14 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "numeric/TOutput.h"
 #include "numeric/distributions.h"
 #include "numeric/kernels_descriptive.h"
 #include "numeric/kernels_interpolation.h"
 #include "numeric/message_pump.h"
 #include "numeric/kernels_transforms.h"
 #include "numeric/missing_value.h"
+#include "numeric/repetition_progress.h"
+#include "numeric/stopped_run_note.h"
 #include "sheet/TItemButton.h"
 #include "sheet/marked_columns.h"
+#include "sheet/sheet_host.h"
 #include "sheet/THexdraVer6Window.h"
 
 namespace {
@@ -36,6 +40,10 @@ double Element(int code, double x)
     default: return x;
     }
 }
+
+// From this many values of the marked columns on (about a quarter of a
+// second of copies), a transform shows its progress with Stop.
+constexpr double kTransformValuesWithProgress = 5e6;
 
 std::string ResultName(int code, const std::string& name)
 {
@@ -73,10 +81,22 @@ void THexdraVer6Window::ApplyTransform(int code)
         return;
     CommitEdit();
     const ColumnRecord* records = store_.ColumnTable();
+    std::vector<long> marked;
+    double values = 0;
+    for (long c = 1; c <= kStoreColumns; ++c)
+        if (records[c - 1].Marked) {
+            marked.push_back(c);
+            values += static_cast<double>(store_.ColumnArray(c).size());
+        }
+    // Many long columns show their progress with Stop; the messages served
+    // meanwhile may not change the sheet. A stopped walk keeps the columns done.
+    ColumnStore::BusyScope busy(store_);
+    RepetitionProgress progress(this, "Transforming columns...", static_cast<long long>(marked.size()),
+                                values >= kTransformValuesWithProgress);
     MarkedColumnsLeftOut leftOut;
-    for (long c = 1; c <= kStoreColumns; ++c) {
-        if (!records[c - 1].Marked)
-            continue;
+    std::size_t done = 0;
+    for (; done < marked.size() && progress.Continue(static_cast<long long>(done)); ++done) {
+        const long c = marked[done];
         GatherColumn(work_, c);
         if (work_.empty()) {
             leftOut.Empty(records[c - 1].Name);
@@ -93,6 +113,12 @@ void THexdraVer6Window::ApplyTransform(int code)
         store_.SetModified();
         StoreResult(work_, ResultName(code, records[c - 1].Name), c);
     }
+    if (progress.Stopped())
+        if (TOutput* report = host_ ? host_->SheetReport() : nullptr) {
+            SendCtrlEnd(*report);
+            AppendStoppedRunNote(*report, static_cast<long long>(done), static_cast<long long>(marked.size()),
+                                 "columns");
+        }
     AfterCalculations();
     leftOut.Say(this);
 }

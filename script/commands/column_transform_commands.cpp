@@ -277,6 +277,11 @@ void Counting(ScriptRun& run)
     run.StoreColumn(counts, "Count", 0);
 }
 
+// From this many rows on, DiffTime shows its progress with Stop, looking
+// at it every kDiffTimeRowsPerPoll rows.
+constexpr std::size_t kDiffTimeRowsWithProgress = 100000;
+constexpr std::size_t kDiffTimeRowsPerPoll = 1024;
+
 // Seconds of a local date and time (daylight saving decided by the
 // system); false when it cannot be converted.
 bool LocalInstant(const double field[6], std::time_t& instant)
@@ -319,7 +324,13 @@ void DiffTime(ScriptRun& run)
     std::time_t start = 0;
     const bool referenceValid = LocalInstant(reference, start);
     result.clear();
+    // A conversion of a local time takes some microseconds: a long column
+    // shows its progress with Stop and keeps the rows done.
+    const long long total = static_cast<long long>(rows.size());
+    RepetitionProgress progress(nullptr, "DiffTime...", total, rows.size() >= kDiffTimeRowsWithProgress);
     for (std::size_t r = 1; r <= rows.size(); ++r) {
+        if (r % kDiffTimeRowsPerPoll == 0 && !progress.Continue(static_cast<long long>(r - 1)))
+            break;
         double value[6];
         bool missing = false;
         for (int f = 0; f < 6; ++f) {
@@ -334,6 +345,8 @@ void DiffTime(ScriptRun& run)
             result.push_back(std::difftime(instant, start) / 60.0);
     }
     run.StoreColumn(result, "DiffTime", 0);
+    if (progress.Stopped() && run.Report())
+        AppendStoppedRunNote(*run.Report(), static_cast<long long>(result.size()), total, "rows");
 }
 
 }  // namespace

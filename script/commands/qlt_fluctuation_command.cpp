@@ -1,7 +1,8 @@
 // The script command "QLTFD": fluctuation F, distribution D and their
 // product in windows of seven values of one QLT column, each series
 // characterised by its standardised peak and its entropy over 13 classes;
-// one summary line per sheet or the series row by row.
+// one summary line per sheet or the series row by row. A long column shows
+// its progress with Stop; a stopped run keeps the windows or lines done.
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +12,11 @@
 #include <string>
 
 #include "numeric/TDataVerwaltenNew.h"
+#include "numeric/TOutput.h"
 #include "numeric/missing_value.h"
+#include "numeric/pumped_step.h"
+#include "numeric/repetition_progress.h"
+#include "numeric/stopped_run_note.h"
 #include "script/ScriptRun.h"
 #include "script/commands/command_families.h"
 #include "script/commands/statistics_common.h"
@@ -22,6 +27,28 @@
 namespace {
 
 constexpr int kWindow = 7;
+
+// From this many values on, a column shows its progress with Stop (the
+// measures, the profiles' sorts and a line per row take about ten
+// microseconds a value).
+constexpr std::size_t kValuesWithProgress = 20000;
+// Lines written between two looks at Stop.
+constexpr std::size_t kLinesPerPoll = 4096;
+
+// The bar's share of each stage: D, F, the profiles, the lines.
+constexpr int kDoneAfterD = 20, kDoneAfterF = 35, kDoneAfterProfiles = 50;
+
+// The poll of a stage that moves the bar from `from` to `to` percent.
+ProgressPoll StagePoll(RepetitionProgress& progress, int from, int to)
+{
+    return [&progress, from, to](int percent) { return progress.Poll(from + (to - from) * percent / 100); };
+}
+
+void SayStopped(ScriptRun& run, long long done, long long total, const std::string& items)
+{
+    if (run.Report())
+        AppendStoppedRunNote(*run.Report(), done, total, items);
+}
 
 struct Profile {
     double peak = 0;   // max(|min|, |max|) - mean; missing without a value
@@ -86,12 +113,24 @@ void FluctuationAndDistribution(ScriptRun& run)
     const double range = kind == 1 ? r.maxX - r.minX : 6;
     d.clear();
     f.clear();
-    TDataVerwaltenNew::DistributionD(values, d, kWindow, range);
-    TDataVerwaltenNew::FluctuationF(values, f, kWindow, range);
-    Series product;
-    TDataVerwaltenNew::Multiply(d, f, product);
-    values = product;
-    const Profile pd = Describe(d), pf = Describe(f), pdf = Describe(values);
+    const long long windows = values.size() >= kWindow ? static_cast<long long>(values.size()) - kWindow + 1 : 0;
+    RepetitionProgress progress(nullptr, "QLTFD...", 100, values.size() >= kValuesWithProgress);
+    TDataVerwaltenNew::DistributionD(values, d, kWindow, range, StagePoll(progress, 0, kDoneAfterD));
+    if (progress.Stopped())
+        return SayStopped(run, static_cast<long long>(d.size()), windows, "windows of D");
+    TDataVerwaltenNew::FluctuationF(values, f, kWindow, range, StagePoll(progress, kDoneAfterD, kDoneAfterF));
+    if (progress.Stopped())
+        return SayStopped(run, static_cast<long long>(f.size()), windows, "windows of F");
+    // Each profile sorts its series twice: the sorts run while messages are served.
+    Profile pd, pf, pdf;
+    RunPumpedStep(d.size(), [&] {
+        Series product;
+        TDataVerwaltenNew::Multiply(d, f, product);
+        values = product;
+        pd = Describe(d);
+    });
+    RunPumpedStep(f.size(), [&] { pf = Describe(f); });
+    RunPumpedStep(values.size(), [&] { pdf = Describe(values); });
     if (summary) {
         run.Writef("%s\t%0.6lf\t%0.6lf\t%0.6lf\t%0.6lf\t%0.6lf\t%0.6lf\t%0.6lf\t%0.6lf\t%0.6lf\n", label.c_str(), pd.z,
                    pf.z, pdf.z, pd.peak, pf.peak, pdf.peak, pd.hn, pf.hn, pdf.hn);
@@ -99,6 +138,9 @@ void FluctuationAndDistribution(ScriptRun& run)
     }
     const auto at = [](const Series& s, std::size_t i) { return i < s.size() ? s[i] : kMissingValue; };
     for (std::size_t i = 0; i < d.size(); ++i) {
+        if (i % kLinesPerPoll == 0 &&
+            !progress.Continue(kDoneAfterProfiles + static_cast<long long>((100 - kDoneAfterProfiles) * i / d.size())))
+            return SayStopped(run, static_cast<long long>(i), static_cast<long long>(d.size()), "rows");
         const std::string cells =
             Format("\t%0.6lf\t%0.6lf\t%0.6lf\t%0.6lf\t%0.6lf\t%0.6lf\t%0.6lf\t%0.6lf\t%0.6lf\t%0.6lf\t%0.6lf\t%0.6lf\t",
                    d[i], at(f, i), at(values, i), pd.z, pf.z, pdf.z, pd.h, pf.h, pdf.h, pd.hn, pf.hn, pdf.hn);

@@ -146,6 +146,11 @@ void DistancesOfPairs(ScriptRun& run)
     run.StoreColumn(distances, "Euklid", 0);
 }
 
+// From this many rows on, the row-wise proportion test shows its progress
+// with Stop, looking at it every kProportionRowsPerPoll rows.
+constexpr std::size_t kProportionRowsWithProgress = 50000;
+constexpr std::size_t kProportionRowsPerPoll = 1024;
+
 void ProportionTest(ScriptRun& run)
 {
     long columns[4];
@@ -164,7 +169,13 @@ void ProportionTest(ScriptRun& run)
     p.clear();
     const auto at = [](const Series& s, std::size_t i) { return i < s.size() ? s[i] : kMissingValue; };
     const auto rate = [](double v) { return v >= 0 && v <= 100; };
+    // Each row has its exact test and its line in the run text: a long sheet
+    // shows its progress with Stop and keeps the rows done.
+    const long long total = static_cast<long long>(longest);
+    RepetitionProgress progress(nullptr, "Fisher...", total, longest >= kProportionRowsWithProgress);
     for (std::size_t i = 0; i < longest; ++i) {
+        if (i % kProportionRowsPerPoll == 0 && !progress.Continue(static_cast<long long>(i)))
+            break;
         const double n1 = at(*sets[0], i), p1 = at(*sets[1], i), n2 = at(*sets[2], i), p2 = at(*sets[3], i);
         // A missing cell, a sample under one case or a rate outside 0..100
         // has no test.
@@ -179,8 +190,10 @@ void ProportionTest(ScriptRun& run)
                    value);
         p.push_back(value);
     }
-    if (longest >= 1)
+    if (!p.empty())
         run.StoreColumn(p, "P2-seitig", 0);
+    if (progress.Stopped() && run.Report())
+        AppendStoppedRunNote(*run.Report(), static_cast<long long>(p.size()), total, "rows");
 }
 
 }  // namespace

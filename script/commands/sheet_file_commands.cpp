@@ -4,13 +4,18 @@
 // stack the columns, open a series or work-sheet file, save a data set and
 // delete a file.
 
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <system_error>
 
 #include "numeric/TDataVerwaltenNew.h"
+#include "numeric/TOutput.h"
 #include "numeric/data_folders.h"
 #include "numeric/missing_value.h"
+#include "numeric/pumped_step.h"
+#include "numeric/repetition_progress.h"
+#include "numeric/stopped_run_note.h"
 #include "numeric/text_functions.h"
 #include "script/ScriptRun.h"
 #include "script/commands/command_families.h"
@@ -323,6 +328,11 @@ void InsertColumnCommand(ScriptRun& run)
     RefreshGrid(run);
 }
 
+// From this many values of the sheet on, AppendToOne shows its progress
+// with Stop, looking at it every kAppendedValuesPerPoll values.
+constexpr double kAppendedValuesWithProgress = 2e6;
+constexpr std::size_t kAppendedValuesPerPoll = 65536;
+
 void AppendToOne(ScriptRun& run)
 {
     ColumnStore& store = run.Store();
@@ -335,17 +345,42 @@ void AppendToOne(ScriptRun& run)
     numbers.clear();
     positions.clear();
     const long columns = store.GetNumColumns();
-    for (long c = 1; c <= columns; ++c) {
+    // A large sheet shows its progress with Stop; a stopped run keeps the
+    // columns appended whole.
+    RepetitionProgress progress(nullptr, "AppendToOne...", 100,
+                                static_cast<double>(columns) * static_cast<double>(store.GetNumRows()) >=
+                                    kAppendedValuesWithProgress);
+    long done = 0;
+    for (long c = 1; c <= columns && !progress.Stopped(); ++c) {
+        const std::size_t before = values.size();
         store.GetColumn(column, c, 1, 1, -1, 0);
+        // The three series grow by doubling before the column is appended:
+        // the copies of a long series run while messages are served.
+        const std::size_t needed = before + column.size();
+        if (needed > values.capacity())
+            RunPumpedStep(before, [&] {
+                for (Series* s : {&values, &numbers, &positions})
+                    s->reserve(std::max(needed, 2 * s->capacity()));
+            });
         for (std::size_t k = 0; k < column.size(); ++k) {
+            if (k % kAppendedValuesPerPoll == 0 &&
+                !progress.Continue(100 * (c - 1) / columns + static_cast<long long>(100 * k / column.size()) / columns)) {
+                values.resize(before);
+                numbers.resize(before);
+                positions.resize(before);
+                break;
+            }
             values.push_back(column[k]);
             numbers.push_back(static_cast<double>(c));
             positions.push_back(static_cast<double>(k));
         }
+        done += progress.Stopped() ? 0 : 1;
     }
     run.StoreColumn(numbers, "coll", 0);
     run.StoreColumn(positions, "lfnr", 0);
     run.StoreColumn(values, "ALL", 0);
+    if (progress.Stopped() && run.Report())
+        AppendStoppedRunNote(*run.Report(), done, columns, "columns");
     RefreshGrid(run);
 }
 

@@ -668,6 +668,43 @@ void PutMatchRows(LongRunTest& t, long rows)
     t.Put(4, "key", key);
 }
 
+// Four columns for the row-wise proportion test: sizes of samples 1 and 2
+// of about `size` cases each and their rates in percent, one row each.
+void PutProportions(LongRunTest& t, long rows, long size)
+{
+    Series n1, p1, n2, p2;
+    for (long i = 0; i < rows; ++i) {
+        n1.push_back(static_cast<double>(size + i % 7));
+        p1.push_back(static_cast<double>(i % 101));
+        n2.push_back(static_cast<double>(size + i % 11));
+        p2.push_back(static_cast<double>((i * 37) % 101));
+    }
+    t.Put(1, "n1", n1);
+    t.Put(2, "p1", p1);
+    t.Put(3, "n2", n2);
+    t.Put(4, "p2", p2);
+}
+
+// A transform of the sheet's column-header menu on count marked columns of
+// 100,000 values; the columns marked anew and the results of an earlier
+// run gone before each run, as a run clears the marks.
+LongRun SheetTransformRun(const char* name, int command, long count)
+{
+    return {name,
+            [count](LongRunTest& t) {
+                for (long c = 1; c <= t.Scaled(count); ++c)
+                    t.Put(c, "x" + std::to_string(c), dimtest::Henon(100000 - static_cast<int>(c % 100)));
+            },
+            [command, count](LongRunTest& t) {
+                KeepColumns(t, t.Scaled(count));
+                for (long c = 1; c <= t.Scaled(count); ++c)
+                    t.Mark(c);
+                ASSERT_TRUE(t.main->Sheet()->SendCommand(command));
+            },
+            {},
+            {"sheet " + std::to_string(command)}};
+}
+
 const LongRun kRuns[] = {
     {"GrammarScript",
      [](LongRunTest& t) {
@@ -1746,6 +1783,62 @@ const LongRun kRuns[] = {
          ASSERT_TRUE(t.main->SendCommand(11346));
      },
      {}, {"main 11346"}},
+    // The copy, the reversal and the rounding of the marked columns.
+    SheetTransformRun("SheetCopyColumns", 11359, 700),
+    SheetTransformRun("SheetReverseColumns", 11177, 700),
+    SheetTransformRun("SheetRoundColumns", 11172, 700),
+    {"QltfdScript",
+     [](LongRunTest& t) {
+         // The series row by row: the measures, their profiles and a line per row.
+         t.Put(1, "x", dimtest::Henon(std::min(t.Scaled(220000), kMaxRows)));
+         t.SetScript("QLTFD|1|0");
+     },
+     [](LongRunTest& t) { t.RunScript(); }, {}, {"keyword QLTFD"}},
+    {"AppendToOneScript",
+     [](LongRunTest& t) {
+         // The whole sheet into one column: more values than the sheet
+         // holds are gathered, then refused whole.
+         PutHenonColumns(t, t.Scaled(12), 1000000);
+         t.SetScript("AppendToOne");
+     },
+     [](LongRunTest& t) {
+         KeepColumns(t, t.Scaled(12));  // the appended columns of an earlier run go
+         t.RunScript();
+     },
+     {}, {"keyword AppendToOne"}},
+    {"DiffTimeScript",
+     [](LongRunTest& t) {
+         // Minutes after noon of one day, the other fields given as numbers.
+         Series minutes;
+         for (long i = 0; i < std::min(t.Scaled(800000), kMaxRows); ++i)
+             minutes.push_back(static_cast<double>(i % 60));
+         t.Put(1, "minute", minutes);
+         t.SetScript("DiffTime|1|1|2021|0|0|0|-15|-6|-2021|-12|1|0");
+     },
+     [](LongRunTest& t) { t.RunScript(); }, {}, {"keyword DiffTime"}},
+    {"FisherOhneRohdatenScript",
+     [](LongRunTest& t) {
+         PutProportions(t, std::min(t.Scaled(500000), kMaxRows), 100);
+         t.SetScript("FisherOhneRohdaten|1|2|3|4");
+     },
+     [](LongRunTest& t) { t.RunScript(); }, {}, {"keyword FisherOhneRohdaten"}},
+    {"AbschKorrelierenScript",
+     [](LongRunTest& t) {
+         // Two series of a million rows in runs of equal codes: each row's
+         // p costs about half its run's length, so the runs grow.
+         const long length = t.Scaled(2500);
+         Series codes;
+         for (long i = 0; i < kMaxRows; ++i)
+             codes.push_back(static_cast<double>(i / length));
+         PutHenonColumns(t, 2, kMaxRows);
+         t.Put(3, "code", codes);
+         t.SetScript("AbschKorrelieren|1|2|3");
+     },
+     [](LongRunTest& t) {
+         KeepColumns(t, 3);  // the r and p of an earlier run go
+         t.RunScript();
+     },
+     {}, {"keyword AbschKorrelieren"}},
 };
 
 void PrintTo(const LongRun& run, std::ostream* out) { *out << run.name; }

@@ -86,6 +86,52 @@ TEST(CorrelateBySection, SectionsMissingCodesAndTooFewPairs)
     EXPECT_EQ(x4, (Series{M, M}));
 }
 
+TEST(CorrelateBySection, APollLeavesTheResultAloneOrStopsWithTheRowsDone)
+{
+    // Enough rows in long sections for the poll to be asked in both passes.
+    Series x0, y0, codes;
+    for (int i = 0; i < 600000; ++i) {
+        x0.push_back(std::sin(0.37 * i));
+        y0.push_back(i % 13 == 0 ? M : std::cos(0.11 * i) + 0.1 * std::sin(0.37 * i));
+        codes.push_back(i / 50);
+    }
+    Series wholeX = x0, wholeY = y0;
+    ASSERT_TRUE(W::CorrelateBySection(wholeX, wholeY, codes));
+
+    struct Case {
+        const char* name;
+        int stopAtAsk;  // the ask of the poll that stops (0: never)
+    };
+    for (const Case& c : {Case{"never stopped", 0}, Case{"stopped in the first pass", 1},
+                          Case{"stopped in the second pass", 40}}) {
+        SCOPED_TRACE(c.name);
+        int asks = 0, lastPercent = -1;
+        bool percentsGrow = true;
+        const ProgressPoll poll = [&](int percent) {
+            percentsGrow = percentsGrow && percent >= lastPercent && percent <= 100;
+            lastPercent = percent;
+            return ++asks == c.stopAtAsk;
+        };
+        Series x = x0, y = y0;
+        const bool whole = W::CorrelateBySection(x, y, codes, poll);
+        EXPECT_GT(asks, c.stopAtAsk == 0 ? 40 : c.stopAtAsk - 1);
+        EXPECT_TRUE(percentsGrow);
+        EXPECT_EQ(whole, c.stopAtAsk == 0);
+        ASSERT_EQ(x.size(), y.size());
+        if (c.stopAtAsk == 1)
+            EXPECT_TRUE(x.empty());
+        if (c.stopAtAsk == 40)
+            EXPECT_GT(x.size(), 0u);
+        if (c.stopAtAsk != 0)
+            EXPECT_LT(x.size(), wholeX.size());
+        // The rows done are those of the whole run, bit for bit.
+        EXPECT_TRUE(std::equal(x.begin(), x.end(), wholeX.begin()));
+        EXPECT_TRUE(std::equal(y.begin(), y.end(), wholeY.begin()));
+        if (c.stopAtAsk == 0)
+            EXPECT_EQ(x.size(), wholeX.size());
+    }
+}
+
 TEST(MovingCorrelation, WindowCountLagAndDegenerateWindows)
 {
     Series x, y;

@@ -273,12 +273,14 @@ long CentileCount(const ChaidSettings& s)
 }
 
 // The progress of a run of `runs` centile series over rows x predictors
-// cells: shown when the trees' passes over the cells add up.
+// cells: shown when the trees' passes over the cells add up to about a
+// quarter of a second (some seven million cells a second on an idle machine).
 std::unique_ptr<RepetitionProgress> RunProgress(platform::Window* owner, const ChaidSettings& s, long runs,
                                                 double cells)
 {
+    constexpr double kTreeCellsShown = 2e6;
     const double trees = static_cast<double>(runs) * static_cast<double>(CentileCount(s));
-    return std::make_unique<RepetitionProgress>(owner, "CHAID...", 100, trees * cells >= 2e7);
+    return std::make_unique<RepetitionProgress>(owner, "CHAID...", 100, trees * cells >= kTreeCellsShown);
 }
 
 // Says how many trees a stopped run grew.

@@ -1243,7 +1243,7 @@ const LongRun kRuns[] = {
     {"ChaidGeneralRun",
      [](LongRunTest& t) {
          // A score and ten whole-number predictors, two of them bearing on it.
-         const long n = 300000;
+         const long n = 100000;
          Series score, p[10];
          for (long r = 0; r < n; ++r) {
              double sum = 0;

@@ -7,6 +7,7 @@
 #include "numeric/kernels_sample_tests.h"
 #include "numeric/kernels_transforms.h"
 #include "numeric/missing_value.h"
+#include "numeric/pumped_step.h"
 #include "numeric/setting_refusal.h"
 #include "platform/button.h"
 #include "platform/edit.h"
@@ -475,7 +476,9 @@ void Testverfahren::RunUTest()
     Groups g;
     if (!ReadGroups(g, false))
         return;
-    const UTestResult r = TwoSampleTests::UTest(g.first, g.second);
+    // The ranks of two long columns take a while: the windows are served meanwhile.
+    UTestResult r;
+    RunPumpedStep(g.first.size() + g.second.size(), [&] { r = TwoSampleTests::UTest(g.first, g.second); });
     TOutput& out = *report_;
     out.Heading("U-Test");
     out.TableRow("", kTableOpen);

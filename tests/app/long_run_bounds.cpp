@@ -134,6 +134,8 @@ const std::vector<LongRunBound>& LongRunBounds()
             {"sheet 107"});
         Add(a, "the U test ranks two columns of at most 10^6 values each while messages are served (longest gap 0.15 s): 0.2 to 0.58 s CPU at that size; one ranking, not cut by Stop (load about 4 on 8 cores)",
             {"main 11426 > dialog 50021 50412"});
+        Add(a, "Calculate of the CHAID dialog's modal form, which the special versions open, does nothing: their run starts from its OK (rows ChaidOnePredictor, ChaidTwoPredictors) (under 0.01 s)",
+            {"main 11313 > dialog 50015 50163", "main 11315 > dialog 50015 50163"});
         Add(a, "closes the graph's frame (under 0.01 s)",
             {"window SeriesFrame 108", "window SeriesFrame 32501"});
         return a;
@@ -151,8 +153,6 @@ const std::vector<LongRunUnrowed>& LongRunsWithoutRow()
             {"main 11166"});
         Add(a, "opens the phase-space viewer and draws it: 1.6 s CPU for two columns of 10^6 values, a drawing (load about 10 on 8 cores)",
             {"main 11217"});
-        Add(a, "the CHAID special versions in their modal dialog: their trees grow with the general run's progress and Stop (row ChaidGeneralRun), but no row runs them",
-            {"main 11313 > dialog 50015 50163", "main 11315 > dialog 50015 50163", "main 11313", "main 11315"});
         Add(a, "the steps of the pattern analysis over a data file; not timed",
             {"main 11225 > dialog 50010 50035", "main 11225 > dialog 50010 50042", "main 11225 > dialog 50010 50047", "main 11225 > dialog 50010 50053", "main 11225 > dialog 50010 50058", "main 11225 > dialog 50010 50065"});
         Add(a, "sets a view setting of the time-series graph and repaints it: a repaint of a series of 10^6 values took 0.25 s plain and up to 2.7 s with section means and a smoothing curve on; a drawing that no poll can cut (load about 10 on 8 cores)",

@@ -627,6 +627,56 @@ LongRun MarkedColumnsRun(const char* name, int command, long count, int length =
             {"main " + std::to_string(command)}};
 }
 
+// A score and ten whole-number predictors, two of them bearing on it.
+void PutChaidData(LongRunTest& t)
+{
+    const long n = 100000;
+    Series score, p[10];
+    for (long r = 0; r < n; ++r) {
+        double sum = 0;
+        for (int k = 0; k < 10; ++k) {
+            p[k].push_back(static_cast<double>((r * (k + 3) * 7919 / 11 + k) % 5 + 1));
+            sum += k < 2 ? p[k].back() : 0;
+        }
+        score.push_back(sum + static_cast<double>(r * 31 % 7));
+    }
+    t.Put(1, "score", score);
+    for (int k = 0; k < 10; ++k)
+        t.Put(k + 2, "p" + std::to_string(k + 1), p[k]);
+}
+
+// The CHAID dialog's choices: the score as criterion, the first predictors,
+// and a series of centiles (from seven on, a run shows its progress).
+void ChaidSettings(platform::Dialog& d, int predictors, long centiles)
+{
+    EXPECT_TRUE(h::PickListItem(d, 50032, 0));
+    for (int k = 1; k <= predictors; ++k)
+        EXPECT_TRUE(h::PickListItem(d, 50037, k, platform::kControl));
+    const std::pair<int, std::string> fields[] = {
+        {50170, "-" + std::to_string(0.9 / static_cast<double>(centiles))},
+        {50044, "7"}, {50073, "25"}, {50086, "0.05"}, {50049, "0"}};
+    for (const auto& [id, text] : fields)
+        EXPECT_TRUE(h::ReplaceText(d, id, text)) << id;
+}
+
+// A special version of CHAID: its modal dialog is filled and closed with
+// OK, which starts the run over the predictors (each alone, or each pair).
+LongRun ChaidSpecialRun(const char* name, int command, int predictors)
+{
+    return {name, [](LongRunTest& t) { PutChaidData(t); },
+            [command, predictors](LongRunTest& t) {
+                const long centiles = 7 + t.Scaled(3);
+                h::DialogScript choose([predictors, centiles](platform::Dialog& d) {
+                    ChaidSettings(d, predictors, centiles);
+                    EXPECT_TRUE(h::ClickControl(d, platform::IDOK));
+                });
+                KeepColumns(t, 11);
+                ASSERT_TRUE(t.main->SendCommand(command));
+            },
+            {},
+            {"main " + std::to_string(command)}};
+}
+
 // The NMSE of the command's selection dialog over Hénon columns.
 LongRun NmseRun(const char* name, int command)
 {
@@ -1242,37 +1292,17 @@ const LongRun kRuns[] = {
      {"main 11197 > dialog 50007 50378"}},
     {"ChaidGeneralRun",
      [](LongRunTest& t) {
-         // A score and ten whole-number predictors, two of them bearing on it.
-         const long n = 100000;
-         Series score, p[10];
-         for (long r = 0; r < n; ++r) {
-             double sum = 0;
-             for (int k = 0; k < 10; ++k) {
-                 p[k].push_back(static_cast<double>((r * (k + 3) * 7919 / 11 + k) % 5 + 1));
-                 sum += k < 2 ? p[k].back() : 0;
-             }
-             score.push_back(sum + static_cast<double>(r * 31 % 7));
-         }
-         t.Put(1, "score", score);
-         for (int k = 0; k < 10; ++k)
-             t.Put(k + 2, "p" + std::to_string(k + 1), p[k]);
+         PutChaidData(t);
          t.Open(11257);
-         t.Pick(50032, 0);
-         for (int k = 1; k <= 10; ++k)
-             t.Pick(50037, k, platform::kControl);
-         // A series of centiles; from seven on, the run shows its progress.
-         t.Type(50170, "-" + std::to_string(0.9 / static_cast<double>(7 + t.Scaled(3))));
-         t.Type(50044, "7");
-         t.Type(50073, "25");
-         t.Type(50086, "0.05");
-         t.Type(50049, "0");
+         ChaidSettings(*t.dialog, 10, 7 + t.Scaled(3));
      },
      [](LongRunTest& t) {
-         while (t.Store().GetNumColumns() > 11)  // the columns of an earlier run go
-             t.Store().DeleteColumn(t.Store().GetNumColumns() - 1);  // 0-based
+         KeepColumns(t, 11);  // the columns of an earlier run go
          t.Press(50163);
      },
      {}, {"main 11257 > dialog 50015 50163"}},
+    ChaidSpecialRun("ChaidOnePredictor", 11315, 10),
+    ChaidSpecialRun("ChaidTwoPredictors", 11313, 4),
     {"CorrelationIntegralScript",
      [](LongRunTest& t) {
          t.Put(1, "x", dimtest::Henon(t.Scaled(40000, 2)));

@@ -7,6 +7,7 @@
 
 #include "complexity/dialog_run.h"
 #include "numeric/kernel_progress.h"
+#include "numeric/pumped_step.h"
 #include "numeric/send_ctrl_end.h"
 #include "numeric/text_encoding.h"
 #include "platform/button.h"
@@ -96,7 +97,9 @@ void SPAMuster::ReadData()
     std::ostringstream bytes;
     bytes << file.rdbuf();
     progress.SetPosition(50);
-    ReadCodingRecords(bytes.str(), t1, t2, lists_);
+    const std::string text = bytes.str();
+    // Each step over a long coding file runs while the windows are served.
+    RunPumpedStep(text.size() / 32, [&] { ReadCodingRecords(text, t1, t2, lists_); });
     progress.SetPosition(100);
 }
 
@@ -108,14 +111,16 @@ void SPAMuster::CmBuildPatterns()
 
 void SPAMuster::CmSortPatterns()
 {
-    for (PatternList* l : {&lists_.therapist, &lists_.client, &lists_.joint})
-        ShellSortPatterns(*l, PatternKey::kPattern, false);
+    RunPumpedStep(lists_.joint.size(), [this] {
+        for (PatternList* l : {&lists_.therapist, &lists_.client, &lists_.joint})
+            ShellSortPatterns(*l, PatternKey::kPattern, false);
+    });
     CmBuildPatterns();
 }
 
 void SPAMuster::CmFrequencyTable()
 {
-    BuildFrequencyTables(lists_);
+    RunPumpedStep(lists_.joint.size(), [this] { BuildFrequencyTables(lists_); });
     ShowTable("Client\r\n\r\n", lists_.clientFrequencies, kClientDigits);
     ShowTable("Therapist\r\n\r\n", lists_.therapistFrequencies, kTherapistDigits);
     char total[64];
@@ -134,7 +139,10 @@ void SPAMuster::SaveResults()
                              platform::MB_YESNO | platform::MB_ICONQUESTION) != platform::IDYES)
         return;
     // The whole file is built first and replaces the old one only when written.
-    const std::string bytes = Utf8ToWindows1252(PatternResultsText(lists_), UnmappedCharacter::kQuestionMark);
+    std::string bytes;
+    RunPumpedStep(lists_.joint.size(), [&] {
+        bytes = Utf8ToWindows1252(PatternResultsText(lists_), UnmappedCharacter::kQuestionMark);
+    });
     if (!WriteWholeFile(path, bytes)) {
         platform::MessageBox(this, "File could not be saved. Sorry.", "Warning",
                              platform::MB_OK | platform::MB_ICONWARNING);

@@ -152,6 +152,10 @@ bool OneRun(RunContext& ctx, RunCopy& copy, const ChaidSettings& s, long& nextCo
     const int v = ctx.verbosity;
     const bool general = ctx.version == Version::kGeneral;
     bool goOn = true;
+    // Stop is looked at between the stages of a tree too: each stage sorts
+    // or copies every row.
+    const int percent = static_cast<int>(100.0 * static_cast<double>(ctx.treesDone) / static_cast<double>(ctx.trees));
+    auto stopNow = [&ctx, percent] { return ctx.progress && ctx.progress->Poll(percent); };
     if (v > 0) {
         text += Format("Criterium: %s\r\n\r\n", ctx.criterionName.c_str());
         for (const Slot& slot : copy.slots)
@@ -181,6 +185,8 @@ bool OneRun(RunContext& ctx, RunCopy& copy, const ChaidSettings& s, long& nextCo
             dichotomise = k >= 3;
         }
     }
+    if (stopNow())
+        return false;
     if (dichotomise) {
         const bool variable = general || (ctx.version == Version::kOnePredictor && integer);
         text += Format(variable ? "Dichotomize variable at centil = %f" : "Dichotomize at centil = %f", s.Centile);
@@ -205,6 +211,8 @@ bool OneRun(RunContext& ctx, RunCopy& copy, const ChaidSettings& s, long& nextCo
 
     const int groups = static_cast<int>(s.Groups);
     for (Slot& slot : copy.slots) {
+        if (stopNow())
+            return false;
         if (v > 0)
             text += Format("Predictor: %s - ", slot.name.c_str());
         if (SeriesElementKernels::IsIntegerSeries(slot.values)) {
@@ -239,9 +247,10 @@ bool OneRun(RunContext& ctx, RunCopy& copy, const ChaidSettings& s, long& nextCo
     table.criterion = y;
     for (const Slot& slot : copy.slots)
         table.predictors.push_back({static_cast<int>(slot.column), slot.name, slot.values});
+    if (stopNow())
+        return false;
     const StatRecord d = DescriptiveStatisticsKernels::Describe(y, -1, -1, 0, 0);
     const double mean = d.n > 0 ? d.meanX : 0.0;
-    const int percent = static_cast<int>(100.0 * static_cast<double>(ctx.treesDone) / static_cast<double>(ctx.trees));
     ProgressPoll poll;
     if (ctx.progress)
         poll = [&ctx, percent](int) { return ctx.progress->Poll(percent); };

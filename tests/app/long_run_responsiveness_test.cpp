@@ -627,10 +627,10 @@ LongRun MarkedColumnsRun(const char* name, int command, long count, int length =
             {"main " + std::to_string(command)}};
 }
 
-// A score and ten whole-number predictors, two of them bearing on it.
-void PutChaidData(LongRunTest& t)
+// A score and ten whole-number predictors, two of them bearing on it, on
+// n rows.
+void PutChaidData(LongRunTest& t, long n)
 {
-    const long n = 100000;
     Series score, p[10];
     for (long r = 0; r < n; ++r) {
         double sum = 0;
@@ -660,14 +660,14 @@ void ChaidSettings(platform::Dialog& d, int predictors, long centiles)
 }
 
 // A special version of CHAID: its modal dialog is filled and closed with
-// OK, which starts the run over the predictors (each alone, or each pair).
+// OK, which starts the run over the predictors (each alone, or each pair);
+// its work grows with the rows.
 LongRun ChaidSpecialRun(const char* name, int command, int predictors)
 {
-    return {name, [](LongRunTest& t) { PutChaidData(t); },
+    return {name, [](LongRunTest& t) { PutChaidData(t, std::min(t.Scaled(250000), kMaxRows)); },
             [command, predictors](LongRunTest& t) {
-                const long centiles = 7 + t.Scaled(3);
-                h::DialogScript choose([predictors, centiles](platform::Dialog& d) {
-                    ChaidSettings(d, predictors, centiles);
+                h::DialogScript choose([predictors](platform::Dialog& d) {
+                    ChaidSettings(d, predictors, 8);
                     EXPECT_TRUE(h::ClickControl(d, platform::IDOK));
                 });
                 KeepColumns(t, 11);
@@ -1292,7 +1292,7 @@ const LongRun kRuns[] = {
      {"main 11197 > dialog 50007 50378"}},
     {"ChaidGeneralRun",
      [](LongRunTest& t) {
-         PutChaidData(t);
+         PutChaidData(t, 100000);
          t.Open(11257);
          ChaidSettings(*t.dialog, 10, 7 + t.Scaled(3));
      },

@@ -13,6 +13,7 @@
 #include "platform/application_host.h"
 #include "platform/draw/bitmap_dc.h"
 #include "platform/frame.h"
+#include "platform/messages.h"
 #include "platform/test_harness.h"
 #include "platform/window.h"
 #include "resources/register_all.h"
@@ -137,6 +138,105 @@ void BM_TimeSeriesEverySegmentOnScreen(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kValues);
 }
 BENCHMARK(BM_TimeSeriesEverySegmentOnScreen)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Walk-through with two marks and their section means, the slope overlay,
+// the mean line and SD band, and a smoothing curve of width 100: every
+// overlay the view offers on a series of 10^6 values.
+void SwitchOverlaysOn(Graph& g)
+{
+    platform::Frame& frame = *g.workspace->seriesFrame;
+    frame.ChooseMenuItem(11239);  // walk-through
+    for (int mark = 0; mark < 2; ++mark) {
+        for (int page = 0; page < 10; ++page)
+            platform::harness::PostKey(*g.graph, platform::VK_NEXT);
+        platform::harness::ProcessEvents(20);
+        frame.ChooseMenuItem(11240);  // mark at the cursor
+    }
+    frame.ChooseMenuItem(11242);  // section means
+    frame.ChooseMenuItem(11186);  // slope overlay
+    frame.ChooseMenuItem(11227);  // smoothing, width 100
+    g.graph->MutableSettings().showMeanLine = 1;
+    g.graph->MutableSettings().showSdBand = 1;
+}
+
+void BM_TimeSeriesRepaintAllOverlays(benchmark::State& state)
+{
+    Graph g(0);
+    SwitchOverlaysOn(g);
+    platform::BitmapDC dc(1200, 800);
+    const platform::Rect r{0, 0, 1200, 800};
+    g.graph->Paint(dc, true, r);
+    for (auto _ : state)
+        g.graph->Paint(dc, true, r);
+    state.SetItemsProcessed(state.iterations() * kValues);
+}
+BENCHMARK(BM_TimeSeriesRepaintAllOverlays)->Unit(benchmark::kMillisecond);
+
+// The paint after one overlay is switched on: the walk-through cursor
+// moves (a repaint with the cursor elsewhere) or the smoothing width
+// changes (its curve is computed anew).
+void BM_TimeSeriesPaintAfterOverlayChange(benchmark::State& state)
+{
+    const bool width = state.range(0) != 0;
+    Graph g(0);
+    SwitchOverlaysOn(g);
+    platform::BitmapDC dc(1200, 800);
+    const platform::Rect r{0, 0, 1200, 800};
+    g.graph->Paint(dc, true, r);
+    bool wide = true;
+    for (auto _ : state) {
+        wide = !wide;
+        if (width) {
+            g.workspace->seriesFrame->ChooseMenuItem(wide ? 11227 : 11224);
+        } else {
+            state.PauseTiming();
+            platform::harness::PostKey(*g.graph, wide ? platform::VK_RIGHT : platform::VK_LEFT);
+            platform::harness::ProcessEvents(0);
+            state.ResumeTiming();
+        }
+        g.graph->Paint(dc, true, r);
+    }
+    state.SetLabel(width ? "smoothing width" : "cursor");
+}
+BENCHMARK(BM_TimeSeriesPaintAfterOverlayChange)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Show Time Series on 200 marked columns of 10^5 values: the columns
+// joined by the separator go to the graph, which is painted (argument 0),
+// or the graph showing them is painted again (argument 1), or the columns
+// are only handed to the graph (argument 2).
+void BM_ShowTimeSeriesOfManyColumns(benchmark::State& state)
+{
+    Graph g(0);
+    Series joined;
+    joined.reserve(200 * 100001);
+    unsigned seed = 7;
+    for (int column = 0; column < 200; ++column) {
+        if (column > 0)
+            joined.push_back(kSeriesSeparator);
+        double y = column;
+        for (int i = 0; i < 100000; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            y += ((seed >> 16) & 0x7FFF) / 32768.0 - 0.5;
+            joined.push_back(y);
+        }
+    }
+    platform::BitmapDC dc(1200, 800);
+    const platform::Rect r{0, 0, 1200, 800};
+    const int part = static_cast<int>(state.range(0));
+    if (part == 1) {
+        g.workspace->ShowSeries(joined, 0, 0);
+        g.graph->Paint(dc, true, r);
+    }
+    for (auto _ : state) {
+        if (part != 1)
+            g.workspace->ShowSeries(joined, 0, 0);
+        if (part != 2)
+            g.graph->Paint(dc, true, r);
+    }
+    state.SetItemsProcessed(state.iterations() * 200 * 100000);
+    state.SetLabel(part == 0 ? "show and paint" : part == 1 ? "repaint" : "show without paint");
+}
+BENCHMARK(BM_ShowTimeSeriesOfManyColumns)->Arg(0)->Arg(1)->Arg(2)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

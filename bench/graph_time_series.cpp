@@ -172,33 +172,67 @@ void BM_TimeSeriesRepaintAllOverlays(benchmark::State& state)
 }
 BENCHMARK(BM_TimeSeriesRepaintAllOverlays)->Unit(benchmark::kMillisecond);
 
-// The paint after one overlay is switched on: the walk-through cursor
-// moves (a repaint with the cursor elsewhere) or the smoothing width
-// changes (its curve is computed anew).
+// The paint after a change with every overlay on: the walk-through cursor
+// moves (argument 0), the smoothing width changes, so its curve is
+// computed anew (1), the over-all size changes, so every drawing is placed
+// anew (2), or the same as 2 drawn as the copy's picture (3).
 void BM_TimeSeriesPaintAfterOverlayChange(benchmark::State& state)
 {
-    const bool width = state.range(0) != 0;
+    const int change = static_cast<int>(state.range(0));
     Graph g(0);
     SwitchOverlaysOn(g);
     platform::BitmapDC dc(1200, 800);
+    platform::BitmapDC picture(change == 3 ? 3300 : 1, change == 3 ? 1400 : 1);
     const platform::Rect r{0, 0, 1200, 800};
     g.graph->Paint(dc, true, r);
-    bool wide = true;
+    bool flip = true;
     for (auto _ : state) {
-        wide = !wide;
-        if (width) {
-            g.workspace->seriesFrame->ChooseMenuItem(wide ? 11227 : 11224);
-        } else {
+        flip = !flip;
+        if (change == 0) {
             state.PauseTiming();
-            platform::harness::PostKey(*g.graph, wide ? platform::VK_RIGHT : platform::VK_LEFT);
+            platform::harness::PostKey(*g.graph, flip ? platform::VK_RIGHT : platform::VK_LEFT);
             platform::harness::ProcessEvents(0);
             state.ResumeTiming();
+        } else if (change == 1) {
+            g.workspace->seriesFrame->ChooseMenuItem(flip ? 11227 : 11224);
+        } else {
+            g.workspace->seriesFrame->ChooseMenuItem(flip ? 11283 : 11289);
         }
-        g.graph->Paint(dc, true, r);
+        if (change == 3)
+            g.graph->DrawToDC(picture);
+        else
+            g.graph->Paint(dc, true, r);
     }
-    state.SetLabel(width ? "smoothing width" : "cursor");
+    const char* labels[] = {"cursor", "smoothing width", "over-all size", "over-all size, picture"};
+    state.SetLabel(labels[change]);
 }
-BENCHMARK(BM_TimeSeriesPaintAfterOverlayChange)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TimeSeriesPaintAfterOverlayChange)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+// Figures and lines that cover each other value by value: verticals with
+// boxes (argument 0, thinned to the last pair of each place) on 10^6
+// values, and boxes with the error bars of a second series (1, drawn value
+// by value) on two series of 500,000 values.
+void BM_TimeSeriesPaintCoveringFigures(benchmark::State& state)
+{
+    const bool bars = state.range(0) != 0;
+    Graph g(bars ? 0 : 11276);
+    if (bars) {
+        Series two(gGraphSeries.begin(), gGraphSeries.begin() + kValues / 2);
+        two.push_back(kSeriesSeparator);
+        for (int i = 0; i < kValues / 2; ++i)
+            two.push_back(1 + (i % 7));
+        g.workspace->ShowSeries(two, 0, 0);
+        g.workspace->seriesFrame->ChooseMenuItem(8001);
+    } else {
+        g.workspace->seriesFrame->ChooseMenuItem(11178);
+    }
+    platform::BitmapDC dc(1200, 800);
+    const platform::Rect r{0, 0, 1200, 800};
+    for (auto _ : state)
+        g.graph->Paint(dc, true, r);
+    state.SetLabel(bars ? "error bars" : "verticals with boxes");
+}
+BENCHMARK(BM_TimeSeriesPaintCoveringFigures)->Arg(0)->Arg(1)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 // Show Time Series on 200 marked columns of 10^5 values: the columns
 // joined by the separator go to the graph, which is painted (argument 0),

@@ -318,7 +318,10 @@ void Grafik::DrawLines(DC& dc, bool forPicture, int series, int offset, std::spa
 // base; in one pixel column only the highest and the lowest of them show,
 // and a figure drawn again at the same place hides the earlier one, so both
 // are thinned out before drawing (the same pixels; turned pictures draw
-// every value). What is thinned out is kept for the next paint.
+// every value). Verticals with figures cover each other value by value:
+// there a value whose vertical and figure are drawn again later at the same
+// place leaves no trace, and only the last such pair of each place is
+// drawn. What is thinned out is kept for the next paint.
 void Grafik::DrawPoints(DC& dc, bool forPicture, int series, int offset, std::span<const double> v)
 {
     const GraphSettings& s = settings;
@@ -333,8 +336,10 @@ void Grafik::DrawPoints(DC& dc, bool forPicture, int series, int offset, std::sp
     const double base = std::min(s.yOrigin, static_cast<double>(s.plotBottom + 1));
     const bool verticals = s.connectMode == 1;
     const bool figures = s.pointMode == 1 || s.pointMode == 2;
-    // Interleaved verticals and figures cover each other: those are drawn value by value.
-    const bool thin = !s.rotated && !s.errorBars && !(verticals && figures);
+    const bool interleaved = verticals && figures;
+    // Highlights drawn between the pairs keep the value-by-value drawing.
+    const bool pairs = !s.rotated && !s.errorBars && interleaved && !highlights;
+    const bool thin = (!s.rotated && !s.errorBars && !interleaved) || pairs;
     if (!verticals && !figures)
         return;  // highlights come only with verticals or figures
     KeptSeriesDrawing& kept = KeptDrawing(series);
@@ -356,6 +361,10 @@ void Grafik::DrawPoints(DC& dc, bool forPicture, int series, int offset, std::sp
             if (IsMissingForDisplay(v[static_cast<std::size_t>(d)]))
                 continue;
             const double x = X(static_cast<double>(i - first)), y = Y(v[d]);
+            if (pairs) {
+                figureReducer.Add({ToPixel(x), ToPixel(y)});
+                continue;
+            }
             if (verticals) {
                 if (thin) {
                     const int px = ToPixel(x), py = ToPixel(y);
@@ -402,6 +411,18 @@ void Grafik::DrawPoints(DC& dc, bool forPicture, int series, int offset, std::sp
         }
     }
     const int baseRow = ToPixel(base);
+    if (pairs) {
+        const int ix = static_cast<int>(hx), iy = static_cast<int>(hy);
+        for (const platform::Point& p : kept.figures) {
+            dc.MoveTo(p.x, p.y);
+            dc.LineTo(p.x, baseRow);
+            if (s.pointMode == 1)
+                dc.Rectangle(p.x - ix, p.y - iy, p.x + ix, p.y + iy);
+            else
+                dc.Ellipse(p.x - ix, p.y - iy, p.x + ix, p.y + iy);
+        }
+        return;
+    }
     for (const VerticalColumn& c : columns) {
         dc.MoveTo(c.x, c.top);
         dc.LineTo(c.x, baseRow);

@@ -4,8 +4,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "graphs/Grafik.h"
 #include "graphs/axis_scale.h"
@@ -17,6 +21,7 @@
 #include "platform/test_harness.h"
 #include "platform/window.h"
 #include "resources/register_all.h"
+#include "sheet/SeriesTextWriter.h"
 
 namespace {
 
@@ -233,6 +238,31 @@ void BM_TimeSeriesPaintCoveringFigures(benchmark::State& state)
     state.SetLabel(bars ? "error bars" : "verticals with boxes");
 }
 BENCHMARK(BM_TimeSeriesPaintCoveringFigures)->Arg(0)->Arg(1)->Iterations(2)->Unit(benchmark::kMillisecond);
+
+// The graph's copy with every overlay on (argument 0): the picture drawn
+// into the metafile and the bitmap, and the picture file written; and the
+// text file that "Save Time Series As" writes of the drawn series after
+// its dialog (1).
+void BM_TimeSeriesCopyAndSave(benchmark::State& state)
+{
+    const bool save = state.range(0) != 0;
+    Graph g(0);
+    SwitchOverlaysOn(g);
+    const std::string folder = "/tmp/zelvox_bench_" + std::to_string(getpid()) + "/";
+    mkdir(folder.c_str(), 0700);
+    Grafik::SetPictureFolder(folder);
+    for (auto _ : state) {
+        if (save)
+            WriteSeriesText(gGraphDrawnSeries, folder + "series.txt", -1, -1, 0, 1, nullptr);
+        else
+            g.graph->CmCopy();
+    }
+    std::remove((folder + "series.txt").c_str());
+    std::remove((folder + "-1.emf").c_str());
+    rmdir(folder.c_str());
+    state.SetLabel(save ? "save series" : "copy");
+}
+BENCHMARK(BM_TimeSeriesCopyAndSave)->Arg(0)->Arg(1)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 // Show Time Series on 200 marked columns of 10^5 values: the columns
 // joined by the separator go to the graph, which is painted (argument 0),

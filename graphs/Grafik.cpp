@@ -123,30 +123,40 @@ void Grafik::SetStatusGadgets(platform::ComboBox* dotBox, platform::ComboBox* si
 
 void Grafik::SplitSeries()
 {
-    const long long separators = std::count(gGraphSeries.begin(), gGraphSeries.end(), kSeriesSeparator);
-    settings.seriesCount = static_cast<int>((gGraphSeries.size() > 1 ? 1 : 0) + separators);
+    const std::vector<SeriesStretch> stretches = SeriesStretches();
+    settings.seriesCount = static_cast<int>((gGraphSeries.size() > 1 ? 1 : 0) + stretches.size() - 1);
     double longest = 0;
     double smallest = kMinStart;
     double largest = kMaxStart;
-    Series part;
     for (int k = 1; k <= settings.seriesCount; ++k) {
-        // Series 1 goes straight into the drawn series, which holds it afterwards.
-        Series& target = k == 1 ? gGraphDrawnSeries : part;
-        target.clear();
-        ExtractSeries(k, target);
-        const SeriesSummary d = SummarizeSeries(target, settings.skipFlag, settings.skipValue);
-        longest = std::max(longest, static_cast<double>(target.size()));
+        const SeriesStretch& st = stretches[static_cast<std::size_t>(k - 1)];
+        const std::size_t length = st.end - st.begin;
+        const SeriesSummary d = SummarizeExtremes(gGraphSeries.data() + st.begin, length, settings.skipFlag,
+                                                  settings.skipValue);
+        longest = std::max(longest, static_cast<double>(length));
         smallest = std::min(smallest, d.minX);
         largest = std::max(largest, d.maxX);
     }
-    if (settings.seriesCount == 0) {
-        gGraphDrawnSeries.clear();
-        ExtractSeries(1, gGraphDrawnSeries);
-    }
+    // The drawn series holds series 1 afterwards.
+    gGraphDrawnSeries.assign(gGraphSeries.begin() + static_cast<std::ptrdiff_t>(stretches[0].begin),
+                             gGraphSeries.begin() + static_cast<std::ptrdiff_t>(stretches[0].end));
     gGraphDrawnSeriesNumber = 1;
     settings.count = longest;
     settings.yDataMax = largest;
     settings.yDataMin = smallest;
+}
+
+std::vector<Grafik::SeriesStretch> Grafik::SeriesStretches()
+{
+    std::vector<SeriesStretch> stretches;
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i < gGraphSeries.size(); ++i)
+        if (gGraphSeries[i] == kSeriesSeparator) {
+            stretches.push_back({begin, i});
+            begin = i + 1;
+        }
+    stretches.push_back({begin, gGraphSeries.size()});
+    return stretches;
 }
 
 void Grafik::ExtractSeries(int seriesNumber, Series& target)

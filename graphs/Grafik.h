@@ -5,6 +5,7 @@
 // commands, the copy and the view options.
 
 #include <array>
+#include <span>
 #include <vector>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "graphs/graph_settings.h"
 #include "graphs/graph_vectors.h"
 #include "graphs/series_reducer.h"
+#include "graphs/series_summary.h"
 #include "platform/draw/draw_objects.h"
 #include "numeric/missing_value.h"
 #include "platform/window.h"
@@ -52,6 +54,12 @@ public:
     // Number of series in gGraphSeries and the k-th of them (1-based).
     void SplitSeries();
     static void ExtractSeries(int seriesNumber, Series& target);
+    // Where series k of gGraphSeries lies (at k - 1), as ExtractSeries
+    // would take it; one pass over the vector.
+    struct SeriesStretch {
+        std::size_t begin = 0, end = 0;
+    };
+    static std::vector<SeriesStretch> SeriesStretches();
     bool IsMissingForDisplay(double v) const
     {
         if (IsMissing(v))
@@ -121,8 +129,8 @@ protected:
     void Draw(platform::DC& dc, bool forPicture);
     void DrawSeries(platform::DC& dc, bool forPicture);
     // Series number is 1-based; offset centres a shorter series.
-    void DrawLines(platform::DC& dc, bool forPicture, int series, int offset);
-    void DrawPoints(platform::DC& dc, bool forPicture, int series, int offset);
+    void DrawLines(platform::DC& dc, bool forPicture, int series, int offset, std::span<const double> values);
+    void DrawPoints(platform::DC& dc, bool forPicture, int series, int offset, std::span<const double> values);
     void DrawAxes(platform::DC& dc, bool labelsPresent, int labelCount, bool onScreen);
     void DrawRotatedLabel(platform::DC& dc, double x, const std::string& text, bool onScreen);
     // Turn-aware primitives: with `rotated` a point (x, y) is drawn at (plotRight - y, x).
@@ -185,14 +193,15 @@ protected:
         std::array<int, 10> highlights{};
         bool operator==(const SeriesDrawingKey&) const = default;
     };
-    SeriesDrawingKey DrawingKey(int offset, bool forPicture) const;
+    SeriesDrawingKey DrawingKey(int offset, bool forPicture, std::size_t length) const;
     struct VerticalColumn {
         int x = 0, top = 0, bottom = 0;
     };
     struct KeptSeriesDrawing {
         bool linesValid = false;
         SeriesDrawingKey linesKey;
-        std::vector<std::array<double, 4>> runStartSquares;  // DrawRect arguments, in drawing order
+        // Value index and DrawRect arguments of each run's start square, in drawing order.
+        std::vector<std::pair<long long, std::array<double, 4>>> runStartSquares;
         LineReducer lines;
         bool pointsValid = false;
         SeriesDrawingKey pointsKey;
@@ -214,4 +223,35 @@ protected:
     SmoothingKey smoothingKey;
     bool smoothingValid = false;
     Series smoothing;
+    // The smoothing curve as drawn: its reduced path, kept until the
+    // statistic or the plot's geometry changes.
+    bool smoothingDrawingValid = false;
+    SmoothingKey smoothingDrawingStatistic;
+    SeriesDrawingKey smoothingDrawingKey;
+    LineReducer smoothingDrawing;
+    // What the overlays read of the drawn series, kept until the series or
+    // what they depend on changes: the summaries of the sections between
+    // the marks and the slope overlay's breakpoints and texts.
+    struct DrawnSeriesKey {
+        unsigned long long generation = 0;
+        int series = 0;
+        std::size_t length = 0;
+        bool operator==(const DrawnSeriesKey&) const = default;
+    };
+    DrawnSeriesKey DrawnKey() const;
+    struct SectionSummary {
+        long long start = 0, end = 0;
+        SeriesSummary summary;
+    };
+    bool sectionsValid = false;
+    DrawnSeriesKey sectionsSeries;
+    std::vector<int> sectionsMarks;
+    int sectionsSkipFlag = 0;
+    double sectionsSkipValue = 0;
+    std::vector<SectionSummary> sections;
+    const std::vector<SectionSummary>& SectionSummaries();
+    bool slopeValid = false;
+    DrawnSeriesKey slopeSeries;
+    std::vector<std::string> slopeTexts;
+    SlopeBreakpoints slopePoints;
 };

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <span>
 
 #include "graphs/Grafik.h"
 #include "graphs/axis_scale.h"
@@ -139,12 +140,12 @@ void Grafik::TextAt(DC& dc, double x, double y, const std::string& text)
     dc.TextOut(p.x, p.y, text);
 }
 
-Grafik::SeriesDrawingKey Grafik::DrawingKey(int offset, bool forPicture) const
+Grafik::SeriesDrawingKey Grafik::DrawingKey(int offset, bool forPicture, std::size_t length) const
 {
     const GraphSettings& s = settings;
     SeriesDrawingKey k;
     k.generation = gGraphSeriesGeneration;
-    k.length = gGraphDrawnSeries.size();
+    k.length = length;
     k.offset = offset;
     k.forPicture = forPicture;
     k.xFirst = s.xFirst;
@@ -186,12 +187,12 @@ Grafik::KeptSeriesDrawing& Grafik::KeptDrawing(int series)
 // Both paths go through the reducer, which draws the same pixels (a step is
 // the path through the corner at the previous height); with mark circles
 // the line is drawn segment by segment, as the circles sit on it. The
-// squares and the reduced runs are kept for the next paint; with the
-// walk-through cursor, which is drawn inside the pass, nothing is kept.
-void Grafik::DrawLines(DC& dc, bool forPicture, int series, int offset)
+// squares and the reduced runs are kept for the next paint. The
+// walk-through cursor is drawn where the pass would draw it: before the
+// square of its value, under the line.
+void Grafik::DrawLines(DC& dc, bool forPicture, int series, int offset, std::span<const double> v)
 {
     const GraphSettings& s = settings;
-    const Series& v = gGraphDrawnSeries;
     const long long length = static_cast<long long>(v.size());
     const long long last = static_cast<long long>(s.xLast);
     const long long first = static_cast<long long>(s.xFirst);
@@ -201,18 +202,6 @@ void Grafik::DrawLines(DC& dc, bool forPicture, int series, int offset)
     const bool circles = line && s.markChosen;
     const bool reduce = !circles;
     const bool cursor = !forPicture && walkThrough;
-    KeptSeriesDrawing& kept = KeptDrawing(series);
-    const SeriesDrawingKey key = DrawingKey(offset, forPicture);
-    if (reduce && !cursor && kept.linesValid && kept.linesKey == key) {
-        for (const auto& [l, t, r, b] : kept.runStartSquares)
-            DrawRect(dc, l, t, r, b);
-        kept.lines.Draw(dc);
-        return;
-    }
-    kept.linesValid = false;
-    kept.runStartSquares.clear();
-    LineReducer& reducer = kept.lines;
-    reducer.Clear();
     // Only positions whose value index lies in the series and in [xFirst, xLast)
     // can be drawn; outside them no run is open.
     const long long shift = offset + static_cast<long long>(s.xAxisBefore);
@@ -239,6 +228,35 @@ void Grafik::DrawLines(DC& dc, bool forPicture, int series, int offset)
         return platform::Point{ToPixel(x), ToPixel(y)};
     };
     const double* values = v.data();
+    KeptSeriesDrawing& kept = KeptDrawing(series);
+    const SeriesDrawingKey key = DrawingKey(offset, forPicture, v.size());
+    if (reduce && kept.linesValid && kept.linesKey == key) {
+        const long long cursorAt = cursorPos;
+        const long long cursorIndex = cursorAt + shift;
+        const bool cursorShown =
+            cursor && cursorIndex >= from && cursorIndex < to && !hidden(values[cursorAt]);
+        bool cursorDrawn = false;
+        auto drawCursor = [&] {
+            const double x = plotLeft + static_cast<double>(cursorIndex - first) * xScale;
+            const double y = yOrigin - values[cursorAt] * extension * yScale * yScaleFactor;
+            DrawCursor(dc, x, y, cursorIndex - first, values[cursorAt]);
+            cursorDrawn = true;
+        };
+        for (const auto& [d, square] : kept.runStartSquares) {
+            if (cursorShown && !cursorDrawn && d >= cursorAt)
+                drawCursor();
+            const auto& [l, t, r, b] = square;
+            DrawRect(dc, l, t, r, b);
+        }
+        if (cursorShown && !cursorDrawn)
+            drawCursor();
+        kept.lines.Draw(dc);
+        return;
+    }
+    kept.linesValid = false;
+    kept.runStartSquares.clear();
+    LineReducer& reducer = kept.lines;
+    reducer.Clear();
     bool inRun = false;
     platform::Point previous{};  // the device point of the value before
     for (long long i = from; i < to; ++i) {
@@ -259,8 +277,8 @@ void Grafik::DrawLines(DC& dc, bool forPicture, int series, int offset)
             if (missingForDisplay(neighbour)) {
                 const double square = s.dotSize;
                 DrawRect(dc, x - square, y - square, x + square, y + square);
-                if (reduce && !cursor)
-                    kept.runStartSquares.push_back({x - square, y - square, x + square, y + square});
+                if (reduce)
+                    kept.runStartSquares.push_back({d, {x - square, y - square, x + square, y + square}});
             }
             if (reduce) {
                 previous = turn(x, y);
@@ -291,10 +309,8 @@ void Grafik::DrawLines(DC& dc, bool forPicture, int series, int offset)
     if (reduce) {
         reducer.Finish();
         reducer.Draw(dc);
-        if (!cursor) {
-            kept.linesKey = key;
-            kept.linesValid = true;
-        }
+        kept.linesKey = key;
+        kept.linesValid = true;
     }
 }
 
@@ -302,11 +318,13 @@ void Grafik::DrawLines(DC& dc, bool forPicture, int series, int offset)
 // base; in one pixel column only the highest and the lowest of them show,
 // and a figure drawn again at the same place hides the earlier one, so both
 // are thinned out before drawing (the same pixels; turned pictures draw
-// every value). What is thinned out is kept for the next paint.
-void Grafik::DrawPoints(DC& dc, bool forPicture, int series, int offset)
+// every value). Verticals with figures cover each other value by value:
+// there a value whose vertical and figure are drawn again later at the same
+// place leaves no trace, and only the last such pair of each place is
+// drawn. What is thinned out is kept for the next paint.
+void Grafik::DrawPoints(DC& dc, bool forPicture, int series, int offset, std::span<const double> v)
 {
     const GraphSettings& s = settings;
-    const Series& v = gGraphDrawnSeries;
     const long long length = static_cast<long long>(v.size());
     const long long last = static_cast<long long>(s.xLast);
     const long long first = static_cast<long long>(s.xFirst);
@@ -318,12 +336,14 @@ void Grafik::DrawPoints(DC& dc, bool forPicture, int series, int offset)
     const double base = std::min(s.yOrigin, static_cast<double>(s.plotBottom + 1));
     const bool verticals = s.connectMode == 1;
     const bool figures = s.pointMode == 1 || s.pointMode == 2;
-    // Interleaved verticals and figures cover each other: those are drawn value by value.
-    const bool thin = !s.rotated && !s.errorBars && !(verticals && figures);
+    const bool interleaved = verticals && figures;
+    // Highlights drawn between the pairs keep the value-by-value drawing.
+    const bool pairs = !s.rotated && !s.errorBars && interleaved && !highlights;
+    const bool thin = (!s.rotated && !s.errorBars && !interleaved) || pairs;
     if (!verticals && !figures)
         return;  // highlights come only with verticals or figures
     KeptSeriesDrawing& kept = KeptDrawing(series);
-    const SeriesDrawingKey key = DrawingKey(offset, forPicture);
+    const SeriesDrawingKey key = DrawingKey(offset, forPicture, v.size());
     std::vector<VerticalColumn>& columns = kept.columns;
     std::vector<std::pair<double, double>>& marked = kept.marked;
     if (!(thin && kept.pointsValid && kept.pointsKey == key)) {
@@ -341,6 +361,10 @@ void Grafik::DrawPoints(DC& dc, bool forPicture, int series, int offset)
             if (IsMissingForDisplay(v[static_cast<std::size_t>(d)]))
                 continue;
             const double x = X(static_cast<double>(i - first)), y = Y(v[d]);
+            if (pairs) {
+                figureReducer.Add({ToPixel(x), ToPixel(y)});
+                continue;
+            }
             if (verticals) {
                 if (thin) {
                     const int px = ToPixel(x), py = ToPixel(y);
@@ -387,6 +411,18 @@ void Grafik::DrawPoints(DC& dc, bool forPicture, int series, int offset)
         }
     }
     const int baseRow = ToPixel(base);
+    if (pairs) {
+        const int ix = static_cast<int>(hx), iy = static_cast<int>(hy);
+        for (const platform::Point& p : kept.figures) {
+            dc.MoveTo(p.x, p.y);
+            dc.LineTo(p.x, baseRow);
+            if (s.pointMode == 1)
+                dc.Rectangle(p.x - ix, p.y - iy, p.x + ix, p.y + iy);
+            else
+                dc.Ellipse(p.x - ix, p.y - iy, p.x + ix, p.y + iy);
+        }
+        return;
+    }
     for (const VerticalColumn& c : columns) {
         dc.MoveTo(c.x, c.top);
         dc.LineTo(c.x, baseRow);
@@ -411,55 +447,53 @@ void Grafik::DrawPoints(DC& dc, bool forPicture, int series, int offset)
     dc.SelectPen(previous);
 }
 
-// Lengths of the series in gGraphSeries (1-based number k at k - 1), as
-// ExtractSeries would give them, without copying.
-static std::vector<std::size_t> SeriesLengths(int count)
-{
-    std::vector<std::size_t> lengths(static_cast<std::size_t>(std::max(count, 0)), 0);
-    auto begin = gGraphSeries.begin();
-    const auto end = gGraphSeries.end();
-    for (int k = 0; k < count; ++k) {
-        const auto stop = std::find(begin, end, kSeriesSeparator);
-        lengths[static_cast<std::size_t>(k)] = static_cast<std::size_t>(stop - begin);
-        if (stop == end)
-            break;
-        begin = stop + 1;
-    }
-    return lengths;
-}
-
 void Grafik::DrawSeries(DC& dc, bool forPicture)
 {
     GraphSettings& s = settings;
+    const int drawn = s.errorBars ? 1 : s.seriesCount;
+    // Where each series lies in gGraphSeries, found in one pass; the series
+    // are drawn from there, and only the last one drawn is copied into the
+    // drawn series, which holds it after the paint.
+    const std::vector<SeriesStretch> stretches =
+        s.seriesCount > 1 || gGraphDrawnSeriesNumber != 1 ? SeriesStretches() : std::vector<SeriesStretch>{};
+    auto seriesValues = [&](int k) -> std::span<const double> {
+        if (gGraphDrawnSeriesNumber == k)
+            return gGraphDrawnSeries;
+        if (static_cast<std::size_t>(k) > stretches.size())
+            return {};
+        const SeriesStretch& st = stretches[static_cast<std::size_t>(k - 1)];
+        return std::span<const double>(gGraphSeries.data() + st.begin, st.end - st.begin);
+    };
     // Shorter series are centred under the longest.
     std::vector<int> offsets(static_cast<std::size_t>(std::max(s.seriesCount, 1)), 0);
     if (s.centerMultiSeries && s.seriesCount > 1) {
-        const std::vector<std::size_t> lengths = SeriesLengths(s.seriesCount);
+        std::vector<std::size_t> lengths(static_cast<std::size_t>(s.seriesCount), 0);
+        for (int k = 1; k <= s.seriesCount; ++k)
+            lengths[static_cast<std::size_t>(k - 1)] = seriesValues(k).size();
         const std::size_t longest = *std::max_element(lengths.begin(), lengths.end());
         for (int k = 0; k < s.seriesCount; ++k)
             offsets[k] = static_cast<int>((longest - lengths[k]) / 2);
     }
     const Pen screenPen = dc.GetPen();
-    const int drawn = s.errorBars ? 1 : s.seriesCount;
     for (int k = 1; k <= drawn; ++k) {
-        // The drawn series is taken out again only when it holds another one.
-        if (gGraphDrawnSeriesNumber != k) {
-            gGraphDrawnSeries.clear();
-            ExtractSeries(k, gGraphDrawnSeries);
-            gGraphDrawnSeriesNumber = k;
-        }
         if (s.seriesCount >= 2)
             dc.SelectPen(Pens()[(k - 1) % 16]);
         else
             dc.SelectPen(forPicture ? Pens()[lineSizePen] : screenPen);
         const int offset = offsets[k - 1];
+        const std::span<const double> values = seriesValues(k);
         if (s.connectMode == 0 || s.connectMode == 2)
-            DrawLines(dc, forPicture, k, offset);
+            DrawLines(dc, forPicture, k, offset, values);
         if (s.errorBars) {
             gGraphMarks.clear();
             ExtractSeries(2, gGraphMarks);
         }
-        DrawPoints(dc, forPicture, k, offset);
+        DrawPoints(dc, forPicture, k, offset, values);
+    }
+    if (drawn >= 1 && gGraphDrawnSeriesNumber != drawn) {
+        Series last(seriesValues(drawn).begin(), seriesValues(drawn).end());
+        gGraphDrawnSeries.swap(last);
+        gGraphDrawnSeriesNumber = drawn;
     }
     dc.SelectPen(screenPen);
 }

@@ -97,8 +97,15 @@ void Grafik::DrawSlopeOverlay(platform::DC& dc)
     if (!slopeOverlay)
         return;
     const Series& v = gGraphDrawnSeries;
-    SlopeBreakpoints p;
-    const std::vector<std::string> texts = SlopeTexts(v, &p);
+    // Computed again only when the drawn series changed (always for one of unknown origin).
+    const DrawnSeriesKey key = DrawnKey();
+    if (!slopeValid || key.series == 0 || !(key == slopeSeries)) {
+        slopeTexts = SlopeTexts(v, &slopePoints);
+        slopeSeries = key;
+        slopeValid = true;
+    }
+    const SlopeBreakpoints& p = slopePoints;
+    const std::vector<std::string>& texts = slopeTexts;
     if (p.last - p.first < 1)
         return;
     const platform::Pen previous = dc.SelectPen(kMarkPen);

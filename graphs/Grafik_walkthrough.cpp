@@ -182,26 +182,56 @@ std::vector<int> Grafik::SortedMarks() const
     return marks;
 }
 
+Grafik::DrawnSeriesKey Grafik::DrawnKey() const
+{
+    return DrawnSeriesKey{gGraphSeriesGeneration, gGraphDrawnSeriesNumber, gGraphDrawnSeries.size()};
+}
+
+// The summaries of the sections between the marks, computed again only
+// when the drawn series, the marks or the skip value changed. A drawn
+// series of unknown origin (number 0) is always summarized anew.
+const std::vector<Grafik::SectionSummary>& Grafik::SectionSummaries()
+{
+    const DrawnSeriesKey key = DrawnKey();
+    std::vector<int> marks = SortedMarks();
+    if (sectionsValid && key.series != 0 && key == sectionsSeries && marks == sectionsMarks &&
+        settings.skipFlag == sectionsSkipFlag && settings.skipValue == sectionsSkipValue)
+        return sections;
+    const Series& v = gGraphDrawnSeries;
+    const long long n = static_cast<long long>(v.size());
+    std::vector<long long> bounds{0};
+    for (int m : marks)
+        if (m > 0 && m < n)
+            bounds.push_back(m);
+    bounds.push_back(n);
+    sections.clear();
+    for (std::size_t i = 0; i + 1 < bounds.size(); ++i) {
+        const long long start = bounds[i], end = bounds[i + 1];
+        if (end <= start)
+            continue;
+        sections.push_back({start, end,
+                            SummarizeSeries(v.data() + start, static_cast<std::size_t>(end - start), settings.skipFlag,
+                                            settings.skipValue)});
+    }
+    sectionsSeries = key;
+    sectionsMarks = std::move(marks);
+    sectionsSkipFlag = settings.skipFlag;
+    sectionsSkipValue = settings.skipValue;
+    sectionsValid = true;
+    return sections;
+}
+
 // Sections between the marks with their mean line and SD band; marks and
 // sections are placed like the series, counted from xFirst.
 void Grafik::DrawSectionMeans(platform::DC& dc, bool forPicture)
 {
     if (!walkThrough || !sectionMeans)
         return;
-    const Series& v = gGraphDrawnSeries;
-    const long long n = static_cast<long long>(v.size());
-    std::vector<long long> bounds{0};
-    for (int m : SortedMarks())
-        if (m > 0 && m < n)
-            bounds.push_back(m);
-    bounds.push_back(n);
+    const long long n = static_cast<long long>(gGraphDrawnSeries.size());
     const double shift = settings.xFirst;
-    for (std::size_t i = 0; i + 1 < bounds.size(); ++i) {
-        const long long start = bounds[i], end = bounds[i + 1];
-        if (end <= start)
-            continue;
-        const SeriesSummary d =
-            SummarizeSeries(v.data() + start, static_cast<std::size_t>(end - start), settings.skipFlag, settings.skipValue);
+    for (const SectionSummary& section : SectionSummaries()) {
+        const long long start = section.start, end = section.end;
+        const SeriesSummary& d = section.summary;
         if (d.n == 0)
             continue;
         const platform::Pen pen = dc.SelectPen(kMarkPen);
@@ -284,32 +314,39 @@ const Series& Grafik::SmoothingStatistic()
     return smoothing;
 }
 
+// The curve goes through the reducer, which draws the pixels of the
+// segment-by-segment path; the reduced path is kept for the next paint.
 void Grafik::DrawSmoothing(platform::DC& dc)
 {
     if (!smoothOn)
         return;
-    const Series& v = gGraphDrawnSeries;
-    const long long length = static_cast<long long>(v.size());
-    long long s = 0;
-    while (s < length && IsMissingForDisplay(v[s]))
-        ++s;
-    s = std::max<long long>(0, std::min(s, length - 10));
     const Series& statistic = SmoothingStatistic();
-    const platform::Pen pen = dc.SelectPen(kOverlayPen);
-    bool joined = false;
-    for (long long j = s; j + 1 < static_cast<long long>(statistic.size()); ++j) {
-        const double value = statistic[j];
-        if (IsMissingForDisplay(value)) {
-            joined = false;
-            continue;
+    const SeriesDrawingKey geometry = DrawingKey(0, false, gGraphDrawnSeries.size());
+    if (!(smoothingDrawingValid && smoothingKey.series != 0 && smoothingDrawingStatistic == smoothingKey &&
+          smoothingDrawingKey == geometry)) {
+        smoothingDrawing.Clear();
+        const Series& v = gGraphDrawnSeries;
+        const long long length = static_cast<long long>(v.size());
+        long long s = 0;
+        while (s < length && IsMissingForDisplay(v[s]))
+            ++s;
+        s = std::max<long long>(0, std::min(s, length - 10));
+        for (long long j = s; j + 1 < static_cast<long long>(statistic.size()); ++j) {
+            const double value = statistic[j];
+            if (IsMissingForDisplay(value)) {
+                smoothingDrawing.Break();
+                continue;
+            }
+            const double x = X(j + smoothWidth / 2 + settings.xAxisBefore - settings.xFirst);
+            smoothingDrawing.Add(Turn(x, Y(value)));
         }
-        const double x = X(j + smoothWidth / 2 + settings.xAxisBefore - settings.xFirst);
-        if (joined)
-            DrawLineTo(dc, x, Y(value));
-        else
-            MovePen(dc, x, Y(value));
-        joined = true;
+        smoothingDrawing.Finish();
+        smoothingDrawingStatistic = smoothingKey;
+        smoothingDrawingKey = geometry;
+        smoothingDrawingValid = true;
     }
+    const platform::Pen pen = dc.SelectPen(kOverlayPen);
+    smoothingDrawing.Draw(dc);
     dc.SelectPen(pen);
 }
 

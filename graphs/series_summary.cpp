@@ -1,5 +1,6 @@
 #include "graphs/series_summary.h"
 
+#include "numeric/kernel_range.h"
 #include "numeric/kernels_descriptive.h"
 
 SeriesSummary SummarizeSeries(const double* values, std::size_t count, int skipFlag, double skipValue)
@@ -14,5 +15,25 @@ SeriesSummary SummarizeSeries(const double* values, std::size_t count, int skipF
     }
     s.meanX = d.meanX;
     s.sdX = d.sdX;
+    return s;
+}
+
+SeriesSummary SummarizeExtremes(const double* values, std::size_t count, int skipFlag, double skipValue)
+{
+    // The same values and the same comparisons as the full description.
+    const int taken = static_cast<int>(count);
+    SeriesSummary s;
+    for (int i = 0; i < taken; ++i) {
+        const double x = values[i];
+        if (!IsTaken(x, skipFlag, skipValue))
+            continue;
+        if (s.n == 0)
+            s.minX = s.maxX = x;
+        if (x > s.maxX)
+            s.maxX = x;
+        if (x < s.minX)
+            s.minX = x;
+        s.n += 1;
+    }
     return s;
 }

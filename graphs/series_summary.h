@@ -24,3 +24,7 @@ inline SeriesSummary SummarizeSeries(const Series& s, int skipFlag, double skipV
 {
     return SummarizeSeries(s.data(), s.size(), skipFlag, skipValue);
 }
+
+// Only the count and the extremes of the same values (mean and SD stay 0):
+// one light pass, for callers that scale by the range alone.
+SeriesSummary SummarizeExtremes(const double* values, std::size_t count, int skipFlag, double skipValue);

@@ -1,8 +1,12 @@
 // The time-series graph thins out what it draws: a long noisy series with
 // gaps painted in every connection and point mode equals, pixel for pixel,
-// the same graph drawing every value.
+// the same graph drawing every value. What it keeps between paints (the
+// thinned-out series, the overlays' curves and summaries) follows every
+// change.
 
 #include "graph_fixture.h"
+
+#include "platform/messages.h"
 
 #include <functional>
 #include <random>
@@ -80,6 +84,16 @@ int PlotPixelsDifferingFromEveryValue(Grafik& graph)
     return differing;
 }
 
+// Pixels of the whole client area that differ between two paints.
+int PixelsDiffering(const platform::BitmapDC& a, const platform::BitmapDC& b, const platform::Rect& r)
+{
+    int differing = 0;
+    for (int py = 0; py < r.Height(); ++py)
+        for (int px = 0; px < r.Width(); ++px)
+            differing += !(a.GetPixel(px, py) == b.GetPixel(px, py));
+    return differing;
+}
+
 }  // namespace
 
 TEST_F(GraphTest, ReducedModesDrawTheSamePixelsAsEveryValue)
@@ -87,14 +101,22 @@ TEST_F(GraphTest, ReducedModesDrawTheSamePixelsAsEveryValue)
     workspace->ShowSeries(NoisySeriesWithGaps(5), 0, 0);
     Grafik& graph = *workspace->timeSeriesGraph;
     platform::Frame* frame = workspace->seriesFrame;
+    // The menu items toggle: a second press of a connection switches it off.
     const struct {
         std::vector<int> menu;
         const char* name;
-    } modes[] = {{{}, "line"}, {{11333}, "step"}, {{11276}, "verticals"}, {{11276, 11178}, "dots"}};
+        int connectMode, pointMode;
+    } modes[] = {{{}, "line", 0, 0},
+                 {{11333}, "step", 2, 0},
+                 {{11276}, "verticals", 1, 0},
+                 {{11276, 11178}, "dots", 100, 1},
+                 {{11276}, "verticals with boxes", 1, 1}};
     for (const auto& m : modes) {
         SCOPED_TRACE(m.name);
         for (int id : m.menu)
             ASSERT_TRUE(frame->ChooseMenuItem(id));
+        ASSERT_EQ(graph.Settings().connectMode, m.connectMode);
+        ASSERT_EQ(graph.Settings().pointMode, m.pointMode);
         EXPECT_EQ(PlotPixelsDifferingFromEveryValue(graph), 0);
     }
 }
@@ -133,5 +155,62 @@ TEST_F(GraphTest, KeptDrawingFollowsEveryChangeOfDataViewAndMode)
         SCOPED_TRACE(c.name);
         c.change();
         EXPECT_EQ(PlotPixelsDifferingFromEveryValue(graph), 0);
+    }
+}
+
+// Walk-through with its cursor on an isolated value (drawn as a square),
+// marks, section means, smoothing and the slope overlay: after each change
+// the paint from what the graph keeps equals a paint after the same data
+// were shown anew, when everything is computed again.
+TEST_F(GraphTest, KeptOverlaysFollowEveryChangeOfCursorMarksAndSmoothing)
+{
+    Series v = NoisySeriesWithGaps(11);
+    v[1000] = v[1002] = kMissingValue;  // 1001 stands alone
+    workspace->ShowSeries(v, 0, 0);
+    Grafik& graph = *workspace->timeSeriesGraph;
+    platform::Frame* frame = workspace->seriesFrame;
+    platform::harness::ProcessEvents(20);
+    auto keys = [&](unsigned key, int times) {
+        for (int i = 0; i < times; ++i)
+            platform::harness::PressKey(key, 0, &graph);
+    };
+    ASSERT_TRUE(frame->ChooseMenuItem(11239));  // walk-through
+    ASSERT_TRUE(frame->ChooseMenuItem(11211));  // smoothing, width 10
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } changes[] = {
+        {"first paint", [] {}},
+        {"cursor on the isolated value", [&] {
+             keys(platform::VK_NEXT, 20);
+             keys(platform::VK_RIGHT, 1);
+             ASSERT_EQ(graph.CursorPos(), 1001);
+         }},
+        {"mark at the cursor", [&] { ASSERT_TRUE(frame->ChooseMenuItem(11240)); }},
+        {"cursor moved on", [&] { keys(platform::VK_NEXT, 300); }},
+        {"second mark", [&] { ASSERT_TRUE(frame->ChooseMenuItem(11240)); }},
+        {"section means", [&] { ASSERT_TRUE(frame->ChooseMenuItem(11242)); }},
+        {"first mark removed", [&] {
+             keys(platform::VK_PRIOR, 300);
+             ASSERT_TRUE(frame->ChooseMenuItem(11244));
+         }},
+        {"smoothing width 30", [&] { ASSERT_TRUE(frame->ChooseMenuItem(11214)); }},
+        {"smoothing as steps of SDs", [&] {
+             ASSERT_TRUE(frame->ChooseMenuItem(11230));
+             ASSERT_TRUE(frame->ChooseMenuItem(11236));
+         }},
+        {"slope overlay", [&] { ASSERT_TRUE(frame->ChooseMenuItem(11186)); }},
+        {"walk-through off", [&] { ASSERT_TRUE(frame->ChooseMenuItem(11239)); }},
+    };
+    const platform::Rect r = graph.GetClientRect();
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        platform::BitmapDC kept(r.Width(), r.Height());
+        graph.Paint(kept, true, r);
+        workspace->ShowSeries(v, 0, 0);
+        platform::BitmapDC anew(r.Width(), r.Height());
+        graph.Paint(anew, true, r);
+        EXPECT_EQ(PixelsDiffering(kept, anew, r), 0);
     }
 }

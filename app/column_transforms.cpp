@@ -43,8 +43,9 @@ constexpr const char* kSplitNeed = "at least 3 values, not all equal";
 // one: some 35 ns a value on an idle machine, counted twice over, so a walk
 // that a busy machine slows down still shows its Stop.
 constexpr double kOnePass = 60;
-// A sort of the values (a radix sort of a million takes some 30 ms).
-constexpr double kSorted = 60;
+// A sort of the values (a radix sort of a million takes some 30 ms, the
+// pass around it as much again), counted twice over like a pass.
+constexpr double kSorted = 120;
 // The random order: Shell's method with a drawn comparison, eleven times.
 constexpr int kShuffles = 11;
 

@@ -1568,8 +1568,10 @@ const LongRun kRuns[] = {
      {}, {"main 11427 > dialog 50011 50133"}},
     {"CongruenceCoefficient",
      [](LongRunTest& t) {
-         PutHenonColumns(t, 40, t.Scaled(100000));
-         SelectionSettings(t, 11362, 40);
+         // Pairs of columns: a longer workload takes more columns, as a
+         // column of a million rows is as long as the sheet holds.
+         PutHenonColumns(t, t.Scaled(100, 2), 200000);
+         SelectionSettings(t, 11362, t.Scaled(100, 2));
      },
      [](LongRunTest& t) { t.Press(50133); },
      {}, {"main 11362 > dialog 50011 50133"}},

@@ -47,6 +47,18 @@ TEST_F(ColumnCommandsTest, BootstrapAndStackingRefuseWhenTheColumnsWouldNotFit)
         EXPECT_EQ(q.text, "Too many columns. Sorry.");
 }
 
+TEST_F(ColumnCommandsTest, StackingSaysOnceWhenItsColumnsWouldPassTheSheetsRows)
+{
+    // Eight blocks of 125,001 values are one more than the sheet's rows.
+    platform::harness::ScriptedAsker asker;
+    Put(1, "A", Series(125001, 1.0));
+    asker.AnswerButton(platform::IDOK);
+    ASSERT_TRUE(analyses->Run(11346));
+    EXPECT_EQ(Columns(), 1);
+    ASSERT_EQ(asker.Asked().size(), 1u);
+    EXPECT_EQ(asker.Asked()[0].text, "Too many rows.");
+}
+
 TEST_F(ColumnCommandsTest, DynamicComplexityAndFluctuationColumnsUseWindowSevenScaleSix)
 {
     Series x;

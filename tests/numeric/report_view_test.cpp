@@ -150,6 +150,14 @@ protected:
 
     bool Shows(const std::string& text) { return harness::VisibleText(view_->View()).find(text) != std::string::npos; }
 
+    // Select All and Copy give the report's text once, as it reads.
+    void ExpectSelectAllAndCopyGiveThePlainText()
+    {
+        harness::PressKey('A', platform::kControl, &view_->View());
+        harness::PressKey('C', platform::kControl, &view_->View());
+        EXPECT_EQ(platform::GetClipboardText().value_or(""), view_->View().PlainText());
+    }
+
     // The view shows what a browser that reads the whole report file shows,
     // and the file holds the buffer and the footer.
     void ExpectShownAsWholeLoad()
@@ -590,10 +598,7 @@ TEST_F(ReportViewTest, LongTableShowsAsAWholeLoad)
     view_->View().SetFont("DejaVu Sans", 9);
     ASSERT_TRUE(WaitFor([&] { return !harness::HtmlViewLayoutWaits(view_->View()); }, 300000));
     EXPECT_EQ(harness::PixelsDifferingFromWholeLoad(view_->View(), documents_ + "font-"), 0);
-    // Select All and Copy give the text once, as it reads.
-    harness::PressKey('A', platform::kControl, &view_->View());
-    harness::PressKey('C', platform::kControl, &view_->View());
-    EXPECT_EQ(platform::GetClipboardText().value_or(""), view_->View().PlainText());
+    ExpectSelectAllAndCopyGiveThePlainText();
 }
 
 // A long run of text lines (as Matching writes one for each case) is laid
@@ -628,9 +633,7 @@ TEST_F(ReportViewTest, LongTextShowsAsAWholeLoad)
         harness::PressKey(platform::VK_PRIOR, 0, &view_->View());
     EXPECT_TRUE(Shows("matched with case")) << harness::VisibleText(view_->View());
     EXPECT_EQ(harness::PixelsDifferingFromWholeLoad(view_->View(), documents_ + "middle-"), 0);
-    harness::PressKey('A', platform::kControl, &view_->View());
-    harness::PressKey('C', platform::kControl, &view_->View());
-    EXPECT_EQ(platform::GetClipboardText().value_or(""), view_->View().PlainText());
+    ExpectSelectAllAndCopyGiveThePlainText();
 }
 
 // A report of 2,000 short analyses keeps only the documents near what the

@@ -86,8 +86,8 @@ bool SampleTestKernels::CorrelateBySection(Series& x, Series& y, const Series& c
 {
     const size_t n = std::min({x.size(), y.size(), codes.size()});
     // Both passes ask the poll after so much work, the bar going over both:
-    // a row costs a term in the first pass and, in the second, its p a term
-    // per two pairs of its section.
+    // a row costs a term in each pass, and a section's p (taken once, as
+    // every row of the section has the same) a term per two of its pairs.
     constexpr double kTermsPerPoll = 1 << 18;
     double work = 0;
     const auto stopAt = [&](size_t step, double terms) {
@@ -119,18 +119,25 @@ bool SampleTestKernels::CorrelateBySection(Series& x, Series& y, const Series& c
             records.back() = DescriptiveStatisticsKernels::Accumulate(records.back(), 0, x[i], y[i]);
     }
     Series r(n, kMissingValue), p(n, kMissingValue);
+    std::vector<double> sectionP(records.size());
+    std::vector<char> sectionPTaken(records.size(), 0);
     size_t done = 0;
     for (; done < n; ++done) {
         const size_t i = done;
-        if (stopAt(n + i, section[i] < 0 ? 1 : 1 + records[section[i]].n / 2))
+        const bool first = section[i] >= 0 && !sectionPTaken[section[i]];
+        if (stopAt(n + i, first ? 1 + records[section[i]].n / 2 : 1))
             break;
         if (section[i] < 0 || IsMissing(x[i]) || IsMissing(y[i]))
             continue;
         const StatRecord& record = records[section[i]];
         if (record.r >= kUncomputedR)
             continue;
+        if (!sectionPTaken[section[i]]) {
+            sectionP[section[i]] = CorrelationPValue(record.r, record.n);
+            sectionPTaken[section[i]] = 1;
+        }
         r[i] = record.r;
-        p[i] = CorrelationPValue(record.r, record.n);
+        p[i] = sectionP[section[i]];
     }
     r.resize(done);
     p.resize(done);

@@ -82,30 +82,6 @@ void MeanCorrelationWindow(ScriptRun& run)
     run.StoreColumn(result, "MeanInter", 0);
 }
 
-// The work of the correlation within runs of codes, in terms: a row's p
-// costs about half its section's length.
-double SectionTerms(const Series& codes)
-{
-    double terms = static_cast<double>(codes.size());
-    double length = 0;
-    double code = 0;
-    for (double c : codes) {
-        if (IsMissing(c))
-            continue;
-        if (length > 0 && c != code) {
-            terms += 0.5 * length * length;
-            length = 0;
-        }
-        code = c;
-        ++length;
-    }
-    return terms + 0.5 * length * length;
-}
-
-// From this much work on, the correlation within runs of codes shows its
-// progress with Stop.
-constexpr double kSectionTermsWithProgress = 2e7;
-
 void CorrelateByRun(ScriptRun& run)
 {
     const long x = run.Integer(kLine, SheetColumnRange());
@@ -117,18 +93,7 @@ void CorrelateByRun(ScriptRun& run)
     store.GetColumn(ScriptDataSet(1), x, 1, 1, -1, 0);
     store.GetColumn(ScriptDataSet(2), y, 1, 1, -1, 0);
     store.GetColumn(ScriptDataSet(3), codes, 1, 1, -1, 0);
-    // Each row gets its p: a long sheet shows its progress with Stop and
-    // keeps the rows done.
-    const long long rows = static_cast<long long>(
-        std::min({ScriptDataSet(1).size(), ScriptDataSet(2).size(), ScriptDataSet(3).size()}));
-    RepetitionProgress progress(nullptr, "Correlation...", 100,
-                                SectionTerms(ScriptDataSet(3)) >= kSectionTermsWithProgress);
-    const bool whole = TDataVerwaltenNew::CorrelateBySection(ScriptDataSet(1), ScriptDataSet(2), ScriptDataSet(3),
-                                                             progress.AsPoll());
-    if (!whole && run.Report())
-        AppendStoppedRunNote(*run.Report(), static_cast<long long>(ScriptDataSet(1).size()), rows, "rows");
-    if (ScriptDataSet(1).empty() && !whole)
-        return;
+    TDataVerwaltenNew::CorrelateBySection(ScriptDataSet(1), ScriptDataSet(2), ScriptDataSet(3));
     if (!run.RoomForColumns(2))
         return;
     run.StoreColumn(ScriptDataSet(1), "r", 0);

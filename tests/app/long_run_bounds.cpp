@@ -146,6 +146,8 @@ const std::vector<LongRunBound>& LongRunBounds()
             {"window Grafik 11184"});
         Add(a, "opens the view options of the time-series graph modally and waits for the user; its OK sets view settings, drawn by a repaint as above",
             {"window Grafik 11281"});
+        Add(a, "correlation within runs of equal codes: two passes over at most 10^6 rows, each run's p taken once (0.06 to 0.2 s CPU at 10^6 rows, runs of 1,000 to 10^6 rows) (idle machine)",
+            {"keyword AbschKorrelieren"});
         Add(a, "closes the graph's frame (under 0.01 s)",
             {"window SeriesFrame 108", "window SeriesFrame 32501"});
         return a;

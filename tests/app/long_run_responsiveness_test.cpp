@@ -1854,23 +1854,6 @@ const LongRun kRuns[] = {
          t.SetScript("FisherOhneRohdaten|1|2|3|4");
      },
      [](LongRunTest& t) { t.RunScript(); }, {}, {"keyword FisherOhneRohdaten"}},
-    {"AbschKorrelierenScript",
-     [](LongRunTest& t) {
-         // Two series of a million rows in runs of equal codes: each row's
-         // p costs about half its run's length, so the runs grow.
-         const long length = t.Scaled(2500);
-         Series codes;
-         for (long i = 0; i < kMaxRows; ++i)
-             codes.push_back(static_cast<double>(i / length));
-         PutHenonColumns(t, 2, kMaxRows);
-         t.Put(3, "code", codes);
-         t.SetScript("AbschKorrelieren|1|2|3");
-     },
-     [](LongRunTest& t) {
-         KeepColumns(t, 3);  // the r and p of an earlier run go
-         t.RunScript();
-     },
-     {}, {"keyword AbschKorrelieren"}},
 };
 
 void PrintTo(const LongRun& run, std::ostream* out) { *out << run.name; }

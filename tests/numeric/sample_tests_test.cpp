@@ -88,7 +88,8 @@ TEST(CorrelateBySection, SectionsMissingCodesAndTooFewPairs)
 
 TEST(CorrelateBySection, APollLeavesTheResultAloneOrStopsWithTheRowsDone)
 {
-    // Enough rows in long sections for the poll to be asked in both passes.
+    // Enough rows for the poll to be asked in both passes: twice in the
+    // first, three times in the second.
     Series x0, y0, codes;
     for (int i = 0; i < 600000; ++i) {
         x0.push_back(std::sin(0.37 * i));
@@ -103,7 +104,7 @@ TEST(CorrelateBySection, APollLeavesTheResultAloneOrStopsWithTheRowsDone)
         int stopAtAsk;  // the ask of the poll that stops (0: never)
     };
     for (const Case& c : {Case{"never stopped", 0}, Case{"stopped in the first pass", 1},
-                          Case{"stopped in the second pass", 40}}) {
+                          Case{"stopped in the second pass", 4}}) {
         SCOPED_TRACE(c.name);
         int asks = 0, lastPercent = -1;
         bool percentsGrow = true;
@@ -114,13 +115,13 @@ TEST(CorrelateBySection, APollLeavesTheResultAloneOrStopsWithTheRowsDone)
         };
         Series x = x0, y = y0;
         const bool whole = W::CorrelateBySection(x, y, codes, poll);
-        EXPECT_GT(asks, c.stopAtAsk == 0 ? 40 : c.stopAtAsk - 1);
+        EXPECT_GT(asks, c.stopAtAsk == 0 ? 4 : c.stopAtAsk - 1);
         EXPECT_TRUE(percentsGrow);
         EXPECT_EQ(whole, c.stopAtAsk == 0);
         ASSERT_EQ(x.size(), y.size());
         if (c.stopAtAsk == 1)
             EXPECT_TRUE(x.empty());
-        if (c.stopAtAsk == 40)
+        if (c.stopAtAsk == 4)
             EXPECT_GT(x.size(), 0u);
         if (c.stopAtAsk != 0)
             EXPECT_LT(x.size(), wholeX.size());

@@ -168,7 +168,8 @@ const std::vector<Transform>& Transforms()
                  LongStep(in, [&] { c.workspace.RankOrder(in); });
                  return InPlace(in);
              },
-             Left::Result, 2 * kSorted, kNoEcho},
+             // A sort by value, the ties' pass and the way back to the rows' order.
+             Left::Result, 3 * kSorted, kNoEcho},
             {11226, "FZ(%s)",
              [](BuiltinContext& c, Series& in, Series&, const ProgressPoll&) {
                  c.workspace.FisherZTransform(in, -1, -1, 0, 0);

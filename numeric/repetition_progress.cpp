@@ -1,13 +1,36 @@
 #include "numeric/repetition_progress.h"
 
+#include <ctime>
+
 #include "numeric/kernel_progress.h"
 #include "numeric/message_pump.h"
 
+namespace {
+
+// CPU time rather than wall time: on a busy machine a loop is not shown
+// sooner for waiting on other work.
+double ThreadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+}  // namespace
+
 RepetitionProgress::RepetitionProgress(platform::Window* parent, const std::string& text, long long total, bool show)
-    : total_(total > 0 ? total : 1)
+    : parent_(parent), text_(text), total_(total > 0 ? total : 1)
 {
     if (show)
         progress_ = std::make_unique<KernelProgress>(parent, text, KernelProgress::Buttons::kStop);
+}
+
+RepetitionProgress::RepetitionProgress(platform::Window* parent, const std::string& text, long long total, bool show,
+                                       double showAfterCpu)
+    : RepetitionProgress(parent, text, total, show)
+{
+    if (!show)
+        showAtCpu_ = ThreadCpuSeconds() + showAfterCpu;
 }
 
 RepetitionProgress::~RepetitionProgress() = default;
@@ -19,6 +42,10 @@ bool RepetitionProgress::Continue(long long done)
 
 bool RepetitionProgress::Poll(int percent)
 {
+    if (!progress_ && showAtCpu_ >= 0 && ThreadCpuSeconds() >= showAtCpu_) {
+        showAtCpu_ = -1;
+        progress_ = std::make_unique<KernelProgress>(parent_, text_, KernelProgress::Buttons::kStop);
+    }
     if (!progress_) {
         PumpMessages();
         return false;

@@ -7,11 +7,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "numeric/kernel_progress.h"
+#include "numeric/repetition_progress.h"
 #include "numeric/message_pump.h"
 #include "numeric/missing_value.h"
 #include "numeric/stopped_run_note.h"
@@ -24,9 +23,11 @@
 
 namespace {
 
-// Below this many loading terms per sweep (factors squared times variables)
-// a rotation ends too soon to need a progress dialog.
+// From this many loading terms per sweep (factors squared times variables)
+// a rotation shows its progress at once; the sweeps it needs are not known
+// beforehand, so a smaller one shows it once it has run a quarter second.
 constexpr double kTermsWithProgress = 2e7;
+constexpr double kShowAfterCpu = 0.25;
 
 constexpr int kMaxFactors = 75;
 constexpr float kThreshold = 0.3f;
@@ -123,17 +124,9 @@ void Rotate(ScriptRun& run)
     int stoppedAfter = -1;
     {
         // A pair of factors passes over all variables: a long run shows its sweeps.
-        std::unique_ptr<KernelProgress> progress;
-        if (static_cast<double>(nf) * nf * nv >= kTermsWithProgress)
-            progress = std::make_unique<KernelProgress>(nullptr, "Rotation...", KernelProgress::Buttons::kStop);
-        const ProgressPoll poll = [&progress](int percent) {
-            if (!progress) {
-                PumpMessages();
-                return false;
-            }
-            progress->SetPosition(percent);
-            return progress->StopPressed();
-        };
+        RepetitionProgress progress(nullptr, "Rotation...", 100,
+                                    static_cast<double>(nf) * nf * nv >= kTermsWithProgress, kShowAfterCpu);
+        const ProgressPoll poll = progress.AsPoll();
         rotation::RotateFactors(x.Data(), "V", x.Factors(), x.Variables(), poll, &stoppedAfter);
     }
     if (stoppedAfter >= 0 && run.Report())

@@ -10,9 +10,11 @@
 #include "numeric/TDataVerwaltenNew.h"
 #include "numeric/TFort.h"
 #include "numeric/kernel_progress.h"
+#include "numeric/repetition_progress.h"
 #include "platform/window.h"
 #include "resources/register_all.h"
 #include "support/progress_watch.h"
+#include "support/thread_cpu_time.h"
 
 namespace {
 
@@ -117,4 +119,30 @@ TEST_F(KernelProgressTest, SpectrumEstimateEndsAtStop)
     EXPECT_TRUE(result.empty());
     EXPECT_TRUE(StopRequested());
     EXPECT_LT(watch.Seen().lastPosition, 100);
+}
+
+// A loop whose length is not known beforehand shows its dialog once it has
+// taken the CPU time given, not before, and ends at its Stop as any other.
+TEST_F(KernelProgressTest, ALoopOfUnknownLengthShowsItsProgressOnceItHasRunLong)
+{
+    const double showAfter = 0.05;
+    ProgressWatch watch(true);
+    RepetitionProgress progress(&owner_, "Rotation...", 100, false, showAfter);
+    const double start = testsupport::ThreadCpuSeconds();
+    double shownAt = -1;
+    bool stopped = false;
+    volatile double sink = 0;
+    for (int step = 0; step < 1000000 && !stopped; ++step) {
+        for (int i = 0; i < 1000; ++i)
+            sink = sink + std::sqrt(static_cast<double>(i + step));
+        stopped = progress.Poll(step % 100);
+        if (watch.Seen().made > 0 && shownAt < 0)
+            shownAt = testsupport::ThreadCpuSeconds() - start;
+    }
+    ASSERT_EQ(watch.Seen().made, 1);
+    EXPECT_EQ(watch.Seen().text, "Rotation...");
+    EXPECT_GE(shownAt, showAfter);
+    EXPECT_LT(shownAt, showAfter + 0.05);
+    EXPECT_TRUE(stopped);  // Stop was pressed as the dialog appeared
+    EXPECT_TRUE(progress.Stopped());
 }

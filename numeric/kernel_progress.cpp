@@ -8,6 +8,7 @@ namespace {
 KernelProgress::Observer gObserver = nullptr;
 KernelProgress::MoveObserver gMoveObserver = nullptr;
 int gRunning = 0;  // progresses that exist
+long gStopsPressed = 0;
 }
 
 KernelProgress::KernelProgress(platform::Window* parent, const std::string& text, Buttons buttons)
@@ -17,6 +18,8 @@ KernelProgress::KernelProgress(platform::Window* parent, const std::string& text
     ++gRunning;
     if (buttons == Buttons::kStop) {
         auto stop = [this] {
+            if (!stopPressed_)
+                ++gStopsPressed;
             stopPressed_ = true;
             gStopRequested = 1;
         };
@@ -55,6 +58,8 @@ void KernelProgress::SetPosition(int percent)
 }
 
 bool KernelProgress::Running() { return gRunning > 0; }
+
+long KernelProgress::StopsPressed() { return gStopsPressed; }
 
 void KernelProgress::SetObserver(Observer observer) { gObserver = observer; }
 

@@ -35,6 +35,10 @@ public:
     // Whether Stop was pressed (or the dialog closed) since it appeared.
     bool StopPressed() const { return stopPressed_; }
 
+    // How many times Stop was pressed in any progress so far: a loop around
+    // a progress learns from it that a Stop pressed inside was meant for it too.
+    static long StopsPressed();
+
     // Whether a long kernel is running (some progress exists): its loop
     // pumps messages, so work triggered from them should wait for its end.
     static bool Running();

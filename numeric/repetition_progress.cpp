@@ -18,18 +18,13 @@ double ThreadCpuSeconds()
 
 }  // namespace
 
-RepetitionProgress::RepetitionProgress(platform::Window* parent, const std::string& text, long long total, bool show)
-    : parent_(parent), text_(text), total_(total > 0 ? total : 1)
+RepetitionProgress::RepetitionProgress(platform::Window* parent, const std::string& text, long long total, bool show,
+                                       double showAfterCpu)
+    : parent_(parent), text_(text), stopsAtStart_(KernelProgress::StopsPressed()), total_(total > 0 ? total : 1)
 {
     if (show)
         progress_ = std::make_unique<KernelProgress>(parent, text, KernelProgress::Buttons::kStop);
-}
-
-RepetitionProgress::RepetitionProgress(platform::Window* parent, const std::string& text, long long total, bool show,
-                                       double showAfterCpu)
-    : RepetitionProgress(parent, text, total, show)
-{
-    if (!show)
+    else
         showAtCpu_ = ThreadCpuSeconds() + showAfterCpu;
 }
 
@@ -42,18 +37,19 @@ bool RepetitionProgress::Continue(long long done)
 
 bool RepetitionProgress::Poll(int percent)
 {
-    if (!progress_ && showAtCpu_ >= 0 && ThreadCpuSeconds() >= showAtCpu_) {
+    // The CPU time is looked at only as messages are served (every 50 ms
+    // at most), so a loop that polls often pays nothing for it.
+    if (!progress_ && PumpMessages() != 0 && showAtCpu_ >= 0 && !KernelProgress::Running() &&
+        ThreadCpuSeconds() >= showAtCpu_) {
         showAtCpu_ = -1;
         progress_ = std::make_unique<KernelProgress>(parent_, text_, KernelProgress::Buttons::kStop);
     }
-    if (!progress_) {
-        PumpMessages();
-        return false;
-    }
-    if (!stopped_) {
+    if (progress_ && !stopped_) {
         progress_->SetPosition(percent);
         stopped_ = progress_->StopPressed();
     }
+    if (KernelProgress::StopsPressed() != stopsAtStart_)
+        stopped_ = true;
     return stopped_;
 }
 

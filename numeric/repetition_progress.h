@@ -2,9 +2,11 @@
 // Progress of a loop of repetitions (surrogates, bootstrap samples, windows,
 // refits) in the progress dialog with Stop. Each step moves the bar and pumps
 // messages; after Stop the loop ends at its next step and keeps what it has.
-// A loop too short to need it shows no dialog and only pumps; one whose
-// length cannot be told beforehand (an iteration to convergence) can show
-// its dialog once it has taken a given CPU time.
+// A loop whose size says it is long shows the dialog at once; any other
+// shows it once it has taken kShowAfterCpu of CPU time (its work estimate
+// may be low for this machine or these data), unless another progress is
+// in sight, and a loop that ends sooner shows none and only pumps. A Stop
+// pressed in any progress during the loop ends the loop too.
 
 #include <memory>
 #include <string>
@@ -19,12 +21,12 @@ class Window;
 
 class RepetitionProgress {
 public:
-    // total repetitions; show false leaves the dialog out.
-    RepetitionProgress(platform::Window* parent, const std::string& text, long long total, bool show = true);
-    // Shown at once when show is true, else at the first poll after the
-    // calling thread has spent showAfterCpu seconds of CPU time in the loop.
-    RepetitionProgress(platform::Window* parent, const std::string& text, long long total, bool show,
-                       double showAfterCpu);
+    static constexpr double kShowAfterCpu = 0.3;
+
+    // total repetitions; show false: shown only once the loop has run
+    // showAfterCpu seconds of the calling thread's CPU time.
+    RepetitionProgress(platform::Window* parent, const std::string& text, long long total, bool show = true,
+                       double showAfterCpu = kShowAfterCpu);
     ~RepetitionProgress();
     RepetitionProgress(const RepetitionProgress&) = delete;
     RepetitionProgress& operator=(const RepetitionProgress&) = delete;
@@ -41,6 +43,7 @@ private:
     platform::Window* parent_;
     std::string text_;
     double showAtCpu_ = -1;  // thread CPU time at which to show; below 0 never
+    long stopsAtStart_;
     std::unique_ptr<KernelProgress> progress_;
     long long total_;
     bool stopped_ = false;

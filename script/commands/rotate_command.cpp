@@ -25,9 +25,8 @@ namespace {
 
 // From this many loading terms per sweep (factors squared times variables)
 // a rotation shows its progress at once; the sweeps it needs are not known
-// beforehand, so a smaller one shows it once it has run a quarter second.
+// beforehand, so a smaller one shows it only once it has run long.
 constexpr double kTermsWithProgress = 2e7;
-constexpr double kShowAfterCpu = 0.25;
 
 constexpr int kMaxFactors = 75;
 constexpr float kThreshold = 0.3f;
@@ -125,7 +124,7 @@ void Rotate(ScriptRun& run)
     {
         // A pair of factors passes over all variables: a long run shows its sweeps.
         RepetitionProgress progress(nullptr, "Rotation...", 100,
-                                    static_cast<double>(nf) * nf * nv >= kTermsWithProgress, kShowAfterCpu);
+                                    static_cast<double>(nf) * nf * nv >= kTermsWithProgress);
         const ProgressPoll poll = progress.AsPoll();
         rotation::RotateFactors(x.Data(), "V", x.Factors(), x.Variables(), poll, &stoppedAfter);
     }

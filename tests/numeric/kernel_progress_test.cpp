@@ -142,7 +142,31 @@ TEST_F(KernelProgressTest, ALoopOfUnknownLengthShowsItsProgressOnceItHasRunLong)
     ASSERT_EQ(watch.Seen().made, 1);
     EXPECT_EQ(watch.Seen().text, "Rotation...");
     EXPECT_GE(shownAt, showAfter);
-    EXPECT_LT(shownAt, showAfter + 0.05);
+    EXPECT_LT(shownAt, showAfter + 0.1);  // looked at as messages are served, every 50 ms
     EXPECT_TRUE(stopped);  // Stop was pressed as the dialog appeared
     EXPECT_TRUE(progress.Stopped());
+}
+
+// A loop around a progress ends at a Stop pressed in it; a loop inside a
+// progress in sight does not show a second one.
+TEST_F(KernelProgressTest, AStopInsideALoopEndsItAndNoSecondDialogAppears)
+{
+    ProgressWatch watch(true);
+    RepetitionProgress outer(&owner_, "Surrogates...", 10, false, 100.0);
+    EXPECT_TRUE(outer.Continue(1));
+    {
+        RepetitionProgress inner(&owner_, "Cross Lyapunov...", 100, true);
+        EXPECT_TRUE(inner.Poll(10));
+    }
+    EXPECT_EQ(watch.Seen().made, 1);
+    EXPECT_FALSE(outer.Continue(2));  // the Stop was meant for the outer loop too
+    EXPECT_TRUE(outer.Stopped());
+
+    RepetitionProgress shown(&owner_, "Bootstraps...", 10, true);
+    RepetitionProgress nested(&owner_, "Distances...", 100, false, 0.0);
+    for (int i = 0; i < 5; ++i) {
+        gLastPumpTick -= 1000;  // as if the messages were last served a second ago
+        nested.Poll(i);
+    }
+    EXPECT_EQ(watch.Seen().made, 2);
 }

@@ -1,22 +1,8 @@
 #include "numeric/repetition_progress.h"
 
-#include <ctime>
-
 #include "numeric/kernel_progress.h"
 #include "numeric/message_pump.h"
-
-namespace {
-
-// CPU time rather than wall time: on a busy machine a loop is not shown
-// sooner for waiting on other work.
-double ThreadCpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-}  // namespace
+#include "numeric/thread_cpu_time.h"
 
 RepetitionProgress::RepetitionProgress(platform::Window* parent, const std::string& text, long long total, bool show,
                                        double showAfterCpu)
@@ -37,8 +23,9 @@ bool RepetitionProgress::Continue(long long done)
 
 bool RepetitionProgress::Poll(int percent)
 {
-    // The CPU time is looked at only as messages are served (every 50 ms
-    // at most), so a loop that polls often pays nothing for it.
+    // CPU time, so that a busy machine does not show a loop sooner; it is
+    // looked at only as messages are served (every 50 ms at most), so a loop
+    // that polls often pays nothing for it.
     if (!progress_ && PumpMessages() != 0 && showAtCpu_ >= 0 && !KernelProgress::Running() &&
         ThreadCpuSeconds() >= showAtCpu_) {
         showAtCpu_ = -1;

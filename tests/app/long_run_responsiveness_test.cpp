@@ -1659,7 +1659,7 @@ const LongRun kRuns[] = {
      },
      {}, {"main 11345 > dialog 50024 1"}},
     MarkedColumnsRun("ForwardDft", 11243, 8),
-    MarkedColumnsRun("DftSurrogate", 11392, 2),
+    MarkedColumnsRun("DftSurrogate", 11392, 4, 500000),  // a column is one piece: half a million values
     MarkedColumnsRun("RankOrder", 11433, 2),
     MarkedColumnsRun("Make40Intervals", 11471, 2),
     MarkedColumnsRun("Smoothing10Fold", 11387, 3),

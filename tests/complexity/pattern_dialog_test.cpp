@@ -24,17 +24,18 @@ protected:
         ComplexityDialogTest::SetUp();
         Open(11225);
         EXPECT_EQ(dialog->GetWindowText(), "SPA Muster-Analyse");
-        results = (std::filesystem::temp_directory_path() / "zelvox_pattern_results.txt").string();
-        std::filesystem::remove(results);
+        // A folder of its own: the tests of this file run side by side.
+        folder = testsupport::MakeTempFolder("pattern");
+        results = folder + "results.txt";
     }
     void TearDown() override
     {
-        std::filesystem::remove(results);
+        std::filesystem::remove_all(folder);
         ComplexityDialogTest::TearDown();
     }
     SPAMuster& Dialog() { return dynamic_cast<SPAMuster&>(*dialog); }
     std::string Screen() { return platform::harness::ControlText(*dialog, SPAMuster::kResults); }
-    std::string results;
+    std::string folder, results;
 };
 
 TEST_F(PatternDialogTest, ResultsFileMatchesTheReference)

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "complexity/Recurrance.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -52,8 +53,8 @@ TEST_F(RecurrenceDialogTest, WindowsUseTheWholeSeriesRadius)
 
 TEST_F(RecurrenceDialogTest, WholeSeriesWithBitmapAndRowCounts)
 {
-    const std::string path = (std::filesystem::temp_directory_path() / "zelvox_recurrence_test.bmp").string();
-    std::filesystem::remove(path);
+    const std::string folder = testsupport::MakeTempFolder("recurrence");
+    const std::string path = folder + "plot.bmp";
     platform::harness::ScriptedAsker asker;
     asker.AnswerFile(path);
     Press(Recurrance::kCalculate);
@@ -61,7 +62,7 @@ TEST_F(RecurrenceDialogTest, WholeSeriesWithBitmapAndRowCounts)
     EXPECT_NE(Html().find("Recurrence-Plot Characteristics"), std::string::npos);
     EXPECT_STREQ(Store().GetColumnName(2), "RR");
     EXPECT_EQ(Column(2).size(), 59u);  // one count per delay vector
-    std::filesystem::remove(path);
+    std::filesystem::remove_all(folder);
 
     // A cancelled save dialog ends the run without a table or a column.
     asker.CancelFile();

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "numeric/repetition_progress.h"
 #include "numeric/message_pump.h"
 #include "numeric/missing_value.h"
+#include "numeric/repetition_progress.h"
 #include "numeric/stopped_run_note.h"
 #include "scaling/rotation/factor_rotation.h"
 #include "script/ScriptRun.h"

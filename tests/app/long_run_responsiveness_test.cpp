@@ -601,6 +601,20 @@ void SelectionSettings(LongRunTest& t, int command, long right, long left = 0)
         t.Pick(50177, static_cast<int>(c), platform::kControl);
 }
 
+// A command of the selection dialog run on right + left columns of 100,000
+// Henon values, picked as SelectionSettings picks them.
+LongRun SelectionRun(const char* name, int command, long right, long left = 0)
+{
+    return {name,
+            [command, right, left](LongRunTest& t) {
+                PutHenonColumns(t, right + left, t.Scaled(100000));
+                SelectionSettings(t, command, right, left);
+            },
+            [](LongRunTest& t) { t.Press(50133); },
+            {},
+            {"main " + std::to_string(command) + " > dialog 50011 50133"}};
+}
+
 // Columns a run added after the first `kept` go before the next run.
 void KeepColumns(LongRunTest& t, long kept)
 {
@@ -1538,34 +1552,10 @@ const LongRun kRuns[] = {
          t.Press(50184);
      },
      {}, {"main 11189 > dialog 50005 50184"}},
-    {"CorrelationFull",
-     [](LongRunTest& t) {
-         PutHenonColumns(t, 40, t.Scaled(100000));
-         SelectionSettings(t, 11271, 40);
-     },
-     [](LongRunTest& t) { t.Press(50133); },
-     {}, {"main 11271 > dialog 50011 50133"}},
-    {"RankCorrelationFull",
-     [](LongRunTest& t) {
-         PutHenonColumns(t, 20, t.Scaled(100000));
-         SelectionSettings(t, 11431, 20);
-     },
-     [](LongRunTest& t) { t.Press(50133); },
-     {}, {"main 11431 > dialog 50011 50133"}},
-    {"CorrelationWith",
-     [](LongRunTest& t) {
-         PutHenonColumns(t, 40, t.Scaled(100000));
-         SelectionSettings(t, 11402, 20, 20);
-     },
-     [](LongRunTest& t) { t.Press(50133); },
-     {}, {"main 11402 > dialog 50011 50133"}},
-    {"RankCorrelationWith",
-     [](LongRunTest& t) {
-         PutHenonColumns(t, 20, t.Scaled(100000));
-         SelectionSettings(t, 11427, 10, 10);
-     },
-     [](LongRunTest& t) { t.Press(50133); },
-     {}, {"main 11427 > dialog 50011 50133"}},
+    SelectionRun("CorrelationFull", 11271, 40),
+    SelectionRun("RankCorrelationFull", 11431, 20),
+    SelectionRun("CorrelationWith", 11402, 20, 20),
+    SelectionRun("RankCorrelationWith", 11427, 10, 10),
     {"CongruenceCoefficient",
      [](LongRunTest& t) {
          // Pairs of columns: a longer workload takes more columns, as a
@@ -1575,13 +1565,7 @@ const LongRun kRuns[] = {
      },
      [](LongRunTest& t) { t.Press(50133); },
      {}, {"main 11362 > dialog 50011 50133"}},
-    {"MutualInformation",
-     [](LongRunTest& t) {
-         PutHenonColumns(t, 10, t.Scaled(100000));
-         SelectionSettings(t, 11344, 10);
-     },
-     [](LongRunTest& t) { t.Press(50133); },
-     {}, {"main 11344 > dialog 50011 50133"}},
+    SelectionRun("MutualInformation", 11344, 10),
     NmseRun("Nmse", 11310),
     {"DescriptiveStatistics",
      [](LongRunTest& t) {

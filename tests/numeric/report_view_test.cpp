@@ -158,6 +158,17 @@ protected:
         EXPECT_EQ(platform::GetClipboardText().value_or(""), view_->View().PlainText());
     }
 
+    // Once the view has laid out every part of a long section and gone to
+    // the report's end, it reads and looks as the whole file loaded at once.
+    void ExpectLaidOutInPartsAsAWholeLoad()
+    {
+        ASSERT_TRUE(WaitFor([&] { return !harness::HtmlViewLayoutWaits(view_->View()); }, 300000));
+        ProcessEvents(1200);  // the view goes to the end of the report
+        EXPECT_GT(harness::ShownPageDocuments(view_->View()), 4);
+        EXPECT_EQ(view_->View().PlainText(), harness::WholeLoadText(view_->View()));
+        EXPECT_EQ(harness::PixelsDifferingFromWholeLoad(view_->View(), documents_ + "end-"), 0);
+    }
+
     // The view shows what a browser that reads the whole report file shows,
     // and the file holds the buffer and the footer.
     void ExpectShownAsWholeLoad()
@@ -581,11 +592,7 @@ TEST_F(ReportViewTest, LongTableShowsAsAWholeLoad)
     EndLongTable(1000);
     WriteAnalysis(1);
     Flush();
-    ASSERT_TRUE(WaitFor([&] { return !harness::HtmlViewLayoutWaits(view_->View()); }, 300000));
-    ProcessEvents(1200);  // the view goes to the end of the report
-    EXPECT_GT(harness::ShownPageDocuments(view_->View()), 4);
-    EXPECT_EQ(view_->View().PlainText(), harness::WholeLoadText(view_->View()));
-    EXPECT_EQ(harness::PixelsDifferingFromWholeLoad(view_->View(), documents_ + "end-"), 0);
+    ExpectLaidOutInPartsAsAWholeLoad();
     harness::FocusControl(*view_, THtmlWindow::kViewId);
     harness::PressKey(platform::VK_HOME, platform::kControl, &view_->View());
     EXPECT_EQ(harness::PixelsDifferingFromWholeLoad(view_->View(), documents_ + "top-"), 0);
@@ -623,11 +630,7 @@ TEST_F(ReportViewTest, LongTextShowsAsAWholeLoad)
     out_->AppendText(" matched\r\n");
     WriteAnalysis(1);
     Flush();
-    ASSERT_TRUE(WaitFor([&] { return !harness::HtmlViewLayoutWaits(view_->View()); }, 300000));
-    ProcessEvents(1200);  // the view goes to the end of the report
-    EXPECT_GT(harness::ShownPageDocuments(view_->View()), 4);
-    EXPECT_EQ(view_->View().PlainText(), harness::WholeLoadText(view_->View()));
-    EXPECT_EQ(harness::PixelsDifferingFromWholeLoad(view_->View(), documents_ + "end-"), 0);
+    ExpectLaidOutInPartsAsAWholeLoad();
     harness::FocusControl(*view_, THtmlWindow::kViewId);
     for (int i = 0; i < 60; ++i)
         harness::PressKey(platform::VK_PRIOR, 0, &view_->View());

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "numeric/message_pump.h"
+#include "numeric/repetition_progress.h"
 
 namespace {
 
@@ -50,7 +51,8 @@ public:
             if (finished_.wait_for(lock, std::chrono::milliseconds(10), [this] { return done_; }))
                 break;
             lock.unlock();
-            PumpMessages();
+            if (PumpMessages() != 0)
+                RepetitionProgress::ShowInnermostIfDue();
             if (whileWaiting)
                 whileWaiting();
             lock.lock();

@@ -1,20 +1,43 @@
 #include "numeric/repetition_progress.h"
 
+#include "numeric/cpu_time.h"
 #include "numeric/kernel_progress.h"
 #include "numeric/message_pump.h"
-#include "numeric/thread_cpu_time.h"
+
+namespace {
+// The innermost loop of each thread, for a pumped step's wait.
+thread_local RepetitionProgress* gInnermost = nullptr;
+}
 
 RepetitionProgress::RepetitionProgress(platform::Window* parent, const std::string& text, long long total, bool show,
                                        double showAfterCpu)
-    : parent_(parent), text_(text), stopsAtStart_(KernelProgress::StopsPressed()), total_(total > 0 ? total : 1)
+    : parent_(parent),
+      text_(text),
+      stopsAtStart_(KernelProgress::StopsPressed()),
+      outer_(gInnermost),
+      total_(total > 0 ? total : 1)
 {
+    gInnermost = this;
     if (show)
         progress_ = std::make_unique<KernelProgress>(parent, text, KernelProgress::Buttons::kStop);
     else
-        showAtCpu_ = ThreadCpuSeconds() + showAfterCpu;
+        showAtCpu_ = ProcessCpuSeconds() + showAfterCpu;
 }
 
-RepetitionProgress::~RepetitionProgress() = default;
+RepetitionProgress::~RepetitionProgress()
+{
+    // Loops end in the reverse order of their start, unless one is kept
+    // beyond the loop inside it: then it leaves the chain where it stands.
+    if (gInnermost == this) {
+        gInnermost = outer_;
+        return;
+    }
+    for (RepetitionProgress* inner = gInnermost; inner; inner = inner->outer_)
+        if (inner->outer_ == this) {
+            inner->outer_ = outer_;
+            return;
+        }
+}
 
 bool RepetitionProgress::Continue(long long done)
 {
@@ -23,14 +46,11 @@ bool RepetitionProgress::Continue(long long done)
 
 bool RepetitionProgress::Poll(int percent)
 {
-    // CPU time, so that a busy machine does not show a loop sooner; it is
-    // looked at only as messages are served (every 50 ms at most), so a loop
-    // that polls often pays nothing for it.
-    if (!progress_ && PumpMessages() != 0 && showAtCpu_ >= 0 && !KernelProgress::Running() &&
-        ThreadCpuSeconds() >= showAtCpu_) {
-        showAtCpu_ = -1;
-        progress_ = std::make_unique<KernelProgress>(parent_, text_, KernelProgress::Buttons::kStop);
-    }
+    percent_ = percent;
+    // The CPU time is looked at only as messages are served (every 50 ms at
+    // most), so a loop that polls often pays nothing for it.
+    if (!progress_ && PumpMessages() != 0)
+        ShowIfDue();
     if (progress_ && !stopped_) {
         progress_->SetPosition(percent);
         stopped_ = progress_->StopPressed();
@@ -38,6 +58,21 @@ bool RepetitionProgress::Poll(int percent)
     if (KernelProgress::StopsPressed() != stopsAtStart_)
         stopped_ = true;
     return stopped_;
+}
+
+void RepetitionProgress::ShowIfDue()
+{
+    if (progress_ || showAtCpu_ < 0 || KernelProgress::Running() || ProcessCpuSeconds() < showAtCpu_)
+        return;
+    showAtCpu_ = -1;
+    progress_ = std::make_unique<KernelProgress>(parent_, text_, KernelProgress::Buttons::kStop);
+    progress_->SetPosition(percent_);
+}
+
+void RepetitionProgress::ShowInnermostIfDue()
+{
+    if (gInnermost)
+        gInnermost->ShowIfDue();
 }
 
 ProgressPoll RepetitionProgress::AsPoll()

@@ -3,10 +3,12 @@
 // refits) in the progress dialog with Stop. Each step moves the bar and pumps
 // messages; after Stop the loop ends at its next step and keeps what it has.
 // A loop whose size says it is long shows the dialog at once; any other
-// shows it once it has taken kShowAfterCpu of CPU time (its work estimate
-// may be low for this machine or these data), unless another progress is
-// in sight, and a loop that ends sooner shows none and only pumps. A Stop
-// pressed in any progress during the loop ends the loop too.
+// shows it once the program has spent kShowAfterCpu of CPU time in it (its
+// work estimate may be low for this machine or these data), unless another
+// progress is in sight, and a loop that ends sooner shows none and only
+// pumps. A step of the loop handed to a worker (a pumped step) shows it
+// while the step runs. A Stop pressed in any progress during the loop ends
+// the loop too.
 
 #include <memory>
 #include <string>
@@ -23,8 +25,8 @@ class RepetitionProgress {
 public:
     static constexpr double kShowAfterCpu = 0.3;
 
-    // total repetitions; show false: shown only once the loop has run
-    // showAfterCpu seconds of the calling thread's CPU time.
+    // total repetitions; show false: shown only once the program has spent
+    // showAfterCpu seconds of CPU time in the loop.
     RepetitionProgress(platform::Window* parent, const std::string& text, long long total, bool show = true,
                        double showAfterCpu = kShowAfterCpu);
     ~RepetitionProgress();
@@ -39,11 +41,19 @@ public:
 
     bool Stopped() const { return stopped_; }
 
+    // Called as a pumped step's wait serves messages: the innermost loop of
+    // the calling thread shows its dialog if it has run long.
+    static void ShowInnermostIfDue();
+
 private:
+    void ShowIfDue();
+
     platform::Window* parent_;
     std::string text_;
-    double showAtCpu_ = -1;  // thread CPU time at which to show; below 0 never
+    double showAtCpu_ = -1;  // program CPU time at which to show; below 0 never
     long stopsAtStart_;
+    int percent_ = 0;                       // where the bar is
+    RepetitionProgress* outer_ = nullptr;  // the loop around this one
     std::unique_ptr<KernelProgress> progress_;
     long long total_;
     bool stopped_ = false;

@@ -9,12 +9,13 @@
 
 #include "numeric/TDataVerwaltenNew.h"
 #include "numeric/TFort.h"
+#include "numeric/cpu_time.h"
 #include "numeric/kernel_progress.h"
+#include "numeric/pumped_step.h"
 #include "numeric/repetition_progress.h"
 #include "platform/window.h"
 #include "resources/register_all.h"
 #include "support/progress_watch.h"
-#include "support/thread_cpu_time.h"
 
 namespace {
 
@@ -128,21 +129,26 @@ TEST_F(KernelProgressTest, ALoopOfUnknownLengthShowsItsProgressOnceItHasRunLong)
     const double showAfter = 0.05;
     ProgressWatch watch(true);
     RepetitionProgress progress(&owner_, "Rotation...", 100, false, showAfter);
-    const double start = testsupport::ThreadCpuSeconds();
-    double shownAt = -1;
+    const double start = ProcessCpuSeconds();
+    // The CPU time as the poll that showed the dialog began and as it
+    // returned: making the dialog takes time of its own.
+    double pollBegan = -1, pollEnded = -1;
     bool stopped = false;
     volatile double sink = 0;
     for (int step = 0; step < 1000000 && !stopped; ++step) {
         for (int i = 0; i < 1000; ++i)
             sink = sink + std::sqrt(static_cast<double>(i + step));
+        const double began = ProcessCpuSeconds() - start;
         stopped = progress.Poll(step % 100);
-        if (watch.Seen().made > 0 && shownAt < 0)
-            shownAt = testsupport::ThreadCpuSeconds() - start;
+        if (watch.Seen().made > 0 && pollEnded < 0) {
+            pollBegan = began;
+            pollEnded = ProcessCpuSeconds() - start;
+        }
     }
     ASSERT_EQ(watch.Seen().made, 1);
     EXPECT_EQ(watch.Seen().text, "Rotation...");
-    EXPECT_GE(shownAt, showAfter);
-    EXPECT_LT(shownAt, showAfter + 0.1);  // looked at as messages are served, every 50 ms
+    EXPECT_GE(pollEnded, showAfter);
+    EXPECT_LT(pollBegan, showAfter + 0.1);  // looked at as messages are served, every 50 ms
     EXPECT_TRUE(stopped);  // Stop was pressed as the dialog appeared
     EXPECT_TRUE(progress.Stopped());
 }
@@ -169,4 +175,26 @@ TEST_F(KernelProgressTest, AStopInsideALoopEndsItAndNoSecondDialogAppears)
         nested.Poll(i);
     }
     EXPECT_EQ(watch.Seen().made, 2);
+}
+
+// A step of the loop handed to a worker shows the loop's dialog while it
+// runs, once the loop has run long; the loop ends at the Stop pressed there.
+TEST_F(KernelProgressTest, APumpedStepShowsItsLoopsProgressWhileItRuns)
+{
+    ProgressWatch watch(true);
+    RepetitionProgress progress(&owner_, "Transforming columns...", 1, false, 0.05);
+    int shownDuringStep = -1;
+    RunPumpedStep([] {
+        const double start = ThreadCpuSeconds();
+        volatile double sink = 0;
+        while (ThreadCpuSeconds() - start < 0.2)
+            for (int i = 0; i < 1000; ++i)
+                sink = sink + std::sqrt(static_cast<double>(i));
+    }, [&] {
+        if (shownDuringStep < 0 && watch.Seen().made > 0)
+            shownDuringStep = 1;
+    });
+    EXPECT_EQ(shownDuringStep, 1);
+    EXPECT_EQ(watch.Seen().made, 1);
+    EXPECT_FALSE(progress.Continue(1));  // Stop was pressed as the dialog appeared
 }

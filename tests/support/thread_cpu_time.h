@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "numeric/thread_cpu_time.h"
+#include "numeric/cpu_time.h"
 
 namespace testsupport {
 

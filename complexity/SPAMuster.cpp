@@ -2,8 +2,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "complexity/dialog_run.h"
 #include "numeric/kernel_progress.h"
@@ -13,6 +11,7 @@
 #include "platform/button.h"
 #include "platform/edit.h"
 #include "platform/messages.h"
+#include "sheet/BufferedFileReader.h"
 #include "sheet/WholeFileWriter.h"
 
 SPAMuster::SPAMuster(platform::Window* parent) : platform::Dialog(parent, kResourceId)
@@ -87,17 +86,17 @@ void SPAMuster::ReadData()
                              platform::MB_OK | platform::MB_ICONWARNING);
         return;
     }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        platform::MessageBox(this, "File could not be read: " + path + ". Sorry.", "Warning",
-                             platform::MB_OK | platform::MB_ICONWARNING);
+    std::string text;
+    const FileReadStatus read = ReadFileBytes(path, text);
+    if (read != FileReadStatus::Ok) {
+        platform::MessageBox(this,
+                             read == FileReadStatus::Changed ? std::string(kFileChangedWhileRead)
+                                                             : "File could not be read: " + path + ". Sorry.",
+                             "Warning", platform::MB_OK | platform::MB_ICONWARNING);
         return;
     }
     KernelProgress progress(this, "");
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
     progress.SetPosition(50);
-    const std::string text = bytes.str();
     // Each step over a long coding file runs while the windows are served.
     RunPumpedStep(text.size() / 32, [&] { ReadCodingRecords(text, t1, t2, lists_); });
     progress.SetPosition(100);

@@ -1,9 +1,9 @@
 #include "dimension/boxcount.h"
 
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <new>
+#include <sstream>
 #include <stdexcept>
 
 #include "dimension/box_counting.h"
@@ -17,7 +17,7 @@
 #include "dimension/d2_text.h"
 #include "platform/edit.h"
 #include "platform/messages.h"
-#include "sheet/SeriesFileHelper.h"
+#include "sheet/SeriesTextFile.h"
 
 Series gBoxLogR;
 Series gBoxLogN;
@@ -90,12 +90,15 @@ void boxcount::CmStart()
     SetText(50075, "---");
     SetText(50031, "");
     const std::string path = ReadEditLine(*this, 50381, kPathLength);
-    std::vector<double> values;
-    SeriesFileHelper reader(nullptr);
-    if (!reader.ReadSeriesFile(values, path)) {
+    // The file is read once: both readings of its numbers below see the
+    // same bytes, whatever another program writes meanwhile.
+    std::string text;
+    if (ReadFileBytes(path, text) != FileReadStatus::Ok) {
         SayRefusal(this, "Die Datei konnte nicht geladen werden. Sorry.");
         return;
     }
+    std::vector<double> values;
+    RunPumpedStep(text.size() / 32, [&] { ParseSeriesText(text, values); });
     const long long n = static_cast<long long>(values.size());
     BoxCountSettings s;
     s.dimension = ReadEditInteger(*this, 50391, kReadLength);
@@ -117,7 +120,7 @@ void boxcount::CmStart()
 
     DialogRunScope run(running_, [this](bool enable) { EnableChildren(enable); });
     // The numbers once more as a text stream: the first n of them.
-    std::ifstream in(path);
+    std::istringstream in(text);
     Series series;
     // From the largest double: numbers beyond any fixed bound keep their true range.
     double smallest = std::numeric_limits<double>::max(), largest = -smallest;

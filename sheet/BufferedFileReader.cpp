@@ -2,7 +2,22 @@
 
 #include <algorithm>
 #include <cstring>
-#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::function<void(bool)>& AfterRefill()
+{
+    static std::function<void(bool)> hook;
+    return hook;
+}
+
+}  // namespace
+
+void BufferedFileReader::SetAfterRefillForTesting(std::function<void(bool atEnd)> hook)
+{
+    AfterRefill() = std::move(hook);
+}
 
 BufferedFileReader::BufferedFileReader(std::size_t bufferSize) : buffer_(bufferSize < 16 ? 16 : bufferSize) {}
 
@@ -11,16 +26,32 @@ BufferedFileReader::~BufferedFileReader() { Close(); }
 bool BufferedFileReader::Open(const std::string& path)
 {
     Close();
-    file_ = std::fopen(path.c_str(), "rb");
-    if (!file_)
+    const int fd = OpenRegularFile(path);
+    if (fd < 0)
         return false;
-    struct stat info {};
-    if (fstat(fileno(file_), &info) != 0 || !S_ISREG(info.st_mode)) {
-        Close();
+    FileStamp stamp;
+    if (!StampOf(fd, stamp) || !(file_ = fdopen(fd, "rb"))) {
+        close(fd);
         return false;
     }
-    size_ = static_cast<std::uint64_t>(info.st_size);
+    opened_ = stamp;
+    size_ = stamp.size;
     return true;
+}
+
+bool BufferedFileReader::Rewind()
+{
+    if (!file_ || std::fseek(file_, 0, SEEK_SET) != 0)
+        return false;
+    next_ = end_ = nullptr;
+    consumed_ = 0;
+    return true;
+}
+
+bool BufferedFileReader::Unchanged() const
+{
+    FileStamp now;
+    return file_ && StampOf(fileno(file_), now) && now == opened_;
 }
 
 void BufferedFileReader::Close()
@@ -39,6 +70,8 @@ bool BufferedFileReader::Refill()
     const std::size_t got = std::fread(buffer_.data(), 1, buffer_.size(), file_);
     next_ = buffer_.data();
     end_ = next_ + got;
+    if (AfterRefill())
+        AfterRefill()(got == 0);
     return got > 0;
 }
 
@@ -79,4 +112,20 @@ bool BufferedFileReader::Skip(std::uint64_t n)
         return false;
     consumed_ += rest;
     return true;
+}
+
+FileReadStatus ReadFileBytes(const std::string& path, std::string& bytes)
+{
+    BufferedFileReader in;
+    std::string read;
+    const FileReadStatus status = ReadUnchanged(path, in, [&] {
+        // A file cut short meanwhile ends the read; the check after it
+        // sees the cut.
+        read.assign(static_cast<std::size_t>(in.Size()), '\0');
+        if (!in.Read(read.data(), read.size()))
+            read.resize(static_cast<std::size_t>(in.Position()));
+    });
+    if (status == FileReadStatus::Ok)
+        bytes.swap(read);
+    return status;
 }

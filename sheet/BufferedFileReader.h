@@ -6,8 +6,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "sheet/regular_file.h"
 
 class BufferedFileReader {
 public:
@@ -16,10 +19,22 @@ public:
     BufferedFileReader(const BufferedFileReader&) = delete;
     BufferedFileReader& operator=(const BufferedFileReader&) = delete;
 
-    // False when the file cannot be opened for reading.
+    // False when the file cannot be opened for reading, or is no regular
+    // file (a FIFO, socket or device is refused without waiting on it).
     bool Open(const std::string& path);
     void Close();
     bool IsOpen() const { return file_ != nullptr; }
+
+    // Back to the file's first byte, for a reader that reads it twice.
+    bool Rewind();
+
+    // True when the file's size and times are still those it had when it
+    // was opened: nothing wrote to it or cut it meanwhile.
+    bool Unchanged() const;
+
+    // Called after every refill of the buffer (atEnd: the file had no more
+    // bytes), so tests can change the file while it is read.
+    static void SetAfterRefillForTesting(std::function<void(bool atEnd)> hook);
 
     std::uint64_t Size() const { return size_; }
     std::uint64_t Position() const { return consumed_; }
@@ -59,4 +74,42 @@ private:
     const unsigned char* end_ = nullptr;
     std::uint64_t size_ = 0;
     std::uint64_t consumed_ = 0;
+    FileStamp opened_;
 };
+
+enum class FileReadStatus {
+    Ok,
+    CannotOpen,  // no such file, not readable, or no regular file
+    Changed      // another program kept writing it while it was read
+};
+
+// The rule of every reader of a file that another program may write
+// meanwhile: readOnce() reads the file that in has open from its start,
+// and what it found counts only when the file's size and times after the
+// read are those from before. Otherwise the file is opened and read again
+// as it now is, a few times at most; part of a file is never taken for the
+// file. readOnce is not called when the file cannot be opened.
+template <class ReadOnce>
+FileReadStatus ReadUnchanged(const std::string& path, BufferedFileReader& in, ReadOnce&& readOnce)
+{
+    for (int read = 0; read < kMostFileReads; ++read) {
+        if (!in.Open(path))
+            return FileReadStatus::CannotOpen;
+        readOnce();
+        const bool unchanged = in.Unchanged();
+        in.Close();
+        if (unchanged)
+            return FileReadStatus::Ok;
+    }
+    return FileReadStatus::Changed;
+}
+
+// Every byte of the file, read by the rule above; bytes stays as it was
+// unless the status is Ok.
+FileReadStatus ReadFileBytes(const std::string& path, std::string& bytes);
+
+// The warning for a status other than Ok.
+inline const char* FileReadMessage(FileReadStatus status)
+{
+    return status == FileReadStatus::Changed ? kFileChangedWhileRead : kFileCannotBeOpened;
+}

@@ -21,8 +21,10 @@ MergeInputs ReadMergeInputs(const std::array<bool, kMergeRows>& ticked,
     for (std::size_t k = 0; k < kMergeRows; ++k) {
         if (!ticked[k])
             continue;
-        if (!ReadSeriesText(paths[k], inputs.series[k])) {
-            inputs.message = "File could not be read: " + paths[k] + ". Sorry.";
+        const FileReadStatus status = ReadSeriesText(paths[k], inputs.series[k]);
+        if (status != FileReadStatus::Ok) {
+            inputs.message = status == FileReadStatus::Changed ? std::string(kFileChangedWhileRead) + "\n" + paths[k]
+                                                               : "File could not be read: " + paths[k] + ". Sorry.";
             inputs.series = {};
             return inputs;
         }

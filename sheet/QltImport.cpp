@@ -124,13 +124,15 @@ bool ParseQltTimeStamp(const std::string& field, double parts[6])
     return separators >= 3;
 }
 
-QltImportResult ReadQltFile(const std::string& path, const std::function<void(int)>& progress,
+namespace {
+
+// One read of the export that in has open.
+QltImportResult ReadQltOnce(BufferedFileReader& in, const std::string& path, const std::function<void(int)>& progress,
                             std::uint64_t cellsHeld)
 {
     QltImportResult result;
-    BufferedFileReader in;
-    if (!in.Open(path) || in.Size() == 0) {
-        result.messages.push_back(in.IsOpen() ? "File is empty. Sorry." : "File could not be opened. Sorry.");
+    if (in.Size() == 0) {
+        result.messages.push_back("File is empty. Sorry.");
         return result;
     }
     const std::uint64_t size = in.Size();
@@ -285,5 +287,22 @@ QltImportResult ReadQltFile(const std::string& path, const std::function<void(in
     }
     CleanUp(sheet);
     result.ok = true;
+    return result;
+}
+
+}  // namespace
+
+QltImportResult ReadQltFile(const std::string& path, const std::function<void(int)>& progress,
+                            std::uint64_t cellsHeld)
+{
+    BufferedFileReader in;
+    QltImportResult result;
+    const FileReadStatus status = ReadUnchanged(path, in, [&] {
+        // What an earlier read held goes before this one grows its own.
+        result = QltImportResult();
+        result = ReadQltOnce(in, path, progress, cellsHeld);
+    });
+    if (status != FileReadStatus::Ok)
+        return Refused({FileReadMessage(status)});
     return result;
 }

@@ -16,17 +16,17 @@ std::optional<std::string> SeriesFileHelper::Choose(const char* filter)
     return questions_->ChooseFile(dialog);
 }
 
-int SeriesFileHelper::Failed(const std::string& path)
+int SeriesFileHelper::Failed(const std::string& path, FileReadStatus status)
 {
     if (questions_)
-        questions_->Warn("File could not be opened. Sorry.\n" + path);
+        questions_->Warn(FileReadMessage(status) + std::string("\n") + path);
     return 0;
 }
 
-int SeriesFileHelper::ReadSeriesFile(std::vector<double>& series, const std::string& path)
+FileReadStatus SeriesFileHelper::ReadSeriesFile(std::vector<double>& series, const std::string& path)
 {
     ProgressScope scope(progress_, "Open Data");
-    return ReadSeriesText(path, series, [&scope](int p) { scope.Update(static_cast<unsigned>(p), 100); }) ? 1 : 0;
+    return ReadSeriesText(path, series, [&scope](int p) { scope.Update(static_cast<unsigned>(p), 100); });
 }
 
 int SeriesFileHelper::OpenTimeSeriesFile(std::vector<double>& series)
@@ -34,7 +34,8 @@ int SeriesFileHelper::OpenTimeSeriesFile(std::vector<double>& series)
     const auto path = Choose("Data (*.dat)|*.dat|Textfiles (*.txt)|*.txt|All Files (*.*)|*.*|");
     if (!path)
         return 0;
-    return ReadSeriesFile(series, *path) ? 1 : Failed(*path);
+    const FileReadStatus status = ReadSeriesFile(series, *path);
+    return status == FileReadStatus::Ok ? 1 : Failed(*path, status);
 }
 
 int SeriesFileHelper::OpenIndexedTextFile(LabelTable& labels)
@@ -42,10 +43,10 @@ int SeriesFileHelper::OpenIndexedTextFile(LabelTable& labels)
     const auto path = Choose("Data (*.dat)|*.dat|Text Files (*.txt)|*.txt|All Files (*.*)|*.*|");
     if (!path)
         return 0;
-    bool read;
+    FileReadStatus status;
     {
         ProgressScope scope(progress_, "Open Data");
-        read = ReadIndexedText(*path, labels, [&scope](int p) { scope.Update(static_cast<unsigned>(p), 100); });
+        status = ReadIndexedText(*path, labels, [&scope](int p) { scope.Update(static_cast<unsigned>(p), 100); });
     }
-    return read ? 1 : Failed(*path);
+    return status == FileReadStatus::Ok ? 1 : Failed(*path, status);
 }

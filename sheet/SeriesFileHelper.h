@@ -17,12 +17,12 @@ public:
 
     // Open dialog, then every number of the chosen file appended to series.
     // 1 when a file was read; 0 when the dialog was cancelled or the file
-    // could not be opened (which is said in a warning).
+    // could not be read whole (which is said in a warning; series then
+    // stays as it was).
     int OpenTimeSeriesFile(std::vector<double>& series);
 
-    // Every number of the file appended to series; 1 when read, 0 when the
-    // file could not be opened.
-    int ReadSeriesFile(std::vector<double>& series, const std::string& path);
+    // Every number of the file appended to series, with the progress shown.
+    FileReadStatus ReadSeriesFile(std::vector<double>& series, const std::string& path);
 
     // Open dialog, then the file's "index TAB text" lines into labels.
     // 1 when a file was read; 0 when cancelled or not readable (said in a
@@ -31,7 +31,7 @@ public:
 
 private:
     std::optional<std::string> Choose(const char* filter);
-    int Failed(const std::string& path);
+    int Failed(const std::string& path, FileReadStatus status);
 
     const SheetQuestions* questions_;
     const SheetProgress* progress_;

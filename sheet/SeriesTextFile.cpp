@@ -138,66 +138,85 @@ void SeriesNumberReader::EndToken()
     hasDigit_ = false;
 }
 
-bool ReadSeriesText(const std::string& path, std::vector<double>& series, const std::function<void(int)>& progress)
+void ParseSeriesText(const std::string& text, std::vector<double>& series)
 {
-    BufferedFileReader in;
-    if (!in.Open(path))
-        return false;
-    ReadProgress shown(in, progress);
     SeriesNumberReader numbers(series);
-    int c;
-    while ((c = in.Get()) >= 0 && c != kEndOfText) {
-        numbers.Feed(static_cast<char>(c));
-        shown.Step();
+    for (char c : text) {
+        if (c == static_cast<char>(kEndOfText))
+            break;
+        numbers.Feed(c);
     }
     numbers.Finish();
-    return true;
 }
 
-bool ReadIndexedText(const std::string& path, LabelTable& labels, const std::function<void(int)>& progress)
+FileReadStatus ReadSeriesText(const std::string& path, std::vector<double>& series,
+                              const std::function<void(int)>& progress)
+{
+    BufferedFileReader in;
+    std::vector<double> read;
+    const FileReadStatus status = ReadUnchanged(path, in, [&] {
+        read.clear();
+        ReadProgress shown(in, progress);
+        SeriesNumberReader numbers(read);
+        int c;
+        while ((c = in.Get()) >= 0 && c != kEndOfText) {
+            numbers.Feed(static_cast<char>(c));
+            shown.Step();
+        }
+        numbers.Finish();
+    });
+    if (status == FileReadStatus::Ok)
+        series.insert(series.end(), read.begin(), read.end());
+    return status;
+}
+
+FileReadStatus ReadIndexedText(const std::string& path, LabelTable& labels, const std::function<void(int)>& progress)
 {
     constexpr std::size_t kIndexTextLimit = 64;
     // A label is cut to its first characters once the file's encoding is
     // known; UTF-8 takes up to four bytes a character.
     constexpr std::size_t kLabelByteLimit = 4 * kLabelTextLimit;
     BufferedFileReader in;
-    if (!in.Open(path))
-        return false;
-    ReadProgress shown(in, progress);
-    LabelInsertions insertions;
-    TextFileEncoding encoding;
-    std::string buffer;
-    bool inText = false;
-    long index = 0;
-    int c;
-    while ((c = in.Get()) >= 0 && c != kEndOfText) {
-        const auto byte = static_cast<unsigned char>(c);
-        encoding.Feed(&byte, 1);
-        shown.Step();
-        if (!inText) {
-            if (c == '\t') {
-                if (buffer.compare(0, kUtf8ByteOrderMark.size(), kUtf8ByteOrderMark) == 0)
-                    buffer.erase(0, kUtf8ByteOrderMark.size());
-                index = ParseIndex(buffer);
-                buffer.clear();
-                inText = true;
-            } else if (buffer.size() < kIndexTextLimit) {
-                buffer += static_cast<char>(c);
+    LabelTable read;
+    const FileReadStatus status = ReadUnchanged(path, in, [&] {
+        ReadProgress shown(in, progress);
+        LabelInsertions insertions;
+        TextFileEncoding encoding;
+        std::string buffer;
+        bool inText = false;
+        long index = 0;
+        int c;
+        while ((c = in.Get()) >= 0 && c != kEndOfText) {
+            const auto byte = static_cast<unsigned char>(c);
+            encoding.Feed(&byte, 1);
+            shown.Step();
+            if (!inText) {
+                if (c == '\t') {
+                    if (buffer.compare(0, kUtf8ByteOrderMark.size(), kUtf8ByteOrderMark) == 0)
+                        buffer.erase(0, kUtf8ByteOrderMark.size());
+                    index = ParseIndex(buffer);
+                    buffer.clear();
+                    inText = true;
+                } else if (buffer.size() < kIndexTextLimit) {
+                    buffer += static_cast<char>(c);
+                }
+                continue;
             }
-            continue;
+            if (c != '\n' && c != '\r') {
+                if (buffer.size() < kLabelByteLimit)
+                    buffer += static_cast<char>(c);
+                continue;
+            }
+            if (index >= 0 && index <= kLargestLabelIndex)
+                insertions.Insert(static_cast<std::size_t>(index), buffer);  // still in the file's encoding
+            buffer.clear();
+            inText = false;
         }
-        if (c != '\n' && c != '\r') {
-            if (buffer.size() < kLabelByteLimit)
-                buffer += static_cast<char>(c);
-            continue;
-        }
-        if (index >= 0 && index <= kLargestLabelIndex)
-            insertions.Insert(static_cast<std::size_t>(index), buffer);  // still in the file's encoding
-        buffer.clear();
-        inText = false;
-    }
-    insertions.BuildInto(labels);
-    for (std::string& label : labels)
-        label = Utf8Prefix(encoding.ToUtf8(label), kLabelTextLimit);
-    return true;
+        insertions.BuildInto(read);
+        for (std::string& label : read)
+            label = Utf8Prefix(encoding.ToUtf8(label), kLabelTextLimit);
+    });
+    if (status == FileReadStatus::Ok)
+        labels.swap(read);
+    return status;
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "sheet/BufferedFileReader.h"
+
 // Turns a stream of characters into numbers. A token is a run of the
 // characters 0-9 . , - E e (and + right after E or e, so that 1e+5 is one
 // number); a comma reads as a decimal point; a token without any digit
@@ -50,10 +52,16 @@ private:
     bool hasDigit_ = false;
 };
 
-// Appends every number of the file to series; false when the file cannot
-// be opened. progress gets 0 to 100 when the percentage changes.
-bool ReadSeriesText(const std::string& path, std::vector<double>& series,
+// Appends every number of the file to series. Unless the status is Ok
+// (the file cannot be opened, or another program kept writing it while it
+// was read) series stays as it was. progress gets 0 to 100 when the
+// percentage changes.
+FileReadStatus ReadSeriesText(const std::string& path, std::vector<double>& series,
                     const std::function<void(int)>& progress = {});
+
+// Appends every number of a text already read to series, as ReadSeriesText
+// reads them from a file.
+void ParseSeriesText(const std::string& text, std::vector<double>& series);
 
 // Label table: record i is the label of data point i.
 using LabelTable = std::vector<std::string>;
@@ -64,6 +72,6 @@ inline constexpr std::size_t kLabelTextLimit = 199;
 // Reads "index TAB text" lines into labels (emptied first, UTF-8, at most
 // kLabelTextLimit characters each); gaps hold " ". The file is UTF-8 when it
 // is valid UTF-8 or starts with a byte-order mark, otherwise Windows-1252.
-// Indexes below 0 or above kLargestLabelIndex are skipped. False when the
-// file cannot be opened (labels then stay as they were).
-bool ReadIndexedText(const std::string& path, LabelTable& labels, const std::function<void(int)>& progress = {});
+// Indexes below 0 or above kLargestLabelIndex are skipped. Unless the
+// status is Ok, labels stay as they were.
+FileReadStatus ReadIndexedText(const std::string& path, LabelTable& labels, const std::function<void(int)>& progress = {});

@@ -39,12 +39,14 @@ std::string AtByte(const char* what, std::uint64_t offset)
 
 class SpssParser {
 public:
-    SpssParser(SpssImportResult& result, std::uint64_t cellsHeld) : r_(result), allowance_(cellsHeld) {}
-
-    void Run(const std::string& path)
+    SpssParser(SpssImportResult& result, BufferedFileReader& in, std::uint64_t cellsHeld)
+        : r_(result), in_(in), allowance_(cellsHeld)
     {
-        if (!in_.Open(path))
-            throw SpssError{"File could not be opened. Sorry."};
+    }
+
+    // Reads the file that in has open from its start.
+    void Run()
+    {
         if (in_.Size() == 0)
             throw SpssError{"File is empty. Sorry."};
         ReadHeader();
@@ -319,7 +321,7 @@ private:
     }
 
     SpssImportResult& r_;
-    BufferedFileReader in_;
+    BufferedFileReader& in_;
     CellAllowance allowance_;
     std::int32_t caseCount_ = 0;
     double bias_ = 100.0;
@@ -346,13 +348,21 @@ void SpssDateToDayMonthYear(double seconds, double& day, double& month, double& 
 SpssImportResult ReadSpssFile(const std::string& path, std::uint64_t cellsHeld)
 {
     SpssImportResult result;
-    try {
-        SpssParser(result, cellsHeld).Run(path);
-        result.ok = true;
-    } catch (const SpssError& e) {
-        result.ok = false;
-        result.message = e.message;
-        result.sheet.columns.clear();
+    BufferedFileReader in;
+    const FileReadStatus status = ReadUnchanged(path, in, [&] {
+        result = SpssImportResult();
+        try {
+            SpssParser(result, in, cellsHeld).Run();
+            result.ok = true;
+        } catch (const SpssError& e) {
+            result.ok = false;
+            result.message = e.message;
+            result.sheet.columns.clear();
+        }
+    });
+    if (status != FileReadStatus::Ok) {
+        result = SpssImportResult();
+        result.message = FileReadMessage(status);
     }
     return result;
 }

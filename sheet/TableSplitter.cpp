@@ -102,16 +102,13 @@ bool Flush(ColumnFile& column)
     return written;
 }
 
-}  // namespace
-
-SplitResult SplitTableFile(const std::string& path, const std::function<void(int)>& progress)
+// One read of the table that in has open, in two passes: the column files
+// written whole but not yet moved over their targets (result.ok), or why
+// nothing was written.
+SplitResult SplitOnce(BufferedFileReader& in, const std::string& path, const std::function<void(int)>& progress,
+                      std::vector<ColumnFile>& columns)
 {
     SplitResult result;
-    BufferedFileReader in;
-    if (!in.Open(path)) {
-        result.message = "File could not be opened. Sorry.";
-        return result;
-    }
 
     // First pass: the headings (no more than the sheet has columns, no NUL
     // byte: a binary file is no table), and no row may hold more fields
@@ -156,7 +153,7 @@ SplitResult SplitTableFile(const std::string& path, const std::function<void(int
     const std::string ownName = path.substr(folder.size());
     std::set<std::string> taken;
     std::map<std::string, int> nextSuffix;
-    std::vector<ColumnFile> columns(headings.size());
+    columns.resize(headings.size());
     for (std::size_t k = 0; k < headings.size(); ++k) {
         const std::string base = SafeFileName(headings[k], "Column " + std::to_string(k + 1), kHeadingNameLimit);
         const std::string name = folder + UniqueFileName(base, ".txt", taken, ownName, &nextSuffix);
@@ -170,9 +167,8 @@ SplitResult SplitTableFile(const std::string& path, const std::function<void(int
     const std::size_t flushAt = std::max<std::size_t>(1024, kPendingBytes / columns.size());
 
     // Second pass: one line per data row in every column file.
-    in.Close();
-    if (!in.Open(path)) {
-        result.message = "File could not be opened. Sorry.";
+    if (!in.Rewind()) {
+        result.message = kFileCannotBeOpened;
         return result;
     }
     FieldWalker walker(in, kFieldLimit);
@@ -215,6 +211,31 @@ SplitResult SplitTableFile(const std::string& path, const std::function<void(int
             return result;
         }
     }
+    result.ok = true;
+    return result;
+}
+
+}  // namespace
+
+SplitResult SplitTableFile(const std::string& path, const std::function<void(int)>& progress)
+{
+    BufferedFileReader in;
+    std::vector<ColumnFile> columns;
+    SplitResult result;
+    // The column files of a read that met a changing table are removed
+    // unread; only a table read whole and unchanged replaces any file.
+    const FileReadStatus status = ReadUnchanged(path, in, [&] {
+        columns.clear();
+        result = SplitOnce(in, path, progress, columns);
+    });
+    if (status != FileReadStatus::Ok) {
+        result = SplitResult();
+        result.message = FileReadMessage(status);
+        return result;
+    }
+    if (!result.ok)
+        return result;
+    result.ok = false;
     for (auto& column : columns) {
         if (!column.file->Commit()) {
             result.message = kCannotSave;

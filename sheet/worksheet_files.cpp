@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <new>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "numeric/parallel_chunks.h"
 #include "sheet/column_store.h"
 #include "sheet/memory_budget.h"
+#include "sheet/regular_file.h"
 #include "sheet/sheet_title.h"
 #include "sheet/utf8_text.h"
 #include "sheet/worksheet_parallelism.h"
@@ -37,12 +39,6 @@ std::string ProgressText(const char* format, const std::string& path)
     std::string text = format;
     text.replace(text.find("%s"), 2, FileTitleOf(path));
     return Utf8Prefix(text, 99);
-}
-
-bool IsRegularFile(const std::string& path)
-{
-    struct stat info;
-    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 }  // namespace
@@ -72,16 +68,16 @@ bool WorkSheetFiles::ReadInto(const std::string& path, long firstRow, long first
     WorkSheetReadStatus status;
     {
         // The progress dialog opens only for a file that can be read.
-        std::FILE* probe = std::fopen(path.c_str(), "rb");
-        struct stat info;
-        if (!probe || !IsRegularFile(path))
+        const int probe = OpenRegularFile(path);
+        FileStamp stamp;
+        if (probe < 0 || !StampOf(probe, stamp))
             status = WorkSheetReadStatus::CannotOpen;
-        else if (stat(path.c_str(), &info) == 0 && info.st_size == 0)
+        else if (stamp.size == 0)
             status = WorkSheetReadStatus::Empty;
         else
             status = WorkSheetReadStatus::Ok;
-        if (probe)
-            std::fclose(probe);
+        if (probe >= 0)
+            close(probe);
     }
     if (status == WorkSheetReadStatus::Ok) {
         try {

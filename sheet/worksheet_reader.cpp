@@ -18,6 +18,7 @@
 #include "platform/huge_pages.h"
 #include "sheet/RowWiseColumns.h"
 #include "sheet/memory_budget.h"
+#include "sheet/regular_file.h"
 #include "sheet/separator_counts.h"
 #include "sheet/sheet_progress.h"
 #include "sheet/utf8_text.h"
@@ -359,34 +360,6 @@ WorkSheetReadStatus ReadInPlace(int fd, FilePieces& pieces, unsigned workers, st
     return WorkSheetReadStatus::Ok;
 }
 
-// What the system says of an open file's bytes: their count, and the times
-// that every write and truncation moves on.
-struct FileStamp {
-    unsigned long long size = 0;
-    timespec modified{};
-    timespec changed{};
-
-    bool operator!=(const FileStamp& other) const
-    {
-        const auto same = [](const timespec& a, const timespec& b) {
-            return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-        };
-        return size != other.size || !same(modified, other.modified) || !same(changed, other.changed);
-    }
-};
-
-// False when the file cannot be asked, or is no regular file.
-bool StampOf(int fd, FileStamp& stamp)
-{
-    struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
-        return false;
-    stamp.size = static_cast<unsigned long long>(info.st_size);
-    stamp.modified = info.st_mtim;
-    stamp.changed = info.st_ctim;
-    return true;
-}
-
 // True when every cell of the table lies inside the sheet, the table's
 // first cell placed at (firstRow, firstColumn).
 bool WithinLimits(const WorkSheetTable& table, long firstRow, long firstColumn)
@@ -405,9 +378,15 @@ WorkSheetReadStatus WorkSheetReader::Read(const std::string& path, WorkSheetTabl
                                           ProgressScope* progress) const
 {
     table = WorkSheetTable();
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file)
+    // A FIFO, socket or device is refused before anything waits on it.
+    const int opened = OpenRegularFile(path);
+    if (opened < 0)
         return WorkSheetReadStatus::CannotOpen;
+    std::unique_ptr<std::FILE, FileCloser> file(fdopen(opened, "rb"));
+    if (!file) {
+        close(opened);
+        return WorkSheetReadStatus::CannotOpen;
+    }
     const int fd = fileno(file.get());
     const auto refuse = [&](WorkSheetReadStatus status) {
         table = WorkSheetTable();
@@ -447,7 +426,7 @@ WorkSheetReadStatus WorkSheetReader::Read(const std::string& path, WorkSheetTabl
         FileStamp after;
         if (!StampOf(fd, after))
             return refuse(WorkSheetReadStatus::CannotOpen);
-        if (after != before) {
+        if (!(after == before)) {
             table = WorkSheetTable();
             continue;
         }

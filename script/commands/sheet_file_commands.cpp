@@ -44,7 +44,7 @@ void RefreshGrid(ScriptRun& run)
 bool ReadSeries(ScriptRun& run, Series& series, const std::string& path)
 {
     const std::size_t before = series.size();
-    if (!run.SeriesFiles().ReadSeriesFile(series, path))
+    if (run.SeriesFiles().ReadSeriesFile(series, path) != FileReadStatus::Ok)
         return false;
     return series.size() > before;
 }

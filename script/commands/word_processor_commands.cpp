@@ -59,7 +59,7 @@ void MoveFrameAside(ScriptRun& run)
 bool ReadInto(ScriptRun& run, Series& series, const std::string& path)
 {
     series.clear();
-    return run.SeriesFiles().ReadSeriesFile(series, path) && !series.empty();
+    return run.SeriesFiles().ReadSeriesFile(series, path) == FileReadStatus::Ok && !series.empty();
 }
 
 std::string Title(std::string path) { return FileTitle(path); }

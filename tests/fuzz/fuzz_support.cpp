@@ -1,11 +1,18 @@
 #include "fuzz_support.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include "sheet/BufferedFileReader.h"
 #include "sheet/memory_budget.h"
 
 namespace {
@@ -54,12 +61,106 @@ void ClearScratchFolder()
         std::filesystem::remove_all(entry.path(), ec);
 }
 
+std::string ValuesText(const std::vector<double>& values)
+{
+    std::string text;
+    char number[40];
+    for (double v : values) {
+        std::snprintf(number, sizeof number, "%a ", v);
+        text += number;
+    }
+    return text;
+}
+
 void Require(bool condition, const char* what)
 {
     if (condition)
         return;
     std::fprintf(stderr, "harness check failed: %s\n", what);
     std::abort();
+}
+
+namespace {
+
+void InstallBufferedHook(std::function<void(bool)> hook) { BufferedFileReader::SetAfterRefillForTesting(std::move(hook)); }
+
+// A FIFO that nobody writes to blocks a reader that opens it as a file.
+void SayBlocked(int)
+{
+    const char text[] = "harness check failed: a FIFO, socket or device blocked the reader\n";
+    (void)!write(2, text, sizeof text - 1);
+    std::abort();
+}
+
+void CheckSpecialFiles(const ReaderOutcomes& reader)
+{
+    const std::string fifo = ScratchFolder() + "fifo";
+    const std::string socketPath = ScratchFolder() + "socket";
+    const std::string folder = ScratchFolder() + "folder";
+    unlink(fifo.c_str());
+    unlink(socketPath.c_str());
+    Require(mkfifo(fifo.c_str(), 0600) == 0, "a FIFO is made");
+    const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+    Require(listener >= 0 && bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                listen(listener, 1) == 0,
+            "a socket is made");
+    std::filesystem::create_directories(folder);
+    const auto previous = std::signal(SIGALRM, SayBlocked);
+    for (const std::string& path : {fifo, socketPath, folder, std::string("/dev/null")}) {
+        alarm(20);
+        const std::string got = reader.read(path);
+        alarm(0);
+        Require(got == reader.cannotOpen(path), "a FIFO, socket, folder or device cannot be opened");
+    }
+    std::signal(SIGALRM, previous);
+    close(listener);
+    unlink(fifo.c_str());
+    unlink(socketPath.c_str());
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+
+void CheckChangingAndSpecialFiles(const std::string& name, const std::uint8_t* data, std::size_t size,
+                                  const ReaderOutcomes& reader)
+{
+    const auto install = reader.install ? reader.install : InstallBufferedHook;
+    static bool specialFilesChecked = false;
+    if (!specialFilesChecked) {
+        specialFilesChecked = true;
+        CheckSpecialFiles(reader);
+    }
+    // Other bytes of another length: the input and one more line.
+    std::string other(reinterpret_cast<const char*>(data), size);
+    other += "\n1\n";
+    const std::string path = WriteScratchFile(name, data, size);
+    bool written = false;
+    install([&](bool) {
+        if (!written) {
+            written = true;
+            WriteScratchFile(name, reinterpret_cast<const std::uint8_t*>(other.data()), other.size());
+        }
+    });
+    const std::string whileWritten = reader.read(path);
+    install({});
+    // A reader that refused the file before reading from it read nothing
+    // that could change: the file is still the input.
+    Require(whileWritten == reader.read(path), "a file written anew reads as the new file");
+
+    // Touched after every read from it: its times move on, its bytes stay.
+    long touches = 0;
+    install([&](bool) {
+        const timespec times[2] = {{0, UTIME_OMIT}, {1000000 + ++touches, 0}};
+        utimensat(AT_FDCWD, path.c_str(), times, 0);
+    });
+    const std::string whileTouched = reader.read(path);
+    install({});
+    Require(touches == 0 ? whileTouched == reader.read(path) : whileTouched == reader.changing,
+            "a file that keeps changing is refused");
+    WriteScratchFile(name, data, size);
 }
 
 }  // namespace fuzz

@@ -4,7 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
@@ -22,5 +24,28 @@ void ClearScratchFolder();
 
 // Aborts with the message when the condition does not hold.
 void Require(bool condition, const char* what);
+
+// Values as text, bit for bit (hexadecimal floating point).
+std::string ValuesText(const std::vector<double>& values);
+
+// A harness's reader, told as texts: what one read of a file gives, and
+// what it gives for a file that cannot be opened (its path may be named).
+struct ReaderOutcomes {
+    std::function<std::string(const std::string& path)> read;
+    std::function<std::string(const std::string& path)> cannotOpen;
+    // What a read gives for a file that another program changes at every read.
+    std::string changing;
+    // Installs the hook the reader calls after each read from the file
+    // (atEnd: it met the file's end); by default the buffered reader's.
+    std::function<void(std::function<void(bool atEnd)>)> install;
+};
+
+// The input once more as a file that another program writes while it is
+// read: written anew after the reader's first read from it, the read gives
+// what a read of the new file gives; touched after every read from it, the
+// read is refused as `changing`. Once a process, a FIFO that nobody writes
+// to, a socket, a folder and /dev/null each give `cannotOpen` at once.
+void CheckChangingAndSpecialFiles(const std::string& name, const std::uint8_t* data, std::size_t size,
+                                  const ReaderOutcomes& reader);
 
 }  // namespace fuzz

@@ -131,7 +131,24 @@ LabelTable InsertOneByOne(const std::uint8_t* data, std::size_t size)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     LabelTable labels = {"left from before"};
-    fuzz::Require(ReadIndexedText(fuzz::WriteScratchFile("input.txt", data, size), labels), "the file is read");
+    fuzz::Require(ReadIndexedText(fuzz::WriteScratchFile("input.txt", data, size), labels) == FileReadStatus::Ok,
+                  "the file is read");
     fuzz::Require(labels == InsertOneByOne(data, size), "the table equals the one-by-one insertions");
+    const auto outcome = [](FileReadStatus status, const LabelTable& table) {
+        std::string text = std::to_string(static_cast<int>(status)) + ":";
+        for (const std::string& label : table)
+            text += label + "\t";
+        return text;
+    };
+    fuzz::CheckChangingAndSpecialFiles(
+        "input.txt", data, size,
+        {[&](const std::string& path) {
+             LabelTable read = {"kept unless the file is read whole"};
+             const FileReadStatus status = ReadIndexedText(path, read);
+             return outcome(status, read);
+         },
+         [&](const std::string&) { return outcome(FileReadStatus::CannotOpen, {"kept unless the file is read whole"}); },
+         outcome(FileReadStatus::Changed, {"kept unless the file is read whole"}),
+         {}});
     return 0;
 }

@@ -1,8 +1,11 @@
 // Merging: the input read as three series files gives a table and a 3-D
-// model (with its page) that are written whole.
+// model (with its page) that are written whole. A series file that changes
+// while it is read is read as it now is or refused; a FIFO, socket or
+// device is refused at once.
 
 #include <array>
 #include <filesystem>
+#include <string>
 
 #include "fuzz_support.h"
 #include "sheet/FileMerger.h"
@@ -27,5 +30,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& entry : std::filesystem::directory_iterator(fuzz::ScratchFolder()))
         entries += entry.is_regular_file();
     fuzz::Require(entries == 3, "series, table and page, no temporary file");
+
+    const auto outcome = [](const MergeInputs& read) {
+        std::string text = (read.ok ? "read|" : "refused|") + read.message;
+        for (const auto& s : read.series)
+            text += "|" + fuzz::ValuesText(s);
+        return text;
+    };
+    const auto refusal = [&](const std::string& message) {
+        MergeInputs refused;
+        refused.used = ticked;
+        refused.message = message;
+        return outcome(refused);
+    };
+    fuzz::CheckChangingAndSpecialFiles(
+        "series.txt", data, size,
+        {[&](const std::string& path) {
+             auto at = paths;
+             at[0] = at[2] = at[4] = path;
+             return outcome(ReadMergeInputs(ticked, at));
+         },
+         [&](const std::string& path) { return refusal("File could not be read: " + path + ". Sorry."); },
+         refusal("File changed while it was read. Sorry.\n" + series), {}});
     return 0;
 }

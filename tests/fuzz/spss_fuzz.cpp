@@ -1,14 +1,41 @@
 // SPSS system files: a file is read or refused with a message; what is
-// read fits the sheet and holds only storable cells.
+// read fits the sheet and holds only storable cells. A file that changes
+// while it is read is read as it now is or refused, never taken in part; a
+// FIFO, socket or device is refused at once.
 
 #include <cmath>
+#include <string>
 
 #include "fuzz_support.h"
 #include "sheet/SpssReader.h"
 #include "sheet/sheet_limits.h"
 
+namespace {
+
+std::string Outcome(const SpssImportResult& r)
+{
+    std::string text = (r.ok ? "read|" : "refused|") + r.message + "|" + r.reportText;
+    for (const auto& column : r.sheet.columns)
+        text += "|" + column.name + ":" + fuzz::ValuesText(column.values);
+    return text;
+}
+
+std::string Refusal(const char* message)
+{
+    SpssImportResult r;
+    r.message = message;
+    return Outcome(r);
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    fuzz::CheckChangingAndSpecialFiles("input.sav", data, size,
+                                       {[](const std::string& path) { return Outcome(ReadSpssFile(path)); },
+                                        [](const std::string&) { return Refusal("File could not be opened. Sorry."); },
+                                        Refusal("File changed while it was read. Sorry."),
+                                        {}});
     const SpssImportResult r = ReadSpssFile(fuzz::WriteScratchFile("input.sav", data, size));
     if (!r.ok) {
         fuzz::Require(!r.message.empty(), "a refused file says why");

@@ -1,9 +1,11 @@
 // Work-sheet files: whatever loads holds storable cells within the sheet's
 // limits, loads alike in one pass and in pieces, and saves as a file that
-// loads again with the same shape.
+// loads again with the same shape. A file that changes while it is read is
+// read as it now is or refused; a FIFO, socket or device is refused at once.
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,9 +15,42 @@
 #include "sheet/sheet_limits.h"
 #include "sheet/worksheet_files.h"
 #include "sheet/worksheet_parallelism.h"
+#include "sheet/worksheet_reader.h"
+
+namespace {
+
+std::string Outcome(WorkSheetReadStatus status, const WorkSheetTable& table)
+{
+    std::string text = std::to_string(static_cast<int>(status));
+    for (std::size_t c = 0; c < table.columns.size(); ++c)
+        text += "|" + (c < table.names.size() ? table.names[c] : std::string()) + ":" +
+                fuzz::ValuesText(table.columns[c]);
+    return text;
+}
+
+// The one-pass reader calls the hook after each of its reads.
+void InstallOnePassHook(std::function<void(bool)> hook)
+{
+    WorkSheetParallelism onePass;
+    onePass.blocks = 1;
+    onePass.afterOnePassRead = std::move(hook);
+    // Without a hook the reader works as it does in the program.
+    SetWorkSheetParallelismForTesting(onePass.afterOnePassRead ? onePass : WorkSheetParallelism());
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    fuzz::CheckChangingAndSpecialFiles(
+        "changing.dat", data, size,
+        {[](const std::string& path) {
+             WorkSheetTable table;
+             const WorkSheetReadStatus status = WorkSheetReader(0, 0).Read(path, table, nullptr);
+             return Outcome(status, table);
+         },
+         [](const std::string&) { return Outcome(WorkSheetReadStatus::CannotOpen, WorkSheetTable()); },
+         Outcome(WorkSheetReadStatus::ChangedWhileRead, WorkSheetTable()), InstallOnePassHook});
     static ColumnStore store;
     static WorkSheetFiles files(store);
     const std::string path = fuzz::WriteScratchFile("input.dat", data, size);

@@ -47,7 +47,7 @@ TEST_F(SheetFileTest, QltTimeStampOfInfinityLeavesNoRowWithAMadeUpDay)
 TEST_F(SheetFileTest, NonFiniteNumbersOfASeriesFileAreMissing)
 {
     std::vector<double> series;
-    ASSERT_TRUE(ReadSeriesText(Write("s.txt", "1 1e999 2\n-1e999\n3,5e-999999 4"), series));
+    ASSERT_EQ(ReadSeriesText(Write("s.txt", "1 1e999 2\n-1e999\n3,5e-999999 4"), series), FileReadStatus::Ok);
     EXPECT_EQ(series, (std::vector<double>{1, M, 2, M, 0, 4}));
 }
 

@@ -48,7 +48,7 @@ TEST(LabelTable, EqualsInsertingLineByLine)
         }
         std::ofstream(folder + "labels.txt", std::ios::binary) << file;
         LabelTable read = {"left from before"};
-        ASSERT_TRUE(ReadIndexedText(folder + "labels.txt", read));
+        ASSERT_EQ(ReadIndexedText(folder + "labels.txt", read), FileReadStatus::Ok);
         EXPECT_EQ(read, InsertOneByOne(lines)) << c.name;
     }
 }

@@ -81,7 +81,7 @@ TEST_F(SheetFileTest, EveryReaderStoresNonFiniteNumbersAsMissing)
         {"series file",
          [&] {
              Series s;
-             EXPECT_TRUE(ReadSeriesText(Write("s.txt", Joined(fields, " ")), s));
+             EXPECT_EQ(ReadSeriesText(Write("s.txt", Joined(fields, " ")), s), FileReadStatus::Ok);
              return s;
          },
          seriesWanted},

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -286,4 +288,41 @@ TEST_F(SafeSave, AFileSizeLimitFailsTheSaveInsteadOfEndingTheProgram)
     EXPECT_EQ(Read("series.txt"), "old");
     EXPECT_EQ(Read("sheet.dat"), "old");
     EXPECT_EQ(Entries(), (std::vector<std::string>{"series.txt", "sheet.dat"}));
+}
+
+// A name near the longest the system takes saves as any other: the
+// temporary file's name fits wherever the target's does, also where the
+// cut falls inside a character of two bytes. A name beyond the longest is
+// refused and leaves nothing.
+TEST_F(SafeSave, NamesUpToTheLongestTheSystemTakesSave)
+{
+    ColumnStore store;
+    store.SetQuestions(&script.questions);
+    WorkSheetFiles files(store);
+    store.SetCell(0, 0, 1.5);
+    store.SetColumnName(1, "a");
+    ASSERT_EQ(files.SaveWorkSheet(folder + "short.dat", 0), 1);
+    const std::string sheet = Read("short.dat");
+    fs::remove(folder + "short.dat");
+    for (const std::size_t length : {248u, 249u, 252u, 255u}) {
+        for (const char* unit : {"n", "\xC3\xA4"}) {  // ASCII, and a two-byte character
+            std::string name;
+            while (name.size() + std::strlen(unit) <= length - 4)
+                name += unit;
+            name.append(length - 4 - name.size(), 'x');
+            name += ".dat";
+            ASSERT_EQ(name.size(), length);
+            SCOPED_TRACE(std::to_string(length) + (unit[0] == 'n' ? " ASCII" : " two-byte"));
+            script.asked.clear();
+            EXPECT_EQ(files.SaveWorkSheet(folder + name, 0), 1);
+            EXPECT_TRUE(script.asked.empty()) << script.asked.front();
+            EXPECT_EQ(Read(name), sheet);
+            EXPECT_EQ(Entries(), std::vector<std::string>{name});
+            fs::remove(folder + name);
+        }
+    }
+    const std::string tooLong = std::string(252, 'n') + ".dat";
+    EXPECT_EQ(files.SaveWorkSheet(folder + tooLong, 0), 0);
+    EXPECT_EQ(script.asked, std::vector<std::string>{"Warning: File could not be saved. Sorry."});
+    EXPECT_TRUE(Entries().empty());
 }

@@ -39,13 +39,13 @@ TEST(SeriesTextFile, NumbersOfATextInOrder)
     };
     for (const Case& c : cases) {
         std::vector<double> series = {42};  // readers append
-        ASSERT_TRUE(ReadSeriesText(WriteText(c.text), series)) << c.text;
+        ASSERT_EQ(ReadSeriesText(WriteText(c.text), series), FileReadStatus::Ok) << c.text;
         std::vector<double> expected = {42};
         expected.insert(expected.end(), c.values.begin(), c.values.end());
         EXPECT_EQ(series, expected) << c.text;
     }
     std::vector<double> untouched = {1};
-    EXPECT_FALSE(ReadSeriesText("/nonexistent/folder/x.txt", untouched));
+    EXPECT_EQ(ReadSeriesText("/nonexistent/folder/x.txt", untouched), FileReadStatus::CannotOpen);
     EXPECT_EQ(untouched, std::vector<double>{1});
 }
 
@@ -79,10 +79,10 @@ TEST(SeriesTextFile, IndexedLabels)
     };
     for (const Case& c : cases) {
         LabelTable labels = {"old"};
-        ASSERT_TRUE(ReadIndexedText(WriteText(c.text), labels)) << c.text.substr(0, 20);
+        ASSERT_EQ(ReadIndexedText(WriteText(c.text), labels), FileReadStatus::Ok) << c.text.substr(0, 20);
         EXPECT_EQ(labels, c.labels) << c.text.substr(0, 20);
     }
     LabelTable kept = {"old"};
-    EXPECT_FALSE(ReadIndexedText("/nonexistent/folder/x.txt", kept));
+    EXPECT_EQ(ReadIndexedText("/nonexistent/folder/x.txt", kept), FileReadStatus::CannotOpen);
     EXPECT_EQ(kept, LabelTable{"old"});
 }

@@ -8,6 +8,7 @@
 #include "complexity/Mutualshort.h"
 #include "graphs/PRaumWindow.h"
 #include "numeric/TDataVerwaltenNew.h"
+#include "numeric/typed_number.h"
 #include "platform/button.h"
 #include "platform/edit.h"
 #include "platform/messages.h"
@@ -304,7 +305,7 @@ void Phasenraum::AngleToZero(int axis)
 void Phasenraum::AngleFromEdit(int axis)
 {
     const std::string text = angleEdits_[axis]->GetLine(0).substr(0, 9);
-    const double number = std::strtod(text.c_str(), nullptr);
+    const double number = TypedNumber(text);
     angles_[axis] = number;
     // The slider clamps the position; its handler then takes the angle from it.
     const double hundredths = std::clamp(number * 100, -2147483648.0, 2147483647.0);

@@ -10,6 +10,7 @@
 #include "complexity/grammar_generieren.h"
 #include "complexity/grammar_report.h"
 #include "numeric/TOutput.h"
+#include "numeric/typed_number.h"
 #include "numeric/distributions.h"
 #include "numeric/message_pump.h"
 #include "numeric/repetition_progress.h"
@@ -74,7 +75,7 @@ long GrammDiag::ReadField(const platform::Edit* edit) const
     // The first line, at most ten characters.
     std::string text = edit->GetText();
     text = text.substr(0, std::min(text.find_first_of("\r\n"), std::size_t{10}));
-    return std::strtol(text.c_str(), nullptr, 10);
+    return TypedInteger(text);
 }
 
 int GrammDiag::PrepareData(long windowWidth)

@@ -4,14 +4,15 @@
 #include <cstdlib>
 #include <exception>
 
+#include "numeric/typed_number.h"
 #include "platform/busy_guard.h"
 #include "platform/messages.h"
 #include "platform/questions.h"
 #include "platform/wait_cursor.h"
 
-long ReadTypedInteger(const std::string& text) { return std::strtol(text.c_str(), nullptr, 10); }
+long ReadTypedInteger(const std::string& text) { return TypedInteger(text); }
 
-double ReadTypedNumber(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
+double ReadTypedNumber(const std::string& text) { return TypedNumber(text); }
 
 bool IsBlankText(const std::string& text)
 {

@@ -11,8 +11,9 @@ namespace platform {
 class Window;
 }
 
-// A typed number: decimal point, reading stops at the first character that
-// cannot continue it; empty or unreadable text reads 0.
+// A typed number by the rule of every dialog's fields (numeric/typed_number.h):
+// empty or unreadable text reads 0, never NaN or an infinity; an integer
+// stays within int.
 long ReadTypedInteger(const std::string& text);
 double ReadTypedNumber(const std::string& text);
 bool IsBlankText(const std::string& text);

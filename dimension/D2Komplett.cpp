@@ -18,6 +18,7 @@
 #include "numeric/kernels_descriptive.h"
 #include "numeric/kernels_moving_windows.h"
 #include "numeric/kernels_series_elements.h"
+#include "numeric/typed_number.h"
 #include "numeric/message_pump.h"
 #include "numeric/setting_refusal.h"
 #include "numeric/stopped_run_note.h"
@@ -176,14 +177,14 @@ int D2Komplett::ReadInt(int id) const
 {
     const auto* edit = static_cast<const platform::Edit*>(ChildWithId(id));
     const std::string text = edit ? edit->GetLine(0).substr(0, kReadLength) : std::string();
-    return static_cast<int>(std::strtol(text.c_str(), nullptr, 10));
+    return TypedInteger(text);
 }
 
 double D2Komplett::ReadDouble(int id) const
 {
     const auto* edit = static_cast<const platform::Edit*>(ChildWithId(id));
     const std::string text = edit ? edit->GetLine(0).substr(0, kReadLength) : std::string();
-    return std::strtod(text.c_str(), nullptr);
+    return TypedNumber(text);
 }
 
 void D2Komplett::ShowTabPage()

@@ -8,6 +8,7 @@
 #include "numeric/send_ctrl_end.h"
 #include "numeric/setting_refusal.h"
 #include "numeric/stopped_run_note.h"
+#include "numeric/typed_number.h"
 #include "dimension/d2_text.h"
 #include "platform/edit.h"
 #include "platform/window.h"
@@ -26,13 +27,12 @@ std::string ReadEditLine(const platform::Window& dialog, int id, std::size_t len
 
 int ReadEditInteger(const platform::Window& dialog, int id, std::size_t length)
 {
-    const long v = std::strtol(ReadEditLine(dialog, id, length).c_str(), nullptr, 10);
-    return static_cast<int>(v);
+    return TypedInteger(ReadEditLine(dialog, id, length));
 }
 
 double ReadEditNumber(const platform::Window& dialog, int id, std::size_t length)
 {
-    return std::strtod(ReadEditLine(dialog, id, length).c_str(), nullptr);
+    return TypedNumber(ReadEditLine(dialog, id, length));
 }
 
 void PutEditText(platform::Window& dialog, int id, const std::string& text)

@@ -16,7 +16,9 @@ class Window;
 class TOutput;
 
 // The first line of the control's text, at most `length` characters, read
-// as a decimal integer or a floating-point number (no number reads as 0).
+// as a decimal integer or a floating-point number by the rule of every
+// dialog's fields (numeric/typed_number.h: no number reads as 0, nothing
+// reads as NaN or an infinity, an integer stays within int).
 int ReadEditInteger(const platform::Window& dialog, int id, std::size_t length);
 double ReadEditNumber(const platform::Window& dialog, int id, std::size_t length);
 std::string ReadEditLine(const platform::Window& dialog, int id, std::size_t length);

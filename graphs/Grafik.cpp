@@ -9,6 +9,7 @@
 #include "graphs/series_summary.h"
 #include "numeric/checked_integer.h"
 #include "numeric/TDataVerwaltenNew.h"
+#include "numeric/typed_number.h"
 #include "platform/combo_box.h"
 #include "platform/control_bar.h"
 
@@ -189,9 +190,9 @@ void Grafik::ReadSizeBoxes()
         boxesFilled = 1;
     }
     const int dotIndex = dotSizeBox->GetSelIndex();
-    int dot = dotIndex >= 0 ? std::atoi(dotSizeBox->GetString(dotIndex).c_str()) : 0;
+    int dot = dotIndex >= 0 ? TypedInteger(dotSizeBox->GetString(dotIndex)) : 0;
     if (dot == 0)
-        dot = std::atoi(dotSizeBox->GetText().c_str());
+        dot = TypedInteger(dotSizeBox->GetText());
     if (dot == 0) {
         dotSizeBox->SetSelIndex(0);
         dot = 1;
@@ -201,6 +202,6 @@ void Grafik::ReadSizeBoxes()
     const std::string sizeText = sizeIndex >= 0 ? overallSizeBox->GetString(sizeIndex) : overallSizeBox->GetText();
     // A factor that is no positive number, or one so large that the plot's
     // pixel positions would leave int, counts as 1.
-    const double size = std::atof(sizeText.c_str());
+    const double size = TypedNumber(sizeText);
     settings.overallSize = size > 0 && size <= kLargestOverallSize ? size : 1.0;
 }

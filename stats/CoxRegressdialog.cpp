@@ -6,6 +6,7 @@
 #include "numeric/TOutput.h"
 #include "numeric/kernel_progress.h"
 #include "numeric/message_pump.h"
+#include "numeric/typed_number.h"
 #include "numeric/missing_value.h"
 #include "platform/button.h"
 #include "platform/edit.h"
@@ -52,7 +53,7 @@ void CoxRegressdialog::SetupWindow()
 
 int CoxRegressdialog::Samples() const
 {
-    return static_cast<int>(std::strtol(samples_->GetText().substr(0, 24).c_str(), nullptr, 10));
+    return TypedInteger(samples_->GetText().substr(0, 24));
 }
 
 bool CoxRegressdialog::BuildMissingMask()

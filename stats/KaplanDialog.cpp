@@ -7,6 +7,7 @@
 
 #include "numeric/TOutput.h"
 #include "numeric/repetition_progress.h"
+#include "numeric/typed_number.h"
 #include "numeric/stopped_run_note.h"
 #include "numeric/work_poll.h"
 #include "platform/edit.h"
@@ -52,7 +53,7 @@ void KaplanDialog::Run()
         return;
     }
     const std::string lastText = lastTime_->GetText();
-    const double lastTime = lastText.empty() ? -1 : std::strtod(lastText.c_str(), nullptr);
+    const double lastTime = lastText.empty() ? -1 : TypedNumber(lastText);
 
     ColumnStore& store = sheet_->Store();
     const long length =

@@ -5,6 +5,7 @@
 
 #include "numeric/TOutput.h"
 #include "numeric/setting_refusal.h"
+#include "numeric/typed_number.h"
 #include "numeric/kernels_descriptive.h"
 #include "numeric/kernels_series_elements.h"
 #include "numeric/kernels_transforms.h"
@@ -201,7 +202,7 @@ void LogRegressdialog::Joint(long criterion, const std::vector<int>& predictors,
     if (k == 0 || mask_.empty())
         return;
     std::vector<double> means(static_cast<std::size_t>(k + 1)), sds(static_cast<std::size_t>(k + 1));
-    const long samples = std::strtol(samples_->GetText().substr(0, 25).c_str(), nullptr, 10);
+    const long samples = TypedInteger(samples_->GetText().substr(0, 25));
     const int stepwise = stepwise_->GetCheck() == platform::BF_CHECKED;
     const int bootstrap = bootstrap_->GetCheck() == platform::BF_CHECKED;
     TOutput& out = *report_;

@@ -10,6 +10,7 @@
 #include "numeric/setting_refusal.h"
 #include "numeric/missing_value.h"
 #include "numeric/repetition_progress.h"
+#include "numeric/typed_number.h"
 #include "numeric/stopped_run_note.h"
 #include "platform/edit.h"
 #include "resources/survival_dialogs.h"
@@ -65,7 +66,7 @@ void Matching::SetupWindow()
 
 double Matching::Field(platform::Edit* edit) const
 {
-    return std::strtod(edit->GetText().substr(0, kReadLength).c_str(), nullptr);
+    return TypedNumber(edit->GetText().substr(0, kReadLength));
 }
 
 MatchingTable Matching::Read(long labelColumn, long groupColumn, long rows) const

@@ -12,6 +12,7 @@
 #include "numeric/missing_value.h"
 #include "numeric/repetition_progress.h"
 #include "numeric/stopped_run_note.h"
+#include "numeric/typed_number.h"
 #include "numeric/work_poll.h"
 #include "platform/busy_guard.h"
 #include "platform/button.h"
@@ -313,7 +314,7 @@ void MultiRegressDialog::CmRun()
     }
 
     const bool bootstrap = bootstrap_->GetCheck() == platform::BF_CHECKED;
-    const long samples = std::strtol(samples_->GetText().substr(0, 25).c_str(), nullptr, 10);
+    const long samples = TypedInteger(samples_->GetText().substr(0, 25));
     if (bootstrap && samples <= 0) {
         platform::MessageBox(this, "Invalid setting: number of bootstrap samples. Sorry.", "Warning",
                              platform::MB_OK | platform::MB_ICONWARNING);

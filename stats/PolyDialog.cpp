@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "numeric/typed_number.h"
 #include "platform/button.h"
 #include "platform/edit.h"
 #include "platform/messages.h"
@@ -27,7 +28,7 @@ std::string Format(const char* format, double value)
 double ReadNumber(const platform::Edit& edit)
 {
     const std::string text = edit.GetText().substr(0, kReadLength);
-    return std::strtod(text.c_str(), nullptr);
+    return TypedNumber(text);
 }
 
 }  // namespace

@@ -1,0 +1,426 @@
+// Every numeric field of every dialog that the program's command tables
+// open takes texts that are no usable number ("nan", "inf", "-inf", "1e400",
+// "-1e400" and an empty text): typed into one field while the others keep
+// what the dialog starts with, each of the dialog's run buttons is pressed.
+// The run is refused with the dialog's own message or goes on with a value
+// the field's range allows; no report line, message or sheet cell shows NaN
+// or an infinity. Built with the sanitizers, the suite also shows that no
+// such text reaches undefined behaviour (a NaN cast to an integer).
+//
+// The dialogs are found from the tables, not listed: each command of the
+// main window's, the sheet's, the script editor's and the frame's tables is
+// sent, and so is each command of the graph windows those commands open.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/survival_commands.h"
+#include "dimension/dimension_series.h"
+#include "numeric/TFort.h"
+#include "numeric/kernel_progress.h"
+#include "numeric/message_pump.h"
+#include "numeric/missing_value.h"
+#include "platform/dialog.h"
+#include "platform/resource_registry.h"
+#include "platform/test_harness.h"
+#include "platform/window.h"
+#include "shell_fixture.h"
+#include "stats/Matching.h"
+
+namespace {
+
+namespace h = platform::harness;
+
+const char* const kNoNumbers[] = {"nan", "inf", "-inf", "1e400", "-1e400", ""};
+
+// Where a command is sent from: a table of the main window's family, or a
+// graph window that a command of the main window opened.
+struct Opener {
+    std::string table;  // "main", "sheet", "script", "frame" or "graph <main command>"
+    int command = 0;
+    int code = 0;
+    int dialog = 0;     // the resource id of the dialog it opens
+    bool modal = false;
+    std::string name() const
+    {
+        return table + " " + std::to_string(command) + (code ? "/" + std::to_string(code) : "") + " > dialog " +
+               std::to_string(dialog);
+    }
+};
+
+// The editable one-line edits of a dialog's template: where a number is typed.
+std::vector<int> NumberFields(int dialog)
+{
+    std::vector<int> fields;
+    const platform::DialogTemplate* t = platform::resources_registry::FindDialog(dialog);
+    if (!t)
+        return fields;
+    for (const platform::ControlTemplate& c : t->controls)
+        if (c.kind == platform::ControlKind::Edit && c.id > 0 && !(c.style & (platform::kReadOnly | platform::kMultiLine)))
+            fields.push_back(c.id);
+    return fields;
+}
+
+// The buttons that run something: the entries of the dialog's table refused
+// while a computation runs, and OK.
+std::vector<int> RunButtons(platform::Dialog& d)
+{
+    std::set<int> ids{platform::IDOK};
+    for (const auto& key : d.Responses().Commands())
+        if (key.policy == platform::BusyPolicy::Refused && key.code == 0 && key.id != platform::IDCANCEL)
+            ids.insert(key.id);
+    // OK last: it may close the dialog.
+    std::vector<int> order;
+    for (int id : ids)
+        if (id != platform::IDOK)
+            order.push_back(id);
+    order.push_back(platform::IDOK);
+    return order;
+}
+
+// A NaN or an infinity as C's printf or a stream writes it.
+bool ShowsNonFinite(const std::string& text)
+{
+    static const std::regex pattern(R"((^|[^A-Za-z])[-+]?(nan|inf|infinity)([^A-Za-z]|$))", std::regex::icase);
+    return std::regex_search(text, pattern);
+}
+
+// Ends every run a case starts soon: a count typed as the largest number
+// would otherwise run for ever. Fields are read before a run starts, so the
+// texts have done what they do by then.
+struct StopRunsSoon {
+    StopRunsSoon()
+    {
+        KernelProgress::SetObserver([](KernelProgress& p, bool finished) {
+            if (!finished && p.Dialog())
+                h::ClickControl(*p.Dialog(), KernelProgress::kStopId);
+        });
+        watch.Responses().OnTimer([](unsigned) { gStopRequested = 1; });
+        watch.Create();
+        watch.SetTimer(1, 200);
+    }
+    ~StopRunsSoon()
+    {
+        watch.KillTimer(1);
+        KernelProgress::SetObserver(nullptr);
+        gStopRequested = 0;
+    }
+    platform::Window watch{nullptr, "stop runs soon"};
+};
+
+class DialogNumberFieldsTest : public shelltest::ShellTest {
+protected:
+    // Four columns of 200 values: two pieces of a Henon series, a group of
+    // whole numbers 1 and 2, and a time 1, 2, ...; the first two marked.
+    void Prepare()
+    {
+        Start("-");
+        Put(1, "x", dimtest::Henon(200, 1000));
+        Put(2, "y", dimtest::Henon(200, 1500));
+        Series group, time;
+        for (int i = 0; i < 200; ++i) {
+            group.push_back(1 + i % 2);
+            time.push_back(i + 1);
+        }
+        Put(3, "group", group);
+        Put(4, "time", time);
+        Store().SetMarked(1, true);
+        Store().SetMarked(2, true);
+    }
+    void Restart()
+    {
+        TearDown();
+        SetUp();
+        Prepare();
+    }
+
+    platform::Window* Target(const std::string& table)
+    {
+        if (table == "sheet")
+            return main->Sheet();
+        if (table == "script")
+            return main->ScriptEditor();
+        if (table == "frame")
+            return frame;
+        return main;
+    }
+
+    std::set<platform::Window*> Open()
+    {
+        std::set<platform::Window*> open;
+        for (platform::Window* w : h::OpenWindows())
+            open.insert(w);
+        return open;
+    }
+
+    // Closes the dialogs opened since before, one at a time: closing one
+    // may close others. Graph windows stay until the next restart.
+    void CloseOpenedSince(const std::set<platform::Window*>& before)
+    {
+        for (int round = 0; round < 50; ++round) {
+            bool closed = false;
+            for (platform::Window* w : h::OpenWindows()) {
+                if (before.count(w) || dynamic_cast<TFort*>(w))
+                    continue;
+                if (auto* d = dynamic_cast<platform::Dialog*>(w)) {
+                    d->Destroy(platform::IDCANCEL);
+                    closed = true;
+                    break;
+                }
+            }
+            h::ProcessEvents();
+            if (!closed)
+                break;
+        }
+    }
+
+    // Sends the command and notes the dialogs it opens (modal ones are
+    // cancelled at once), and the graph windows with commands of their own.
+    void Discover(platform::Window& target, const Opener& from, std::vector<Opener>& found,
+                  std::vector<platform::Window*>* graphs)
+    {
+        const std::set<platform::Window*> before = Open();
+        bool first = true;
+        h::DialogScript modal([&](platform::Dialog& d) {
+            if (first) {
+                Opener o = from;
+                o.dialog = d.GetResourceId();
+                o.modal = true;
+                found.push_back(o);
+                first = false;
+            }
+            d.CmCancel();
+        });
+        target.SendCommand(from.command, from.code);
+        h::ProcessEvents();
+        for (platform::Window* w : h::OpenWindows()) {
+            if (before.count(w) || dynamic_cast<TFort*>(w))
+                continue;
+            if (auto* d = dynamic_cast<platform::Dialog*>(w)) {
+                Opener o = from;
+                o.dialog = d->GetResourceId();
+                found.push_back(o);
+            } else if (graphs && !w->Responses().Commands().empty()) {
+                graphs->push_back(w);
+            }
+        }
+    }
+
+    // Every dialog the tables open, with the command that opens it.
+    std::vector<Opener> Openers()
+    {
+        std::vector<Opener> found;
+        std::vector<int> graphOpeners;
+        for (const char* table : {"main", "sheet", "script", "frame"}) {
+            Restart();
+            std::vector<platform::ResponseTable::CommandKey> keys = Target(table)->Responses().Commands();
+            for (const auto& key : keys) {
+                Restart();
+                StopRunsSoon stop;
+                std::vector<platform::Window*> graphs;
+                Discover(*Target(table), {table, key.id, key.code}, found, &graphs);
+                if (std::string(table) == "main" && !graphs.empty())
+                    graphOpeners.push_back(key.id);
+            }
+        }
+        // The graph windows' own commands, each sent to a window opened anew.
+        for (int opener : graphOpeners) {
+            Restart();
+            std::vector<platform::ResponseTable::CommandKey> keys;
+            {
+                StopRunsSoon stop;
+                std::vector<Opener> none;
+                std::vector<platform::Window*> graphs;
+                Discover(*main, {"main", opener, 0}, none, &graphs);
+                for (platform::Window* g : graphs)
+                    for (const auto& key : g->Responses().Commands())
+                        keys.push_back(key);
+            }
+            for (const auto& key : keys) {
+                Restart();
+                StopRunsSoon stop;
+                std::vector<Opener> none;
+                std::vector<platform::Window*> graphs;
+                Discover(*main, {"main", opener, 0}, none, &graphs);
+                for (platform::Window* g : graphs) {
+                    const auto& own = g->Responses().Commands();
+                    if (std::none_of(own.begin(), own.end(), [&](const auto& k) { return k.id == key.id && k.code == key.code; }))
+                        continue;
+                    Discover(*g, {"graph " + std::to_string(opener), key.id, key.code}, found, nullptr);
+                    break;
+                }
+            }
+        }
+        // One opener a dialog and command: a dialog opened by several
+        // commands is tried from each, as each runs other work with it.
+        std::map<std::string, Opener> unique;
+        for (const Opener& o : found)
+            unique.emplace(o.name(), o);
+        std::vector<Opener> openers;
+        for (auto& [name, o] : unique)
+            if (!NumberFields(o.dialog).empty())
+                openers.push_back(o);
+        return openers;
+    }
+
+    // Opens the dialog again from its command, as the discovery found it.
+    // The graph window an opener needs is opened first.
+    platform::Window* OpenerTarget(const Opener& o, std::set<platform::Window*>& before)
+    {
+        if (o.table.rfind("graph ", 0) != 0)
+            return Target(o.table);
+        const int command = std::stoi(o.table.substr(6));
+        std::vector<Opener> none;
+        std::vector<platform::Window*> graphs;
+        Discover(*main, {"main", command, 0}, none, &graphs);
+        before = Open();
+        // A graph window that an earlier case opened may be shown again
+        // instead of a new one.
+        if (graphs.empty())
+            for (platform::Window* w : h::OpenWindows())
+                if (!dynamic_cast<platform::Dialog*>(w) && w != main && w != main->Sheet() &&
+                    w != main->ScriptEditor() && w != frame)
+                    graphs.push_back(w);
+        for (platform::Window* g : graphs)
+            for (const auto& key : g->Responses().Commands())
+                if (key.id == o.command && key.code == o.code)
+                    return g;
+        return nullptr;
+    }
+
+    // Types text into field and presses each run button; what the run says
+    // is checked by the caller.
+    void Try(const Opener& o, int field, const std::string& text)
+    {
+        std::set<platform::Window*> before = Open();
+        platform::Window* target = OpenerTarget(o, before);
+        ASSERT_NE(target, nullptr) << o.name();
+        auto act = [&](platform::Dialog& d) {
+            for (int button : RunButtons(d)) {
+                if (!d.IsCreated())
+                    break;
+                d.SetDlgItemText(field, text);
+                h::ClickControl(d, button);
+                h::ProcessEvents();
+            }
+        };
+        if (o.modal) {
+            bool first = true;
+            h::DialogScript script([&](platform::Dialog& d) {
+                if (first && d.GetResourceId() == o.dialog) {
+                    first = false;
+                    act(d);
+                }
+                if (d.IsCreated())
+                    d.CmCancel();
+            });
+            target->SendCommand(o.command, o.code);
+            h::ProcessEvents();
+        } else {
+            target->SendCommand(o.command, o.code);
+            h::ProcessEvents();
+            platform::Dialog* opened = nullptr;
+            for (platform::Window* w : h::OpenWindows())
+                if (!before.count(w))
+                    if (auto* d = dynamic_cast<platform::Dialog*>(w); d && d->GetResourceId() == o.dialog)
+                        opened = d;
+            ASSERT_NE(opened, nullptr) << o.name() << " opened no dialog";
+            // A dialog that ends itself is gone: it is looked for again before each press.
+            for (int button : RunButtons(*opened)) {
+                bool stillOpen = false;
+                for (platform::Window* w : h::OpenWindows())
+                    stillOpen = stillOpen || w == opened;
+                if (!stillOpen)
+                    break;
+                opened->SetDlgItemText(field, text);
+                h::ClickControl(*opened, button);
+                h::ProcessEvents();
+            }
+        }
+        CloseOpenedSince(before);
+    }
+};
+
+TEST_F(DialogNumberFieldsTest, EveryNumericFieldRefusesOrBoundsTextsThatAreNoNumber)
+{
+    h::ScriptedAsker asker;  // file questions are cancelled, others answered at once
+    const std::vector<Opener> openers = Openers();
+    // The tables open the analysis dialogs (far more than these few).
+    EXPECT_GE(openers.size(), 20u);
+    std::vector<std::string> faults;
+    std::size_t cases = 0;
+    for (const Opener& o : openers) {
+        for (const char* text : kNoNumbers) {
+            Restart();
+            StopRunsSoon stop;
+            for (int field : NumberFields(o.dialog)) {
+                const std::string where = o.name() + " field " + std::to_string(field) + " \"" + text + "\"";
+                const std::size_t reportFrom = main->Report()->Text().size();
+                const std::size_t askedFrom = asker.Asked().size();
+                Try(o, field, text);
+                ++cases;
+                const std::string added = main->Report()->Text().substr(std::min(reportFrom, main->Report()->Text().size()));
+                if (ShowsNonFinite(added))
+                    faults.push_back(where + ": the report shows a NaN or an infinity");
+                for (std::size_t k = askedFrom; k < asker.Asked().size(); ++k)
+                    if (ShowsNonFinite(asker.Asked()[k].text))
+                        faults.push_back(where + ": a message shows a NaN or an infinity: " + asker.Asked()[k].text);
+                for (long c = 1; c <= Store().GetNumColumns(); ++c)
+                    for (double v : Store().ColumnArray(c))
+                        if (!std::isfinite(v)) {
+                            faults.push_back(where + ": a sheet cell holds a NaN or an infinity");
+                            c = Store().GetNumColumns();
+                            break;
+                        }
+            }
+        }
+    }
+    std::string text;
+    for (const std::string& f : faults)
+        text += "  " + f + "\n";
+    EXPECT_TRUE(faults.empty()) << faults.size() << " of " << cases << " cases:\n" << text;
+}
+
+// The field that reached undefined behaviour first: Matching's variable
+// columns. A variable typed as no number is left out as an empty one is.
+TEST_F(DialogNumberFieldsTest, MatchingTakesNoNumberInAVariableAsAnEmptyField)
+{
+    h::ScriptedAsker asker;
+    Prepare();
+    std::vector<std::string> reports;
+    for (const char* text : {"", "nan", "inf", "1e400"}) {
+        const std::size_t from = main->Report()->Text().size();
+        bool ran = false;
+        main->SendCommand(kCmMatching);
+        h::ProcessEvents();
+        for (platform::Window* w : h::OpenWindows())
+            if (auto* d = dynamic_cast<platform::Dialog*>(w); d && d->GetResourceId() == Matching::kResourceId) {
+                d->SetDlgItemText(Matching::kLabelColumn, "4");
+                d->SetDlgItemText(Matching::kGroupColumn, "3");
+                d->SetDlgItemText(Matching::kKeyValue, "1");
+                d->SetDlgItemText(Matching::kMatchValue, "2");
+                d->SetDlgItemText(Matching::kVariableIds[0], "1");
+                d->SetDlgItemText(Matching::kWeightIds[0], "1");
+                d->SetDlgItemText(Matching::kVariableIds[1], text);
+                d->SetDlgItemText(Matching::kWeightIds[1], "1");
+                h::ClickControl(*d, platform::IDOK);
+                ran = true;
+                break;
+            }
+        h::ProcessEvents();
+        ASSERT_TRUE(ran) << text;
+        reports.push_back(main->Report()->Text().substr(from));
+    }
+    ASSERT_FALSE(reports[0].empty());
+    for (std::size_t k = 1; k < reports.size(); ++k)
+        EXPECT_EQ(reports[k], reports[0]) << k;
+}
+
+}  // namespace

@@ -1,0 +1,62 @@
+// The rule every dialog field reads a typed number by: the leading number
+// as strtod reads it in the C locale, but never NaN nor an infinity.
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <string>
+
+#include "numeric/typed_number.h"
+
+namespace {
+
+TEST(TypedNumber, LeadingNumberWithoutNaNOrInfinity)
+{
+    const struct {
+        const char* text;
+        double value;
+    } cases[] = {
+        {"", 0},
+        {"abc", 0},
+        {"-", 0},
+        {" 2.5", 2.5},
+        {"2.5x", 2.5},
+        {"1,5", 1},  // the point is the decimal mark
+        {"-1e3", -1000},
+        {"1e-400", 0},
+        {"nan", 0},
+        {"-nan", 0},
+        {"NAN(123)", 0},
+        {"inf", DBL_MAX},
+        {"Infinity", DBL_MAX},
+        {"-inf", -DBL_MAX},
+        {"1e400", DBL_MAX},
+        {"-1e400", -DBL_MAX},
+        {"1e308", 1e308},
+    };
+    for (const auto& c : cases) {
+        const double v = TypedNumber(c.text);
+        EXPECT_TRUE(std::isfinite(v)) << c.text;
+        EXPECT_EQ(v, c.value) << c.text;
+    }
+}
+
+TEST(TypedNumber, IntegersStayWithinInt)
+{
+    const struct {
+        const char* text;
+        int value;
+    } cases[] = {
+        {"", 0},         {"nan", 0},          {"inf", 0},
+        {"12abc", 12},   {"1e400", 1},        {" -7", -7},
+        {"2147483647", INT_MAX},              {"2147483648", INT_MAX},
+        {"4294967297", INT_MAX},              {"-2147483649", INT_MIN},
+        {"99999999999999999999999", INT_MAX},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TypedInteger(c.text), c.value) << c.text;
+}
+
+}  // namespace

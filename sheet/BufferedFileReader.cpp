@@ -122,7 +122,7 @@ FileReadStatus ReadFileBytes(const std::string& path, std::string& bytes)
         // A file cut short meanwhile ends the read; the check after it
         // sees the cut.
         read.assign(static_cast<std::size_t>(in.Size()), '\0');
-        if (!in.Read(read.data(), read.size()))
+        if (!read.empty() && !in.Read(read.data(), read.size()))
             read.resize(static_cast<std::size_t>(in.Position()));
     });
     if (status == FileReadStatus::Ok)

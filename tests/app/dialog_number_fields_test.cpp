@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <regex>
 #include <set>
@@ -382,6 +383,7 @@ TEST_F(DialogNumberFieldsTest, EveryNumericFieldRefusesOrBoundsTextsThatAreNoNum
             }
         }
     }
+    std::printf("%zu dialogs by their commands, %zu field texts typed and run\n", openers.size(), cases);
     std::string text;
     for (const std::string& f : faults)
         text += "  " + f + "\n";

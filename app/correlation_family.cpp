@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 
 #include "app/columns_run.h"
@@ -34,11 +35,35 @@ StatRecord Pair(BuiltinContext& ctx, const Series& x, const Series& y)
     return ctx.workspace.Regress(x, y, -1, -1, ctx.selection.MissingDefined, ctx.selection.MissingCode, 0, 0);
 }
 
-// The r and p cells of a computed correlation as the tables print them.
-std::string PrintedCells(double r, double n)
+// r, N and the one-tailed p of a pair as its table row prints them (r not
+// computed: kNotComputedCorrelation).
+struct PairRow {
+    double r = kNotComputedCorrelation, n = 0, p = -1;
+};
+
+PairRow CarefulRow(const StatRecord& s)
 {
-    const double p = CorrelationPValue(r, n);
-    return Printf("%lf\t%f\t%f", r, p, 2 * p);
+    PairRow row{s.r, s.n, -1};
+    if (Computed(s.r))
+        row.p = CorrelationPValue(s.r, s.n);
+    return row;
+}
+
+// The row of a pair whose r lies within error of r_fast, when every r
+// there prints as one and so do its p and twice its p (p falls as |r|
+// grows); p is taken from its estimate, within its own bound.
+std::optional<PairRow> SettledRow(double r, double error, double n)
+{
+    const double low = std::max(r - error, -1.0), high = std::min(r + error, 1.0);
+    if (Printf("%lf", low) != Printf("%lf", high))
+        return std::nullopt;
+    const double nearZero = std::min(std::fabs(low), std::fabs(high));
+    const double farFromZero = std::max(std::fabs(low), std::fabs(high));
+    const double pHigh = std::min(CorrelationPValueEstimate(nearZero, n) + kCorrelationPValueEstimateError, 1.0);
+    const double pLow = std::max(CorrelationPValueEstimate(farFromZero, n) - kCorrelationPValueEstimateError, 0.0);
+    if (Printf("%f", pLow) != Printf("%f", pHigh) || Printf("%f", 2 * pLow) != Printf("%f", 2 * pHigh))
+        return std::nullopt;
+    return PairRow{r, n, (pLow + pHigh) / 2};
 }
 
 // The columns of a correlation run, each read once (and, for a rank
@@ -154,28 +179,22 @@ public:
         return carefulLengths_[column] == 0;
     }
 
-    // r and N of columns a and b as the careful sum prints them (r not
-    // computed: kNotComputedCorrelation).
-    StatRecord Statistics(long a, long b)
+    // The row of columns a and b as the careful sum prints it.
+    PairRow Row(long a, long b)
     {
         const auto ia = index_.find(a), ib = index_.find(b);
         if (ia != index_.end() && ib != index_.end() && OwnValuesServe(ia->second, ib->second)) {
             const auto found = results_.find({ia->second, ib->second});
             if (found != results_.end()) {
                 const PairCorrelation& c = found->second;
-                StatRecord s;
-                s.n = c.n;
                 if (c.kind == PairCorrelation::kNotComputed)
-                    return s;
-                if (c.kind == PairCorrelation::kComputed &&
-                    PrintedCells(std::max(c.r - c.error, -1.0), c.n) ==
-                        PrintedCells(std::min(c.r + c.error, 1.0), c.n)) {
-                    s.r = c.r;
-                    return s;
-                }
+                    return PairRow{kNotComputedCorrelation, c.n, -1};
+                if (c.kind == PairCorrelation::kComputed)
+                    if (const std::optional<PairRow> row = SettledRow(c.r, c.error, c.n))
+                        return *row;
             }
         }
-        return Careful(a, b);
+        return CarefulRow(Careful(a, b));
     }
 
 private:
@@ -311,7 +330,7 @@ void CorrelationFamily::RunCorrelationMatrix(BuiltinContext& ctx, bool ranks)
                         run.Done();
                         continue;
                     }
-                    const StatRecord s = columns.Statistics(marked[i], marked[k]);
+                    const PairRow s = columns.Row(marked[i], marked[k]);
                     run.Done();
                     if (!opened) {
                         SendCtrlEnd(ctx.report);
@@ -322,9 +341,8 @@ void CorrelationFamily::RunCorrelationMatrix(BuiltinContext& ctx, bool ranks)
                     }
                     const std::string a = ctx.ColumnName(marked[i]), b = ctx.ColumnName(marked[k]);
                     if (Computed(s.r)) {
-                        const double p = CorrelationPValue(s.r, s.n);
-                        ctx.report.TableRow(
-                            Printf("%s - %s\t%lf\t%.0f\t%f\t%f\r\n", a.c_str(), b.c_str(), s.r, s.n, p, 2 * p),
+                        ctx.report.TableRow(Printf("%s - %s\t%lf\t%.0f\t%f\t%f\r\n", a.c_str(), b.c_str(), s.r, s.n,
+                                                   s.p, 2 * s.p),
                             kTableData);
                     } else {
                         ctx.report.TableRow(Printf("%s - %s\t \t%.0f\t\t\r\n", a.c_str(), b.c_str(), s.n),
@@ -371,7 +389,7 @@ void CorrelationFamily::RunCorrelationWith(BuiltinContext& ctx, bool ranks)
                     const long yLength = ctx.store.GetColumnLength(d);
                     if (!run.Next(static_cast<std::size_t>(std::max({xLength, yLength, 0L}))))
                         break;
-                    const StatRecord s = columns.Statistics(c, d);
+                    const PairRow s = columns.Row(c, d);
                     run.Done();
                     if (first) {
                         if (!headed)
@@ -387,9 +405,8 @@ void CorrelationFamily::RunCorrelationWith(BuiltinContext& ctx, bool ranks)
                     }
                     const std::string name = ctx.ColumnName(d);
                     if (Computed(s.r)) {
-                        const double p = CorrelationPValue(s.r, s.n);
-                        ctx.report.TableRow(Printf("%s\t%lf\t%.0f\t%f\t%f\r\n", name.c_str(), s.r, s.n, p, 2 * p),
-                                            kTableData);
+                        ctx.report.TableRow(
+                            Printf("%s\t%lf\t%.0f\t%f\t%f\r\n", name.c_str(), s.r, s.n, s.p, 2 * s.p), kTableData);
                     } else {
                         ctx.report.TableRow(Printf("%s\t \t%.0f\t \t \r\n", name.c_str(), s.n), kTableData);
                     }

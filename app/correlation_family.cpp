@@ -49,9 +49,9 @@ PairRow CarefulRow(const StatRecord& s)
     return row;
 }
 
-// The row of a pair whose r lies within error of r_fast, when every r
-// there prints as one and so do its p and twice its p (p falls as |r|
-// grows); p is taken from its estimate, within its own bound.
+// The row of a pair whose careful r lies within error of r, when every r
+// there prints alike and so do its p and twice its p (p falls as |r|
+// grows); p is taken from its estimate, within that estimate's bound.
 std::optional<PairRow> SettledRow(double r, double error, double n)
 {
     const double low = std::max(r - error, -1.0), high = std::min(r + error, 1.0);

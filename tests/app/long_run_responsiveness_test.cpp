@@ -615,6 +615,22 @@ LongRun SelectionRun(const char* name, int command, long right, long left = 0)
             {"main " + std::to_string(command) + " > dialog 50011 50133"}};
 }
 
+// The same on columns of 100,000 values whose number grows with the
+// workload (pairs with its square): a run that takes little time per row
+// would outgrow the sheet's rows before it ran long.
+LongRun SelectionRunOverColumns(const char* name, int command, long right, long left = 0)
+{
+    return {name,
+            [command, right, left](LongRunTest& t) {
+                const long r = t.Scaled(right, 2), l = left > 0 ? t.Scaled(left, 2) : 0;
+                PutHenonColumns(t, r + l, 100000);
+                SelectionSettings(t, command, r, l);
+            },
+            [](LongRunTest& t) { t.Press(50133); },
+            {},
+            {"main " + std::to_string(command) + " > dialog 50011 50133"}};
+}
+
 // Columns a run added after the first `kept` go before the next run.
 void KeepColumns(LongRunTest& t, long kept)
 {
@@ -1552,9 +1568,9 @@ const LongRun kRuns[] = {
          t.Press(50184);
      },
      {}, {"main 11189 > dialog 50005 50184"}},
-    SelectionRun("CorrelationFull", 11271, 40),
+    SelectionRunOverColumns("CorrelationFull", 11271, 250),
     SelectionRun("RankCorrelationFull", 11431, 20),
-    SelectionRun("CorrelationWith", 11402, 20, 20),
+    SelectionRunOverColumns("CorrelationWith", 11402, 110, 110),
     SelectionRun("RankCorrelationWith", 11427, 10, 10),
     {"CongruenceCoefficient",
      [](LongRunTest& t) {

@@ -505,7 +505,8 @@ private:
 
 void QueueTypedKey(unsigned vk, unsigned modifiers)
 {
-    auto* key = new TypedKey(detail::QtKeyFromVirtualKey(vk), detail::QtModifiersFrom(modifiers), TextOfKey(vk, modifiers));
+    auto* key = new TypedKey(detail::QtKeyFromVirtualKey(vk), detail::QtModifiersFrom(modifiers),
+                             TextOfKey(vk, modifiers));
     key->Queue();
 }
 

@@ -231,9 +231,10 @@ public:
     void MoveViewerSliders()
     {
         std::vector<int> sliders(Phasenraum::kAngleSliders.begin(), Phasenraum::kAngleSliders.end());
-        sliders.insert(sliders.end(), {Phasenraum::kAdjustMinSlider, Phasenraum::kAdjustMaxSlider, Phasenraum::kMarkSlider});
+        sliders.insert(sliders.end(),
+                       {Phasenraum::kAdjustMinSlider, Phasenraum::kAdjustMaxSlider, Phasenraum::kMarkSlider});
         const std::vector<double> angles = {viewer->Angle(0), viewer->Angle(1), viewer->Angle(2)};
-        const std::tuple<double, double, std::int32_t> adjusted{viewer->AdjustMin(), viewer->AdjustMax(), viewer->MarkIndex()};
+        const auto adjusted = std::make_tuple(viewer->AdjustMin(), viewer->AdjustMax(), viewer->MarkIndex());
         for (int id : sliders) {
             auto* slider = dynamic_cast<platform::Slider*>(viewer->ChildWithId(id));
             ASSERT_NE(slider, nullptr) << id;
@@ -248,8 +249,7 @@ public:
         EXPECT_EQ(adjusted, std::make_tuple(viewer->AdjustMin(), viewer->AdjustMax(), viewer->MarkIndex()));
     }
 
-    // The files in the data folder, but for the reports (with their sizes
-    // and times), and the clipboard's text.
+    // The files in the data folder but for the reports, with their sizes and times.
     static std::map<std::string, std::pair<std::uintmax_t, std::filesystem::file_time_type>> DataFiles()
     {
         namespace fs = std::filesystem;
@@ -394,7 +394,8 @@ TEST_F(BusyRuleTest, EveryRefusedCommandThatArrivesDuringARunIsSaidAndRunsNot)
             questions.push_back(asker.Asked()[i].caption + ": " + asker.Asked()[i].text);
         EXPECT_TRUE(questions.empty()) << "asked during the run: " << ::testing::PrintToString(questions);
         EXPECT_TRUE(DataFiles() == filesBefore) << "a command wrote a file during the run";
-        EXPECT_EQ(platform::GetClipboardText().value_or(""), clipboard) << "a command wrote the clipboard during the run";
+        EXPECT_EQ(platform::GetClipboardText().value_or(""), clipboard)
+            << "a command wrote the clipboard during the run";
         TearDown();
         SetUp();
     }

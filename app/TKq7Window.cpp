@@ -89,7 +89,8 @@ TKq7Window::TKq7Window(platform::Window* parent, const std::string& argument, co
     t.Command(40001, this, &TKq7Window::CmNewReport, BusyPolicy::Refused);
     t.Command(23510, this, &TKq7Window::CmClearWorkVectors);
     t.Command(11473, this, &TKq7Window::CmClearSelection, BusyPolicy::Refused);
-    t.Command(11249, this, &TKq7Window::CmStartVornix);
+    // Says so in a message box when the companion program is not found.
+    t.Command(11249, this, &TKq7Window::CmStartVornix, BusyPolicy::Refused);
     t.Command(11411, this, &TKq7Window::CmOrdinalPatternCount, BusyPolicy::Refused);
     t.Command(40020, this, &TKq7Window::CmIgnore);
     t.Command(kCmOpenTimeSeries, this, &TKq7Window::CmOpenTimeSeries, BusyPolicy::Refused);

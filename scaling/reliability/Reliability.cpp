@@ -233,10 +233,12 @@ void Reliability::InitItemArrays()
     }
     validRowSets_.clear();
     itemVariances_.clear();
+    itemCentres_.clear();
     criterion_.clear();
     firstItem_.clear();
     secondItem_.clear();
     scaleScores_.clear();
+    scaleSpread_.clear();
 }
 
 int Reliability::CountScaleItems() const

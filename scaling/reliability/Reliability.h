@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "numeric/TDataVerwaltenNew.h"
@@ -100,7 +101,7 @@ public:
     void LoadItem(Series& vector, int i);
     // Row means and SDs (for Save Scale) only on request: they cost a
     // statistics record per row.
-    double ScaleScores(bool withRowStatistics = false);
+    void ScaleScores(bool withRowStatistics = false);
     double CronbachAlpha(int print, int form);
     // The corrected item-total correlation (kMissingValue when not computable) and its N.
     double ItemTotalCorrelation(int i, int& n);
@@ -155,6 +156,11 @@ private:
     bool LoadCriterion(Series& out);
     // Regress with the skip value -1; kMissingValue when not computable.
     static double Correlation(const Series& a, const Series& b, int* n = nullptr);
+    // Correlation with the scale of the last ScaleScores, over the rows where
+    // both are answered.
+    double ScaleCorrelation(const Series& other, int* n = nullptr) const;
+    // The scale's spread over the rows whose score is answered.
+    Series AnsweredScaleSpread() const;
     void ResetChart();
     void WidenChartRange(double low, double high);
     void RefillScaleLists();
@@ -190,8 +196,25 @@ private:
     std::map<std::tuple<int, int, int>, double> itemVariances_;
     int ValidRowSetOfScaleScores();
 
+    // An item's largest answered magnitude and its mean, by item and
+    // recoding. Emptied by InitItemArrays.
+    struct ItemCentre {
+        double largest = 0;
+        double mean = 0;
+    };
+    std::map<std::pair<int, int>, ItemCentre> itemCentres_;
+    const ItemCentre& ItemCentreOf(int i);
+
     // Work vectors of this dialog (each open dialog has its own).
     Series scaleScores_;
+    // Beside each score, the sum of the items' deviations from their means
+    // in the units 2^scaleExponent_ (0 where the score is missing), and
+    // the sum of those means in the same units: the scale's statistics come
+    // from these, as sums of items near the ends of the doubles leave them
+    // or round away the spread of the other items.
+    Series scaleSpread_;
+    int scaleExponent_ = 0;
+    double scaleCentre_ = 0;
     Series rowMeans_;
     Series rowSds_;
     Series chartPoints_;

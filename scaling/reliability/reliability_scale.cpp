@@ -5,7 +5,11 @@
 #include <vector>
 
 #include "numeric/distributions.h"
+#include "numeric/kernels_descriptive.h"
+#include "numeric/kernels_sample_tests.h"
+#include "numeric/magnitude_scale.h"
 #include "numeric/message_pump.h"
+#include "numeric/neumaier_sum.h"
 #include "platform/edit.h"
 #include "scaling/reliability/Reliability.h"
 #include "scaling/reliability/reliability_text.h"
@@ -50,6 +54,64 @@ double Reliability::Correlation(const Series& a, const Series& b, int* n)
     return rec.r;
 }
 
+double Reliability::ScaleCorrelation(const Series& other, int* n) const
+{
+    // The scale's spread differs from its scores by a constant, which leaves
+    // r as it is; the scores tell which rows are answered.
+    Series x, y;
+    const std::size_t rows = std::min(other.size(), scaleScores_.size());
+    x.reserve(rows);
+    y.reserve(rows);
+    for (std::size_t r = 0; r < rows; ++r)
+        if (Answered(other[r]) && Answered(scaleScores_[r])) {
+            x.push_back(other[r]);
+            y.push_back(scaleSpread_[r]);
+        }
+    const StatRecord rec = DescriptiveStatisticsKernels::RegressEvery(x.data(), y.data(), static_cast<int>(x.size()));
+    if (n)
+        *n = static_cast<int>(rec.n);
+    if (rec.n < 2 || rec.r == kNotComputedCorrelation || !std::isfinite(rec.r))
+        return kMissingValue;
+    return rec.r;
+}
+
+Series Reliability::AnsweredScaleSpread() const
+{
+    Series taken;
+    taken.reserve(scaleScores_.size());
+    for (std::size_t r = 0; r < scaleScores_.size(); ++r)
+        if (Answered(scaleScores_[r]))
+            taken.push_back(scaleSpread_[r]);
+    return taken;
+}
+
+const Reliability::ItemCentre& Reliability::ItemCentreOf(int i)
+{
+    const auto key = std::make_pair(i, itemRecoded_[i]);
+    if (auto known = itemCentres_.find(key); known != itemCentres_.end())
+        return known->second;
+    const Series& col = sheet_->Store().ColumnArray(i + 1);
+    const double f = RecodeFactor();
+    const bool recoded = itemRecoded_[i] != 0;
+    ItemCentre c;
+    double count = 0;
+    for (double x : col)
+        if (Answered(x)) {
+            c.largest = std::max(c.largest, std::fabs(recoded ? f - x : x));
+            ++count;
+        }
+    // The mean is taken scaled by the item's own power of two, so that the
+    // sum of values near the largest double stays inside the doubles.
+    const int e = MagnitudeScale(c.largest);
+    const double toScaled = std::ldexp(1.0, -e);
+    NeumaierSum sum;
+    for (double x : col)
+        if (Answered(x))
+            sum.Add((recoded ? f - x : x) * toScaled);
+    c.mean = count > 0 ? std::ldexp(sum.Mean(count), e) : 0.0;
+    return itemCentres_.emplace(key, c).first->second;
+}
+
 bool Reliability::LoadCriterion(Series& out)
 {
     out.clear();
@@ -70,9 +132,10 @@ void Reliability::LoadItem(Series& vector, int i)
         x = Answered(x) ? f - x : kMissingValue;
 }
 
-double Reliability::ScaleScores(bool withRowStatistics)
+void Reliability::ScaleScores(bool withRowStatistics)
 {
     scaleScores_.clear();
+    scaleSpread_.clear();
     rowMeans_.clear();
     rowSds_.clear();
     rowValues_.clear();
@@ -80,62 +143,72 @@ double Reliability::ScaleScores(bool withRowStatistics)
     const int n = std::min(ItemCount(), kMaxItems);
     const double f = RecodeFactor();
     std::vector<int> items;
+    double largest = 0;
     for (int i = 0; i < n; ++i)
-        if (IsScaleItem(i))
+        if (IsScaleItem(i)) {
             items.push_back(i);
+            largest = std::max(largest, ItemCentreOf(i).largest);
+        }
+    // Items near the ends of the doubles are taken scaled by one power of
+    // two, which rounds nothing and keeps the squares of the spread inside
+    // the doubles.
+    scaleExponent_ = MagnitudeScale(largest);
+    const double toScaled = std::ldexp(1.0, -scaleExponent_);
+    scaleCentre_ = 0;
     const long rows = store.GetNumRows();
     // Under a case selection only the selected rows count, in the order in
     // which the column getter returns them, so scores and items align.
     const bool selection = store.SelectionActive() != 0;
     auto taken = [&](long r) { return !selection || store.RowSelected(r); };
-    scaleScores_.reserve(rows);
-    if (!withRowStatistics) {
-        // Column by column over contiguous data; each row still adds its
-        // items in increasing order, as the row-wise pass below does.
-        std::vector<double> sum(static_cast<std::size_t>(rows), 0.0);
-        std::vector<char> missing(static_cast<std::size_t>(rows), 0);
-        for (int i : items) {
-            const Series& col = store.ColumnArray(i + 1);
-            const long length = std::min<long>(rows, static_cast<long>(col.size()));
-            const bool recoded = itemRecoded_[i] != 0;
-            for (long r = 0; r < rows; ++r) {
-                if (missing[r])
-                    continue;
-                const double x = r < length ? col[r] : kMissingValue;
-                if (!Answered(x))
-                    missing[r] = 1;
-                else
-                    sum[r] += recoded ? f - x : x;
-            }
-        }
-        for (long r = 0; r < rows; ++r)
-            if (taken(r))
-                scaleScores_.push_back(missing[r] ? kMissingValue : sum[r]);
-    } else {
-        for (long r = 1; r <= rows; ++r) {
-            if (!taken(r - 1))
+    // Column by column over contiguous data; each row adds its items in
+    // increasing order.
+    std::vector<double> sum(static_cast<std::size_t>(rows), 0.0);
+    std::vector<double> spread(static_cast<std::size_t>(rows), 0.0);
+    std::vector<char> missing(static_cast<std::size_t>(rows), 0);
+    for (int i : items) {
+        const Series& col = store.ColumnArray(i + 1);
+        const long length = std::min<long>(rows, static_cast<long>(col.size()));
+        const bool recoded = itemRecoded_[i] != 0;
+        const double centre = ItemCentreOf(i).mean * toScaled;
+        scaleCentre_ += centre;
+        for (long r = 0; r < rows; ++r) {
+            if (missing[r])
                 continue;
-            double s = 0;
-            for (int i : items) {
-                const double x = store.GetValue(r, i + 1);
-                if (!Answered(x)) {
-                    s = kMissingValue;
-                    rowValues_.clear();
-                    break;
-                }
-                const double v = itemRecoded_[i] ? f - x : x;
-                rowValues_.push_back(v);
-                s += v;
+            const double x = r < length ? col[r] : kMissingValue;
+            if (!Answered(x)) {
+                missing[r] = 1;
+                continue;
             }
-            scaleScores_.push_back(s);
-            const StatRecord row = TDataVerwaltenNew::Describe(rowValues_, 0, -1, kSkip, kSkipValue);
-            rowMeans_.push_back(row.n == 0 ? kMissingValue : row.meanX);
-            rowSds_.push_back(row.n == 0 ? kMissingValue : row.sdX);
-            rowValues_.clear();
+            const double v = recoded ? f - x : x;
+            sum[r] += v;
+            spread[r] += v * toScaled - centre;
         }
     }
-    const StatRecord all = TDataVerwaltenNew::Describe(scaleScores_, 0, -1, kSkip, kSkipValue);
-    return all.sdX * all.sdX;
+    scaleScores_.reserve(rows);
+    scaleSpread_.reserve(rows);
+    for (long r = 0; r < rows; ++r)
+        if (taken(r)) {
+            scaleScores_.push_back(missing[r] ? kMissingValue : sum[r]);
+            scaleSpread_.push_back(missing[r] ? 0.0 : spread[r]);
+        }
+    if (!withRowStatistics)
+        return;
+    for (long r = 1; r <= rows; ++r) {
+        if (!taken(r - 1))
+            continue;
+        for (int i : items) {
+            const double x = store.GetValue(r, i + 1);
+            if (!Answered(x)) {
+                rowValues_.clear();
+                break;
+            }
+            rowValues_.push_back(itemRecoded_[i] ? f - x : x);
+        }
+        const StatRecord row = TDataVerwaltenNew::Describe(rowValues_, 0, -1, kSkip, kSkipValue);
+        rowMeans_.push_back(row.n == 0 ? kMissingValue : row.meanX);
+        rowSds_.push_back(row.n == 0 ? kMissingValue : row.sdX);
+        rowValues_.clear();
+    }
 }
 
 int Reliability::ValidRowSetOfScaleScores()
@@ -159,7 +232,13 @@ int Reliability::ValidRowSetOfScaleScores()
 double Reliability::CronbachAlpha(int print, int form)
 {
     const int k = CountScaleItems();
-    const double V = ScaleScores();
+    ScaleScores();
+    // Variances in the scale's units 2^scaleExponent_, where they stay
+    // inside the doubles.
+    const Series spread = AnsweredScaleSpread();
+    const StatRecord scale = DescriptiveStatisticsKernels::DescribeEvery(spread.data(), static_cast<int>(spread.size()));
+    const double V = scale.sdX * scale.sdX;
+    const double toScaled = std::ldexp(1.0, -scaleExponent_);
     double S = 0;
     const int n = std::min(ItemCount(), kMaxItems);
     const int rowSet = ValidRowSetOfScaleScores();
@@ -172,28 +251,32 @@ double Reliability::CronbachAlpha(int print, int form)
             LoadItem(firstItem_, i);
             const StatRecord rec =
                 TDataVerwaltenNew::Regress(firstItem_, scaleScores_, -1, -1, kSkip, kSkipValue, 0, 0);
-            known = itemVariances_.emplace(key, rec.sdX * rec.sdX).first;
+            known = itemVariances_.emplace(key, rec.sdX).first;
         }
-        S += known->second;
+        const double sd = known->second * toScaled;
+        S += sd * sd;
     }
-    const StatRecord scale = TDataVerwaltenNew::Describe(scaleScores_, 0, -1, kSkip, kSkipValue);
     if (k <= 1)
         return 0;
     double alpha = V == 0 ? 0 : (1 - S / V) * k / (k - 1);
     if (alpha > 1)
         alpha = 1;
     if (print) {
+        // Mean and SD of the scale back in the units of the data, "not
+        // computable" where they lie beyond the doubles.
         const double L = std::sqrt(1 - alpha);
-        const double M = scale.meanX, D = scale.sdX;
+        const double M = scaleCentre_ + scale.meanX, D = scale.sdX;
+        const auto number = [](double v) { return Computable(v) ? Format("%f", v) : std::string("not computable"); };
+        const auto value = [&](double scaled) { return number(ScaledBack(scaled, scaleExponent_)); };
         if (form == 1) {
-            Append(Format("Alpha (i=%i, n=%i) = %f\r\nMean (scale) = %f\r\nSD (scale) = %f\r\nfor 95%%: +/- %f\r\n", k,
-                          static_cast<int>(scale.n), alpha, M, D, 1.96 * D * L) +
-                   Format("\r\nDivided by item number\r\nMean (scale) = %f\r\nStd (scale) = %f\r\nfor 95%%: +/- %f\r\n",
-                          M / k, D / k, 1.96 * (D / k) * L));
+            Append(Format("Alpha (i=%i, n=%i) = ", k, static_cast<int>(scale.n)) + number(alpha) +
+                   "\r\nMean (scale) = " + value(M) + "\r\nSD (scale) = " + value(D) + "\r\nfor 95%: +/- " +
+                   value(1.96 * D * L) + "\r\n" + "\r\nDivided by item number\r\nMean (scale) = " + value(M / k) +
+                   "\r\nStd (scale) = " + value(D / k) + "\r\nfor 95%: +/- " + value(1.96 * (D / k) * L) + "\r\n");
         } else {
-            Append(Format("Alpha (%i) = %f\r\n", k, alpha));
+            Append(Format("Alpha (%i) = ", k) + number(alpha) + "\r\n");
         }
-        Append(Format("KS = %f\r\n", TDataVerwaltenNew::KsNormalityTest(scaleScores_)));
+        Append(Format("KS = %f\r\n", SampleTestKernels::KsNormalityOfValues(spread)));
     }
     if (alpha == 1)
         Append("\r\nAlpha seems not to be correct. Maybe to many missings in data file. Use calculation from "
@@ -206,7 +289,7 @@ double Reliability::ItemTotalCorrelation(int i, int& n)
     itemActive_[i] = 0;
     LoadItem(firstItem_, i);
     ScaleScores();
-    const double r = Correlation(scaleScores_, firstItem_, &n);
+    const double r = ScaleCorrelation(firstItem_, &n);
     itemActive_[i] = 1;
     return r;
 }
@@ -290,7 +373,7 @@ void Reliability::CorrelateCriterion()
         return;
     }
     ScaleScores();
-    Append("Scales correlates with criterion = " + NumberOrNotComputable("%f", Correlation(criterion_, scaleScores_)) +
+    Append("Scales correlates with criterion = " + NumberOrNotComputable("%f", ScaleCorrelation(criterion_)) +
            "\r\n");
 }
 
@@ -307,6 +390,6 @@ void Reliability::CorrelateOtherScales()
             continue;
         store.GetColumn(column_, j, 1, 1, -1, 0);
         Append(Format("Scale correlates with [%s] = ", ColumnName(static_cast<int>(j)).c_str()) +
-               NumberOrNotComputable("%f", Correlation(column_, scaleScores_)) + "\r\n");
+               NumberOrNotComputable("%f", ScaleCorrelation(column_)) + "\r\n");
     }
 }

@@ -1,6 +1,7 @@
 #include "numeric/kernels_descriptive.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "numeric/distributions.h"
@@ -664,8 +665,12 @@ double DescriptiveStatisticsKernels::CongruenceCoefficient(const Series& x, cons
     }
     if (sxx == 0 || syy == 0)
         return kMissingValue;
-    // Rounding carries the quotient of proportional columns a hair past 1.
-    return std::clamp(sxy / std::sqrt(sxx * syy), -1.0, 1.0);
+    // Columns of far apart magnitudes have a product of sums beyond the
+    // doubles, not a product of their roots. Rounding carries the quotient
+    // of proportional columns a hair past 1.
+    const double squares = sxx * syy;
+    const double norm = squares >= DBL_MIN && squares <= DBL_MAX ? std::sqrt(squares) : std::sqrt(sxx) * std::sqrt(syy);
+    return std::clamp(sxy / norm, -1.0, 1.0);
 }
 
 double DescriptiveStatisticsKernels::Nmse(const Series& observed, const Series& predicted, Series& perPoint,

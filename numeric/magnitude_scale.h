@@ -6,8 +6,11 @@
 // norm does: that rounds nothing, sums of squares and products of the scaled
 // values stay inside the doubles, and the results scale back exactly.
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstddef>
+#include <vector>
 #include <limits>
 #include <optional>
 
@@ -70,3 +73,80 @@ inline double ScaledBack(double value, int exponent)
 // lies beyond the doubles (and where the SD is not computable). For an SD of
 // ordinary size it is sd * sd to the last bit.
 double VarianceOfSd(double sd);
+
+// A column that is summed with others (the items of a scale), held in units
+// of its own: columns of very different magnitudes share no power of two
+// that keeps them all (a constant near the largest double beside answers 1
+// to 5), but their deviations from a value of their own do, and a sum's
+// spread is the spread of the sum of the deviations. The value is the
+// column's first, so that the deviations of whole numbers are exact and a
+// sum that does not vary has no spread at all.
+struct ColumnCentre {
+    int exponent = 0;                // MagnitudeScale of the column's largest value
+    double centre = 0;               // its first value in units 2^exponent
+    int deviationExponent = INT_MIN;  // ilogb of its largest deviation in the units of the data; INT_MIN: none
+};
+
+// The centre of the values v for which value(i, v) is true, i from 0 to
+// count - 1.
+template <class Value>
+ColumnCentre CentreOfColumn(std::size_t count, Value value)
+{
+    ColumnCentre c;
+    double largest = 0, first = 0, v = 0;
+    bool any = false;
+    for (std::size_t i = 0; i < count; ++i)
+        if (value(i, v)) {
+            if (!any)
+                first = v;
+            any = true;
+            largest = std::max(largest, std::fabs(v));
+        }
+    if (!any)
+        return c;
+    c.exponent = MagnitudeScale(largest);
+    const double toOwn = std::ldexp(1.0, -c.exponent);
+    c.centre = first * toOwn;
+    double widest = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        if (value(i, v))
+            widest = std::max(widest, std::fabs(v * toOwn - c.centre));
+    if (widest > 0)
+        c.deviationExponent = c.exponent + std::ilogb(widest);
+    return c;
+}
+
+// The power of two in which the columns' deviations are summed and
+// squared: 0 where the widest deviation is of ordinary magnitude.
+inline int DeviationScale(const std::vector<ColumnCentre>& columns)
+{
+    int widest = INT_MIN;
+    for (const ColumnCentre& c : columns)
+        widest = std::max(widest, c.deviationExponent);
+    if (widest == INT_MIN || (widest >= -448 && widest <= 448))
+        return 0;
+    return std::max(widest, -1023);
+}
+
+// A value of the column as its deviation from the column's centre, in
+// units 2^exponent (DeviationScale).
+inline double DeviationIn(double v, const ColumnCentre& c, int exponent)
+{
+    if (c.exponent == 0 && exponent == 0)
+        return v - c.centre;
+    const double own = std::ldexp(v, -c.exponent) - c.centre;
+    return std::ldexp(own, c.exponent - exponent);
+}
+
+// The sum of the columns' centres in units 2^exponent, exponent set to the
+// largest of the columns' own: the magnitude of the sum.
+inline double SumOfCentres(const std::vector<ColumnCentre>& columns, int& exponent)
+{
+    exponent = 0;
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        exponent = i == 0 ? columns[i].exponent : std::max(exponent, columns[i].exponent);
+    double sum = 0;
+    for (const ColumnCentre& c : columns)
+        sum += std::ldexp(c.centre, c.exponent - exponent);
+    return sum;
+}

@@ -347,18 +347,33 @@ long ColumnNumber(double x)
 }
 
 // The distance between two points whose coordinates alternate in ab (a0, b0,
-// a1, b1, ...): differences and squares are taken scaled by a power of two,
-// since coordinates near the ends of the doubles would take them beyond the
-// doubles; kMissingValue where the distance itself lies beyond them.
+// a1, b1, ...). The differences are squared scaled by a power of two, since
+// differences near the ends of the doubles would take their squares beyond
+// them; differences that themselves leave the doubles are taken of the
+// halves. kMissingValue where the distance lies beyond the doubles.
 double Distance(const Series& ab)
 {
-    const int e = MagnitudeScale(ab);
+    bool halves = false;
+    double largest = 0;
+    for (std::size_t i = 0; i + 1 < ab.size(); i += 2) {
+        const double d = ab[i] - ab[i + 1];
+        halves = halves || !std::isfinite(d);
+        largest = std::max(largest, std::fabs(d));
+    }
+    const auto difference = [&](std::size_t i) { return halves ? ab[i] / 2 - ab[i + 1] / 2 : ab[i] - ab[i + 1]; };
+    if (halves) {
+        largest = 0;
+        for (std::size_t i = 0; i + 1 < ab.size(); i += 2)
+            largest = std::max(largest, std::fabs(difference(i)));
+    }
+    const int e = MagnitudeScale(largest);
+    const double toScaled = std::ldexp(1.0, -e);
     double squares = 0;
     for (std::size_t i = 0; i + 1 < ab.size(); i += 2) {
-        const double d = std::ldexp(ab[i], -e) - std::ldexp(ab[i + 1], -e);
+        const double d = difference(i) * toScaled;
         squares += d * d;
     }
-    return StorableValue(ScaledBack(std::sqrt(squares), e));
+    return StorableValue(ScaledBack(std::sqrt(squares), e + (halves ? 1 : 0)));
 }
 
 }  // namespace

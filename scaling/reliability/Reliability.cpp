@@ -232,7 +232,7 @@ void Reliability::InitItemArrays()
         }
     }
     validRowSets_.clear();
-    itemVariances_.clear();
+    itemSds_.clear();
     itemCentres_.clear();
     criterion_.clear();
     firstItem_.clear();

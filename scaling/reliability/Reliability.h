@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "numeric/TDataVerwaltenNew.h"
+#include "numeric/magnitude_scale.h"
 #include "numeric/series.h"
 #include "platform/dialog.h"
 
@@ -189,32 +190,33 @@ private:
     ReliaWindow* chart_ = nullptr;
     platform::Frame* chartFrame_ = nullptr;
 
-    // Item variances that CronbachAlpha took from Regress, by the rows the
-    // scale scores leave valid: the item analysis asks for the same item
-    // over the same rows again and again. Emptied by InitItemArrays.
+    // Item SDs that CronbachAlpha took, by the rows the scale scores leave
+    // valid: the item analysis asks for the same item over the same rows
+    // again and again. Emptied by InitItemArrays.
     std::vector<std::vector<std::uint64_t>> validRowSets_;
-    std::map<std::tuple<int, int, int>, double> itemVariances_;
+    struct ScaledSd {  // an SD in units 2^exponent
+        double sd = 0;
+        int exponent = 0;
+    };
+    std::map<std::tuple<int, int, int>, ScaledSd> itemSds_;
     int ValidRowSetOfScaleScores();
 
-    // An item's largest answered magnitude and its mean, by item and
-    // recoding. Emptied by InitItemArrays.
-    struct ItemCentre {
-        double largest = 0;
-        double mean = 0;
-    };
-    std::map<std::pair<int, int>, ItemCentre> itemCentres_;
-    const ItemCentre& ItemCentreOf(int i);
+    // Each item's centre (its first answered value in units of its own), by
+    // item and recoding. Emptied by InitItemArrays.
+    std::map<std::pair<int, int>, ColumnCentre> itemCentres_;
+    const ColumnCentre& ItemCentreOf(int i);
 
     // Work vectors of this dialog (each open dialog has its own).
     Series scaleScores_;
-    // Beside each score, the sum of the items' deviations from their means
-    // in the units 2^scaleExponent_ (0 where the score is missing), and
-    // the sum of those means in the same units: the scale's statistics come
-    // from these, as sums of items near the ends of the doubles leave them
-    // or round away the spread of the other items.
+    // Beside each score, the sum of the items' deviations from their centres
+    // in units 2^scaleExponent_ (0 where the score is missing), and the sum
+    // of the centres in units 2^scaleCentreExponent_: the scale's statistics
+    // come from these, as sums of items near the ends of the doubles leave
+    // them or round away the spread of the other items.
     Series scaleSpread_;
     int scaleExponent_ = 0;
     double scaleCentre_ = 0;
+    int scaleCentreExponent_ = 0;
     Series rowMeans_;
     Series rowSds_;
     Series chartPoints_;

@@ -85,7 +85,7 @@ Series Reliability::AnsweredScaleSpread() const
     return taken;
 }
 
-const Reliability::ItemCentre& Reliability::ItemCentreOf(int i)
+const ColumnCentre& Reliability::ItemCentreOf(int i)
 {
     const auto key = std::make_pair(i, itemRecoded_[i]);
     if (auto known = itemCentres_.find(key); known != itemCentres_.end())
@@ -93,22 +93,10 @@ const Reliability::ItemCentre& Reliability::ItemCentreOf(int i)
     const Series& col = sheet_->Store().ColumnArray(i + 1);
     const double f = RecodeFactor();
     const bool recoded = itemRecoded_[i] != 0;
-    ItemCentre c;
-    double count = 0;
-    for (double x : col)
-        if (Answered(x)) {
-            c.largest = std::max(c.largest, std::fabs(recoded ? f - x : x));
-            ++count;
-        }
-    // The mean is taken scaled by the item's own power of two, so that the
-    // sum of values near the largest double stays inside the doubles.
-    const int e = MagnitudeScale(c.largest);
-    const double toScaled = std::ldexp(1.0, -e);
-    NeumaierSum sum;
-    for (double x : col)
-        if (Answered(x))
-            sum.Add((recoded ? f - x : x) * toScaled);
-    c.mean = count > 0 ? std::ldexp(sum.Mean(count), e) : 0.0;
+    const ColumnCentre c = CentreOfColumn(col.size(), [&](std::size_t r, double& v) {
+        v = recoded ? f - col[r] : col[r];
+        return Answered(col[r]);
+    });
     return itemCentres_.emplace(key, c).first->second;
 }
 
@@ -143,18 +131,16 @@ void Reliability::ScaleScores(bool withRowStatistics)
     const int n = std::min(ItemCount(), kMaxItems);
     const double f = RecodeFactor();
     std::vector<int> items;
-    double largest = 0;
+    std::vector<ColumnCentre> centres;
     for (int i = 0; i < n; ++i)
         if (IsScaleItem(i)) {
             items.push_back(i);
-            largest = std::max(largest, ItemCentreOf(i).largest);
+            centres.push_back(ItemCentreOf(i));
         }
-    // Items near the ends of the doubles are taken scaled by one power of
-    // two, which rounds nothing and keeps the squares of the spread inside
-    // the doubles.
-    scaleExponent_ = MagnitudeScale(largest);
-    const double toScaled = std::ldexp(1.0, -scaleExponent_);
-    scaleCentre_ = 0;
+    // The items' deviations from their centres are summed in one power of
+    // two, where their squares stay inside the doubles.
+    scaleExponent_ = DeviationScale(centres);
+    scaleCentre_ = SumOfCentres(centres, scaleCentreExponent_);
     const long rows = store.GetNumRows();
     // Under a case selection only the selected rows count, in the order in
     // which the column getter returns them, so scores and items align.
@@ -165,12 +151,11 @@ void Reliability::ScaleScores(bool withRowStatistics)
     std::vector<double> sum(static_cast<std::size_t>(rows), 0.0);
     std::vector<double> spread(static_cast<std::size_t>(rows), 0.0);
     std::vector<char> missing(static_cast<std::size_t>(rows), 0);
-    for (int i : items) {
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        const int i = items[k];
         const Series& col = store.ColumnArray(i + 1);
         const long length = std::min<long>(rows, static_cast<long>(col.size()));
         const bool recoded = itemRecoded_[i] != 0;
-        const double centre = ItemCentreOf(i).mean * toScaled;
-        scaleCentre_ += centre;
         for (long r = 0; r < rows; ++r) {
             if (missing[r])
                 continue;
@@ -181,7 +166,7 @@ void Reliability::ScaleScores(bool withRowStatistics)
             }
             const double v = recoded ? f - x : x;
             sum[r] += v;
-            spread[r] += v * toScaled - centre;
+            spread[r] += DeviationIn(v, centres[k], scaleExponent_);
         }
     }
     scaleScores_.reserve(rows);
@@ -223,7 +208,7 @@ int Reliability::ValidRowSetOfScaleScores()
             return static_cast<int>(k);
     if (validRowSets_.size() >= 1024) {
         validRowSets_.clear();
-        itemVariances_.clear();
+        itemSds_.clear();
     }
     validRowSets_.push_back(std::move(bits));
     return static_cast<int>(validRowSets_.size() - 1);
@@ -238,22 +223,28 @@ double Reliability::CronbachAlpha(int print, int form)
     const Series spread = AnsweredScaleSpread();
     const StatRecord scale = DescriptiveStatisticsKernels::DescribeEvery(spread.data(), static_cast<int>(spread.size()));
     const double V = scale.sdX * scale.sdX;
-    const double toScaled = std::ldexp(1.0, -scaleExponent_);
     double S = 0;
     const int n = std::min(ItemCount(), kMaxItems);
     const int rowSet = ValidRowSetOfScaleScores();
+    Series deviations;
     for (int i = 0; i < n; ++i) {
         if (!IsScaleItem(i))
             continue;
         const auto key = std::make_tuple(rowSet, i, itemRecoded_[i]);
-        auto known = itemVariances_.find(key);
-        if (known == itemVariances_.end()) {
+        auto known = itemSds_.find(key);
+        if (known == itemSds_.end()) {
+            // Over the rows where the item and the scale are answered.
             LoadItem(firstItem_, i);
+            const ColumnCentre& centre = ItemCentreOf(i);
+            deviations.clear();
+            for (std::size_t r = 0; r < std::min(firstItem_.size(), scaleScores_.size()); ++r)
+                if (Answered(firstItem_[r]) && Answered(scaleScores_[r]))
+                    deviations.push_back(DeviationIn(firstItem_[r], centre, scaleExponent_));
             const StatRecord rec =
-                TDataVerwaltenNew::Regress(firstItem_, scaleScores_, -1, -1, kSkip, kSkipValue, 0, 0);
-            known = itemVariances_.emplace(key, rec.sdX).first;
+                DescriptiveStatisticsKernels::DescribeEvery(deviations.data(), static_cast<int>(deviations.size()));
+            known = itemSds_.emplace(key, ScaledSd{rec.sdX, scaleExponent_}).first;
         }
-        const double sd = known->second * toScaled;
+        const double sd = std::ldexp(known->second.sd, known->second.exponent - scaleExponent_);
         S += sd * sd;
     }
     if (k <= 1)
@@ -265,14 +256,16 @@ double Reliability::CronbachAlpha(int print, int form)
         // Mean and SD of the scale back in the units of the data, "not
         // computable" where they lie beyond the doubles.
         const double L = std::sqrt(1 - alpha);
-        const double M = scaleCentre_ + scale.meanX, D = scale.sdX;
+        const double M = scaleCentre_ + std::ldexp(scale.meanX, scaleExponent_ - scaleCentreExponent_);
+        const double D = scale.sdX;
         const auto number = [](double v) { return Computable(v) ? Format("%f", v) : std::string("not computable"); };
-        const auto value = [&](double scaled) { return number(ScaledBack(scaled, scaleExponent_)); };
+        const auto level = [&](double scaled) { return number(ScaledBack(scaled, scaleCentreExponent_)); };
+        const auto width = [&](double scaled) { return number(ScaledBack(scaled, scaleExponent_)); };
         if (form == 1) {
             Append(Format("Alpha (i=%i, n=%i) = ", k, static_cast<int>(scale.n)) + number(alpha) +
-                   "\r\nMean (scale) = " + value(M) + "\r\nSD (scale) = " + value(D) + "\r\nfor 95%: +/- " +
-                   value(1.96 * D * L) + "\r\n" + "\r\nDivided by item number\r\nMean (scale) = " + value(M / k) +
-                   "\r\nStd (scale) = " + value(D / k) + "\r\nfor 95%: +/- " + value(1.96 * (D / k) * L) + "\r\n");
+                   "\r\nMean (scale) = " + level(M) + "\r\nSD (scale) = " + width(D) + "\r\nfor 95%: +/- " +
+                   width(1.96 * D * L) + "\r\n" + "\r\nDivided by item number\r\nMean (scale) = " + level(M / k) +
+                   "\r\nStd (scale) = " + width(D / k) + "\r\nfor 95%: +/- " + width(1.96 * (D / k) * L) + "\r\n");
         } else {
             Append(Format("Alpha (%i) = ", k) + number(alpha) + "\r\n");
         }

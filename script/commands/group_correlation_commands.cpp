@@ -137,7 +137,6 @@ void Reliability(ScriptRun& run)
     Series& total = ScriptDataSet(2);
     Series& sum = ScriptDataSet(3);
     std::vector<Series> items;
-    double largest = 0;
     const auto add = [&](long column, bool reverse) {
         store.GetColumn(item, column, 1, 1, -1, 0);
         if (reverse)
@@ -149,39 +148,42 @@ void Reliability(ScriptRun& run)
             total = sum;
         }
         items.push_back(item);
-        for (double x : item)
-            if (!IsMissing(x))
-                largest = std::max(largest, std::fabs(x));
     };
     for (long column : direct)
         add(column, false);
     for (long column : reversed)
         add(column, true);
-    // Items near the ends of the doubles are taken scaled by one power of
-    // two, so that their variances stay inside the doubles. Item SDs come
-    // from each item's valid values; the scale's SD from the rows where every
-    // item has a value (listwise), as the sums of the items' deviations from
-    // their means: sums of the items themselves would leave the doubles near
-    // their ends, or round away the spread of small items beside a large one.
-    const int e = MagnitudeScale(largest);
-    std::vector<double> means, sds;
-    for (Series& values : items) {
-        if (e != 0)
-            values = ScaledValues(values, e);
-        const StatRecord s = TDataVerwaltenNew::Describe(values, -1, -1, 0, 0.0);
-        means.push_back(s.meanX);
-        sds.push_back(s.sdX);
+    // Variances from the items' deviations from their first values, in one
+    // power of two where they stay inside the doubles: sums of items near the
+    // ends of the doubles leave them, or round away the spread of small
+    // items beside a large one. Item SDs come from each item's valid values,
+    // the scale's SD from the rows where every item has a value (listwise).
+    std::vector<ColumnCentre> centres;
+    for (const Series& values : items)
+        centres.push_back(CentreOfColumn(values.size(), [&values](std::size_t r, double& v) {
+            v = values[r];
+            return !IsMissing(v);
+        }));
+    const int e = DeviationScale(centres);
+    std::vector<double> sds;
+    Series deviations;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        deviations.clear();
+        for (double x : items[i])
+            if (!IsMissing(x))
+                deviations.push_back(DeviationIn(x, centres[i], e));
+        sds.push_back(
+            DescriptiveStatisticsKernels::DescribeEvery(deviations.data(), static_cast<int>(deviations.size())).sdX);
     }
     std::size_t rows = items.front().size();
     for (const Series& values : items)
         rows = std::min(rows, values.size());
-    Series deviations;
-    deviations.reserve(rows);
+    deviations.clear();
     for (std::size_t r = 0; r < rows; ++r) {
         double d = 0;
         std::size_t i = 0;
         for (; i < items.size() && !IsMissing(items[i][r]); ++i)
-            d += items[i][r] - means[i];
+            d += DeviationIn(items[i][r], centres[i], e);
         if (i == items.size())
             deviations.push_back(d);
     }

@@ -78,16 +78,17 @@ const Series& Exact(const std::string& key)
                                          << static_cast<double>(off);
 }
 
-// A stored value holds its exact value to 1e-12 of it; a value beyond the
-// doubles, or none, is a missing cell.
-::testing::AssertionResult StoredAs(double got, double exact)
+// A stored value holds its exact value to 1e-12 of it (and what the
+// program's own function may be off by); a value beyond the doubles, or
+// none, is a missing cell.
+::testing::AssertionResult StoredAs(double got, double exact, double slack = 0)
 {
     if (std::isinf(exact) || std::isnan(exact)) {
         if (got == M)
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << got << " for a missing cell";
     }
-    if (got != M && std::fabs(got - exact) <= 1e-12 * std::fabs(exact))
+    if (got != M && std::fabs(got - exact) <= 1e-12 * std::fabs(exact) + slack)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << got << " for " << exact;
 }
@@ -133,13 +134,13 @@ protected:
     const Series& Ref(const std::string& key) const { return Exact(Case() + "." + key); }
     double Ref(const std::string& key, std::size_t i) const { return Ref(key).at(i); }
 
-    void ExpectColumn(long column, const std::string& name, const Series& exact)
+    void ExpectColumn(long column, const std::string& name, const Series& exact, double slack = 0)
     {
         EXPECT_EQ(Name(column), name);
         const Series got = Column(column);
         ASSERT_LE(got.size(), exact.size()) << name;
         for (std::size_t i = 0; i < exact.size(); ++i)
-            EXPECT_TRUE(StoredAs(i < got.size() ? got[i] : M, exact[i])) << name << " [" << i << "]";
+            EXPECT_TRUE(StoredAs(i < got.size() ? got[i] : M, exact[i], slack)) << name << " [" << i << "]";
     }
 
     // The values of the word-processor commands' series file: column 1, or
@@ -189,8 +190,7 @@ TEST_P(Magnitudes, RowWindowAndRunStatisticsStoreTheExactValues)
         ExpectColumn(8 + k, "similarity", Ref("euklid" + std::to_string(k)));
     ExpectColumn(8 + kRows, "MeanInter", Ref("window"));
     ExpectColumn(9 + kRows, "r", Ref("runs.r"));
-    // p by the t distribution of the program.
-    ExpectColumn(10 + kRows, "p", Ref("runs.p"));
+    ExpectColumn(10 + kRows, "p", Ref("runs.p"), kTSeriesSlack);
     EXPECT_EQ(Store().GetNumColumns(), 10 + kRows);
 }
 
@@ -232,6 +232,8 @@ TEST_P(Magnitudes, ReliabilityDialogPrintsTheExactReport)
     platform::harness::Activate(*dialog);
     for (int i = 0; i < 4; ++i)
         ASSERT_TRUE(platform::harness::PickListItem(*dialog, Reliability::kInclusionList, i));
+    ASSERT_TRUE(platform::harness::ReplaceText(*dialog, Reliability::kRecodeFactor, "6"));
+    platform::harness::ScriptedAsker asker;
     for (int id : {Reliability::kAlpha, Reliability::kDiscrimination, Reliability::kIntercorrelation, Reliability::kStart})
         ASSERT_TRUE(platform::harness::ClickControl(*dialog, id)) << id;
     const auto a = [this](std::size_t i) { return Ref("dialog.alpha", i); };
@@ -254,6 +256,7 @@ TEST_P(Magnitudes, ReliabilityDialogPrintsTheExactReport)
                  {"***Calcualtion based on intercorrelation"},
                  {""}});
     EXPECT_EQ(a(1), kRows);
+    EXPECT_TRUE(asker.Asked().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Data, Magnitudes, ::testing::Values("e154", "e300", "em160", "em300", "top", "repeated"));

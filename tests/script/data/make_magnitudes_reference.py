@@ -113,7 +113,9 @@ def ks_normality(values):
         end = i
         while end < n and ordered[end] == ordered[i]:
             end += 1
-        z = (mp(ordered[i]) - mp(m)) / s
+        # x - AM exactly first: at 60 digits a value near 1e308 would
+        # round away a spread of ones.
+        z = mp(ordered[i] - m) / s
         upper = t_upper(999, z)
         phi = 1 - upper if z >= 0 else upper
         d = max(d, abs(mpmath.mpf(end) / n - phi), abs(mpmath.mpf(i) / n - phi))

@@ -156,18 +156,26 @@ void Reliability::ScaleScores(bool withRowStatistics)
         const Series& col = store.ColumnArray(i + 1);
         const long length = std::min<long>(rows, static_cast<long>(col.size()));
         const bool recoded = itemRecoded_[i] != 0;
-        for (long r = 0; r < rows; ++r) {
-            if (missing[r])
-                continue;
-            const double x = r < length ? col[r] : kMissingValue;
-            if (!Answered(x)) {
-                missing[r] = 1;
-                continue;
+        const ColumnCentre& centre = centres[k];
+        const auto add = [&](auto deviation) {
+            for (long r = 0; r < rows; ++r) {
+                if (missing[r])
+                    continue;
+                const double x = r < length ? col[r] : kMissingValue;
+                if (!Answered(x)) {
+                    missing[r] = 1;
+                    continue;
+                }
+                const double v = recoded ? f - x : x;
+                sum[r] += v;
+                spread[r] += deviation(v);
             }
-            const double v = recoded ? f - x : x;
-            sum[r] += v;
-            spread[r] += DeviationIn(v, centres[k], scaleExponent_);
-        }
+        };
+        // Items of ordinary magnitude, the common case, in a loop of their own.
+        if (centre.exponent == 0 && scaleExponent_ == 0)
+            add([c = centre.centre](double v) { return v - c; });
+        else
+            add([&](double v) { return DeviationIn(v, centre, scaleExponent_); });
     }
     scaleScores_.reserve(rows);
     scaleSpread_.reserve(rows);

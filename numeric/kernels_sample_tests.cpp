@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "numeric/distributions.h"
 #include "numeric/kernels_descriptive.h"
 #include "numeric/kernels_series_elements.h"
 #include "numeric/kernels_sorting.h"
+#include "numeric/magnitude_scale.h"
 #include "numeric/missing_value.h"
 #include "numeric/work_poll.h"
 
@@ -16,20 +18,23 @@ constexpr double kUncomputedR = 1.1;  // r at or above this is the 9.99 marker
 
 double SampleTestKernels::KsNormalityTest(const Series& series)
 {
-    Series sorted;
-    sorted.reserve(series.size());
-    double largest = 0;
+    Series taken;
+    taken.reserve(series.size());
     for (double v : series)
-        if (!IsMissing(v) && v != -1.0) {
-            sorted.push_back(v);
-            largest = std::max(largest, std::fabs(v));
-        }
+        if (!IsMissing(v) && v != -1.0)
+            taken.push_back(v);
+    return KsNormalityOfValues(std::move(taken));
+}
+
+double SampleTestKernels::KsNormalityOfValues(Series sorted)
+{
     // Values near the ends of the doubles are standardized scaled by a power
     // of two: x - AM and the SD may lie beyond the doubles, (x - AM) / SD not.
-    if (const int e = DescriptiveStatisticsKernels::MagnitudeScale(largest); e != 0)
+    if (const int e = MagnitudeScaleOf(sorted.data(), sorted.size(), [](double) { return true; }); e != 0)
         for (double& v : sorted)
             v = std::ldexp(v, -e);
-    const StatRecord record = DescriptiveStatisticsKernels::Describe(sorted, -1, -1, 0, 0.0);
+    const StatRecord record =
+        DescriptiveStatisticsKernels::DescribeEvery(sorted.data(), static_cast<int>(sorted.size()));
     if (sorted.empty() || record.sdX == 0)
         return -1;
     SortingKernels::Sort(sorted, 1);

@@ -232,11 +232,13 @@ void Reliability::InitItemArrays()
         }
     }
     validRowSets_.clear();
-    itemVariances_.clear();
+    itemSds_.clear();
+    itemCentres_.clear();
     criterion_.clear();
     firstItem_.clear();
     secondItem_.clear();
     scaleScores_.clear();
+    scaleSpread_.clear();
 }
 
 int Reliability::CountScaleItems() const

@@ -5,6 +5,7 @@
 
 #include "numeric/TDataVerwaltenNew.h"
 #include "numeric/distributions.h"
+#include "numeric/kernels_sample_tests.h"
 
 namespace {
 constexpr double M = kMissingValue;
@@ -27,6 +28,19 @@ TEST(KsNormalityTest, ConstantSeriesSkipValueAndLastRun)
     EXPECT_NEAR(W::KsNormalityTest(data), W::KolmogorovSmirnovP(5, d, 999), 5e-4);
     // Values equal to -1 and missing values take no part.
     EXPECT_EQ(W::KsNormalityTest({0, -1, 10, 10, M, 10, 10, -1}), W::KsNormalityTest(data));
+}
+
+// The test of values takes every value, -1 and the missing code too: it is
+// the test of the same values shifted, which land on neither.
+TEST(KsNormalityTest, TestOfValuesTakesEveryValue)
+{
+    const Series values{-1, 0.5, 2, -1, M, 3.5, 7, 0};
+    Series shifted(values);
+    for (double& v : shifted)
+        v += 20000;
+    EXPECT_NEAR(SampleTestKernels::KsNormalityOfValues(values), W::KsNormalityTest(shifted), 1e-12);
+    EXPECT_EQ(SampleTestKernels::KsNormalityOfValues({}), -1);
+    EXPECT_EQ(SampleTestKernels::KsNormalityOfValues({-1, -1}), -1);
 }
 
 TEST(KsNormalityTest, KolmogorovTailAndSignedT)

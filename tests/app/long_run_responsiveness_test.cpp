@@ -1409,6 +1409,13 @@ const LongRun kRuns[] = {
          t.SetScript("ShannonSpezialDiss|1");
      },
      [](LongRunTest& t) { t.RunScript(); }, {}, {"keyword ShannonSpezialDiss"}, 1.0},
+    {"MixScript",
+     [](LongRunTest& t) {
+         // Twenty shuffles of the data set, each asking Stop as it goes.
+         t.Put(1, "x", dimtest::Henon(t.Scaled(100000)));
+         t.SetScript("Einlesen aus Arbeitsblatt|1|1|1|-1|Mix|1");
+     },
+     [](LongRunTest& t) { t.RunScript(); }, {}, {"keyword Mix"}},
     {"VerhulstScript",
      [](LongRunTest& t) {
          // Each step of the search is a pass over the series.
@@ -1515,7 +1522,9 @@ const LongRun kRuns[] = {
      },
      [](LongRunTest& t) { t.Press(50376); },
      {}, {"main 11302 > dialog 50022 50376"}},
-    {"LogisticStepwise", [](LongRunTest& t) { PutSurvival(t, std::min(t.Scaled(1000000), kMaxRows)); },
+    // At the sheet's limit of rows: the copies of the cases for each trial
+    // model are the longest pieces.
+    {"LogisticStepwise", [](LongRunTest& t) { PutSurvival(t, kMaxRows); },
      [](LongRunTest& t) {
          t.Open(11345);
          t.Pick(50032, 1, platform::kControl);

@@ -192,7 +192,8 @@ void Mix(ScriptRun& run)
     // asked within each shuffle.
     const auto shuffle = [&run](Series& values, RepetitionProgress& progress, long done, long total) {
         const bool whole = SortingKernels::Sort(values, 3, [&](int percent) {
-            return progress.Poll(static_cast<int>((100.0 * static_cast<double>(done) + percent) / static_cast<double>(total)));
+            const double share = (100.0 * static_cast<double>(done) + percent) / static_cast<double>(total);
+            return progress.Poll(static_cast<int>(share));
         });
         if (!whole && run.Report())
             AppendStoppedRunNote(*run.Report(), done, total, "shuffles");

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -18,6 +19,7 @@
 #include "pump_cpu_watch.h"
 #include "script/script_run_fixture.h"
 #include "sheet/sheet_limits.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -32,7 +34,8 @@ struct BoundedRun {
     std::function<void(BoundedRunTest&)> prepare;
     std::function<void(BoundedRunTest&)> run;
     // A text of its result, in the report, the script's run text or a
-    // column's name: a run refused at once would be short too.
+    // column's name (empty: the run checks its result itself): a run
+    // refused at once would be short too.
     const char* shows;
 };
 
@@ -128,6 +131,17 @@ const BoundedRun kRuns[] = {
     ScriptRun("RotateTowardsScript", 40, 250000, "InputMatrix|1|20|A|InputMatrix|21|40|B|ErzeugeMatrixM|x",
               "Eigenvalue = "),
     ScriptRun("FactorStructureScript", 4, kMaxRows, "Faktorstrukturvergleich|1|2|3|4|100|300|0|0", "w = "),
+    // The sheet's widest file: its blocks are written while the windows
+    // are served.
+    {"SaveWideSheet", [](BoundedRunTest& t) { PutHenon(t, 200, 100000); },
+     [](BoundedRunTest& t) {
+         const std::string path = testsupport::MakeTempFolder("wide_sheet") + "/sheet.dat";
+         h::ScriptedAsker asker;
+         asker.AnswerFile(path);
+         ASSERT_TRUE(t.main->Sheet()->SendCommand(11278));
+         EXPECT_GT(std::filesystem::file_size(path), 100000u * 200u * 8u);
+     },
+     ""},
 };
 
 TEST_P(BoundedRunTest, ServesTheWindowsAtTheLargestInput)

@@ -13,6 +13,7 @@
 #include "numeric/kernels_descriptive.h"
 #include "numeric/magnitude_scale.h"
 #include "numeric/missing_value.h"
+#include "numeric/pumped_step.h"
 #include "numeric/repetition_progress.h"
 #include "numeric/stopped_run_note.h"
 #include "numeric/stat_record.h"
@@ -96,7 +97,10 @@ void CorrelateByRun(ScriptRun& run)
     store.GetColumn(ScriptDataSet(1), x, 1, 1, -1, 0);
     store.GetColumn(ScriptDataSet(2), y, 1, 1, -1, 0);
     store.GetColumn(ScriptDataSet(3), codes, 1, 1, -1, 0);
-    TDataVerwaltenNew::CorrelateBySection(ScriptDataSet(1), ScriptDataSet(2), ScriptDataSet(3));
+    // Runs of a row or two each take a p of their own: a long column is
+    // correlated while the windows are served.
+    RunPumpedStep(ScriptDataSet(3).size(),
+                  [] { TDataVerwaltenNew::CorrelateBySection(ScriptDataSet(1), ScriptDataSet(2), ScriptDataSet(3)); });
     if (!run.RoomForColumns(2))
         return;
     run.StoreColumn(ScriptDataSet(1), "r", 0);

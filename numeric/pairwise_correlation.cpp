@@ -8,6 +8,7 @@
 
 #include "numeric/kernel_range.h"
 #include "numeric/kernels_descriptive.h"
+#include "numeric/magnitude_scale.h"
 #include "numeric/neumaier_sum.h"
 
 namespace {
@@ -121,7 +122,7 @@ std::size_t PairwiseCorrelation::AddColumn(const Series& x, int skipFlag, double
     // neither their sum nor their squares leave the doubles. Deviations of
     // other values are at least some 2^-55 of the largest one, so their
     // products stay far above the smallest doubles.
-    const int magnitude = DescriptiveStatisticsKernels::MagnitudeScale(largest);
+    const int magnitude = MagnitudeScale(largest);
     auto scaled = [magnitude](double v) { return magnitude != 0 ? std::ldexp(v, -magnitude) : v; };
     const double taken = static_cast<double>(x.size() - c.absent.size());
     if (magnitude != 0) {

@@ -75,6 +75,13 @@ void THtmlWindow::UpdateFromOutput(const TOutput& output)
     ShowReport();
 }
 
+void THtmlWindow::WriteLastUpdate(const TOutput& output)
+{
+    // An update that is writing (the program ends from one of its pumps)
+    // writes these lines too.
+    writer_.Update(output, ReportFilePath(), false);
+}
+
 void THtmlWindow::ShowReport()
 {
     // While a computation runs (a guarded command, or a long kernel showing

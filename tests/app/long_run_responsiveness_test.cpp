@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "app/OrdinalCountDialog.h"
+#include "dimension/D2Komplett.h"
 #include "dimension/dimension_series.h"
 #include "long_run_rows.h"
 #include "numeric/TFort.h"
@@ -44,6 +45,7 @@
 #include "platform/busy_guard.h"
 #include "platform/clipboard_text.h"
 #include "platform/dialog.h"
+#include "platform/stop_state.h"
 #include "platform/test_harness.h"
 #include "platform/window.h"
 #include "script/script_run_fixture.h"
@@ -208,7 +210,7 @@ struct ProgressInSight {
         KernelProgress::SetObserver(nullptr);
         Own() = nullptr;
         Shown() = nullptr;
-        gStopRequested = 0;
+        platform::ClearStopRequests();
     }
     static KernelProgress*& Shown()
     {
@@ -241,6 +243,8 @@ struct ProgressInSight {
         static int id = 0;
         return id;
     }
+    // Whether a progress dialog with Stop is in sight.
+    static bool InSight() { return (Shown() && Shown()->Dialog()) || (Own() && Own()()); }
     // Presses Stop on the dialog in sight; false when there is none.
     static bool Press()
     {
@@ -302,6 +306,7 @@ struct LongRun {
 
 class LongRunTest : public shelltest::ScriptRunTest, public ::testing::WithParamInterface<LongRun> {
 public:
+    using ShellTest::frame;
     using ShellTest::main;
     using ScriptRunTest::folder;
     using ScriptRunTest::Store;
@@ -454,6 +459,55 @@ constexpr int kAttempts = 5;
 // a busy one.
 double PieceLimit(double runCpu) { return std::clamp(runCpu / 5, 0.4, 0.5); }
 
+// Runs the row once more and closes `closed` (the program's frame, or the
+// dialog that runs the row) as the run's progress comes in sight, in place
+// of Stop: the run ends within the same CPU time as after Stop and says
+// so, and then the close goes on. The frame asks about the changed sheet,
+// and is answered "No" so that the program stays.
+void RunClosedInPlaceOfStop(LongRunTest& t, const LongRun& row, double runCpu, platform::Window& closed)
+{
+    const bool program = &closed == t.frame;
+    SCOPED_TRACE(program ? "main window closed" : "dialog closed");
+    t.Store().SetModified();
+    t.Store().SyncModifiedMark();
+    const std::size_t from = t.Html().size();
+    h::ScriptedAsker asker;
+    PumpCpuWatch watch;
+    ProgressInSight progress;
+    t.WatchOwnProgress(row);
+    double closedAt = -1;
+    watch.OnService([&] {
+        if (closedAt >= 0 || !ProgressInSight::InSight())
+            return;
+        closedAt = watch.Mark();
+        h::CloseWindow(closed);
+    });
+    watch.Start();
+    row.run(t);
+    watch.Stop();
+    ASSERT_GE(closedAt, 0) << "no progress dialog appeared";
+    const double toEnd = watch.Total() - closedAt;
+    std::printf("[ measured ] %s %s: %.3f s CPU to the end\n", row.name, program ? "close" : "dialog close", toEnd);
+    EXPECT_LE(toEnd, PieceLimit(runCpu)) << "CPU time from the close to the run's end";
+    const std::string written = row.written ? row.written(t) : t.Html().substr(from);
+    EXPECT_NE(written.find(row.stoppedText ? row.stoppedText : kStoppedRunNoteStart), std::string::npos) << written;
+
+    const char* const question = "Work Sheet is not empty. Do you still want to close it?";
+    const std::size_t askedInRun = asker.Asked().size();
+    for (const platform::Question& q : asker.Asked())
+        EXPECT_NE(q.text, question) << "the close asks once the run has ended";
+    h::ProcessEvents();
+    if (program) {
+        ASSERT_EQ(asker.Asked().size(), askedInRun + 1);
+        EXPECT_EQ(asker.Asked().back().text, question);
+        EXPECT_TRUE(t.frame->IsCreated());
+    } else {
+        const std::vector<platform::Window*> open = h::OpenWindows();
+        EXPECT_EQ(std::find(open.begin(), open.end(), &closed), open.end()) << "the dialog closes after its run";
+        t.dialog = nullptr;
+    }
+}
+
 TEST_P(LongRunTest, PumpsWhileRunningAndEndsSoonAtStop)
 {
     h::ScriptedAsker asker;  // a question the run may ask is answered at once
@@ -514,6 +568,12 @@ TEST_P(LongRunTest, PumpsWhileRunningAndEndsSoonAtStop)
     }
     EXPECT_NE(since(from).find(row.stoppedText ? row.stoppedText : kStoppedRunNoteStart), std::string::npos)
         << since(from);
+
+    // Closing the main window in place of Stop ends the run as soon, and a
+    // run of the D2 dialog ends as soon when that dialog is closed.
+    RunClosedInPlaceOfStop(*this, row, runCpu, *frame);
+    if (dynamic_cast<D2Komplett*>(dialog))
+        RunClosedInPlaceOfStop(*this, row, runCpu, *dialog);
 }
 
 // Whole numbers 0..9 of a logistic map: symbols for the grammar and entropies.

@@ -77,8 +77,7 @@ void THtmlWindow::UpdateFromOutput(const TOutput& output)
 
 void THtmlWindow::WriteLastUpdate(const TOutput& output)
 {
-    // An update that is writing (the program ends from one of its pumps)
-    // writes these lines too.
+    // Nothing is said of a failure: no window is left to say it in.
     writer_.Update(output, ReportFilePath(), false);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// The program's one stop state, read by every loop that can be stopped (the
-// StopRequested() of numeric/message_pump.h, the progress dialogs' polls and
-// the pumped steps' waits).
+// The program's one stop state, read by every loop that can be stopped:
+// through StopRequested() of numeric/message_pump.h, the progress dialogs'
+// polls, and the waits that pass a Stop on to a pumped step's worker.
 //
 // It is asked for at two strengths:
 // - gStopRequested: a Stop button, or closing an analysis dialog during its

@@ -572,7 +572,8 @@ TEST_P(LongRunTest, PumpsWhileRunningAndEndsSoonAtStop)
     // Closing the main window in place of Stop ends the run as soon, and a
     // run of the D2 dialog ends as soon when that dialog is closed.
     RunClosedInPlaceOfStop(*this, row, runCpu, *frame);
-    if (dynamic_cast<D2Komplett*>(dialog))
+    const std::vector<platform::Window*> open = h::OpenWindows();  // a dialog closed by its OK is gone
+    if (std::find(open.begin(), open.end(), dialog) != open.end() && dynamic_cast<D2Komplett*>(dialog))
         RunClosedInPlaceOfStop(*this, row, runCpu, *dialog);
 }
 

@@ -28,10 +28,8 @@ Hooks& TheHooks()
 
 BusyGuard::BusyGuard()
 {
-    if (detail::State().busyDepth++ == 0) {
-        ClearStopRequests();
+    if (detail::State().busyDepth++ == 0)
         detail::HoldRefusedButtonsEverywhere();
-    }
 }
 
 BusyGuard::~BusyGuard()

@@ -3,12 +3,13 @@
 // table entry is BusyPolicy::Refused neither run nor show enabled (a refused
 // command says so through the refusal notice), and closing a frame or dialog
 // waits until the computation has returned (closing the main window asks
-// the run to stop first, platform/stop_state.h). A computation's start is
-// a run's start: it clears the stop state of the run before.
+// the run to stop first, platform/stop_state.h).
 //
 // Every handler of a command table runs as a command run: the first time it
 // pumps messages it becomes a computation and holds the busy state until it
-// returns, whether or not it made a guard of its own.
+// returns, whether or not it made a guard of its own. A command run that
+// starts while no computation runs starts a run: it clears the stop state
+// of the run before.
 
 #include <functional>
 

@@ -12,7 +12,7 @@
 //   calculation clears it, so a run of several calculations (a test series,
 //   a script) ends at its next poll whatever it clears.
 // Both are cleared when a run starts: a command that arrives while no
-// computation runs, or the first BusyGuard of a computation.
+// computation runs (platform/busy_guard.h).
 
 namespace platform {
 

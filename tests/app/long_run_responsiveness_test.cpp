@@ -210,6 +210,7 @@ struct ProgressInSight {
         KernelProgress::SetObserver(nullptr);
         Own() = nullptr;
         Shown() = nullptr;
+        OnAppear() = nullptr;
         platform::ClearStopRequests();
     }
     static KernelProgress*& Shown()
@@ -228,6 +229,12 @@ struct ProgressInSight {
         return pressed;
     }
     static std::function<void()>& OnPress()
+    {
+        static std::function<void()> fn;
+        return fn;
+    }
+    // Runs as a progress dialog of the kernels appears.
+    static std::function<void()>& OnAppear()
     {
         static std::function<void()> fn;
         return fn;
@@ -272,6 +279,8 @@ struct ProgressInSight {
             return;
         }
         Shown() = &progress;
+        if (OnAppear())
+            OnAppear()();
         if (PressAtOnce())
             Press();
     }
@@ -463,7 +472,10 @@ double PieceLimit(double runCpu) { return std::clamp(runCpu / 5, 0.4, 0.5); }
 // dialog that runs the row) as the run's progress comes in sight, in place
 // of Stop: the run ends within the same CPU time as after Stop and says
 // so, and then the close goes on. The frame asks about the changed sheet,
-// and is answered "No" so that the program stays.
+// and is answered "No" so that the program stays. The close comes as the
+// progress appears, as Stop is pressed, where the run has served messages
+// already (a user's close arrives with them); else, and for a command's
+// own progress dialog, at the next service of the queue.
 void RunClosedInPlaceOfStop(LongRunTest& t, const LongRun& row, double runCpu, platform::Window& closed)
 {
     const bool program = &closed == t.frame;
@@ -476,15 +488,22 @@ void RunClosedInPlaceOfStop(LongRunTest& t, const LongRun& row, double runCpu, p
     ProgressInSight progress;
     t.WatchOwnProgress(row);
     double closedAt = -1;
-    watch.OnService([&] {
-        if (closedAt >= 0 || !ProgressInSight::InSight())
-            return;
+    auto close = [&] {
         closedAt = watch.Mark();
         h::CloseWindow(closed);
+    };
+    ProgressInSight::OnAppear() = [&] {
+        if (closedAt < 0 && platform::BusyGuard::Active())
+            close();
+    };
+    watch.OnService([&] {
+        if (closedAt < 0 && ProgressInSight::InSight())
+            close();
     });
     watch.Start();
     row.run(t);
     watch.Stop();
+    ProgressInSight::OnAppear() = nullptr;
     ASSERT_GE(closedAt, 0) << "no progress dialog appeared";
     const double toEnd = watch.Total() - closedAt;
     std::printf("[ measured ] %s %s: %.3f s CPU to the end\n", row.name, program ? "close" : "dialog close", toEnd);

@@ -146,9 +146,8 @@ TKq7Window::TKq7Window(platform::Window* parent, const std::string& argument, co
     RegisterMainWindowAnalyses(*this);
 
     // A command that arrives while an analysis runs is refused; the sheet's
-    // status line says why, and closing the program stops the run first.
+    // status line says why.
     platform::BusyGuard::SetRefusalNotice([this] { sheet_->TopLabel().SetText(kBusyRefusalText); });
-    platform::BusyGuard::SetStopRequest([] { gStopRequested = 1; });
 }
 
 TKq7Window::~TKq7Window()
@@ -157,7 +156,6 @@ TKq7Window::~TKq7Window()
     // parent) is still whole: the buffer before its view, the sheet before
     // the scroll bar it drives.
     platform::BusyGuard::SetRefusalNotice(nullptr);
-    platform::BusyGuard::SetStopRequest(nullptr);
     Destroy();
     delete report_;
     delete scriptEditor_;

@@ -404,7 +404,7 @@ void Reliability::StepwiseElimination(int steps, int criterion)
     RepetitionProgress progress(this, "Stepwise Elimination...", s, work >= 2e7);
     for (int i = 0; i < s; ++i) {
         PumpMessages();
-        if (gStopRequested || !progress.Continue(i)) {
+        if (StopRequested() || !progress.Continue(i)) {
             gStopRequested = 0;
             Append(StoppedRunText(i, total, "steps") + "\r\n");
             return;

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "app/OrdinalCountDialog.h"
+#include "dimension/D2Komplett.h"
 #include "dimension/dimension_series.h"
 #include "long_run_rows.h"
 #include "numeric/TFort.h"
@@ -41,6 +42,7 @@
 #include "platform/busy_guard.h"
 #include "platform/clipboard_text.h"
 #include "platform/dialog.h"
+#include "platform/stop_state.h"
 #include "platform/test_harness.h"
 #include "platform/window.h"
 #include "pump_cpu_watch.h"
@@ -62,7 +64,8 @@ struct ProgressInSight {
         KernelProgress::SetObserver(nullptr);
         Own() = nullptr;
         Shown() = nullptr;
-        gStopRequested = 0;
+        OnAppear() = nullptr;
+        platform::ClearStopRequests();
     }
     static KernelProgress*& Shown()
     {
@@ -84,6 +87,12 @@ struct ProgressInSight {
         static std::function<void()> fn;
         return fn;
     }
+    // Runs as a progress dialog of the kernels appears.
+    static std::function<void()>& OnAppear()
+    {
+        static std::function<void()> fn;
+        return fn;
+    }
     // A command's own progress dialog in sight (null: none) and its Stop.
     static std::function<platform::Dialog*()>& Own()
     {
@@ -95,6 +104,8 @@ struct ProgressInSight {
         static int id = 0;
         return id;
     }
+    // Whether a progress dialog with Stop is in sight.
+    static bool InSight() { return (Shown() && Shown()->Dialog()) || (Own() && Own()()); }
     // Presses Stop on the dialog in sight; false when there is none.
     static bool Press()
     {
@@ -122,6 +133,8 @@ struct ProgressInSight {
             return;
         }
         Shown() = &progress;
+        if (OnAppear())
+            OnAppear()();
         if (PressAtOnce())
             Press();
     }
@@ -156,6 +169,7 @@ struct LongRun {
 
 class LongRunTest : public shelltest::ScriptRunTest, public ::testing::WithParamInterface<LongRun> {
 public:
+    using ShellTest::frame;
     using ShellTest::main;
     using ScriptRunTest::folder;
     using ScriptRunTest::Store;
@@ -308,6 +322,65 @@ constexpr int kAttempts = 5;
 // a busy one.
 double PieceLimit(double runCpu) { return std::clamp(runCpu / 5, 0.4, 0.5); }
 
+// Runs the row once more and closes `closed` (the program's frame, or the
+// dialog that runs the row) as the run's progress comes in sight, in place
+// of Stop: the run ends within the same CPU time as after Stop and says
+// so, and then the close goes on. The frame asks about the changed sheet,
+// and is answered "No" so that the program stays. The close comes as the
+// progress appears, as Stop is pressed, where the run has served messages
+// already (a user's close arrives with them); else, and for a command's
+// own progress dialog, at the next service of the queue.
+void RunClosedInPlaceOfStop(LongRunTest& t, const LongRun& row, double runCpu, platform::Window& closed)
+{
+    const bool program = &closed == t.frame;
+    SCOPED_TRACE(program ? "main window closed" : "dialog closed");
+    t.Store().SetModified();
+    t.Store().SyncModifiedMark();
+    const std::size_t from = t.Html().size();
+    h::ScriptedAsker asker;
+    PumpCpuWatch watch;
+    ProgressInSight progress;
+    t.WatchOwnProgress(row);
+    double closedAt = -1;
+    auto close = [&] {
+        closedAt = watch.Mark();
+        h::CloseWindow(closed);
+    };
+    ProgressInSight::OnAppear() = [&] {
+        if (closedAt < 0 && platform::BusyGuard::Active())
+            close();
+    };
+    watch.OnService([&] {
+        if (closedAt < 0 && ProgressInSight::InSight())
+            close();
+    });
+    watch.Start();
+    row.run(t);
+    watch.Stop();
+    ProgressInSight::OnAppear() = nullptr;
+    ASSERT_GE(closedAt, 0) << "no progress dialog appeared";
+    const double toEnd = watch.Total() - closedAt;
+    std::printf("[ measured ] %s %s: %.3f s CPU to the end\n", row.name, program ? "close" : "dialog close", toEnd);
+    EXPECT_LE(toEnd, PieceLimit(runCpu)) << "CPU time from the close to the run's end";
+    const std::string written = row.written ? row.written(t) : t.Html().substr(from);
+    EXPECT_NE(written.find(row.stoppedText ? row.stoppedText : kStoppedRunNoteStart), std::string::npos) << written;
+
+    const char* const question = "Work Sheet is not empty. Do you still want to close it?";
+    const std::size_t askedInRun = asker.Asked().size();
+    for (const platform::Question& q : asker.Asked())
+        EXPECT_NE(q.text, question) << "the close asks once the run has ended";
+    h::ProcessEvents();
+    if (program) {
+        ASSERT_EQ(asker.Asked().size(), askedInRun + 1);
+        EXPECT_EQ(asker.Asked().back().text, question);
+        EXPECT_TRUE(t.frame->IsCreated());
+    } else {
+        const std::vector<platform::Window*> open = h::OpenWindows();
+        EXPECT_EQ(std::find(open.begin(), open.end(), &closed), open.end()) << "the dialog closes after its run";
+        t.dialog = nullptr;
+    }
+}
+
 TEST_P(LongRunTest, PumpsWhileRunningAndEndsSoonAtStop)
 {
     h::ScriptedAsker asker;  // a question the run may ask is answered at once
@@ -368,6 +441,13 @@ TEST_P(LongRunTest, PumpsWhileRunningAndEndsSoonAtStop)
     }
     EXPECT_NE(since(from).find(row.stoppedText ? row.stoppedText : kStoppedRunNoteStart), std::string::npos)
         << since(from);
+
+    // Closing the main window in place of Stop ends the run as soon, and a
+    // run of the D2 dialog ends as soon when that dialog is closed.
+    RunClosedInPlaceOfStop(*this, row, runCpu, *frame);
+    const std::vector<platform::Window*> open = h::OpenWindows();  // a dialog closed by its OK is gone
+    if (std::find(open.begin(), open.end(), dialog) != open.end() && dynamic_cast<D2Komplett*>(dialog))
+        RunClosedInPlaceOfStop(*this, row, runCpu, *dialog);
 }
 
 // Whole numbers 0..9 of a logistic map: symbols for the grammar and entropies.

@@ -87,11 +87,12 @@ void KeptPicture::Record(QWidget& widget, QPoint scrollOffset)
     const WindowImpl* impl = owner_->Impl();
     if (impl->background)
         image_.fill(ToQColor(*impl->background));
+    target_ = std::make_unique<ImageTarget>(image_, offset_);
     ListDC dc(std::make_unique<PictureList>());
+    dc.List().SpillTo(*target_);
     const Rect area{offset_.x(), offset_.y(), offset_.x() + size_.width(), offset_.y() + size_.height()};
     RunGuarded(owner_, [&] { owner_->Paint(dc, true, area); });
     list_ = std::make_unique<PictureList>(std::move(dc.List()));
-    target_ = std::make_unique<ImageTarget>(image_, offset_);
 }
 
 void KeptPicture::DrawSlice(double cpuSeconds)

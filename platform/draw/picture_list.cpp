@@ -40,10 +40,32 @@ PictureList::Item& PictureList::Add(Kind kind, const DrawState& s)
     return item;
 }
 
-void PictureList::MoveTo(const DrawState& s, Point to) { Add(Kind::MoveTo, s).a = to; }
+bool PictureList::Spilled(std::size_t points)
+{
+    if (spilled_)
+        return true;
+    if (!spill_ || (items_.size() < kMostItems && points_.size() + points < kMostPoints))
+        return false;
+    Draw(*spill_, Place{}, nullptr);
+    items_ = {};
+    points_ = {};
+    texts_ = {};
+    brushes_ = {};
+    spilled_ = true;
+    return true;
+}
+
+void PictureList::MoveTo(const DrawState& s, Point to)
+{
+    if (Spilled(0))
+        return spill_->MoveTo(s, to);
+    Add(Kind::MoveTo, s).a = to;
+}
 
 void PictureList::LineTo(const DrawState& s, Point from, Point to)
 {
+    if (Spilled(2))
+        return spill_->LineTo(s, from, to);
     // A line that goes on from the end of the path before, in its state,
     // lengthens that path.
     if (!items_.empty()) {
@@ -63,6 +85,8 @@ void PictureList::LineTo(const DrawState& s, Point from, Point to)
 
 void PictureList::LineSegments(const DrawState& s, const Point* points, std::size_t count)
 {
+    if (Spilled(count))
+        return spill_->LineSegments(s, points, count);
     MoveTo(s, points[0]);
     if (count < 2)
         return;
@@ -74,6 +98,8 @@ void PictureList::LineSegments(const DrawState& s, const Point* points, std::siz
 
 void PictureList::Polyline(const DrawState& s, const Point* points, std::size_t count)
 {
+    if (Spilled(count))
+        return spill_->Polyline(s, points, count);
     Item& item = Add(Kind::Polyline, s);
     item.index = static_cast<std::uint32_t>(points_.size());
     item.count = static_cast<std::uint32_t>(count);
@@ -82,6 +108,8 @@ void PictureList::Polyline(const DrawState& s, const Point* points, std::size_t 
 
 void PictureList::Rectangle(const DrawState& s, const Rect& r)
 {
+    if (Spilled(0))
+        return spill_->Rectangle(s, r);
     Item& item = Add(Kind::Rectangle, s);
     item.a = Point{r.left, r.top};
     item.b = Point{r.right, r.bottom};
@@ -89,6 +117,8 @@ void PictureList::Rectangle(const DrawState& s, const Rect& r)
 
 void PictureList::Ellipse(const DrawState& s, const Rect& r)
 {
+    if (Spilled(0))
+        return spill_->Ellipse(s, r);
     Item& item = Add(Kind::Ellipse, s);
     item.a = Point{r.left, r.top};
     item.b = Point{r.right, r.bottom};
@@ -96,6 +126,8 @@ void PictureList::Ellipse(const DrawState& s, const Rect& r)
 
 void PictureList::SetPixel(const DrawState& s, Point p, Color c)
 {
+    if (Spilled(0))
+        return spill_->SetPixel(s, p, c);
     Item& item = Add(Kind::Pixel, s);
     item.a = p;
     item.index = c.value;
@@ -103,6 +135,8 @@ void PictureList::SetPixel(const DrawState& s, Point p, Color c)
 
 void PictureList::TextOut(const DrawState& s, Point p, std::string_view utf8, const Rect* clip)
 {
+    if (Spilled(0))
+        return spill_->TextOut(s, p, utf8, clip);
     Item& item = Add(Kind::Text, s);
     item.index = static_cast<std::uint32_t>(texts_.size());
     texts_.push_back(TextItem{std::string(utf8), p});
@@ -115,6 +149,8 @@ void PictureList::TextOut(const DrawState& s, Point p, std::string_view utf8, co
 
 void PictureList::FillRect(const DrawState& s, const Rect& r, const Brush& b)
 {
+    if (Spilled(0))
+        return spill_->FillRect(s, r, b);
     Item& item = Add(Kind::FillRect, s);
     item.a = Point{r.left, r.top};
     item.b = Point{r.right, r.bottom};

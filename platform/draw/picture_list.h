@@ -27,6 +27,11 @@ public:
     void FillRect(const DrawState& s, const Rect& r, const Brush& b) override;
     void LineSegments(const DrawState& s, const Point* points, std::size_t count) override;
 
+    // A picture too large to keep as a list (tens of millions of
+    // primitives) is drawn onto target at once: what was kept so far when
+    // the list reaches its size, and then each primitive as it comes.
+    void SpillTo(DrawTarget& target) { spill_ = &target; }
+
     // Where drawing goes on: an entry of the list and, in a path of joined
     // lines, the line.
     struct Place {
@@ -59,6 +64,14 @@ private:
         Point at;
     };
     Item& Add(Kind kind, const DrawState& s);
+    // True when the primitive is to go to the spill target instead (the
+    // list is drawn onto it first when it has just become full).
+    bool Spilled(std::size_t points);
+
+    static constexpr std::size_t kMostItems = std::size_t(1) << 23;
+    static constexpr std::size_t kMostPoints = std::size_t(1) << 25;
+    DrawTarget* spill_ = nullptr;
+    bool spilled_ = false;
 
     std::vector<Item> items_;
     std::vector<DrawState> states_;

@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -14,9 +15,11 @@
 #include "graphs/Grafik.h"
 #include "graphs/axis_scale.h"
 #include "numeric/TDataVerwaltenNew.h"
+#include "numeric/cpu_time.h"
 #include "platform/application_host.h"
 #include "platform/draw/bitmap_dc.h"
 #include "platform/frame.h"
+#include "platform/kept_picture.h"
 #include "platform/messages.h"
 #include "platform/test_harness.h"
 #include "platform/window.h"
@@ -301,6 +304,42 @@ void BM_ShowTimeSeriesOfManyColumns(benchmark::State& state)
     state.SetLabel(part == 0 ? "show and paint" : part == 1 ? "repaint" : "show without paint");
 }
 BENCHMARK(BM_ShowTimeSeriesOfManyColumns)->Arg(0)->Arg(1)->Arg(2)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The same 200 columns shown on the screen: the first paint reduces the
+// series on worker threads and records the picture, the rest is drawn onto
+// the kept picture in slices while the queue is served. The counters give
+// the longest turn of the event loop and the CPU time of all of them, on
+// the interface thread.
+void BM_ShowTimeSeriesOfManyColumnsOnScreen(benchmark::State& state)
+{
+    Graph g(0);
+    Series joined;
+    unsigned seed = 7;
+    for (int column = 0; column < 200; ++column) {
+        if (column > 0)
+            joined.push_back(kSeriesSeparator);
+        for (int i = 0; i < 100000; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            joined.push_back(((seed >> 16) & 0x7FFF) / 32768.0);
+        }
+    }
+    double longest = 0, total = 0;
+    for (auto _ : state) {
+        g.workspace->ShowSeries(joined, 0, 0);
+        platform::harness::ProcessEvents();
+        while (!platform::PictureDrawn(*g.graph)) {
+            const double before = ThreadCpuSeconds();
+            platform::harness::ProcessEvents();
+            const double turn = ThreadCpuSeconds() - before;
+            longest = std::max(longest, turn);
+            total += turn;
+        }
+    }
+    state.counters["longest_turn_ms"] = 1000 * longest;
+    state.counters["cpu_ms"] = 1000 * total / static_cast<double>(state.iterations());
+    state.SetLabel("noise, shown in slices");
+}
+BENCHMARK(BM_ShowTimeSeriesOfManyColumnsOnScreen)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

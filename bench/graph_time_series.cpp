@@ -305,11 +305,19 @@ void BM_ShowTimeSeriesOfManyColumns(benchmark::State& state)
 }
 BENCHMARK(BM_ShowTimeSeriesOfManyColumns)->Arg(0)->Arg(1)->Arg(2)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-// The same 200 columns shown on the screen: the first paint reduces the
-// series on worker threads and records the picture, the rest is drawn onto
-// the kept picture in slices while the queue is served. The counters give
-// the longest turn of the event loop and the CPU time of all of them, on
-// the interface thread.
+// The interface thread's CPU time for a window to draw its kept picture to
+// its end, the queue served meanwhile (the longest piece between two
+// services is checked by the graph pieces test of the program).
+double CpuToDrawToEnd(platform::Window& w)
+{
+    const double before = ThreadCpuSeconds();
+    platform::harness::WaitFor([&] { return platform::PictureDrawn(w); }, 600000);
+    return ThreadCpuSeconds() - before;
+}
+
+// The same 200 columns (noise) shown on the screen: the first paint
+// reduces the series on worker threads and records the picture, the rest
+// is drawn onto the kept picture in slices while the queue is served.
 void BM_ShowTimeSeriesOfManyColumnsOnScreen(benchmark::State& state)
 {
     Graph g(0);
@@ -323,20 +331,12 @@ void BM_ShowTimeSeriesOfManyColumnsOnScreen(benchmark::State& state)
             joined.push_back(((seed >> 16) & 0x7FFF) / 32768.0);
         }
     }
-    double longest = 0, total = 0;
+    double cpu = 0;
     for (auto _ : state) {
         g.workspace->ShowSeries(joined, 0, 0);
-        platform::harness::ProcessEvents();
-        while (!platform::PictureDrawn(*g.graph)) {
-            const double before = ThreadCpuSeconds();
-            platform::harness::ProcessEvents();
-            const double turn = ThreadCpuSeconds() - before;
-            longest = std::max(longest, turn);
-            total += turn;
-        }
+        cpu += CpuToDrawToEnd(*g.graph);
     }
-    state.counters["longest_turn_ms"] = 1000 * longest;
-    state.counters["cpu_ms"] = 1000 * total / static_cast<double>(state.iterations());
+    state.counters["cpu_ms"] = 1000 * cpu / static_cast<double>(state.iterations());
     state.SetLabel("noise, shown in slices");
 }
 BENCHMARK(BM_ShowTimeSeriesOfManyColumnsOnScreen)->Iterations(2)->Unit(benchmark::kMillisecond);

@@ -344,6 +344,7 @@ Color WindowPixel(Window& window, Point point)
     QWidget* w = NativeOf(window);
     if (!w)
         return Color{};
+    detail::FinishKeptPictures(w);
     const QColor q = w->grab().toImage().pixelColor(point.x, point.y);
     return Color(std::uint8_t(q.red()), std::uint8_t(q.green()), std::uint8_t(q.blue()));
 }

@@ -145,8 +145,12 @@ const std::vector<LongRunBound>& LongRunBounds()
             {"window Grafik 204"});
         Add(a, "writes the drawn series to a text file after its save dialog: 10^6 values in 0.29 s CPU (load about 5 on 8 cores)",
             {"window Grafik 11184"});
-        Add(a, "opens the view options of the time-series graph modally and waits for the user; its OK sets view settings, drawn by a repaint as above",
+        Add(a, "opens the view options of the time-series graph modally and waits for the user; its OK sets view settings, drawn by a repaint as above; with a mark variable the line is drawn segment by segment with a circle on each value, recorded at once and drawn onto the kept picture in slices of 0.03 s CPU: two series of 50,000 values, 1.3 s CPU in all, longest piece 0.044 s (load about 25 on 8 cores)",
             {"window Grafik 11281"});
+        Add(a, "joins the marked columns (pumping every 4,096 values), copies and describes them in pumped steps, and shows them in the time-series graph: its first paint reduces the series side by side on worker threads and records the picture, which is drawn onto the kept picture in slices of 0.03 s CPU: 200 columns of 10^5 values, longest piece 0.19 to 0.3 s CPU (load 25 to 32 on 8 cores)",
+            {"main 11166"});
+        Add(a, "opens the phase-space viewer on up to three marked columns: its first paint records the figure, drawn onto the kept picture in slices of 0.03 s CPU: two columns of 10^6 values (500,000 points), longest piece 0.06 s; one column of 10^6 values, 0.08 s (load about 25 on 8 cores)",
+            {"main 11217"});
         Add(a, "correlation within runs of equal codes: two passes over at most 10^6 rows, each run's p taken once, run while messages are served (0.06 to 0.2 s CPU at 10^6 rows, runs of 1,000 to 10^6 rows (idle machine); runs of one or two rows: longest piece 0.13 s, run 3.4 s CPU, not cut by Stop (load about 22 on 8 cores))",
             {"keyword AbschKorrelieren"});
         Add(a, "closes the graph's frame (under 0.01 s)",
@@ -156,16 +160,11 @@ const std::vector<LongRunBound>& LongRunBounds()
     return all;
 }
 
-// Seen to run long and not yet given a row: what was seen. A drawing
-// cannot pump; the rest waits for its turn.
+// Seen to run long and not yet given a row: what was seen.
 const std::vector<LongRunUnrowed>& LongRunsWithoutRow()
 {
     static const std::vector<LongRunUnrowed> all = [] {
         std::vector<LongRunUnrowed> a;
-        Add(a, "draws the marked columns joined into one series: 0.62 s CPU for 200 columns of 10^5 values, up to 1.6 s at load 8 on 8 cores (0.2 to 0.36 s taking them in, the rest the first paint's pass over the 2*10^7 values; a repaint 0.08 to 0.4 s), a drawing that no poll can cut",
-            {"main 11166"});
-        Add(a, "opens the phase-space viewer and draws it: 1.6 s CPU for two columns of 10^6 values, a drawing (load about 10 on 8 cores)",
-            {"main 11217"});
         Add(a, "the phase-space viewer's view changes redraw the figure with the class column read again: 1.4 to 2.5 s CPU at the viewer's 500,000 points with boxes on (the mutual-information lag 2.0 s), a drawing (load about 38 on 8 cores)",
             {"main 11217 > dialog 50009 50042", "main 11217 > dialog 50009 50047", "main 11217 > dialog 50009 50053", "main 11217 > dialog 50009 50113", "main 11217 > dialog 50009 50139", "main 11217 > dialog 50009 50145", "main 11217 > dialog 50009 50150", "main 11217 > dialog 50009 50159", "main 11217 > dialog 50009 50164", "main 11217 > dialog 50009 50193", "main 11217 > dialog 50009 50197", "main 11217 > dialog 50009 50211", "main 11217 > dialog 50009 50216", "main 11217 > dialog 50009 50219", "main 11217 > dialog 50009 50227", "main 11217 > dialog 50009 50232", "main 11217 > dialog 50009 50236", "main 11217 > dialog 50009 50241", "main 11217 > dialog 50009 50244", "main 11217 > dialog 50009 50248", "main 11217 > dialog 50009 50251", "main 11217 > dialog 50009 50255", "main 11217 > dialog 50009 50258", "main 11217 > dialog 50009 50261", "main 11217 > dialog 50009 50264", "main 11217 > dialog 50009 50267", "main 11217 > dialog 50009 50270", "main 11217 > dialog 50009 50298", "main 11217 > dialog 50009 50301", "main 11217 > dialog 50009 50308", "main 11217 > dialog 50009 50310", "main 11217 > dialog 50009 50316", "main 11217 > dialog 50009 50320", "main 11217 > dialog 50009 50323", "main 11217 > dialog 50009 50326", "main 11217 > dialog 50009 50328", "main 11217 > dialog 50009 50331", "main 11217 > dialog 50009 50333", "main 11217 > dialog 50009 50338", "main 11217 > dialog 50009 50341"});
         return a;

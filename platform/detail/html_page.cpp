@@ -242,6 +242,7 @@ void HtmlPage::Restart()
     growing_ = true;
     ClearParts();
     head_.clear();
+    headRead_ = false;
     root_ = QTextFrameFormat();
     background_ = QBrush();
     utf8_ = false;
@@ -330,14 +331,13 @@ void HtmlPage::LoadSections(const std::vector<std::int64_t>& starts, bool keep)
     plan_ = Plan{};
     plan_.window = kPlanWindowBytes;
     if (!resume || resumed.pageStart) {
-        // The page's start (head, template and what came before the first
-        // section) is read as a page of its own.
-        Part start;
-        start.pageStart = true;
-        start.end = start.readEnd = starts.empty() ? fileEnd : starts.front();
-        AddPart(std::move(start));
-        Load(parts_.size() - 1);
-        plan_.current.begin = plan_.pos = parts_.back().end;
+        // The page's start (head, template and what comes before the first
+        // section) is read as a page of its own; what follows its body tag
+        // is cut into parts as a section is, so that a long block written
+        // before the first heading is shown at once too.
+        plan_.current = Part{};
+        plan_.current.pageStart = true;
+        plan_.pos = BodyStart(std::min<qint64>(fileEnd, starts.empty() ? fileEnd : starts.front()));
     } else {
         plan_.current = std::move(resumed);
         plan_.current.sections = 0;  // counted again
@@ -355,6 +355,17 @@ void HtmlPage::LoadSections(const std::vector<std::int64_t>& starts, bool keep)
     plan_.section = static_cast<std::size_t>(std::lower_bound(starts_.begin(), starts_.end(), plan_.pos) - starts_.begin());
     plan_.active = plan_.pos < fileEnd_;
     PlanStep(kPlanNowBytes);
+}
+
+// Where what the page's body holds begins (after its start tag), at most
+// at limit: the page's start is read up to there at least.
+qint64 HtmlPage::BodyStart(qint64 limit) const
+{
+    QByteArray leading;
+    if (limit <= 0 || !ReadFileFrom(url_.toLocalFile(), 0, leading, std::min<qint64>(limit, kPlanWindowBytes)))
+        return 0;
+    // Mark-up is ASCII in every character set a page may have.
+    return std::min<qint64>(limit, HeadEnd(QString::fromLatin1(leading)));
 }
 
 void HtmlPage::ClosePart(qint64 end, qint64 readEnd)
@@ -477,12 +488,15 @@ std::unique_ptr<QTextDocument> HtmlPage::ReadDocument(std::size_t i)
         const QString html = HtmlForView(bytes, utf8_);
         doc->setHtml(html);
         background_ = doc->rootFrame()->frameFormat().background();
-        if (head_.isEmpty()) {
+        if (!headRead_) {
+            headRead_ = true;
             head_ = html.left(HeadEnd(html));
             root_ = doc->rootFrame()->frameFormat();
             root_.setTopMargin(0);  // the parts above hold the page's top margin
         }
     } else {
+        if (!headRead_ && !parts_.empty() && parts_[0].pageStart && !parts_[0].doc && i != 0)
+            Load(0);  // the setting every part is read in
         doc->rootFrame()->setFrameFormat(root_);
         QByteArray html = QByteArray::fromStdString(StartTags(part.open));
         html += bytes;
@@ -966,6 +980,94 @@ QString HtmlPage::PlainText()
                 text += QChar('\n');
             const Part& part = parts_[i];
             text += doc.toPlainText().mid(part.ownStart, part.ownEnd - part.ownStart);
+        });
+    }
+    return text;
+}
+
+bool HtmlPage::SourceText(std::size_t i, const QByteArray& bytes, HtmlText& text) const
+{
+    const Part& part = parts_[i];
+    if (!growing_ || part.unplanned)
+        return false;
+    if (part.pageStart)
+        return PageText(HtmlForView(bytes, utf8_), text);
+    QByteArray html = QByteArray::fromStdString(StartTags(part.open));
+    html += bytes;
+    return RunText(HtmlForView(html, utf8_), text);
+}
+
+// A part's own text in its characters, as NoteContent finds it in its
+// document.
+void HtmlPage::OwnRange(const Part& part, const HtmlText& text, int& start, int& end)
+{
+    const QString& chars = text.chars;
+    auto isSeparator = [](QChar c) { return c == QChar(0x2029) || c == QChar(0xFDD0) || c == QChar(0xFDD1); };
+    start = 0;
+    if (part.above && text.firstCell >= 0) {
+        start = text.firstCell;
+    } else if (part.lineAbove) {
+        for (int block = 0; block <= chars.size();) {
+            int blockEnd = block;
+            while (blockEnd < chars.size() && !isSeparator(chars[blockEnd]))
+                ++blockEnd;
+            if (!QStringView(chars).mid(block, blockEnd - block).trimmed().isEmpty()) {
+                start = block;
+                break;
+            }
+            block = blockEnd + 1;
+        }
+    }
+    end = static_cast<int>(chars.size());
+    if (part.below && text.lastTable >= 0) {
+        end = text.lastTableRows >= 2 ? text.lastRowStart : std::max(start, text.lastTable);
+    } else if (part.lineBelow) {
+        int lastBlock = static_cast<int>(chars.size());
+        while (lastBlock > 0 && !isSeparator(chars[lastBlock - 1]))
+            --lastBlock;
+        const QStringView block = QStringView(chars).mid(lastBlock);
+        const qsizetype lineEnd = block.lastIndexOf(QChar::LineSeparator);
+        const qsizetype before = lineEnd <= 0 ? -1 : block.lastIndexOf(QChar::LineSeparator, lineEnd - 1);
+        const int shared = before < 0 ? -1 : lastBlock + static_cast<int>(before) + 1;
+        if (shared > 0)
+            end = shared - 1;
+    }
+}
+
+QString HtmlPage::TextBetween(int fromPart, int fromPos, int toPart, int toPos)
+{
+    QString text;
+    if (fromPart > toPart || toPart >= PartCount())
+        return text;
+    // The source of the parts, read at once.
+    QByteArray source;
+    const qint64 base = parts_[fromPart].begin;
+    const bool read = growing_ && url_.isLocalFile() &&
+                      ReadFileFrom(url_.toLocalFile(), base, source, parts_[toPart].readEnd - base);
+    for (int i = fromPart; i <= toPart; ++i) {
+        if (i > fromPart)
+            text += QChar('\n');
+        Part& part = parts_[i];
+        const qint64 at = part.begin - base;
+        HtmlText chars;
+        if (!part.doc && read && at + (part.readEnd - part.begin) <= source.size() &&
+            SourceText(static_cast<std::size_t>(i), source.mid(at, part.readEnd - part.begin), chars)) {
+            int own = 0;
+            int ownEnd = 0;
+            OwnRange(part, chars, own, ownEnd);
+            if (part.ownEnd < 0) {
+                part.ownStart = own;
+                part.ownEnd = ownEnd;
+            }
+            const int start = i == fromPart ? fromPos : own;
+            const int end = i == toPart ? toPos : ownEnd;
+            text += AsPlainText(QStringView(chars.chars).mid(start, std::max(0, end - start)));
+            continue;
+        }
+        Read(i, [&](QTextDocument& doc) {
+            const int start = i == fromPart ? fromPos : part.ownStart;
+            const int end = i == toPart ? toPos : part.ownEnd;
+            text += doc.toPlainText().mid(start, end - start);
         });
     }
     return text;

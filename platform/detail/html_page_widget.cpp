@@ -23,6 +23,8 @@
 
 #include <algorithm>
 
+#include "platform/detail/html_page_source.h"
+
 namespace platform::detail {
 
 namespace {
@@ -588,33 +590,11 @@ void HtmlPageWidget::CopySelection(bool toMouseSelection)
         return;
     const Spot from = std::min(selectionStart_, selectionEnd_);
     const Spot to = std::max(selectionStart_, selectionEnd_);
-    // The selected pieces of each document, one after the other: the text
-    // as it reads, the formatted copy a fragment of each.
-    QString text;
-    QTextDocument copied;
-    QTextCursor into(&copied);
-    for (int i = from.part; i <= to.part; ++i) {
-        if (i > from.part)
-            text += QChar('\n');
-        if (i > from.part && !shown_->SharesRowAbove(i))
-            into.insertBlock();
-        shown_->Read(i, [&](QTextDocument& doc) {
-            const int start = i == from.part ? from.pos : shown_->OwnStart(i);
-            const int end = i == to.part ? to.pos : shown_->OwnEnd(i);
-            text += doc.toPlainText().mid(start, end - start);
-            into.insertFragment(SelectionIn(i, doc).selection());
-            // A table comes whole, with the row that the next part shows.
-            if (shown_->SharesRowBelow(i) && end >= shown_->OwnEnd(i)) {
-                const QList<QTextFrame*> frames = copied.rootFrame()->childFrames();
-                auto* table = frames.isEmpty() ? nullptr : qobject_cast<QTextTable*>(frames.back());
-                if (table && table->rows() > 1)
-                    table->removeRows(table->rows() - 1, 1);
-            }
-        });
-    }
     auto* data = new QMimeData;
-    data->setText(text);
-    data->setHtml(copied.toHtml());
+    // The text as it reads, from the page's source where the parts have
+    // let their documents go.
+    data->setText(shown_->TextBetween(from.part, from.pos, to.part, to.pos));
+    data->setHtml(SelectionHtml(from, to));
     QClipboard* clipboard = QApplication::clipboard();
     if (!toMouseSelection)
         clipboard->setMimeData(data);
@@ -622,6 +602,51 @@ void HtmlPageWidget::CopySelection(bool toMouseSelection)
         clipboard->setMimeData(data, QClipboard::Selection);
     else
         delete data;
+}
+
+// The formatted copy: the selected pieces of the first and the last part
+// as their documents give them, the parts between as the page's source
+// has them.
+QString HtmlPageWidget::SelectionHtml(const Spot& from, const Spot& to)
+{
+    auto pieceOf = [&](int part, int start, int end) {
+        QString body;
+        shown_->Read(part, [&](QTextDocument& doc) {
+            QTextCursor cursor(&doc);
+            cursor.setPosition(start);
+            cursor.setPosition(end, QTextCursor::KeepAnchor);
+            const QString html = cursor.selection().toHtml();
+            const qsizetype open = html.indexOf(QStringLiteral("<body"));
+            const qsizetype bodyStart = open < 0 ? -1 : html.indexOf(QLatin1Char('>'), open);
+            const qsizetype bodyEnd = html.lastIndexOf(QStringLiteral("</body>"));
+            body = bodyStart >= 0 && bodyEnd > bodyStart ? html.mid(bodyStart + 1, bodyEnd - bodyStart - 1) : html;
+        });
+        return body;
+    };
+    if (from.part == to.part) {
+        QString html;
+        shown_->Read(from.part, [&](QTextDocument& doc) { html = SelectionIn(from.part, doc).selection().toHtml(); });
+        return html;
+    }
+    QString html = shown_->Head().isEmpty() ? QStringLiteral("<html><body>") : shown_->Head();
+    html += pieceOf(from.part, from.pos, shown_->OwnEnd(from.part));
+    if (to.part > from.part + 1) {
+        const HtmlPage& page = *shown_;
+        const qint64 begin = page.PartBegin(from.part + 1);
+        const qint64 end = page.PartBegin(to.part);
+        QByteArray middle = QByteArray::fromStdString(StartTags(page.PartOpen(from.part + 1)));
+        QByteArray bytes;
+        if (ReadFileFrom(page.Url().toLocalFile(), begin, bytes, end - begin))
+            middle += bytes;
+        // What is open where the last part begins ends before it.
+        const std::vector<OpenElement>& open = page.PartOpen(to.part);
+        for (auto it = open.rbegin(); it != open.rend(); ++it)
+            middle += "</" + QByteArray::fromStdString(it->name) + ">";
+        html += HtmlForView(middle, page.Utf8());
+    }
+    html += pieceOf(to.part, shown_->OwnStart(to.part), to.pos);
+    html += QStringLiteral("</body></html>");
+    return html;
 }
 
 void HtmlPageWidget::keyPressEvent(QKeyEvent* e)

@@ -103,6 +103,7 @@ private:
     QTextCursor SelectionIn(int part, QTextDocument& doc);
     void SelectAll();
     void CopySelection(bool toMouseSelection = false);
+    QString SelectionHtml(const Spot& from, const Spot& to);
 
     std::unique_ptr<HtmlPage> shown_;
     std::unique_ptr<HtmlPage> kept_;  // the growing page while another is shown

@@ -172,6 +172,18 @@ void SetColumnWidths(QTextTable* table, const std::vector<qreal>& widths)
     table->setFormat(format);
 }
 
+bool HasColumnWidths(QTextTable* table, const std::vector<qreal>& widths)
+{
+    const QList<QTextLength> given = table->format().columnWidthConstraints();
+    if (given.size() != static_cast<qsizetype>(widths.size()))
+        return false;
+    for (std::size_t c = 0; c < widths.size(); ++c) {
+        if (given[c].type() != QTextLength::FixedLength || given[c].rawValue() != widths[c])
+            return false;
+    }
+    return true;
+}
+
 // Reads html (whole elements) after the page's head into the empty doc.
 void Fill(QTextDocument& doc, const QString& head, const QString& html)
 {
@@ -642,7 +654,9 @@ void HtmlPage::MeasureWidths(std::size_t i)
         }
         if (widened)
             ++widths->version;
-        if (narrower) {
+        // A piece laid out with the widths it has now is not laid out again:
+        // setting the same widths lays out the whole table anew.
+        if (narrower && !HasColumnWidths(table, widths->constraint)) {
             SetColumnWidths(table, widths->constraint);
             doc.documentLayout()->documentSize();
         }

@@ -378,7 +378,7 @@ private:
         blocks_.resize(table.blocks);
         tables_.pop_back();
         text_->chars.append(kTableEnd);
-        fresh_ = false;
+        // A block that opens next takes the block of an empty last cell.
         closed_ = false;
         dropSpace_ = true;
         return true;

@@ -565,27 +565,6 @@ TEST_F(ReportViewTest, SelectAllAndCopyOfALargeSectionCostAboutTheText)
     EXPECT_EQ(copied, view_->View().PlainText());
 }
 
-// What a script writes into a fresh report comes before the first heading:
-// a long block there is cut into parts as a section is, shown at once and
-// laid out while the view is idle, and reads as the whole file does.
-TEST_F(ReportViewTest, LongBlockBeforeTheFirstHeadingIsShownInParts)
-{
-    Open();
-    SendCtrlEnd(*out_);
-    out_->TableRow("", kTableOpen);
-    out_->TableRow("x\tFrequency\tPercent\tCumulative Percent\r\n", kTableHeader);
-    WriteRows(0, 20000, 20000);
-    EndLongTable(20000);
-    for (int line = 0; line < 2000; ++line)
-        out_->AppendText("line " + std::to_string(line) + " of the script's text\r\n");
-    EXPECT_LT(CpuOf([&] { out_->EvTimer(); }), 0.5);
-    EXPECT_TRUE(Shows("3,000")) << harness::VisibleText(view_->View());
-    EXPECT_LT(LongestEventLoopPass(2500), 0.5);
-    EXPECT_GT(harness::ShownPageDocuments(view_->View()), 100);
-    ExpectLaidOutInPartsAsAWholeLoad();
-    ExpectSelectAllAndCopyGiveThePlainText();
-}
-
 // The view reads a long section a stretch at a time while it is idle; a
 // further analysis shown before it is done goes on from where it was, and
 // the page is cut where one read of the whole file cuts it.

@@ -343,14 +343,13 @@ void HtmlPage::LoadSections(const std::vector<std::int64_t>& starts, bool keep)
     plan_ = Plan{};
     plan_.window = kPlanWindowBytes;
     if (!resume || resumed.pageStart) {
-        // The page's start (head, template and what came before the first
-        // section) is read as a page of its own.
-        Part start;
-        start.pageStart = true;
-        start.end = start.readEnd = starts.empty() ? fileEnd : starts.front();
-        AddPart(std::move(start));
-        Load(parts_.size() - 1);
-        plan_.current.begin = plan_.pos = parts_.back().end;
+        // The page's start (head, template and what comes before the first
+        // section) is read as a page of its own; what follows its body tag
+        // is cut into parts as a section is, so that a long block written
+        // before the first heading is shown at once too.
+        plan_.current = Part{};
+        plan_.current.pageStart = true;
+        plan_.pos = BodyStart(std::min<qint64>(fileEnd, starts.empty() ? fileEnd : starts.front()));
     } else {
         plan_.current = std::move(resumed);
         plan_.current.sections = 0;  // counted again
@@ -368,6 +367,17 @@ void HtmlPage::LoadSections(const std::vector<std::int64_t>& starts, bool keep)
     plan_.section = static_cast<std::size_t>(std::lower_bound(starts_.begin(), starts_.end(), plan_.pos) - starts_.begin());
     plan_.active = plan_.pos < fileEnd_;
     PlanStep(kPlanNowBytes);
+}
+
+// Where what the page's body holds begins (after its start tag), at most
+// at limit: the page's start is read up to there at least.
+qint64 HtmlPage::BodyStart(qint64 limit) const
+{
+    QByteArray leading;
+    if (limit <= 0 || !ReadFileFrom(url_.toLocalFile(), 0, leading, std::min<qint64>(limit, kPlanWindowBytes)))
+        return 0;
+    // Mark-up is ASCII in every character set a page may have.
+    return std::min<qint64>(limit, HeadEnd(QString::fromLatin1(leading)));
 }
 
 void HtmlPage::ClosePart(qint64 end, qint64 readEnd)
@@ -497,8 +507,10 @@ std::unique_ptr<QTextDocument> HtmlPage::ReadDocument(std::size_t i)
             root_.setTopMargin(0);  // the parts above hold the page's top margin
         }
     } else {
+        if (!headRead_ && !parts_.empty() && parts_[0].pageStart && !parts_[0].doc && i != 0)
+            Load(0);  // the setting every part is read in
         doc->rootFrame()->setFrameFormat(root_);
-        QByteArray html = QByteArray::fromStdString(StartTags(part.open));
+        QByteArray html = QByteArray::fromStdString(StartTags(part.open, part.lineAbove));
         html += bytes;
         Fill(*doc, head_, HtmlForView(html, utf8_));
     }
@@ -994,7 +1006,7 @@ bool HtmlPage::SourceText(std::size_t i, const QByteArray& bytes, HtmlText& text
         return false;
     if (part.pageStart)
         return PageText(HtmlForView(bytes, utf8_), text);
-    QByteArray html = QByteArray::fromStdString(StartTags(part.open));
+    QByteArray html = QByteArray::fromStdString(StartTags(part.open, part.lineAbove));
     html += bytes;
     return RunText(HtmlForView(html, utf8_), text);
 }

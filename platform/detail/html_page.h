@@ -201,6 +201,7 @@ private:
     bool ReadSize(qint64& size);
     bool SectionsFit(const std::vector<std::int64_t>& starts, qint64 from, qint64 fileEnd) const;
     bool PlanStep(qint64 budget);
+    qint64 BodyStart(qint64 limit) const;
     void ClosePart(qint64 end, qint64 readEnd);
     void DropPlaceholder();
     std::unique_ptr<QTextDocument> NewDocument() const;

@@ -565,6 +565,37 @@ TEST_F(ReportViewTest, SelectAllAndCopyOfALargeSectionCostAboutTheText)
     EXPECT_EQ(copied, view_->View().PlainText());
 }
 
+// What a script writes into a fresh report comes before the first heading:
+// a long block there is cut into parts as a section is, shown at once and
+// laid out while the view is idle, and reads and looks as the whole file
+// does, also where lines of text follow the table in the block that holds
+// it, and after a styled line.
+TEST_F(ReportViewTest, LongBlockBeforeTheFirstHeadingIsShownInParts)
+{
+    Open();
+    SendCtrlEnd(*out_);
+    out_->TableRow("", kTableOpen);
+    out_->TableRow("x\tFrequency\tPercent\tCumulative Percent\r\n", kTableHeader);
+    WriteRows(0, 4000, 4000);
+    EndLongTable(4000);
+    for (int line = 0; line < 1500; ++line)
+        out_->AppendText("line " + std::to_string(line) + " of the script's text\r\n");
+    out_->AppendStyled("Mean = 2.5", kReportResult);
+    for (int line = 0; line < 300; ++line)
+        out_->AppendText("late line " + std::to_string(line) + "\r\n");
+    EXPECT_LT(CpuOf([&] { out_->EvTimer(); }), 0.5);
+    EXPECT_TRUE(Shows("3,000")) << harness::VisibleText(view_->View());
+    EXPECT_LT(LongestEventLoopPass(2500), 0.5);
+    EXPECT_GT(harness::ShownPageDocuments(view_->View()), 30);
+    ExpectLaidOutInPartsAsAWholeLoad();
+    harness::FocusControl(*view_, THtmlWindow::kViewId);
+    for (int i = 0; i < 30; ++i)
+        harness::PressKey(platform::VK_PRIOR, 0, &view_->View());
+    EXPECT_TRUE(Shows("of the script's text")) << harness::VisibleText(view_->View());
+    EXPECT_EQ(harness::PixelsDifferingFromWholeLoad(view_->View(), documents_ + "middle-"), 0);
+    ExpectSelectAllAndCopyGiveThePlainText();
+}
+
 // The view reads a long section a stretch at a time while it is idle; a
 // further analysis shown before it is done goes on from where it was, and
 // the page is cut where one read of the whole file cuts it.

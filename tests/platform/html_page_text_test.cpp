@@ -158,7 +158,7 @@ TEST(HtmlText, GivesUpOnMarkUpItDoesNotKnow)
     }
 }
 
-// A report file with a block before its first heading, a long table
+// A report file with a long block before its first heading, a long table
 // and a long run of text lines, read in parts: the text of any stretch of
 // parts read from the source is the text their documents give.
 TEST(HtmlPageText, StretchesOfPartsReadAsTheirDocuments)
@@ -201,6 +201,11 @@ TEST(HtmlPageText, StretchesOfPartsReadAsTheirDocuments)
     page.LoadSections(starts, false);
     page.FinishPlanning();
     page.SetWidth(580);
+    // The block before the first heading lies in several parts.
+    int beforeFirstSection = 0;
+    for (int i = 0; i < page.PartCount() && page.PartBegin(i) < starts.front(); ++i)
+        ++beforeFirstSection;
+    EXPECT_GT(beforeFirstSection, 2);
     ASSERT_GT(page.PartCount(), 15);
 
     const int last = page.PartCount() - 1;

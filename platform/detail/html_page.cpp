@@ -217,7 +217,7 @@ HtmlPage::HtmlPage(const QUrl& url, QPaintDevice* device, const QFont& font) : u
 
 HtmlPage::~HtmlPage() = default;
 
-std::unique_ptr<QTextDocument> HtmlPage::NewDocument() const
+std::unique_ptr<QTextDocument> HtmlPage::NewDocument(bool sized) const
 {
     auto doc = std::make_unique<QTextDocument>();
     doc->setUndoRedoEnabled(false);
@@ -227,6 +227,8 @@ std::unique_ptr<QTextDocument> HtmlPage::NewDocument() const
     doc->setDefaultFont(font_);
     doc->setMetaInformation(QTextDocument::DocumentUrl, url_.toString());
     doc->setBaseUrl(url_.adjusted(QUrl::RemoveFilename));
+    if (!sized)
+        return doc;
     doc->documentLayout()->setPaintDevice(device_);
     if (width_ >= 0)
         doc->setTextWidth(width_);
@@ -495,7 +497,9 @@ std::unique_ptr<QTextDocument> HtmlPage::ReadDocument(std::size_t i)
     QByteArray bytes;
     if (url_.isLocalFile() && part.readEnd > part.begin)
         ReadFileFrom(url_.toLocalFile(), part.begin, bytes, part.readEnd - part.begin);
-    auto doc = NewDocument();
+    // A document without its layout is not laid out while it is read and
+    // its tables take their widths: LayOut makes the layout, once.
+    auto doc = NewDocument(false);
     if (part.pageStart) {
         const QString html = HtmlForView(bytes, utf8_);
         doc->setHtml(html);
@@ -824,6 +828,8 @@ void HtmlPage::LayOut(std::size_t i)
         laidBytes_ -= static_cast<qreal>(part.end - part.begin);
     }
     QTextDocument& doc = *part.doc;
+    if (doc.documentLayout()->paintDevice() != device_)
+        doc.documentLayout()->setPaintDevice(device_);
     if (doc.textWidth() != width_)
         doc.setTextWidth(width_);
     QAbstractTextDocumentLayout* layout = doc.documentLayout();

@@ -204,7 +204,7 @@ private:
     qint64 BodyStart(qint64 limit) const;
     void ClosePart(qint64 end, qint64 readEnd);
     void DropPlaceholder();
-    std::unique_ptr<QTextDocument> NewDocument() const;
+    std::unique_ptr<QTextDocument> NewDocument(bool sized = true) const;
     std::unique_ptr<QTextDocument> ReadDocument(std::size_t i);
     void NoteContent(Part& part, const QTextDocument& doc);
     bool SourceText(std::size_t i, const QByteArray& bytes, HtmlText& text) const;

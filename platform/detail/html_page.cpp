@@ -769,6 +769,7 @@ int HtmlPage::OwnEnd(int i)
 
 void HtmlPage::ClearParts()
 {
+    ++epoch_;
     parts_.clear();
     waiting_ = 0;
     placeFrom_ = 0;
@@ -1054,41 +1055,46 @@ void HtmlPage::OwnRange(const Part& part, const HtmlText& text, int& start, int&
     }
 }
 
+QString HtmlPage::PartText(int i, int start, int end, const QByteArray* bytes)
+{
+    Part& part = parts_[i];
+    QByteArray source;
+    if (bytes)
+        source = *bytes;
+    else if (!growing_ || !url_.isLocalFile() || !ReadFileFrom(url_.toLocalFile(), part.begin, source, part.readEnd - part.begin))
+        source.clear();
+    HtmlText chars;
+    if (!part.doc && growing_ && source.size() == part.readEnd - part.begin &&
+        SourceText(static_cast<std::size_t>(i), source, chars)) {
+        int own = 0;
+        int ownEnd = 0;
+        OwnRange(part, chars, own, ownEnd);
+        if (part.ownEnd < 0) {
+            part.ownStart = own;
+            part.ownEnd = ownEnd;
+        }
+        const int from = start < 0 ? own : start;
+        const int to = end < 0 ? ownEnd : end;
+        return AsPlainText(QStringView(chars.chars).mid(from, std::max(0, to - from)));
+    }
+    QString text;
+    Read(i, [&](QTextDocument& doc) {
+        const int from = start < 0 ? part.ownStart : start;
+        const int to = end < 0 ? part.ownEnd : end;
+        text = doc.toPlainText().mid(from, to - from);
+    });
+    return text;
+}
+
 QString HtmlPage::TextBetween(int fromPart, int fromPos, int toPart, int toPos)
 {
     QString text;
     if (fromPart > toPart || toPart >= PartCount())
         return text;
-    // The source of the parts, read at once.
-    QByteArray source;
-    const qint64 base = parts_[fromPart].begin;
-    const bool read = growing_ && url_.isLocalFile() &&
-                      ReadFileFrom(url_.toLocalFile(), base, source, parts_[toPart].readEnd - base);
     for (int i = fromPart; i <= toPart; ++i) {
         if (i > fromPart)
             text += QChar('\n');
-        Part& part = parts_[i];
-        const qint64 at = part.begin - base;
-        HtmlText chars;
-        if (!part.doc && read && at + (part.readEnd - part.begin) <= source.size() &&
-            SourceText(static_cast<std::size_t>(i), source.mid(at, part.readEnd - part.begin), chars)) {
-            int own = 0;
-            int ownEnd = 0;
-            OwnRange(part, chars, own, ownEnd);
-            if (part.ownEnd < 0) {
-                part.ownStart = own;
-                part.ownEnd = ownEnd;
-            }
-            const int start = i == fromPart ? fromPos : own;
-            const int end = i == toPart ? toPos : ownEnd;
-            text += AsPlainText(QStringView(chars.chars).mid(start, std::max(0, end - start)));
-            continue;
-        }
-        Read(i, [&](QTextDocument& doc) {
-            const int start = i == fromPart ? fromPos : part.ownStart;
-            const int end = i == toPart ? toPos : part.ownEnd;
-            text += doc.toPlainText().mid(start, end - start);
-        });
+        text += PartText(i, i == fromPart ? fromPos : -1, i == toPart ? toPos : -1);
     }
     return text;
 }

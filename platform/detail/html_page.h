@@ -135,12 +135,21 @@ public:
     // document is read from the page's source, so that a long selection
     // costs about as much as reading its text.
     QString TextBetween(int fromPart, int fromPos, int toPart, int toPos);
+    // The text of part i from position start to position end (-1: from the
+    // start, to the end of its own text), read as TextBetween reads it; with
+    // bytes, from those (its bytes in the page file) when it has let its
+    // document go.
+    QString PartText(int i, int start = -1, int end = -1, const QByteArray* bytes = nullptr);
+    // Changes whenever the parts are made afresh; between two changes a
+    // page that grows changes only its last part.
+    int Epoch() const { return epoch_; }
     // The page's start up to its body tag (empty for a page read whole).
     const QString& Head() const { return head_; }
     // Where part i lies in the page file, and the elements open at its
     // start.
     qint64 PartBegin(int i) const { return parts_[i].begin; }
     qint64 PartEnd(int i) const { return parts_[i].end; }
+    qint64 PartReadEnd(int i) const { return parts_[i].readEnd; }
     const std::vector<OpenElement>& PartOpen(int i) const { return parts_[i].open; }
     bool Utf8() const { return utf8_; }
 
@@ -223,6 +232,7 @@ private:
     void PlaceParts();
 
     QUrl url_;
+    int epoch_ = 0;
     QPaintDevice* device_;
     QFont font_;
     std::vector<Part> parts_;

@@ -155,6 +155,7 @@ protected:
     {
         harness::PressKey('A', platform::kControl, &view_->View());
         harness::PressKey('C', platform::kControl, &view_->View());
+        ASSERT_TRUE(WaitFor([&] { return !harness::HtmlViewCopying(view_->View()); }, 60000));
         EXPECT_EQ(platform::GetClipboardText().value_or(""), view_->View().PlainText());
     }
 
@@ -548,21 +549,45 @@ TEST_F(ReportViewTest, LargeSectionNeverKeepsTheEventLoopWaiting)
 
 // Select All and Copy of one analysis with a table of 20,000 rows take the
 // text from the report's source: they cost about as much as reading the
-// text, and give the text the view's documents give.
+// text, in steps of the event loop, and give the text the view's documents
+// give. A copy that a new report or the window's end overtakes goes no
+// further.
 TEST_F(ReportViewTest, SelectAllAndCopyOfALargeSectionCostAboutTheText)
 {
     Open();
     WriteLongTable(20000);
     Flush();
     harness::FocusControl(*view_, THtmlWindow::kViewId);
-    EXPECT_LT(CpuOf([&] {
-        harness::PressKey('A', platform::kControl, &view_->View());
-        harness::PressKey('C', platform::kControl, &view_->View());
-    }),
-              1.0);
+    auto copying = [&] { return harness::HtmlViewCopying(view_->View()); };
+    double longest = 0;
+    const double all = CpuOf([&] {
+        longest = std::max(longest, CpuOf([&] { harness::PressKey('A', platform::kControl, &view_->View()); }));
+        longest = std::max(longest, CpuOf([&] { harness::PressKey('C', platform::kControl, &view_->View()); }));
+        longest = std::max(longest, LongestEventLoopPass(60000, [&] { return !copying(); }));
+    });
+    EXPECT_LT(all, 1.0);
+    EXPECT_LT(longest, 0.5);
+    ASSERT_FALSE(copying());
     const std::string copied = platform::GetClipboardText().value_or("");
     EXPECT_NE(copied.find("29998,500"), std::string::npos);
-    EXPECT_EQ(copied, view_->View().PlainText());
+    EXPECT_TRUE(copied == view_->View().PlainText());
+
+    harness::PressKey('C', platform::kControl, &view_->View());
+    ASSERT_TRUE(copying());
+    out_->NewReport();
+    Flush();
+    ProcessEvents(300);
+    EXPECT_FALSE(copying());
+    EXPECT_TRUE(platform::GetClipboardText().value_or("") == copied);
+
+    WriteLongTable(20000);
+    Flush();
+    harness::PressKey('A', platform::kControl, &view_->View());
+    harness::PressKey('C', platform::kControl, &view_->View());
+    ASSERT_TRUE(copying());
+    host_.reset();
+    ProcessEvents(300);
+    EXPECT_TRUE(platform::GetClipboardText().value_or("") == copied);
 }
 
 // What a script writes into a fresh report comes before the first heading:

@@ -6,7 +6,7 @@ FUZZ_DIR ?= build-fuzz
 SANITIZE_DIR ?= build-sanitize
 FUZZ_SECONDS ?= 60
 
-.PHONY: deps configure build run test bench clean sanitize fuzz fuzz-run
+.PHONY: deps configure build program run test bench clean sanitize fuzz fuzz-run
 
 deps:
 	bash scripts/install-deps
@@ -21,7 +21,12 @@ $(BUILD_DIR)/build.ninja: | deps
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
+# The program alone, without the tests and benchmarks, so that its window
+# comes soon on a fresh checkout.
+program: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target zelvox
+
+run: program
 	$(BUILD_DIR)/bin/zelvox $(SAMPLE)
 
 test: build

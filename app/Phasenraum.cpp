@@ -9,6 +9,7 @@
 #include "graphs/PRaumWindow.h"
 #include "numeric/TDataVerwaltenNew.h"
 #include "numeric/typed_number.h"
+#include "platform/busy_guard.h"
 #include "platform/button.h"
 #include "platform/edit.h"
 #include "platform/messages.h"
@@ -64,37 +65,43 @@ Phasenraum::Phasenraum(THexdraVer6Window* sheet, platform::Window* parent, int r
     // The drawing window takes its size from this frame of the template.
     drawingFrame_ = new platform::Static(this, kDrawingFrame);
 
+    // Every change is drawn with the class column read from the sheet, which
+    // a run may be changing, and the mutual information is a computation of
+    // its own: none of them runs while a run goes on. Save asks for a file.
     auto& t = Responses();
+    auto command = [&t](int id, platform::ResponseTable::CommandFn fn) {
+        t.Command(id, std::move(fn), platform::BusyPolicy::Refused);
+    };
     t.OnHScroll([this](int, int, platform::Window* bar) { EvHScroll(bar); });
     for (int a = 0; a < 3; ++a) {
-        t.Command(kAngleZero[a], [this, a] { AngleToZero(a); });
-        t.Command(kAngleTake[a], [this, a] { AngleFromEdit(a); });
+        command(kAngleZero[a], [this, a] { AngleToZero(a); });
+        command(kAngleTake[a], [this, a] { AngleFromEdit(a); });
     }
-    t.Command(kAdjustMinZero, [this] {
+    command(kAdjustMinZero, [this] {
         adjustMinSlider_->SetPosition(0);
         adjustMin_ = 0;
         Apply();
     });
-    t.Command(kAdjustMaxZero, [this] {
+    command(kAdjustMaxZero, [this] {
         adjustMaxSlider_->SetPosition(0);
         adjustMax_ = 0;
         Apply();
     });
     // Counters with a lower bound and no upper one; each shows its value.
-    auto counter = [this, &t](int up, int down, int one, int label, std::uint32_t& value, std::uint32_t least) {
-        t.Command(up, [this, &value, label] {
+    auto counter = [this, &command](int up, int down, int one, int label, std::uint32_t& value, std::uint32_t least) {
+        command(up, [this, &value, label] {
             ++value;
             ShowNumber(label, value);
             Apply();
         });
-        t.Command(down, [this, &value, label, least] {
+        command(down, [this, &value, label, least] {
             if (value > least)
                 --value;
             ShowNumber(label, value);
             Apply();
         });
         if (one)
-            t.Command(one, [this, &value, label] {
+            command(one, [this, &value, label] {
                 value = 1;
                 ShowNumber(label, value);
                 Apply();
@@ -104,19 +111,19 @@ Phasenraum::Phasenraum(THexdraVer6Window* sheet, platform::Window* parent, int r
     counter(kSpacingUp, kSpacingDown, kSpacingOne, kSpacingLabel, spacing_, 1);
     counter(kGridUp, kGridDown, 0, kGridLabel, grid_, 3);
     counter(kBoxUp, kBoxDown, 0, kBoxLabel, boxSize_, 2);
-    t.Command(kMutual, this, &Phasenraum::CmMutual);
-    t.Command(kMarkUp, [this] { MoveMark(1); });
-    t.Command(kMarkDown, [this] { MoveMark(-1); });
-    t.Command(kThreeD, this, &Phasenraum::CmThreeD);
-    t.Command(kLine, this, &Phasenraum::CmLine);
-    t.Command(kPixel, this, &Phasenraum::CmPixel);
-    t.Command(kBox, this, &Phasenraum::CmBox);
-    t.Command(kPotential, this, &Phasenraum::CmPotential);
-    t.Command(kSave, this, &Phasenraum::CmSave, platform::BusyPolicy::Refused);
+    command(kMutual, [this] { CmMutual(); });
+    command(kMarkUp, [this] { MoveMark(1); });
+    command(kMarkDown, [this] { MoveMark(-1); });
+    command(kThreeD, [this] { CmThreeD(); });
+    command(kLine, [this] { CmLine(); });
+    command(kPixel, [this] { CmPixel(); });
+    command(kBox, [this] { CmBox(); });
+    command(kPotential, [this] { CmPotential(); });
+    command(kSave, [this] { CmSave(); });
     for (int id : {kNoFrontLine, kDottedBackLine, kBoldAxes, kBoldFrame, kGreyscale, kNoFrame, kAxisCrossBW,
                    kNoAxisCross, kSwapTopBottom, kSwapLeftRight, kSwapXY, kAroundOrigin, kAroundMean,
                    kAroundCenter})
-        t.Command(id, [this] { Apply(); });
+        command(id, [this] { Apply(); });
 }
 
 Phasenraum::~Phasenraum() = default;
@@ -271,6 +278,13 @@ void Phasenraum::EvHScroll(platform::Window* bar)
 {
     if (!bar)
         return;
+    if (platform::BusyGuard::Active()) {
+        // Moving a slider draws anew like the buttons, which wait for the run:
+        // the slider goes back to what the figure shows.
+        platform::BusyGuard::NoteRefused();
+        ShowSliderPositions();
+        return;
+    }
     const int id = bar->GetId();
     for (int a = 0; a < 3; ++a)
         if (id == kAngleSliders[a])
@@ -284,6 +298,18 @@ void Phasenraum::EvHScroll(platform::Window* bar)
     } else if (id == kMarkSlider) {
         MarkFromSlider();
     }
+}
+
+void Phasenraum::ShowSliderPositions()
+{
+    auto position = [](double v) { return static_cast<int>(std::lround(std::clamp(v, -1e9, 1e9))); };
+    for (int a = 0; a < 3; ++a)
+        angleSliders_[a]->SetPosition(position(angles_[a] * 100));
+    if (dataRange_ > 0) {
+        adjustMinSlider_->SetPosition(position(adjustMin_ / dataRange_ * 100));
+        adjustMaxSlider_->SetPosition(position(adjustMax_ / dataRange_ * 100));
+    }
+    markSlider_->SetPosition(markIndex_);
 }
 
 void Phasenraum::AngleFromSlider(int axis)

@@ -78,6 +78,8 @@ private:
     void ShowMarkText();
 
     void EvHScroll(platform::Window* bar);
+    // Puts the sliders where the settings of the figure shown are.
+    void ShowSliderPositions();
     void AngleFromSlider(int axis);
     void AngleToZero(int axis);
     void AngleFromEdit(int axis);

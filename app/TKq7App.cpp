@@ -25,8 +25,9 @@ constexpr ToolButton kToolBar[] = {
 
 TKq7App::TKq7App(const std::string& argument) : platform::Application("Zelvox"), argument_(argument)
 {
-    Responses().Command(kCmHelpContents, this, &TKq7App::CmHelpContents);
-    Responses().Command(kCmAbout, this, &TKq7App::CmAbout);
+    // Both show a window that waits for the user, which would hold a run up.
+    Responses().Command(kCmHelpContents, this, &TKq7App::CmHelpContents, platform::BusyPolicy::Refused);
+    Responses().Command(kCmAbout, this, &TKq7App::CmAbout, platform::BusyPolicy::Refused);
 }
 
 TKq7App::~TKq7App() = default;

@@ -89,7 +89,8 @@ TKq7Window::TKq7Window(platform::Window* parent, const std::string& argument, co
     t.Command(40001, this, &TKq7Window::CmNewReport, BusyPolicy::Refused);
     t.Command(23510, this, &TKq7Window::CmClearWorkVectors);
     t.Command(11473, this, &TKq7Window::CmClearSelection, BusyPolicy::Refused);
-    t.Command(11249, this, &TKq7Window::CmStartVornix);
+    // Says so in a message box when the companion program is not found.
+    t.Command(11249, this, &TKq7Window::CmStartVornix, BusyPolicy::Refused);
     t.Command(11411, this, &TKq7Window::CmOrdinalPatternCount, BusyPolicy::Refused);
     t.Command(40020, this, &TKq7Window::CmIgnore);
     t.Command(kCmOpenTimeSeries, this, &TKq7Window::CmOpenTimeSeries, BusyPolicy::Refused);
@@ -145,9 +146,8 @@ TKq7Window::TKq7Window(platform::Window* parent, const std::string& argument, co
     RegisterMainWindowAnalyses(*this);
 
     // A command that arrives while an analysis runs is refused; the sheet's
-    // status line says why, and closing the program stops the run first.
+    // status line says why.
     platform::BusyGuard::SetRefusalNotice([this] { sheet_->TopLabel().SetText(kBusyRefusalText); });
-    platform::BusyGuard::SetStopRequest([] { gStopRequested = 1; });
 }
 
 TKq7Window::~TKq7Window()
@@ -156,7 +156,6 @@ TKq7Window::~TKq7Window()
     // parent) is still whole: the buffer before its view, the sheet before
     // the scroll bar it drives.
     platform::BusyGuard::SetRefusalNotice(nullptr);
-    platform::BusyGuard::SetStopRequest(nullptr);
     Destroy();
     delete report_;
     delete scriptEditor_;

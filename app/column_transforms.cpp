@@ -1,6 +1,7 @@
 #include "app/column_transforms.h"
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -414,7 +415,24 @@ bool ColumnTransforms::Interpolate(BuiltinContext& ctx, const Series& x, const S
     const double points = std::min(1e6, values / step);
     MarkedColumnWalk walk(ctx.owner, "Interpolation...", 1, kOnePass * values + 30 * points);
     platform::WaitCursor wait;
-    if (!walk.Next(0) || !ctx.workspace.SplineInterpolate(x, y, result, step, 0, 0, 0, 0, walk.Within(0))) {
+    if (!walk.Next(0)) {
+        result.clear();
+        walk.NoteStop(ctx.report, 0);
+        return false;
+    }
+    // The knots' table and the grid run while the windows are served; the
+    // bar follows the grid, and a Stop reaches it at its next poll.
+    std::atomic<int> percent{0};
+    std::atomic<bool> stop{false};
+    const ProgressPoll onWorker = [&](int p) {
+        percent = p;
+        return stop.load();
+    };
+    const ProgressPoll shown = walk.Within(0);
+    bool done = true;
+    RunPumpedStep([&] { done = ctx.workspace.SplineInterpolate(x, y, result, step, 0, 0, 0, 0, onWorker); },
+                  [&] { stop = stop || shown(percent); });
+    if (!done || stop) {
         result.clear();
         walk.NoteStop(ctx.report, 0);
         return false;

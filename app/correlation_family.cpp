@@ -4,6 +4,8 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <optional>
+#include <set>
 
 #include "app/columns_run.h"
 #include "complexity/Mutualshort.h"
@@ -11,6 +13,7 @@
 #include "numeric/kernels_rank_pairs.h"
 #include "numeric/message_pump.h"
 #include "numeric/missing_data_warning.h"
+#include "numeric/pairwise_correlation.h"
 #include "numeric/repetition_progress.h"
 #include "numeric/stopped_run_note.h"
 #include "numeric/text_functions.h"
@@ -32,75 +35,231 @@ StatRecord Pair(BuiltinContext& ctx, const Series& x, const Series& y)
     return ctx.workspace.Regress(x, y, -1, -1, ctx.selection.MissingDefined, ctx.selection.MissingCode, 0, 0);
 }
 
-// Columns of a rank-correlation run, each ranked once over its own values
-// where a pair's complete rows are that column's values (as without any
-// gap); other pairs are ranked pair by pair as RankCompletePairs does. The
-// ranks kept are bounded, so a run over many long columns ranks the rest
-// pair by pair too.
-class ColumnRanks {
-public:
-    explicit ColumnRanks(BuiltinContext& ctx) : ctx_(ctx) {}
+// r, N and the one-tailed p of a pair as its table row prints them (r not
+// computed: kNotComputedCorrelation).
+struct PairRow {
+    double r = kNotComputedCorrelation, n = 0, p = -1;
+};
 
-    // The rank correlation of columns a and b.
-    StatRecord Correlate(ColumnsRun& run, long a, long b)
+PairRow CarefulRow(const StatRecord& s)
+{
+    PairRow row{s.r, s.n, -1};
+    if (Computed(s.r))
+        row.p = CorrelationPValue(s.r, s.n);
+    return row;
+}
+
+// The row of a pair whose careful r lies within error of r, when every r
+// there prints alike and so do its p and twice its p (p falls as |r|
+// grows); p is taken from its estimate, within that estimate's bound.
+std::optional<PairRow> SettledRow(double r, double error, double n)
+{
+    const double low = std::max(r - error, -1.0), high = std::min(r + error, 1.0);
+    if (Printf("%lf", low) != Printf("%lf", high))
+        return std::nullopt;
+    const double nearZero = std::min(std::fabs(low), std::fabs(high));
+    const double farFromZero = std::max(std::fabs(low), std::fabs(high));
+    const double pHigh = std::min(CorrelationPValueEstimate(nearZero, n) + kCorrelationPValueEstimateError, 1.0);
+    const double pLow = std::max(CorrelationPValueEstimate(farFromZero, n) - kCorrelationPValueEstimateError, 0.0);
+    if (Printf("%f", pLow) != Printf("%f", pHigh) || Printf("%f", 2 * pLow) != Printf("%f", 2 * pHigh))
+        return std::nullopt;
+    return PairRow{r, n, (pLow + pHigh) / 2};
+}
+
+// The columns of a correlation run, each read once (and, for a rank
+// correlation, ranked once over its own values) and correlated with the
+// others in blocks by the pairwise kernel. A pair whose r the kernel cannot
+// bound closely enough to know its printed digits is computed the careful
+// way, one Regress over the pair's rows as read again; so is a rank pair
+// whose complete rows are not both columns' own values (ranked pair by pair
+// as RankCompletePairs does), and every pair of a column beyond the values
+// kept.
+class CorrelationColumns {
+public:
+    CorrelationColumns(BuiltinContext& ctx, ColumnsRun& run, bool ranks) : ctx_(ctx), run_(run), ranks_(ranks) {}
+
+    // Reads the columns (once each); false once Stop was pressed.
+    bool Read(const std::vector<long>& columns)
     {
-        const Entry& ea = Prepare(run, a);
-        const Entry& eb = Prepare(run, b);
-        StatRecord s;
-        if (ea.ranked && eb.ranked && OwnRanksServePair(ea.length, ea.absent, eb.length, eb.absent) &&
-            OwnRanksServePair(eb.length, eb.absent, ea.length, ea.absent)) {
-            run.Compute(ea.length, [&] {
-                s = DescriptiveStatisticsKernels::Regress(ea.ranks, eb.ranks, -1, -1, 0, 0.0, 0, 0);
-            });
-            return s;
+        const int skip = ctx_.selection.MissingDefined;
+        const double code = ctx_.selection.MissingCode;
+        std::vector<long> kept;
+        std::size_t values = 0;
+        for (long c : columns) {
+            if (std::find(kept.begin(), kept.end(), c) != kept.end() || careful_.count(c))
+                continue;
+            const std::size_t length = static_cast<std::size_t>(std::max(0L, ctx_.store.GetColumnLength(c)));
+            if (values + length > kKeptValues) {
+                careful_.insert(c);
+                continue;
+            }
+            values += length;
+            kept.push_back(c);
         }
+        kernel_ = std::make_unique<PairwiseCorrelation>(values);
+        for (long c : kept) {
+            if (!run_.Continue(static_cast<std::size_t>(std::max(0L, ctx_.store.GetColumnLength(c)))))
+                return false;
+            ctx_.ReadColumn(x_, c);
+            run_.Compute(x_.size(), [&] {
+                if (ranks_) {
+                    RankOwnValues(x_, skip, code);
+                    index_[c] = kernel_->AddColumn(x_, 0, 0.0);
+                } else {
+                    index_[c] = kernel_->AddColumn(x_, skip, code);
+                }
+            });
+        }
+        return true;
+    }
+
+    // Sums the products of the left columns with the right ones and
+    // correlates each pair of them; false once Stop was pressed.
+    bool Correlate(const std::vector<long>& left, const std::vector<long>& right)
+    {
+        std::vector<std::size_t> l, r;
+        for (long c : left)
+            if (index_.count(c))
+                l.push_back(index_[c]);
+        for (long c : right)
+            if (index_.count(c))
+                r.push_back(index_[c]);
+        PairwiseCorrelation::Products products(*kernel_, l, r);
+        while (!products.Finished()) {
+            if (!run_.Continue(kStepTerms))
+                return false;
+            run_.Compute(kStepTerms, [&] { products.Advance(kStepTerms); });
+        }
+        // Each side of a pair walks the other column's gaps and reads its
+        // own column there: the sides of one column are taken together.
+        using Side = PairwiseCorrelation::Side;
+        std::vector<Side> ofLeft(l.size() * r.size()), ofRight(l.size() * r.size());
+        auto gaps = [&](const std::vector<std::size_t>& others) {
+            std::size_t work = 0;
+            for (std::size_t c : others)
+                work += PairwiseCorrelation::kRowBlock + kernel_->Absent(c).size();
+            return work;
+        };
+        const std::size_t leftWork = gaps(r), rightWork = gaps(l);
+        for (std::size_t i = 0; i < l.size(); ++i) {
+            if (!run_.Continue(leftWork))
+                return false;
+            run_.Compute(leftWork, [&] {
+                for (std::size_t k = 0; k < r.size(); ++k)
+                    ofLeft[i * r.size() + k] = kernel_->SideOf(l[i], r[k]);
+            });
+        }
+        for (std::size_t k = 0; k < r.size(); ++k) {
+            if (!run_.Continue(rightWork))
+                return false;
+            run_.Compute(rightWork, [&] {
+                for (std::size_t i = 0; i < l.size(); ++i)
+                    ofRight[i * r.size() + k] = kernel_->SideOf(r[k], l[i]);
+            });
+        }
+        results_.clear();
+        for (std::size_t i = 0; i < l.size(); ++i)
+            for (std::size_t k = 0; k < r.size(); ++k) {
+                const std::size_t p = i * r.size() + k;
+                results_[{l[i], r[k]}] = kernel_->Correlate(l[i], r[k], products.At(i, k), ofLeft[p], ofRight[p]);
+            }
+        return true;
+    }
+
+    // Whether the column gave no values when read.
+    bool Empty(long column)
+    {
+        const auto found = index_.find(column);
+        if (found != index_.end())
+            return kernel_->Length(found->second) == 0;
+        if (!carefulLengths_.count(column)) {
+            ctx_.ReadColumn(x_, column);
+            carefulLengths_[column] = x_.size();
+        }
+        return carefulLengths_[column] == 0;
+    }
+
+    // The row of columns a and b as the careful sum prints it.
+    PairRow Row(long a, long b)
+    {
+        const auto ia = index_.find(a), ib = index_.find(b);
+        if (ia != index_.end() && ib != index_.end() && OwnValuesServe(ia->second, ib->second)) {
+            const auto found = results_.find({ia->second, ib->second});
+            if (found != results_.end()) {
+                const PairCorrelation& c = found->second;
+                if (c.kind == PairCorrelation::kNotComputed)
+                    return PairRow{kNotComputedCorrelation, c.n, -1};
+                if (c.kind == PairCorrelation::kComputed)
+                    if (const std::optional<PairRow> row = SettledRow(c.r, c.error, c.n))
+                        return *row;
+            }
+        }
+        return CarefulRow(Careful(a, b));
+    }
+
+private:
+    // Values of columns kept at most (512 MB); the pairs of columns beyond
+    // them are computed the careful way.
+    static constexpr std::size_t kKeptValues = std::size_t{1} << 26;
+    // Products of pairs of rows summed in one step (some milliseconds).
+    static constexpr std::size_t kStepTerms = std::size_t{1} << 23;
+
+    // Whether the kernel's columns give the pair: for ranks, when the
+    // pair's complete rows are each column's own values.
+    bool OwnValuesServe(std::size_t a, std::size_t b) const
+    {
+        if (!ranks_)
+            return true;
+        const std::size_t la = kernel_->Length(a), lb = kernel_->Length(b);
+        return OwnRanksServePair(la, kernel_->Absent(a), lb, kernel_->Absent(b)) &&
+               OwnRanksServePair(lb, kernel_->Absent(b), la, kernel_->Absent(a));
+    }
+
+    StatRecord Careful(long a, long b)
+    {
         ctx_.ReadColumn(x_, a);
         ctx_.ReadColumn(y_, b);
-        run.Compute(std::max(x_.size(), y_.size()), [&] {
-            RankCompletePairs(x_, y_, ctx_.selection.MissingDefined, ctx_.selection.MissingCode);
-            s = DescriptiveStatisticsKernels::Regress(x_, y_, -1, -1, 0, 0.0, 0, 0);
+        StatRecord s;
+        run_.Compute(std::max(x_.size(), y_.size()), [&] {
+            if (ranks_) {
+                RankCompletePairs(x_, y_, ctx_.selection.MissingDefined, ctx_.selection.MissingCode);
+                s = DescriptiveStatisticsKernels::Regress(x_, y_, -1, -1, 0, 0.0, 0, 0);
+            } else {
+                s = Pair(ctx_, x_, y_);
+            }
         });
         return s;
     }
 
-private:
-    // Doubles of ranks kept at most (256 MB).
-    static constexpr std::size_t kKeptValues = std::size_t{1} << 25;
-
-    struct Entry {
-        std::size_t length = 0;
-        std::vector<std::size_t> absent;
-        Series ranks;
-        bool ranked = false;
-    };
-
-    const Entry& Prepare(ColumnsRun& run, long column)
-    {
-        std::unique_ptr<Entry>& slot = entries_[column];
-        if (slot)
-            return *slot;
-        slot = std::make_unique<Entry>();
-        Entry& e = *slot;
-        ctx_.ReadColumn(e.ranks, column);
-        e.length = e.ranks.size();
-        const int skip = ctx_.selection.MissingDefined;
-        const double code = ctx_.selection.MissingCode;
-        e.absent = AbsentRows(e.ranks, skip, code);
-        if (kept_ + e.length <= kKeptValues) {
-            kept_ += e.length;
-            run.Compute(e.length, [&] { RankOwnValues(e.ranks, skip, code); });
-            e.ranked = true;
-        } else {
-            Series().swap(e.ranks);
-        }
-        return e;
-    }
-
     BuiltinContext& ctx_;
-    std::map<long, std::unique_ptr<Entry>> entries_;
-    std::size_t kept_ = 0;
+    ColumnsRun& run_;
+    bool ranks_;
+    std::unique_ptr<PairwiseCorrelation> kernel_;
+    std::map<long, std::size_t> index_;
+    std::set<long> careful_;
+    std::map<long, std::size_t> carefulLengths_;
+    std::map<std::pair<std::size_t, std::size_t>, PairCorrelation> results_;
     Series x_, y_;
 };
+
+// Left columns whose pairs are summed in one pass over the rows: more share
+// each pass, fewer let Stop keep more of the pairs done. A block holds at
+// most a quarter of the run's pairs.
+std::size_t BlockWidth(const std::vector<long long>& pairsOfLeft)
+{
+    long long total = 0;
+    for (long long p : pairsOfLeft)
+        total += p;
+    std::size_t width = 8;
+    for (; width > 1; width /= 2) {
+        long long first = 0;
+        for (std::size_t i = 0; i < width && i < pairsOfLeft.size(); ++i)
+            first += pairsOfLeft[i];
+        if (4 * first <= total)
+            break;
+    }
+    return width;
+}
 
 std::vector<long> ListColumns(const Series& list)
 {
@@ -147,39 +306,49 @@ void CorrelationFamily::RunCorrelationMatrix(BuiltinContext& ctx, bool ranks)
     const long long pairs = m * (m - 1) / 2;
     ColumnsRun run(ctx, ranks ? "Rank Correlation..." : "Correlation...", pairs,
                    static_cast<double>(pairs) * LongestColumn(ctx, marked));
-    ColumnRanks ranked(ctx);
+    CorrelationColumns columns(ctx, run, ranks);
+    std::vector<long long> pairsOfLeft;
+    for (long long i = 0; i < m; ++i)
+        pairsOfLeft.push_back(m - 1 - i);
+    const std::size_t width = BlockWidth(pairsOfLeft);
     bool opened = false;
-    Series x, y;
-    for (std::size_t i = 0; i < marked.size() && !run.Stopped(); ++i) {
-        ctx.ReadColumn(x, marked[i]);
-        for (std::size_t k = i + 1; k < marked.size(); ++k) {
-            ctx.ReadColumn(y, marked[k]);
-            if (!run.Next(std::max(x.size(), y.size())))
+    if (columns.Read(marked)) {
+        for (std::size_t from = 0; from < marked.size() && !run.Stopped(); from += width) {
+            const std::size_t to = std::min(marked.size(), from + width);
+            const std::vector<long> left(marked.begin() + static_cast<std::ptrdiff_t>(from),
+                                         marked.begin() + static_cast<std::ptrdiff_t>(to));
+            const std::vector<long> right(marked.begin() + static_cast<std::ptrdiff_t>(from) + 1, marked.end());
+            if (!columns.Correlate(left, right))
                 break;
-            if (x.empty() || y.empty()) {
-                run.Done();
-                continue;
-            }
-            StatRecord s;
-            if (ranks)
-                s = ranked.Correlate(run, marked[i], marked[k]);
-            else
-                run.Compute(std::max(x.size(), y.size()), [&] { s = Pair(ctx, x, y); });
-            run.Done();
-            if (!opened) {
-                SendCtrlEnd(ctx.report);
-                ctx.report.Heading(ranks ? "Bivariate Rank-Correlation" : "Bivariate Correlation");
-                ctx.report.TableRow("", kTableOpen);
-                ctx.report.TableRow("Correlations\tr\tN\tp-1-tailed\tp-2-tailed\r\n", kTableHeader);
-                opened = true;
-            }
-            const std::string a = ctx.ColumnName(marked[i]), b = ctx.ColumnName(marked[k]);
-            if (Computed(s.r)) {
-                const double p = CorrelationPValue(s.r, s.n);
-                ctx.report.TableRow(Printf("%s - %s\t%lf\t%.0f\t%f\t%f\r\n", a.c_str(), b.c_str(), s.r, s.n, p, 2 * p),
-                                    kTableData);
-            } else {
-                ctx.report.TableRow(Printf("%s - %s\t \t%.0f\t\t\r\n", a.c_str(), b.c_str(), s.n), kTableData);
+            for (std::size_t i = from; i < to && !run.Stopped(); ++i) {
+                const long xLength = ctx.store.GetColumnLength(marked[i]);
+                for (std::size_t k = i + 1; k < marked.size(); ++k) {
+                    const long yLength = ctx.store.GetColumnLength(marked[k]);
+                    if (!run.Next(static_cast<std::size_t>(std::max({xLength, yLength, 0L}))))
+                        break;
+                    if (columns.Empty(marked[i]) || columns.Empty(marked[k])) {
+                        run.Done();
+                        continue;
+                    }
+                    const PairRow s = columns.Row(marked[i], marked[k]);
+                    run.Done();
+                    if (!opened) {
+                        SendCtrlEnd(ctx.report);
+                        ctx.report.Heading(ranks ? "Bivariate Rank-Correlation" : "Bivariate Correlation");
+                        ctx.report.TableRow("", kTableOpen);
+                        ctx.report.TableRow("Correlations\tr\tN\tp-1-tailed\tp-2-tailed\r\n", kTableHeader);
+                        opened = true;
+                    }
+                    const std::string a = ctx.ColumnName(marked[i]), b = ctx.ColumnName(marked[k]);
+                    if (Computed(s.r)) {
+                        ctx.report.TableRow(Printf("%s - %s\t%lf\t%.0f\t%f\t%f\r\n", a.c_str(), b.c_str(), s.r, s.n,
+                                                   s.p, 2 * s.p),
+                            kTableData);
+                    } else {
+                        ctx.report.TableRow(Printf("%s - %s\t \t%.0f\t\t\r\n", a.c_str(), b.c_str(), s.n),
+                                            kTableData);
+                    }
+                }
             }
         }
     }
@@ -201,41 +370,47 @@ void CorrelationFamily::RunCorrelationWith(BuiltinContext& ctx, bool ranks)
     const long long pairs = static_cast<long long>(left.size() * right.size());
     ColumnsRun run(ctx, ranks ? "Rank Correlation..." : "Correlation...", pairs,
                    static_cast<double>(pairs) * LongestColumn(ctx, all));
-    ColumnRanks ranked(ctx);
-    Series x, y;
+    CorrelationColumns columns(ctx, run, ranks);
+    const std::size_t width =
+        BlockWidth(std::vector<long long>(left.size(), static_cast<long long>(right.size())));
     bool headed = false;
-    for (long c : left) {
-        if (run.Stopped())
-            break;
-        bool first = true;
-        ctx.ReadColumn(x, c);
-        for (long d : right) {
-            ctx.ReadColumn(y, d);
-            if (!run.Next(std::max(x.size(), y.size())))
+    if (columns.Read(all)) {
+        for (std::size_t from = 0; from < left.size() && !run.Stopped(); from += width) {
+            const std::size_t to = std::min(left.size(), from + width);
+            if (!columns.Correlate({left.begin() + static_cast<std::ptrdiff_t>(from),
+                                    left.begin() + static_cast<std::ptrdiff_t>(to)},
+                                   right))
                 break;
-            StatRecord s;
-            if (ranks)
-                s = ranked.Correlate(run, c, d);
-            else
-                run.Compute(std::max(x.size(), y.size()), [&] { s = Pair(ctx, x, y); });
-            run.Done();
-            if (first) {
-                if (!headed)
-                    ctx.report.Heading("Correlation with ...");
-                else
-                    ctx.report.TableRow("", kTableClose);
-                headed = true;
-                ctx.report.TableRow("", kTableOpen);
-                ctx.report.TableRow(Printf("%s with\tr\tN\tp-1-tailed\tp-2-tailed\r\n", ctx.ColumnName(c).c_str()),
-                                    kTableHeader);
-                first = false;
-            }
-            const std::string name = ctx.ColumnName(d);
-            if (Computed(s.r)) {
-                const double p = CorrelationPValue(s.r, s.n);
-                ctx.report.TableRow(Printf("%s\t%lf\t%.0f\t%f\t%f\r\n", name.c_str(), s.r, s.n, p, 2 * p), kTableData);
-            } else {
-                ctx.report.TableRow(Printf("%s\t \t%.0f\t \t \r\n", name.c_str(), s.n), kTableData);
+            for (std::size_t i = from; i < to && !run.Stopped(); ++i) {
+                const long c = left[i];
+                const long xLength = ctx.store.GetColumnLength(c);
+                bool first = true;
+                for (long d : right) {
+                    const long yLength = ctx.store.GetColumnLength(d);
+                    if (!run.Next(static_cast<std::size_t>(std::max({xLength, yLength, 0L}))))
+                        break;
+                    const PairRow s = columns.Row(c, d);
+                    run.Done();
+                    if (first) {
+                        if (!headed)
+                            ctx.report.Heading("Correlation with ...");
+                        else
+                            ctx.report.TableRow("", kTableClose);
+                        headed = true;
+                        ctx.report.TableRow("", kTableOpen);
+                        ctx.report.TableRow(
+                            Printf("%s with\tr\tN\tp-1-tailed\tp-2-tailed\r\n", ctx.ColumnName(c).c_str()),
+                            kTableHeader);
+                        first = false;
+                    }
+                    const std::string name = ctx.ColumnName(d);
+                    if (Computed(s.r)) {
+                        ctx.report.TableRow(
+                            Printf("%s\t%lf\t%.0f\t%f\t%f\r\n", name.c_str(), s.r, s.n, s.p, 2 * s.p), kTableData);
+                    } else {
+                        ctx.report.TableRow(Printf("%s\t \t%.0f\t \t \r\n", name.c_str(), s.n), kTableData);
+                    }
+                }
             }
         }
     }

@@ -165,9 +165,9 @@ void MainWindowAnalyses::CmForwardDft()
             continue;
         const std::string name = ctx_.ColumnName(column);
         spectrum.clear();
-        // One transform of the whole column: it cannot ask a poll, so it
-        // runs while the windows are served, and Stop ends the walk after it.
-        RunPumpedStep(in.size(), [&] { ctx_.workspace.FourierSpectrum(in, spectrum, 0); });
+        // The transform runs while the windows are served; Stop ends the
+        // walk after it.
+        ctx_.workspace.FourierSpectrum(in, spectrum, 0);
         if (spectrum.empty()) {
             leftOut.Unfit(name);
             continue;

@@ -86,3 +86,42 @@ static void BM_SortWithCompanions(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SortWithCompanions)->ArgName("rowNumbers")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The statistics record built point by point, as the row statistics, the
+// correlation within runs of codes and moving correlations build it. Arg 0:
+// values of ordinary size; arg 1: the same values times 1e300, whose squares
+// lie beyond the doubles and which are added scaled.
+static void BM_AccumulatePointByPoint(benchmark::State& state)
+{
+    const double unit = state.range(0) == 1 ? 1e300 : 1.0;
+    Series x = Data();
+    for (double& v : x)
+        if (!IsMissing(v))
+            v *= unit;
+    for (auto _ : state) {
+        StatRecord r;
+        for (size_t i = 0; i < x.size(); ++i)
+            if (!IsMissing(x[i]))
+                r = TDataVerwaltenNew::Accumulate(r, 0, x[i], 0.5 * x[i] + unit * (i % 7));
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(BM_AccumulatePointByPoint)->ArgName("huge")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// AbschKorrelieren's kernel on a million rows in runs of 1000 codes.
+static void BM_CorrelateBySection(benchmark::State& state)
+{
+    Series codes(Data().size()), y(Data().size());
+    for (size_t i = 0; i < codes.size(); ++i) {
+        codes[i] = static_cast<double>(i / 1000);
+        y[i] = IsMissing(Data()[i]) ? kMissingValue : 0.5 * Data()[i] + static_cast<double>(i % 7);
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        Series a = Data(), b = y;
+        state.ResumeTiming();
+        TDataVerwaltenNew::CorrelateBySection(a, b, codes);
+        benchmark::DoNotOptimize(a.data());
+    }
+}
+BENCHMARK(BM_CorrelateBySection)->Unit(benchmark::kMillisecond);

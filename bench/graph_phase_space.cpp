@@ -1,16 +1,21 @@
 // The phase-space figure: 500,000 points in 3-D with greyscale painted into
 // a 556 x 558 bitmap (line and pixels) for a flow and a map, the potential
-// grid at G = 100, and the 5300 x 6000 bitmap export.
+// grid at G = 100, the 5300 x 6000 bitmap export, and the figure shown on
+// the screen in slices.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
 
 #include "graphs/PRaumWindow.h"
+#include "numeric/cpu_time.h"
 #include "platform/application_host.h"
 #include "platform/draw/bitmap_dc.h"
+#include "platform/kept_picture.h"
+#include "platform/test_harness.h"
 #include "platform/window.h"
 #include "resources/register_all.h"
 
@@ -87,6 +92,34 @@ void BM_PhaseSpace3DGreyscale(benchmark::State& state)
     state.SetLabel(std::string(line ? "line" : "pixels") + (flow ? ", flow" : ", map"));
 }
 BENCHMARK(BM_PhaseSpace3DGreyscale)->Args({1, 1})->Args({0, 1})->Args({1, 0})->Args({0, 0})->Unit(benchmark::kMillisecond);
+
+// The interface thread's CPU time for a window to draw its kept picture to
+// its end, the queue served meanwhile (the longest piece between two
+// services is checked by the graph pieces test of the program).
+double CpuToDrawToEnd(platform::Window& w)
+{
+    const double before = ThreadCpuSeconds();
+    platform::harness::WaitFor([&] { return platform::PictureDrawn(w); }, 600000);
+    return ThreadCpuSeconds() - before;
+}
+
+// The figure as the window shows it: the first paint records it, the rest
+// is drawn onto the kept picture in slices while the queue is served; for
+// lines (1) or pixels (0) of the map.
+void BM_PhaseSpaceShownInSlices(benchmark::State& state)
+{
+    const bool line = state.range(0) != 0;
+    Viewer v(ThreeD(line), false);
+    v.owner.ShowWindow(platform::SW_SHOW);
+    double cpu = 0;
+    for (auto _ : state) {
+        v.window->Invalidate();
+        cpu += CpuToDrawToEnd(*v.window);
+    }
+    state.counters["cpu_ms"] = 1000 * cpu / static_cast<double>(state.iterations());
+    state.SetLabel(line ? "line" : "pixels");
+}
+BENCHMARK(BM_PhaseSpaceShownInSlices)->Arg(1)->Arg(0)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_PhaseSpacePotentialGrid(benchmark::State& state)
 {

@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -14,9 +15,11 @@
 #include "graphs/Grafik.h"
 #include "graphs/axis_scale.h"
 #include "numeric/TDataVerwaltenNew.h"
+#include "numeric/cpu_time.h"
 #include "platform/application_host.h"
 #include "platform/draw/bitmap_dc.h"
 #include "platform/frame.h"
+#include "platform/kept_picture.h"
 #include "platform/messages.h"
 #include "platform/test_harness.h"
 #include "platform/window.h"
@@ -301,6 +304,42 @@ void BM_ShowTimeSeriesOfManyColumns(benchmark::State& state)
     state.SetLabel(part == 0 ? "show and paint" : part == 1 ? "repaint" : "show without paint");
 }
 BENCHMARK(BM_ShowTimeSeriesOfManyColumns)->Arg(0)->Arg(1)->Arg(2)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The interface thread's CPU time for a window to draw its kept picture to
+// its end, the queue served meanwhile (the longest piece between two
+// services is checked by the graph pieces test of the program).
+double CpuToDrawToEnd(platform::Window& w)
+{
+    const double before = ThreadCpuSeconds();
+    platform::harness::WaitFor([&] { return platform::PictureDrawn(w); }, 600000);
+    return ThreadCpuSeconds() - before;
+}
+
+// The same 200 columns (noise) shown on the screen: the first paint
+// reduces the series on worker threads and records the picture, the rest
+// is drawn onto the kept picture in slices while the queue is served.
+void BM_ShowTimeSeriesOfManyColumnsOnScreen(benchmark::State& state)
+{
+    Graph g(0);
+    Series joined;
+    unsigned seed = 7;
+    for (int column = 0; column < 200; ++column) {
+        if (column > 0)
+            joined.push_back(kSeriesSeparator);
+        for (int i = 0; i < 100000; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            joined.push_back(((seed >> 16) & 0x7FFF) / 32768.0);
+        }
+    }
+    double cpu = 0;
+    for (auto _ : state) {
+        g.workspace->ShowSeries(joined, 0, 0);
+        cpu += CpuToDrawToEnd(*g.graph);
+    }
+    state.counters["cpu_ms"] = 1000 * cpu / static_cast<double>(state.iterations());
+    state.SetLabel("noise, shown in slices");
+}
+BENCHMARK(BM_ShowTimeSeriesOfManyColumnsOnScreen)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -64,14 +64,16 @@ constexpr int kChecks[] = {50127, 50134, 50366, 50368, 50367, 50120, 50077, 5035
 // Every edit is read as the first line of its text, at most this long.
 constexpr std::size_t kReadLength = 10;
 
-// Keeps the dialog marked as running for a scope.
+// Keeps the dialog marked as running for a scope; a run inside another
+// (the automatic mode's steps) leaves it running.
 class RunScope {
 public:
-    explicit RunScope(int& idle) : idle_(idle) { idle_ = 0; }
-    ~RunScope() { idle_ = 1; }
+    explicit RunScope(int& idle) : idle_(idle), before_(idle) { idle_ = 0; }
+    ~RunScope() { idle_ = before_; }
 
 private:
     int& idle_;
+    int before_;
     platform::BusyGuard busy_;
 };
 
@@ -145,13 +147,19 @@ void D2Komplett::SetupWindow()
 
 bool D2Komplett::CanClose()
 {
-    // A close during a run only stops it; an idle dialog leaves the flag
-    // alone, which may belong to another dialog's run.
     if (!idle_) {
-        gStopRequested = 1;
+        EvCloseDuringComputation();
         return false;
     }
     return platform::Dialog::CanClose();
+}
+
+void D2Komplett::EvCloseDuringComputation()
+{
+    // A close during a run stops it; an idle dialog leaves the flag alone,
+    // which may belong to another dialog's run.
+    if (!idle_)
+        gStopRequested = 1;
 }
 
 void D2Komplett::CmCancel()
@@ -545,6 +553,7 @@ void D2Komplett::CmPointwiseD2()
 void D2Komplett::CmCalculateMutual()
 {
     gStopRequested = 0;
+    RunScope run(idle_);
     if (pinnedSeries_)
         series_ = *pinnedSeries_;
     else if (!LoadPickedColumns(*variables_, series_, nullptr, nullptr))

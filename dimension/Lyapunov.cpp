@@ -111,12 +111,18 @@ void Lyapunov::SetupWindow()
 
 bool Lyapunov::CanClose()
 {
-    // A close during a run only stops it.
     if (running_) {
-        gStopRequested = 1;
+        EvCloseDuringComputation();
         return false;
     }
     return platform::Dialog::CanClose();
+}
+
+void Lyapunov::EvCloseDuringComputation()
+{
+    // A close during a run stops it.
+    if (running_)
+        gStopRequested = 1;
 }
 
 void Lyapunov::CmCancel()

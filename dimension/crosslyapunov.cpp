@@ -68,10 +68,17 @@ void crosslyapunov::SetupWindow()
 bool crosslyapunov::CanClose()
 {
     if (running_) {
-        gStopRequested = 1;
+        EvCloseDuringComputation();
         return false;
     }
     return platform::Dialog::CanClose();
+}
+
+void crosslyapunov::EvCloseDuringComputation()
+{
+    // A close during a run stops it.
+    if (running_)
+        gStopRequested = 1;
 }
 
 void crosslyapunov::CmStop()

@@ -50,7 +50,7 @@ public:
             else
                 PumpMessages();
         };
-        hooks.stopped = [this] { return progress_ && progress_->StopPressed(); };
+        hooks.stopped = [this] { return StopRequested() || (progress_ && progress_->StopPressed()); };
         return hooks;
     }
 

@@ -9,9 +9,11 @@
 #include "graphs/series_summary.h"
 #include "numeric/checked_integer.h"
 #include "numeric/TDataVerwaltenNew.h"
+#include "numeric/pumped_step.h"
 #include "numeric/typed_number.h"
 #include "platform/combo_box.h"
 #include "platform/control_bar.h"
+#include "platform/kept_picture.h"
 
 namespace {
 
@@ -28,6 +30,9 @@ constexpr double kLargestOverallSize = 100;
 Grafik::Grafik(platform::Window* parent, const std::string& title) : platform::Window(parent, title)
 {
     SetScroller(20, 20, 100, 100);
+    // A paint of many long series takes long: it is drawn in slices and
+    // kept for the paints that follow.
+    platform::KeepPicture(*this);
     sectionMarks.fill(-1);
     for (auto& s : selectedSections)
         s = {-1, -1};
@@ -66,9 +71,19 @@ Grafik::~Grafik() = default;
 
 void Grafik::SetData(const Series& series, const GraphSettings& given)
 {
-    // The drawn series is taken from gGraphSeries by the split below.
-    if (&series != &gGraphSeries)
-        gGraphSeries = series;
+    // The copy and the passes over the values run while the windows are
+    // served: a graph open meanwhile still draws the data it has, which
+    // changes only after the step.
+    const bool copied = &series != &gGraphSeries;
+    Series copy;
+    SeriesSplit split;
+    RunPumpedStep(series.size(), [&] {
+        if (copied)
+            copy = series;
+        split = SplitOf(copied ? copy : series, given.skipFlag, given.skipValue);
+    });
+    if (copied)
+        gGraphSeries.swap(copy);
     gGraphAxisLabels.clear();
     gGraphMarks.clear();
 
@@ -83,7 +98,7 @@ void Grafik::SetData(const Series& series, const GraphSettings& given)
     settings.currentGroup = -1;
 
     ++gGraphSeriesGeneration;
-    SplitSeries();
+    TakeSplit(split);
 
     settings.labelSeparator = ".";
     settings.xLast = settings.count;
@@ -122,41 +137,67 @@ void Grafik::SetStatusGadgets(platform::ComboBox* dotBox, platform::ComboBox* si
     boxesFilled = 0;
 }
 
-void Grafik::SplitSeries()
+Grafik::SeriesSplit Grafik::SplitOf(const Series& series, int skipFlag, double skipValue)
 {
-    const std::vector<SeriesStretch> stretches = SeriesStretches();
-    settings.seriesCount = static_cast<int>((gGraphSeries.size() > 1 ? 1 : 0) + stretches.size() - 1);
-    double longest = 0;
-    double smallest = kMinStart;
-    double largest = kMaxStart;
-    for (int k = 1; k <= settings.seriesCount; ++k) {
+    SeriesSplit split;
+    split.stretches = StretchesOf(series);
+    const std::vector<SeriesStretch>& stretches = split.stretches;
+    split.seriesCount = static_cast<int>((series.size() > 1 ? 1 : 0) + stretches.size() - 1);
+    split.smallest = kMinStart;
+    split.largest = kMaxStart;
+    for (int k = 1; k <= split.seriesCount; ++k) {
         const SeriesStretch& st = stretches[static_cast<std::size_t>(k - 1)];
         const std::size_t length = st.end - st.begin;
-        const SeriesSummary d = SummarizeExtremes(gGraphSeries.data() + st.begin, length, settings.skipFlag,
-                                                  settings.skipValue);
-        longest = std::max(longest, static_cast<double>(length));
-        smallest = std::min(smallest, d.minX);
-        largest = std::max(largest, d.maxX);
+        const SeriesSummary d = SummarizeExtremes(series.data() + st.begin, length, skipFlag, skipValue);
+        split.longest = std::max(split.longest, static_cast<double>(length));
+        split.smallest = std::min(split.smallest, d.minX);
+        split.largest = std::max(split.largest, d.maxX);
     }
-    // The drawn series holds series 1 afterwards.
-    gGraphDrawnSeries.assign(gGraphSeries.begin() + static_cast<std::ptrdiff_t>(stretches[0].begin),
-                             gGraphSeries.begin() + static_cast<std::ptrdiff_t>(stretches[0].end));
-    gGraphDrawnSeriesNumber = 1;
-    settings.count = longest;
-    settings.yDataMax = largest;
-    settings.yDataMin = smallest;
+    return split;
 }
 
-std::vector<Grafik::SeriesStretch> Grafik::SeriesStretches()
+void Grafik::TakeSplit(SeriesSplit& split)
+{
+    settings.seriesCount = split.seriesCount;
+    // The drawn series holds series 1 afterwards.
+    const SeriesStretch first = split.stretches[0];
+    gGraphDrawnSeries.assign(gGraphSeries.begin() + static_cast<std::ptrdiff_t>(first.begin),
+                             gGraphSeries.begin() + static_cast<std::ptrdiff_t>(first.end));
+    stretches.swap(split.stretches);
+    stretchesGeneration = gGraphSeriesGeneration;
+    gGraphDrawnSeriesNumber = 1;
+    settings.count = split.longest;
+    settings.yDataMax = split.largest;
+    settings.yDataMin = split.smallest;
+}
+
+void Grafik::SplitSeries()
+{
+    SeriesSplit split = SplitOf(gGraphSeries, settings.skipFlag, settings.skipValue);
+    TakeSplit(split);
+}
+
+const std::vector<Grafik::SeriesStretch>& Grafik::KeptStretches()
+{
+    if (stretchesGeneration != gGraphSeriesGeneration || stretches.empty()) {
+        stretches = StretchesOf(gGraphSeries);
+        stretchesGeneration = gGraphSeriesGeneration;
+    }
+    return stretches;
+}
+
+std::vector<Grafik::SeriesStretch> Grafik::SeriesStretches() { return StretchesOf(gGraphSeries); }
+
+std::vector<Grafik::SeriesStretch> Grafik::StretchesOf(const Series& series)
 {
     std::vector<SeriesStretch> stretches;
     std::size_t begin = 0;
-    for (std::size_t i = 0; i < gGraphSeries.size(); ++i)
-        if (gGraphSeries[i] == kSeriesSeparator) {
+    for (std::size_t i = 0; i < series.size(); ++i)
+        if (series[i] == kSeriesSeparator) {
             stretches.push_back({begin, i});
             begin = i + 1;
         }
-    stretches.push_back({begin, gGraphSeries.size()});
+    stretches.push_back({begin, series.size()});
     return stretches;
 }
 

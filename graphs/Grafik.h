@@ -60,6 +60,7 @@ public:
         std::size_t begin = 0, end = 0;
     };
     static std::vector<SeriesStretch> SeriesStretches();
+    static std::vector<SeriesStretch> StretchesOf(const Series& series);
     bool IsMissingForDisplay(double v) const
     {
         if (IsMissing(v))
@@ -129,6 +130,9 @@ protected:
     void Draw(platform::DC& dc, bool forPicture);
     void DrawSeries(platform::DC& dc, bool forPicture);
     // Series number is 1-based; offset centres a shorter series.
+    bool LinesReduced() const;
+    bool LinesKept(bool forPicture, int series, int offset, std::size_t length) const;
+    void ReduceLines(bool forPicture, int series, int offset, std::span<const double> values);
     void DrawLines(platform::DC& dc, bool forPicture, int series, int offset, std::span<const double> values);
     void DrawPoints(platform::DC& dc, bool forPicture, int series, int offset, std::span<const double> values);
     void DrawAxes(platform::DC& dc, bool labelsPresent, int labelCount, bool onScreen);
@@ -151,6 +155,21 @@ protected:
         return settings.yOrigin - v * settings.extension * settings.yScale * settings.yScaleFactor;
     }
     double Y0(double v) const { return settings.yOrigin - v * settings.yScale * settings.yScaleFactor; }
+
+    // What the split of the data gives the settings: the number of series,
+    // the longest length, the extremes over all, and where series 1 lies.
+    struct SeriesSplit {
+        int seriesCount = 0;
+        double longest = 0, smallest = 0, largest = 0;
+        std::vector<SeriesStretch> stretches;
+    };
+    static SeriesSplit SplitOf(const Series& series, int skipFlag, double skipValue);
+    void TakeSplit(SeriesSplit& split);
+    // Where the series lie in gGraphSeries, kept from the split of the data
+    // (a pass over every value) while the data stay the same.
+    const std::vector<SeriesStretch>& KeptStretches();
+    std::vector<SeriesStretch> stretches;
+    unsigned long long stretchesGeneration = 0;
 
     // Fills the size boxes once and reads dot size and over-all size from them.
     void ReadSizeBoxes();

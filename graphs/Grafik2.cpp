@@ -74,7 +74,8 @@ void Grafik2::RegisterCommands()
 {
     auto& t = Responses();
     t.OnSize([this](int, platform::Size) { Invalidate(true); });
-    t.Command(204, this, &Grafik2::CmCopy);
+    // The clipboard is the program's, which a run may be using.
+    t.Command(204, this, &Grafik2::CmCopy, platform::BusyPolicy::Refused);
     t.Command(11176, [this] { settings.pointStyle = 0; Invalidate(true); });
     t.Command(11178, [this] { settings.pointStyle = 1; Invalidate(true); });
     const int dotSizes[5] = {2, 4, 6, 8, 10};

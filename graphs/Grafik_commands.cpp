@@ -42,9 +42,12 @@ void Grafik::RegisterViewCommands()
     auto& t = Responses();
     using platform::CommandEnabler;
     t.OnSize([this](int, platform::Size) { Invalidate(true); });
-    t.Command(204, this, &Grafik::CmCopy);
-    t.Command(11184, this, &Grafik::CmSaveSeriesAs);
-    t.Command(11281, this, &Grafik::CmViewOptions);
+    // Writing the picture file and the clipboard, asking for a file name and
+    // the options dialog, which reads the sheet, wait until no run goes on;
+    // the view commands below only change the picture and repaint it.
+    t.Command(204, this, &Grafik::CmCopy, platform::BusyPolicy::Refused);
+    t.Command(11184, this, &Grafik::CmSaveSeriesAs, platform::BusyPolicy::Refused);
+    t.Command(11281, this, &Grafik::CmViewOptions, platform::BusyPolicy::Refused);
     t.Command(11393, this, &Grafik::CmRestore);
     t.Command(11179, this, &Grafik::CmReset);
 

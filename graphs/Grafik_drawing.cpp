@@ -2,15 +2,22 @@
 // connection and point modes, the axes, and the same drawing for pictures.
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <exception>
+#include <functional>
+#include <mutex>
 #include <span>
+#include <thread>
+#include <vector>
 
 #include "graphs/Grafik.h"
 #include "graphs/axis_scale.h"
 #include "graphs/series_frame.h"
 #include "numeric/checked_integer.h"
 #include "numeric/missing_value.h"
+#include "numeric/parallel_chunks.h"
 #include "platform/draw/device_context.h"
 #include "platform/tick_spacing.h"
 
@@ -32,6 +39,38 @@ std::string Printed(const char* format, double v)
     char text[400];
     std::snprintf(text, sizeof text, format, v);
     return text;
+}
+
+// Below this many values in all the series a pass is too short to hand out.
+constexpr std::size_t kValuesWorthWorkers = 1 << 18;
+
+// Runs job(0) .. job(count - 1) on worker threads while the calling thread
+// waits without serving messages (a paint runs it). The first exception of
+// a job reaches the caller once all have ended.
+void RunSideBySide(std::size_t count, const std::function<void(std::size_t)>& job)
+{
+    std::atomic<std::size_t> next{0};
+    std::mutex mutex;
+    std::exception_ptr failure;
+    auto work = [&] {
+        for (std::size_t i = next++; i < count; i = next++) {
+            try {
+                job(i);
+            } catch (...) {
+                std::lock_guard<std::mutex> lock(mutex);
+                if (!failure)
+                    failure = std::current_exception();
+            }
+        }
+    };
+    const std::size_t workers = std::min<std::size_t>(KernelWorkerCount(), count);
+    std::vector<std::thread> threads;
+    for (std::size_t w = 0; w < workers; ++w)
+        threads.emplace_back(work);
+    for (std::thread& t : threads)
+        t.join();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 }  // namespace
@@ -190,7 +229,23 @@ Grafik::KeptSeriesDrawing& Grafik::KeptDrawing(int series)
 // squares and the reduced runs are kept for the next paint. The
 // walk-through cursor is drawn where the pass would draw it: before the
 // square of its value, under the line.
-void Grafik::DrawLines(DC& dc, bool forPicture, int series, int offset, std::span<const double> v)
+bool Grafik::LinesReduced() const
+{
+    return (settings.connectMode == 0 || settings.connectMode == 2) && !(settings.connectMode == 0 && settings.markChosen);
+}
+
+bool Grafik::LinesKept(bool forPicture, int series, int offset, std::size_t length) const
+{
+    if (static_cast<std::size_t>(series) > keptDrawings.size())
+        return false;
+    const KeptSeriesDrawing& kept = keptDrawings[static_cast<std::size_t>(series - 1)];
+    return kept.linesValid && kept.linesKey == DrawingKey(offset, forPicture, length);
+}
+
+// The pass over the values that the reduced drawing comes from: it reads
+// the settings and the values only and writes the series' own kept
+// drawing, so the series can be passed over side by side.
+void Grafik::ReduceLines(bool forPicture, int series, int offset, std::span<const double> v)
 {
     const GraphSettings& s = settings;
     const long long length = static_cast<long long>(v.size());
@@ -199,9 +254,6 @@ void Grafik::DrawLines(DC& dc, bool forPicture, int series, int offset, std::spa
     const long long end = last + s.xAxisBefore + s.xAxisAfter;
     auto missingForDisplay = [&](long long d) { return d < 0 || d >= length || IsMissingForDisplay(v[d]); };
     const bool line = s.connectMode == 0;
-    const bool circles = line && s.markChosen;
-    const bool reduce = !circles;
-    const bool cursor = !forPicture && walkThrough;
     // Only positions whose value index lies in the series and in [xFirst, xLast)
     // can be drawn; outside them no run is open.
     const long long shift = offset + static_cast<long long>(s.xAxisBefore);
@@ -228,18 +280,73 @@ void Grafik::DrawLines(DC& dc, bool forPicture, int series, int offset, std::spa
         return platform::Point{ToPixel(x), ToPixel(y)};
     };
     const double* values = v.data();
+    KeptSeriesDrawing& kept = keptDrawings[static_cast<std::size_t>(series - 1)];
+    kept.linesValid = false;
+    kept.runStartSquares.clear();
+    LineReducer& reducer = kept.lines;
+    reducer.Clear();
+    bool inRun = false;
+    platform::Point previous{};  // the device point of the value before
+    for (long long i = from; i < to; ++i) {
+        const long long d = i - shift;
+        const double value = values[d];
+        if (hidden(value)) {
+            if (inRun)
+                reducer.Break();
+            inRun = false;
+            continue;
+        }
+        const double x = plotLeft + static_cast<double>(i - first) * xScale;
+        const double y = yOrigin - value * extension * yScale * yScaleFactor;
+        if (!inRun) {
+            const long long neighbour = d == last - 1 ? d - 1 : d + 1;
+            if (missingForDisplay(neighbour)) {
+                const double square = s.dotSize;
+                kept.runStartSquares.push_back({d, {x - square, y - square, x + square, y + square}});
+            }
+            previous = turn(x, y);
+            reducer.Add(previous);
+            inRun = true;
+        } else {
+            const platform::Point p = turn(x, y);
+            // The step's corner: this position at the height before, which
+            // turned is the x of the point before and this y.
+            if (!line)
+                reducer.Add(rotated ? platform::Point{previous.x, p.y} : platform::Point{p.x, previous.y});
+            reducer.Add(p);
+            previous = p;
+        }
+    }
+    reducer.Finish();
+    kept.linesKey = DrawingKey(offset, forPicture, v.size());
+    kept.linesValid = true;
+}
+
+void Grafik::DrawLines(DC& dc, bool forPicture, int series, int offset, std::span<const double> v)
+{
+    const GraphSettings& s = settings;
+    const long long length = static_cast<long long>(v.size());
+    const long long last = static_cast<long long>(s.xLast);
+    const long long first = static_cast<long long>(s.xFirst);
+    const long long end = last + s.xAxisBefore + s.xAxisAfter;
+    auto missingForDisplay = [&](long long d) { return d < 0 || d >= length || IsMissingForDisplay(v[d]); };
+    const bool cursor = !forPicture && walkThrough;
+    const long long shift = offset + static_cast<long long>(s.xAxisBefore);
+    const long long from = std::max(first, std::max(0LL, first) + shift);
+    const long long to = std::min(end, std::min(length, last) + shift);
+    const double* values = v.data();
     KeptSeriesDrawing& kept = KeptDrawing(series);
-    const SeriesDrawingKey key = DrawingKey(offset, forPicture, v.size());
-    if (reduce && kept.linesValid && kept.linesKey == key) {
+    if (LinesReduced()) {
+        if (!LinesKept(forPicture, series, offset, v.size()))
+            ReduceLines(forPicture, series, offset, v);
         const long long cursorAt = cursorPos;
         const long long cursorIndex = cursorAt + shift;
         const bool cursorShown =
-            cursor && cursorIndex >= from && cursorIndex < to && !hidden(values[cursorAt]);
+            cursor && cursorIndex >= from && cursorIndex < to && !IsMissingForDisplay(values[cursorAt]);
         bool cursorDrawn = false;
         auto drawCursor = [&] {
-            const double x = plotLeft + static_cast<double>(cursorIndex - first) * xScale;
-            const double y = yOrigin - values[cursorAt] * extension * yScale * yScaleFactor;
-            DrawCursor(dc, x, y, cursorIndex - first, values[cursorAt]);
+            DrawCursor(dc, X(static_cast<double>(cursorIndex - first)), Y(values[cursorAt]), cursorIndex - first,
+                       values[cursorAt]);
             cursorDrawn = true;
         };
         for (const auto& [d, square] : kept.runStartSquares) {
@@ -253,23 +360,16 @@ void Grafik::DrawLines(DC& dc, bool forPicture, int series, int offset, std::spa
         kept.lines.Draw(dc);
         return;
     }
-    kept.linesValid = false;
-    kept.runStartSquares.clear();
-    LineReducer& reducer = kept.lines;
-    reducer.Clear();
+    // Mark circles: each segment, then the circle on its end.
     bool inRun = false;
-    platform::Point previous{};  // the device point of the value before
     for (long long i = from; i < to; ++i) {
         const long long d = i - shift;
         const double value = values[d];
-        if (hidden(value)) {
-            if (inRun && reduce)
-                reducer.Break();
+        if (IsMissingForDisplay(value)) {
             inRun = false;
             continue;
         }
-        const double x = plotLeft + static_cast<double>(i - first) * xScale;
-        const double y = yOrigin - value * extension * yScale * yScaleFactor;
+        const double x = X(static_cast<double>(i - first)), y = Y(value);
         if (cursor && d == cursorPos)
             DrawCursor(dc, x, y, i - first, value);
         if (!inRun) {
@@ -277,40 +377,19 @@ void Grafik::DrawLines(DC& dc, bool forPicture, int series, int offset, std::spa
             if (missingForDisplay(neighbour)) {
                 const double square = s.dotSize;
                 DrawRect(dc, x - square, y - square, x + square, y + square);
-                if (reduce)
-                    kept.runStartSquares.push_back({d, {x - square, y - square, x + square, y + square}});
             }
-            if (reduce) {
-                previous = turn(x, y);
-                reducer.Add(previous);
-            } else {
-                MovePen(dc, x, y);
-            }
+            MovePen(dc, x, y);
             inRun = true;
-        } else if (reduce) {
-            const platform::Point p = turn(x, y);
-            // The step's corner: this position at the height before, which
-            // turned is the x of the point before and this y.
-            if (!line)
-                reducer.Add(rotated ? platform::Point{previous.x, p.y} : platform::Point{p.x, previous.y});
-            reducer.Add(p);
-            previous = p;
         } else {
             DrawLineTo(dc, x, y);
         }
-        if (circles && d < static_cast<long long>(gGraphMarks.size()) && !IsMissing(gGraphMarks[d])) {
+        if (d < static_cast<long long>(gGraphMarks.size()) && !IsMissing(gGraphMarks[d])) {
             if (forPicture)
                 DrawEllipse(dc, x - 3.0 * s.dotSize, y - 2.0 * s.dotSize, x + 3.0 * s.dotSize, y + 2.0 * s.dotSize);
             else
                 DrawEllipse(dc, x - s.dotSize, y - s.dotSize, x + s.dotSize, y + s.dotSize);
             MovePen(dc, x, y);
         }
-    }
-    if (reduce) {
-        reducer.Finish();
-        reducer.Draw(dc);
-        kept.linesKey = key;
-        kept.linesValid = true;
     }
 }
 
@@ -454,8 +533,9 @@ void Grafik::DrawSeries(DC& dc, bool forPicture)
     // Where each series lies in gGraphSeries, found in one pass; the series
     // are drawn from there, and only the last one drawn is copied into the
     // drawn series, which holds it after the paint.
-    const std::vector<SeriesStretch> stretches =
-        s.seriesCount > 1 || gGraphDrawnSeriesNumber != 1 ? SeriesStretches() : std::vector<SeriesStretch>{};
+    static const std::vector<SeriesStretch> kNone;
+    const std::vector<SeriesStretch>& stretches =
+        s.seriesCount > 1 || gGraphDrawnSeriesNumber != 1 ? KeptStretches() : kNone;
     auto seriesValues = [&](int k) -> std::span<const double> {
         if (gGraphDrawnSeriesNumber == k)
             return gGraphDrawnSeries;
@@ -473,6 +553,25 @@ void Grafik::DrawSeries(DC& dc, bool forPicture)
         const std::size_t longest = *std::max_element(lengths.begin(), lengths.end());
         for (int k = 0; k < s.seriesCount; ++k)
             offsets[k] = static_cast<int>((longest - lengths[k]) / 2);
+    }
+    // The reduced lines of the series not kept yet are made side by side:
+    // each pass reads the values and writes its own series' kept drawing.
+    if (LinesReduced() && drawn > 1) {
+        KeptDrawing(drawn);  // every series has its place before the passes start
+        std::vector<int> stale;
+        std::size_t values = 0;
+        for (int k = 1; k <= drawn; ++k) {
+            const std::size_t n = seriesValues(k).size();
+            if (!LinesKept(forPicture, k, offsets[k - 1], n)) {
+                stale.push_back(k);
+                values += n;
+            }
+        }
+        if (stale.size() > 1 && values >= kValuesWorthWorkers)
+            RunSideBySide(stale.size(), [&](std::size_t i) {
+                const int k = stale[i];
+                ReduceLines(forPicture, k, offsets[k - 1], seriesValues(k));
+            });
     }
     const Pen screenPen = dc.GetPen();
     for (int k = 1; k <= drawn; ++k) {

@@ -21,9 +21,11 @@ namespace TextAlign = platform::TextAlign;
 void Grafik::RegisterPresetCommands()
 {
     auto& t = Responses();
-    t.Command(11206, this, &Grafik::CmPreset);
-    t.Command(11304, [this] { StepGroup(true); });
-    t.Command(11341, [this] { StepGroup(false); });
+    // The preset may ask for the label file, and stepping reads the group
+    // column from the sheet (and keeps a picture file): not while a run goes on.
+    t.Command(11206, this, &Grafik::CmPreset, platform::BusyPolicy::Refused);
+    t.Command(11304, [this] { StepGroup(true); }, platform::BusyPolicy::Refused);
+    t.Command(11341, [this] { StepGroup(false); }, platform::BusyPolicy::Refused);
 }
 
 void Grafik::CmPreset()

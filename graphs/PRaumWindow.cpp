@@ -11,6 +11,7 @@
 #include "numeric/missing_value.h"
 #include "numeric/palettes.h"
 #include "platform/draw/device_context.h"
+#include "platform/kept_picture.h"
 
 using platform::Color;
 using platform::DC;
@@ -65,6 +66,9 @@ PRaumWindow::PRaumWindow(platform::Window* parent, const std::string& title) : p
     MoveWindow(5, 5, 556, 558, false);
     // The figure is drawn on white, like its exported pictures.
     SetBkgndColor(Color{255, 255, 255});
+    // A million points take long to draw: the figure is drawn in slices and
+    // kept for the paints that follow.
+    platform::KeepPicture(*this);
 }
 
 PRaumWindow::~PRaumWindow() = default;

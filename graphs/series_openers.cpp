@@ -14,6 +14,7 @@
 #include "numeric/TDataVerwaltenNew.h"
 #include "numeric/data_folders.h"
 #include "numeric/missing_value.h"
+#include "numeric/pumped_step.h"
 #include "numeric/warning_message.h"
 #include "platform/combo_box.h"
 #include "platform/messages.h"
@@ -102,7 +103,8 @@ static void ShowGraphData(TDataVerwaltenNew& ws, const Series& series, const Gra
 void TDataVerwaltenNew::ShowSeries(const Series& series, double yAxisMin, double yAxisMax)
 {
     const bool open = TimeSeriesFrameOpen(*this);
-    const SeriesSummary d = SummarizeSeries(series, 0, 0.0);
+    SeriesSummary d;
+    RunPumpedStep(series.size(), [&] { d = SummarizeSeries(series, 0, 0.0); });
     if (!HasSpread(d))
         return;
     ShowGraphData(*this, series, OpenerSettings(d, yAxisMin, yAxisMax), open);

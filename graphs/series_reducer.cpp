@@ -155,9 +155,7 @@ void LineReducer::Draw(platform::DC& dc) const
         // Wide pens: separate segments with round ends, as the original
         // segment-by-segment drawing makes them (a polyline's joins differ
         // by a few pixels).
-        dc.MoveTo(run[0]);
-        for (std::size_t i = 1; i < n; ++i)
-            dc.LineTo(run[i]);
+        dc.LineSegments(run, n);
     }
 }
 

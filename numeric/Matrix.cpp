@@ -3,13 +3,37 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
+#include "numeric/parallel_chunks.h"
+#include "numeric/pumped_step.h"
 #include "numeric/sweep_operator.h"
 #include "numeric/work_poll.h"
 
 namespace {
 
 const char* const kIndexError = "Index out of range or null matrix";
+
+// The element count and every position are ints: a shape with more elements
+// (from 46,341 x 46,341 on) is refused, as its count would wrap around.
+int ElementCount(int rows, int cols, const char* emptyMessage)
+{
+    if (rows <= 0 || cols <= 0)
+        throw MatrixException(emptyMessage);
+    const long long count = static_cast<long long>(rows) * cols;
+    if (count > std::numeric_limits<int>::max())
+        throw MatrixException("Matrix too large: more than 2147483647 elements");
+    return static_cast<int>(count);
+}
+
+// Products of at least this many multiplications are shared among worker
+// threads (a product over a million rows takes seconds); chunks of rows hold
+// about kChunkWork of them. They, and products or transposes of at least
+// kLargeMatrix elements (whose memory alone takes a while), are made while
+// the windows are served.
+constexpr double kParallelProductWork = 1 << 24;
+constexpr double kChunkWork = 1 << 20;
+constexpr double kLargeMatrix = 1 << 20;
 
 void RequireSameShape(const Matrix& a, const Matrix& b, const char* message)
 {
@@ -21,17 +45,15 @@ void RequireSameShape(const Matrix& a, const Matrix& b, const char* message)
 
 Matrix::Matrix() : rows_(1), cols_(1), n_(1), data_(1, 0.0) {}
 
-Matrix::Matrix(int rows, int cols, double fill) : rows_(rows), cols_(cols), n_(rows * cols)
+Matrix::Matrix(int rows, int cols, double fill)
+    : rows_(rows), cols_(cols), n_(ElementCount(rows, cols, "n<=0 in initialized constructor"))
 {
-    if (rows <= 0 || cols <= 0 || n_ <= 0)
-        throw MatrixException("n<=0 in initialized constructor");
     data_.assign(static_cast<size_t>(n_), fill);
 }
 
-Matrix::Matrix(int rows, int cols, const double* values) : rows_(rows), cols_(cols), n_(rows * cols)
+Matrix::Matrix(int rows, int cols, const double* values)
+    : rows_(rows), cols_(cols), n_(ElementCount(rows, cols, "n<=0 in vector constructor"))
 {
-    if (rows <= 0 || cols <= 0 || n_ <= 0)
-        throw MatrixException("n<=0 in vector constructor");
     data_.assign(values, values + n_);
 }
 
@@ -103,14 +125,35 @@ Matrix operator*(const Matrix& a, const Matrix& b)
 {
     if (b.rows_ != a.cols_)
         throw MatrixException("Matrices do not conform in multiplication");
-    Matrix r(a.rows_, b.cols_, 0.0);
-    for (int i = 0; i < a.rows_; ++i)
-        for (int j = 0; j < b.cols_; ++j) {
-            double sum = 0.0;
-            for (int k = 0; k < a.cols_; ++k)
-                sum += a.data_[i * a.cols_ + k] * b.data_[k * b.cols_ + j];
-            r.data_[i * b.cols_ + j] = sum;
+    Matrix r;
+    const std::size_t inner = static_cast<std::size_t>(a.cols_), cols = static_cast<std::size_t>(b.cols_);
+    // Each element gathers its terms in the order of k from 0, as a dot
+    // product would, but along the rows of b, which lie side by side.
+    auto rows = [&](int&, std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            double* out = r.data_.data() + i * cols;
+            const double* left = a.data_.data() + i * inner;
+            for (std::size_t k = 0; k < inner; ++k) {
+                const double f = left[k];
+                const double* right = b.data_.data() + k * cols;
+                for (std::size_t j = 0; j < cols; ++j)
+                    out[j] += f * right[j];
+            }
         }
+    };
+    const double work = static_cast<double>(a.rows_) * static_cast<double>(inner) * static_cast<double>(cols);
+    if (work < kParallelProductWork && static_cast<double>(a.rows_) * static_cast<double>(cols) < kLargeMatrix) {
+        r = Matrix(a.rows_, b.cols_, 0.0);
+        int unused = 0;
+        rows(unused, 0, static_cast<std::size_t>(a.rows_));
+        return r;
+    }
+    const std::size_t chunk =
+        std::max<std::size_t>(1, static_cast<std::size_t>(kChunkWork / static_cast<double>(inner * cols)));
+    RunPumpedStep([&] {
+        r = Matrix(a.rows_, b.cols_, 0.0);
+        RunInChunks(static_cast<std::size_t>(a.rows_), chunk, 0, rows, work >= kParallelProductWork);
+    });
     return r;
 }
 
@@ -261,10 +304,17 @@ Matrix& Matrix::operator/=(double s)
 
 Matrix Matrix::Transpose() const
 {
-    Matrix r(cols_, rows_, 0.0);
-    for (int i = 1; i <= cols_; ++i)
-        for (int j = 1; j <= rows_; ++j)
-            r(i, j) = (*this)(j, i);
+    Matrix r;
+    const auto transpose = [&] {
+        r = Matrix(cols_, rows_, 0.0);
+        for (std::size_t j = 0; j < static_cast<std::size_t>(rows_); ++j)
+            for (std::size_t i = 0; i < static_cast<std::size_t>(cols_); ++i)
+                r.data_[i * static_cast<std::size_t>(rows_) + j] = data_[j * static_cast<std::size_t>(cols_) + i];
+    };
+    if (n_ < kLargeMatrix)
+        transpose();
+    else
+        RunPumpedStep(transpose);
     return r;
 }
 

@@ -1,6 +1,8 @@
 #include "numeric/TFort.h"
 
 #include "numeric/message_pump.h"
+#include "platform/busy_guard.h"
+#include "platform/event_pump.h"
 #include "platform/progress_bar.h"
 #include "platform/static_control.h"
 
@@ -20,6 +22,11 @@ TFort::TFort(const std::string& message, platform::Window* parent, int resourceI
 
 TFort::~TFort()
 {
+    // A key typed at the dialog (Space on Stop as the run ends) that the
+    // program has not taken yet ends with it; after the close it would reach
+    // the sheet's cell editor, whose text is all selected after a run.
+    if (platform::BusyGuard::Active() && IsWindowVisible())
+        platform::DiscardWaitingKeys();
     Destroy(platform::IDCANCEL);
 }
 

@@ -75,6 +75,12 @@ void THtmlWindow::UpdateFromOutput(const TOutput& output)
     ShowReport();
 }
 
+void THtmlWindow::WriteLastUpdate(const TOutput& output)
+{
+    // Nothing is said of a failure: no window is left to say it in.
+    writer_.Update(output, ReportFilePath(), false);
+}
+
 void THtmlWindow::ShowReport()
 {
     // While a computation runs (a guarded command, or a long kernel showing

@@ -30,6 +30,9 @@ public:
     // shows it (while a computation runs: once it has returned); called by
     // the buffer's flush.
     void UpdateFromOutput(const TOutput& output);
+    // The same as the program ends: the file is brought up to date without
+    // serving messages (the windows are going) and nothing is shown.
+    void WriteLastUpdate(const TOutput& output);
 
     // Places the view (the HTML view fills it, 2 pixels in at the sides).
     void MoveWindow(int x, int y, int width, int height, bool repaint = true);

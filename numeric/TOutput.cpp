@@ -76,12 +76,21 @@ TOutput::TOutput(THtmlWindow* view, platform::Window* parent, int id)
 TOutput::~TOutput()
 {
     StopFlushTimer();
+    if (!view_ || !(unflushed_ || tableOpen_ || openRow_ != OpenRow::kNone))
+        return;
+    // The last flush, as the timer's would have been, before the program
+    // ends: a run stopped by the close may have left its table open.
+    CloseOpenTable();
+    StopFlushTimer();
+    document_.Insert("\r\n");
+    view_->WriteLastUpdate(*this);
 }
 
 void TOutput::Append(std::string_view text)
 {
     RestartFlushTimer();
     document_.Insert(text);
+    unflushed_ = true;
 }
 
 void TOutput::CloseOpenRow()
@@ -277,6 +286,7 @@ void TOutput::NewReport()
 
 void TOutput::EvTimer()
 {
+    unflushed_ = false;
     document_.Insert("\r\n");
     // Stopped before the update, which pumps: an append made meanwhile
     // restarts the timer, so a further update follows.

@@ -6,6 +6,10 @@
 // append the buffer hands its text to the report view, which writes the
 // report file of this run into the data folder and shows it.
 //
+// When the buffer goes (the program ends), what it has not handed to the
+// view yet is written into the report file at once, with an open row or
+// table closed first, so the file on disk is a whole document.
+//
 // A buffer made without a report view (TOutput out;) only collects the
 // HTML: it starts empty and runs no timer, and only SetupWindow and
 // TextFile touch the data folder, so tests of the kernels can compare
@@ -142,6 +146,7 @@ private:
     enum class OpenRow { kNone, kHeader, kData };
     OpenRow openRow_ = OpenRow::kNone;
     bool decimalComma_ = true;
+    bool unflushed_ = false;  // text the view has not been given yet
 };
 
 // Moves the report's caret to its end; every writer calls it first.

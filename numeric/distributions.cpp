@@ -360,7 +360,11 @@ double GammaQ(double a, double x)
     return GammaQContinuedFraction(a, x, lg);
 }
 
-double IncompleteBetaContinuedFraction(double a, double b, double x)
+namespace {
+
+// The continued fraction of the incomplete beta function by Lentz's method,
+// stopped once a step changes it by less than the accuracy asked for.
+double BetaContinuedFraction(double a, double b, double x, int maxSteps, double accuracy)
 {
     const double qab = a + b, qap = a + 1, qam = a - 1;
     double c = 1;
@@ -369,15 +373,22 @@ double IncompleteBetaContinuedFraction(double a, double b, double x)
         d = kTinyDenominator;
     d = 1 / d;
     double h = d;
-    for (int m = 1; m <= 300; ++m) {
+    for (int m = 1; m <= maxSteps; ++m) {
         const int m2 = 2 * m;
         h *= LentzStep(m * (b - m) * x / ((qam + m2) * (a + m2)), 1, c, d);
         const double delta = LentzStep(-(a + m) * (qab + m) * x / ((a + m2) * (qap + m2)), 1, c, d);
         h *= delta;
-        if (std::fabs(delta - 1) < kFractionAccuracy)
+        if (std::fabs(delta - 1) < accuracy)
             break;
     }
     return h;
+}
+
+}  // namespace
+
+double IncompleteBetaContinuedFraction(double a, double b, double x)
+{
+    return BetaContinuedFraction(a, b, x, 300, kFractionAccuracy);
 }
 
 double IncompleteBeta(double a, double b, double x)
@@ -401,6 +412,69 @@ double CorrelationPValue(double r, double n)
         return 0;
     const double t = r * std::sqrt((n - 2) / (1 - r * r));
     return 1 - TDistributionCdf(std::fabs(t), n - 2);
+}
+
+namespace {
+
+// The continued fraction of the incomplete beta function, to the last
+// digits: with a of half a million it takes some thousand steps.
+double BetaFractionToTheEnd(double a, double b, double x)
+{
+    return BetaContinuedFraction(a, b, x, 100000, 1e-16);
+}
+
+// log Gamma(a) - log Gamma(a + 1/2): for large a from Stirling's series of
+// both, whose leading terms cancel in closed form, as the difference of two
+// log-gammas of some millions would keep only ten digits.
+double LogGammaHalfStep(double a)
+{
+    if (a < 10)
+        return std::lgamma(a) - std::lgamma(a + 0.5);
+    static const double kStirling[] = {1.0 / 12, -1.0 / 360, 1.0 / 1260, -1.0 / 1680, 1.0 / 1188};
+    double d = 0.5 - 0.5 * std::log(a) - a * std::log1p(0.5 / a);
+    double pa = 1 / a, pb = 1 / (a + 0.5);
+    const double a2 = pa * pa, b2 = pb * pb;
+    for (double c : kStirling) {
+        d += c * (pa - pb);
+        pa *= a2;
+        pb *= b2;
+    }
+    return d;
+}
+
+// I_x(a, 1/2) with y = 1 - x given apart, so that both keep their digits.
+double RegularisedBetaHalf(double a, double x, double y)
+{
+    if (x <= 0)
+        return 0;
+    if (y <= 0)
+        return 1;
+    constexpr double kLogGammaHalf = 0.57236494292470008;  // log sqrt(pi)
+    const double b = 0.5;
+    const double front = std::exp(a * std::log1p(-y) + b * std::log(y) - kLogGammaHalf - LogGammaHalfStep(a));
+    if (x < (a + 1) / (a + b + 2))
+        return front * BetaFractionToTheEnd(a, b, x) / a;
+    return 1 - front * BetaFractionToTheEnd(b, a, y) / b;
+}
+
+}  // namespace
+
+double CorrelationPValueEstimate(double r, double n)
+{
+    if (n < 3)
+        return -1;
+    if (r >= 0.99999999 || -r >= 0.99999999)
+        return 0;
+    const double df = n - 2;
+    const double t = std::fabs(r * std::sqrt(df / (1 - r * r)));
+    // The upper tail of Student's t is half the incomplete beta function at
+    // df / (df + t^2); the series of odd degrees of freedom takes pi to nine
+    // decimals in its angle term, which moves its tail by theta times the
+    // difference of the reciprocals.
+    double p = RegularisedBetaHalf(df / 2, df / (df + t * t), t * t / (df + t * t)) / 2;
+    if (df / 2.0 != std::floor(df / 2.0))
+        p -= std::atan2(t, std::sqrt(df)) * (1 / kPiNineDecimals - 1 / kPi);
+    return std::clamp(p, 0.0, 1.0);
 }
 
 double FisherZ(double r)

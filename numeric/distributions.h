@@ -40,6 +40,11 @@ double IncompleteBetaContinuedFraction(double a, double b, double x);
 // Tests.
 // One-tailed p of r from n cases; -1 for fewer than 3 cases.
 double CorrelationPValue(double r, double n);
+// CorrelationPValue from the incomplete beta function: some hundred
+// operations where the series takes n / 2 terms, and never further from it
+// than kCorrelationPValueEstimateError.
+double CorrelationPValueEstimate(double r, double n);
+inline constexpr double kCorrelationPValueEstimateError = 1e-9;
 double FisherZ(double r);
 double CompareCorrelations(double r1, double n1, double r2, double n2);
 double CompareDependentCorrelations(double rBC, double rAB, double rAC, double n);

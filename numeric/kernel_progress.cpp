@@ -39,6 +39,8 @@ KernelProgress::~KernelProgress()
     --gRunning;
     if (gObserver)
         gObserver(*this, true);
+    // The dialog's last messages (a late Stop) still find this object whole.
+    dialog_.reset();
 }
 
 void KernelProgress::SetText(const std::string& text)

@@ -4,12 +4,14 @@
 // of the call, created and shown at construction and destroyed at the end.
 // Moving the bar pumps messages; a dialog that cannot be made leaves the
 // computation running without one. With a Stop button (for loops that can
-// run for seconds), pressing Stop or closing the dialog ends the loop at its
-// next test of StopPressed(), and sets the shared stop flag as well
-// (numeric/message_pump.h), so that a run around the loop ends too.
+// run for seconds), pressing Stop or closing the dialog sets the program's
+// stop state (numeric/message_pump.h), so that the loop ends at its next
+// test of StopPressed() and a run around the loop ends too.
 
 #include <memory>
 #include <string>
+
+#include "numeric/message_pump.h"
 
 class TFort;
 
@@ -32,8 +34,10 @@ public:
     // Moves the bar (0..100) and pumps messages.
     void SetPosition(int percent);
 
-    // Whether Stop was pressed (or the dialog closed) since it appeared.
-    bool StopPressed() const { return stopPressed_; }
+    // Whether Stop was pressed (or the dialog closed) since it appeared, or
+    // the program's stop state asks the run to end (a Stop elsewhere, closing
+    // the program).
+    bool StopPressed() const { return stopPressed_ || StopRequested(); }
 
     // How many times Stop was pressed in any progress so far: a loop around
     // a progress learns from it that a Stop pressed inside was meant for it too.

@@ -9,6 +9,7 @@
 #include "numeric/least_squares.h"
 #include "numeric/missing_value.h"
 #include "numeric/polysim_fit.h"
+#include "numeric/pumped_step.h"
 #include "numeric/warning_message.h"
 
 namespace {
@@ -27,64 +28,70 @@ std::string Format(const char* format, double value)
 
 void CurveFitKernels::FitPolynomial(const Series& x, const Series& y, Series& result, int order)
 {
-    Series px, py;
-    for (std::size_t i = 0; i < y.size(); ++i) {
-        const double a = i < x.size() ? StorableValue(x[i]) : kMissingValue;
-        const double b = StorableValue(y[i]);
-        if (!IsMissing(a) && !IsMissing(b)) {
-            px.push_back(a);
-            py.push_back(b);
-        }
-    }
-    const int count = static_cast<int>(px.size());
     const int k = order;
     // Room only for an order the fit takes: a typed order of 1e9 must not
     // reserve gigabytes before it is refused.
     const bool takenOrder = k >= 2 && k <= kLargestFitOrder;
-    Series coefficients(takenOrder ? static_cast<std::size_t>(k) : 0, 0.0);
-    ScaledPolynomial fit;
-    bool scaled = false;
-    if (count >= 1 && takenOrder) {
-        if (k <= 2) {
-            LeastSquaresFit(px.data(), py.data(), count, k, coefficients.data(), 0, count - 1);
-        } else if (count >= k) {
-            if (FitScaledPolynomial(px.data(), py.data(), 0, count - 1, k, fit) == 0) {
-                const Series raw = fit.RawCoefficients();
-                std::copy(raw.begin(), raw.end(), coefficients.begin());
-                scaled = true;
-            } else {
-                coefficients[0] = py[0];
+    bool degenerate = !takenOrder;
+    // The fit and its values are passes over the whole series: a long one
+    // runs while the windows are served.
+    RunPumpedStep(y.size(), [&] {
+        Series px, py;
+        for (std::size_t i = 0; i < y.size(); ++i) {
+            const double a = i < x.size() ? StorableValue(x[i]) : kMissingValue;
+            const double b = StorableValue(y[i]);
+            if (!IsMissing(a) && !IsMissing(b)) {
+                px.push_back(a);
+                py.push_back(b);
             }
         }
-    }
-    const bool degenerate = !takenOrder ||
-                            std::all_of(coefficients.begin() + 1, coefficients.end(), [](double a) { return a == 0.0; });
+        const int count = static_cast<int>(px.size());
+        Series coefficients(takenOrder ? static_cast<std::size_t>(k) : 0, 0.0);
+        ScaledPolynomial fit;
+        bool scaled = false;
+        if (count >= 1 && takenOrder) {
+            if (k <= 2) {
+                LeastSquaresFit(px.data(), py.data(), count, k, coefficients.data(), 0, count - 1);
+            } else if (count >= k) {
+                if (FitScaledPolynomial(px.data(), py.data(), 0, count - 1, k, fit) == 0) {
+                    const Series raw = fit.RawCoefficients();
+                    std::copy(raw.begin(), raw.end(), coefficients.begin());
+                    scaled = true;
+                } else {
+                    coefficients[0] = py[0];
+                }
+            }
+        }
+        degenerate = !takenOrder || std::all_of(coefficients.begin() + 1, coefficients.end(),
+                                                [](double a) { return a == 0.0; });
+        if (degenerate)
+            return;
+        Series fitted;
+        fitted.reserve(x.size());
+        for (double v : x) {
+            if (IsMissing(v)) {
+                fitted.push_back(kMissingValue);
+                continue;
+            }
+            // The centred form gives the fitted values without the cancellation of raw powers.
+            double value = 0.0;
+            if (scaled) {
+                value = fit.Evaluate(v);
+            } else {
+                for (std::size_t j = coefficients.size(); j-- > 0;)
+                    value = value * v + coefficients[j];
+            }
+            fitted.push_back(StorableValue(value));
+        }
+        const double r = DescriptiveStatisticsKernels::Regress(y, fitted, -1, -1, 0, 0.0, 0, 0).r;
+        result.insert(result.end(), fitted.begin(), fitted.end());
+        result.push_back(r);
+        result.insert(result.end(), coefficients.begin(), coefficients.end());
+    });
     if (degenerate) {
         ShowWarningMessage("An error occured. Order of polynom has to be set down.");
         result.clear();
-        return;
     }
-    Series fitted;
-    fitted.reserve(x.size());
-    for (double v : x) {
-        if (IsMissing(v)) {
-            fitted.push_back(kMissingValue);
-            continue;
-        }
-        // The centred form gives the fitted values without the cancellation of raw powers.
-        double value = 0.0;
-        if (scaled) {
-            value = fit.Evaluate(v);
-        } else {
-            for (std::size_t j = coefficients.size(); j-- > 0;)
-                value = value * v + coefficients[j];
-        }
-        fitted.push_back(StorableValue(value));
-    }
-    const double r = DescriptiveStatisticsKernels::Regress(y, fitted, -1, -1, 0, 0.0, 0, 0).r;
-    result.insert(result.end(), fitted.begin(), fitted.end());
-    result.push_back(r);
-    result.insert(result.end(), coefficients.begin(), coefficients.end());
 }
 
 void CurveFitKernels::PolynomialFitReport(Series& x, const Series& y, TOutput& report, int tableFlag, int order,

@@ -1,6 +1,7 @@
 #include "numeric/kernels_descriptive.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "numeric/distributions.h"
@@ -8,6 +9,7 @@
 #include "numeric/kernels_sample_tests.h"
 #include "numeric/kernels_series_elements.h"
 #include "numeric/kernels_sorting.h"
+#include "numeric/magnitude_scale.h"
 #include "numeric/missing_value.h"
 #include "numeric/neumaier_sum.h"
 #include "numeric/running_moments.h"
@@ -59,6 +61,16 @@ void WriteClass(Series& values, Series& counts, double lower, double upper, doub
 }
 
 double VarianceDivisor(double n) { return n > 2 ? n - 1 : n; }
+
+// Whether plain sums of squares (and products) of data are whole: none left
+// the doubles, and none is so small (below 2^-900, where no square of a value
+// of ordinary magnitude can be, 0 included) that squares may have been lost
+// below the smallest double.
+bool OrdinarySums(double squares1, double squares2, double products)
+{
+    const auto whole = [](double v) { return v >= 0x1p-900 && std::isfinite(v); };
+    return whole(squares1) && whole(squares2) && std::isfinite(products);
+}
 
 // The value halfway between a and b; of two values near the largest double
 // from their halves, whose sum would overflow.
@@ -121,22 +133,12 @@ void SetSpread(StatRecord& s, double squaresX, double squaresY, double products)
 template <bool kMayScale = true, class TakenPoint>
 StatRecord RecordOfPoints(int begin, int end, TakenPoint takenPoint);
 
-// The record of points of extreme magnitude (s: their extremes and running
-// sums): means and spreads come from the points scaled by the powers of two
-// of MagnitudeScale, which round nothing, and go back to the points' units.
-// An SD is scaled back from its own value, so it stays a number where its
-// variance lies beyond the doubles.
-template <class TakenPoint>
-StatRecord ScaledRecord(StatRecord s, int begin, int end, TakenPoint takenPoint, int scaleX, int scaleY)
+// Means, spreads, covariance, slope and r of a record of points scaled by
+// 2^-scaleX and 2^-scaleY into s, in the points' units. An SD is scaled back
+// from its own value, so it stays a number where its variance lies beyond
+// the doubles.
+void TakeScaledMoments(StatRecord& s, const StatRecord& scaled, int scaleX, int scaleY)
 {
-    const double toScaledX = std::ldexp(1.0, -scaleX), toScaledY = std::ldexp(1.0, -scaleY);
-    const StatRecord scaled = RecordOfPoints<false>(begin, end, [&](int i, double& x, double& y) {
-        if (!takenPoint(i, x, y))
-            return false;
-        x *= toScaledX;
-        y *= toScaledY;
-        return true;
-    });
     s.meanX = std::ldexp(scaled.meanX, scaleX);
     s.meanY = std::ldexp(scaled.meanY, scaleY);
     s.varianceX = std::ldexp(scaled.varianceX, 2 * scaleX);
@@ -149,6 +151,23 @@ StatRecord ScaledRecord(StatRecord s, int begin, int end, TakenPoint takenPoint,
         s.r = scaled.r;
         s.intercept = s.meanY - s.slope * s.meanX;
     }
+}
+
+// The record of points of extreme magnitude (s: their extremes and running
+// sums): means and spreads come from the points scaled by the powers of two
+// of MagnitudeScale, which round nothing, and go back to the points' units.
+template <class TakenPoint>
+StatRecord ScaledRecord(StatRecord s, int begin, int end, TakenPoint takenPoint, int scaleX, int scaleY)
+{
+    const double toScaledX = std::ldexp(1.0, -scaleX), toScaledY = std::ldexp(1.0, -scaleY);
+    const StatRecord scaled = RecordOfPoints<false>(begin, end, [&](int i, double& x, double& y) {
+        if (!takenPoint(i, x, y))
+            return false;
+        x *= toScaledX;
+        y *= toScaledY;
+        return true;
+    });
+    TakeScaledMoments(s, scaled, scaleX, scaleY);
     return s;
 }
 
@@ -181,9 +200,8 @@ StatRecord RecordOfPoints(int begin, int end, TakenPoint takenPoint)
     if (n == 0)
         return s;
     if constexpr (kMayScale) {
-        using K = DescriptiveStatisticsKernels;
-        const int scaleX = K::MagnitudeScale(std::max(std::fabs(s.minX), std::fabs(s.maxX)));
-        const int scaleY = K::MagnitudeScale(std::max(std::fabs(s.minY), std::fabs(s.maxY)));
+        const int scaleX = MagnitudeScale(std::max(std::fabs(s.minX), std::fabs(s.maxX)));
+        const int scaleY = MagnitudeScale(std::max(std::fabs(s.minY), std::fabs(s.maxY)));
         if (scaleX != 0 || scaleY != 0)
             return ScaledRecord(s, begin, end, takenPoint, scaleX, scaleY);
     }
@@ -208,15 +226,6 @@ StatRecord RecordOfPoints(int begin, int end, TakenPoint takenPoint)
 
 }  // namespace
 
-int DescriptiveStatisticsKernels::MagnitudeScale(double largest)
-{
-    constexpr int kSafe = 448;
-    if (!std::isfinite(largest) || largest == 0)
-        return 0;
-    const int e = std::ilogb(largest);
-    return e > kSafe || e < -kSafe ? std::max(e, -1023) : 0;
-}
-
 StatRecord DescriptiveStatisticsKernels::Accumulate(StatRecord s, int resetFlag, double x, double y)
 {
     if (resetFlag)
@@ -225,15 +234,40 @@ StatRecord DescriptiveStatisticsKernels::Accumulate(StatRecord s, int resetFlag,
     // variances and covariance; a covariance that was never set belongs to
     // points where x or y did not vary, whose sum of products is 0.
     const double before = s.n;
-    double squaresX = s.varianceX * VarianceDivisor(before);
-    double squaresY = s.varianceY * VarianceDivisor(before);
-    double products = s.sdX != 0 && s.sdY != 0 ? s.covariance * before : 0.0;
+    const bool covaried = s.sdX != 0 && s.sdY != 0;
     const double n = before + 1;
     AddToExtremesAndSums(s, n, x, y);
-    const double dx = AddToMoments(x, n, s.meanX, squaresX);
-    AddToMoments(y, n, s.meanY, squaresY);
-    products += dx * (y - s.meanY);
-    SetSpread(s, squaresX, squaresY, products);
+    const int scaleX = MagnitudeScale(std::max(std::fabs(s.minX), std::fabs(s.maxX)));
+    const int scaleY = MagnitudeScale(std::max(std::fabs(s.minY), std::fabs(s.maxY)));
+    if (scaleX == 0 && scaleY == 0) {
+        double squaresX = s.varianceX * VarianceDivisor(before);
+        double squaresY = s.varianceY * VarianceDivisor(before);
+        double products = covaried ? s.covariance * before : 0.0;
+        const double dx = AddToMoments(x, n, s.meanX, squaresX);
+        AddToMoments(y, n, s.meanY, squaresY);
+        products += dx * (y - s.meanY);
+        SetSpread(s, squaresX, squaresY, products);
+        return s;
+    }
+    // Points near the ends of the doubles: the record is taken into the
+    // scaled units from its SDs and r, which are numbers in any units (its
+    // variances, covariance and slope may lie beyond the doubles), the point
+    // is added there, and the moments go back. The exponents follow the
+    // record's extremes, so they may differ from one point to the next.
+    StatRecord scaled;
+    scaled.n = n;
+    scaled.meanX = std::ldexp(s.meanX, -scaleX);
+    scaled.meanY = std::ldexp(s.meanY, -scaleY);
+    const double sdX = std::ldexp(s.sdX, -scaleX), sdY = std::ldexp(s.sdY, -scaleY);
+    double squaresX = sdX * sdX * VarianceDivisor(before);
+    double squaresY = sdY * sdY * VarianceDivisor(before);
+    double products = covaried ? s.r * sdX * sdY * VarianceDivisor(before) : 0.0;
+    const double scaledY = std::ldexp(y, -scaleY);
+    const double dx = AddToMoments(std::ldexp(x, -scaleX), n, scaled.meanX, squaresX);
+    AddToMoments(scaledY, n, scaled.meanY, squaresY);
+    products += dx * (scaledY - scaled.meanY);
+    SetSpread(scaled, squaresX, squaresY, products);
+    TakeScaledMoments(s, scaled, scaleX, scaleY);
     return s;
 }
 
@@ -257,6 +291,24 @@ StatRecord DescriptiveStatisticsKernels::DescribeValues(const double* values, in
         x = values[i];
         y = 0.0;
         return IsTaken(x, skipFlag, skipValue);
+    });
+}
+
+StatRecord DescriptiveStatisticsKernels::DescribeEvery(const double* values, int count)
+{
+    return RecordOfPoints(0, count, [&](int i, double& x, double& y) {
+        x = values[i];
+        y = 0.0;
+        return true;
+    });
+}
+
+StatRecord DescriptiveStatisticsKernels::RegressEvery(const double* x, const double* y, int count)
+{
+    return RecordOfPoints(0, count, [&](int i, double& a, double& b) {
+        a = x[i];
+        b = y[i];
+        return true;
     });
 }
 
@@ -587,18 +639,38 @@ double DescriptiveStatisticsKernels::CongruenceCoefficient(const Series& x, cons
 {
     const int n = static_cast<int>(std::min(x.size(), y.size()));
     const IndexRange range = KernelRange(from, to, n);
-    double sxy = 0, sxx = 0, syy = 0;
-    for (int i = range.begin; i < range.end; ++i) {
-        if (!IsTaken(x[i], skipFlag, skipValue) || !IsTaken(y[i], skipFlag, skipValue))
-            continue;
-        sxy += x[i] * y[i];
-        sxx += x[i] * x[i];
-        syy += y[i] * y[i];
+    const auto sums = [&](double toX, double toY, double& sxy, double& sxx, double& syy) {
+        sxy = sxx = syy = 0;
+        for (int i = range.begin; i < range.end; ++i) {
+            if (!IsTaken(x[i], skipFlag, skipValue) || !IsTaken(y[i], skipFlag, skipValue))
+                continue;
+            const double a = x[i] * toX, b = y[i] * toY;
+            sxy += a * b;
+            sxx += a * a;
+            syy += b * b;
+        }
+    };
+    double sxy, sxx, syy;
+    sums(1, 1, sxy, sxx, syy);
+    if (!OrdinarySums(sxx, syy, sxy)) {
+        // Columns near the ends of the doubles are summed again scaled by
+        // powers of two: the coefficient is the same in any units.
+        double largestX = 0, largestY = 0;
+        for (int i = range.begin; i < range.end; ++i)
+            if (IsTaken(x[i], skipFlag, skipValue) && IsTaken(y[i], skipFlag, skipValue)) {
+                largestX = std::max(largestX, std::fabs(x[i]));
+                largestY = std::max(largestY, std::fabs(y[i]));
+            }
+        sums(std::ldexp(1.0, -MagnitudeScale(largestX)), std::ldexp(1.0, -MagnitudeScale(largestY)), sxy, sxx, syy);
     }
     if (sxx == 0 || syy == 0)
         return kMissingValue;
-    // Rounding carries the quotient of proportional columns a hair past 1.
-    return std::clamp(sxy / std::sqrt(sxx * syy), -1.0, 1.0);
+    // Columns of far apart magnitudes have a product of sums beyond the
+    // doubles, not a product of their roots. Rounding carries the quotient
+    // of proportional columns a hair past 1.
+    const double squares = sxx * syy;
+    const double norm = squares >= DBL_MIN && squares <= DBL_MAX ? std::sqrt(squares) : std::sqrt(sxx) * std::sqrt(syy);
+    return std::clamp(sxy / norm, -1.0, 1.0);
 }
 
 double DescriptiveStatisticsKernels::Nmse(const Series& observed, const Series& predicted, Series& perPoint,
@@ -613,7 +685,7 @@ double DescriptiveStatisticsKernels::Nmse(const Series& observed, const Series& 
         begin = 0;
         end = n;
     }
-    double numerator = 0, denominator = 0;
+    double numerator = 0, denominator = 0, largest = 0;
     for (int i = begin; i < end; ++i) {
         const double o = observed[i], p = predicted[i];
         if (!IsTaken(o, skipFlag, skipValue) || !IsTaken(p, skipFlag, skipValue)) {
@@ -623,7 +695,23 @@ double DescriptiveStatisticsKernels::Nmse(const Series& observed, const Series& 
         const double error = (o - p) * (o - p);
         numerator += error;
         denominator += (o - mean) * (o - mean);
+        largest = std::max({largest, std::fabs(o), std::fabs(p)});
         perPoint.push_back(o != mean ? error : kMissingValue);
+    }
+    if (!OrdinarySums(numerator, denominator, 1.0)) {
+        // Series near the ends of the doubles: the ratio is the same in any
+        // units, and its sums of squares are taken again scaled by a power
+        // of two.
+        const double to = std::ldexp(1.0, -MagnitudeScale(largest)), centre = mean * to;
+        numerator = denominator = 0;
+        for (int i = begin; i < end; ++i) {
+            const double o = observed[i], p = predicted[i];
+            if (!IsTaken(o, skipFlag, skipValue) || !IsTaken(p, skipFlag, skipValue))
+                continue;
+            const double error = o * to - p * to, deviation = o * to - centre;
+            numerator += error * error;
+            denominator += deviation * deviation;
+        }
     }
     return denominator == 0 ? -1.0 : numerator / denominator;
 }

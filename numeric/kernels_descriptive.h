@@ -8,23 +8,25 @@
 class DescriptiveStatisticsKernels {
 public:
     // The record with the point (x, y) added; with resetFlag the empty record.
+    // Points near the ends of the doubles are added scaled by a power of two
+    // (numeric/magnitude_scale.h), so that means, SDs, r and slope stay right
+    // where squares of the points leave the doubles.
     static StatRecord Accumulate(StatRecord record, int resetFlag, double x, double y);
-    // Record of the range's values as points (x, 0).
+    // Record of the range's values as points (x, 0). Describe and Regress
+    // scale points near the ends of the doubles as Accumulate does.
     static StatRecord Describe(const Series& series, int from, int to, int skipFlag, double skipValue);
     // Describe of count values from values on, all of them in the range.
     static StatRecord DescribeValues(const double* values, int count, int skipFlag, double skipValue);
+    // Record of count values that are all taken: values worked out from data
+    // (deviations, scaled values) may land on the missing-value code.
+    static StatRecord DescribeEvery(const double* values, int count);
+    // Regress of the count pairs (x[i], y[i]), all of them taken.
+    static StatRecord RegressEvery(const double* x, const double* y, int count);
     static StatRecord Regress(const Series& x, const Series& y, int from, int to, int skipFlag, double skipValue,
                               int lagX, int lagY);
     static StatRecord DescribeGroup(const Series& values, const Series& codes, double code);
     // Mean of the values with the code; 0 when none has it.
     static double GroupMean(const Series& values, const Series& codes, double code);
-
-    // The power of two by which data of this largest magnitude are divided
-    // before their deviations are summed and squared, as a careful norm does
-    // (0 for ordinary magnitudes): beyond about 1e135 the squares (and near
-    // the largest double the sums) would overflow, below about 1e-135 the
-    // squares would underflow. Describe and Regress scale so themselves.
-    static int MagnitudeScale(double largest);
 
     // Median of the valid values of the 1-based inclusive range; kMissingValue when none.
     static double Median(const Series& series, int skipFlag, double skipValue, int from, int to);

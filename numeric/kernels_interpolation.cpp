@@ -6,6 +6,7 @@
 
 #include "numeric/kernels_descriptive.h"
 #include "numeric/missing_value.h"
+#include "numeric/pumped_step.h"
 #include "numeric/spline_table.h"
 #include "numeric/stat_record.h"
 #include "numeric/work_poll.h"
@@ -126,14 +127,10 @@ void InterpolationKernels::SplineInterpolate(const std::vector<double>& x,
                                              double slope1, double slopeN, int integerMode,
                                              double fill)
 {
+    // Without a poll to serve the windows, a long interpolation runs while
+    // they are served.
     const std::size_t n = std::min(x.size(), y.size());
-    if (integerMode != 0) {
-        IntegerMode(x, y, n, result, fill);
-        return;
-    }
-    if (n < 6)
-        return;
-    SplineMode(x, y, n, result, step, slope1, slopeN, {});
+    RunPumpedStep(n, [&] { SplineInterpolate(x, y, result, step, slope1, slopeN, integerMode, fill, ProgressPoll()); });
 }
 
 bool InterpolationKernels::SplineInterpolate(const std::vector<double>& x, const std::vector<double>& y,

@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "numeric/distributions.h"
 #include "numeric/kernels_descriptive.h"
 #include "numeric/kernels_series_elements.h"
 #include "numeric/kernels_sorting.h"
+#include "numeric/magnitude_scale.h"
 #include "numeric/missing_value.h"
+#include "numeric/parallel_chunks.h"
 #include "numeric/work_poll.h"
 
 namespace {
@@ -16,36 +20,52 @@ constexpr double kUncomputedR = 1.1;  // r at or above this is the 9.99 marker
 
 double SampleTestKernels::KsNormalityTest(const Series& series)
 {
-    Series sorted;
-    sorted.reserve(series.size());
-    double largest = 0;
+    Series taken;
+    taken.reserve(series.size());
     for (double v : series)
-        if (!IsMissing(v) && v != -1.0) {
-            sorted.push_back(v);
-            largest = std::max(largest, std::fabs(v));
-        }
+        if (!IsMissing(v) && v != -1.0)
+            taken.push_back(v);
+    return KsNormalityOfValues(std::move(taken));
+}
+
+double SampleTestKernels::KsNormalityOfValues(Series sorted)
+{
     // Values near the ends of the doubles are standardized scaled by a power
     // of two: x - AM and the SD may lie beyond the doubles, (x - AM) / SD not.
-    if (const int e = DescriptiveStatisticsKernels::MagnitudeScale(largest); e != 0)
+    if (const int e = MagnitudeScaleOf(sorted.data(), sorted.size(), [](double) { return true; }); e != 0)
         for (double& v : sorted)
             v = std::ldexp(v, -e);
-    const StatRecord record = DescriptiveStatisticsKernels::Describe(sorted, -1, -1, 0, 0.0);
+    const StatRecord record =
+        DescriptiveStatisticsKernels::DescribeEvery(sorted.data(), static_cast<int>(sorted.size()));
     if (sorted.empty() || record.sdX == 0)
         return -1;
     SortingKernels::Sort(sorted, 1);
     const double n = static_cast<double>(sorted.size());
+    // Each run of equal values is one term of the largest gap, and each
+    // term's CDF a series of 499 terms: the runs are shared among worker
+    // threads while the windows are served. The largest gap is the same
+    // in any order.
+    std::vector<size_t> starts;
+    for (size_t i = 0; i < sorted.size(); ++i)
+        if (i == 0 || sorted[i] != sorted[i - 1])
+            starts.push_back(i);
+    starts.push_back(sorted.size());
+    const size_t runs = starts.size() - 1;
+    auto gaps = [&](double& d, size_t begin, size_t end) {
+        for (size_t r = begin; r < end; ++r) {
+            const double before = static_cast<double>(starts[r]) / n;
+            const double after = static_cast<double>(starts[r + 1]) / n;
+            const double phi = TDistributionCdfSeries((sorted[starts[r]] - record.meanX) / record.sdX, 999);
+            d = std::max({d, std::fabs(after - phi), std::fabs(before - phi)});
+        }
+    };
+    constexpr size_t kRunsPerChunk = 4096;
     double d = 0;
-    size_t i = 0;
-    while (i < sorted.size()) {
-        size_t end = i;
-        while (end < sorted.size() && sorted[end] == sorted[i])
-            ++end;
-        const double before = static_cast<double>(i) / n;
-        const double after = static_cast<double>(end) / n;
-        const double phi = TDistributionCdfSeries((sorted[i] - record.meanX) / record.sdX, 999);
-        d = std::max({d, std::fabs(after - phi), std::fabs(before - phi)});
-        i = end;
-    }
+    if (runs <= kRunsPerChunk)
+        gaps(d, 0, runs);
+    else
+        for (double part : RunInChunks(runs, kRunsPerChunk, 0.0, gaps))
+            d = std::max(d, part);
     return KolmogorovSmirnovP(n, d, 999);
 }
 

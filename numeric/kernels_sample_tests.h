@@ -10,6 +10,9 @@ public:
     // sample's mean and SD; values equal to -1 and missing values are left out.
     // -1 when the SD is 0 or no value is taken.
     static double KsNormalityTest(const Series& series);
+    // The same test of every one of the values (values worked out from data,
+    // such as deviations, may land on -1 or the missing-value code).
+    static double KsNormalityOfValues(Series values);
     // 1 - Σ (-1)^k exp(-2k²λ²), k = -m..m, with λ² = (N - 1)·D².
     static double KolmogorovSmirnovP(double n, double d, int m);
     // P(T <= t) with the sign of t kept; kMissingValue for df below 1.

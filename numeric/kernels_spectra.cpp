@@ -11,6 +11,7 @@
 #include "numeric/kernels_transforms.h"
 #include "numeric/lagged_pearson.h"
 #include "numeric/missing_value.h"
+#include "numeric/pumped_step.h"
 #include "numeric/stat_record.h"
 
 namespace {
@@ -75,17 +76,21 @@ void SpectrumKernels::FourierSpectrum(const Series& x, Series& result, int phase
 {
     result.clear();
     const int n = static_cast<int>(x.size());
-    Series values;
-    if (n < 11 || !FilledSeries(x, values))
-        return;
-    Series amplitude(values.size(), 0.0), phase(values.size(), 0.0);
-    DftAmplitudePhase(values.data(), n, amplitude.data(), phase.data());
-    const Series& chosen = phasesFlag ? phase : amplitude;
-    result.assign(chosen.begin(), chosen.begin() + n / 2);
-    for (double& v : result)
-        v = StorableValue(v);
-    if (!phasesFlag)
-        ColumnTransformKernels::Normalize(result, 0.0, 1.0, 0, 0.0);
+    // One transform of the whole series cannot ask a poll: a long one runs
+    // while the windows are served.
+    RunPumpedStep(x.size(), [&] {
+        Series values;
+        if (n < 11 || !FilledSeries(x, values))
+            return;
+        Series amplitude(values.size(), 0.0), phase(values.size(), 0.0);
+        DftAmplitudePhase(values.data(), n, amplitude.data(), phase.data());
+        const Series& chosen = phasesFlag ? phase : amplitude;
+        result.assign(chosen.begin(), chosen.begin() + n / 2);
+        for (double& v : result)
+            v = StorableValue(v);
+        if (!phasesFlag)
+            ColumnTransformKernels::Normalize(result, 0.0, 1.0, 0, 0.0);
+    });
 }
 
 void SpectrumKernels::AutoCorrelation(const Series& x, const Series& y, Series& result, unsigned largestLag,

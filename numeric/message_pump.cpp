@@ -2,7 +2,6 @@
 
 #include "platform/event_pump.h"
 
-int gStopRequested = 0;
 std::uint32_t gLastPumpTick = 0;
 
 int PumpMessages()

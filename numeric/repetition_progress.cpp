@@ -51,11 +51,11 @@ bool RepetitionProgress::Poll(int percent)
     // most), so a loop that polls often pays nothing for it.
     if (!progress_ && PumpMessages() != 0)
         ShowIfDue();
-    if (progress_ && !stopped_) {
+    if (progress_ && !stopped_)
         progress_->SetPosition(percent);
-        stopped_ = progress_->StopPressed();
-    }
-    if (KernelProgress::StopsPressed() != stopsAtStart_)
+    // The program's stop state (a Stop anywhere, a close), and a Stop that
+    // a calculation inside the loop has cleared again since.
+    if (StopRequested() || KernelProgress::StopsPressed() != stopsAtStart_)
         stopped_ = true;
     return stopped_;
 }

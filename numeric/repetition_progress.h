@@ -7,8 +7,9 @@
 // work estimate may be low for this machine or these data), unless another
 // progress is in sight, and a loop that ends sooner shows none and only
 // pumps. A step of the loop handed to a worker (a pumped step) shows it
-// while the step runs. A Stop pressed in any progress during the loop ends
-// the loop too.
+// while the step runs. The program's stop state ends the loop (a Stop
+// pressed in any progress, closing the program), and so does a Stop pressed
+// during the loop that a calculation inside it has cleared again.
 
 #include <memory>
 #include <string>

@@ -38,7 +38,7 @@ void ReportFileWriter::Close()
     file_ = -1;
 }
 
-ReportFileWriter::Result ReportFileWriter::Update(const TOutput& output, const std::string& path)
+ReportFileWriter::Result ReportFileWriter::Update(const TOutput& output, const std::string& path, bool pump)
 {
     if (updating_) {
         updatePending_ = true;
@@ -48,7 +48,7 @@ ReportFileWriter::Result ReportFileWriter::Update(const TOutput& output, const s
     Result result;
     do {
         updatePending_ = false;
-        result = WriteOnce(output, path);
+        result = WriteOnce(output, path, pump);
     } while (updatePending_ && result == Result::kWritten);
     updating_ = false;
     return result;
@@ -82,7 +82,7 @@ void ReportFileWriter::NoteFileState()
     }
 }
 
-ReportFileWriter::Result ReportFileWriter::WriteOnce(const TOutput& output, const std::string& path)
+ReportFileWriter::Result ReportFileWriter::WriteOnce(const TOutput& output, const std::string& path, bool pump)
 {
     if (file_ < 0 || output.ReportGeneration() != generation_ || output.GetNumLines() < linesWritten_) {
         Close();
@@ -114,7 +114,8 @@ ReportFileWriter::Result ReportFileWriter::WriteOnce(const TOutput& output, cons
     const auto placed = std::lower_bound(starts.begin(), starts.end(), output.LineStart(linesWritten_)) - starts.begin();
     sectionOffsets_.resize(std::min(sectionOffsets_.size(), static_cast<std::size_t>(placed)));
     for (int i = linesWritten_; i < count; ++i) {
-        PumpMessages();
+        if (pump)
+            PumpMessages();
         if (output.ReportGeneration() != generation_ || i >= output.GetNumLines())
             break;  // a new report began meanwhile; the next update starts afresh
         linesWritten_ = i;

@@ -24,9 +24,10 @@ public:
 
     // Brings the file at path up to date with output. The file is created
     // (truncated) when none is open or when output holds a new report. A failure closes the file, so the next
-    // update writes everything afresh. Pumps messages between lines; an
-    // update asked for while one runs is done right after it (kDeferred).
-    Result Update(const TOutput& output, const std::string& path);
+    // update writes everything afresh. Pumps messages between lines (unless
+    // pump is false: the program is ending); an update asked for while one
+    // runs is done right after it (kDeferred).
+    Result Update(const TOutput& output, const std::string& path, bool pump = true);
 
     bool IsOpen() const { return file_ >= 0; }
     bool Updating() const { return updating_; }
@@ -46,7 +47,7 @@ public:
     bool ChangedOutside() const { return changedOutside_; }
 
 private:
-    Result WriteOnce(const TOutput& output, const std::string& path);
+    Result WriteOnce(const TOutput& output, const std::string& path, bool pump);
     bool ChangedSinceLastUpdate(const std::string& path) const;
     void NoteFileState();
 

@@ -6,6 +6,7 @@
 #include "platform/detail/app_state.h"
 #include "platform/detail/command_chain.h"
 #include "platform/detail/window_impl.h"
+#include "platform/stop_state.h"
 
 namespace platform {
 
@@ -13,7 +14,6 @@ namespace {
 
 struct Hooks {
     std::function<void()> refusalNotice;
-    std::function<void()> stopRequest;
     BusyGuard::UnrefusedPumpObserver unrefusedPump = nullptr;
     long long refusals = 0;
 };
@@ -68,20 +68,16 @@ void BusyGuard::NoteRefused()
         TheHooks().refusalNotice();
 }
 
-void BusyGuard::SetStopRequest(std::function<void()> request) { TheHooks().stopRequest = std::move(request); }
-
-void BusyGuard::RequestStop()
-{
-    if (TheHooks().stopRequest)
-        TheHooks().stopRequest();
-}
-
 void BusyGuard::SetUnrefusedPumpObserver(UnrefusedPumpObserver observer) { TheHooks().unrefusedPump = observer; }
 
 namespace detail {
 
 CommandRun::CommandRun(int id, BusyPolicy policy)
 {
+    // A command while nothing runs starts a run of its own; one that
+    // arrives in a pump (Stop, a close) belongs to the run under way.
+    if (State().busyDepth == 0)
+        ClearStopRequests();
     State().commandRuns.push_back(RunningCommand{id, policy == BusyPolicy::Refused, false});
 }
 

@@ -2,11 +2,14 @@
 // Marks a computation that pumps messages. While one runs, commands whose
 // table entry is BusyPolicy::Refused neither run nor show enabled (a refused
 // command says so through the refusal notice), and closing a frame or dialog
-// waits until the computation has returned.
+// waits until the computation has returned (closing the main window asks
+// the run to stop first, platform/stop_state.h).
 //
 // Every handler of a command table runs as a command run: the first time it
 // pumps messages it becomes a computation and holds the busy state until it
-// returns, whether or not it made a guard of its own.
+// returns, whether or not it made a guard of its own. A command run that
+// starts while no computation runs starts a run: it clears the stop state
+// of the run before.
 
 #include <functional>
 
@@ -29,11 +32,6 @@ public:
     static void NoteRefused();
     // How many commands were refused so since the program started.
     static long long Refusals();
-
-    // Asks the running computation to end (the program sets its stop flag);
-    // closing the main window asks before it waits for the computation.
-    static void SetStopRequest(std::function<void()> request);
-    static void RequestStop();
 
     // Told the command id of a handler whose table entry is Allowed but that
     // pumped messages, so it could start inside another computation; tests

@@ -36,6 +36,9 @@ public:
             return;
         if (BusyGuard::Active()) {
             // Closing waits until the running computation has returned.
+            d->EvCloseDuringComputation();
+            if (!detail::IsLive(d))
+                return;
             BusyGuard::WhenIdle([d] {
                 if (detail::IsLive(d) && d->IsCreated())
                     d->SendCommand(IDCANCEL);

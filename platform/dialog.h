@@ -28,6 +28,10 @@ public:
     // CanClose agrees; Cancel closes at once.
     virtual void CmOk();
     virtual void CmCancel();
+    // The user closed the dialog while a computation runs; the close waits
+    // until the computation has returned. A dialog whose own run is under
+    // way asks it to stop here, so that the close does not wait long.
+    virtual void EvCloseDuringComputation() {}
 
     int GetResourceId() const { return resourceId_; }
     bool IsModal() const { return loop_ != nullptr; }

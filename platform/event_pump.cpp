@@ -59,4 +59,17 @@ int DispatchPendingMessages(int maxMessages)
     return dispatched;
 }
 
+void DiscardWaitingKeys()
+{
+    if (!QCoreApplication::instance() || !OnInterfaceThread())
+        return;
+    detail::AppState& s = detail::State();
+    ++s.discardingKeys;
+    // The window system's events become the program's in a first pass and
+    // are delivered in the next.
+    for (int pass = 0; pass < 2; ++pass)
+        DispatchPendingMessages(100);
+    --s.discardingKeys;
+}
+
 }  // namespace platform

@@ -13,6 +13,13 @@ std::uint32_t TickCountMs();
 // when no application object exists (pure computations in tests).
 int DispatchPendingMessages(int maxMessages);
 
+// Takes what waits in the queue as DispatchPendingMessages does, but the
+// keys among it go nowhere. A progress window that closes during a
+// computation calls it while it is still shown: the keys typed so far were
+// meant for it, and once it has gone they would reach the window that gets
+// the keyboard next.
+void DiscardWaitingKeys();
+
 // Whether the calling thread is the one that serves the windows (true
 // without an application object). A worker thread must not pump.
 bool OnInterfaceThread();

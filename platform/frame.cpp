@@ -20,6 +20,7 @@
 #include "platform/detail/window_impl.h"
 #include "platform/resource_registry.h"
 #include "platform/screen.h"
+#include "platform/stop_state.h"
 
 namespace platform {
 
@@ -44,7 +45,7 @@ protected:
             // Closing waits until the running computation has returned; the
             // main window asks it to stop first, then asks as it always does.
             if (isMain)
-                BusyGuard::RequestStop();
+                RequestStopOfRun();
             BusyGuard::WhenIdle([f] {
                 if (detail::IsLive(f) && f->Impl()->widget)
                     f->Impl()->widget->close();

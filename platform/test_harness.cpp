@@ -344,6 +344,7 @@ Color WindowPixel(Window& window, Point point)
     QWidget* w = NativeOf(window);
     if (!w)
         return Color{};
+    detail::FinishKeptPictures(w);
     const QColor q = w->grab().toImage().pixelColor(point.x, point.y);
     return Color(std::uint8_t(q.red()), std::uint8_t(q.green()), std::uint8_t(q.blue()));
 }
@@ -464,6 +465,52 @@ void PostKey(Window& target, unsigned vk, unsigned modifiers)
     QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyRelease, key, mods, text));
 }
 
+namespace {
+
+// The window system's queue for one typed key: taken from the program's
+// queue, it goes to the focus of the active window; while the keyboard is
+// on its way between windows (no visible window is active) it waits.
+class TypedKey : public QObject {
+public:
+    TypedKey(int key, Qt::KeyboardModifiers mods, QString text) : key_(key), mods_(mods), text_(std::move(text)) {}
+    void Queue() { QCoreApplication::postEvent(this, new QKeyEvent(QEvent::KeyPress, key_, mods_, text_)); }
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress)
+            return QObject::event(e);
+        QWidget* top = QApplication::activeWindow();
+        if ((!top || !top->isVisible()) && ++waits_ < 10000) {
+            Queue();
+            return true;
+        }
+        deleteLater();
+        if (!top)
+            return true;
+        QPointer<QWidget> target(top->focusWidget() ? top->focusWidget() : top);
+        SendKey(target, QEvent::KeyPress, key_, mods_, text_);
+        if (target)
+            SendKey(target, QEvent::KeyRelease, key_, mods_, text_);
+        return true;
+    }
+
+private:
+    int key_;
+    Qt::KeyboardModifiers mods_;
+    QString text_;
+    int waits_ = 0;
+};
+
+}  // namespace
+
+void QueueTypedKey(unsigned vk, unsigned modifiers)
+{
+    auto* key = new TypedKey(detail::QtKeyFromVirtualKey(vk), detail::QtModifiersFrom(modifiers),
+                             TextOfKey(vk, modifiers));
+    key->Queue();
+}
+
 bool PostClick(Window& window, int id)
 {
     QWidget* c = ControlOf(window, id);
@@ -557,6 +604,12 @@ bool HtmlViewLayoutWaits(HtmlView& view)
 {
     detail::HtmlPageWidget* shown = PageWidgetOf(view);
     return shown && shown->LayoutWaiting();
+}
+
+bool HtmlViewCopying(HtmlView& view)
+{
+    detail::HtmlPageWidget* shown = PageWidgetOf(view);
+    return shown && shown->Copying();
 }
 
 int ShownPageLoadedDocuments(HtmlView& view)

@@ -130,6 +130,11 @@ void PressKey(unsigned virtualKey, unsigned modifiers = 0, Window* target = null
 // Queues a key press and release for target's native window without
 // delivering it (for tests of the message pump).
 void PostKey(Window& target, unsigned virtualKey, unsigned modifiers = 0);
+// A key typed now that the window system holds until the program takes it
+// from its queue, and then hands to the window that has the keyboard by
+// then (once the window system has settled which one that is), as it does
+// with a key typed at a window as that window goes.
+void QueueTypedKey(unsigned virtualKey, unsigned modifiers = 0);
 // Queues a left click on the centre of the control with this id without
 // delivering it (for tests of the message pump).
 bool PostClick(Window& window, int id);
@@ -149,6 +154,9 @@ int ShownPageDocuments(HtmlView& view);
 // Whether some of them still wait for their layout, which goes on while
 // the view is idle.
 bool HtmlViewLayoutWaits(HtmlView& view);
+// Whether a copy of a long selection still goes on (the clipboard gets the
+// text when it is done).
+bool HtmlViewCopying(HtmlView& view);
 // How many of them hold their text and layout now (the others are read
 // again from the page file when they come into sight).
 int ShownPageLoadedDocuments(HtmlView& view);

@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 #include <QTimerEvent>
 #include <algorithm>
 #include <set>
@@ -20,6 +21,7 @@
 #include "platform/detail/keyboard_handover.h"
 #include "platform/detail/window_impl.h"
 #include "platform/draw/paint_dc.h"
+#include "platform/kept_picture.h"
 #include "platform/questions.h"
 
 namespace platform {
@@ -41,8 +43,15 @@ protected:
         Window* w = WindowFromWidget(this, false);
         if (w != owner_)
             return;
-        const WindowImpl* impl = owner_->Impl();
+        WindowImpl* impl = owner_->Impl();
         QPainter p(this);
+        if (impl->keptPicture && devicePixelRatioF() == 1.0) {
+            // Parts still to be drawn come with the next paint, after the
+            // events waiting meanwhile.
+            if (impl->keptPicture->PaintExposed(*this, p, e->rect(), ScrollOffset()))
+                QTimer::singleShot(0, this, [this] { update(); });
+            return;
+        }
         if (impl->background)
             p.fillRect(e->rect(), ToQColor(*impl->background));
         // A scrolled window draws its whole area shifted by the scroll offset.
@@ -87,6 +96,32 @@ private:
 };
 
 }  // namespace
+
+bool FinishKeptPicture(Window& w)
+{
+    auto* pane = dynamic_cast<PaneWidget*>(w.Impl()->widget.data());
+    if (!pane || !w.Impl()->keptPicture)
+        return false;
+    w.Impl()->keptPicture->Finish(*pane, pane->ScrollOffset());
+    return true;
+}
+
+void FinishKeptPictures(QWidget* widget)
+{
+    if (!widget)
+        return;
+    QList<QWidget*> all = widget->findChildren<QWidget*>();
+    all.prepend(widget);
+    for (QWidget* c : all)
+        if (Window* w = WindowFromWidget(c, false); w && w->Impl()->widget == c)
+            FinishKeptPicture(*w);
+}
+
+bool KeptPictureComplete(Window& w)
+{
+    auto* pane = dynamic_cast<PaneWidget*>(w.Impl()->widget.data());
+    return !pane || !w.Impl()->keptPicture || w.Impl()->keptPicture->Complete(*pane, pane->ScrollOffset());
+}
 
 QEvent::Type CommandEventType()
 {
@@ -849,9 +884,20 @@ void Window::SetFont(const std::string& face, int heightPixels, int weight, bool
 
 void Window::Invalidate(bool)
 {
+    if (impl_->keptPicture)
+        impl_->keptPicture->Forget();
     if (impl_->widget)
         impl_->widget->update();
 }
+
+void KeepPicture(Window& window)
+{
+    detail::WindowImpl* impl = window.Impl();
+    if (!impl->keptPicture)
+        impl->keptPicture = std::make_unique<detail::KeptPicture>(&window);
+}
+
+bool PictureDrawn(Window& window) { return detail::KeptPictureComplete(window); }
 
 void Window::UpdateWindow()
 {

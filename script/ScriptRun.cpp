@@ -387,6 +387,13 @@ void ScriptRun::PassOverLines()
 {
     const auto& entries = table_.Entries();
     for (int i = 0; i < state_.lineCount && !state_.aborted;) {
+        // Closing the program ends the script after the command in hand (a
+        // Stop ends only that command).
+        if (platform::StopOfRunRequested()) {
+            if (services_.report)
+                AppendStoppedRunNote(*services_.report, i, state_.lineCount, "script lines");
+            return;
+        }
         state_.lineIndex = i;
         state_.line = LineAt(i);
         // Every test in turn against the line buffer; a command that reads

@@ -23,9 +23,10 @@ Syntax::Syntax(TOutput* report, THexdraVer6Window* sheet, platform::Window* pare
         const int command = tmpl.command;
         t.Command(command, [this, command] { CmInsertTemplate(command); });
     }
-    t.Command(11229, this, &Syntax::CmOpenTemplate);
-    t.Command(11233, this, &Syntax::CmChooseFile);
-    t.Command(11235, this, &Syntax::CmChooseFile);
+    // A file question in the middle of a run would hold the run up until answered.
+    t.Command(11229, this, &Syntax::CmOpenTemplate, platform::BusyPolicy::Refused);
+    t.Command(11233, this, &Syntax::CmChooseFile, platform::BusyPolicy::Refused);
+    t.Command(11235, this, &Syntax::CmChooseFile, platform::BusyPolicy::Refused);
     t.Command(11231, [] {});
     t.Command(11358, this, &Syntax::CmMacroSkeleton);
 }

@@ -31,7 +31,7 @@ void AppendScriptLog(const std::vector<std::string>& lines, int truncate)
     std::string record = head;
     for (const std::string& line : lines) {
         PumpMessages();
-        if (gStopRequested)
+        if (StopRequested())
             break;
         record += line;
         record += "\r\n";

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "numeric/pumped_step.h"
 #include "sheet/WholeFileWriter.h"
 
 namespace {
@@ -42,12 +43,16 @@ void Range(std::size_t size, long first, long last, std::size_t& from, std::size
         from = to;
 }
 
+// The text of a long series (a million values take a few tenths of a
+// second) is made while the windows are served.
 std::string OnePerLine(const std::vector<double>& series, std::size_t from, std::size_t to)
 {
     std::string text;
-    text.reserve((to - from) * 14);
-    for (std::size_t i = from; i < to; ++i)
-        text.append(FixedText(series[i])).append("\r\n");
+    RunPumpedStep(to - from, [&] {
+        text.reserve((to - from) * 14);
+        for (std::size_t i = from; i < to; ++i)
+            text.append(FixedText(series[i])).append("\r\n");
+    });
     return text;
 }
 
@@ -65,10 +70,12 @@ int WriteSeriesText(const std::vector<double>& series, const std::string& path, 
         text = OnePerLine(series, from, to);
     } else {
         const auto n = static_cast<std::size_t>(perRow);
-        for (std::size_t row = from; row + n <= to; row += n) {
-            for (std::size_t k = 0; k < n; ++k)
-                text.append(FixedText(series[row + k])).append(k + 1 < n ? "\t" : "\r\n");
-        }
+        RunPumpedStep(to - from, [&] {
+            for (std::size_t row = from; row + n <= to; row += n) {
+                for (std::size_t k = 0; k < n; ++k)
+                    text.append(FixedText(series[row + k])).append(k + 1 < n ? "\t" : "\r\n");
+            }
+        });
     }
     if (!WriteWholeFile(path, text)) {
         Say(questions, "File could not be saved. Maybe the temp directory is missing. Sorry.", "Sorry");
@@ -99,8 +106,10 @@ int SaveColumnText(const std::vector<double>& series, long perRow, const SheetQu
     // A row of fewer than one value would divide by zero; it is one value.
     const auto n = static_cast<std::size_t>(perRow < 1 ? 1 : perRow);
     std::string text;
-    for (std::size_t i = 0; i < series.size(); ++i)
-        text.append(FixedText(series[i])).append((i + 1) % n == 0 ? "\r\n" : "\t");
+    RunPumpedStep(series.size(), [&] {
+        for (std::size_t i = 0; i < series.size(); ++i)
+            text.append(FixedText(series[i])).append((i + 1) % n == 0 ? "\r\n" : "\t");
+    });
     if (!WriteWholeFile(*path, text)) {
         questions.Warn(kCannotSave);
         return 0;

@@ -139,7 +139,8 @@ void THexdraVer6Window::BindStore()
     files_.progress.openStoppable = [this](const std::string& message) {
         stoppableProgress_ = std::make_unique<KernelProgress>(this, message, KernelProgress::Buttons::kStop);
     };
-    files_.progress.stopPressed = [this] { return stoppableProgress_ && stoppableProgress_->StopPressed(); };
+    // The program's stop state too: closing the program ends a load that has not shown its progress yet.
+    files_.progress.stopPressed = [this] { return StopRequested() || (stoppableProgress_ && stoppableProgress_->StopPressed()); };
     storeToken_ = store_.Subscribe([this](const SheetChange& change) { OnStoreChange(change); });
 }
 

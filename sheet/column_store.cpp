@@ -330,6 +330,15 @@ void ColumnStore::GetMarkedColumns(Series& out)
 {
     BusyScope busy(*this);
     out.clear();
+    // Room for all the values at once: growing a vector of hundreds of
+    // megabytes copies it whole, a second of work between two pumps.
+    std::size_t room = 0;
+    for (long c = 1; c <= kMaxDataColumns; ++c)
+        if (records_[c].Marked) {
+            Commit();
+            room += static_cast<std::size_t>(LastValidRow(c)) + 1;
+        }
+    out.reserve(room);
     bool first = true;
     for (long c = 1; c <= kMaxDataColumns; ++c) {
         if (!records_[c].Marked)

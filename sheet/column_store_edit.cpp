@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "numeric/kernels_descriptive.h"
+#include "numeric/magnitude_scale.h"
 #include "numeric/missing_value.h"
 #include "sheet/column_store.h"
 #include "sheet/utf8_text.h"
@@ -345,6 +346,36 @@ long ColumnNumber(double x)
     return (x > 0 && x <= kStoreColumns) ? static_cast<long>(x) : 0;
 }
 
+// The distance between two points whose coordinates alternate in ab (a0, b0,
+// a1, b1, ...). The differences are squared scaled by a power of two, since
+// differences near the ends of the doubles would take their squares beyond
+// them; differences that themselves leave the doubles are taken of the
+// halves. kMissingValue where the distance lies beyond the doubles.
+double Distance(const Series& ab)
+{
+    bool halves = false;
+    double largest = 0;
+    for (std::size_t i = 0; i + 1 < ab.size(); i += 2) {
+        const double d = ab[i] - ab[i + 1];
+        halves = halves || !std::isfinite(d);
+        largest = std::max(largest, std::fabs(d));
+    }
+    const auto difference = [&](std::size_t i) { return halves ? ab[i] / 2 - ab[i + 1] / 2 : ab[i] - ab[i + 1]; };
+    if (halves) {
+        largest = 0;
+        for (std::size_t i = 0; i + 1 < ab.size(); i += 2)
+            largest = std::max(largest, std::fabs(difference(i)));
+    }
+    const int e = MagnitudeScale(largest);
+    const double toScaled = std::ldexp(1.0, -e);
+    double squares = 0;
+    for (std::size_t i = 0; i + 1 < ab.size(); i += 2) {
+        const double d = difference(i) * toScaled;
+        squares += d * d;
+    }
+    return StorableValue(ScaledBack(std::sqrt(squares), e + (halves ? 1 : 0)));
+}
+
 }  // namespace
 
 void ColumnStore::RowStatistics(const Series& columns, Series& out, int type, long referenceRow)
@@ -357,6 +388,7 @@ void ColumnStore::RowStatistics(const Series& columns, Series& out, int type, lo
         out.clear();
     out.reserve(out.size() + rows);
     const long half = static_cast<long>(columns.size()) / 2;
+    Series pair;
     for (long r = 0; r < rows; ++r) {
         PumpEvery(r);
         if (type <= 4) {
@@ -368,10 +400,11 @@ void ColumnStore::RowStatistics(const Series& columns, Series& out, int type, lo
                     d = DescriptiveStatisticsKernels::Accumulate(d, 0, x, 0.0);
             }
             const double results[] = {d.meanX, d.sdX, d.maxX, d.minX, d.n};
-            out.push_back(d.n == 0 && type < 4 ? kMissingValue : results[type]);
+            // An SD beyond the doubles is missing.
+            out.push_back(d.n == 0 && type < 4 ? kMissingValue : StorableValue(results[type]));
         } else if (type == 5) {
-            double sumSq = 0;
             bool missing = false;
+            pair.clear();
             for (double c : columns) {
                 const double a = GetCell(r, ColumnNumber(c) - 1);
                 const double b = GetCell(referenceRow, ColumnNumber(c) - 1);
@@ -379,9 +412,10 @@ void ColumnStore::RowStatistics(const Series& columns, Series& out, int type, lo
                     missing = true;
                     break;
                 }
-                sumSq += (a - b) * (a - b);
+                pair.push_back(a);
+                pair.push_back(b);
             }
-            out.push_back(missing ? kMissingValue : std::sqrt(sumSq));
+            out.push_back(missing ? kMissingValue : Distance(pair));
         } else {
             double sum = 0;
             for (long k = 0; k < half; ++k) {

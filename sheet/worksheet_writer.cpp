@@ -11,6 +11,7 @@
 
 #include "numeric/missing_value.h"
 #include "numeric/parallel_chunks.h"
+#include "numeric/pumped_step.h"
 #include "sheet/SafeFileReplacement.h"
 #include "sheet/column_store.h"
 #include "sheet/sheet_progress.h"
@@ -120,12 +121,19 @@ bool WorkSheetWriter::Write(ColumnStore& store, const std::string& path, bool on
         std::atomic<bool> outOfMemory{false};
         bool writeFailed = false;
         std::vector<std::string>* unwritten = nullptr;
+        // A block of a wide sheet is tens of megabytes: the windows are
+        // served between the slices written.
+        constexpr std::size_t kSlice = std::size_t{1} << 22;
         const auto writeUnwritten = [&] {
             if (!unwritten)
                 return;
-            for (const std::string& block : *unwritten)
-                writeFailed = writeFailed || !file.Write(block);
+            std::vector<std::string>* group = unwritten;
             unwritten = nullptr;
+            for (const std::string& block : *group)
+                for (std::size_t at = 0; at < block.size() && !writeFailed; at += kSlice) {
+                    writeFailed = !file.Write(block.data() + at, std::min(kSlice, block.size() - at));
+                    PumpMessages();
+                }
         };
         const long step = perBlock * static_cast<long>(pieces);
         for (long r = 0, group = 0; r < rows; r += step, ++group) {
@@ -157,7 +165,10 @@ bool WorkSheetWriter::Write(ColumnStore& store, const std::string& path, bool on
             return false;
         if (progress)
             progress->Update(rows, rows);
-        return file.Commit();
+        // Syncing a large file to the disk takes a while of its own.
+        bool committed = false;
+        RunPumpedStep([&] { committed = file.Commit(); });
+        return committed;
     }
 
     constexpr long kRowsAtOnce = 1024;

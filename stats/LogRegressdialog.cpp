@@ -10,6 +10,7 @@
 #include "numeric/kernels_series_elements.h"
 #include "numeric/kernels_transforms.h"
 #include "numeric/missing_value.h"
+#include "numeric/pumped_step.h"
 #include "platform/busy_guard.h"
 #include "platform/button.h"
 #include "platform/edit.h"
@@ -114,8 +115,12 @@ void LogRegressdialog::SaveTransformed(const Series& values, const std::string& 
 
 void LogRegressdialog::DescribeRow(int number, const Predictor& p, bool& zeroSd, bool& missing) const
 {
-    const StatRecord s = DescriptiveStatisticsKernels::Describe(p.values, -1, -1, 0, 0);
-    const double median = DescriptiveStatisticsKernels::Median(p.values, 0, 0, 0, -1);
+    StatRecord s;
+    double median = 0;
+    RunPumpedStep(p.values.size(), [&] {
+        s = DescriptiveStatisticsKernels::Describe(p.values, -1, -1, 0, 0);
+        median = DescriptiveStatisticsKernels::Median(p.values, 0, 0, 0, -1);
+    });
     const double read = static_cast<double>(p.values.size());
     report_->TableRow(Format("%i)\t", number) + p.label +
                           Format("\t%.3lf\t%.3lf\t%.3lf\t%i\t%.3lf\t%.3lf\t%.3lf\r\n", s.meanX, s.sdX, median,
@@ -129,8 +134,12 @@ void LogRegressdialog::DescribeRow(int number, const Predictor& p, bool& zeroSd,
 
 void LogRegressdialog::CriterionTable(const Series& criterion, long column) const
 {
-    const StatRecord s = DescriptiveStatisticsKernels::Describe(criterion, -1, -1, 0, 0);
-    const double median = DescriptiveStatisticsKernels::Median(criterion, 0, 0, 0, -1);
+    StatRecord s;
+    double median = 0;
+    RunPumpedStep(criterion.size(), [&] {
+        s = DescriptiveStatisticsKernels::Describe(criterion, -1, -1, 0, 0);
+        median = DescriptiveStatisticsKernels::Median(criterion, 0, 0, 0, -1);
+    });
     const double read = static_cast<double>(criterion.size());
     report_->TableRow("", kTableOpen);
     report_->TableRow("Dependent\t \t \t \t \t \t \t \r\n", kTableHeader);

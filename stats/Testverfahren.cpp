@@ -6,6 +6,7 @@
 #include "numeric/TOutput.h"
 #include "numeric/kernels_sample_tests.h"
 #include "numeric/kernels_transforms.h"
+#include "numeric/message_pump.h"
 #include "numeric/missing_value.h"
 #include "numeric/pumped_step.h"
 #include "numeric/setting_refusal.h"
@@ -326,13 +327,17 @@ bool Testverfahren::ReadGroups(Groups& g, bool fisherLabels)
     const std::optional<double> code1 = UserMissing(1), code2 = UserMissing(2);
     auto valid = [](double v, const std::optional<double>& code) { return !IsMissing(v) && !(code && v == *code); };
 
+    // The groups are passes over whole columns: long ones are gathered
+    // while the windows are served, as are the tests on them.
     if (twoVariables_->GetCheck() == platform::BF_CHECKED) {
-        for (double v : first)
-            if (valid(v, code1))
-                g.first.push_back(v);
-        for (double v : second)
-            if (valid(v, code2))
-                g.second.push_back(v);
+        RunPumpedStep(first.size() + second.size(), [&] {
+            for (double v : first)
+                if (valid(v, code1))
+                    g.first.push_back(v);
+            for (double v : second)
+                if (valid(v, code2))
+                    g.second.push_back(v);
+        });
         g.name1 = ColumnName(c1);
         g.name2 = ColumnName(c2);
         return true;
@@ -341,16 +346,18 @@ bool Testverfahren::ReadGroups(Groups& g, bool fisherLabels)
     g.grouping = true;
     const int condition1 = group1_.Checked(), condition2 = group2_.Checked();
     const double value1 = EditNumber(group1_.value), value2 = EditNumber(group2_.value);
-    for (std::size_t i = 0; i < first.size(); ++i) {
-        const double group = first[i];
-        const double test = i < second.size() ? second[i] : kMissingValue;
-        if (!valid(group, code1) || !valid(test, code2))
-            continue;
-        if (Meets(group, condition1, value1))
-            g.first.push_back(test);
-        if (Meets(group, condition2, value2))
-            g.second.push_back(test);
-    }
+    RunPumpedStep(first.size(), [&] {
+        for (std::size_t i = 0; i < first.size(); ++i) {
+            const double group = first[i];
+            const double test = i < second.size() ? second[i] : kMissingValue;
+            if (!valid(group, code1) || !valid(test, code2))
+                continue;
+            if (Meets(group, condition1, value1))
+                g.first.push_back(test);
+            if (Meets(group, condition2, value2))
+                g.second.push_back(test);
+        }
+    });
     g.testName = ColumnName(c2);
     const std::string groupingName = ColumnName(c1);
     auto label = [&](int condition, double value) -> std::string {
@@ -409,7 +416,8 @@ void Testverfahren::RunTTest()
     Groups g;
     if (!ReadGroups(g, false))
         return;
-    const TTestResult r = TwoSampleTests::TTest(g.first, g.second);
+    TTestResult r;
+    RunPumpedStep(g.first.size() + g.second.size(), [&] { r = TwoSampleTests::TTest(g.first, g.second); });
     TOutput& out = *report_;
     out.Heading("T-Test");
     out.TableRow("", kTableOpen);
@@ -451,7 +459,8 @@ void Testverfahren::RunFTest()
     Groups g;
     if (!ReadGroups(g, false))
         return;
-    const FTestResult r = TwoSampleTests::FTest(g.first, g.second);
+    FTestResult r;
+    RunPumpedStep(g.first.size() + g.second.size(), [&] { r = TwoSampleTests::FTest(g.first, g.second); });
     TOutput& out = *report_;
     out.Heading("F-Test");
     out.TableRow("", kTableOpen);
@@ -510,11 +519,19 @@ void Testverfahren::RunKsNormality()
     Series column, group;
     ReadColumn(column, c1);
     const std::optional<double> code = UserMissing(1);
-    for (double v : column)
-        if (!IsMissing(v) && !(code && v == *code))
-            group.push_back(v);
-    const SampleSummary s = Summarize(group);
-    const double p = SampleTestKernels::KsNormalityTest(group);
+    // Passes and a sort of the whole column: a long one runs while the
+    // windows are served.
+    SampleSummary s;
+    double p = -1;
+    long ones = 0;
+    RunPumpedStep(column.size(), [&] {
+        for (double v : column)
+            if (!IsMissing(v) && !(code && v == *code))
+                group.push_back(v);
+        s = Summarize(group);
+        p = SampleTestKernels::KsNormalityTest(group);
+        ones = static_cast<long>(std::count(group.begin(), group.end(), -1.0));
+    });
     TOutput& out = *report_;
     out.Heading("Test for normality (Kolmogorov-Smirnov test)");
     out.TableRow("", kTableOpen);
@@ -525,7 +542,7 @@ void Testverfahren::RunKsNormality()
     out.TableRow(RowText("KS\t" + Number("%f", p < 0 ? kNotComputable : p)), kTableData);
     out.TableRow("", kTableClose);
     // The test takes -1 as the missing code of questionnaire items.
-    if (const long ones = static_cast<long>(std::count(group.begin(), group.end(), -1.0)); ones > 0)
+    if (ones > 0)
         out.AppendStyled(Format("Warning: values left out of the KS test because they are -1: %li<br>", ones),
                          kReportWarning);
 }
@@ -754,7 +771,9 @@ void Testverfahren::RunPairedT()
     Series x, y;
     if (!ReadPickedPair(c1, c2, x, y))
         return;
-    const PairedTTestResult r = PairedAndAnova::PairedTTest(x, y, UserMissing(1), UserMissing(2));
+    const std::optional<double> code1 = UserMissing(1), code2 = UserMissing(2);
+    PairedTTestResult r;
+    RunPumpedStep(x.size(), [&] { r = PairedAndAnova::PairedTTest(x, y, code1, code2); });
     const std::string name1 = ColumnName(c1), name2 = ColumnName(c2);
     TOutput& out = *report_;
     out.Heading("Paired Samples T-Test");
@@ -795,7 +814,9 @@ void Testverfahren::RunAnova()
     Series g, y;
     if (!ReadPickedPair(c1, c2, g, y))
         return;
-    const AnovaResult r = PairedAndAnova::OneFactorAnova(g, y, UserMissing(1), UserMissing(2));
+    const std::optional<double> code1 = UserMissing(1), code2 = UserMissing(2);
+    AnovaResult r;
+    RunPumpedStep(g.size(), [&] { r = PairedAndAnova::OneFactorAnova(g, y, code1, code2); });
     // A refusal writes nothing, not even the heading.
     if (r.levels.empty())
         return SayMissingSetting(this, "cases with a whole-number grouping value");
@@ -803,7 +824,12 @@ void Testverfahren::RunAnova()
     out.Heading("1-factor ANOVA");
     out.TableRow("", kTableOpen);
     out.TableRow(RowText("Factor level\tAM\tSD\tN\tMissing\tMD\tMin\tMax"), kTableHeader);
-    for (const AnovaLevel& l : r.levels)
+    for (std::size_t at = 0; at < r.levels.size(); ++at) {
+        const AnovaLevel& l = r.levels[at];
+        // A row per level: a table of tens of thousands of them is written
+        // while the windows are served.
+        if (at % 256 == 255)
+            PumpMessages();
         // The level as the whole number it is (+ 0.0 makes a -0 level "0").
         out.TableRow(RowText(Format("%.0f\t", l.level + 0.0) + Number("%lf", l.values.mean) + "\t" +
                              Number("%lf", l.values.sd) +
@@ -811,6 +837,7 @@ void Testverfahren::RunAnova()
                              Number("%lf", l.median) + "\t" + Number("%lf", l.values.minimum) + "\t" +
                              Number("%lf", l.values.maximum)),
                      kTableData);
+    }
     out.TableRow("", kTableClose);
     if (r.notWhole > 0)
         out.AppendStyled(

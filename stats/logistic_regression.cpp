@@ -9,6 +9,7 @@
 #include "numeric/kernels_transforms.h"
 #include "numeric/message_pump.h"
 #include "numeric/missing_value.h"
+#include "numeric/pumped_step.h"
 #include "numeric/repetition_progress.h"
 #include "numeric/stopped_run_note.h"
 #include "stats/logistic_stepwise.h"
@@ -298,6 +299,31 @@ double LogisticRegressionRun(Series& series, int index, int k, double* means, do
 {
     LogisticData& data = DriverData();
     const int m = k + 1;
+    // A predictor is passes over every case: a long one is taken in while
+    // the windows are served.
+    if (index >= 1 && index <= k) {
+        RunPumpedStep(series.size(), [&] {
+            if (index == 1) {
+                data = LogisticData{};
+                data.n = static_cast<int>(series.size());
+                data.k = k;
+                data.design.assign(static_cast<std::size_t>(data.n * m), 0.0);
+                data.zero.assign(static_cast<std::size_t>(data.n), 0.0);
+                data.one.assign(static_cast<std::size_t>(data.n), 0.0);
+                for (int j = 0; j <= k; ++j)
+                    means[j] = sds[j] = 0;
+            }
+            const StatRecord s = DescriptiveStatisticsKernels::Describe(series, -1, -1, 0, 0);
+            means[index] = s.meanX;
+            sds[index] = s.sdX;
+            ColumnTransformKernels::ZTransform(series, -1, -1, 0, 0, 0);
+            for (int i = 0; i < data.n && i < static_cast<int>(series.size()); ++i) {
+                data.design[static_cast<std::size_t>(i * m)] = 1.0;
+                data.design[static_cast<std::size_t>(i * m + index)] = series[static_cast<std::size_t>(i)];
+            }
+        });
+        return 0;
+    }
     if (index == 1) {
         data = LogisticData{};
         data.n = static_cast<int>(series.size());
@@ -307,17 +333,6 @@ double LogisticRegressionRun(Series& series, int index, int k, double* means, do
         data.one.assign(static_cast<std::size_t>(data.n), 0.0);
         for (int j = 0; j <= k; ++j)
             means[j] = sds[j] = 0;
-    }
-    if (index >= 1 && index <= k) {
-        const StatRecord s = DescriptiveStatisticsKernels::Describe(series, -1, -1, 0, 0);
-        means[index] = s.meanX;
-        sds[index] = s.sdX;
-        ColumnTransformKernels::ZTransform(series, -1, -1, 0, 0, 0);
-        for (int i = 0; i < data.n && i < static_cast<int>(series.size()); ++i) {
-            data.design[static_cast<std::size_t>(i * m)] = 1.0;
-            data.design[static_cast<std::size_t>(i * m + index)] = series[static_cast<std::size_t>(i)];
-        }
-        return 0;
     }
     if (index != -1)
         return 0;
@@ -332,18 +347,21 @@ double LogisticRegressionRun(Series& series, int index, int k, double* means, do
     fitData.design.reserve(data.design.size());
     fitData.zero.reserve(static_cast<std::size_t>(data.n));
     fitData.one.reserve(static_cast<std::size_t>(data.n));
-    for (int i = 0; i < data.n && i < static_cast<int>(series.size()); ++i) {
-        const double y = series[static_cast<std::size_t>(i)];
-        if (y != 0 && y != 1) {
-            ++leftOut;
-            continue;
+    // A copy of every case: a long one is made while the windows are served.
+    RunPumpedStep(static_cast<std::size_t>(data.n), [&] {
+        for (int i = 0; i < data.n && i < static_cast<int>(series.size()); ++i) {
+            const double y = series[static_cast<std::size_t>(i)];
+            if (y != 0 && y != 1) {
+                ++leftOut;
+                continue;
+            }
+            for (int j = 0; j < m; ++j)
+                fitData.design.push_back(data.design[static_cast<std::size_t>(i * m + j)]);
+            fitData.zero.push_back(y == 0 ? 1 : 0);
+            fitData.one.push_back(y == 1 ? 1 : 0);
+            (y == 0 ? zeros : ones) += 1;
         }
-        for (int j = 0; j < m; ++j)
-            fitData.design.push_back(data.design[static_cast<std::size_t>(i * m + j)]);
-        fitData.zero.push_back(y == 0 ? 1 : 0);
-        fitData.one.push_back(y == 1 ? 1 : 0);
-        (y == 0 ? zeros : ones) += 1;
-    }
+    });
     fitData.n = static_cast<int>(fitData.zero.size());
     if (report && leftOut > 0)
         report->AppendStyled(Format("<br>Warning: cases left out because their criterion is neither 0 nor 1: %i<br>",

@@ -7,6 +7,7 @@
 #include "numeric/TOutput.h"
 #include "numeric/distributions.h"
 #include "numeric/kernels_descriptive.h"
+#include "numeric/pumped_step.h"
 #include "numeric/random_source.h"
 #include "numeric/repetition_progress.h"
 #include "numeric/stopped_run_note.h"
@@ -105,6 +106,12 @@ StepwiseOutcome LogisticStepwise::Select(const LogisticData& data, TOutput* repo
     const std::function<bool()> stop = [&poll, &stepsDone, &data] {
         return poll(std::min(99, 100 * stepsDone / std::max(data.k, 1)));
     };
+    // A trial's data copy every case: a long copy is made while the windows are served.
+    const auto trialData = [&data](const std::vector<int>& trial) {
+        LogisticData sub;
+        RunPumpedStep(static_cast<std::size_t>(data.n), [&] { sub = SubModel(data, trial); });
+        return sub;
+    };
     const auto fit = [&](const LogisticData& d) {
         LogisticFit f = LogisticRegression::Fit(d, odds, poll ? stop : std::function<bool()>());
         outcome.stopped = outcome.stopped || f.failure == LogisticFailure::kStopped;
@@ -138,7 +145,7 @@ StepwiseOutcome LogisticStepwise::Select(const LogisticData& data, TOutput* repo
                 continue;
             std::vector<int> trial = model;
             trial.push_back(c);
-            const LogisticFit f = fit(SubModel(data, trial));
+            const LogisticFit f = fit(trialData(trial));
             if (outcome.stopped)
                 return sayStopped();
             if (f.failure != LogisticFailure::kNone)
@@ -166,7 +173,7 @@ StepwiseOutcome LogisticStepwise::Select(const LogisticData& data, TOutput* repo
             for (std::size_t e = 0; e < model.size(); ++e) {
                 std::vector<int> trial = model;
                 trial.erase(trial.begin() + static_cast<long>(e));
-                const LogisticFit f = fit(SubModel(data, trial));
+                const LogisticFit f = fit(trialData(trial));
                 if (outcome.stopped)
                     return sayStopped();
                 if (f.failure != LogisticFailure::kNone)

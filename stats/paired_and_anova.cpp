@@ -41,7 +41,7 @@ PairedTTestResult PairedAndAnova::PairedTTest(const Series& x, const Series& y, 
     // Pairs near the ends of the doubles are differenced scaled by a power of
     // two: a difference of values near +-1e308 would overflow. t, p, r and d
     // are the same in any units; the differences' mean and SD scale back.
-    const int e = DescriptiveStatisticsKernels::MagnitudeScale(largest);
+    const int e = MagnitudeScale(largest);
     differences.resize(px.size());
     for (std::size_t i = 0; i < px.size(); ++i)
         differences[i] = e == 0 ? px[i] - py[i] : std::ldexp(px[i], -e) - std::ldexp(py[i], -e);

@@ -58,24 +58,6 @@ double MeanDeviation(const Series& values, double from)
     return n > 0 ? sum.Mean(n) : 0.0;
 }
 
-int MagnitudeScale(const Series& values, std::optional<double> userMissing)
-{
-    double largest = 0;
-    for (double x : values)
-        if (!IsMissing(x) && !(userMissing && x == *userMissing))
-            largest = std::max(largest, std::fabs(x));
-    return DescriptiveStatisticsKernels::MagnitudeScale(largest);
-}
-
-Series ScaledValues(const Series& values, int exponent)
-{
-    Series scaled(values);
-    for (double& x : scaled)
-        if (!IsMissing(x))
-            x = std::ldexp(x, -exponent);
-    return scaled;
-}
-
 void ScaleBack(SampleSummary& summary, int exponent)
 {
     summary.mean = ScaledBack(summary.mean, exponent);
@@ -83,21 +65,4 @@ void ScaleBack(SampleSummary& summary, int exponent)
     summary.variance = ScaledBack(summary.variance, 2 * exponent);
     summary.minimum = ScaledBack(summary.minimum, exponent);
     summary.maximum = ScaledBack(summary.maximum, exponent);
-}
-
-double ScaledBack(double value, int exponent)
-{
-    const double back = std::ldexp(value, exponent);
-    if (!std::isfinite(back) || (back == 0 && value != 0))
-        return kNotComputable;
-    return back;
-}
-
-double VarianceOfSd(double sd)
-{
-    if (!std::isfinite(sd))
-        return kNotComputable;
-    const int e = sd == 0 ? 0 : std::ilogb(sd);
-    const double scaled = std::ldexp(sd, -e);
-    return ScaledBack(scaled * scaled, 2 * e);
 }

@@ -91,6 +91,12 @@ bool IsDialogNavigationKey(QObject* receiver, const QKeyEvent* k)
 bool ZelvoxApplication::notify(QObject* receiver, QEvent* event)
 {
     AppState& s = State();
+    if (s.discardingKeys > 0 && s.sendingKeys == 0 &&
+        (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease ||
+         event->type() == QEvent::ShortcutOverride || event->type() == QEvent::Shortcut)) {
+        TrackKeyboard(event);  // the keyboard state still sees the key go up
+        return true;
+    }
     const bool queued = s.notifyDepth == s.loopBaseDepth;
     if (queued) {
         s.outerKind = s.loopKind;

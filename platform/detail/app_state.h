@@ -35,6 +35,7 @@ struct AppState {
     bool outerPreprocessed = false;
     QEvent::Type outerType = QEvent::None;
     int sendingKeys = 0;  // keys the program sends itself skip the pre-processing
+    int discardingKeys = 0;  // keys taken from the queue now go nowhere
     bool outerToWidget = false;
 
     // Message pump budget.

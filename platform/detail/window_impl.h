@@ -7,11 +7,13 @@
 #include <QScrollBar>
 #include <QWidget>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <functional>
 #include <string>
 
+#include "platform/detail/kept_picture.h"
 #include "platform/window.h"
 
 namespace platform::detail {
@@ -58,6 +60,9 @@ struct WindowImpl {
     bool disabled = false;
     std::optional<Color> background;
     std::optional<QFont> font;
+
+    // The picture kept between paints, for a window that keeps it.
+    std::unique_ptr<KeptPicture> keptPicture;
 
     std::optional<ScrollerData> scroller;
     QPointer<QScrollBar> hbar, vbar;
@@ -126,5 +131,13 @@ void SetControlEnabled(QWidget* control, bool enable);
 // Runs a handler so that no exception escapes an event handler: the user
 // is told what went wrong in a message box.
 void RunGuarded(Window* owner, const std::function<void()>& fn);
+
+// Draws what remains of the window's kept picture at once (before a grab
+// reads it); true when the window keeps its picture.
+bool FinishKeptPicture(Window& w);
+// The same for the windows of widget and of every widget below it.
+void FinishKeptPictures(QWidget* widget);
+// False while the window's kept picture is missing or still being drawn.
+bool KeptPictureComplete(Window& w);
 
 }  // namespace platform::detail

@@ -40,6 +40,17 @@ Point DrawState::ToLogical(Point p) const
 
 Size DrawTarget::TextExtent(const DrawState& s, std::string_view utf8) { return MeasureText(s.font, utf8); }
 
+void DrawTarget::LineSegments(const DrawState& s, const Point* points, std::size_t count)
+{
+    DrawState at = s;
+    at.currentPosition = points[0];
+    MoveTo(at, points[0]);
+    for (std::size_t i = 1; i < count; ++i) {
+        at.currentPosition = points[i];
+        LineTo(at, points[i - 1], points[i]);
+    }
+}
+
 DC::DC(std::unique_ptr<DrawTarget> target) : target_(std::move(target)) { initial_ = state_; }
 
 DC::~DC() = default;
@@ -117,6 +128,13 @@ void DC::Polyline(const Point* points, std::size_t count)
 {
     if (count < 2) return;
     target_->Polyline(state_, points, count);
+}
+
+void DC::LineSegments(const Point* points, std::size_t count)
+{
+    if (count == 0) return;
+    target_->LineSegments(state_, points, count);
+    state_.currentPosition = points[count - 1];
 }
 
 void DC::Rectangle(int left, int top, int right, int bottom)

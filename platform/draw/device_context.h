@@ -31,6 +31,9 @@ public:
     // clip: when given, nothing of the text shows outside this logical rectangle.
     virtual void TextOut(const DrawState& s, Point p, std::string_view utf8, const Rect* clip) = 0;
     virtual void FillRect(const DrawState& s, const Rect& r, const Brush& b) = 0;
+    // A move to points[0], then a line to each next point: by default the
+    // MoveTo and LineTo calls that DC::MoveTo and DC::LineTo make.
+    virtual void LineSegments(const DrawState& s, const Point* points, std::size_t count);
     // Width and height of a single-line text in logical units.
     virtual Size TextExtent(const DrawState& s, std::string_view utf8);
 };
@@ -87,6 +90,10 @@ public:
     Point GetCurrentPosition() const { return state_.currentPosition; }
     void Polyline(const Point* points, std::size_t count);
     void Polyline(const std::vector<Point>& points) { Polyline(points.data(), points.size()); }
+    // The same as MoveTo(points[0]) and LineTo each next point in turn (wide
+    // pens draw separate segments, with their round ends, not a polyline's
+    // joins), handed over in one call.
+    void LineSegments(const Point* points, std::size_t count);
     void Rectangle(int left, int top, int right, int bottom);
     void Rectangle(const Rect& r) { Rectangle(r.left, r.top, r.right, r.bottom); }
     void Ellipse(int left, int top, int right, int bottom);

@@ -225,7 +225,7 @@ void PainterTarget::DrawPoints(std::vector<QPoint>& points, Color c)
 // the outlines differ.
 bool PainterTarget::KeepWideLines(const DrawState& s, const QPoint* points, std::size_t count)
 {
-    if (s.pen.IsCosmetic() || count < 2 || !DirectBits()) return false;
+    if (s.pen.IsCosmetic() || count < 2 || !BatchesWideLines() || !DirectBits()) return false;
     const double width = std::max(1.0, s.pen.width * std::abs(s.ScaleX()));
     for (std::size_t i = 1; i < count; ++i)
         if (!WideLineBatch::Accepts(points[i - 1].x(), points[i - 1].y(), points[i].x(), points[i].y(), width))

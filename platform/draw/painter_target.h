@@ -34,6 +34,9 @@ protected:
     // The 32-bit image the painter draws on, when solid lines may be written
     // into its memory directly (a bitmap); null on the screen.
     virtual QImage* DirectImage() { return nullptr; }
+    // Whether wide solid lines on that image go to the bitmap's own
+    // rasterizer; false: they are stroked by the painter, as on the screen.
+    virtual bool BatchesWideLines() const { return true; }
     // Aliased drawing in device pixels, as the rules below assume.
     static void PreparePainter(QPainter& p);
 

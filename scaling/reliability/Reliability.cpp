@@ -232,11 +232,13 @@ void Reliability::InitItemArrays()
         }
     }
     validRowSets_.clear();
-    itemVariances_.clear();
+    itemSds_.clear();
+    itemCentres_.clear();
     criterion_.clear();
     firstItem_.clear();
     secondItem_.clear();
     scaleScores_.clear();
+    scaleSpread_.clear();
 }
 
 int Reliability::CountScaleItems() const
@@ -402,7 +404,7 @@ void Reliability::StepwiseElimination(int steps, int criterion)
     RepetitionProgress progress(this, "Stepwise Elimination...", s, work >= 2e7);
     for (int i = 0; i < s; ++i) {
         PumpMessages();
-        if (gStopRequested || !progress.Continue(i)) {
+        if (StopRequested() || !progress.Continue(i)) {
             gStopRequested = 0;
             Append(StoppedRunText(i, total, "steps") + "\r\n");
             return;

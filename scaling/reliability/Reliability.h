@@ -17,9 +17,11 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "numeric/TDataVerwaltenNew.h"
+#include "numeric/magnitude_scale.h"
 #include "numeric/series.h"
 #include "platform/dialog.h"
 
@@ -100,7 +102,7 @@ public:
     void LoadItem(Series& vector, int i);
     // Row means and SDs (for Save Scale) only on request: they cost a
     // statistics record per row.
-    double ScaleScores(bool withRowStatistics = false);
+    void ScaleScores(bool withRowStatistics = false);
     double CronbachAlpha(int print, int form);
     // The corrected item-total correlation (kMissingValue when not computable) and its N.
     double ItemTotalCorrelation(int i, int& n);
@@ -155,6 +157,11 @@ private:
     bool LoadCriterion(Series& out);
     // Regress with the skip value -1; kMissingValue when not computable.
     static double Correlation(const Series& a, const Series& b, int* n = nullptr);
+    // Correlation with the scale of the last ScaleScores, over the rows where
+    // both are answered.
+    double ScaleCorrelation(const Series& other, int* n = nullptr) const;
+    // The scale's spread over the rows whose score is answered.
+    Series AnsweredScaleSpread() const;
     void ResetChart();
     void WidenChartRange(double low, double high);
     void RefillScaleLists();
@@ -183,15 +190,33 @@ private:
     ReliaWindow* chart_ = nullptr;
     platform::Frame* chartFrame_ = nullptr;
 
-    // Item variances that CronbachAlpha took from Regress, by the rows the
-    // scale scores leave valid: the item analysis asks for the same item
-    // over the same rows again and again. Emptied by InitItemArrays.
+    // Item SDs that CronbachAlpha took, by the rows the scale scores leave
+    // valid: the item analysis asks for the same item over the same rows
+    // again and again. Emptied by InitItemArrays.
     std::vector<std::vector<std::uint64_t>> validRowSets_;
-    std::map<std::tuple<int, int, int>, double> itemVariances_;
+    struct ScaledSd {  // an SD in units 2^exponent
+        double sd = 0;
+        int exponent = 0;
+    };
+    std::map<std::tuple<int, int, int>, ScaledSd> itemSds_;
     int ValidRowSetOfScaleScores();
+
+    // Each item's centre (its first answered value in units of its own), by
+    // item and recoding. Emptied by InitItemArrays.
+    std::map<std::pair<int, int>, ColumnCentre> itemCentres_;
+    const ColumnCentre& ItemCentreOf(int i);
 
     // Work vectors of this dialog (each open dialog has its own).
     Series scaleScores_;
+    // Beside each score, the sum of the items' deviations from their centres
+    // in units 2^scaleExponent_ (0 where the score is missing), and the sum
+    // of the centres in units 2^scaleCentreExponent_: the scale's statistics
+    // come from these, as sums of items near the ends of the doubles leave
+    // them or round away the spread of the other items.
+    Series scaleSpread_;
+    int scaleExponent_ = 0;
+    double scaleCentre_ = 0;
+    int scaleCentreExponent_ = 0;
     Series rowMeans_;
     Series rowSds_;
     Series chartPoints_;

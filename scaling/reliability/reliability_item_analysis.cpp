@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "numeric/distributions.h"
+#include "numeric/kernels_sample_tests.h"
 #include "numeric/message_pump.h"
 #include "platform/messages.h"
 #include "platform/questions.h"
@@ -49,7 +50,7 @@ double Reliability::ItemValidity(int i, int& n)
     itemActive_[i] = 1;
     if (!LoadCriterion(criterion_))
         return kMissingValue;
-    return Correlation(criterion_, scaleScores_, &n);
+    return ScaleCorrelation(criterion_, &n);
 }
 
 int Reliability::ItemAnalysis(int criterion, int print)
@@ -73,7 +74,7 @@ int Reliability::ItemAnalysis(int criterion, int print)
         st.rit = ItemTotalCorrelation(i, st.ritN);
         itemActive_[i] = 0;
         ScaleScores();
-        st.ks = TDataVerwaltenNew::KsNormalityTest(scaleScores_);
+        st.ks = SampleTestKernels::KsNormalityOfValues(AnsweredScaleSpread());
         itemActive_[i] = 1;
         st.ksN = static_cast<int>(scaleScores_.size());
         const std::string name = ColumnName(i + 1);
@@ -108,7 +109,7 @@ int Reliability::ItemAnalysis(int criterion, int print)
                 ++selected;
                 store.GetColumn(column_, j, 1, 1, -1, 0);
                 int count = 0;
-                const double r = Correlation(column_, scaleScores_, &count);
+                const double r = ScaleCorrelation(column_, &count);
                 if (print)
                     Append(Format("\tr[%s](%i) = ", ColumnName(static_cast<int>(j)).c_str(), count) +
                            NumberOrNotComputable("%.4f", r));

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <climits>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <vector>
@@ -50,7 +51,7 @@ int ReadLeadingInteger(const std::string& text)
 
 std::string NumberOrNotComputable(const char* format, double value)
 {
-    if (IsMissing(value))
+    if (IsMissing(value) || !std::isfinite(value))
         return "not computable";
     return Format(format, value);
 }

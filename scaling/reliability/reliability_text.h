@@ -17,7 +17,7 @@ std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2))
 int ReadLeadingInteger(const std::string& text);
 
 // The value in the format (one conversion), or "not computable" when it is
-// the missing value.
+// the missing value or lies beyond the doubles.
 std::string NumberOrNotComputable(const char* format, double value);
 
 }  // namespace reliability

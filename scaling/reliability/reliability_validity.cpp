@@ -85,7 +85,7 @@ void Reliability::OptimizeValidity()
         I = CronbachAlpha(1, 1);
         Append("\r\n");
         ScaleScores();
-        R = Correlation(criterion_, scaleScores_);
+        R = ScaleCorrelation(criterion_);
         Append("Correlation of scale with criterion = " + NumberOrNotComputable("%f", R) + "\r\n");
     };
     double I = 0, R = 0;
@@ -105,7 +105,7 @@ void Reliability::OptimizeValidity()
                 itemRecoded_[i] = 1;
             const double a = CronbachAlpha(0, 1);
             ScaleScores();
-            const double c = Correlation(criterion_, scaleScores_);
+            const double c = ScaleCorrelation(criterion_);
             const bool accept = relaxed ? ((a >= I - 0.02 && AtLeast(c, R)) || (a >= 0.8 && AtLeast(c, R)))
                                         : (a >= I && AtLeast(c, R));
             if (accept)

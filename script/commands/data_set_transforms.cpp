@@ -8,7 +8,10 @@
 #include <string>
 
 #include "numeric/TDataVerwaltenNew.h"
+#include "numeric/kernels_sorting.h"
 #include "numeric/missing_value.h"
+#include "numeric/repetition_progress.h"
+#include "numeric/stopped_run_note.h"
 #include "script/ScriptRun.h"
 #include "script/commands/command_families.h"
 #include "script/script_data_sets.h"
@@ -184,12 +187,28 @@ void Mix(ScriptRun& run)
 {
     run.Write("Mix\r\n");
     const std::string line = run.NextLine(kLine);
+    // A shuffle by Shell's method with drawn comparisons takes about a
+    // second for a million values: a long mix shows its progress with Stop,
+    // asked within each shuffle.
+    const auto shuffle = [&run](Series& values, RepetitionProgress& progress, long done, long total) {
+        const bool whole = SortingKernels::Sort(values, 3, [&](int percent) {
+            const double share = (100.0 * static_cast<double>(done) + percent) / static_cast<double>(total);
+            return progress.Poll(static_cast<int>(share));
+        });
+        if (!whole && run.Report())
+            AppendStoppedRunNote(*run.Report(), done, total, "shuffles");
+        return whole;
+    };
     if (line.find("ALL") == std::string::npos) {
         const long set = run.IntegerOf(line, Sets10());
         if (!run.ParametersValid())
             return;
-        for (int k = 0; k < 20; ++k)
-            TDataVerwaltenNew::Sort(Set(set), 3);
+        constexpr long kShuffles = 20;
+        RepetitionProgress progress(nullptr, "Mix...", kShuffles,
+                                    static_cast<double>(Set(set).size()) * kShuffles >= 2e6);
+        for (long k = 0; k < kShuffles; ++k)
+            if (!shuffle(Set(set), progress, k, kShuffles))
+                return;
         return;
     }
     ColumnStore& store = run.Store();
@@ -197,9 +216,12 @@ void Mix(ScriptRun& run)
     if (!run.RoomForColumns(columns))
         return;
     Series& shuffled = ScriptDataSet(1);
+    RepetitionProgress progress(nullptr, "Mix...", columns,
+                                static_cast<double>(store.GetNumRows()) * static_cast<double>(columns) >= 2e6);
     for (long c = 1; c <= columns; ++c) {
         store.GetColumn(shuffled, c, 1, 1, -1, 0);
-        TDataVerwaltenNew::Sort(shuffled, 3);
+        if (!shuffle(shuffled, progress, c - 1, columns))
+            return;
         run.StoreColumn(shuffled, "MIX", 0);
     }
 }

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -197,29 +199,38 @@ void SubsampleEntropyCommand(ScriptRun& run)
     Series& entropies = ScriptDataSet(3);
     entropies.clear();
     const int n = static_cast<int>(static_cast<double>(values.size()) / 3 * 2);
-    // Each subsample shuffles the whole column twice: a long column shows
-    // its progress with Stop, and the shuffles run while messages are served.
+    // Each subsample shuffles the whole column twice and sorts its sample
+    // twice: a long column shows its progress with Stop, and each of those
+    // passes runs while messages are served, Stop looked at after each.
     constexpr int kSubsamples = 100;
     RepetitionProgress progress(nullptr, "Subsamples...", kSubsamples,
                                 static_cast<double>(values.size()) * kSubsamples >= 2e6);
+    double h = 0, hMax = 0;
+    const std::function<void()> passes[] = {
+        [&values] { TDataVerwaltenNew::Sort(values, 3); },
+        [&values] { TDataVerwaltenNew::Sort(values, 3); },
+        [&] {
+            sample.clear();
+            if (n <= 1)
+                sample = values;
+            else
+                TDataVerwaltenNew::CopyRange(sample, values, 1, n, 0, 0, 0, 0);
+            h = TDataVerwaltenNew::ShannonEntropy(sample, 0, 0, 0);
+        },
+        [&] { hMax = TDataVerwaltenNew::ShannonEntropy(sample, 0, 0, 1); },
+    };
     for (int k = 0; k < kSubsamples; ++k) {
-        if (!progress.Continue(k)) {
+        bool going = progress.Continue(k);
+        for (std::size_t p = 0; going && p < std::size(passes); ++p) {
+            RunPumpedStep(values.size(), passes[p]);
+            going = progress.Continue(k);
+        }
+        if (!going) {
             // The entropies done stay in data set 3; their mean is no result.
             if (run.Report())
                 AppendStoppedRunNote(*run.Report(), k, kSubsamples, "subsamples");
             return;
         }
-        RunPumpedStep(values.size(), [&values] {
-            TDataVerwaltenNew::Sort(values, 3);
-            TDataVerwaltenNew::Sort(values, 3);
-        });
-        sample.clear();
-        if (n <= 1)
-            sample = values;
-        else
-            TDataVerwaltenNew::CopyRange(sample, values, 1, n, 0, 0, 0, 0);
-        double h = TDataVerwaltenNew::ShannonEntropy(sample, 0, 0, 0);
-        const double hMax = TDataVerwaltenNew::ShannonEntropy(sample, 0, 0, 1);
         if (hMax > 0)
             h /= hMax;
         entropies.push_back(h);

@@ -10,8 +10,12 @@
 #include "numeric/Matrix.h"
 #include "numeric/TDataVerwaltenNew.h"
 #include "numeric/distributions.h"
+#include "numeric/message_pump.h"
 #include "numeric/missing_value.h"
+#include "numeric/pumped_step.h"
+#include "numeric/repetition_progress.h"
 #include "numeric/stat_record.h"
+#include "numeric/stopped_run_note.h"
 #include "script/ScriptRun.h"
 #include "script/commands/command_families.h"
 #include "script/commands/statistics_common.h"
@@ -43,10 +47,14 @@ bool ReadSolution(ColumnStore& store, long first, long last, Matrix& m)
     }
     const int n = static_cast<int>(columns[0].size());
     const int p = static_cast<int>(columns.size());
-    m = Matrix(n, p, 0.0);
-    for (int j = 1; j <= n; ++j)
-        for (int c = 1; c <= p; ++c)
-            m(j, c) = columns[c - 1][j - 1];
+    // Every cell copied once more: a large solution is read while the
+    // windows are served.
+    RunPumpedStep(static_cast<std::size_t>(n) * static_cast<std::size_t>(p), [&] {
+        m = Matrix(n, p, 0.0);
+        for (int j = 1; j <= n; ++j)
+            for (int c = 1; c <= p; ++c)
+                m(j, c) = columns[c - 1][j - 1];
+    });
     return true;
 }
 
@@ -77,7 +85,7 @@ void CompareFactorStructures(ScriptRun& run)
         return;
     }
     run.Write("\r\nMatrize A initialisiert\r\n");
-    const Matrix keptA = A;
+    const Matrix& keptA = A;  // nothing below changes A
     if (!ReadSolution(store, b1, b2, B) || B.Rows() != A.Rows() || B.Cols() != A.Cols()) {
         run.Write(kReadError);
         return;
@@ -92,7 +100,18 @@ void CompareFactorStructures(ScriptRun& run)
         M.SymmetrizeFromLower();
     Matrix eigenvalues;
     Matrix decomposed = M;
-    const Matrix W = EigenDecomposition(decomposed, eigenvalues);
+    Matrix W;
+    {
+        // The power iterations over many factors may run on: a
+        // decomposition that does shows its progress with Stop.
+        RepetitionProgress progress(nullptr, "Eigenvalues...", 100, false);
+        W = EigenDecomposition(decomposed, eigenvalues, progress.AsPoll());
+        if (progress.Stopped()) {
+            if (run.Report())
+                AppendStoppedRunNote(*run.Report(), 0, 1, "factor comparisons");
+            return;
+        }
+    }
     Matrix D(p, q, 0.0);
     bool positive = true;
     for (int k = 1; k <= q; ++k) {
@@ -113,6 +132,7 @@ void CompareFactorStructures(ScriptRun& run)
     Series& x = ScriptDataSet(2);
     Series& y = gScriptScratchA;
     for (int k = 1; k <= p; ++k) {
+        PumpMessages();  // each factor is a few passes over the rows
         store.GetColumn(x, a1 + k - 1, 1, 1, -1, 0);
         y.assign(static_cast<std::size_t>(n), 0.0);
         for (int j = 1; j <= n; ++j)
@@ -144,8 +164,20 @@ void CompareFactorStructures(ScriptRun& run)
     const double under = Trace(Transpose(keptA) * keptA) * Trace(Transpose(rotated) * rotated);
     if (under > 0)
         run.Writef("\r\nFC = %lf\r\n", Trace(Transpose(keptA) * rotated) / std::sqrt(under));
-    const Matrix difference = keptA - rotated;
-    const double S = Trace(difference * Transpose(difference));
+    // The trace of D D' (D = A - rotated) is the sum of the squares of D,
+    // taken row by row as the product would take them: the rows x rows
+    // product itself would grow with the square of the rows.
+    double S = 0;
+    RunPumpedStep(static_cast<std::size_t>(n) * static_cast<std::size_t>(p), [&] {
+        for (int j = 1; j <= n; ++j) {
+            double row = 0;
+            for (int k = 1; k <= p; ++k) {
+                const double d = keptA(j, k) - rotated(j, k);
+                row += d * d;
+            }
+            S += row;
+        }
+    });
     if (!(S > 0))
         return;
     const double w = std::sqrt(S / (static_cast<double>(n) * p));

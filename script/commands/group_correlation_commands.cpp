@@ -4,12 +4,16 @@
 // reversed items ("Reliability").
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "numeric/TDataVerwaltenNew.h"
 #include "numeric/TOutput.h"
+#include "numeric/kernels_descriptive.h"
+#include "numeric/magnitude_scale.h"
 #include "numeric/missing_value.h"
+#include "numeric/pumped_step.h"
 #include "numeric/repetition_progress.h"
 #include "numeric/stopped_run_note.h"
 #include "numeric/stat_record.h"
@@ -93,11 +97,30 @@ void CorrelateByRun(ScriptRun& run)
     store.GetColumn(ScriptDataSet(1), x, 1, 1, -1, 0);
     store.GetColumn(ScriptDataSet(2), y, 1, 1, -1, 0);
     store.GetColumn(ScriptDataSet(3), codes, 1, 1, -1, 0);
-    TDataVerwaltenNew::CorrelateBySection(ScriptDataSet(1), ScriptDataSet(2), ScriptDataSet(3));
+    // Runs of a row or two each take a p of their own: a long column is
+    // correlated while the windows are served.
+    RunPumpedStep(ScriptDataSet(3).size(),
+                  [] { TDataVerwaltenNew::CorrelateBySection(ScriptDataSet(1), ScriptDataSet(2), ScriptDataSet(3)); });
     if (!run.RoomForColumns(2))
         return;
     run.StoreColumn(ScriptDataSet(1), "r", 0);
     run.StoreColumn(ScriptDataSet(2), "p", 0);
+}
+
+// Cronbach's alpha of items with SDs sd and a scale (their sum) with SD
+// scaleSd: k / (k - 1) (1 - Σ sd² / scaleSd²), at most 1, and 0 for a scale
+// without spread; kNotComputable where it lies beyond the doubles.
+double CronbachAlpha(const std::vector<double>& sd, double scaleSd)
+{
+    const double k = static_cast<double>(sd.size());
+    const double scaleVariance = scaleSd * scaleSd;
+    if (scaleVariance == 0)
+        return 0;
+    double itemVariances = 0;
+    for (double s : sd)
+        itemVariances += s * s;
+    const double alpha = std::min(1.0, k / (k - 1.0) * (1 - itemVariances / scaleVariance));
+    return std::isfinite(alpha) ? alpha : kNotComputable;
 }
 
 void Reliability(ScriptRun& run)
@@ -117,34 +140,64 @@ void Reliability(ScriptRun& run)
     Series& item = ScriptDataSet(1);
     Series& total = ScriptDataSet(2);
     Series& sum = ScriptDataSet(3);
-    // Item variances over each item's valid values; the total is missing in
-    // every row where one item is, so its variance is listwise.
-    double itemVariances = 0;
-    bool first = true;
+    std::vector<Series> items;
     const auto add = [&](long column, bool reverse) {
         store.GetColumn(item, column, 1, 1, -1, 0);
         if (reverse)
             TDataVerwaltenNew::LinearTransform(item, -1, c);
-        if (first) {
+        if (items.empty()) {
             total = item;
-            first = false;
         } else {
             TDataVerwaltenNew::Add(total, item, sum);
             total = sum;
         }
-        const StatRecord s = TDataVerwaltenNew::Describe(item, -1, -1, 0, 0.0);
-        itemVariances += s.sdX * s.sdX;
+        items.push_back(item);
     };
     for (long column : direct)
         add(column, false);
     for (long column : reversed)
         add(column, true);
-    const StatRecord s = TDataVerwaltenNew::Describe(total, -1, -1, 0, 0.0);
-    const double v = s.sdX * s.sdX;
-    double alpha = 0;
-    if (v != 0)
-        alpha = std::min(1.0, k / (k - 1.0) * (1 - itemVariances / v));
-    run.Writef("\r\nAlpha (%i) = %f\r\n", k, alpha);
+    // Variances from the items' deviations from their first values, in one
+    // power of two where they stay inside the doubles: sums of items near the
+    // ends of the doubles leave them, or round away the spread of small
+    // items beside a large one. Item SDs come from each item's valid values,
+    // the scale's SD from the rows where every item has a value (listwise).
+    std::vector<ColumnCentre> centres;
+    for (const Series& values : items)
+        centres.push_back(CentreOfColumn(values.size(), [&values](std::size_t r, double& v) {
+            v = values[r];
+            return !IsMissing(v);
+        }));
+    const int e = DeviationScale(centres);
+    std::vector<double> sds;
+    Series deviations;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        deviations.clear();
+        for (double x : items[i])
+            if (!IsMissing(x))
+                deviations.push_back(DeviationIn(x, centres[i], e));
+        sds.push_back(
+            DescriptiveStatisticsKernels::DescribeEvery(deviations.data(), static_cast<int>(deviations.size())).sdX);
+    }
+    std::size_t rows = items.front().size();
+    for (const Series& values : items)
+        rows = std::min(rows, values.size());
+    deviations.clear();
+    for (std::size_t r = 0; r < rows; ++r) {
+        double d = 0;
+        std::size_t i = 0;
+        for (; i < items.size() && !IsMissing(items[i][r]); ++i)
+            d += DeviationIn(items[i][r], centres[i], e);
+        if (i == items.size())
+            deviations.push_back(d);
+    }
+    const StatRecord scale =
+        DescriptiveStatisticsKernels::DescribeEvery(deviations.data(), static_cast<int>(deviations.size()));
+    const double alpha = CronbachAlpha(sds, scale.sdX);
+    if (Computable(alpha))
+        run.Writef("\r\nAlpha (%i) = %f\r\n", k, alpha);
+    else
+        run.Writef("\r\nAlpha (%i) = not computable\r\n", k);
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 
 #include "numeric/Matrix.h"
 #include "numeric/TOutput.h"
+#include "numeric/message_pump.h"
 #include "numeric/missing_value.h"
+#include "numeric/pumped_step.h"
 #include "numeric/repetition_progress.h"
 #include "numeric/stopped_run_note.h"
 #include "script/ScriptRun.h"
@@ -41,6 +43,7 @@ std::string SourceSlot(const std::string& line)
 void AppendColumns(ScriptRun& run, const Matrix& m, const std::string& prefix)
 {
     for (int e = 1; e <= m.Cols(); ++e) {
+        PumpMessages();  // a column may hold a million rows
         gScriptScratchA.clear();
         for (int i = 1; i <= m.Rows(); ++i)
             gScriptScratchA.push_back(m(i, e));
@@ -73,14 +76,19 @@ void InputMatrix(ScriptRun& run)
         return;
     }
     const int n = static_cast<int>(values[0].size());
-    Matrix m(n, static_cast<int>(k), 0.0);
+    // Every cell copied once more: a large matrix is made while the windows
+    // are served.
+    Matrix m;
+    RunPumpedStep(static_cast<std::size_t>(n) * static_cast<std::size_t>(k), [&] {
+        m = Matrix(n, static_cast<int>(k), 0.0);
+        for (int c = 1; c <= k; ++c)
+            for (int j = 1; j <= n; ++j)
+                m(j, c) = values[static_cast<std::size_t>(c - 1)][static_cast<std::size_t>(j - 1)];
+    });
     run.Writef("\r\nMatrize %s initialisiert\r\n", name.c_str());
-    for (int c = 1; c <= k; ++c)
-        for (int j = 1; j <= n; ++j)
-            m(j, c) = values[static_cast<std::size_t>(c - 1)][static_cast<std::size_t>(j - 1)];
     const std::string slot = SourceSlot(name);
     if (!slot.empty())
-        Slots(run)[slot] = m;
+        Slots(run)[slot] = std::move(m);
 }
 
 void EigenvalueMatrix(ScriptRun& run)
@@ -159,7 +167,18 @@ void RotateTowards(ScriptRun& run)
     if (!m.IsSymmetric())
         m.SymmetrizeFromLower();
     Matrix values;
-    const Matrix q = EigenDecomposition(m, values);
+    Matrix q;
+    {
+        // As in EigenwertMatrix, a decomposition that runs on shows its
+        // progress with Stop; a stopped one leaves no rotation.
+        RepetitionProgress progress(nullptr, "Eigenvalues...", 100, false);
+        q = EigenDecomposition(m, values, progress.AsPoll());
+        if (progress.Stopped()) {
+            if (run.Report())
+                AppendStoppedRunNote(*run.Report(), 0, 1, "rotations");
+            return;
+        }
+    }
     Slots(run)["V"] = values;
     const Matrix y = Transpose(*a) * *b * q;
     bool positive = true;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "numeric/missing_value.h"
 #include "numeric/repetition_progress.h"
 #include "numeric/stopped_run_note.h"
+#include "numeric/work_poll.h"
 #include "script/ScriptRun.h"
 #include "script/commands/command_families.h"
 #include "script/script_data_sets.h"
@@ -67,29 +69,50 @@ void Verhulst(ScriptRun& run)
     double a = 1.2, b = 1.2, h = 0.1, D = 9e99, Dp = 0;
     // A step that makes the distance worse (or infinite) is taken back.
     const auto worse = [](double now, double before) { return now > before || now == kInfinite; };
-    for (int round = 0; round < 100; ++round) {
+    // Every step is a pass over the series and a round may take thousands
+    // of them: a search that runs on shows its progress with Stop, asked
+    // after so many values rather than after every step of a short series.
+    constexpr int kRounds = 100;
+    RepetitionProgress progress(nullptr, "Verhulst...", kRounds, false);
+    const ProgressPoll poll = progress.AsPoll();
+    WorkPoll asking(poll, kRounds);
+    int round = 0;
+    bool stopped = false;
+    const auto distance = [&] {
+        stopped = stopped || asking.Ask(static_cast<std::int64_t>(x.size() - first), round);
+        return MapDistance(x, first, a, b);
+    };
+    for (; round < kRounds && !stopped; ++round) {
         int steps = 0;
         do {
             Dp = D;
             a += h;
-            D = MapDistance(x, first, a, b);
+            D = distance();
             if (worse(D, Dp))
                 a -= h;
-        } while (D < Dp && ++steps < kStepsPerSearchLoop);
+        } while (D < Dp && ++steps < kStepsPerSearchLoop && !stopped);
         steps = 0;
         do {
             Dp = D;
             b += h;
-            D = MapDistance(x, first, a, b);
+            D = distance();
             if (worse(D, Dp))
                 b -= h;
             if (b < 0) {
                 b = 0;
                 D = 10 * Dp + 5;
             }
-        } while (D < Dp && ++steps < kStepsPerSearchLoop);
+        } while (D < Dp && ++steps < kStepsPerSearchLoop && !stopped);
+        if (stopped)
+            break;
         h *= -0.2;
         run.Writef("a = %f - b = %f - distance = %e\r\n", a, b, D);
+    }
+    if (stopped) {
+        // The search ended within a round: a and b are no fit.
+        if (run.Report())
+            AppendStoppedRunNote(*run.Report(), round, kRounds, "search rounds");
+        return;
     }
     run.Write("\r\nVerhulst\r\n");
     run.Writef("a = %f - b = %f - distance = %e\r\n", a, b, D);

@@ -3,6 +3,7 @@
 // Before they paste, they move the program's frame out of the way.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <string>
@@ -30,16 +31,27 @@ constexpr int kFrameY = 800;
 constexpr int kFrameWidth = 500;
 constexpr int kFrameHeight = 200;
 
+// The whole text, however long: %f of a number near the largest double
+// alone has more than 300 digits.
 std::string Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string Printf(const char* format, ...)
 {
-    char text[512];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
+    va_list again;
+    va_copy(again, args);
+    const int length = std::vsnprintf(nullptr, 0, format, args);
     va_end(args);
+    std::string text(length > 0 ? static_cast<std::size_t>(length) : 0, '\0');
+    if (length > 0)
+        std::vsnprintf(text.data(), text.size() + 1, format, again);
+    va_end(again);
     return text;
 }
+
+// A statistic with three decimals, or "not computable" where it lies beyond
+// the doubles.
+std::string Statistic(double value) { return std::isfinite(value) ? Printf("%.3f", value) : "not computable"; }
 
 void MoveFrameAside(ScriptRun& run)
 {
@@ -97,8 +109,8 @@ void ExtendedGraphic(ScriptRun& run)
     run.PasteIntoWord(Printf("\r\n%s\r\n\r\n", Title(path).c_str()));
     const StatRecord r = TDataVerwaltenNew::Describe(series, -1, -1, skipMissing != 0 ? 1 : 0, missingValue);
     const double length = static_cast<double>(series.size());
-    run.PasteIntoWord(Printf("AM = %.3f\tSD = %.3f\tN(valide) = %.0f (%.2f%%)\tN = %.0f\r\n\r\n", r.meanX, r.sdX,
-                             r.n, r.n / length * 100.0, length));
+    run.PasteIntoWord("AM = " + Statistic(r.meanX) + "\tSD = " + Statistic(r.sdX) +
+                      Printf("\tN(valide) = %.0f (%.2f%%)\tN = %.0f\r\n\r\n", r.n, r.n / length * 100.0, length));
     run.State().line.clear();
     series.clear();
 }
@@ -106,7 +118,7 @@ void ExtendedGraphic(ScriptRun& run)
 void PasteStatistics(ScriptRun& run, const Series& series)
 {
     const StatRecord r = TDataVerwaltenNew::Describe(series, -1, -1, 0, 0.0);
-    run.PasteIntoWord(Printf("AM = %.3lf\tSD = %.3lf\tN = %.0lf\r\n\r\n", r.meanX, r.sdX, r.n));
+    run.PasteIntoWord("AM = " + Statistic(r.meanX) + "\tSD = " + Statistic(r.sdX) + Printf("\tN = %.0lf\r\n\r\n", r.n));
 }
 
 void Graphic(ScriptRun& run)

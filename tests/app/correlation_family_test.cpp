@@ -215,6 +215,82 @@ TEST_F(CorrelationTest, RankTablesAreThoseOfRankingEachPairAlone)
     }
 }
 
+// The correlation tables of columns read once and correlated in blocks
+// print, cell for cell, what one Regress over each pair's columns as read
+// prints: over two row blocks and a part, with gaps, gaps in runs, a user
+// missing value, a shorter column, a level far from 0, a column constant
+// over the rows where another has values, and a constant column.
+TEST_F(CorrelationTest, TablesAreThoseOfRegressingEachPairAlone)
+{
+    const int rowsLong = 2500;
+    std::vector<Series> columns(7);
+    for (int i = 0; i < rowsLong; ++i) {
+        const double t = static_cast<double>(i);
+        const bool gap = i % 37 == 5;
+        columns[0].push_back(gap ? kMissingValue : std::sin(0.013 * t) + 0.3 * std::cos(0.7 * t));
+        columns[1].push_back(i % 41 == 0 ? 3 : 0.002 * t + std::sin(0.05 * t));
+        columns[2].push_back(1e7 + 1e-3 * std::sin(0.031 * t) + 1e-4 * (i % 9));
+        if (i < 2100)
+            columns[3].push_back((i / 200) % 5 == 2 ? kMissingValue : std::floor(8 * std::cos(0.021 * t)));
+        columns[4].push_back(gap ? 7 : 5);
+        columns[5].push_back(4.25);
+        columns[6].push_back((i * 7919) % 13);
+    }
+    for (long c = 0; c < 7; ++c)
+        Put(6 + c, "P" + std::to_string(c), columns[static_cast<std::size_t>(c)]);
+    // The cells of the pair as one Regress over the columns as read gives them.
+    auto cells = [&](long a, long b, bool missingDefined, const char* emptyP) {
+        Series x, y;
+        store.GetColumn(x, a, 1, 1, -1, 0);
+        store.GetColumn(y, b, 1, 1, -1, 0);
+        const StatRecord s = DescriptiveStatisticsKernels::Regress(x, y, -1, -1, missingDefined ? 1 : 0, 3, 0, 0);
+        if (s.r == kNotComputedCorrelation)
+            return std::vector<std::string>{" ", Printf("%.0f", s.n), emptyP, emptyP};
+        const double p = CorrelationPValue(s.r, s.n);
+        return std::vector<std::string>{Printf("%lf", s.r), Printf("%.0f", s.n), Printf("%f", p), Printf("%f", 2 * p)};
+    };
+    auto tail = [](const std::vector<std::string>& row) {
+        return std::vector<std::string>(row.begin() + 1, row.end());
+    };
+    auto start = [&](int command, bool missingDefined) {
+        Open(command);
+        if (missingDefined) {
+            ASSERT_TRUE(platform::harness::ClickControl(*dialog, Auswahl::kMissingBox));
+            ASSERT_TRUE(platform::harness::TypeText(*dialog, Auswahl::kMissingEdit, "3"));
+        }
+    };
+    for (bool missingDefined : {false, true}) {
+        std::size_t before = report.Text().size();
+        start(11271, missingDefined);
+        Pick(Auswahl::kRightList, {6, 7, 8, 9, 10, 11, 12});
+        Start();
+        Rows rows = TableRows(before);
+        ASSERT_EQ(rows.size(), 22u);
+        for (long a = 6; a <= 12; ++a)
+            for (long b = a + 1; b <= 12; ++b) {
+                const std::string key = "P" + std::to_string(a - 6) + " - P" + std::to_string(b - 6);
+                EXPECT_EQ(tail(Row(rows, key)), cells(a, b, missingDefined, "")) << key << " " << missingDefined;
+            }
+        EXPECT_EQ(Row(rows, "P0 - P4")[1], " ");  // no spread over the rows where P0 has values
+        EXPECT_EQ(Row(rows, "P0 - P5")[1], " ");
+
+        before = report.Text().size();
+        start(11402, missingDefined);
+        Pick(Auswahl::kRightList, {6, 8, 9, 10, 12});
+        Pick(Auswahl::kLeftList, {7, 11});
+        Start();
+        rows = TableRows(before);
+        ASSERT_EQ(rows.size(), 12u);
+        for (long a : {7, 11})
+            for (std::size_t r = 0; r < 5; ++r) {
+                const long b = std::vector<long>{6, 8, 9, 10, 12}[r];
+                const std::size_t at = (a == 7 ? 1 : 7) + r;
+                EXPECT_EQ(rows[at][0], "P" + std::to_string(b - 6));
+                EXPECT_EQ(tail(rows[at]), cells(a, b, missingDefined, " ")) << a << " with " << b;
+            }
+    }
+}
+
 // Stop part way through a long run keeps the rows of the pairs done, closes
 // the table and says how many pairs were done.
 TEST_F(CorrelationTest, StopKeepsThePairsDone)

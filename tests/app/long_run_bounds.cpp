@@ -4,7 +4,10 @@
 
 // Times were taken once on this 8-core machine while other work ran on it;
 // "10^6 values" is a column of a million values, the size of a long
-// monitoring series. The items are named as the coverage check names them.
+// monitoring series and the sheet's limit of rows. "Longest piece" is the
+// CPU time between two services of the event queue, as the responsiveness
+// rows measure it; "run" the whole command's. The items are named as the
+// coverage check names them.
 
 namespace {
 
@@ -44,9 +47,9 @@ const std::vector<LongRunBound>& LongRunBounds()
             {"main 11165"});
         Add(a, "shows the autocorrelation curve of the last run in a graph: at most the lags of that run (under 0.01 s)",
             {"main 40019"});
-        Add(a, "asks for a series file and reads one column of it: a file of 10^6 values in 0.3 s (load about 10 on 8 cores)",
+        Add(a, "asks for a series file and reads one column of it: a file of 10^6 values, longest piece 0.05 to 0.07 s, run 0.05 to 0.13 s CPU (load about 26 to 32 on 8 cores)",
             {"main 11163"});
-        Add(a, "writes the one marked column to a text file: 10^6 values in under 0.3 s (load about 10 on 8 cores)",
+        Add(a, "writes the one marked column to a text file, its text made while messages are served: 10^6 values, longest piece 0.12 to 0.19 s, run 0.28 to 0.35 s CPU (load about 26 on 8 cores)",
             {"main 11401", "main 11268"});
         Add(a, "scales the sheet's square proximity table by ALSCAL: at most 100 stimuli by the scaling engine's limits (refused at once for a sheet that is not square; under 0.01 s) (load about 10 on 8 cores)",
             {"main 11349"});
@@ -68,25 +71,25 @@ const std::vector<LongRunBound>& LongRunBounds()
             {"sheet 101", "sheet 102", "sheet 103", "sheet 104", "sheet 105", "sheet 106", "sheet 109", "sheet 110", "sheet 112", "sheet 113", "sheet 114", "sheet 115"});
         Add(a, "marks or unmarks a column (under 0.01 s)",
             {"sheet 111"});
-        Add(a, "empties the sheet (under 0.01 s, 200 columns of 10^5 values) (load about 10 on 8 cores)",
+        Add(a, "empties the sheet (under 0.01 s, 200 columns of 10^5 values or two of 10^6) (load about 10 to 33 on 8 cores)",
             {"sheet 400", "sheet 108"});
         Add(a, "renames a column after a question (under 0.01 s)",
             {"sheet 11394"});
-        Add(a, "deletes marked columns: the store drops whole columns (under 0.01 s, 200 columns of 10^5 values) (load about 10 on 8 cores)",
+        Add(a, "deletes marked columns: the store drops whole columns (under 0.01 s, 200 columns of 10^5 values or two of 10^6) (load about 10 to 33 on 8 cores)",
             {"sheet 11395", "sheet 11173", "sheet 11175"});
         Add(a, "searches or replaces one value, asked in a modal dialog: one pass over the cells from the cursor (under 0.01 s, 200 columns of 10^5 values) (load about 10 on 8 cores)",
             {"sheet 404", "sheet 405", "sheet 7657", "main 7657"});
-        Add(a, "reads a work-sheet file in pieces on worker threads while the interface thread shows progress and pumps messages; no Stop, as a load is whole or leaves the sheet as it was (0.3 s for 200 columns of 10^5 values) (load about 10 on 8 cores)",
+        Add(a, "reads a work-sheet file in pieces on worker threads while the interface thread shows progress and pumps messages; no Stop, as a load is whole or leaves the sheet as it was (0.3 s for 200 columns of 10^5 values (load about 10 on 8 cores); Reload re-measured: longest piece 0.04 to 0.09 s, run 0.56 to 0.9 s CPU for 200 columns of 10^5 values, 0.03 to 0.05 s (run 0.15 s) for two of 10^6 (load about 26 to 33 on 8 cores))",
             {"sheet 11238", "sheet 401", "sheet 403", "sheet 11279"});
-        Add(a, "writes the sheet with progress that pumps messages; no Stop, as a save is whole or leaves the old file (1.4 s for 200 columns of 10^5 values) (load about 10 on 8 cores)",
+        Add(a, "writes the sheet with progress that pumps messages, its blocks written in slices between services and its sync to the disk as a pumped step; no Stop, as a save is whole or leaves the old file (longest piece 0.13 to 0.14 s, run 2.7 to 3.7 s CPU for 200 columns of 10^5 values; 0.02 to 0.03 s, run 0.15 to 0.2 s for two of 10^6) (load about 27 on 8 cores)",
             {"sheet 11241", "sheet 402", "sheet 11278"});
         Add(a, "imports a QLT or SPSS file with the work-sheet reader's progress; files of the questionnaires' size (not timed at 10^6 rows)",
             {"sheet 11435", "sheet 40000"});
-        Add(a, "counts the values of the marked columns: one pass over each (0.23 s for two columns of 10^6 values) (load about 10 on 8 cores)",
+        Add(a, "counts the values of the marked columns: one pass over each (longest piece 0.13 s, run 0.21 s CPU for two columns of 10^6 values; 0.03 s for 200 of 10^5) (load about 32 on 8 cores)",
             {"sheet 11382"});
-        Add(a, "interpolates the marked columns: one pass over each (0.04 s for two columns of 10^6 values) (load about 10 on 8 cores)",
+        Add(a, "interpolates the marked columns: one pass over each, the spline as a pumped step (longest piece 0.05 s for two columns of 10^6 values, whose grid is refused; 0.12 s, run 0.63 s CPU for 200 columns of 10^5) (load about 32 on 8 cores)",
             {"sheet 11383"});
-        Add(a, "one elementwise pass over each marked column (0.09 s for two columns of 10^6 values, up to 0.4 s for 200 columns of 10^5) (load about 10 on 8 cores)",
+        Add(a, "one elementwise pass over each marked column (longest piece 0.01 to 0.11 s for two columns of 10^6 values; 0.05 to 0.13 s for 200 columns of 10^5, whose runs take 1.6 to 2.4 s CPU) (load about 33 on 8 cores)",
             {"sheet 11376", "sheet 11377", "sheet 11378", "sheet 11465", "sheet 11379", "sheet 11380", "sheet 11381", "sheet 11375", "sheet 11372"});
         Add(a, "reads the chosen text file and writes one column per field: the file is read once, line by line (not timed at 10^6 lines)",
             {"main 11205 > dialog 50008 50035"});
@@ -108,13 +111,13 @@ const std::vector<LongRunBound>& LongRunBounds()
             {"keyword Grafik"});
         Add(a, "shows a message box and waits for the user (under 0.01 s of work)",
             {"keyword Pause"});
-        Add(a, "one pass over a data set or a column, elementwise (under 0.05 s at 10^6 values) (load about 10 on 8 cores)",
-            {"keyword ABS - Absolutwert", "keyword Natürlicher Logarithmus", "keyword Dekadischer Logarithmus", "keyword Z-Transformation", "keyword Lineartransformation", "keyword Multiplizieren", "keyword Normiere", "keyword Dichotomisieren", "keyword Begrenze", "keyword Ersetze", "keyword Replace", "keyword Counting", "keyword IFCounting", "keyword SetzeDatenAt", "keyword IF_Z-Transformation", "keyword ZentriereUmEreignis", "keyword SimpleVerschiebeEreignis", "keyword Imputation", "keyword QLTInterpolation", "keyword QLTTestTime", "keyword CenterSheet", "keyword Statistik", "keyword Korrelieren_", "keyword Mean", "keyword SD", "keyword Max", "keyword Min", "keyword ValidN", "keyword FakRegress", "keyword BildePermutNummer", "keyword Resample", "keyword Mix", "keyword Sortieren", "keyword Interpolation", "keyword Intervalle", "keyword IntervalleSyntax", "keyword Zusammenfuegen", "keyword Berechnungen Abschnittsweise", "keyword Kopiere Daten", "keyword Change Data", "keyword Insert Data", "keyword Zerlege eine Zeitreihe in Spalten", "keyword Sinuskurve erzeugen", "keyword Time Lag", "keyword Einlesen aus Arbeitsblatt", "keyword Einfügen in Arbeitsblatt", "keyword Anfügen", "keyword Löschen", "keyword Trend", "keyword Saison"});
-        Add(a, "one pass over the columns named, per row (0.4 s at 10 columns of 10^6 rows) (load about 10 on 8 cores)",
+        Add(a, "one pass over a data set or a column, elementwise, or a sort (re-measured at 10^6 values: longest piece 0.005 to 0.05 s for Statistik, Korrelieren_, Sortieren, Imputation, Intervalle, IntervalleSyntax, Time Lag, Counting, Berechnungen Abschnittsweise, CenterSheet and Interpolation (run 0.43 s), 0.35 s for Resample of three columns) (load about 20 on 8 cores)",
+            {"keyword ABS - Absolutwert", "keyword Natürlicher Logarithmus", "keyword Dekadischer Logarithmus", "keyword Z-Transformation", "keyword Lineartransformation", "keyword Multiplizieren", "keyword Normiere", "keyword Dichotomisieren", "keyword Begrenze", "keyword Ersetze", "keyword Replace", "keyword Counting", "keyword IFCounting", "keyword SetzeDatenAt", "keyword IF_Z-Transformation", "keyword ZentriereUmEreignis", "keyword SimpleVerschiebeEreignis", "keyword Imputation", "keyword QLTInterpolation", "keyword QLTTestTime", "keyword CenterSheet", "keyword Statistik", "keyword Korrelieren_", "keyword Mean", "keyword SD", "keyword Max", "keyword Min", "keyword ValidN", "keyword FakRegress", "keyword BildePermutNummer", "keyword Resample", "keyword Sortieren", "keyword Interpolation", "keyword Intervalle", "keyword IntervalleSyntax", "keyword Zusammenfuegen", "keyword Berechnungen Abschnittsweise", "keyword Kopiere Daten", "keyword Change Data", "keyword Insert Data", "keyword Zerlege eine Zeitreihe in Spalten", "keyword Sinuskurve erzeugen", "keyword Time Lag", "keyword Einlesen aus Arbeitsblatt", "keyword Einfügen in Arbeitsblatt", "keyword Anfügen", "keyword Löschen", "keyword Trend", "keyword Saison"});
+        Add(a, "one pass over the columns named, per row, or a fit or comparison of their rows (re-measured at 10 columns of 10^6 rows: longest piece 0.25 s for Euklid and Multiple Regression, 0.14 to 0.16 s for ZeroMean and BOOLField, 0.07 s for Polynom (run 0.4 to 0.5 s), 0.05 s for Reliability, 0.04 s for StapelInMatrix, 0.02 s for Hexdra__; Faktorstrukturvergleich 0.12 s for 2 + 2 factors (run 0.7 s) and 0.19 s for 20 + 20 factors of 10^6 rows (run 17 s, its eigenvalues with Stop); the QLT commands not re-measured) (load about 20 on 8 cores)",
             {"keyword ZeroMean", "keyword IFStatInteger", "keyword BOOLField", "keyword Polynom", "keyword Euklid", "keyword Hexdra__", "keyword HexdraModel", "keyword Reliability", "keyword Multiple Regression", "keyword StapelInMatrix", "keyword QLT", "keyword QLTISR", "keyword QLTDASS21", "keyword QLTFac3", "keyword QLTTest", "keyword QLTTest_Missing", "keyword QLTTherapieerfolg", "keyword Faktorstrukturvergleich"});
-        Add(a, "amplitude spectrum of one column by the fast Fourier transform (0.25 s at 10^6 values) (load about 10 on 8 cores)",
+        Add(a, "amplitude spectrum of one column by the fast Fourier transform, run while messages are served (longest piece 0.06 s, run 0.2 to 0.4 s CPU at 10^6 values) (load about 20 on 8 cores)",
             {"keyword FFT"});
-        Add(a, "matrices of at most the sheet's columns in the run's slots: copy, transpose, rotate (0.25 s for a 10^6-row input) (load about 10 on 8 cores)",
+        Add(a, "matrices of at most the sheet's columns in the run's slots: copy, transpose, rotate; large copies, transposes and products run while messages are served, the rotation's eigenvalues with Stop (longest piece 0.06 s for 2 + 2 or 20 + 20 columns of 10^5 rows, 0.13 s for 20 + 20 columns of 10^6 rows, whose run takes 12 s CPU) (load about 20 on 8 cores)",
             {"keyword InputMatrix", "keyword OutputMatrix", "keyword TransponiereMatrix", "keyword ErzeugeMatrixM"});
         Add(a, "edits rows or columns of the sheet: inserts, deletes or drops them by a value, one pass (under 0.03 s at 10^6 rows) (load about 10 on 8 cores)",
             {"keyword LoescheZeile", "keyword LoescheSpalte", "keyword ZeileRausIf", "keyword SpalteRausIf", "keyword Insert", "keyword InsertZeile"});
@@ -122,17 +125,15 @@ const std::vector<LongRunBound>& LongRunBounds()
             {"keyword Öffnen", "keyword Reload", "keyword AppendSheet", "keyword DatenblattLöschen", "keyword DatenblattSpeichern", "keyword SaveWorkSheet", "keyword SaveWorkSheetAs", "keyword Speichern", "keyword DeleteDatei"});
         Add(a, "reads one series file and hands a picture or statistics to the word processor, which is missing here: the not-found path (under 0.01 s)",
             {"keyword WordGrafik", "keyword Erweiterte WordGrafik", "keyword WordPhasenraumGrafik"});
-        Add(a, "the fit of one data set's logistic map by a fixed step search (0.8 s at 10^6 values) (load about 10 on 8 cores)",
-            {"keyword Verhulst"});
         Add(a, "the run of a script: its work is that of its lines, each covered by its keyword, and the driver's loop over files (row ScriptOverFiles)",
             {"script 11154"});
-        Add(a, "a test of one or two columns: one pass over each, or a sort (at most 0.23 s CPU for two columns of 10^6 values) (load about 10 on 8 cores)",
+        Add(a, "a test of one or two columns: one pass over each, or a sort, gathered and tested while messages are served (re-measured at 10^6 values: longest piece 0.05 to 0.1 s for every test; KS run 0.6 s CPU, ANOVA of 50,000 levels, whose table pumps as it is written, 0.65 to 1.1 s) (load about 20 to 30 on 8 cores)",
             {"main 11288 > dialog 50021 50412", "main 11290 > dialog 50021 50412", "main 11291 > dialog 50021 50412", "main 11293 > dialog 50021 50412", "main 11351 > dialog 50021 50412", "main 11352 > dialog 50021 50412", "main 11353 > dialog 50021 50412", "main 11357 > dialog 50021 50412", "main 11423 > dialog 50021 50412", "main 11474 > dialog 50021 50412"});
-        Add(a, "interpolates one marked column (or the second of two against the first) on a grid of at most 10^6 points: 0.43 s CPU at 1:1 for 10^6 values, 0.16 s at 1:10 (load about 6 on 8 cores)",
+        Add(a, "interpolates one marked column (or the second of two against the first) on a grid of at most 10^6 points, on a worker whose progress and Stop the windows follow: longest piece 0.07 to 0.09 s at 1:1 for 10^6 values (run 0.4 to 0.8 s), 0.02 s at 1:10 (load about 20 on 8 cores)",
             {"main 11348", "main 11193"});
         Add(a, "reads the clipboard's table with progress that pumps messages (longest gap 0.11 s); no Stop, as a paste is whole or leaves the sheet as it was (0.26 s CPU for 5 columns of 500,000 values) (load about 6 on 8 cores)",
             {"sheet 107"});
-        Add(a, "the U test ranks two columns of at most 10^6 values each while messages are served (longest gap 0.15 s): 0.2 to 0.58 s CPU at that size; one ranking, not cut by Stop (load about 4 on 8 cores)",
+        Add(a, "the U test ranks two columns of at most 10^6 values each while messages are served (longest gap 0.15 s, 0.25 s at load about 28 on 8 cores): 0.2 to 0.84 s CPU at that size; one ranking, not cut by Stop (load about 4 on 8 cores)",
             {"main 11426 > dialog 50021 50412"});
         Add(a, "Calculate of the CHAID dialog's modal form, which the special versions open, does nothing: their run starts from its OK (rows ChaidOnePredictor, ChaidTwoPredictors) (under 0.01 s)",
             {"main 11313 > dialog 50015 50163", "main 11315 > dialog 50015 50163"});
@@ -144,9 +145,13 @@ const std::vector<LongRunBound>& LongRunBounds()
             {"window Grafik 204"});
         Add(a, "writes the drawn series to a text file after its save dialog: 10^6 values in 0.29 s CPU (load about 5 on 8 cores)",
             {"window Grafik 11184"});
-        Add(a, "opens the view options of the time-series graph modally and waits for the user; its OK sets view settings, drawn by a repaint as above",
+        Add(a, "opens the view options of the time-series graph modally and waits for the user; its OK sets view settings, drawn by a repaint as above; with a mark variable the line is drawn segment by segment with a circle on each value, recorded at once and drawn onto the kept picture in slices of 0.03 s CPU: two series of 50,000 values, 1.3 s CPU in all, longest piece 0.044 s (load about 25 on 8 cores)",
             {"window Grafik 11281"});
-        Add(a, "correlation within runs of equal codes: two passes over at most 10^6 rows, each run's p taken once (0.06 to 0.2 s CPU at 10^6 rows, runs of 1,000 to 10^6 rows) (idle machine)",
+        Add(a, "joins the marked columns (pumping every 4,096 values), copies and describes them in pumped steps, and shows them in the time-series graph: its first paint reduces the series side by side on worker threads and records the picture, which is drawn onto the kept picture in slices of 0.03 s CPU: 200 columns of 10^5 values, longest piece 0.19 to 0.3 s CPU (load 25 to 32 on 8 cores)",
+            {"main 11166"});
+        Add(a, "opens the phase-space viewer on up to three marked columns: its first paint records the figure, drawn onto the kept picture in slices of 0.03 s CPU: two columns of 10^6 values (500,000 points), longest piece 0.06 s; one column of 10^6 values, 0.08 s (load about 25 on 8 cores)",
+            {"main 11217"});
+        Add(a, "correlation within runs of equal codes: two passes over at most 10^6 rows, each run's p taken once, run while messages are served (0.06 to 0.2 s CPU at 10^6 rows, runs of 1,000 to 10^6 rows (idle machine); runs of one or two rows: longest piece 0.13 s, run 3.4 s CPU, not cut by Stop (load about 22 on 8 cores))",
             {"keyword AbschKorrelieren"});
         Add(a, "closes the graph's frame (under 0.01 s)",
             {"window SeriesFrame 108", "window SeriesFrame 32501"});
@@ -155,16 +160,13 @@ const std::vector<LongRunBound>& LongRunBounds()
     return all;
 }
 
-// Seen to run long and not yet given a row: what was seen. A drawing
-// cannot pump; the rest waits for its turn.
+// Seen to run long and not yet given a row: what was seen.
 const std::vector<LongRunUnrowed>& LongRunsWithoutRow()
 {
     static const std::vector<LongRunUnrowed> all = [] {
         std::vector<LongRunUnrowed> a;
-        Add(a, "draws the marked columns joined into one series: 0.62 s CPU for 200 columns of 10^5 values, up to 1.6 s at load 8 on 8 cores (0.2 to 0.36 s taking them in, the rest the first paint's pass over the 2*10^7 values; a repaint 0.08 to 0.4 s), a drawing that no poll can cut",
-            {"main 11166"});
-        Add(a, "opens the phase-space viewer and draws it: 1.6 s CPU for two columns of 10^6 values, a drawing (load about 10 on 8 cores)",
-            {"main 11217"});
+        Add(a, "the phase-space viewer's view changes redraw the figure with the class column read again: 1.4 to 2.5 s CPU at the viewer's 500,000 points with boxes on (the mutual-information lag 2.0 s), a drawing (load about 38 on 8 cores)",
+            {"main 11217 > dialog 50009 50042", "main 11217 > dialog 50009 50047", "main 11217 > dialog 50009 50053", "main 11217 > dialog 50009 50113", "main 11217 > dialog 50009 50139", "main 11217 > dialog 50009 50145", "main 11217 > dialog 50009 50150", "main 11217 > dialog 50009 50159", "main 11217 > dialog 50009 50164", "main 11217 > dialog 50009 50193", "main 11217 > dialog 50009 50197", "main 11217 > dialog 50009 50211", "main 11217 > dialog 50009 50216", "main 11217 > dialog 50009 50219", "main 11217 > dialog 50009 50227", "main 11217 > dialog 50009 50232", "main 11217 > dialog 50009 50236", "main 11217 > dialog 50009 50241", "main 11217 > dialog 50009 50244", "main 11217 > dialog 50009 50248", "main 11217 > dialog 50009 50251", "main 11217 > dialog 50009 50255", "main 11217 > dialog 50009 50258", "main 11217 > dialog 50009 50261", "main 11217 > dialog 50009 50264", "main 11217 > dialog 50009 50267", "main 11217 > dialog 50009 50270", "main 11217 > dialog 50009 50298", "main 11217 > dialog 50009 50301", "main 11217 > dialog 50009 50308", "main 11217 > dialog 50009 50310", "main 11217 > dialog 50009 50316", "main 11217 > dialog 50009 50320", "main 11217 > dialog 50009 50323", "main 11217 > dialog 50009 50326", "main 11217 > dialog 50009 50328", "main 11217 > dialog 50009 50331", "main 11217 > dialog 50009 50333", "main 11217 > dialog 50009 50338", "main 11217 > dialog 50009 50341"});
         return a;
     }();
     return all;

@@ -11,8 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-#include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -25,7 +23,6 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
@@ -34,6 +31,7 @@
 #include <vector>
 
 #include "app/OrdinalCountDialog.h"
+#include "dimension/D2Komplett.h"
 #include "dimension/dimension_series.h"
 #include "long_run_rows.h"
 #include "numeric/TFort.h"
@@ -44,8 +42,10 @@
 #include "platform/busy_guard.h"
 #include "platform/clipboard_text.h"
 #include "platform/dialog.h"
+#include "platform/stop_state.h"
 #include "platform/test_harness.h"
 #include "platform/window.h"
+#include "pump_cpu_watch.h"
 #include "script/script_run_fixture.h"
 #include "sheet/sheet_limits.h"
 #include "sheet/THexdraVer6Window.h"
@@ -53,151 +53,7 @@
 namespace {
 
 namespace h = platform::harness;
-
-// CPU seconds a thread of this process has used: the kernel keeps a clock
-// per thread, reached through the thread id (-1 once the thread is gone).
-double ThreadCpuSeconds(pid_t tid)
-{
-    constexpr clockid_t kPerThreadSchedulerClock = 6;
-    const clockid_t clock = static_cast<clockid_t>(~static_cast<unsigned>(tid) << 3) | kPerThreadSchedulerClock;
-    timespec ts{};
-    if (clock_gettime(clock, &ts) != 0)
-        return -1;
-    return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
-}
-
-// The CPU seconds of every thread of the process now, but one.
-std::map<pid_t, double> ThreadTimes(pid_t leaveOut)
-{
-    std::map<pid_t, double> times;
-    DIR* dir = opendir("/proc/self/task");
-    if (!dir)
-        return times;
-    while (const dirent* entry = readdir(dir)) {
-        const pid_t tid = static_cast<pid_t>(std::atol(entry->d_name));
-        if (tid <= 0 || tid == leaveOut)
-            continue;
-        const double t = ThreadCpuSeconds(tid);
-        if (t >= 0)
-            times[tid] = t;
-    }
-    closedir(dir);
-    return times;
-}
-
-// Cuts a run into the pieces between two services of the event queue (a
-// hidden window's 10 ms timer fires only when the queue is served) and
-// times each piece by the CPU time of the thread that used the most of it
-// meanwhile. A piece is as long as it would take on an idle machine with a
-// core for each thread; a wait that serves no events while workers compute
-// is as long as the workers' work. Workers that end between two services
-// are followed by a sampling thread, as their clocks go with them.
-class PumpCpuWatch {
-public:
-    PumpCpuWatch()
-    {
-        window_.Responses().OnTimer([this](unsigned) {
-            if (watching_)
-                Boundary();
-            if (onService_)
-                onService_();
-        });
-        window_.Create();
-        window_.SetTimer(1, 10);
-    }
-    ~PumpCpuWatch()
-    {
-        window_.KillTimer(1);
-        EndSampling();
-    }
-
-    void Start()
-    {
-        EndSampling();
-        sampling_ = true;
-        sampler_ = std::thread([this] { Sample(); });
-        while (samplerTid_.load() == 0)
-            std::this_thread::yield();
-        last_ = ThreadTimes(samplerTid_);
-        total_ = largest_ = 0;
-        watching_ = true;
-    }
-    // The run's CPU time so far along the longest thread of each piece.
-    double Mark()
-    {
-        Boundary();
-        return total_;
-    }
-    void Stop()
-    {
-        Boundary();
-        watching_ = false;
-        EndSampling();
-    }
-    double Total() const { return total_; }
-    double LargestPiece() const { return largest_; }
-    // Runs at every service of the event queue.
-    void OnService(std::function<void()> fn) { onService_ = std::move(fn); }
-
-private:
-    void Sample()
-    {
-        samplerTid_ = static_cast<pid_t>(syscall(SYS_gettid));
-        while (sampling_) {
-            std::map<pid_t, double> now = ThreadTimes(samplerTid_);
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                for (const auto& [tid, t] : now)
-                    sampled_[tid] = t;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
-    void EndSampling()
-    {
-        sampling_ = false;
-        if (sampler_.joinable())
-            sampler_.join();
-        samplerTid_ = 0;
-        sampled_.clear();
-    }
-    void Boundary()
-    {
-        std::map<pid_t, double> now = ThreadTimes(samplerTid_);
-        {
-            // Threads gone since the last piece: their last sampled time.
-            std::lock_guard<std::mutex> lock(mutex_);
-            for (auto it = sampled_.begin(); it != sampled_.end();) {
-                if (!now.count(it->first)) {
-                    now.emplace(it->first, it->second);
-                    it = sampled_.erase(it);
-                } else {
-                    ++it;
-                }
-            }
-        }
-        double piece = 0;
-        for (const auto& [tid, t] : now) {
-            const auto before = last_.find(tid);
-            piece = std::max(piece, t - (before == last_.end() ? 0.0 : before->second));
-        }
-        total_ += piece;
-        largest_ = std::max(largest_, piece);
-        last_ = std::move(now);
-    }
-
-    platform::Window window_{nullptr, "pump watch"};
-    std::function<void()> onService_;
-    bool watching_ = false;
-    std::map<pid_t, double> last_;
-    double total_ = 0;
-    double largest_ = 0;
-    std::thread sampler_;
-    std::atomic<bool> sampling_{false};
-    std::atomic<pid_t> samplerTid_{0};
-    std::mutex mutex_;
-    std::map<pid_t, double> sampled_;
-};
+using apptest::PumpCpuWatch;
 
 // The progress dialog a run shows now; Stop can be pressed on it at its
 // first appearance or later.
@@ -208,7 +64,8 @@ struct ProgressInSight {
         KernelProgress::SetObserver(nullptr);
         Own() = nullptr;
         Shown() = nullptr;
-        gStopRequested = 0;
+        OnAppear() = nullptr;
+        platform::ClearStopRequests();
     }
     static KernelProgress*& Shown()
     {
@@ -230,6 +87,12 @@ struct ProgressInSight {
         static std::function<void()> fn;
         return fn;
     }
+    // Runs as a progress dialog of the kernels appears.
+    static std::function<void()>& OnAppear()
+    {
+        static std::function<void()> fn;
+        return fn;
+    }
     // A command's own progress dialog in sight (null: none) and its Stop.
     static std::function<platform::Dialog*()>& Own()
     {
@@ -241,6 +104,8 @@ struct ProgressInSight {
         static int id = 0;
         return id;
     }
+    // Whether a progress dialog with Stop is in sight.
+    static bool InSight() { return (Shown() && Shown()->Dialog()) || (Own() && Own()()); }
     // Presses Stop on the dialog in sight; false when there is none.
     static bool Press()
     {
@@ -268,6 +133,8 @@ struct ProgressInSight {
             return;
         }
         Shown() = &progress;
+        if (OnAppear())
+            OnAppear()();
         if (PressAtOnce())
             Press();
     }
@@ -302,6 +169,7 @@ struct LongRun {
 
 class LongRunTest : public shelltest::ScriptRunTest, public ::testing::WithParamInterface<LongRun> {
 public:
+    using ShellTest::frame;
     using ShellTest::main;
     using ScriptRunTest::folder;
     using ScriptRunTest::Store;
@@ -454,6 +322,65 @@ constexpr int kAttempts = 5;
 // a busy one.
 double PieceLimit(double runCpu) { return std::clamp(runCpu / 5, 0.4, 0.5); }
 
+// Runs the row once more and closes `closed` (the program's frame, or the
+// dialog that runs the row) as the run's progress comes in sight, in place
+// of Stop: the run ends within the same CPU time as after Stop and says
+// so, and then the close goes on. The frame asks about the changed sheet,
+// and is answered "No" so that the program stays. The close comes as the
+// progress appears, as Stop is pressed, where the run has served messages
+// already (a user's close arrives with them); else, and for a command's
+// own progress dialog, at the next service of the queue.
+void RunClosedInPlaceOfStop(LongRunTest& t, const LongRun& row, double runCpu, platform::Window& closed)
+{
+    const bool program = &closed == t.frame;
+    SCOPED_TRACE(program ? "main window closed" : "dialog closed");
+    t.Store().SetModified();
+    t.Store().SyncModifiedMark();
+    const std::size_t from = t.Html().size();
+    h::ScriptedAsker asker;
+    PumpCpuWatch watch;
+    ProgressInSight progress;
+    t.WatchOwnProgress(row);
+    double closedAt = -1;
+    auto close = [&] {
+        closedAt = watch.Mark();
+        h::CloseWindow(closed);
+    };
+    ProgressInSight::OnAppear() = [&] {
+        if (closedAt < 0 && platform::BusyGuard::Active())
+            close();
+    };
+    watch.OnService([&] {
+        if (closedAt < 0 && ProgressInSight::InSight())
+            close();
+    });
+    watch.Start();
+    row.run(t);
+    watch.Stop();
+    ProgressInSight::OnAppear() = nullptr;
+    ASSERT_GE(closedAt, 0) << "no progress dialog appeared";
+    const double toEnd = watch.Total() - closedAt;
+    std::printf("[ measured ] %s %s: %.3f s CPU to the end\n", row.name, program ? "close" : "dialog close", toEnd);
+    EXPECT_LE(toEnd, PieceLimit(runCpu)) << "CPU time from the close to the run's end";
+    const std::string written = row.written ? row.written(t) : t.Html().substr(from);
+    EXPECT_NE(written.find(row.stoppedText ? row.stoppedText : kStoppedRunNoteStart), std::string::npos) << written;
+
+    const char* const question = "Work Sheet is not empty. Do you still want to close it?";
+    const std::size_t askedInRun = asker.Asked().size();
+    for (const platform::Question& q : asker.Asked())
+        EXPECT_NE(q.text, question) << "the close asks once the run has ended";
+    h::ProcessEvents();
+    if (program) {
+        ASSERT_EQ(asker.Asked().size(), askedInRun + 1);
+        EXPECT_EQ(asker.Asked().back().text, question);
+        EXPECT_TRUE(t.frame->IsCreated());
+    } else {
+        const std::vector<platform::Window*> open = h::OpenWindows();
+        EXPECT_EQ(std::find(open.begin(), open.end(), &closed), open.end()) << "the dialog closes after its run";
+        t.dialog = nullptr;
+    }
+}
+
 TEST_P(LongRunTest, PumpsWhileRunningAndEndsSoonAtStop)
 {
     h::ScriptedAsker asker;  // a question the run may ask is answered at once
@@ -514,6 +441,13 @@ TEST_P(LongRunTest, PumpsWhileRunningAndEndsSoonAtStop)
     }
     EXPECT_NE(since(from).find(row.stoppedText ? row.stoppedText : kStoppedRunNoteStart), std::string::npos)
         << since(from);
+
+    // Closing the main window in place of Stop ends the run as soon, and a
+    // run of the D2 dialog ends as soon when that dialog is closed.
+    RunClosedInPlaceOfStop(*this, row, runCpu, *frame);
+    const std::vector<platform::Window*> open = h::OpenWindows();  // a dialog closed by its OK is gone
+    if (std::find(open.begin(), open.end(), dialog) != open.end() && dynamic_cast<D2Komplett*>(dialog))
+        RunClosedInPlaceOfStop(*this, row, runCpu, *dialog);
 }
 
 // Whole numbers 0..9 of a logistic map: symbols for the grammar and entropies.
@@ -524,6 +458,20 @@ Series Digits(std::size_t n)
     for (std::size_t i = 0; i < n; ++i) {
         v = 3.9 * v * (1 - v);
         x.push_back(std::floor(v * 10));
+    }
+    return x;
+}
+
+// The logistic map at 3.7 with a little noise added to each value.
+Series NoisyLogisticMap(long n)
+{
+    Series x;
+    double v = 0.3;
+    std::uint32_t state = 777;
+    for (long i = 0; i < n; ++i) {
+        v = 3.7 * v * (1 - v);
+        state = state * 1664525u + 1013904223u;
+        x.push_back(v + 0.01 * (static_cast<double>(state >> 8) / 16777216.0 - 0.5));
     }
     return x;
 }
@@ -609,6 +557,22 @@ LongRun SelectionRun(const char* name, int command, long right, long left = 0)
             [command, right, left](LongRunTest& t) {
                 PutHenonColumns(t, right + left, t.Scaled(100000));
                 SelectionSettings(t, command, right, left);
+            },
+            [](LongRunTest& t) { t.Press(50133); },
+            {},
+            {"main " + std::to_string(command) + " > dialog 50011 50133"}};
+}
+
+// The same on columns of 100,000 values whose number grows with the
+// workload (pairs with its square): a run that takes little time per row
+// would outgrow the sheet's rows before it ran long.
+LongRun SelectionRunOverColumns(const char* name, int command, long right, long left = 0)
+{
+    return {name,
+            [command, right, left](LongRunTest& t) {
+                const long r = t.Scaled(right, 2), l = left > 0 ? t.Scaled(left, 2) : 0;
+                PutHenonColumns(t, r + l, 100000);
+                SelectionSettings(t, command, r, l);
             },
             [](LongRunTest& t) { t.Press(50133); },
             {},
@@ -1533,6 +1497,28 @@ const LongRun kRuns[] = {
          t.SetScript("ShannonSpezialDiss|1");
      },
      [](LongRunTest& t) { t.RunScript(); }, {}, {"keyword ShannonSpezialDiss"}},
+    {"SubsampleEntropyMillionScript",
+     [](LongRunTest& t) {
+         // A column of a million values: each subsample's shuffles and
+         // sorts are the longest passes, Stop looked at between them.
+         t.Put(1, "x", dimtest::Henon(1000000));
+         t.SetScript("ShannonSpezialDiss|1");
+     },
+     [](LongRunTest& t) { t.RunScript(); }, {}, {"keyword ShannonSpezialDiss"}, 1.0},
+    {"MixScript",
+     [](LongRunTest& t) {
+         // Twenty shuffles of the data set, each asking Stop as it goes.
+         t.Put(1, "x", dimtest::Henon(t.Scaled(100000)));
+         t.SetScript("Einlesen aus Arbeitsblatt|1|1|1|-1|Mix|1");
+     },
+     [](LongRunTest& t) { t.RunScript(); }, {}, {"keyword Mix"}},
+    {"VerhulstScript",
+     [](LongRunTest& t) {
+         // Each step of the search is a pass over the series.
+         t.Put(1, "x", NoisyLogisticMap(std::min(t.Scaled(1000000), kMaxRows)));
+         t.SetScript("Verhulst|1");
+     },
+     [](LongRunTest& t) { t.RunScript(); }, {}, {"keyword Verhulst"}},
     {"D2TestAccuracy",
      [](LongRunTest& t) {
          t.Put(1, "x", dimtest::Henon(5000));
@@ -1552,9 +1538,9 @@ const LongRun kRuns[] = {
          t.Press(50184);
      },
      {}, {"main 11189 > dialog 50005 50184"}},
-    SelectionRun("CorrelationFull", 11271, 40),
+    SelectionRunOverColumns("CorrelationFull", 11271, 250),
     SelectionRun("RankCorrelationFull", 11431, 20),
-    SelectionRun("CorrelationWith", 11402, 20, 20),
+    SelectionRunOverColumns("CorrelationWith", 11402, 110, 110),
     SelectionRun("RankCorrelationWith", 11427, 10, 10),
     {"CongruenceCoefficient",
      [](LongRunTest& t) {
@@ -1632,7 +1618,9 @@ const LongRun kRuns[] = {
      },
      [](LongRunTest& t) { t.Press(50376); },
      {}, {"main 11302 > dialog 50022 50376"}},
-    {"LogisticStepwise", [](LongRunTest& t) { PutSurvival(t, std::min(t.Scaled(1000000), kMaxRows)); },
+    // At the sheet's limit of rows: the copies of the cases for each trial
+    // model are the longest pieces.
+    {"LogisticStepwise", [](LongRunTest& t) { PutSurvival(t, kMaxRows); },
      [](LongRunTest& t) {
          t.Open(11345);
          t.Pick(50032, 1, platform::kControl);

@@ -8,6 +8,7 @@
 #include "fixture_reader.h"
 #include "numeric/TDataVerwaltenNew.h"
 #include "numeric/kernels_descriptive.h"
+#include "numeric/kernels_sample_tests.h"
 
 namespace {
 constexpr double M = kMissingValue;
@@ -409,5 +410,97 @@ TEST(Describe, PowerOfTwoUnitsScaleTheRecordExactly)
         EXPECT_EQ(s.slope, std::ldexp(base.slope, k / 2 - k)) << k;
         EXPECT_EQ(s.minX, std::ldexp(base.minX, k)) << k;
         EXPECT_EQ(s.maxY, std::ldexp(base.maxY, k / 2)) << k;
+    }
+}
+
+// Point by point the same: the record that Accumulate builds of x 2^k and
+// y 2^(k/2), and so the r of moving windows and of runs of codes, is the
+// record of x and y scaled, for magnitudes from 1e-300 to 1e300 (within
+// what rounding the running sums carry; r, slope and the SDs agree within
+// 1e-13). Variances beyond the doubles are infinite, the SDs are numbers.
+TEST(Accumulate, PowerOfTwoUnitsScaleTheRecord)
+{
+    Series x, y, codes;
+    for (int i = 0; i < 500; ++i) {
+        x.push_back(1e3 + 17.3 * std::sin(0.37 * i) + 0.01 * i);
+        y.push_back(-4.2 + 0.8 * x.back() + std::cos(1.3 * i));
+        codes.push_back(i / 120);
+    }
+    const auto record = [](const Series& a, const Series& b) {
+        StatRecord s;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            s = W::Accumulate(s, 0, a[i], b[i]);
+        return s;
+    };
+    const auto near = [](double got, double want) { return std::fabs(got - want) <= 1e-13 * std::fabs(want); };
+    const StatRecord base = record(x, y);
+    Series baseWindows, baseRunsR, baseRunsP = y;
+    ASSERT_TRUE(SampleTestKernels::MovingCorrelation(x, y, baseWindows, 2, 40));
+    baseRunsR = x;
+    ASSERT_TRUE(SampleTestKernels::CorrelateBySection(baseRunsR, baseRunsP, codes));
+    for (int k : {-1020, -990, -600, -400, 400, 600, 990}) {
+        Series xs(x), ys(y);
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            xs[i] = std::ldexp(x[i], k);
+            ys[i] = std::ldexp(y[i], k / 2);
+        }
+        const StatRecord s = record(xs, ys);
+        EXPECT_TRUE(near(s.meanX, std::ldexp(base.meanX, k))) << k;
+        EXPECT_TRUE(near(s.sdX, std::ldexp(base.sdX, k))) << k;
+        EXPECT_TRUE(near(s.meanY, std::ldexp(base.meanY, k / 2))) << k;
+        EXPECT_TRUE(near(s.sdY, std::ldexp(base.sdY, k / 2))) << k;
+        EXPECT_TRUE(near(s.r, base.r)) << k;
+        EXPECT_TRUE(near(s.slope, std::ldexp(base.slope, k / 2 - k))) << k;
+        const double variance = std::ldexp(base.varianceX, 2 * k);
+        if (std::isinf(variance))
+            EXPECT_TRUE(std::isinf(s.varianceX)) << k;
+        else if (variance >= 0x1p-1022)
+            EXPECT_TRUE(near(s.varianceX, variance)) << k;
+        Series windows, runsR(xs), runsP(ys);
+        ASSERT_TRUE(SampleTestKernels::MovingCorrelation(xs, ys, windows, 2, 40));
+        ASSERT_EQ(windows.size(), baseWindows.size());
+        for (std::size_t i = 0; i < windows.size(); ++i)
+            EXPECT_TRUE(near(windows[i], baseWindows[i])) << k << " window " << i;
+        ASSERT_TRUE(SampleTestKernels::CorrelateBySection(runsR, runsP, codes));
+        for (std::size_t i = 0; i < runsR.size(); ++i) {
+            EXPECT_TRUE(near(runsR[i], baseRunsR[i])) << k << " run r " << i;
+            EXPECT_NEAR(runsP[i], baseRunsP[i], 1e-12) << k << " run p " << i;
+        }
+    }
+}
+
+// Values worked out from data are all taken, whichever value they land on.
+TEST(Describe, EveryValueTakenWhereAValueMayLandOnTheMissingCode)
+{
+    const double values[] = {M, 1, -1, 3};
+    const StatRecord every = DescriptiveStatisticsKernels::DescribeEvery(values, 4);
+    EXPECT_EQ(every.n, 4);
+    EXPECT_DOUBLE_EQ(every.meanX, (M + 3) / 4);
+    const StatRecord pairs = DescriptiveStatisticsKernels::RegressEvery(values, values + 1, 3);
+    EXPECT_EQ(pairs.n, 3);
+    EXPECT_EQ(W::Describe(Series(values, values + 4), -1, -1, 0, 0).n, 3);
+}
+
+// The congruence coefficient and the NMSE are the same in any units: in
+// powers of two from 1e-300 to 1e300 they keep their value within 1e-14.
+TEST(Counting, CongruenceAndNmseInPowerOfTwoUnits)
+{
+    Series x, y;
+    for (int i = 0; i < 200; ++i) {
+        x.push_back(3 + std::sin(0.37 * i));
+        y.push_back(1 + 0.8 * x.back() + 0.3 * std::cos(1.3 * i));
+    }
+    Series perPoint;
+    const double congruence = W::CongruenceCoefficient(x, y, -1, -1, 0, 0);
+    const double nmse = W::Nmse(x, y, perPoint, -1, -1, 0, 0);
+    for (int k : {-1020, -990, -600, -400, 400, 600, 990}) {
+        Series xs(x), ys(y), yk(y);
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            xs[i] = std::ldexp(x[i], k);
+            ys[i] = std::ldexp(y[i], k / 2);
+            yk[i] = std::ldexp(y[i], k);
+        }
+        EXPECT_NEAR(W::CongruenceCoefficient(xs, ys, -1, -1, 0, 0), congruence, 1e-14) << k;
+        EXPECT_NEAR(W::Nmse(xs, yk, perPoint, -1, -1, 0, 0), nmse, 1e-14 * nmse) << k;
     }
 }

@@ -131,6 +131,29 @@ TEST(CorrelationTests, NoTailIsNegative)
     EXPECT_LT(p, 1e-15);
 }
 
+// The estimate from the incomplete beta function stays within its bound of
+// the series over odd and even degrees of freedom from 1 to a million, r
+// from 0 to the edge where p becomes 0 (and past it), small r on a
+// logarithmic scale; n below 3 gives -1 as the series does.
+TEST(CorrelationTests, PValueEstimateStaysWithinItsBoundOfTheSeries)
+{
+    double worst = 0, worstR = 0, worstN = 0;
+    for (double n : {3.0, 4.0, 7.0, 12.0, 31.0, 102.0, 1001.0, 10000.0, 50001.0, 333334.0, 1000000.0})
+        for (int k = -200; k <= 200; ++k) {
+            const double r = k % 5 == 0 ? std::copysign(std::pow(10.0, -std::abs(k) / 20.0), k)
+                                        : 0.99999999 * k / 200.0 + (k == 200 ? 1e-9 : 0.0);
+            const double d = std::fabs(CorrelationPValueEstimate(r, n) - CorrelationPValue(r, n));
+            if (d > worst) {
+                worst = d;
+                worstR = r;
+                worstN = n;
+            }
+        }
+    EXPECT_LE(worst, kCorrelationPValueEstimateError) << "r " << worstR << " n " << worstN;
+    EXPECT_EQ(CorrelationPValueEstimate(0.5, 2), -1);
+    EXPECT_EQ(CorrelationPValueEstimate(-0.999999995, 50), 0);
+}
+
 TEST(CorrelationTests, PValuesFisherZAndComparisons)
 {
     EXPECT_EQ(CorrelationPValue(0.5, 2), -1);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fixture_reader.h"
@@ -104,6 +105,47 @@ TEST(Matrix, ConstructionAccessAndAssignment)
     d = b;
     EXPECT_EQ(d.Count(), 6);
     EXPECT_EQ(d(6), 6.0);
+}
+
+TEST(Matrix, ShapesWhoseElementCountPassesAnIntAreRefused)
+{
+    // Each count wraps around an int: to a negative number, to 0, or to a
+    // small positive one that would hand out too short an array.
+    const std::vector<double> values(131073, 1.0);
+    for (const auto& [rows, cols] : std::vector<std::pair<int, int>>{
+             {46341, 46341}, {65536, 65537}, {65537, 65537}, {1 << 16, 1 << 16}}) {
+        EXPECT_EQ(ThrownText([&] { Matrix m(rows, cols, 0.0); }), "Matrix too large: more than 2147483647 elements")
+            << rows << " x " << cols;
+        EXPECT_EQ(ThrownText([&] { Matrix m(rows, cols, values.data()); }),
+                  "Matrix too large: more than 2147483647 elements")
+            << rows << " x " << cols;
+    }
+}
+
+TEST(Matrix, ProductsSharedAmongWorkersSumEachElementInOrder)
+{
+    // Large enough for the workers; every element as its dot product,
+    // k from 1, to the last bit.
+    const int n = 300, inner = 280, m = 310;
+    Matrix a(n, inner, 0.0), b(inner, m, 0.0);
+    for (int i = 1; i <= n; ++i)
+        for (int k = 1; k <= inner; ++k)
+            a(i, k) = std::sin(0.37 * i + 1.3 * k) * std::pow(10.0, (i + k) % 7 - 3);
+    for (int k = 1; k <= inner; ++k)
+        for (int j = 1; j <= m; ++j)
+            b(k, j) = std::cos(0.11 * k - 0.7 * j) * std::pow(10.0, (k * j) % 5 - 2);
+    const Matrix p = a * b;
+    ASSERT_EQ(p.Rows(), n);
+    ASSERT_EQ(p.Cols(), m);
+    int differing = 0;
+    for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= m; ++j) {
+            double sum = 0.0;
+            for (int k = 1; k <= inner; ++k)
+                sum += a(i, k) * b(k, j);
+            differing += p(i, j) != sum;
+        }
+    EXPECT_EQ(differing, 0);
 }
 
 TEST(Matrix, ArithmeticChecksShapesAndDivisors)

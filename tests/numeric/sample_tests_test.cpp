@@ -5,6 +5,8 @@
 
 #include "numeric/TDataVerwaltenNew.h"
 #include "numeric/distributions.h"
+#include "numeric/kernels_sample_tests.h"
+#include "numeric/stat_record.h"
 
 namespace {
 constexpr double M = kMissingValue;
@@ -27,6 +29,45 @@ TEST(KsNormalityTest, ConstantSeriesSkipValueAndLastRun)
     EXPECT_NEAR(W::KsNormalityTest(data), W::KolmogorovSmirnovP(5, d, 999), 5e-4);
     // Values equal to -1 and missing values take no part.
     EXPECT_EQ(W::KsNormalityTest({0, -1, 10, 10, M, 10, 10, -1}), W::KsNormalityTest(data));
+}
+
+// The test of values takes every value, -1 and the missing code too: it is
+// the test of the same values shifted, which land on neither.
+TEST(KsNormalityTest, TestOfValuesTakesEveryValue)
+{
+    const Series values{-1, 0.5, 2, -1, M, 3.5, 7, 0};
+    Series shifted(values);
+    for (double& v : shifted)
+        v += 20000;
+    EXPECT_NEAR(SampleTestKernels::KsNormalityOfValues(values), W::KsNormalityTest(shifted), 1e-12);
+    EXPECT_EQ(SampleTestKernels::KsNormalityOfValues({}), -1);
+    EXPECT_EQ(SampleTestKernels::KsNormalityOfValues({-1, -1}), -1);
+}
+
+TEST(KsNormalityTest, LargestGapAmongManyRunsAsCountedValueByValue)
+{
+    // 40,000 logistic quantiles and one run of 10,000 ties above their
+    // middle, where the largest gap lies: runs enough to be shared among
+    // workers, the gap among the later ones.
+    Series data;
+    for (int i = 1; i <= 40000; ++i) {
+        const double u = (i - 0.5) / 40000;
+        data.push_back(std::log(u / (1 - u)));
+    }
+    data.insert(data.end(), 10000, 0.8);
+    const StatRecord r = W::Describe(data, -1, -1, 0, 0.0);
+    Series sorted = data;
+    std::sort(sorted.begin(), sorted.end());
+    const double n = static_cast<double>(sorted.size());
+    double d = 0;
+    for (double v : sorted) {
+        const double below = static_cast<double>(std::lower_bound(sorted.begin(), sorted.end(), v) - sorted.begin());
+        const double upTo = static_cast<double>(std::upper_bound(sorted.begin(), sorted.end(), v) - sorted.begin());
+        const double phi = W::TDistributionCdfSeries((v - r.meanX) / r.sdX, 999);
+        d = std::max({d, std::fabs(upTo / n - phi), std::fabs(below / n - phi)});
+    }
+    EXPECT_GT(d, 0.1);
+    EXPECT_EQ(W::KsNormalityTest(data), W::KolmogorovSmirnovP(n, d, 999));
 }
 
 TEST(KsNormalityTest, KolmogorovTailAndSignedT)

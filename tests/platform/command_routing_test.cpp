@@ -14,6 +14,7 @@
 #include "platform/edit.h"
 #include "platform/event_pump.h"
 #include "platform/key_press.h"
+#include "platform/stop_state.h"
 #include "platform/test_harness.h"
 
 using namespace platform;
@@ -333,22 +334,49 @@ TEST_F(RoutingTest, AHandlerThatPumpsIsAComputationUntilItReturns)
 }
 
 // Closing the main window while a command's computation runs asks the
-// computation to stop, waits for its return, and only then closes.
+// whole run to stop (no calculation of it clears that), waits for its
+// return, and only then closes.
 TEST_F(RoutingTest, ClosingTheMainWindowDuringARunStopsItFirst)
 {
-    bool stopAsked = false, createdAtStop = false;
-    BusyGuard::SetStopRequest([&] { stopAsked = true; });
+    bool stopAsked = false, keptByCalculation = false, createdAtStop = false;
     client->Responses().Command(600, [&] {
         DispatchPendingMessages(100);  // under way: the user's close comes in a pump
         harness::CloseWindow(*frame);
+        stopAsked = AnyStopRequested();
+        gStopRequested = 0;  // the next calculation of the run starts
+        keptByCalculation = AnyStopRequested();
         createdAtStop = frame->IsCreated();
     }, BusyPolicy::Refused);
     frame->SendCommand(600);
     EXPECT_TRUE(stopAsked);
+    EXPECT_TRUE(keptByCalculation);
     EXPECT_TRUE(createdAtStop) << "the window may not go while the run is under way";
     harness::WaitFor([&] { return !frame->IsCreated(); }, 1000);
     EXPECT_FALSE(frame->IsCreated());
-    BusyGuard::SetStopRequest(nullptr);
+    ClearStopRequests();
+}
+
+// A run starts without the stops asked of the one before; a command that
+// arrives while a run is under way (its Stop) leaves the run's state alone.
+TEST_F(RoutingTest, ARunStartsWithTheStopStateClear)
+{
+    gStopRequested = 1;
+    RequestStopOfRun();
+    bool stoppedAtStart = true, stoppedAfterInnerCommand = false;
+    client->Responses().Command(601, [] { gStopRequested = 1; });
+    client->Responses().Command(600, [&] {
+        stoppedAtStart = AnyStopRequested();
+        DispatchPendingMessages(100);
+        RequestStopOfRun();
+        frame->SendCommand(601);
+        stoppedAfterInnerCommand = StopOfRunRequested() && gStopRequested == 1;
+    }, BusyPolicy::Refused);
+    frame->SendCommand(600);
+    EXPECT_FALSE(stoppedAtStart);
+    EXPECT_TRUE(stoppedAfterInnerCommand);
+    frame->SendCommand(601);  // the next run, whatever it does, starts clear
+    EXPECT_FALSE(StopOfRunRequested());
+    ClearStopRequests();
 }
 
 }  // namespace

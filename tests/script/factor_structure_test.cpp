@@ -89,6 +89,30 @@ TEST_F(FactorStructureTest, DifferenceTestWithAndWithoutExplainedVariance)
     EXPECT_NE(corrected.find("w(crit-20%-korrigiert) = "), std::string::npos) << corrected;
 }
 
+TEST_F(FactorStructureTest, ManyRowsRepeatingASolutionGiveItsComparison)
+{
+    // 50,004 rows: more than a rows x rows matrix can number. Each row
+    // repeated alike leaves the rotation, the correlations and w as they
+    // are for the six rows.
+    const std::vector<Series> block = {kA1, kA2, {1.1, 1.9, 0.2, 0, 3.1, -0.1}, {0.1, -0.1, 0.9, 4.2, 0, 1.8}};
+    std::vector<Series> repeated(4);
+    for (std::size_t c = 0; c < 4; ++c)
+        for (int r = 0; r < 8334; ++r)
+            repeated[c].insert(repeated[c].end(), block[c].begin(), block[c].end());
+    std::vector<Series> columns = block;
+    columns.insert(columns.end(), repeated.begin(), repeated.end());
+    FillSheet(columns);
+    const std::string six = RunScript(Command("1\r\n2\r\n3\r\n4\r\n100\r\n300\r\n0\r\n0\r\n"));
+    const std::string many = RunScript(Command("5\r\n6\r\n7\r\n8\r\n100\r\n300\r\n0\r\n0\r\n"));
+    for (const char* label : {"r", "a", "b", "C", "FC", "w"}) {
+        const std::vector<double> expected = Values(six, label), seen = Values(many, label);
+        ASSERT_FALSE(expected.empty()) << label << "\n" << six;
+        ASSERT_EQ(seen.size(), expected.size()) << label << "\n" << many;
+        for (std::size_t i = 0; i < seen.size(); ++i)
+            EXPECT_NEAR(seen[i], expected[i], 2e-6) << label << " " << i;
+    }
+}
+
 TEST_F(FactorStructureTest, MalformedSolutionsAreRefusedAndTheLinesKept)
 {
     Series gap = kA2;

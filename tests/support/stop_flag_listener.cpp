@@ -4,20 +4,20 @@
 
 namespace testsupport {
 
-void StopFlagListener::OnTestStart(const ::testing::TestInfo&) { gStopRequested = 0; }
+void StopFlagListener::OnTestStart(const ::testing::TestInfo&) { platform::ClearStopRequests(); }
 
 void StopFlagListener::OnTestEnd(const ::testing::TestInfo& test)
 {
     if (!StopRequested())
         return;
-    gStopRequested = 0;
+    platform::ClearStopRequests();
     ADD_FAILURE() << test.test_suite_name() << '.' << test.name() << " leaves the stop flag set";
 }
 
 void ExpectStopPressedAndClear()
 {
     EXPECT_TRUE(StopRequested()) << "no Stop reached the program-wide flag";
-    gStopRequested = 0;
+    platform::ClearStopRequests();
 }
 
 }  // namespace testsupport

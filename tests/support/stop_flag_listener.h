@@ -1,8 +1,8 @@
 #pragma once
-// The program-wide stop flag between tests: a Stop pressed in one test must
-// not end the computations of the next. Every test starts with the flag
-// clear, and a test that leaves it set fails (the flag is cleared for the
-// next one all the same).
+// The program-wide stop state between tests: a Stop pressed in one test must
+// not end the computations of the next. Every test starts with the state
+// clear, and a test that leaves a stop asked for fails (the state is
+// cleared for the next one all the same).
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,21 @@
+#include "platform/stop_state.h"
+
+namespace platform {
+
+int gStopRequested = 0;
+
+namespace {
+bool gStopOfRun = false;
+}
+
+void RequestStopOfRun() { gStopOfRun = true; }
+
+bool StopOfRunRequested() { return gStopOfRun; }
+
+void ClearStopRequests()
+{
+    gStopRequested = 0;
+    gStopOfRun = false;
+}
+
+}  // namespace platform

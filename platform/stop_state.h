@@ -1,0 +1,30 @@
+#pragma once
+// The program's one stop state, read by every loop that can be stopped:
+// through StopRequested() of numeric/message_pump.h, the progress dialogs'
+// polls, and the waits that pass a Stop on to a pumped step's worker.
+//
+// It is asked for at two strengths:
+// - gStopRequested: a Stop button, or closing an analysis dialog during its
+//   own run, asks the calculation in progress to end. A run that goes
+//   through several calculations may clear it as each of them starts, once
+//   it has looked whether the one before was stopped.
+// - RequestStopOfRun: closing the main window asks the whole run to end. No
+//   calculation clears it, so a run of several calculations (a test series,
+//   a script) ends at its next poll whatever it clears.
+// Both are cleared when a run starts: a command that arrives while no
+// computation runs (platform/busy_guard.h).
+
+namespace platform {
+
+// 0: work may run; 1: a Stop asked the calculation in progress to end.
+extern int gStopRequested;
+
+void RequestStopOfRun();
+bool StopOfRunRequested();
+// A new run starts: neither request of an earlier run reaches it.
+void ClearStopRequests();
+
+// Either request, as every poll reads it.
+inline bool AnyStopRequested() { return gStopRequested != 0 || StopOfRunRequested(); }
+
+}  // namespace platform

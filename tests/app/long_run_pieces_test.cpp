@@ -1,0 +1,171 @@
+// Commands whose work stays short enough to need no Stop (long_run_bounds.cpp)
+// still serve the windows while they work: at the largest input they take,
+// no piece of CPU time between two services of the event queue passes
+// half a second. One row per command, at that input.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "dimension/dimension_series.h"
+#include "platform/dialog.h"
+#include "platform/test_harness.h"
+#include "pump_cpu_watch.h"
+#include "script/script_run_fixture.h"
+#include "sheet/sheet_limits.h"
+#include "support/test_support.h"
+
+namespace {
+
+namespace h = platform::harness;
+
+constexpr double kPieceLimit = 0.5;
+
+class BoundedRunTest;
+
+struct BoundedRun {
+    const char* name;
+    std::function<void(BoundedRunTest&)> prepare;
+    std::function<void(BoundedRunTest&)> run;
+    // A text of its result, in the report, the script's run text or a
+    // column's name (empty: the run checks its result itself): a run
+    // refused at once would be short too.
+    const char* shows;
+};
+
+class BoundedRunTest : public shelltest::ScriptRunTest, public ::testing::WithParamInterface<BoundedRun> {
+public:
+    using ShellTest::main;
+    using ScriptRunTest::RunScript;
+    using ScriptRunTest::Store;
+
+    void Put(const std::string& name, const Series& values) { Store().AddColumn(values, name.c_str(), 0); }
+
+    // The dialog the command opens beside the sheet.
+    platform::Dialog& Open(int command)
+    {
+        const std::vector<platform::Window*> before = main->Children();
+        main->SendCommand(command);
+        h::ProcessEvents();
+        for (platform::Window* w : main->Children())
+            if (std::find(before.begin(), before.end(), w) == before.end())
+                if (auto* d = dynamic_cast<platform::Dialog*>(w))
+                    dialog = d;
+        if (!dialog)
+            throw std::runtime_error("no dialog opened by " + std::to_string(command));
+        return *dialog;
+    }
+
+    // Script lines given as "a|b|c".
+    void SetScript(const std::string& lines)
+    {
+        script = lines;
+        for (std::size_t at = script.find('|'); at != std::string::npos; at = script.find('|', at))
+            script.replace(at, 1, "\r\n");
+        script += "\r\n";
+    }
+
+    platform::Dialog* dialog = nullptr;
+    std::string script;
+    std::string text;  // what a script run wrote
+};
+
+// The test dialog of the command on the columns picked in its lists (list
+// places from 0; -1: none).
+BoundedRun TestDialogRun(const char* name, int command, int first, int second,
+                         std::function<void(BoundedRunTest&)> fill, const char* shows)
+{
+    return {name, fill,
+            [command, first, second](BoundedRunTest& t) {
+                platform::Dialog& d = t.Open(command);
+                ASSERT_TRUE(h::PickListItem(d, 50032, first));
+                if (second >= 0)
+                    ASSERT_TRUE(h::PickListItem(d, 50037, second));
+                ASSERT_TRUE(h::ClickControl(d, 50412));
+            },
+            shows};
+}
+
+// Columns of the Hénon series, each from its own start.
+void PutHenon(BoundedRunTest& t, long count, long rows)
+{
+    for (long c = 1; c <= count; ++c)
+        t.Put("x" + std::to_string(c), dimtest::Henon(static_cast<int>(rows), 1000 + static_cast<int>(c)));
+}
+
+BoundedRun ScriptRun(const char* name, long columns, long rows, const std::string& lines, const char* shows)
+{
+    return {name,
+            [columns, rows, lines](BoundedRunTest& t) {
+                PutHenon(t, columns, rows);
+                t.SetScript(lines);
+            },
+            [](BoundedRunTest& t) { t.text = t.RunScript(t.script); }, shows};
+}
+
+const BoundedRun kRuns[] = {
+    TestDialogRun("KsNormality", 11293, 0, -1, [](BoundedRunTest& t) { PutHenon(t, 1, kMaxRows); }, ">KS<"),
+    TestDialogRun("AnovaFiftyThousandLevels", 11353, 0, 1,
+                  [](BoundedRunTest& t) {
+                      Series group(static_cast<std::size_t>(kMaxRows));
+                      for (std::size_t i = 0; i < group.size(); ++i)
+                          group[i] = static_cast<double>((i * 7919) % 50000);
+                      t.Put("group", group);
+                      t.Put("y", dimtest::Henon(static_cast<int>(kMaxRows)));
+                  },
+                  "Explained Variance"),
+    ScriptRun("PolynomScript", 1, kMaxRows, "Polynom|1|1|-1", "Polynom of Order 8"),
+    ScriptRun("FftScript", 1, kMaxRows, "FFT|1", "T = "),
+    {"InterpolationOneToOne",
+     [](BoundedRunTest& t) {
+         PutHenon(t, 1, kMaxRows);
+         t.Store().SetMarked(1, true);
+     },
+     [](BoundedRunTest& t) { ASSERT_TRUE(t.main->SendCommand(11348)); }, "I(1:1)"},
+    ScriptRun("RotateTowardsScript", 40, 250000, "InputMatrix|1|20|A|InputMatrix|21|40|B|ErzeugeMatrixM|x",
+              "Eigenvalue = "),
+    ScriptRun("FactorStructureScript", 4, kMaxRows, "Faktorstrukturvergleich|1|2|3|4|100|300|0|0", "w = "),
+    // The sheet's widest file: its blocks are written while the windows
+    // are served.
+    {"SaveWideSheet", [](BoundedRunTest& t) { PutHenon(t, 200, 100000); },
+     [](BoundedRunTest& t) {
+         const std::string path = testsupport::MakeTempFolder("wide_sheet") + "/sheet.dat";
+         h::ScriptedAsker asker;
+         asker.AnswerFile(path);
+         ASSERT_TRUE(t.main->Sheet()->SendCommand(11278));
+         EXPECT_GT(std::filesystem::file_size(path), 100000u * 200u * 8u);
+     },
+     ""},
+};
+
+TEST_P(BoundedRunTest, ServesTheWindowsAtTheLargestInput)
+{
+    h::ScriptedAsker asker;
+    const BoundedRun& row = GetParam();
+    row.prepare(*this);
+    ASSERT_FALSE(HasFatalFailure());
+    apptest::PumpCpuWatch watch;
+    watch.Start();
+    row.run(*this);
+    watch.Stop();
+    std::printf("[ measured ] %s: run %.3f s CPU, longest piece %.3f s\n", row.name, watch.Total(),
+                watch.LargestPiece());
+    EXPECT_LE(watch.LargestPiece(), kPieceLimit) << "ran " << watch.Total() << " s CPU";
+    std::string seen = main->Report()->Text() + text;
+    for (long c = 1; c <= Store().GetNumColumns(); ++c)
+        seen += "\n" + std::string(Store().GetColumnName(c));
+    EXPECT_NE(seen.find(row.shows), std::string::npos) << text;
+}
+
+void PrintTo(const BoundedRun& run, std::ostream* out) { *out << run.name; }
+
+INSTANTIATE_TEST_SUITE_P(Commands, BoundedRunTest, ::testing::ValuesIn(kRuns),
+                         [](const ::testing::TestParamInfo<BoundedRun>& info) { return std::string(info.param.name); });
+
+}  // namespace

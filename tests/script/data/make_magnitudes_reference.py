@@ -1,0 +1,242 @@
+#!/usr/bin/env python3
+"""Reference values of the statistics that sum squares or products, on
+questionnaire-like data scaled to the ends of the doubles: the script
+commands Reliability, SD and Mean (row statistics), EuklidBetweenCases,
+MeanCorrelationWindow, AbschKorrelieren, WordGrafik and Erweiterte WordGrafik,
+and the Reliability dialog's alpha report. By brute force: the doubles as
+stored become exact fractions; means, deviations, sums of squares and
+products, variances and ratios are exact, and only square roots, logarithms,
+tanh and the t distribution are taken with mpmath at 60 digits.
+
+Run: python3 make_magnitudes_reference.py > magnitudes_reference.txt
+(needs Python 3 with mpmath).
+
+Each case has 25 rows of four items (columns 1 to 4, whole answers 1 to 5
+times the case's magnitude) and codes of three runs (column 5). In the case
+"repeated" items 1 to 3 are plain answers and item 4 is one value near the
+largest double in every row. Each line: a key, then numbers. A number beyond
+the doubles (above the largest, or so close to 0 that it rounds to 0) is
+written BEYOND: the program must say "not computable", or leave the cell
+missing where it stores a column. NONE marks a statistic that has no value
+(a correlation with a constant).
+"""
+
+import random
+import sys
+from fractions import Fraction
+
+import mpmath
+
+mpmath.mp.dps = 60
+
+DBL_MAX = sys.float_info.max
+ROUNDS_TO_ZERO = Fraction(2) ** -1075
+ROWS = 25
+# The runs of codes for AbschKorrelieren.
+CODES = [1] * 9 + [2] * 8 + [3] * 8
+
+
+def mp(q):
+    if isinstance(q, Fraction):
+        return mpmath.mpf(q.numerator) / q.denominator
+    return mpmath.mpf(q)
+
+
+def text(v):
+    if v is None:
+        return "NONE"
+    if isinstance(v, float):
+        return repr(v)
+    if isinstance(v, int):
+        return str(v)
+    if isinstance(v, Fraction):
+        a = abs(v)
+        if a > Fraction(DBL_MAX) or (a != 0 and a <= ROUNDS_TO_ZERO):
+            return "BEYOND"
+        v = mp(v)
+    if v != 0 and (abs(v) > DBL_MAX or abs(v) <= mp(ROUNDS_TO_ZERO)):
+        return "BEYOND"
+    return mpmath.nstr(v, 20, strip_zeros=False, min_fixed=-4, max_fixed=21) if v != 0 else "0"
+
+
+def out(key, values):
+    print(key, " ".join(text(v) for v in values))
+
+
+def mean(xs):
+    return sum(xs, Fraction(0)) / len(xs)
+
+
+def squares(xs, m):
+    return sum(((x - m) ** 2 for x in xs), Fraction(0))
+
+
+def products(xs, ys):
+    mx, my = mean(xs), mean(ys)
+    return sum(((a - mx) * (b - my) for a, b in zip(xs, ys)), Fraction(0))
+
+
+def sd(xs):
+    """The SD over N - 1 (over N for two values, as the statistics record
+    divides)."""
+    n = len(xs)
+    return mpmath.sqrt(mp(squares(xs, mean(xs)) / (n - 1 if n > 2 else n)))
+
+
+def correlation(xs, ys):
+    """r, or None where one of the two is constant."""
+    sxx, syy = squares(xs, mean(xs)), squares(ys, mean(ys))
+    if sxx == 0 or syy == 0:
+        return None
+    sxy = products(xs, ys)
+    return mpmath.sign(mp(sxy)) * mpmath.sqrt(mp(sxy * sxy / (sxx * syy)))
+
+
+def t_upper(df, t):
+    """P(T > |t|) for T with df degrees of freedom."""
+    t = mp(t)
+    return mpmath.betainc(mp(df) / 2, mpmath.mpf(1) / 2, 0, mp(df) / (mp(df) + t * t), regularized=True) / 2
+
+
+def ks_normality(values):
+    """The program's KS p of the values: the largest distance D of the
+    empirical distribution (before and after each distinct value) from the t
+    distribution with 999 df at (x - AM) / SD, and
+    p = 1 - sum over k from -999 to 999 of (-1)^k exp(-2 k^2 (N - 1) D^2)."""
+    n = len(values)
+    m = mean(values)
+    s = sd(values)
+    ordered = sorted(values)
+    d = mpmath.mpf(0)
+    i = 0
+    while i < n:
+        end = i
+        while end < n and ordered[end] == ordered[i]:
+            end += 1
+        # x - AM exactly first: at 60 digits a value near 1e308 would
+        # round away a spread of ones.
+        z = mp(ordered[i] - m) / s
+        upper = t_upper(999, z)
+        phi = 1 - upper if z >= 0 else upper
+        d = max(d, abs(mpmath.mpf(end) / n - phi), abs(mpmath.mpf(i) / n - phi))
+        i = end
+    lambda2 = (n - 1) * d * d
+    total = mpmath.fsum((-1) ** (k % 2) * mpmath.exp(-2 * k * k * lambda2) for k in range(-999, 1000))
+    return 1 - total
+
+
+def fisher_mean(rs):
+    """tanh of the mean Fisher z of the correlations that exist."""
+    zs = [mpmath.atanh(r) for r in rs if r is not None]
+    return mpmath.tanh(mpmath.fsum(zs) / len(zs))
+
+
+def alpha(items):
+    """Cronbach's alpha with item variances and the scale's variance over the
+    same rows (no item has a gap here)."""
+    k = len(items)
+    scale = [sum(row, Fraction(0)) for row in zip(*items)]
+    total = squares(scale, mean(scale))
+    if total == 0:
+        return Fraction(0)
+    a = Fraction(k, k - 1) * (1 - sum((squares(x, mean(x)) for x in items), Fraction(0)) / total)
+    return min(a, Fraction(1))
+
+
+def dialog_report(name, items):
+    """The alpha report: alpha, N, mean, SD and 95% band of the scale, the
+    same divided by the number of items, KS of the scale scores, the mean
+    item discrimination power (corrected item-total r), the
+    intercorrelation and alpha from it."""
+    k = len(items)
+    scale = [sum(row, Fraction(0)) for row in zip(*items)]
+    a = alpha(items)
+    m = mean(scale)
+    s = sd(scale)
+    band = mpmath.mpf("1.96") * s * mpmath.sqrt(mp(1 - a))
+    out(name + ".dialog.alpha", [a, len(scale), m, s, band, m / k, s / k, band / k])
+    out(name + ".dialog.ks", [ks_normality(scale)])
+    rest = [[sum(row, Fraction(0)) - row[i] for row in zip(*items)] for i in range(k)]
+    discrimination = fisher_mean([correlation(items[i], rest[i]) for i in range(k)])
+    pairs = [correlation(items[i], items[j]) for i in range(k) for j in range(i + 1, k)]
+    inter = fisher_mean(pairs)
+    out(name + ".dialog.r", [discrimination, inter, k * inter / ((k - 1) * inter + 1)])
+
+
+def row_statistics(name, items):
+    rows = list(zip(*items))
+    out(name + ".row.mean", [mean(list(r)) for r in rows])
+    out(name + ".row.sd", [sd(list(r)) for r in rows])
+    # EuklidBetweenCases: one column per reference row.
+    for ref in range(ROWS):
+        out(name + ".euklid%d" % ref,
+            [mpmath.sqrt(mp(sum(((a - b) ** 2 for a, b in zip(r, rows[ref])), Fraction(0)))) for r in rows])
+
+
+def window_correlation(name, items, width, step):
+    """MeanCorrelationWindow over items 1 to 3: per window start the mean
+    Fisher z of the pairs' r, back through tanh; NONE where the window runs
+    past the rows."""
+    result = []
+    for g in range(0, ROWS, step):
+        if g + width > ROWS:
+            result.append(None)
+            continue
+        w = [x[g:g + width] for x in items[:3]]
+        result.append(fisher_mean([correlation(w[i], w[j]) for i in range(3) for j in range(i + 1, 3)]))
+    out(name + ".window", result)
+
+
+def runs_correlation(name, x, y):
+    """AbschKorrelieren: per row the r of its run of equal codes and the
+    one-tailed p of t = r sqrt((n - 2) / (1 - r^2)) with n - 2 df."""
+    rs, ps = [], []
+    for i in range(ROWS):
+        rows = [j for j in range(ROWS) if CODES[j] == CODES[i]]
+        r = correlation([x[j] for j in rows], [y[j] for j in rows])
+        n = len(rows)
+        rs.append(r)
+        ps.append(None if r is None else t_upper(n - 2, r * mpmath.sqrt((n - 2) / (1 - r * r))))
+    out(name + ".runs.r", rs)
+    out(name + ".runs.p", ps)
+
+
+def answers(rng):
+    """Four items of 25 whole answers 1..5 that share a latent part."""
+    items = [[], [], [], []]
+    for _ in range(ROWS):
+        latent = rng.uniform(-1.6, 1.6)
+        for item in items:
+            item.append(min(5, max(1, round(3 + latent + rng.uniform(-1.3, 1.3)))))
+    return items
+
+
+def main():
+    rng = random.Random(20260312)
+    print("# made by make_magnitudes_reference.py with Python %s and mpmath %s"
+          % (sys.version.split()[0], mpmath.__version__))
+    cases = [("e154", 1e154), ("e300", 1e300), ("em160", 1e-160), ("em300", 1e-300), ("top", 3.5e307)]
+    for name, magnitude in cases + [("repeated", None)]:
+        base = answers(rng)
+        if magnitude is None:
+            columns = [[float(v) for v in base[i]] for i in range(3)] + [[1.7e308] * ROWS]
+        else:
+            columns = [[v * magnitude for v in item] for item in base]
+        for c, values in enumerate(columns, start=1):
+            assert all(abs(v) <= DBL_MAX and v != 0 for v in values)
+            out("%s.c%d" % (name, c), values)
+        items = [[Fraction(v) for v in values] for values in columns]
+        dialog_report(name, items)
+        # Script Reliability: all four items, then 1 and 2 with 3 and 4
+        # reversed about 0 (0 - x is exact, as c - x would not be).
+        out(name + ".script.alpha", [alpha(items), alpha(items[:2] + [[-v for v in x] for x in items[2:]])])
+        row_statistics(name, items)
+        window_correlation(name, items, 8, 4)
+        runs_correlation(name, items[0], items[1])
+        # WordGrafik of item 1 (of the repeated item in "repeated"): AM, SD, N.
+        shown = items[3] if magnitude is None else items[0]
+        out(name + ".word", [mean(shown), sd(shown), len(shown)])
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,265 @@
+// The statistics that sum squares or products, on questionnaire items scaled
+// to the ends of the doubles (1e154, 1e300, 1e-160, 1e-300, up to 1.75e308,
+// and one value near 1.7e308 repeated beside plain items): the script
+// commands Reliability, Mean, SD, EuklidBetweenCases, MeanCorrelationWindow,
+// AbschKorrelieren, WordGrafik and Erweiterte WordGrafik, and the
+// Reliability dialog's report. Every printed and every stored cell against
+// exact arithmetic on the doubles as stored (data/magnitudes_reference.txt,
+// made by data/make_magnitudes_reference.py). A value beyond the doubles is
+// "not computable" where it is printed and missing where it is stored.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <variant>
+
+#include "platform/clipboard_text.h"
+#include "platform/test_harness.h"
+#include "scaling/reliability/Reliability.h"
+#include "script_run_fixture.h"
+
+namespace shelltest {
+namespace {
+
+constexpr int kRows = 25;
+
+// The fixture's numbers by key: BEYOND (a value beyond the doubles) is
+// +infinity, NONE (no value) is NaN. strtod reads subnormal numbers, which
+// std::stod refuses.
+const Series& Exact(const std::string& key)
+{
+    static const std::map<std::string, Series> ref = [] {
+        std::map<std::string, Series> m;
+        std::ifstream in(std::string(ZELVOX_TEST_DATA) + "/magnitudes_reference.txt");
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.empty() || line[0] == '#')
+                continue;
+            std::istringstream words(line);
+            std::string name, word;
+            words >> name;
+            Series& v = m[name];
+            while (words >> word)
+                v.push_back(word == "BEYOND" ? HUGE_VAL
+                            : word == "NONE" ? NAN
+                                             : std::strtod(word.c_str(), nullptr));
+        }
+        return m;
+    }();
+    const auto it = ref.find(key);
+    if (it == ref.end())
+        throw std::runtime_error("no reference " + key);
+    return it->second;
+}
+
+// A number as a report prints it, with fixed decimals down to a unit: it
+// holds its exact value within half that unit and what double arithmetic
+// carries (1e-13 of the value), or says "not computable" for a value beyond
+// the doubles. slack: what the program's own function may be off by.
+::testing::AssertionResult PrintedAs(const std::string& text, double exact, double unit, double slack = 0)
+{
+    if (std::isinf(exact)) {
+        if (text == "not computable")
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "\"" << text << "\" for a value beyond the doubles";
+    }
+    char* end = nullptr;
+    const long double printed = std::strtold(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !std::isfinite(printed))
+        return ::testing::AssertionFailure() << "\"" << text << "\" for " << exact;
+    const long double off = std::fabs(printed - static_cast<long double>(exact));
+    if (off <= unit / 2 + 1e-13L * std::fabs(static_cast<long double>(exact)) + slack)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "\"" << text << "\" for " << exact << ", off by "
+                                         << static_cast<double>(off);
+}
+
+// A stored value holds its exact value to 1e-12 of it (and what the
+// program's own function may be off by); a value beyond the doubles, or
+// none, is a missing cell.
+::testing::AssertionResult StoredAs(double got, double exact, double slack = 0)
+{
+    if (std::isinf(exact) || std::isnan(exact)) {
+        if (got == M)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << got << " for a missing cell";
+    }
+    if (got != M && std::fabs(got - exact) <= 1e-12 * std::fabs(exact) + slack)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << got << " for " << exact;
+}
+
+// A line as expected: its text up to the number, then the number (unit
+// 0: the line is text only).
+struct Line {
+    std::string head;
+    double exact = 0;
+    double unit = 0;
+    double slack = 0;
+};
+
+void ExpectLines(const std::string& text, const std::vector<Line>& lines)
+{
+    std::vector<std::string> got;
+    for (std::size_t at = 0; at <= text.size();) {
+        const std::size_t end = text.find("\r\n", at);
+        got.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+        if (end == std::string::npos)
+            break;
+        at = end + 2;
+    }
+    ASSERT_EQ(got.size(), lines.size()) << text;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const Line& l = lines[i];
+        if (l.unit == 0) {
+            EXPECT_EQ(got[i], l.head) << "line " << i;
+            continue;
+        }
+        ASSERT_EQ(got[i].substr(0, l.head.size()), l.head) << "line " << i;
+        EXPECT_TRUE(PrintedAs(got[i].substr(l.head.size()), l.exact, l.unit, l.slack)) << l.head;
+    }
+}
+
+// Tails of the t distribution by the program's series take pi to nine
+// decimals: within 1.31e-10 of the exact ones.
+constexpr double kTSeriesSlack = 1.31e-10;
+
+class Magnitudes : public ScriptRunTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    std::string Case() const { return GetParam(); }
+    const Series& Ref(const std::string& key) const { return Exact(Case() + "." + key); }
+    double Ref(const std::string& key, std::size_t i) const { return Ref(key).at(i); }
+
+    void ExpectColumn(long column, const std::string& name, const Series& exact, double slack = 0)
+    {
+        EXPECT_EQ(Name(column), name);
+        const Series got = Column(column);
+        ASSERT_LE(got.size(), exact.size()) << name;
+        for (std::size_t i = 0; i < exact.size(); ++i)
+            EXPECT_TRUE(StoredAs(i < got.size() ? got[i] : M, exact[i], slack)) << name << " [" << i << "]";
+    }
+
+    // The values of the word-processor commands' series file: column 1, or
+    // the repeated value's column.
+    std::string WriteSeriesFile()
+    {
+        const Series& values = Ref(Case() == "repeated" ? "c4" : "c1");
+        const std::string path = folder + "/values.txt";
+        std::ofstream out(path, std::ios::binary);
+        for (double v : values) {
+            char number[40];
+            std::snprintf(number, sizeof number, "%.17g\r\n", v);
+            out << number;
+        }
+        return path;
+    }
+
+    // The pasted "AM = ...\tSD = ...<rest>" text, cell by cell.
+    void ExpectPasted(const std::string& rest)
+    {
+        const std::string pasted = platform::GetClipboardText().value_or("");
+        const std::size_t am = pasted.find("AM = "), sd = pasted.find("\tSD = ");
+        ASSERT_EQ(am, 0u) << pasted;
+        ASSERT_NE(sd, std::string::npos) << pasted;
+        const std::size_t after = pasted.find('\t', sd + 1);
+        ASSERT_NE(after, std::string::npos) << pasted;
+        EXPECT_TRUE(PrintedAs(pasted.substr(5, sd - 5), Ref("word", 0), 1e-3)) << "AM";
+        EXPECT_TRUE(PrintedAs(pasted.substr(sd + 6, after - sd - 6), Ref("word", 1), 1e-3)) << "SD";
+        EXPECT_EQ(pasted.substr(after), rest);
+    }
+};
+
+TEST_P(Magnitudes, RowWindowAndRunStatisticsStoreTheExactValues)
+{
+    Series codes;
+    for (int r = 0; r < kRows; ++r)
+        codes.push_back(r < 9 ? 1 : r < 17 ? 2 : 3);
+    FillSheet({Ref("c1"), Ref("c2"), Ref("c3"), Ref("c4"), codes});
+    const std::string items = "{\r\n1\r\n2\r\n3\r\n4\r\n}\r\n";
+    const std::string text = RunScript("Mean\r\n" + items + "SD\r\n" + items + "EuklidBetweenCases\r\n" + items +
+                                       "MeanCorrelationWindow\r\n{\r\n1\r\n2\r\n3\r\n}\r\n8\r\n4\r\n"
+                                       "AbschKorrelieren\r\n1\r\n2\r\n5\r\n");
+    EXPECT_EQ(text, kStart + kEnd);
+    ExpectColumn(6, "Mean", Ref("row.mean"));
+    ExpectColumn(7, "SD", Ref("row.sd"));
+    for (int k = 0; k < kRows; ++k)
+        ExpectColumn(8 + k, "similarity", Ref("euklid" + std::to_string(k)));
+    ExpectColumn(8 + kRows, "MeanInter", Ref("window"));
+    ExpectColumn(9 + kRows, "r", Ref("runs.r"));
+    ExpectColumn(10 + kRows, "p", Ref("runs.p"), kTSeriesSlack);
+    EXPECT_EQ(Store().GetNumColumns(), 10 + kRows);
+}
+
+TEST_P(Magnitudes, ScriptReliabilityPrintsTheExactAlpha)
+{
+    FillSheet({Ref("c1"), Ref("c2"), Ref("c3"), Ref("c4")});
+    const std::string text = RunScript("Reliability\r\n0\r\n{\r\n1\r\n2\r\n3\r\n4\r\n}\r\n{\r\n}\r\n"
+                                       "Reliability\r\n0\r\n{\r\n1\r\n2\r\n}\r\n{\r\n3\r\n4\r\n}\r\n");
+    ASSERT_EQ(text.substr(0, kStart.size()), kStart);
+    ASSERT_EQ(text.substr(text.size() - kEnd.size()), kEnd);
+    ExpectLines(text.substr(kStart.size(), text.size() - kStart.size() - kEnd.size()),
+                {{""}, {"Alpha (4) = ", Ref("script.alpha", 0), 1e-6}, {""}, {"Alpha (4) = ", Ref("script.alpha", 1), 1e-6},
+                 {""}});
+}
+
+TEST_P(Magnitudes, WordProcessorCommandsPasteEveryDigitOfTheStatistics)
+{
+    const std::string path = WriteSeriesFile();
+    platform::harness::ScriptedAsker asker;
+    EXPECT_EQ(RunScript("WordGrafik\r\n" + path + "\r\n"), kStart + kEnd);
+    ExpectPasted("\tN = 25\r\n\r\n");
+    EXPECT_EQ(RunScript("Erweiterte WordGrafik\r\n" + path + "\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n"),
+              kStart + kEnd);
+    ExpectPasted("\tN(valide) = 25 (100.00%)\tN = 25\r\n\r\n");
+}
+
+TEST_P(Magnitudes, ReliabilityDialogPrintsTheExactReport)
+{
+    for (int c = 1; c <= 4; ++c)
+        Put(c, "i" + std::to_string(c), Ref("c" + std::to_string(c)));
+    const std::vector<platform::Window*> before = main->Children();
+    main->SendCommand(11197);
+    platform::harness::ProcessEvents();
+    Reliability* dialog = nullptr;
+    for (platform::Window* w : main->Children())
+        if (std::find(before.begin(), before.end(), w) == before.end())
+            dialog = dynamic_cast<Reliability*>(w);
+    ASSERT_NE(dialog, nullptr);
+    platform::harness::Activate(*dialog);
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(platform::harness::PickListItem(*dialog, Reliability::kInclusionList, i));
+    ASSERT_TRUE(platform::harness::ReplaceText(*dialog, Reliability::kRecodeFactor, "6"));
+    platform::harness::ScriptedAsker asker;
+    for (int id : {Reliability::kAlpha, Reliability::kDiscrimination, Reliability::kIntercorrelation, Reliability::kStart})
+        ASSERT_TRUE(platform::harness::ClickControl(*dialog, id)) << id;
+    const auto a = [this](std::size_t i) { return Ref("dialog.alpha", i); };
+    ExpectLines(platform::harness::ControlText(*dialog, Reliability::kResult),
+                {{"Alpha (i=4, n=25) = ", a(0), 1e-6},
+                 {"Mean (scale) = ", a(2), 1e-6},
+                 {"SD (scale) = ", a(3), 1e-6},
+                 {"for 95%: +/- ", a(4), 1e-6},
+                 {""},
+                 {"Divided by item number"},
+                 {"Mean (scale) = ", a(5), 1e-6},
+                 {"Std (scale) = ", a(6), 1e-6},
+                 {"for 95%: +/- ", a(7), 1e-6},
+                 {"KS = ", Ref("dialog.ks", 0), 1e-6, kTSeriesSlack},
+                 {"Mean item discrimination power = ", Ref("dialog.r", 0), 1e-6},
+                 {""},
+                 {"Intercorrelation = ", Ref("dialog.r", 1), 1e-6},
+                 {""},
+                 {"Alpha (4) = ", Ref("dialog.r", 2), 1e-6},
+                 {"***Calcualtion based on intercorrelation"},
+                 {""}});
+    EXPECT_EQ(a(1), kRows);
+    EXPECT_TRUE(asker.Asked().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Data, Magnitudes, ::testing::Values("e154", "e300", "em160", "em300", "top", "repeated"));
+
+}  // namespace
+}  // namespace shelltest

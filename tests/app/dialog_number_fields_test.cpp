@@ -49,6 +49,7 @@ struct Opener {
     int code = 0;
     int dialog = 0;     // the resource id of the dialog it opens
     bool modal = false;
+    bool marked = true;  // false: sent while no column is marked
     std::string name() const
     {
         return table + " " + std::to_string(command) + (code ? "/" + std::to_string(code) : "") + " > dialog " +
@@ -119,8 +120,9 @@ struct StopRunsSoon {
 class DialogNumberFieldsTest : public shelltest::ShellTest {
 protected:
     // Four columns of 200 values: two pieces of a Henon series, a group of
-    // whole numbers 1 and 2, and a time 1, 2, ...; the first two marked.
-    void Prepare()
+    // whole numbers 1 and 2, and a time 1, 2, ...; the first two marked
+    // unless asked otherwise.
+    void Prepare(bool marked = true)
     {
         Start("-");
         Put(1, "x", dimtest::Henon(200, 1000));
@@ -132,14 +134,14 @@ protected:
         }
         Put(3, "group", group);
         Put(4, "time", time);
-        Store().SetMarked(1, true);
-        Store().SetMarked(2, true);
+        Store().SetMarked(1, marked);
+        Store().SetMarked(2, marked);
     }
-    void Restart()
+    void Restart(bool marked = true)
     {
         TearDown();
         SetUp();
-        Prepare();
+        Prepare(marked);
     }
 
     platform::Window* Target(const std::string& table)
@@ -214,21 +216,27 @@ protected:
         }
     }
 
-    // Every dialog the tables open, with the command that opens it.
+    // Every dialog the tables open, with the command that opens it. Some
+    // commands open their dialog only while no column is marked (with
+    // columns marked they run at once), so the tables are sent both ways.
     std::vector<Opener> Openers()
     {
         std::vector<Opener> found;
         std::vector<int> graphOpeners;
-        for (const char* table : {"main", "sheet", "script", "frame"}) {
-            Restart();
-            std::vector<platform::ResponseTable::CommandKey> keys = Target(table)->Responses().Commands();
-            for (const auto& key : keys) {
-                Restart();
-                StopRunsSoon stop;
-                std::vector<platform::Window*> graphs;
-                Discover(*Target(table), {table, key.id, key.code}, found, &graphs);
-                if (std::string(table) == "main" && !graphs.empty())
-                    graphOpeners.push_back(key.id);
+        for (const bool marked : {true, false}) {
+            for (const char* table : {"main", "sheet", "script", "frame"}) {
+                Restart(marked);
+                std::vector<platform::ResponseTable::CommandKey> keys = Target(table)->Responses().Commands();
+                for (const auto& key : keys) {
+                    Restart(marked);
+                    StopRunsSoon stop;
+                    std::vector<platform::Window*> graphs;
+                    Opener from{table, key.id, key.code};
+                    from.marked = marked;
+                    Discover(*Target(table), from, found, &graphs);
+                    if (marked && std::string(table) == "main" && !graphs.empty())
+                        graphOpeners.push_back(key.id);
+                }
             }
         }
         // The graph windows' own commands, each sent to a window opened anew.
@@ -260,7 +268,9 @@ protected:
             }
         }
         // One opener a dialog and command: a dialog opened by several
-        // commands is tried from each, as each runs other work with it.
+        // commands is tried from each, as each runs other work with it. A
+        // command that opens its dialog either way is tried with columns
+        // marked, as found first.
         std::map<std::string, Opener> unique;
         for (const Opener& o : found)
             unique.emplace(o.name(), o);
@@ -359,7 +369,7 @@ TEST_F(DialogNumberFieldsTest, EveryNumericFieldRefusesOrBoundsTextsThatAreNoNum
     std::size_t cases = 0;
     for (const Opener& o : openers) {
         for (const char* text : kNoNumbers) {
-            Restart();
+            Restart(o.marked);
             StopRunsSoon stop;
             for (int field : NumberFields(o.dialog)) {
                 const std::string where = o.name() + " field " + std::to_string(field) + " \"" + text + "\"";
@@ -384,6 +394,14 @@ TEST_F(DialogNumberFieldsTest, EveryNumericFieldRefusesOrBoundsTextsThatAreNoNum
         }
     }
     std::printf("%zu dialogs by their commands, %zu field texts typed and run\n", openers.size(), cases);
+    // What the tables do not open (a dialog opened from a pop-up menu or
+    // from another dialog) is named, so a reader of the log sees it.
+    std::set<int> reached;
+    for (const Opener& o : openers)
+        reached.insert(o.dialog);
+    for (int id : platform::resources_registry::DialogIds())
+        if (!NumberFields(id).empty() && !reached.count(id))
+            std::printf("dialog %d with edit fields is opened by no command of the tables\n", id);
     std::string text;
     for (const std::string& f : faults)
         text += "  " + f + "\n";

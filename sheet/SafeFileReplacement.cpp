@@ -1,7 +1,6 @@
 #include "sheet/SafeFileReplacement.h"
 
 #include <cerrno>
-#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +11,8 @@
 #include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/temporary_name.h"
 
 namespace {
 
@@ -61,26 +62,6 @@ bool MayReplace(const std::string& target)
     return true;
 }
 
-// The longest file name the folder takes.
-std::size_t LongestName(int folder)
-{
-    const long longest = fpathconf(folder, _PC_NAME_MAX);
-    return longest > 0 ? static_cast<std::size_t>(longest) : std::size_t{NAME_MAX};
-}
-
-// The start of a name that leaves room for a point and six letters within
-// the folder's longest name, cut between two UTF-8 characters.
-std::string TemporaryStem(const std::string& name, std::size_t longest)
-{
-    constexpr std::size_t kSuffix = 7;
-    if (name.size() + kSuffix <= longest)
-        return name;
-    std::size_t keep = longest > kSuffix ? longest - kSuffix : 0;
-    while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80)
-        --keep;
-    return name.substr(0, keep);
-}
-
 // Makes a file of the target's name (its start, where the name is near
 // the longest the folder takes) and six random letters in the folder,
 // exclusively (never through a link planted under that name): its
@@ -89,7 +70,8 @@ int CreateTemporary(int folder, const std::string& name, std::string& temporary)
 {
     static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     thread_local std::mt19937_64 draw(std::random_device{}());
-    const std::string stem = TemporaryStem(name, LongestName(folder));
+    // A point and six letters follow the stem.
+    const std::string stem = platform::TemporaryNameStem(name, 7, platform::LongestFileName(folder));
     for (int attempt = 0; attempt < 100; ++attempt) {
         temporary = stem + '.';
         for (int k = 0; k < 6; ++k)

@@ -7,6 +7,8 @@
 #include <set>
 #include <unordered_map>
 
+#include "platform/temporary_name.h"
+
 namespace platform {
 
 namespace {
@@ -196,7 +198,7 @@ bool WriteAll(std::FILE* f, const std::uint8_t* data, std::size_t size)
 // Writes through a temporary file beside the path, renamed at the end.
 bool WriteThroughTemporary(const std::string& path, const std::function<bool(std::FILE*)>& write, std::string* error)
 {
-    const std::string temp = path + ".part";
+    const std::string temp = TemporaryPathBeside(path, ".part");
     std::FILE* f = std::fopen(temp.c_str(), "wb");
     bool ok = f != nullptr;
     if (ok) ok = write(f);

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -121,6 +124,31 @@ TEST(DrawBitmap, ExistingFileIsReplacedWhole)
     ASSERT_TRUE(larger.SaveBmp(path, 24));
     EXPECT_EQ(ReadBack(path).size(), QSize(30, 20));
     EXPECT_FALSE(QFile::exists(QString::fromStdString(path + ".part")));
+}
+
+// A picture saved under a name near the longest the system takes saves as
+// under any other: its temporary file's name fits wherever the target's
+// does, also where the cut falls inside a character of two bytes.
+TEST(DrawBitmap, NamesUpToTheLongestTheSystemTakesSave)
+{
+    const std::string folder = testsupport::MakeTempFolder("draw_bmp_long");
+    BitmapDC bmp(5, 4);
+    for (const std::size_t length : {250u, 251u, 253u, 255u}) {
+        for (const char* unit : {"n", "\xC3\xA4"}) {  // ASCII, and a two-byte character
+            std::string name;
+            while (name.size() + std::strlen(unit) <= length - 4)
+                name += unit;
+            name.append(length - 4 - name.size(), 'x');
+            name += ".bmp";
+            ASSERT_EQ(name.size(), length);
+            SCOPED_TRACE(std::to_string(length) + (unit[0] == 'n' ? " ASCII" : " two-byte"));
+            std::string error;
+            EXPECT_TRUE(bmp.SaveBmp(folder + "/" + name, 24, &error)) << error;
+            EXPECT_EQ(ReadBack(folder + "/" + name).size(), QSize(5, 4));
+            EXPECT_EQ(QDir(QString::fromStdString(folder)).entryList(QDir::Files | QDir::Hidden).size(), 1);
+            QFile::remove(QString::fromStdString(folder + "/" + name));
+        }
+    }
 }
 
 // The phase-space export: a white page of 5300 x 6000 pixels drawn at ten times

@@ -13,6 +13,12 @@
 
 double TypedNumber(std::string_view text);
 
+// The same for fields that take a decimal number only: sign, digits, one
+// point and an exponent. Forms that strtod reads besides ("0x10", "inf",
+// "nan") read 0 as any other word; a decimal number beyond the doubles
+// reads as the largest double of its sign.
+double TypedDecimalNumber(std::string_view text);
+
 // The leading base-10 integer of the text (as strtol reads it), held to
 // the range of int: a number beyond it reads as int's bound of its sign.
 int TypedInteger(std::string_view text);

@@ -2,4 +2,4 @@
 
 #include "numeric/typed_number.h"
 
-double ReadDialogNumber(const std::string& text) { return TypedNumber(text); }
+double ReadDialogNumber(const std::string& text) { return TypedDecimalNumber(text); }

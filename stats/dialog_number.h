@@ -1,7 +1,9 @@
 #pragma once
-// Numbers typed into dialog edits, by the rule of every dialog's fields
-// (numeric/typed_number.h): empty or unreadable text reads as 0, and no
-// text reads as NaN or an infinity.
+// Numbers typed into dialog edits: a decimal number with a decimal point at
+// the start of the text; reading stops at the first character that cannot
+// continue it, and empty or unreadable text reads as 0. By the rule of
+// every dialog's fields (numeric/typed_number.h) no text reads as NaN or
+// an infinity.
 
 #include <string>
 

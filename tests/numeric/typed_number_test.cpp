@@ -43,6 +43,26 @@ TEST(TypedNumber, LeadingNumberWithoutNaNOrInfinity)
     }
 }
 
+// Fields that take a decimal number only: what strtod reads besides is a
+// word, and the non-finite rule holds as above.
+TEST(TypedNumber, DecimalFieldsReadDecimalNumbersOnly)
+{
+    const struct {
+        const char* text;
+        double value;
+    } cases[] = {
+        {"", 0},          {" -2.5e1x", -25},   {"0x10", 0},        {"0x1p3", 0},
+        {"inf", 0},       {"-Infinity", 0},    {"nan", 0},         {".5", 0.5},
+        {"5.", 5},        {"1e", 1},           {"1e+", 1},         {"-.", 0},
+        {"1e400", DBL_MAX}, {"-1e400", -DBL_MAX}, {"1e-400", 0},
+    };
+    for (const auto& c : cases) {
+        const double v = TypedDecimalNumber(c.text);
+        EXPECT_TRUE(std::isfinite(v)) << c.text;
+        EXPECT_EQ(v, c.value) << c.text;
+    }
+}
+
 TEST(TypedNumber, IntegersStayWithinInt)
 {
     const struct {

@@ -8,7 +8,7 @@
 // 10,000 short analyses, shown from the flush on: the interface thread's CPU
 // time of the flush and of the longest pass of the event loop while the
 // view lays out the rest (goal: under 0.5 s each), and the view's memory
-// (goal: under 200 MB).
+// (goal: under 200 MB). Last, Select All and Copy of such an analysis.
 
 #include <benchmark/benchmark.h>
 
@@ -256,6 +256,40 @@ void BM_ShowManySections(benchmark::State& state)
     });
 }
 BENCHMARK(BM_ShowManySections)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Select All and Copy in the view just after one analysis with a table of
+// 20,000 or 200,000 rows was shown, until the clipboard has the text
+// (goals: under 1 s and under 10 s CPU of the interface thread in all, no
+// key and no pass of the event loop over 0.5 s).
+void BM_SelectAllAndCopy(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        ShownReport report(0);
+        AppendLongTable(*report.out, static_cast<int>(state.range(0)));
+        report.Flush();
+        platform::harness::FocusControl(*report.view, THtmlWindow::kViewId);
+        platform::HtmlView& view = report.view->View();
+        state.ResumeTiming();
+        const double selectAll = CpuOf([&] { platform::harness::PressKey('A', platform::kControl, &view); });
+        const double copy = CpuOf([&] { platform::harness::PressKey('C', platform::kControl, &view); });
+        double longest = std::max(selectAll, copy);
+        double all = selectAll + copy;
+        while (platform::harness::HtmlViewCopying(view)) {
+            const double cpu = CpuOf([] { platform::harness::ProcessEvents(0); });
+            longest = std::max(longest, cpu);
+            all += cpu;
+        }
+        state.PauseTiming();
+        state.counters["select_all_cpu_s"] = selectAll;
+        state.counters["copy_key_cpu_s"] = copy;
+        state.counters["longest_piece_cpu_s"] = longest;
+        state.counters["all_cpu_s"] = all;
+        state.counters["process_resident_MB"] = static_cast<double>(ResidentKb()) / 1024.0;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SelectAllAndCopy)->Arg(20000)->Arg(200000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

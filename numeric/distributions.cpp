@@ -360,7 +360,11 @@ double GammaQ(double a, double x)
     return GammaQContinuedFraction(a, x, lg);
 }
 
-double IncompleteBetaContinuedFraction(double a, double b, double x)
+namespace {
+
+// The continued fraction of the incomplete beta function by Lentz's method,
+// stopped once a step changes it by less than the accuracy asked for.
+double BetaContinuedFraction(double a, double b, double x, int maxSteps, double accuracy)
 {
     const double qab = a + b, qap = a + 1, qam = a - 1;
     double c = 1;
@@ -369,15 +373,22 @@ double IncompleteBetaContinuedFraction(double a, double b, double x)
         d = kTinyDenominator;
     d = 1 / d;
     double h = d;
-    for (int m = 1; m <= 300; ++m) {
+    for (int m = 1; m <= maxSteps; ++m) {
         const int m2 = 2 * m;
         h *= LentzStep(m * (b - m) * x / ((qam + m2) * (a + m2)), 1, c, d);
         const double delta = LentzStep(-(a + m) * (qab + m) * x / ((a + m2) * (qap + m2)), 1, c, d);
         h *= delta;
-        if (std::fabs(delta - 1) < kFractionAccuracy)
+        if (std::fabs(delta - 1) < accuracy)
             break;
     }
     return h;
+}
+
+}  // namespace
+
+double IncompleteBetaContinuedFraction(double a, double b, double x)
+{
+    return BetaContinuedFraction(a, b, x, 300, kFractionAccuracy);
 }
 
 double IncompleteBeta(double a, double b, double x)
@@ -409,22 +420,7 @@ namespace {
 // digits: with a of half a million it takes some thousand steps.
 double BetaFractionToTheEnd(double a, double b, double x)
 {
-    const double qab = a + b, qap = a + 1, qam = a - 1;
-    double c = 1;
-    double d = 1 - qab * x / qap;
-    if (std::fabs(d) < kTinyDenominator)
-        d = kTinyDenominator;
-    d = 1 / d;
-    double h = d;
-    for (int m = 1; m <= 100000; ++m) {
-        const int m2 = 2 * m;
-        h *= LentzStep(m * (b - m) * x / ((qam + m2) * (a + m2)), 1, c, d);
-        const double delta = LentzStep(-(a + m) * (qab + m) * x / ((a + m2) * (qap + m2)), 1, c, d);
-        h *= delta;
-        if (std::fabs(delta - 1) < 1e-16)
-            break;
-    }
-    return h;
+    return BetaContinuedFraction(a, b, x, 100000, 1e-16);
 }
 
 // log Gamma(a) - log Gamma(a + 1/2): for large a from Stirling's series of

@@ -606,6 +606,12 @@ bool HtmlViewLayoutWaits(HtmlView& view)
     return shown && shown->LayoutWaiting();
 }
 
+bool HtmlViewCopying(HtmlView& view)
+{
+    detail::HtmlPageWidget* shown = PageWidgetOf(view);
+    return shown && shown->Copying();
+}
+
 int ShownPageLoadedDocuments(HtmlView& view)
 {
     detail::HtmlPageWidget* shown = PageWidgetOf(view);

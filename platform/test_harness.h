@@ -154,6 +154,9 @@ int ShownPageDocuments(HtmlView& view);
 // Whether some of them still wait for their layout, which goes on while
 // the view is idle.
 bool HtmlViewLayoutWaits(HtmlView& view);
+// Whether a copy of a long selection still goes on (the clipboard gets the
+// text when it is done).
+bool HtmlViewCopying(HtmlView& view);
 // How many of them hold their text and layout now (the others are read
 // again from the page file when they come into sight).
 int ShownPageLoadedDocuments(HtmlView& view);

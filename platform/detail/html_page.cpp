@@ -172,6 +172,18 @@ void SetColumnWidths(QTextTable* table, const std::vector<qreal>& widths)
     table->setFormat(format);
 }
 
+bool HasColumnWidths(QTextTable* table, const std::vector<qreal>& widths)
+{
+    const QList<QTextLength> given = table->format().columnWidthConstraints();
+    if (given.size() != static_cast<qsizetype>(widths.size()))
+        return false;
+    for (std::size_t c = 0; c < widths.size(); ++c) {
+        if (given[c].type() != QTextLength::FixedLength || given[c].rawValue() != widths[c])
+            return false;
+    }
+    return true;
+}
+
 // Reads html (whole elements) after the page's head into the empty doc.
 void Fill(QTextDocument& doc, const QString& head, const QString& html)
 {
@@ -205,7 +217,7 @@ HtmlPage::HtmlPage(const QUrl& url, QPaintDevice* device, const QFont& font) : u
 
 HtmlPage::~HtmlPage() = default;
 
-std::unique_ptr<QTextDocument> HtmlPage::NewDocument() const
+std::unique_ptr<QTextDocument> HtmlPage::NewDocument(bool sized) const
 {
     auto doc = std::make_unique<QTextDocument>();
     doc->setUndoRedoEnabled(false);
@@ -215,6 +227,8 @@ std::unique_ptr<QTextDocument> HtmlPage::NewDocument() const
     doc->setDefaultFont(font_);
     doc->setMetaInformation(QTextDocument::DocumentUrl, url_.toString());
     doc->setBaseUrl(url_.adjusted(QUrl::RemoveFilename));
+    if (!sized)
+        return doc;
     doc->documentLayout()->setPaintDevice(device_);
     if (width_ >= 0)
         doc->setTextWidth(width_);
@@ -242,6 +256,7 @@ void HtmlPage::Restart()
     growing_ = true;
     ClearParts();
     head_.clear();
+    headRead_ = false;
     root_ = QTextFrameFormat();
     background_ = QBrush();
     utf8_ = false;
@@ -330,14 +345,13 @@ void HtmlPage::LoadSections(const std::vector<std::int64_t>& starts, bool keep)
     plan_ = Plan{};
     plan_.window = kPlanWindowBytes;
     if (!resume || resumed.pageStart) {
-        // The page's start (head, template and what came before the first
-        // section) is read as a page of its own.
-        Part start;
-        start.pageStart = true;
-        start.end = start.readEnd = starts.empty() ? fileEnd : starts.front();
-        AddPart(std::move(start));
-        Load(parts_.size() - 1);
-        plan_.current.begin = plan_.pos = parts_.back().end;
+        // The page's start (head, template and what comes before the first
+        // section) is read as a page of its own; what follows its body tag
+        // is cut into parts as a section is, so that a long block written
+        // before the first heading is shown at once too.
+        plan_.current = Part{};
+        plan_.current.pageStart = true;
+        plan_.pos = BodyStart(std::min<qint64>(fileEnd, starts.empty() ? fileEnd : starts.front()));
     } else {
         plan_.current = std::move(resumed);
         plan_.current.sections = 0;  // counted again
@@ -355,6 +369,17 @@ void HtmlPage::LoadSections(const std::vector<std::int64_t>& starts, bool keep)
     plan_.section = static_cast<std::size_t>(std::lower_bound(starts_.begin(), starts_.end(), plan_.pos) - starts_.begin());
     plan_.active = plan_.pos < fileEnd_;
     PlanStep(kPlanNowBytes);
+}
+
+// Where what the page's body holds begins (after its start tag), at most
+// at limit: the page's start is read up to there at least.
+qint64 HtmlPage::BodyStart(qint64 limit) const
+{
+    QByteArray leading;
+    if (limit <= 0 || !ReadFileFrom(url_.toLocalFile(), 0, leading, std::min<qint64>(limit, kPlanWindowBytes)))
+        return 0;
+    // Mark-up is ASCII in every character set a page may have.
+    return std::min<qint64>(limit, HeadEnd(QString::fromLatin1(leading)));
 }
 
 void HtmlPage::ClosePart(qint64 end, qint64 readEnd)
@@ -472,19 +497,24 @@ std::unique_ptr<QTextDocument> HtmlPage::ReadDocument(std::size_t i)
     QByteArray bytes;
     if (url_.isLocalFile() && part.readEnd > part.begin)
         ReadFileFrom(url_.toLocalFile(), part.begin, bytes, part.readEnd - part.begin);
-    auto doc = NewDocument();
+    // A document without its layout is not laid out while it is read and
+    // its tables take their widths: LayOut makes the layout, once.
+    auto doc = NewDocument(false);
     if (part.pageStart) {
         const QString html = HtmlForView(bytes, utf8_);
         doc->setHtml(html);
         background_ = doc->rootFrame()->frameFormat().background();
-        if (head_.isEmpty()) {
+        if (!headRead_) {
+            headRead_ = true;
             head_ = html.left(HeadEnd(html));
             root_ = doc->rootFrame()->frameFormat();
             root_.setTopMargin(0);  // the parts above hold the page's top margin
         }
     } else {
+        if (!headRead_ && !parts_.empty() && parts_[0].pageStart && !parts_[0].doc && i != 0)
+            Load(0);  // the setting every part is read in
         doc->rootFrame()->setFrameFormat(root_);
-        QByteArray html = QByteArray::fromStdString(StartTags(part.open));
+        QByteArray html = QByteArray::fromStdString(StartTags(part.open, part.lineAbove));
         html += bytes;
         Fill(*doc, head_, HtmlForView(html, utf8_));
     }
@@ -628,7 +658,9 @@ void HtmlPage::MeasureWidths(std::size_t i)
         }
         if (widened)
             ++widths->version;
-        if (narrower) {
+        // A piece laid out with the widths it has now is not laid out again:
+        // setting the same widths lays out the whole table anew.
+        if (narrower && !HasColumnWidths(table, widths->constraint)) {
             SetColumnWidths(table, widths->constraint);
             doc.documentLayout()->documentSize();
         }
@@ -737,6 +769,7 @@ int HtmlPage::OwnEnd(int i)
 
 void HtmlPage::ClearParts()
 {
+    ++epoch_;
     parts_.clear();
     waiting_ = 0;
     placeFrom_ = 0;
@@ -796,6 +829,8 @@ void HtmlPage::LayOut(std::size_t i)
         laidBytes_ -= static_cast<qreal>(part.end - part.begin);
     }
     QTextDocument& doc = *part.doc;
+    if (doc.documentLayout()->paintDevice() != device_)
+        doc.documentLayout()->setPaintDevice(device_);
     if (doc.textWidth() != width_)
         doc.setTextWidth(width_);
     QAbstractTextDocumentLayout* layout = doc.documentLayout();
@@ -967,6 +1002,99 @@ QString HtmlPage::PlainText()
             const Part& part = parts_[i];
             text += doc.toPlainText().mid(part.ownStart, part.ownEnd - part.ownStart);
         });
+    }
+    return text;
+}
+
+bool HtmlPage::SourceText(std::size_t i, const QByteArray& bytes, HtmlText& text) const
+{
+    const Part& part = parts_[i];
+    if (!growing_ || part.unplanned)
+        return false;
+    if (part.pageStart)
+        return PageText(HtmlForView(bytes, utf8_), text);
+    QByteArray html = QByteArray::fromStdString(StartTags(part.open, part.lineAbove));
+    html += bytes;
+    return RunText(HtmlForView(html, utf8_), text);
+}
+
+// A part's own text in its characters, as NoteContent finds it in its
+// document.
+void HtmlPage::OwnRange(const Part& part, const HtmlText& text, int& start, int& end)
+{
+    const QString& chars = text.chars;
+    auto isSeparator = [](QChar c) { return c == QChar(0x2029) || c == QChar(0xFDD0) || c == QChar(0xFDD1); };
+    start = 0;
+    if (part.above && text.firstCell >= 0) {
+        start = text.firstCell;
+    } else if (part.lineAbove) {
+        for (int block = 0; block <= chars.size();) {
+            int blockEnd = block;
+            while (blockEnd < chars.size() && !isSeparator(chars[blockEnd]))
+                ++blockEnd;
+            if (!QStringView(chars).mid(block, blockEnd - block).trimmed().isEmpty()) {
+                start = block;
+                break;
+            }
+            block = blockEnd + 1;
+        }
+    }
+    end = static_cast<int>(chars.size());
+    if (part.below && text.lastTable >= 0) {
+        end = text.lastTableRows >= 2 ? text.lastRowStart : std::max(start, text.lastTable);
+    } else if (part.lineBelow) {
+        int lastBlock = static_cast<int>(chars.size());
+        while (lastBlock > 0 && !isSeparator(chars[lastBlock - 1]))
+            --lastBlock;
+        const QStringView block = QStringView(chars).mid(lastBlock);
+        const qsizetype lineEnd = block.lastIndexOf(QChar::LineSeparator);
+        const qsizetype before = lineEnd <= 0 ? -1 : block.lastIndexOf(QChar::LineSeparator, lineEnd - 1);
+        const int shared = before < 0 ? -1 : lastBlock + static_cast<int>(before) + 1;
+        if (shared > 0)
+            end = shared - 1;
+    }
+}
+
+QString HtmlPage::PartText(int i, int start, int end, const QByteArray* bytes)
+{
+    Part& part = parts_[i];
+    QByteArray source;
+    if (bytes)
+        source = *bytes;
+    else if (!growing_ || !url_.isLocalFile() || !ReadFileFrom(url_.toLocalFile(), part.begin, source, part.readEnd - part.begin))
+        source.clear();
+    HtmlText chars;
+    if (!part.doc && growing_ && source.size() == part.readEnd - part.begin &&
+        SourceText(static_cast<std::size_t>(i), source, chars)) {
+        int own = 0;
+        int ownEnd = 0;
+        OwnRange(part, chars, own, ownEnd);
+        if (part.ownEnd < 0) {
+            part.ownStart = own;
+            part.ownEnd = ownEnd;
+        }
+        const int from = start < 0 ? own : start;
+        const int to = end < 0 ? ownEnd : end;
+        return AsPlainText(QStringView(chars.chars).mid(from, std::max(0, to - from)));
+    }
+    QString text;
+    Read(i, [&](QTextDocument& doc) {
+        const int from = start < 0 ? part.ownStart : start;
+        const int to = end < 0 ? part.ownEnd : end;
+        text = doc.toPlainText().mid(from, to - from);
+    });
+    return text;
+}
+
+QString HtmlPage::TextBetween(int fromPart, int fromPos, int toPart, int toPos)
+{
+    QString text;
+    if (fromPart > toPart || toPart >= PartCount())
+        return text;
+    for (int i = fromPart; i <= toPart; ++i) {
+        if (i > fromPart)
+            text += QChar('\n');
+        text += PartText(i, i == fromPart ? fromPos : -1, i == toPart ? toPos : -1);
     }
     return text;
 }

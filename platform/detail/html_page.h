@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "platform/detail/html_page_split.h"
+#include "platform/detail/html_page_text.h"
 
 class QPaintDevice;
 
@@ -128,6 +129,29 @@ public:
 
     // The page as plain text, blocks separated by line ends.
     QString PlainText();
+    // The text of parts fromPart to toPart as plain text: of the first from
+    // position fromPos on, of the last up to position toPos, of each part
+    // its own text, parts separated by line ends. A part without its
+    // document is read from the page's source, so that a long selection
+    // costs about as much as reading its text.
+    QString TextBetween(int fromPart, int fromPos, int toPart, int toPos);
+    // The text of part i from position start to position end (-1: from the
+    // start, to the end of its own text), read as TextBetween reads it; with
+    // bytes, from those (its bytes in the page file) when it has let its
+    // document go.
+    QString PartText(int i, int start = -1, int end = -1, const QByteArray* bytes = nullptr);
+    // Changes whenever the parts are made afresh; between two changes a
+    // page that grows changes only its last part.
+    int Epoch() const { return epoch_; }
+    // The page's start up to its body tag (empty for a page read whole).
+    const QString& Head() const { return head_; }
+    // Where part i lies in the page file, and the elements open at its
+    // start.
+    qint64 PartBegin(int i) const { return parts_[i].begin; }
+    qint64 PartEnd(int i) const { return parts_[i].end; }
+    qint64 PartReadEnd(int i) const { return parts_[i].readEnd; }
+    const std::vector<OpenElement>& PartOpen(int i) const { return parts_[i].open; }
+    bool Utf8() const { return utf8_; }
 
     // For tests: the section starts read, and the parts as lines of their
     // file ranges ("begin end readEnd", then how they join the parts beside).
@@ -186,11 +210,14 @@ private:
     bool ReadSize(qint64& size);
     bool SectionsFit(const std::vector<std::int64_t>& starts, qint64 from, qint64 fileEnd) const;
     bool PlanStep(qint64 budget);
+    qint64 BodyStart(qint64 limit) const;
     void ClosePart(qint64 end, qint64 readEnd);
     void DropPlaceholder();
-    std::unique_ptr<QTextDocument> NewDocument() const;
+    std::unique_ptr<QTextDocument> NewDocument(bool sized = true) const;
     std::unique_ptr<QTextDocument> ReadDocument(std::size_t i);
     void NoteContent(Part& part, const QTextDocument& doc);
+    bool SourceText(std::size_t i, const QByteArray& bytes, HtmlText& text) const;
+    static void OwnRange(const Part& part, const HtmlText& text, int& start, int& end);
     void Load(std::size_t i);
     void Unload(std::size_t i);
     bool Kept(std::size_t i) const;
@@ -205,6 +232,7 @@ private:
     void PlaceParts();
 
     QUrl url_;
+    int epoch_ = 0;
     QPaintDevice* device_;
     QFont font_;
     std::vector<Part> parts_;
@@ -221,6 +249,7 @@ private:
     // A growing page.
     bool growing_ = false;
     QString head_;             // the page's start up to its body tag: the setting of every section
+    bool headRead_ = false;    // head_ and root_ were read from the page's start
     QTextFrameFormat root_;    // the frame format of every part below the page's start
     bool utf8_ = false;
     qint64 sniffed_ = 0;       // leading bytes the character set was decided from

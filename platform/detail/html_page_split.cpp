@@ -123,11 +123,15 @@ int RowSpan(std::string_view tag)
 
 // An element open while the run is read: its tag lies in the run, or it was
 // open at the run's start (given).
+// What ended last in an element: the block that text after it lies in.
+enum class Closed { kNothing, kTable, kBlock };
+
 struct Open {
     Name name = 0;
     std::int64_t offset = 0;  // page offset of its start tag
     std::size_t length = 0;   // of its start tag
     int given = -1;           // index in the elements open at the start
+    Closed closed = Closed::kNothing;
 };
 
 class RowScanner {
@@ -138,7 +142,8 @@ public:
           last_(last)
     {
         for (std::size_t i = 0; i < open.size(); ++i) {
-            stack_.push_back(Open{NameOf(open[i].name), open[i].offset, open[i].tag.size(), static_cast<int>(i)});
+            stack_.push_back(Open{NameOf(open[i].name), open[i].offset, open[i].tag.size(), static_cast<int>(i),
+                                  open[i].afterTable ? Closed::kTable : Closed::kNothing});
             if (stack_.back().name == kTable && ++tables_ == 1)
                 table_ = open[i].offset;
         }
@@ -222,6 +227,13 @@ private:
 
     Name Top() const { return stack_.empty() ? 0 : stack_.back().name; }
 
+    // The innermost open element that is not inline mark-up.
+    Open& Container()
+    {
+        auto it = std::find_if(stack_.rbegin(), stack_.rend(), [](const Open& e) { return !IsInline(e.name); });
+        return it == stack_.rend() ? stack_.front() : *it;
+    }
+
     void Push(const Open& element)
     {
         stack_.push_back(element);
@@ -261,9 +273,16 @@ private:
         if ((name == kTd || name == kTh) && outerTable && Top() == kTr)
             spanUntil_ = std::max(spanUntil_, row_ + RowSpan(tag) - 1);
 
-        if (tag.ends_with("/>") || IsVoid(name))
+        if (tag.ends_with("/>") || IsVoid(name)) {
+            // A rule or another block without content ends the block before it.
+            if (!IsInline(name) && name != kBr && !stack_.empty())
+                Container().closed = Closed::kBlock;
             return;
-        Push(Open{name, page, tag.size(), -1});
+        }
+        // Text in the new element lies in its blocks, whatever ended before it.
+        if (!IsInline(name) && !stack_.empty())
+            Container().closed = Closed::kNothing;
+        Push(Open{name, page, tag.size(), -1, Closed::kNothing});
         if (name == kTable && tables_ == 1) {
             table_ = page;
             row_ = -1;
@@ -291,6 +310,8 @@ private:
             EndPendingRow(page);
         while (stack_.size() > match)
             Pop();
+        if (!stack_.empty() && !IsInline(name))
+            Container().closed = name == kTable ? Closed::kTable : Closed::kBlock;
         if (tables_ == 0 && table_ >= 0) {
             pending_ = false;
             table_ = -1;
@@ -315,6 +336,8 @@ private:
             return;
         if (!std::all_of(stack_.begin(), stack_.end(), [](const Open& e) { return HoldsLines(e.name); }))
             return;
+        if (!stack_.empty() && Container().closed == Closed::kBlock)
+            return;
         Pending(page);
         cut_.table = -1;
         cut_.line = true;
@@ -331,6 +354,7 @@ private:
         for (const Open& e : stack_) {
             if (e.given >= 0) {
                 cut_.open.push_back(given_[static_cast<std::size_t>(e.given)]);
+                cut_.open.back().afterTable = e.closed == Closed::kTable;
                 continue;
             }
             const std::string_view tag = html_.substr(static_cast<std::size_t>(e.offset - offset_), e.length);
@@ -339,7 +363,7 @@ private:
                 ++nameEnd;
             std::string name(tag.substr(1, nameEnd - 1));
             std::transform(name.begin(), name.end(), name.begin(), Lower);
-            cut_.open.push_back(OpenElement{std::move(name), std::string(tag), e.offset});
+            cut_.open.push_back(OpenElement{std::move(name), std::string(tag), e.offset, e.closed == Closed::kTable});
         }
     }
 
@@ -380,11 +404,14 @@ std::vector<RowCut> FindRowCuts(std::string_view html, std::int64_t offset, cons
     return RowScanner(html, offset, open, firstAt, spacing, last).Run();
 }
 
-std::string StartTags(const std::vector<OpenElement>& open)
+std::string StartTags(const std::vector<OpenElement>& open, bool lines)
 {
     std::string tags;
-    for (const OpenElement& e : open)
+    for (const OpenElement& e : open) {
         tags += e.tag;
+        if (lines && e.afterTable)
+            tags += "<table><tr><td></td></tr></table>";
+    }
     return tags;
 }
 

@@ -20,6 +20,9 @@ struct OpenElement {
     std::string name;         // lower case
     std::string tag;          // its start tag as written
     std::int64_t offset = 0;  // where that tag begins in the page
+    // A table closed in it, and no other block began or ended in it since:
+    // text that follows lies in a block of its own with a plain format.
+    bool afterTable = false;
 };
 
 // A place where a run may be cut.
@@ -38,11 +41,15 @@ struct RowCut {
 // `last`. Rows that a cell of a row above spans into are never cut from the
 // row above; a line is cut from the one above only where it holds text and
 // inline mark-up alone and a line break ends it, outside tables, lists and
-// headings.
+// headings, and not in a block that the text engine begins after the end
+// of another block than a table (no start tag gives its format again).
 std::vector<RowCut> FindRowCuts(std::string_view html, std::int64_t offset, const std::vector<OpenElement>& open,
                                 std::int64_t firstAt, std::int64_t spacing, std::int64_t last);
 
-// The start tags of `open`, one after the other: what reopens them.
-std::string StartTags(const std::vector<OpenElement>& open);
+// The start tags of `open`, one after the other: what reopens them. For
+// a piece that begins with a line of text, `lines` also gives an empty
+// table after each element that a table closed in last, so that the line
+// lies in a block of the format it has in the page.
+std::string StartTags(const std::vector<OpenElement>& open, bool lines = false);
 
 }  // namespace platform::detail

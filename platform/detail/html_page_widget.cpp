@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -23,6 +24,8 @@
 
 #include <algorithm>
 
+#include "platform/detail/html_page_source.h"
+
 namespace platform::detail {
 
 namespace {
@@ -31,8 +34,12 @@ namespace {
 constexpr int kScrollStep = 20;
 // Relayouts in a row when a scroll bar that comes or goes changes the width.
 constexpr int kMaxRelayouts = 3;
-// Time for each step of the layout that goes on while the view is idle.
+// Time for each step of the layout that goes on while the view is idle,
+// and of a long copy.
 constexpr int kLayoutStepMs = 10;
+constexpr int kCopyStepMs = 100;
+// A copy of at most this many parts is done before Copy returns.
+constexpr int kCopyNowParts = 64;
 
 bool IsLink(const QTextFragment& fragment)
 {
@@ -168,6 +175,9 @@ void HtmlPageWidget::LeaveFor(const QUrl& url)
 
 void HtmlPageWidget::Show(std::unique_ptr<HtmlPage> page, QPoint scroll)
 {
+    // A copy of the page left goes no further.
+    copy_ = CopyJob{};
+    copyTimer_.stop();
     shown_ = std::move(page);
     if (kept_ && kept_->Url() == shown_->Url())
         kept_.reset();  // read anew
@@ -271,6 +281,10 @@ void HtmlPageWidget::KeepAroundView()
 
 void HtmlPageWidget::timerEvent(QTimerEvent* e)
 {
+    if (e->timerId() == copyTimer_.timerId()) {
+        CopyStep();
+        return;
+    }
     if (e->timerId() != layoutTimer_.timerId()) {
         QAbstractScrollArea::timerEvent(e);
         return;
@@ -582,39 +596,99 @@ void HtmlPageWidget::SelectAll()
     viewport()->update();
 }
 
+// The selected text and its formatted copy go to the clipboard a stretch
+// of parts at a time: the first and the last part at once (their text may
+// change as the page grows), the parts between in steps while the view is
+// idle, read from the page's source where they have let their documents
+// go. A copy of a few dozen parts is done before Copy returns.
 void HtmlPageWidget::CopySelection(bool toMouseSelection)
 {
     if (!HasSelection())
         return;
-    const Spot from = std::min(selectionStart_, selectionEnd_);
-    const Spot to = std::max(selectionStart_, selectionEnd_);
-    // The selected pieces of each document, one after the other: the text
-    // as it reads, the formatted copy a fragment of each.
-    QString text;
-    QTextDocument copied;
-    QTextCursor into(&copied);
-    for (int i = from.part; i <= to.part; ++i) {
-        if (i > from.part)
-            text += QChar('\n');
-        if (i > from.part && !shown_->SharesRowAbove(i))
-            into.insertBlock();
-        shown_->Read(i, [&](QTextDocument& doc) {
-            const int start = i == from.part ? from.pos : shown_->OwnStart(i);
-            const int end = i == to.part ? to.pos : shown_->OwnEnd(i);
-            text += doc.toPlainText().mid(start, end - start);
-            into.insertFragment(SelectionIn(i, doc).selection());
-            // A table comes whole, with the row that the next part shows.
-            if (shown_->SharesRowBelow(i) && end >= shown_->OwnEnd(i)) {
-                const QList<QTextFrame*> frames = copied.rootFrame()->childFrames();
-                auto* table = frames.isEmpty() ? nullptr : qobject_cast<QTextTable*>(frames.back());
-                if (table && table->rows() > 1)
-                    table->removeRows(table->rows() - 1, 1);
-            }
-        });
+    copy_ = CopyJob{};
+    copyTimer_.stop();
+    CopyJob& job = copy_;
+    job.active = true;
+    job.toMouseSelection = toMouseSelection;
+    job.epoch = shown_->Epoch();
+    job.from = std::min(selectionStart_, selectionEnd_);
+    job.to = std::max(selectionStart_, selectionEnd_);
+    const Spot& from = job.from;
+    const Spot& to = job.to;
+    if (from.part == to.part) {
+        job.text = shown_->PartText(from.part, from.pos, to.pos);
+        shown_->Read(from.part, [&](QTextDocument& doc) { job.html = SelectionIn(from.part, doc).selection().toHtml(); });
+        FinishCopy();
+        return;
     }
+    job.text = shown_->PartText(from.part, from.pos, -1);
+    job.lastText = shown_->PartText(to.part, -1, to.pos);
+    job.html = shown_->Head().isEmpty() ? QStringLiteral("<html><body>") : shown_->Head();
+    job.html += SelectionHtml(from.part, from.pos, shown_->OwnEnd(from.part));
+    job.lastHtml = SelectionHtml(to.part, shown_->OwnStart(to.part), to.pos);
+    // What is open where the first part between begins opens again before
+    // it, and what is open where the last part begins ends after them.
+    if (to.part > from.part + 1) {
+        const HtmlPage& page = *shown_;
+        job.html += HtmlForView(QByteArray::fromStdString(StartTags(page.PartOpen(from.part + 1))), page.Utf8());
+        const std::vector<OpenElement>& open = page.PartOpen(to.part);
+        for (auto it = open.rbegin(); it != open.rend(); ++it)
+            job.closing += QStringLiteral("</%1>").arg(QString::fromStdString(it->name));
+    }
+    // The bytes of the parts between are read at once: the page file may
+    // change while they are copied (a new report).
+    if (to.part > from.part + 1) {
+        job.sourceBegin = shown_->PartBegin(from.part + 1);
+        ReadFileFrom(shown_->Url().toLocalFile(), job.sourceBegin, job.source,
+                     shown_->PartReadEnd(to.part - 1) - job.sourceBegin);
+    }
+    job.next = from.part + 1;
+    if (to.part - from.part <= kCopyNowParts)
+        CopyStep();
+    else
+        copyTimer_.start(0, this);
+}
+
+void HtmlPageWidget::CopyStep()
+{
+    CopyJob& job = copy_;
+    if (!job.active)
+        return;
+    // A page read afresh (a new report) holds other parts.
+    if (job.epoch != shown_->Epoch() || job.to.part >= shown_->PartCount()) {
+        job = CopyJob{};
+        copyTimer_.stop();
+        return;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    HtmlPage& page = *shown_;
+    for (; job.next < job.to.part && clock.elapsed() < kCopyStepMs; ++job.next) {
+        const qint64 at = page.PartBegin(job.next) - job.sourceBegin;
+        const QByteArray bytes = job.source.mid(at, page.PartReadEnd(job.next) - page.PartBegin(job.next));
+        job.text += QChar('\n');
+        job.text += page.PartText(job.next, -1, -1, &bytes);
+        job.html += HtmlForView(job.source.mid(at, page.PartEnd(job.next) - page.PartBegin(job.next)), page.Utf8());
+    }
+    if (job.next < job.to.part) {
+        if (!copyTimer_.isActive())
+            copyTimer_.start(0, this);
+        return;
+    }
+    job.text += QChar('\n');
+    job.text += job.lastText;
+    job.html += job.closing + job.lastHtml + QStringLiteral("</body></html>");
+    FinishCopy();
+}
+
+void HtmlPageWidget::FinishCopy()
+{
+    copyTimer_.stop();
     auto* data = new QMimeData;
-    data->setText(text);
-    data->setHtml(copied.toHtml());
+    data->setText(copy_.text);
+    data->setHtml(copy_.html);
+    const bool toMouseSelection = copy_.toMouseSelection;
+    copy_ = CopyJob{};
     QClipboard* clipboard = QApplication::clipboard();
     if (!toMouseSelection)
         clipboard->setMimeData(data);
@@ -622,6 +696,29 @@ void HtmlPageWidget::CopySelection(bool toMouseSelection)
         clipboard->setMimeData(data, QClipboard::Selection);
     else
         delete data;
+}
+
+bool HtmlPageWidget::Copying() const
+{
+    return copy_.active;
+}
+
+// The formatted copy of the piece [start, end) of one part, as its document
+// gives it, without its page's start and end.
+QString HtmlPageWidget::SelectionHtml(int part, int start, int end)
+{
+    QString body;
+    shown_->Read(part, [&](QTextDocument& doc) {
+        QTextCursor cursor(&doc);
+        cursor.setPosition(start);
+        cursor.setPosition(end, QTextCursor::KeepAnchor);
+        const QString html = cursor.selection().toHtml();
+        const qsizetype open = html.indexOf(QStringLiteral("<body"));
+        const qsizetype bodyStart = open < 0 ? -1 : html.indexOf(QLatin1Char('>'), open);
+        const qsizetype bodyEnd = html.lastIndexOf(QStringLiteral("</body>"));
+        body = bodyStart >= 0 && bodyEnd > bodyStart ? html.mid(bodyStart + 1, bodyEnd - bodyStart - 1) : html;
+    });
+    return body;
 }
 
 void HtmlPageWidget::keyPressEvent(QKeyEvent* e)

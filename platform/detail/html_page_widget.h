@@ -43,6 +43,8 @@ public:
     // Lays out what still waits for its layout (see HtmlPage::LayoutRange).
     void FinishLayout();
     bool LayoutWaiting() const { return shown_->Waiting(); }
+    // Whether a copy to the clipboard still goes on (see CopySelection).
+    bool Copying() const;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -71,6 +73,22 @@ private:
     struct Visit {
         QUrl url;
         QPoint scroll;
+    };
+    // A copy of a long selection, made a stretch of parts at a time.
+    struct CopyJob {
+        bool active = false;
+        bool toMouseSelection = false;
+        int epoch = 0;         // of the page's parts it copies
+        Spot from;
+        Spot to;
+        int next = 0;          // the next part between them to copy
+        QByteArray source;     // the bytes of the parts between, from sourceBegin on
+        qint64 sourceBegin = 0;
+        QString text;          // copied so far
+        QString html;
+        QString lastText;      // of the last part, copied at the start
+        QString lastHtml;
+        QString closing;       // end tags of what is open where the last part begins
     };
     // What the view shows at its top, to keep it there while documents
     // above it are laid out.
@@ -103,6 +121,9 @@ private:
     QTextCursor SelectionIn(int part, QTextDocument& doc);
     void SelectAll();
     void CopySelection(bool toMouseSelection = false);
+    void CopyStep();
+    void FinishCopy();
+    QString SelectionHtml(int part, int start, int end);
 
     std::unique_ptr<HtmlPage> shown_;
     std::unique_ptr<HtmlPage> kept_;  // the growing page while another is shown
@@ -123,6 +144,8 @@ private:
     bool relayingOut_ = false;
     bool relayoutAgain_ = false;
     QBasicTimer layoutTimer_;  // lays out the documents that wait, while the view is idle
+    CopyJob copy_;
+    QBasicTimer copyTimer_;    // copies a long selection on
 };
 
 }  // namespace platform::detail

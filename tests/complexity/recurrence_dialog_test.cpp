@@ -64,7 +64,10 @@ TEST_F(RecurrenceDialogTest, WholeSeriesWithBitmapAndRowCounts)
     EXPECT_EQ(Column(2).size(), 59u);  // one count per delay vector
     std::filesystem::remove_all(folder);
 
-    // A cancelled save dialog ends the run without a table or a column.
+    // A cancelled save dialog ends the run without a table or a column. The
+    // first run's update of the view is made first: on a slow machine its
+    // timer would otherwise fire during the second run and add its line end.
+    main->Report()->EvTimer();
     asker.CancelFile();
     const std::size_t before = Html().size();
     Press(Recurrance::kCalculate);

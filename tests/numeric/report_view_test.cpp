@@ -155,6 +155,7 @@ protected:
     {
         harness::PressKey('A', platform::kControl, &view_->View());
         harness::PressKey('C', platform::kControl, &view_->View());
+        ASSERT_TRUE(WaitFor([&] { return !harness::HtmlViewCopying(view_->View()); }, 60000));
         EXPECT_EQ(platform::GetClipboardText().value_or(""), view_->View().PlainText());
     }
 
@@ -544,6 +545,80 @@ TEST_F(ReportViewTest, LargeSectionNeverKeepsTheEventLoopWaiting)
     EXPECT_FALSE(Shows("Missing"));
     EXPECT_TRUE(Shows("29925,000")) << harness::VisibleText(view_->View());
     EXPECT_LT(LongestEventLoopPass(1000), 0.5);
+}
+
+// Select All and Copy of one analysis with a table of 20,000 rows take the
+// text from the report's source: they cost about as much as reading the
+// text, in steps of the event loop, and give the text the view's documents
+// give. A copy that a new report or the window's end overtakes goes no
+// further.
+TEST_F(ReportViewTest, SelectAllAndCopyOfALargeSectionCostAboutTheText)
+{
+    Open();
+    WriteLongTable(20000);
+    Flush();
+    harness::FocusControl(*view_, THtmlWindow::kViewId);
+    auto copying = [&] { return harness::HtmlViewCopying(view_->View()); };
+    double longest = 0;
+    const double all = CpuOf([&] {
+        longest = std::max(longest, CpuOf([&] { harness::PressKey('A', platform::kControl, &view_->View()); }));
+        longest = std::max(longest, CpuOf([&] { harness::PressKey('C', platform::kControl, &view_->View()); }));
+        longest = std::max(longest, LongestEventLoopPass(60000, [&] { return !copying(); }));
+    });
+    EXPECT_LT(all, 1.0);
+    EXPECT_LT(longest, 0.5);
+    ASSERT_FALSE(copying());
+    const std::string copied = platform::GetClipboardText().value_or("");
+    EXPECT_NE(copied.find("29998,500"), std::string::npos);
+    EXPECT_TRUE(copied == view_->View().PlainText());
+
+    harness::PressKey('C', platform::kControl, &view_->View());
+    ASSERT_TRUE(copying());
+    out_->NewReport();
+    Flush();
+    ProcessEvents(300);
+    EXPECT_FALSE(copying());
+    EXPECT_TRUE(platform::GetClipboardText().value_or("") == copied);
+
+    WriteLongTable(20000);
+    Flush();
+    harness::PressKey('A', platform::kControl, &view_->View());
+    harness::PressKey('C', platform::kControl, &view_->View());
+    ASSERT_TRUE(copying());
+    host_.reset();
+    ProcessEvents(300);
+    EXPECT_TRUE(platform::GetClipboardText().value_or("") == copied);
+}
+
+// What a script writes into a fresh report comes before the first heading:
+// a long block there is cut into parts as a section is, shown at once and
+// laid out while the view is idle, and reads and looks as the whole file
+// does, also where lines of text follow the table in the block that holds
+// it, and after a styled line.
+TEST_F(ReportViewTest, LongBlockBeforeTheFirstHeadingIsShownInParts)
+{
+    Open();
+    SendCtrlEnd(*out_);
+    out_->TableRow("", kTableOpen);
+    out_->TableRow("x\tFrequency\tPercent\tCumulative Percent\r\n", kTableHeader);
+    WriteRows(0, 4000, 4000);
+    EndLongTable(4000);
+    for (int line = 0; line < 1500; ++line)
+        out_->AppendText("line " + std::to_string(line) + " of the script's text\r\n");
+    out_->AppendStyled("Mean = 2.5", kReportResult);
+    for (int line = 0; line < 300; ++line)
+        out_->AppendText("late line " + std::to_string(line) + "\r\n");
+    EXPECT_LT(CpuOf([&] { out_->EvTimer(); }), 0.5);
+    EXPECT_TRUE(Shows("3,000")) << harness::VisibleText(view_->View());
+    EXPECT_LT(LongestEventLoopPass(2500), 0.5);
+    EXPECT_GT(harness::ShownPageDocuments(view_->View()), 30);
+    ExpectLaidOutInPartsAsAWholeLoad();
+    harness::FocusControl(*view_, THtmlWindow::kViewId);
+    for (int i = 0; i < 30; ++i)
+        harness::PressKey(platform::VK_PRIOR, 0, &view_->View());
+    EXPECT_TRUE(Shows("of the script's text")) << harness::VisibleText(view_->View());
+    EXPECT_EQ(harness::PixelsDifferingFromWholeLoad(view_->View(), documents_ + "middle-"), 0);
+    ExpectSelectAllAndCopyGiveThePlainText();
 }
 
 // The view reads a long section a stretch at a time while it is idle; a

@@ -111,6 +111,11 @@ TEST(RowCuts, CutsOnlyWhereNothingSpansAcross)
          "<p>L0 a<br><br>L2 b<br>L3 c</p><div>x</div>", {"L2"}},
         {"inline mark-up in a line", "<div>L0 a<br>L1 <b>bold</b> <font color=red>x</font><br>L2<br></div>",
          {"L1", "L2"}},
+        {"lines after a table in the block that holds it",
+         "<div class=\"box\"><table>" + Rows(0, 2) + "</table>  <br>  <br>L0 a<br>L1 b<br>L2<br></div>",
+         {"1", "L0", "L1", "L2"}},
+        {"lines after another block in the block that holds it, then in a block of their own",
+         "<div>x<div class=inf>y<br></div>L0 a<br>L1 b<br><h2>h</h2>L2<br>L3<br><p>L4<br>L5<br></p></div>", {"L5"}},
         {"lines in a list item, a heading and a table cell",
          "<ul><li>L0<br>L1<br>L2<br></li></ul><h2>L3<br>L4<br></h2><table><tr id=r0><td>L5<br>L6<br></td></tr></table>",
          {}},
@@ -139,6 +144,38 @@ TEST(RowCuts, ReadingOnFromACutFindsTheSameCuts)
         EXPECT_EQ(again[i].rowEnd, whole[i + 2].rowEnd);
         EXPECT_EQ(again[i].table, whole[i + 2].table);
         EXPECT_EQ(StartTags(again[i].open), StartTags(whole[i + 2].open));
+    }
+}
+
+// Text after a table lies in a block of its own with a plain format: a
+// piece that begins with such a line reopens its block with an empty table
+// before it, also where the cuts are found again from a cut on.
+TEST(RowCuts, LinesAfterATableReopenTheirBlockAfterATable)
+{
+    std::string html = "<div class=\"box\"><h1>T</h1><table>" + Rows(0, 2) + "</table>  <br>  <br>";
+    for (int line = 0; line < 6; ++line)
+        html += "L" + std::to_string(line) + " <b>x</b><br>";
+    html += "<p>L6<br>L7<br></p></div>";
+    const std::int64_t end = static_cast<std::int64_t>(html.size());
+    const std::vector<RowCut> cuts = FindRowCuts(html, 0, {}, 0, 1, end);
+    ASSERT_EQ(CutRows(html, cuts), (std::vector<std::string>{"1", "L0", "L1", "L2", "L3", "L4", "L5", "L7"}));
+    const std::string afterTable = "<div class=\"box\"><table><tr><td></td></tr></table>";
+    for (const std::size_t i : {1, 3, 6}) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(StartTags(cuts[i].open), "<div class=\"box\">");
+        EXPECT_EQ(StartTags(cuts[i].open, true), afterTable);
+    }
+    // The row of the table, and a line in a paragraph of its own, need none.
+    EXPECT_EQ(StartTags(cuts[0].open, true), "<div class=\"box\"><table>");
+    EXPECT_EQ(StartTags(cuts[7].open, true), "<div class=\"box\"><p>");
+
+    const RowCut& from = cuts[2];
+    const std::vector<RowCut> again =
+        FindRowCuts(std::string_view(html).substr(static_cast<std::size_t>(from.at)), from.at, from.open, from.at + 1, 1, end);
+    ASSERT_EQ(again.size(), cuts.size() - 3);
+    for (std::size_t i = 0; i < again.size(); ++i) {
+        EXPECT_EQ(again[i].at, cuts[i + 3].at);
+        EXPECT_EQ(StartTags(again[i].open, true), StartTags(cuts[i + 3].open, true));
     }
 }
 

@@ -171,6 +171,8 @@ protected:
         EXPECT_TRUE(PrintedAs(pasted.substr(sd + 6, after - sd - 6), Ref("word", 1), 1e-3)) << "SD";
         EXPECT_EQ(pasted.substr(after), rest);
     }
+
+    void ExpectRegression();
 };
 
 TEST_P(Magnitudes, RowWindowAndRunStatisticsStoreTheExactValues)
@@ -267,7 +269,7 @@ TEST_P(Magnitudes, DataSetCorrelationWindowsAndSpectrumHoldTheExactValues)
 
 // Multiple Regression of item 1 on items 2 to 4: the coefficient lines, R
 // and the intercept, and the prediction column.
-TEST_P(Magnitudes, ScriptRegressionPrintsTheExactModel)
+void Magnitudes::ExpectRegression()
 {
     FillSheet({Ref("c1"), Ref("c2"), Ref("c3"), Ref("c4")});
     const std::string text = RunScript("Multiple Regression\r\n1\r\n2\r\n3\r\n4\r\n??\r\n??\r\n??\r\n??\r\n??\r\n??\r\n"
@@ -302,6 +304,17 @@ TEST_P(Magnitudes, ScriptRegressionPrintsTheExactModel)
     ExpectLines(split, lines);
     ExpectColumn(5, "MREG", Ref("regression.fitted"));
 }
+
+TEST_P(Magnitudes, ScriptRegressionPrintsTheExactModel) { ExpectRegression(); }
+
+// The criterion at 1e300 and the predictors at 1e-300, and the other way
+// round: b and its SE are "not computable", T, p, R, the intercept and the
+// predictions are the exact ones.
+class FarApartMagnitudes : public Magnitudes {};
+
+TEST_P(FarApartMagnitudes, ScriptRegressionPrintsTheExactModel) { ExpectRegression(); }
+
+INSTANTIATE_TEST_SUITE_P(Data, FarApartMagnitudes, ::testing::Values("up", "down"));
 
 TEST_P(Magnitudes, ReliabilityDialogPrintsTheExactReport)
 {

@@ -176,6 +176,8 @@ protected:
             EXPECT_TRUE(StoredAs(i < got.size() ? got[i] : kMissingValue, exact[i], slack)) << name << " [" << i << "]";
     }
 
+    void ExpectRegression();
+
     Auswahl* selection = nullptr;
 };
 
@@ -239,7 +241,9 @@ TEST_P(Magnitudes, LaggedCorrelationsHoldTheExactR)
     ExpectColumn("AC(i1)", Ref("autocorrelation"), 1e-12);
 }
 
-TEST_P(Magnitudes, MultipleRegressionPrintsTheExactModel)
+// Multiple Regression of item 1 on items 2 to 4 from its dialog: the
+// coefficient rows and the summary.
+void Magnitudes::ExpectRegression()
 {
     EXPECT_TRUE(frame->ChooseMenuItem(11302));
     h::ProcessEvents();
@@ -298,6 +302,17 @@ TEST_P(Magnitudes, MultipleRegressionPrintsTheExactModel)
     }
     EXPECT_EQ(found, 9u) << main->Report()->Text().substr(reportStart);
 }
+
+TEST_P(Magnitudes, MultipleRegressionPrintsTheExactModel) { ExpectRegression(); }
+
+// The criterion at 1e300 and the predictors at 1e-300, and the other way
+// round: B and SE(B) of the predictors are "not computable", every other
+// cell is the exact value.
+class FarApartMagnitudes : public Magnitudes {};
+
+TEST_P(FarApartMagnitudes, MultipleRegressionPrintsTheExactModel) { ExpectRegression(); }
+
+INSTANTIATE_TEST_SUITE_P(Data, FarApartMagnitudes, ::testing::Values("up", "down"));
 
 TEST_P(Magnitudes, PolynomialFitPrintsTheExactCoefficients)
 {

@@ -258,6 +258,17 @@ def main():
         for order in POLYNOMIAL_ORDERS:
             polynomial("%s.polynomial%d" % (name, order), items[0], order)
 
+    # Multiple Regression of a criterion and predictors of far apart
+    # magnitudes, one way and the other: b and its SE lie beyond the
+    # doubles, while beta, T, p, R, the intercept and the predictions do not.
+    base = answers(rng)
+    for name, criterion, predictors in (("up", 1e300, 1e-300), ("down", 1e-300, 1e300)):
+        columns = [[v * criterion for v in base[0]]] + [[v * predictors for v in item] for item in base[1:]]
+        for c, values in enumerate(columns, start=1):
+            out("%s.c%d" % (name, c), values)
+        items = [[Fraction(v) for v in values] for values in columns]
+        regression(name + ".regression", items[0], items[1:])
+
 
 if __name__ == "__main__":
     main()

@@ -79,11 +79,11 @@ double WindowStatistic::NextMoment(std::size_t g)
     const double s1 = sum1_.Value();
     switch (type_) {
     case 1:
-        return anchor_ + ScaledBack(s1 / count_, scale_);
+        return anchor_ + Back(s1 / count_);
     case 2:
-        return ScaledBack(std::sqrt(Variance(std::max(0.0, sum2_.Value() - s1 * s1 / count_), count_)), scale_);
+        return Back(std::sqrt(Variance(std::max(0.0, sum2_.Value() - s1 * s1 / count_), count_)));
     default:
-        return ScaledBack(Scaled(anchor_) * count_ + s1, scale_);
+        return Back(Scaled(anchor_) * count_ + s1);
     }
 }
 

@@ -16,6 +16,8 @@
 #include <deque>
 #include <vector>
 
+#include "numeric/magnitude_scale.h"
+
 #include "numeric/series.h"
 
 // A sum with the round-off of each addition carried along (the error-free
@@ -61,8 +63,11 @@ private:
     void Enter(std::size_t i);
     void Leave(std::size_t i);
     bool SpreadTrusted() const;
-    // A value in the units of the window's sums.
+    // A value in the units of the window's sums, and a result back in the
+    // units of the data (no call at all for ordinary magnitudes, as it runs
+    // once a window).
     double Scaled(double v) const { return scale_ == 0 ? v : std::ldexp(v, -scale_); }
+    double Back(double v) const { return scale_ == 0 ? v : ScaledBack(v, scale_); }
 
     const Series& x_;
     const std::vector<char>& taken_;

@@ -173,6 +173,7 @@ protected:
     }
 
     void ExpectRegression();
+    void ExpectKorrelieren(const std::string& more, const std::vector<Line>& after);
 };
 
 TEST_P(Magnitudes, RowWindowAndRunStatisticsStoreTheExactValues)
@@ -219,16 +220,11 @@ TEST_P(Magnitudes, WordProcessorCommandsPasteEveryDigitOfTheStatistics)
     ExpectPasted("\tN(valide) = 25 (100.00%)\tN = 25\r\n\r\n");
 }
 
-// Korrelieren_ in full on data sets 1 and 2, then the windows' SD and the
-// spectrum estimate of data set 1.
-TEST_P(Magnitudes, DataSetCorrelationWindowsAndSpectrumHoldTheExactValues)
+// Korrelieren_ in full of data sets 1 (x) and 2 (y), then the commands of
+// more, whose lines are after.
+void Magnitudes::ExpectKorrelieren(const std::string& more, const std::vector<Line>& after)
 {
-    ScriptDataSet(1) = Ref("c1");
-    ScriptDataSet(2) = Ref("c2");
-    const std::string text =
-        RunScript("Korrelieren_\r\n1\r\n2\r\n-1\r\n-1\r\n0\r\n0\r\n0\r\n0\r\n1\r\n"
-                  "Berechnungen Abschnittsweise\r\n1\r\n3\r\n8\r\n2\r\n1\r\n0\r\n0\r\n0\r\n1\r\n"
-                  "Spektralanalyse\r\n1\r\n4\r\n");
+    const std::string text = RunScript("Korrelieren_\r\n1\r\n2\r\n-1\r\n-1\r\n0\r\n0\r\n0\r\n0\r\n1\r\n" + more);
     ASSERT_EQ(text.substr(0, kStart.size()), kStart);
     ASSERT_EQ(text.substr(text.size() - kEnd.size()), kEnd);
     std::vector<Line> lines = {{""}, {"Korrelieren"}};
@@ -243,14 +239,9 @@ TEST_P(Magnitudes, DataSetCorrelationWindowsAndSpectrumHoldTheExactValues)
                                    {""}});
     }
     const Series& r = Ref("pair.r");
-    lines.insert(lines.end(), {{"Korrelation:"},
-                               {"r = ", r[0], 1e-6},
-                               {"r^2 = ", r[2], 1e-6},
-                               {"a = ", r[3], 1e-6},
-                               {"b = ", r[4], 1e-6},
-                               {"Berechnungen Abschnittsweise"},
-                               {"Spektralanalyse"},
-                               {""}});
+    lines.insert(lines.end(), {{"Korrelation:"}, {"r = ", r[0], 1e-6}, {"r^2 = ", r[2], 1e-6}, {"a = ", r[3], 1e-6},
+                               {"b = ", r[4], 1e-6}});
+    lines.insert(lines.end(), after.begin(), after.end());
     // "r = <r> (p = <p>)": the p is checked apart.
     const std::string body = text.substr(kStart.size(), text.size() - kStart.size() - kEnd.size());
     const std::size_t p = body.find(" (p = ");
@@ -258,6 +249,17 @@ TEST_P(Magnitudes, DataSetCorrelationWindowsAndSpectrumHoldTheExactValues)
     const std::size_t close = body.find(")\r\n", p);
     EXPECT_TRUE(PrintedAs(body.substr(p + 6, close - p - 6), r[1], 1e-5, kTSeriesSlack)) << "p";
     ExpectLines(body.substr(0, p) + body.substr(close + 1), lines);
+}
+
+// Korrelieren_ in full on data sets 1 and 2, then the windows' SD and the
+// spectrum estimate of data set 1.
+TEST_P(Magnitudes, DataSetCorrelationWindowsAndSpectrumHoldTheExactValues)
+{
+    ScriptDataSet(1) = Ref("c1");
+    ScriptDataSet(2) = Ref("c2");
+    ExpectKorrelieren("Berechnungen Abschnittsweise\r\n1\r\n3\r\n8\r\n2\r\n1\r\n0\r\n0\r\n0\r\n1\r\n"
+                      "Spektralanalyse\r\n1\r\n4\r\n",
+                      {{"Berechnungen Abschnittsweise"}, {"Spektralanalyse"}, {""}});
     const auto expectSet = [](int set, const Series& exact, const char* what) {
         ASSERT_EQ(ScriptDataSet(set).size(), exact.size()) << what;
         for (std::size_t i = 0; i < exact.size(); ++i)
@@ -308,11 +310,20 @@ void Magnitudes::ExpectRegression()
 TEST_P(Magnitudes, ScriptRegressionPrintsTheExactModel) { ExpectRegression(); }
 
 // The criterion at 1e300 and the predictors at 1e-300, and the other way
-// round: b and its SE are "not computable", T, p, R, the intercept and the
-// predictions are the exact ones.
+// round: a b, its SE or a slope beyond the doubles is "not computable", T,
+// p, R, the intercept and the predictions are the exact values.
 class FarApartMagnitudes : public Magnitudes {};
 
 TEST_P(FarApartMagnitudes, ScriptRegressionPrintsTheExactModel) { ExpectRegression(); }
+
+// Korrelieren_ of item 2 (x) and item 1 (y): the slope a is "not
+// computable", the intercept b and the rest are the exact values.
+TEST_P(FarApartMagnitudes, DataSetCorrelationPrintsTheExactLine)
+{
+    ScriptDataSet(1) = Ref("c2");
+    ScriptDataSet(2) = Ref("c1");
+    ExpectKorrelieren("", {{""}});
+}
 
 INSTANTIATE_TEST_SUITE_P(Data, FarApartMagnitudes, ::testing::Values("up", "down"));
 

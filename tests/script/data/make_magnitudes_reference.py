@@ -330,9 +330,10 @@ def main():
         window_sd(name, items[0], 8)
         spectrum(name, items[0])
 
-    # Multiple Regression of a criterion and predictors of far apart
-    # magnitudes, one way and the other: b and its SE lie beyond the
-    # doubles, while beta, T, p, R, the intercept and the predictions do not.
+    # Multiple Regression and Korrelieren_ of a criterion and predictors of
+    # far apart magnitudes, one way and the other: b and its SE lie beyond
+    # the doubles, while beta, T, p, R, the intercept and the predictions do
+    # not.
     base = answers(rng)
     for name, criterion, predictors in (("up", 1e300, 1e-300), ("down", 1e-300, 1e300)):
         columns = [[v * criterion for v in base[0]]] + [[v * predictors for v in item] for item in base[1:]]
@@ -340,6 +341,9 @@ def main():
             out("%s.c%d" % (name, c), values)
         items = [[Fraction(v) for v in values] for values in columns]
         regression(name, items[0], items[1:])
+        # Korrelieren_ of item 2 (x) and item 1 (y): the slope lies beyond
+        # the doubles, the intercept does not.
+        pair_statistics(name, items[1], items[0])
 
 
 if __name__ == "__main__":

@@ -287,7 +287,11 @@ std::vector<double> ScaledPolynomial::RawCoefficients() const
             q[i] = (q[i - 1] - c * q[i]) / s;
         q[0] = (-c * q[0]) / s + b[j];
     }
-    return std::vector<double>(q.begin(), q.end());
+    // A coefficient beyond the doubles (the cube's of abscissas near 1e300)
+    // is not computable.
+    std::vector<double> raw(k);
+    std::transform(q.begin(), q.end(), raw.begin(), InDoubles);
+    return raw;
 }
 
 void LeastSquaresFit(const double* x, const double* y, int n, int k, double* coefficients,

@@ -177,6 +177,7 @@ protected:
     }
 
     void ExpectRegression();
+    void ExpectPolynomial(int xColumn, const std::string& kind);
 
     Auswahl* selection = nullptr;
 };
@@ -305,21 +306,16 @@ void Magnitudes::ExpectRegression()
 
 TEST_P(Magnitudes, MultipleRegressionPrintsTheExactModel) { ExpectRegression(); }
 
-// The criterion at 1e300 and the predictors at 1e-300, and the other way
-// round: B and SE(B) of the predictors are "not computable", every other
-// cell is the exact value.
-class FarApartMagnitudes : public Magnitudes {};
-
-TEST_P(FarApartMagnitudes, MultipleRegressionPrintsTheExactModel) { ExpectRegression(); }
-
-INSTANTIATE_TEST_SUITE_P(Data, FarApartMagnitudes, ::testing::Values("up", "down"));
-
-TEST_P(Magnitudes, PolynomialFitPrintsTheExactCoefficients)
+// The least-squares polynomial fits of orders 2 and 4 of item 1 on x, the
+// column xColumn or (0) numbered from 1; their keys start with kind.
+void Magnitudes::ExpectPolynomial(int xColumn, const std::string& kind)
 {
     for (int order : {2, 4}) {
         {
             h::DialogScript script([&](platform::Dialog& d) {
                 ASSERT_TRUE(h::PickListItem(d, PolyDialog::kYList, 0));
+                if (xColumn > 0)
+                    ASSERT_TRUE(h::PickListItem(d, PolyDialog::kXList, xColumn - 1));
                 d.SetDlgItemText(PolyDialog::kOrder, "");
                 ASSERT_TRUE(h::TypeText(d, PolyDialog::kOrder, std::to_string(order)));
                 EXPECT_TRUE(h::ClickControl(d, platform::IDOK));
@@ -327,7 +323,7 @@ TEST_P(Magnitudes, PolynomialFitPrintsTheExactCoefficients)
             reportStart = main->Report()->Text().size();
             ASSERT_TRUE(frame->ChooseMenuItem(11255));
         }
-        const std::string key = "polynomial" + std::to_string(order);
+        const std::string key = kind + std::to_string(order);
         const Rows rows = TableRows(reportStart);
         ASSERT_EQ(rows.size(), static_cast<std::size_t>(order) + 2) << main->Report()->Text().substr(reportStart);
         const Series& c = Ref(key + ".coefficients");
@@ -346,6 +342,21 @@ TEST_P(Magnitudes, PolynomialFitPrintsTheExactCoefficients)
     }
 }
 
+TEST_P(Magnitudes, PolynomialFitPrintsTheExactCoefficients) { ExpectPolynomial(0, "polynomial"); }
+
 INSTANTIATE_TEST_SUITE_P(Data, Magnitudes, ::testing::Values("e154", "e300", "em160", "em300", "top", "repeated"));
+
+// The criterion at 1e300 and the predictors at 1e-300, and the other way
+// round: a B, SE(B) or coefficient beyond the doubles is "not computable",
+// every other cell is the exact value.
+class FarApartMagnitudes : public Magnitudes {};
+
+TEST_P(FarApartMagnitudes, MultipleRegressionPrintsTheExactModel) { ExpectRegression(); }
+
+// The polynomial fit of item 1 on item 2: the coefficients of x and its
+// powers are "not computable", the constant, y* and r are the exact values.
+TEST_P(FarApartMagnitudes, PolynomialFitOnAColumnPrintsTheExactCoefficients) { ExpectPolynomial(2, "xpolynomial"); }
+
+INSTANTIATE_TEST_SUITE_P(Data, FarApartMagnitudes, ::testing::Values("up", "down"));
 
 }  // namespace

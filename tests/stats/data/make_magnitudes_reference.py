@@ -197,11 +197,13 @@ def regression(name, y, predictors):
     out(name + ".summary", [n, mpmath.sqrt(mp(r2)), r2, 1 - Fraction(n - 1, df) * (1 - r2), f, f_upper(k, df, f)])
 
 
-def polynomial(name, y, order):
-    """Least squares of y on 1, x, ..., x^(order - 1) with x numbered 1..n:
-    the coefficients, the fitted values and the correlation of y with them."""
+def polynomial(name, y, order, x=None):
+    """Least squares of y on 1, x, ..., x^(order - 1), x numbered 1..n where
+    none is given: the coefficients, the fitted values and the correlation of
+    y with them."""
     n = len(y)
-    x = [Fraction(i + 1) for i in range(n)]
+    if x is None:
+        x = [Fraction(i + 1) for i in range(n)]
     a = [[sum((xi ** (i + j) for xi in x), Fraction(0)) for j in range(order)] for i in range(order)]
     rhs = [sum((xi ** i * yi for xi, yi in zip(x, y)), Fraction(0)) for i in range(order)]
     inv = inverse(a)
@@ -258,9 +260,10 @@ def main():
         for order in POLYNOMIAL_ORDERS:
             polynomial("%s.polynomial%d" % (name, order), items[0], order)
 
-    # Multiple Regression of a criterion and predictors of far apart
-    # magnitudes, one way and the other: b and its SE lie beyond the
-    # doubles, while beta, T, p, R, the intercept and the predictions do not.
+    # Multiple Regression and the polynomial fit of a criterion on
+    # predictors of far apart magnitudes, one way and the other: b, its SE
+    # and the coefficients of the powers lie beyond the doubles, while beta,
+    # T, p, R, the intercept and the fitted values do not.
     base = answers(rng)
     for name, criterion, predictors in (("up", 1e300, 1e-300), ("down", 1e-300, 1e300)):
         columns = [[v * criterion for v in base[0]]] + [[v * predictors for v in item] for item in base[1:]]
@@ -268,6 +271,9 @@ def main():
             out("%s.c%d" % (name, c), values)
         items = [[Fraction(v) for v in values] for values in columns]
         regression(name + ".regression", items[0], items[1:])
+        # The polynomial fit of item 1 on item 2.
+        for order in POLYNOMIAL_ORDERS:
+            polynomial("%s.xpolynomial%d" % (name, order), items[0], order, items[1])
 
 
 if __name__ == "__main__":

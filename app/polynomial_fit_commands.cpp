@@ -7,13 +7,16 @@
 #include <cmath>
 
 #include "numeric/checked_integer.h"
+#include "numeric/magnitude_scale.h"
 #include "numeric/missing_value.h"
+#include "numeric/stat_record.h"
 #include "numeric/text_functions.h"
 #include "numeric/setting_refusal.h"
 #include "platform/messages.h"
 #include "platform/wait_cursor.h"
 #include "sheet/THexdraVer6Window.h"
 #include "stats/PolyDialog.h"
+#include "stats/report_text.h"
 
 namespace {
 
@@ -106,10 +109,16 @@ void MainWindowAnalyses::CmPolynomFitting()
     PolynomFor(ctx_, picks.xColumn, picks.yColumn);
     ctx_.report.TableRow("", kTableOpen);
     ctx_.report.TableRow(" \tValue\r\n", kTableHeader);
+    // A coefficient beyond the doubles, and an r the fitted values do not
+    // give (no spread), are not computable.
     for (int i = 0; i < k; ++i)
-        ctx_.report.TableRow(Printf("x^%i\t%20.16lg\r\n", i, result[fittedCount + 1 + static_cast<std::size_t>(i)]),
+        ctx_.report.TableRow(Printf("x^%i\t", i) +
+                                 Number("%20.16lg", result[fittedCount + 1 + static_cast<std::size_t>(i)]) + "\r\n",
                              kTableData);
-    ctx_.report.TableRow(Printf("Correlation of y with y*\t%f\r\n", result[fittedCount]), kTableData);
+    const double r = result[fittedCount];
+    ctx_.report.TableRow(
+        "Correlation of y with y*\t" + Number("%f", r == kNotComputedCorrelation ? kNotComputable : r) + "\r\n",
+        kTableData);
     ctx_.report.TableRow("", kTableClose);
     w.gMainInput.clear();
     w.gMainResult.clear();

@@ -7,6 +7,7 @@
 #include "numeric/TOutput.h"
 #include "numeric/kernels_descriptive.h"
 #include "numeric/least_squares.h"
+#include "numeric/magnitude_scale.h"
 #include "numeric/missing_value.h"
 #include "numeric/polysim_fit.h"
 #include "numeric/pumped_step.h"
@@ -52,6 +53,10 @@ void CurveFitKernels::FitPolynomial(const Series& x, const Series& y, Series& re
         if (count >= 1 && takenOrder) {
             if (k <= 2) {
                 LeastSquaresFit(px.data(), py.data(), count, k, coefficients.data(), 0, count - 1);
+                // A line whose slope lies beyond the doubles (x and y of far
+                // apart magnitudes) still has values: from the centred form.
+                if (!std::all_of(coefficients.begin(), coefficients.end(), [](double c) { return Computable(c); }))
+                    scaled = FitScaledPolynomial(px.data(), py.data(), 0, count - 1, k, fit) == 0;
             } else if (count >= k) {
                 if (FitScaledPolynomial(px.data(), py.data(), 0, count - 1, k, fit) == 0) {
                     const Series raw = fit.RawCoefficients();

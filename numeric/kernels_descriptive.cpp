@@ -133,8 +133,8 @@ void SetSpread(StatRecord& s, double squaresX, double squaresY, double products)
 template <bool kMayScale = true, class TakenPoint>
 StatRecord RecordOfPoints(int begin, int end, TakenPoint takenPoint);
 
-// Means, spreads, covariance, slope and r of a record of points scaled by
-// 2^-scaleX and 2^-scaleY into s, in the points' units. An SD is scaled back
+// Means, spreads, covariance, slope, intercept and r of a record of points
+// scaled by 2^-scaleX and 2^-scaleY into s, in the points' units. An SD is scaled back
 // from its own value, so it stays a number where its variance lies beyond
 // the doubles.
 void TakeScaledMoments(StatRecord& s, const StatRecord& scaled, int scaleX, int scaleY)
@@ -147,9 +147,12 @@ void TakeScaledMoments(StatRecord& s, const StatRecord& scaled, int scaleX, int 
     s.sdY = std::ldexp(scaled.sdY, scaleY);
     if (scaled.sdX != 0 && scaled.sdY != 0) {
         s.covariance = std::ldexp(scaled.covariance, scaleX + scaleY);
-        s.slope = std::ldexp(scaled.slope, scaleY - scaleX);
+        // x and y of far apart magnitudes (1e-300 and 1e300) have a slope
+        // beyond the doubles, not computable, but an intercept in the units
+        // of y.
+        s.slope = ScaledBack(scaled.slope, scaleY - scaleX);
         s.r = scaled.r;
-        s.intercept = s.meanY - s.slope * s.meanX;
+        s.intercept = ScaledBack(scaled.intercept, scaleY);
     }
 }
 

@@ -9,8 +9,9 @@ class DescriptiveStatisticsKernels {
 public:
     // The record with the point (x, y) added; with resetFlag the empty record.
     // Points near the ends of the doubles are added scaled by a power of two
-    // (numeric/magnitude_scale.h), so that means, SDs, r and slope stay right
-    // where squares of the points leave the doubles.
+    // (numeric/magnitude_scale.h), so that means, SDs, r, slope and
+    // intercept stay right where squares of the points leave the doubles; a
+    // slope or intercept beyond the doubles is kNotComputable.
     static StatRecord Accumulate(StatRecord record, int resetFlag, double x, double y);
     // Record of the range's values as points (x, 0). Describe and Regress
     // scale points near the ends of the doubles as Accumulate does.

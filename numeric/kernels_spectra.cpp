@@ -10,6 +10,7 @@
 #include "numeric/kernels_series_elements.h"
 #include "numeric/kernels_transforms.h"
 #include "numeric/lagged_pearson.h"
+#include "numeric/magnitude_scale.h"
 #include "numeric/missing_value.h"
 #include "numeric/pumped_step.h"
 #include "numeric/stat_record.h"
@@ -118,7 +119,14 @@ bool SpectrumKernels::AutocorrelationSpectrum(const Series& x, Series& result, p
     // The sums are taken about a value near the series' mean: covariances do
     // not change, while sums of x and x² of values far from 0 (1e9 + 0.1,
     // ...) would lose every digit of their spread. The first value anchors
-    // that mean, so a constant series is exactly 0 about it.
+    // that mean, so a constant series is exactly 0 about it. Values near the
+    // ends of the doubles are taken in units 2^exponent, in which their sums
+    // and squares stay inside the doubles; the spectrum, a variance, goes
+    // back with twice the exponent.
+    const int exponent = MagnitudeScaleOf(values.data(), values.size(), [](double) { return true; });
+    if (exponent != 0)
+        for (double& v : values)
+            v = std::ldexp(v, -exponent);
     double offsets = 0.0;
     for (double v : values)
         offsets += v - values[0];
@@ -179,7 +187,8 @@ bool SpectrumKernels::AutocorrelationSpectrum(const Series& x, Series& result, p
                 angle -= 2 * lags;
             sum += weighted[g] * cosines[angle];
         }
-        result.push_back(StorableValue(variance / (2.0 * std::numbers::pi) + sum / std::numbers::pi));
+        result.push_back(
+            StorableValue(ScaledBack(variance / (2.0 * std::numbers::pi) + sum / std::numbers::pi, 2 * exponent)));
     }
     return true;
 }

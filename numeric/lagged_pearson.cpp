@@ -83,23 +83,26 @@ CentredSeries Centre(const Series& s, std::size_t n)
     if (count == 0)
         return c;
 
-    // Mean by a scaled sum (no overflow near the largest doubles), then one
+    // Everything in units of a power of two near the largest magnitude, so
+    // that neither the sums nor a deviation of values near the largest
+    // doubles (of both signs) leave the doubles: the mean by a sum, then one
     // correction pass about it.
     int exponent = 0;
     std::frexp(largest, &exponent);
+    for (std::size_t i = 0; i < n; ++i)
+        c.value[i] = std::ldexp(v[i], -exponent);
     double sum = 0;
     for (std::size_t i = 0; i < n; ++i)
-        sum += std::ldexp(v[i], -exponent);
-    double mean = std::ldexp(sum / count, exponent);
+        sum += c.value[i];
+    double mean = sum / count;
     double correction = 0;
     for (std::size_t i = 0; i < n; ++i)
-        correction += c.valid[i] * (v[i] - mean);
+        correction += c.valid[i] * (c.value[i] - mean);
     mean += correction / count;
 
     double spread = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        c.value[i] = std::ldexp(v[i], -exponent);
-        v[i] = c.valid[i] != 0 ? v[i] - mean : 0.0;
+        v[i] = c.valid[i] != 0 ? c.value[i] - mean : 0.0;
         spread = std::max(spread, std::fabs(v[i]));
     }
     if (spread > 0) {

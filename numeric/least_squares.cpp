@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "numeric/magnitude_scale.h"
+
 namespace {
 
 // A pivot that keeps less than this share of its diagonal element is rounding
@@ -169,25 +171,33 @@ void LineOrExponentialFit(const double* x, const double* y, int n, double& inter
     const bool logarithmic = n < 0;
     const double m = std::abs(n);
     status = -1;
-    // Centred on the middle of the range, which is exact for a constant x.
-    double low = x[start], high = x[start];
+    const auto value = [&](int i) { return logarithmic ? std::log(y[i] <= 0.0 ? 1e-9 : y[i]) : y[i]; };
+    double low = x[start], high = x[start], largestY = 0;
     for (int i = start; i <= end; ++i) {
         low = std::min(low, x[i]);
         high = std::max(high, x[i]);
+        if (!logarithmic)
+            largestY = std::max(largestY, std::fabs(y[i]));
     }
-    const double centre = 0.5 * low + 0.5 * high;
-    const auto value = [&](int i) { return logarithmic ? std::log(y[i] <= 0.0 ? 1e-9 : y[i]) : y[i]; };
+    // Abscissas and criterion near the ends of the doubles are taken in
+    // units of powers of two, in which their squares and products stay
+    // inside the doubles; the line goes back to the units of the data.
+    const int xExponent = MagnitudeScale(std::max(std::fabs(low), std::fabs(high)));
+    const int yExponent = MagnitudeScale(largestY);
+    const auto scaled = [](double v, int e) { return e == 0 ? v : std::ldexp(v, -e); };
+    // Centred on the middle of the range, which is exact for a constant x.
+    const double centre = 0.5 * scaled(low, xExponent) + 0.5 * scaled(high, xExponent);
     // The criterion about its mean as well: with uneven abscissas the sum
     // of t is not 0, and a large offset of y would cancel against it.
     const double count = end - start + 1;
     double mean = 0;
     for (int i = start; i <= end; ++i)
-        mean += value(i);
+        mean += scaled(value(i), yExponent);
     mean /= count;
     double sy = 0, stt = 0, st = 0, sty = 0;
     for (int i = start; i <= end; ++i) {
-        const double t = x[i] - centre;
-        const double v = value(i) - mean;
+        const double t = scaled(x[i], xExponent) - centre;
+        const double v = scaled(value(i), yExponent) - mean;
         sy += v;
         stt += t * t;
         st += t;
@@ -196,13 +206,15 @@ void LineOrExponentialFit(const double* x, const double* y, int n, double& inter
     const double c = m * stt - st * st;
     // The terms of the mean vanish when the count is abs(n), as callers pass it.
     if (!(c > 0.0)) {
-        intercept = (sy + count * mean) / m;
+        intercept = ScaledBack((sy + count * mean) / m, yExponent);
         slope = 0.0;
         return;
     }
     status = 0;
-    slope = (m * sty - sy * st) / c + mean * st * (m - count) / c;
-    intercept = (stt * sy - sty * st) / c + mean * ((count * stt - st * st) / c) - slope * centre;
+    const double b = (m * sty - sy * st) / c + mean * st * (m - count) / c;
+    const double a = (stt * sy - sty * st) / c + mean * ((count * stt - st * st) / c) - b * centre;
+    slope = ScaledBack(b, yExponent - xExponent);
+    intercept = ScaledBack(a, yExponent);
 }
 
 int FitScaledPolynomial(const double* x, const double* y, int start, int end, int k,
@@ -275,7 +287,11 @@ std::vector<double> ScaledPolynomial::RawCoefficients() const
             q[i] = (q[i - 1] - c * q[i]) / s;
         q[0] = (-c * q[0]) / s + b[j];
     }
-    return std::vector<double>(q.begin(), q.end());
+    // A coefficient beyond the doubles (the cube's of abscissas near 1e300)
+    // is not computable.
+    std::vector<double> raw(k);
+    std::transform(q.begin(), q.end(), raw.begin(), InDoubles);
+    return raw;
 }
 
 void LeastSquaresFit(const double* x, const double* y, int n, int k, double* coefficients,

@@ -68,6 +68,22 @@ inline double ScaledBack(double value, int exponent)
     return back;
 }
 
+// Sums taken in long double need no scaling: its exponent range holds the
+// square of every double, of the largest and of the smallest subnormal,
+// and sums of any count of them. A result of such sums comes back to the
+// doubles through InDoubles, by the rule of ScaledBack.
+static_assert(std::numeric_limits<long double>::max_exponent >= 2 * std::numeric_limits<double>::max_exponent + 64 &&
+                  std::numeric_limits<long double>::min_exponent <=
+                      2 * (std::numeric_limits<double>::min_exponent - std::numeric_limits<double>::digits),
+              "long double must hold every square and product of doubles");
+inline double InDoubles(long double value)
+{
+    const double held = static_cast<double>(value);
+    if (!std::isfinite(held) || (held == 0 && value != 0))
+        return kNotComputable;
+    return held;
+}
+
 // The variance that an SD in the units of the data stands for: its square,
 // taken scaled by a power of two and scaled back, so kNotComputable where it
 // lies beyond the doubles (and where the SD is not computable). For an SD of

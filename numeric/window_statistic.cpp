@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "numeric/magnitude_scale.h"
+
 namespace {
 
 constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
@@ -32,6 +34,21 @@ WindowStatistic::WindowStatistic(const Series& x, const std::vector<char>& taken
                                  std::size_t advance, int type, bool weighted)
     : x_(x), taken_(taken), width_(width), advance_(advance), type_(type), weighted_(weighted)
 {
+    if (type_ != 3 && type_ != 4)
+        for (std::size_t i = 0; i < x_.size() && !extremes_; ++i)
+            extremes_ = taken_[i] && std::isfinite(x_[i]) && MagnitudeScale(std::fabs(x_[i])) != 0;
+}
+
+// The exponent of the window's sums: that of its largest taken value.
+int WindowStatistic::WindowScale(std::size_t g) const
+{
+    if (!extremes_)
+        return 0;
+    double largest = 0;
+    for (std::size_t i = g; i < g + width_; ++i)
+        if (taken_[i] && std::isfinite(x_[i]))
+            largest = std::max(largest, std::fabs(x_[i]));
+    return MagnitudeScale(largest);
 }
 
 double WindowStatistic::Next(std::size_t g)
@@ -43,7 +60,10 @@ double WindowStatistic::Next(std::size_t g)
 
 double WindowStatistic::NextMoment(std::size_t g)
 {
-    if (!started_ || advance_ >= width_ || width_ <= kSummedWidth || updates_ >= kUpdatesPerWidth * width_) {
+    // Windows of values near the ends of the doubles are summed in full, in
+    // units of their own.
+    if (extremes_ || !started_ || advance_ >= width_ || width_ <= kSummedWidth ||
+        updates_ >= kUpdatesPerWidth * width_) {
         SumInFull(g);
     } else {
         for (std::size_t i = g - advance_; i < g; ++i)
@@ -59,11 +79,11 @@ double WindowStatistic::NextMoment(std::size_t g)
     const double s1 = sum1_.Value();
     switch (type_) {
     case 1:
-        return anchor_ + s1 / count_;
+        return anchor_ + Back(s1 / count_);
     case 2:
-        return std::sqrt(Variance(std::max(0.0, sum2_.Value() - s1 * s1 / count_), count_));
+        return Back(std::sqrt(Variance(std::max(0.0, sum2_.Value() - s1 * s1 / count_), count_)));
     default:
-        return anchor_ * count_ + s1;
+        return Back(Scaled(anchor_) * count_ + s1);
     }
 }
 
@@ -73,6 +93,7 @@ double WindowStatistic::NextMoment(std::size_t g)
 // exactly no spread.
 void WindowStatistic::SumInFull(std::size_t g)
 {
+    scale_ = WindowScale(g);
     std::size_t first = g + width_;
     double count = 0;
     for (std::size_t i = g; i < g + width_; ++i)
@@ -85,10 +106,11 @@ void WindowStatistic::SumInFull(std::size_t g)
         double shifted = 0;
         for (std::size_t i = first; i < g + width_; ++i)
             if (taken_[i] && std::isfinite(x_[i]))
-                shifted += x_[i] - anchor_;
-        const double mean = anchor_ + shifted / count;
+                shifted += Scaled(x_[i]) - Scaled(anchor_);
+        const double mean = Scaled(anchor_) + shifted / count;
         for (std::size_t i = first; i < g + width_; ++i)
-            if (taken_[i] && std::isfinite(x_[i]) && std::fabs(x_[i] - mean) < std::fabs(anchor_ - mean))
+            if (taken_[i] && std::isfinite(x_[i]) &&
+                std::fabs(Scaled(x_[i]) - mean) < std::fabs(Scaled(anchor_) - mean))
                 anchor_ = x_[i];
     }
     count_ = nonFinite_ = 0;
@@ -106,7 +128,7 @@ void WindowStatistic::Enter(std::size_t i)
         nonFinite_ += 1;
         return;
     }
-    const double d = x_[i] - anchor_;
+    const double d = Scaled(x_[i]) - Scaled(anchor_);
     count_ += 1;
     sum1_.Add(d);
     sum2_.Add(d * d);
@@ -123,7 +145,7 @@ void WindowStatistic::Leave(std::size_t i)
     }
     // The same rounded deviation and square as when the value entered, so
     // their own round-off leaves with them.
-    const double d = x_[i] - anchor_;
+    const double d = Scaled(x_[i]) - Scaled(anchor_);
     count_ -= 1;
     if (count_ == 0) {
         sum1_ = sum2_ = CompensatedSum();  // nothing left, round-off included
@@ -152,9 +174,12 @@ bool WindowStatistic::SpreadTrusted() const
     return error <= kTrustedSpread * m2;
 }
 
-// Each taken value counts width - (its rank among the window's taken values) times.
+// Each taken value counts width - (its rank among the window's taken values)
+// times. Sums are taken in units 2^e (e = 0 for ordinary magnitudes).
 double WindowStatistic::WeightedMoment(std::size_t g) const
 {
+    const int e = WindowScale(g);
+    const auto scaled = [e](double v) { return e == 0 ? v : std::ldexp(v, -e); };
     double weight = static_cast<double>(width_), count = 0, first = 0;
     bool haveFirst = false;
     for (std::size_t i = g; i < g + width_; ++i) {
@@ -163,7 +188,7 @@ double WindowStatistic::WeightedMoment(std::size_t g) const
         if (!std::isfinite(x_[i]))
             return NotComputed();
         if (!haveFirst) {
-            first = x_[i];
+            first = scaled(x_[i]);
             haveFirst = true;
         }
         count += weight;
@@ -175,22 +200,22 @@ double WindowStatistic::WeightedMoment(std::size_t g) const
     weight = static_cast<double>(width_);
     for (std::size_t i = g; i < g + width_; ++i)
         if (taken_[i]) {
-            shifted += weight * (x_[i] - first);
+            shifted += weight * (scaled(x_[i]) - first);
             weight -= 1;
         }
     const double mean = first + shifted / count;
     if (type_ == 1)
-        return mean;
+        return ScaledBack(mean, e);
     if (type_ == 5)
-        return first * count + shifted;
+        return ScaledBack(first * count + shifted, e);
     double m2 = 0;
     weight = static_cast<double>(width_);
     for (std::size_t i = g; i < g + width_; ++i)
         if (taken_[i]) {
-            m2 += weight * (x_[i] - mean) * (x_[i] - mean);
+            m2 += weight * (scaled(x_[i]) - mean) * (scaled(x_[i]) - mean);
             weight -= 1;
         }
-    return std::sqrt(Variance(m2, count));
+    return ScaledBack(std::sqrt(Variance(m2, count)), e);
 }
 
 // Copies do not change an extreme, so weights play no part here. NaN never

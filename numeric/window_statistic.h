@@ -4,13 +4,19 @@
 // enter sums of deviations from an anchor near them (the value nearest the
 // mean of the window last summed in full), with a running bound on their
 // round-off; a window whose spread that bound could blur, and every window
-// after many updates, is summed in full again. Minima and maxima of
+// after many updates, is summed in full again. A series with values near
+// the ends of the doubles, whose squares leave them, has each window summed
+// in full in units of a power of two of its own (numeric/magnitude_scale.h).
+// Minima and maxima of
 // overlapping windows come from a queue of the values that can still become
 // the extreme.
 
+#include <cmath>
 #include <cstddef>
 #include <deque>
 #include <vector>
+
+#include "numeric/magnitude_scale.h"
 
 #include "numeric/series.h"
 
@@ -52,10 +58,16 @@ private:
     double NextMoment(std::size_t g);
     double NextExtreme(std::size_t g);
     double WeightedMoment(std::size_t g) const;
+    int WindowScale(std::size_t g) const;
     void SumInFull(std::size_t g);
     void Enter(std::size_t i);
     void Leave(std::size_t i);
     bool SpreadTrusted() const;
+    // A value in the units of the window's sums, and a result back in the
+    // units of the data (no call at all for ordinary magnitudes, as it runs
+    // once a window).
+    double Scaled(double v) const { return scale_ == 0 ? v : std::ldexp(v, -scale_); }
+    double Back(double v) const { return scale_ == 0 ? v : ScaledBack(v, scale_); }
 
     const Series& x_;
     const std::vector<char>& taken_;
@@ -63,6 +75,10 @@ private:
     int type_;
     bool weighted_;
     bool started_ = false;
+    // Whether a taken value lies near the ends of the doubles; the exponent
+    // of the power of two the window's sums are taken in (0 without).
+    bool extremes_ = false;
+    int scale_ = 0;
 
     // Sums of the window's finite taken values less the anchor, and of their
     // squares; updates since the last full sum.

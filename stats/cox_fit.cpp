@@ -8,6 +8,7 @@
 #include "numeric/distributions.h"
 #include "numeric/kernels_descriptive.h"
 #include "numeric/kernels_resampling.h"
+#include "numeric/magnitude_scale.h"
 #include "numeric/message_pump.h"
 #include "numeric/missing_value.h"
 #include "numeric/pumped_step.h"
@@ -129,18 +130,26 @@ void DescribeCoxPredictors(CoxData& data)
     data.sds.assign(static_cast<std::size_t>(data.k), 0.0);
     if (data.n == 0)
         return;
+    const auto at = [&data](int i, int j) { return data.x[static_cast<std::size_t>(i) * data.k + j]; };
     for (int j = 0; j < data.k; ++j) {
+        // A column near the ends of the doubles is summed in units of a
+        // power of two, in which neither its sum nor its squares leave them.
+        double largest = 0;
+        for (int i = 0; i < data.n; ++i)
+            largest = std::max(largest, std::fabs(at(i, j)));
+        const int e = MagnitudeScale(largest);
+        const auto scaled = [e](double v) { return e == 0 ? v : std::ldexp(v, -e); };
         double sum = 0;
         for (int i = 0; i < data.n; ++i)
-            sum += data.x[static_cast<std::size_t>(i) * data.k + j];
+            sum += scaled(at(i, j));
         const double mean = sum / data.n;
         double squares = 0;
         for (int i = 0; i < data.n; ++i) {
-            const double d = data.x[static_cast<std::size_t>(i) * data.k + j] - mean;
+            const double d = scaled(at(i, j)) - mean;
             squares += d * d;
         }
-        data.means[j] = mean;
-        data.sds[j] = std::sqrt(squares / data.n);
+        data.means[j] = ScaledBack(mean, e);
+        data.sds[j] = ScaledBack(std::sqrt(squares / data.n), e);
     }
 }
 
@@ -302,7 +311,10 @@ CoxFitOutcome CoxFit(const CoxData& data, TOutput* report, const CoxFitOptions& 
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < k; ++j) {
             const std::size_t at = static_cast<std::size_t>(i) * k + j;
-            z[at] = (data.x[at] - data.means[j]) / data.sds[j];
+            // Values of both signs near the largest double are apart by
+            // more than it: their difference is taken in halves.
+            const double d = data.x[at] - data.means[j];
+            z[at] = std::isfinite(d) ? d / data.sds[j] : (data.x[at] / 2 - data.means[j] / 2) / data.sds[j] * 2;
         }
 
     if (fullBlocks) {

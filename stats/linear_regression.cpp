@@ -8,6 +8,7 @@
 
 #include "numeric/MatrixException.h"
 #include "numeric/distributions.h"
+#include "numeric/magnitude_scale.h"
 #include "numeric/pumped_step.h"
 #include "numeric/sweep_operator.h"
 #include "numeric/work_poll.h"
@@ -209,10 +210,13 @@ LinearModel LinearRegression::StoppableFit(const Series& y, const std::vector<co
     Wide intercept = c.mean[ku];
     for (std::size_t j = 0; j < ku; ++j)
         intercept -= b[j] * c.mean[j];
+    // A criterion and predictors of far apart magnitudes (1e300 and
+    // 1e-300) have coefficients and standard errors beyond the doubles,
+    // while T, p and the fitted values are ordinary numbers.
     model.b.assign(static_cast<std::size_t>(m), 0.0);
-    model.b[0] = static_cast<double>(intercept);
+    model.b[0] = InDoubles(intercept);
     for (std::size_t j = 0; j < ku; ++j)
-        model.b[j + 1] = static_cast<double>(b[j]);
+        model.b[j + 1] = InDoubles(b[j]);
 
     const Wide* zy = c.Column(ku);
     model.fitted.resize(n);
@@ -245,7 +249,7 @@ LinearModel LinearRegression::StoppableFit(const Series& y, const std::vector<co
         if (!(variance[a] > 0) || !(model.dfResidual > 0))
             continue;
         const Wide se = std::sqrt(mse * variance[a]);
-        model.se[a] = static_cast<double>(se);
+        model.se[a] = InDoubles(se);
         if (se > 0) {
             model.t[a] = static_cast<double>((a == 0 ? intercept : b[a - 1]) / se);
             model.p[a] = TwoSampleTests::TwoSidedTP(model.t[a], model.dfResidual);
@@ -338,8 +342,9 @@ std::vector<int> LinearRegression::SelectForward(const Series& y, const std::vec
             const LinearModel& fit = *done;
             if (visit)
                 visit(model, fit);
-            const double p = fit.p.back(), se = fit.se.back(), t = std::fabs(fit.t.back());
-            if (Computable(p) && p < kEnterBelow && p >= 0 && se > 0 && t > bestT) {
+            // A T shows a standard error above 0, also one beyond the doubles.
+            const double p = fit.p.back(), t = std::fabs(fit.t.back());
+            if (Computable(p) && p < kEnterBelow && p >= 0 && Computable(t) && t > bestT) {
                 best = static_cast<int>(c);
                 bestT = t;
             }

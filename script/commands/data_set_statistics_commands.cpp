@@ -19,6 +19,7 @@
 #include "script/commands/statistics_common.h"
 #include "script/script_data_sets.h"
 #include "script/script_keyword_table.h"
+#include "stats/report_text.h"
 
 namespace {
 
@@ -98,8 +99,8 @@ void Correlate(ScriptRun& run)
     }
     run.Writef("r = %lf (p = %.5lf)\r\n", s.r, p);
     run.Writef("r^2 = %lf\r\n", s.r * s.r);
-    run.Writef("a = %lf\r\n", s.slope);
-    run.Writef("b = %lf\r\n", s.intercept);
+    run.Write("a = " + Number("%lf", s.slope) + "\r\n");
+    run.Write("b = " + Number("%lf", s.intercept) + "\r\n");
 }
 
 void SectionStatistics(ScriptRun& run)

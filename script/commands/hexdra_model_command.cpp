@@ -79,7 +79,7 @@ long HexdraModel::StageByTime(int k)
     for (long t = t1_; t <= t2_; ++t) {
         const RegressionOutcome outcome = Regress(k, timeColumn_, static_cast<double>(t));
         const Series predictions =
-            PredictionValues(store_, record_, outcome.computed, timeColumn_, static_cast<double>(t));
+            PredictionValues(store_, record_, outcome, timeColumn_, static_cast<double>(t));
         if (!Any(predictions))
             continue;
         if (const long column = run_.StoreColumn(predictions, "MREG", 0))

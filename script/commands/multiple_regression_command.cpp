@@ -51,7 +51,7 @@ void MultipleRegression(ScriptRun& run)
     }
     ColumnStore& store = run.Store();
     if (run.RoomForColumns(1))
-        run.StoreColumn(PredictionValues(store, record, outcome.computed, conditionColumn, conditionValue), "MREG", 0);
+        run.StoreColumn(PredictionValues(store, record, outcome, conditionColumn, conditionValue), "MREG", 0);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "numeric/distributions.h"
 #include "numeric/kernels_regression_weights.h"
+#include "numeric/magnitude_scale.h"
 #include "numeric/missing_value.h"
 #include "numeric/stat_record.h"
 #include "script/ScriptRun.h"
@@ -14,6 +15,7 @@
 #include "script/script_data_sets.h"
 #include "sheet/column_store.h"
 #include "sheet/sheet_limits.h"
+#include "stats/report_text.h"
 
 namespace {
 
@@ -299,7 +301,9 @@ RegressionOutcome RegressMultiple(ColumnStore& store, RegressionRecord& record, 
     const Wide R = weights[kk];
     record[RegressionRecord::kR] = static_cast<double>(R);
 
-    // Standard errors with the residual degrees of freedom N - k - 1.
+    // Standard errors with the residual degrees of freedom N - k - 1. A
+    // criterion and predictors of far apart magnitudes (1e300 and 1e-300)
+    // have a b and SE beyond the doubles, but not T.
     const Wide residualDf = N - C;
     Wide intercept = mean[kk];
     for (int i = 0; i < kk; ++i) {
@@ -307,13 +311,18 @@ RegressionOutcome RegressMultiple(ColumnStore& store, RegressionRecord& record, 
         const Wide ratio = sd[kk] / sd[i];
         const Wide b = ratio * weights[i];
         double se = RegressionRecord::kNoStandardError;
-        if (RiComputed[i] && d > 0 && ratio * (1 - R * R) / d >= 0)
-            se = static_cast<double>(std::sqrt((1 - R * R) / d) * ratio);
+        if (RiComputed[i] && d > 0 && ratio * (1 - R * R) / d >= 0) {
+            const Wide wideSe = std::sqrt((1 - R * R) / d) * ratio;
+            se = InDoubles(wideSe);
+            outcome.t[static_cast<std::size_t>(i)] = static_cast<double>(b / wideSe);
+        }
         record[42 + i] = se;
-        record[62 + i] = static_cast<double>(b);
+        record[62 + i] = InDoubles(b);
+        outcome.weights[static_cast<std::size_t>(i)] = b;
         intercept -= b * mean[i];
     }
-    record[RegressionRecord::kIntercept] = static_cast<double>(intercept);
+    record[RegressionRecord::kIntercept] = InDoubles(intercept);
+    outcome.intercept = intercept;
     outcome.computed = true;
     return outcome;
 }
@@ -326,12 +335,12 @@ RegressionOutcome Syntax::MultipleRegression(ColumnStore& store, RegressionRecor
     return outcome;
 }
 
-Series PredictionValues(ColumnStore& store, const RegressionRecord& record, bool computed, long conditionColumn,
-                        double conditionValue)
+Series PredictionValues(ColumnStore& store, const RegressionRecord& record, const RegressionOutcome& outcome,
+                        long conditionColumn, double conditionValue)
 {
     const long rows = store.GetNumRows();
     Series values(static_cast<std::size_t>(std::max(rows, 0L)), kMissingValue);
-    if (!computed)
+    if (!outcome.computed)
         return values;
     // The cells are read straight from the column arrays; a row beyond a
     // column's end reads as missing.
@@ -344,26 +353,35 @@ Series PredictionValues(ColumnStore& store, const RegressionRecord& record, bool
     };
     std::vector<const Series*> columns;
     std::vector<double> weights;
+    std::vector<long double> wideWeights;
+    bool held = Computable(record[RegressionRecord::kIntercept]);
     for (int j = 0; j < RegressionRecord::kPredictors; ++j) {
         if (!(record[j] > 0))
             continue;
         columns.push_back(&column(static_cast<long>(record[j])));
         weights.push_back(record[62 + j]);
+        wideWeights.push_back(outcome.weights[static_cast<std::size_t>(j)]);
+        held = held && Computable(weights.back());
     }
     const Series& condition = column(conditionColumn);
+    // A model whose b or intercept the doubles do not hold predicts in long
+    // double; an ordinary one as the doubles round.
+    const auto predicted = [&](long i, auto intercept, const auto& w) {
+        auto value = intercept;
+        for (std::size_t j = 0; j < columns.size(); ++j) {
+            const double x = cell(*columns[j], i);
+            if (IsMissing(x))
+                return kMissingValue;
+            value += x * w[j];
+        }
+        const double back = InDoubles(value);
+        return Computable(back) ? back : kMissingValue;
+    };
     for (long i = 0; i < rows; ++i) {
         if (conditionColumn > 0 && !(cell(condition, i) == conditionValue))
             continue;
-        double value = record[RegressionRecord::kIntercept];
-        for (std::size_t j = 0; j < columns.size(); ++j) {
-            const double x = cell(*columns[j], i);
-            if (IsMissing(x)) {
-                value = kMissingValue;
-                break;
-            }
-            value += x * weights[j];
-        }
-        values[static_cast<std::size_t>(i)] = value;
+        values[static_cast<std::size_t>(i)] = held ? predicted(i, record[RegressionRecord::kIntercept], weights)
+                                                   : predicted(i, outcome.intercept, wideWeights);
     }
     return values;
 }
@@ -390,16 +408,16 @@ void WriteRegressionLines(ScriptRun& run, const RegressionRecord& record, const 
         const double beta = record.Beta(s + 1);
         const double b = record.Weight(s + 1);
         if (se == RegressionRecord::kNoStandardError || outcome.nOut < 1) {
-            run.Writef("%s \tbeta%i=%lf \tb%i=%lf \tSEB = not computable \tT= not computable \tp = not computable\r\n",
-                       name(record[s]).c_str(), s + 1, beta, s + 1, b);
+            run.Write(name(record[s]) + Format(" \tbeta%i=%lf \tb%i=", s + 1, beta, s + 1) + Number("%lf", b) +
+                      " \tSEB = not computable \tT= not computable \tp = not computable\r\n");
             continue;
         }
-        const double t = b / se;
+        const double t = outcome.t[static_cast<std::size_t>(s)];
         const double p = 2 * (1 - TDistributionCdf(t, outcome.nOut));
-        run.Writef("%s \tbeta%i=%lf \tb%i=%lf \tSEB = %lf \tT= %lf \tp = %lf\r\n", name(record[s]).c_str(), s + 1, beta,
-                   s + 1, b, se, t, p);
+        run.Write(name(record[s]) + Format(" \tbeta%i=%lf \tb%i=", s + 1, beta, s + 1) + Number("%lf", b) +
+                  " \tSEB = " + Number("%lf", se) + Format(" \tT= %lf \tp = %lf\r\n", t, p));
     }
     run.Write("\r\n");
-    run.Writef("%s \tR=%lf\r\nIntercept=%lf", name(record[RegressionRecord::kCriterion]).c_str(),
-               record[RegressionRecord::kR], record[RegressionRecord::kIntercept]);
+    run.Write(name(record[RegressionRecord::kCriterion]) + Format(" \tR=%lf\r\nIntercept=", record[RegressionRecord::kR]) +
+              Number("%lf", record[RegressionRecord::kIntercept]));
 }

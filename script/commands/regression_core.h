@@ -40,6 +40,12 @@ struct RegressionOutcome {
     // The smallest non-zero case count minus the number of variables: the
     // degrees of freedom of the t tests.
     int nOut = 0;
+    // Per predictor slot: T of b, and b and the intercept in long double.
+    // A b or its SE may lie beyond the doubles (the record holds
+    // kNotComputable) while T and the predictions are ordinary numbers.
+    std::array<double, RegressionRecord::kPredictors> t{};
+    std::array<long double, RegressionRecord::kPredictors> weights{};
+    long double intercept = 0;
 };
 
 // Pairwise rules: each predictor's SD and mean over its valid values, each
@@ -53,9 +59,10 @@ RegressionOutcome RegressMultiple(ColumnStore& store, RegressionRecord& record, 
 
 // One value per sheet row: intercept + sum of b x over the predictor slots
 // with a column; missing where one of those cells is missing, where the
-// condition column differs, and everywhere when nothing was computed.
-Series PredictionValues(ColumnStore& store, const RegressionRecord& record, bool computed, long conditionColumn,
-                        double conditionValue);
+// condition column differs, where the value lies beyond the doubles, and
+// everywhere when nothing was computed.
+Series PredictionValues(ColumnStore& store, const RegressionRecord& record, const RegressionOutcome& outcome,
+                        long conditionColumn, double conditionValue);
 
 // The coefficient lines of a regression (or the not-computable note naming
 // commandLine), then the criterion line with R and the intercept.

@@ -261,3 +261,38 @@ TEST(LaggedPearson, ProgressRisesToTheEndAndCanStopTheWork)
     EXPECT_EQ(calls, 2);
     EXPECT_TRUE(r.empty());
 }
+
+// Scaled by a power of two every r is the same number: near the largest
+// double (the largest value of each series in [2^1022, 2^1023)), with its
+// smallest value just above the smallest normal double, and at 2^600. The
+// transforms and the direct sums both run (3000 values, every lag).
+TEST(LaggedPearson, PowersOfTwoNearTheEndsOfTheDoublesKeepEveryR)
+{
+    for (const Case& c : OrdinaryCases(3000)) {
+        double largest = 0, smallest = HUGE_VAL;
+        for (const Series* s : {&c.x, &c.y})
+            for (double v : *s)
+                if (!IsMissing(v) && v != 0) {
+                    largest = std::max(largest, std::fabs(v));
+                    smallest = std::min(smallest, std::fabs(v));
+                }
+        Series plain;
+        ASSERT_TRUE(ByLag(c.x, c.y.empty() ? c.x : c.y, c.x.size() - 1, plain));
+        for (const int e : {1022 - std::ilogb(largest), -1021 - std::ilogb(smallest), 600}) {
+            const auto scaled = [e](Series s) {
+                for (double& v : s)
+                    if (!IsMissing(v))
+                        v = std::ldexp(v, e);
+                return s;
+            };
+            const Series x = scaled(c.x), y = c.y.empty() ? x : scaled(c.y);
+            Series r;
+            ASSERT_TRUE(ByLag(x, y, x.size() - 1, r));
+            ASSERT_EQ(r.size(), plain.size());
+            std::size_t differ = 0;
+            for (std::size_t k = 0; k < r.size(); ++k)
+                differ += !(r[k] == plain[k]);
+            EXPECT_EQ(differ, 0u) << c.name << " scaled by 2^" << e;
+        }
+    }
+}

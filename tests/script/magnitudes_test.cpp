@@ -171,6 +171,9 @@ protected:
         EXPECT_TRUE(PrintedAs(pasted.substr(sd + 6, after - sd - 6), Ref("word", 1), 1e-3)) << "SD";
         EXPECT_EQ(pasted.substr(after), rest);
     }
+
+    void ExpectRegression();
+    void ExpectKorrelieren(const std::string& more, const std::vector<Line>& after);
 };
 
 TEST_P(Magnitudes, RowWindowAndRunStatisticsStoreTheExactValues)
@@ -216,6 +219,113 @@ TEST_P(Magnitudes, WordProcessorCommandsPasteEveryDigitOfTheStatistics)
               kStart + kEnd);
     ExpectPasted("\tN(valide) = 25 (100.00%)\tN = 25\r\n\r\n");
 }
+
+// Korrelieren_ in full of data sets 1 (x) and 2 (y), then the commands of
+// more, whose lines are after.
+void Magnitudes::ExpectKorrelieren(const std::string& more, const std::vector<Line>& after)
+{
+    const std::string text = RunScript("Korrelieren_\r\n1\r\n2\r\n-1\r\n-1\r\n0\r\n0\r\n0\r\n0\r\n1\r\n" + more);
+    ASSERT_EQ(text.substr(0, kStart.size()), kStart);
+    ASSERT_EQ(text.substr(text.size() - kEnd.size()), kEnd);
+    std::vector<Line> lines = {{""}, {"Korrelieren"}};
+    for (const char* side : {"x", "y"}) {
+        const Series& e = Ref(std::string("pair.") + side);
+        lines.insert(lines.end(), {{side == std::string("x") ? "X:" : "Y:"},
+                                   {"AM = ", e[0], 1e-6},
+                                   {"SD = ", e[1], 1e-6},
+                                   {"n = ", e[2], 1e-6},
+                                   {"Min = ", e[3], 1e-6},
+                                   {"Max = ", e[4], 1e-6},
+                                   {""}});
+    }
+    const Series& r = Ref("pair.r");
+    lines.insert(lines.end(), {{"Korrelation:"}, {"r = ", r[0], 1e-6}, {"r^2 = ", r[2], 1e-6}, {"a = ", r[3], 1e-6},
+                               {"b = ", r[4], 1e-6}});
+    lines.insert(lines.end(), after.begin(), after.end());
+    // "r = <r> (p = <p>)": the p is checked apart.
+    const std::string body = text.substr(kStart.size(), text.size() - kStart.size() - kEnd.size());
+    const std::size_t p = body.find(" (p = ");
+    ASSERT_NE(p, std::string::npos) << body;
+    const std::size_t close = body.find(")\r\n", p);
+    EXPECT_TRUE(PrintedAs(body.substr(p + 6, close - p - 6), r[1], 1e-5, kTSeriesSlack)) << "p";
+    ExpectLines(body.substr(0, p) + body.substr(close + 1), lines);
+}
+
+// Korrelieren_ in full on data sets 1 and 2, then the windows' SD and the
+// spectrum estimate of data set 1.
+TEST_P(Magnitudes, DataSetCorrelationWindowsAndSpectrumHoldTheExactValues)
+{
+    ScriptDataSet(1) = Ref("c1");
+    ScriptDataSet(2) = Ref("c2");
+    ExpectKorrelieren("Berechnungen Abschnittsweise\r\n1\r\n3\r\n8\r\n2\r\n1\r\n0\r\n0\r\n0\r\n1\r\n"
+                      "Spektralanalyse\r\n1\r\n4\r\n",
+                      {{"Berechnungen Abschnittsweise"}, {"Spektralanalyse"}, {""}});
+    const auto expectSet = [](int set, const Series& exact, const char* what) {
+        ASSERT_EQ(ScriptDataSet(set).size(), exact.size()) << what;
+        for (std::size_t i = 0; i < exact.size(); ++i)
+            EXPECT_TRUE(StoredAs(ScriptDataSet(set)[i], exact[i], 5e-324)) << what << " [" << i << "]";
+    };
+    expectSet(3, Ref("windows"), "windows");
+    expectSet(4, Ref("spectrum"), "spectrum");
+}
+
+// Multiple Regression of item 1 on items 2 to 4: the coefficient lines, R
+// and the intercept, and the prediction column.
+void Magnitudes::ExpectRegression()
+{
+    FillSheet({Ref("c1"), Ref("c2"), Ref("c3"), Ref("c4")});
+    const std::string text = RunScript("Multiple Regression\r\n1\r\n2\r\n3\r\n4\r\n??\r\n??\r\n??\r\n??\r\n??\r\n??\r\n"
+                                       "??\r\n??\r\n??\r\n??\r\n??\r\n-1\r\n0\r\n");
+    ASSERT_EQ(text.substr(0, kStart.size()), kStart);
+    ASSERT_EQ(text.substr(text.size() - kEnd.size()), kEnd);
+    const std::string body = text.substr(kStart.size(), text.size() - kStart.size() - kEnd.size());
+    const Series& model = Ref("regression.R");
+    if (std::isnan(model[0])) {
+        EXPECT_EQ(body, "Multiple Regression\r\nLine 1: Multiple Regression: not computable (predictor without "
+                        "variance)\r\n\r\n\r\n");
+        return;
+    }
+    // "v<k> \tbeta<i>=.. \tb<i>=.. \tSEB = .. \tT= .. \tp = ..", cut at " \t".
+    std::vector<Line> lines = {{"Multiple Regression"}};
+    std::string rest = body.substr(body.find("\r\n") + 2);
+    for (int i = 0; i < 3; ++i) {
+        const Series& e = Ref("regression.b" + std::to_string(i));
+        const std::string n = std::to_string(i + 1);
+        lines.insert(lines.end(), {{Name(i + 2)},
+                                   {"beta" + n + "=", e[0], 1e-6},
+                                   {"b" + n + "=", e[1], 1e-6},
+                                   {"SEB = ", e[2], 1e-6},
+                                   {"T= ", e[3], 1e-6},
+                                   {"p = ", e[4], 1e-6, 2 * kTSeriesSlack}});
+    }
+    lines.insert(lines.end(), {{""}, {Name(1)}, {"R=", model[0], 1e-6}, {"Intercept=", model[1], 1e-6}, {""}, {""}});
+    std::string split = "Multiple Regression\r\n";
+    for (std::size_t at = rest.find(" \t"); at != std::string::npos; at = rest.find(" \t", at))
+        rest.replace(at, 2, "\r\n");
+    split += rest;
+    ExpectLines(split, lines);
+    ExpectColumn(5, "MREG", Ref("regression.fitted"));
+}
+
+TEST_P(Magnitudes, ScriptRegressionPrintsTheExactModel) { ExpectRegression(); }
+
+// The criterion at 1e300 and the predictors at 1e-300, and the other way
+// round: a b, its SE or a slope beyond the doubles is "not computable", T,
+// p, R, the intercept and the predictions are the exact values.
+class FarApartMagnitudes : public Magnitudes {};
+
+TEST_P(FarApartMagnitudes, ScriptRegressionPrintsTheExactModel) { ExpectRegression(); }
+
+// Korrelieren_ of item 2 (x) and item 1 (y): the slope a is "not
+// computable", the intercept b and the rest are the exact values.
+TEST_P(FarApartMagnitudes, DataSetCorrelationPrintsTheExactLine)
+{
+    ScriptDataSet(1) = Ref("c2");
+    ScriptDataSet(2) = Ref("c1");
+    ExpectKorrelieren("", {{""}});
+}
+
+INSTANTIATE_TEST_SUITE_P(Data, FarApartMagnitudes, ::testing::Values("up", "down"));
 
 TEST_P(Magnitudes, ReliabilityDialogPrintsTheExactReport)
 {

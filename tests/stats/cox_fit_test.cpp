@@ -30,7 +30,11 @@ CoxFitOutcome FitReported(const CoxData& d, TOutput& report, int detail, bool ex
     return CoxFit(d, &report, o);
 }
 
-void ExpectModel(const std::string& name, const CoxData& d, const CoxFitOutcome& fit)
+// The fit against the reference model; where the predictors were scaled
+// (per predictor: the coefficient's factor), the coefficients, standard
+// errors and limits scale with them and every other number stays.
+void ExpectModel(const std::string& name, const CoxData& d, const CoxFitOutcome& fit,
+                 const std::vector<double>& factors = {})
 {
     const Series& b = S(name + ".b");
     const Series& se = S(name + ".se");
@@ -39,12 +43,14 @@ void ExpectModel(const std::string& name, const CoxData& d, const CoxFitOutcome&
     const Series& hr = S(name + ".hr");
     ASSERT_EQ(fit.b.size(), b.size());
     for (std::size_t i = 0; i < b.size(); ++i) {
-        EXPECT_TRUE(Near(fit.b[i], b[i], kTolerance)) << name << " b" << i;
-        EXPECT_TRUE(Near(fit.se[i], se[i], kTolerance)) << name << " se" << i;
+        const double f = factors.empty() ? 1 : factors[i];
+        EXPECT_TRUE(Near(fit.b[i], b[i] * f, kTolerance)) << name << " b" << i;
+        EXPECT_TRUE(Near(fit.se[i], se[i] * f, kTolerance)) << name << " se" << i;
         EXPECT_TRUE(Near(NormalTwoSidedP(std::fabs(fit.b[i] / fit.se[i])), p[i], kTolerance)) << name << " p" << i;
-        EXPECT_TRUE(Near(fit.b[i] - 1.96 * fit.se[i], limits[2 * i], kTolerance)) << name << " lo" << i;
-        EXPECT_TRUE(Near(fit.b[i] + 1.96 * fit.se[i], limits[2 * i + 1], kTolerance)) << name << " hi" << i;
-        EXPECT_TRUE(Near(std::exp(fit.b[i]), hr[3 * i], kTolerance)) << name << " hr" << i;
+        EXPECT_TRUE(Near(fit.b[i] - 1.96 * fit.se[i], limits[2 * i] * f, kTolerance)) << name << " lo" << i;
+        EXPECT_TRUE(Near(fit.b[i] + 1.96 * fit.se[i], limits[2 * i + 1] * f, kTolerance)) << name << " hi" << i;
+        if (factors.empty())
+            EXPECT_TRUE(Near(std::exp(fit.b[i]), hr[3 * i], kTolerance)) << name << " hr" << i;
     }
     const Series& ll = S(name + ".ll");
     EXPECT_TRUE(Near(fit.result.NullMinus2LL, ll[0], kTolerance));
@@ -246,6 +252,100 @@ TEST(CoxFit, FailuresAreSaid)
         EXPECT_TRUE(Has(report, c.message)) << c.what << "\n" << report.Text();
         EXPECT_FALSE(Has(report, "Converged")) << c.what;
         EXPECT_FALSE(Has(report, "nan")) << c.what;
+    }
+}
+
+// A printed cell holds its value to 1e-5 of it or half a unit of its sixth
+// decimal; a value beyond the doubles is "not computable".
+::testing::AssertionResult PrintedNear(const std::string& text, double exact)
+{
+    if (!std::isfinite(exact))
+        return text == "not computable" ? ::testing::AssertionSuccess()
+                                        : ::testing::AssertionFailure() << "\"" << text << "\" for " << exact;
+    char* end = nullptr;
+    const long double printed = std::strtold(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || std::fabs(printed - exact) > 5e-7 + kTolerance * std::fabs(exact))
+        return ::testing::AssertionFailure() << "\"" << text << "\" for " << exact;
+    return ::testing::AssertionSuccess();
+}
+
+// The full model's predictors in units of powers of two near the ends of
+// the doubles (about 1e154, 1e300, 1e-160 and 1e-300; and each column up to
+// near the largest double, the group as -1.875 and 1.875 times 2^1023,
+// whose spread lies beyond the doubles). Each column is m x + a times 2^e,
+// exactly, so the coefficients are coxph's divided by m 2^e and the
+// likelihoods, p, limits in units of the SE, survival, predictions and
+// concordance are coxph's; the printed means and SDs against the plain
+// columns' own, summed in long double, in the new units.
+TEST(CoxFit, PredictorsNearTheEndsOfTheDoublesFitAsInTheirOwnUnits)
+{
+    const CoxData plain = CoxReferenceData({"x1", "x2", "x3", "g"});
+    const int k = plain.k;
+    struct Unit {
+        double m = 1, a = 0;
+        int e = 0;
+    };
+    const auto top = [&](int j) {
+        double largest = 0;
+        for (int i = 0; i < plain.n; ++i)
+            largest = std::max(largest, std::fabs(plain.x[static_cast<std::size_t>(i * k + j)]));
+        return Unit{1, 0, 1023 - std::ilogb(largest)};
+    };
+    const std::vector<std::pair<const char*, std::vector<Unit>>> cases = {
+        {"2^511", std::vector<Unit>(4, Unit{1, 0, 511})},
+        {"2^997", std::vector<Unit>(4, Unit{1, 0, 997})},
+        {"2^-531", std::vector<Unit>(4, Unit{1, 0, -531})},
+        {"2^-997", std::vector<Unit>(4, Unit{1, 0, -997})},
+        {"top", {top(0), top(1), top(2), Unit{3.75, -1.875, 1023}}},
+    };
+    for (const auto& [what, units] : cases) {
+        CoxData d = plain;
+        for (int i = 0; i < d.n; ++i)
+            for (int j = 0; j < k; ++j) {
+                double& x = d.x[static_cast<std::size_t>(i * k + j)];
+                x = std::ldexp(units[j].m * x + units[j].a, units[j].e);
+            }
+        DescribeCoxPredictors(d);
+        TOutput report;
+        report.SetDecimalComma(false);
+        const CoxFitOutcome fit = FitReported(d, report, 1);
+        ASSERT_EQ(fit.failure, CoxFailure::kNone) << what << "\n" << report.Text();
+        std::vector<double> factors;
+        for (const Unit& u : units)
+            factors.push_back(std::ldexp(1 / u.m, -u.e));
+        ExpectModel("full", d, fit, factors);
+
+        const auto rows = ReportRows(report.Text());
+        const Series& b = S("full.b");
+        const Series& se = S("full.se");
+        for (int j = 0; j < k; ++j) {
+            long double sum = 0, squares = 0;
+            for (int i = 0; i < plain.n; ++i)
+                sum += plain.x[static_cast<std::size_t>(i * k + j)];
+            const long double mean = sum / plain.n;
+            for (int i = 0; i < plain.n; ++i) {
+                const long double dx = plain.x[static_cast<std::size_t>(i * k + j)] - mean;
+                squares += dx * dx;
+            }
+            const Unit& u = units[j];
+            const std::string& name = d.names[j];
+            const auto described = ReportRow(rows, name);
+            EXPECT_TRUE(PrintedNear(described[1], std::ldexp(static_cast<double>(u.m * mean + u.a), u.e))) << what << name;
+            EXPECT_TRUE(PrintedNear(described[2], std::ldexp(static_cast<double>(u.m * std::sqrt(squares / plain.n)), u.e)))
+                << what << name;
+            // Coeff., StdErr, p, limits, hazard ratio and its limits.
+            const auto c = ReportRow(rows, name, 1);
+            const double bj = b[j] * factors[j], sj = se[j] * factors[j];
+            const double lo = bj - 1.96 * sj, hi = bj + 1.96 * sj;
+            const double cells[] = {bj, sj, S("full.p")[j], lo, hi, std::exp(bj), std::exp(lo), std::exp(hi)};
+            ASSERT_EQ(c.size(), 9u) << what << name;
+            for (std::size_t cell = 0; cell < 8; ++cell)
+                EXPECT_TRUE(PrintedNear(c[cell + 1], cells[cell])) << what << " " << name << " cell " << cell + 1;
+        }
+        EXPECT_TRUE(PrintedNear(ReportRow(rows, "Converged")[1], S("full.ll")[1])) << what;
+        EXPECT_TRUE(PrintedNear(ReportRow(rows, "Chi Square")[1], S("full.ll")[2])) << what;
+        EXPECT_FALSE(Has(report, "nan")) << what;
+        EXPECT_FALSE(Has(report, "inf")) << what;
     }
 }
 

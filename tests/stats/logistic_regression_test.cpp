@@ -127,6 +127,51 @@ TEST(LogisticRegression, OddsRatiosBeyondTheDoublesAreOverflows)
         << report.Text();
 }
 
+// The ordinary set's predictors in units of powers of two near the ends of
+// the doubles (about 1e154, 1e300, 1e-160 and 1e-300, and each up to near
+// the largest double): scaled exactly, so b and SE are glm's divided by the
+// power and the intercept, deviances and pseudo R squared are glm's.
+TEST(LogisticRegression, PredictorsNearTheEndsOfTheDoublesFitAsInTheirOwnUnits)
+{
+    const int k = 2;
+    const auto top = [](const Series& x) {
+        double largest = 0;
+        for (double v : x)
+            largest = std::max(largest, std::fabs(v));
+        return 1023 - std::ilogb(largest);
+    };
+    const std::vector<std::pair<int, int>> cases = {
+        {511, 511}, {997, 997}, {-531, -531}, {-997, -997}, {top(L("ordinary.x1")), top(L("ordinary.x2"))}};
+    for (const auto& [e1, e2] : cases) {
+        const int exponent[] = {0, e1, e2};
+        TOutput report;
+        report.SetDecimalComma(false);
+        std::vector<double> means(k + 1), sds(k + 1);
+        for (int j = 1; j <= k; ++j) {
+            Series x = L("ordinary.x" + std::to_string(j));
+            for (double& v : x)
+                v = std::ldexp(v, exponent[j]);
+            LogisticRegressionRun(x, j, k, means.data(), sds.data(), &report, 0, 0, 0);
+        }
+        Series y = L("ordinary.y");
+        const double r = LogisticRegressionRun(y, -1, k, means.data(), sds.data(), &report, 0, 0, 0);
+        const LogisticFit& fit = LastLogisticFit();
+        ASSERT_EQ(fit.failure, LogisticFailure::kNone) << e1 << " " << LogisticRegression::FailureText(fit);
+        EXPECT_NEAR(fit.result.NullMinus2LL, L("ordinary.deviance")[0], 1e-6) << e1;
+        EXPECT_NEAR(fit.result.ModelMinus2LL, L("ordinary.deviance")[1], 1e-6) << e1;
+        EXPECT_TRUE(Relative(fit.b[0], L("ordinary.b")[0], 2e-4)) << e1 << ": " << fit.b[0];
+        for (int j = 1; j <= k; ++j) {
+            EXPECT_TRUE(Relative(fit.b[j], std::ldexp(L("ordinary.b")[j], -exponent[j]), 2e-4)) << e1 << " b" << j;
+            EXPECT_TRUE(Relative(fit.se[j], std::ldexp(L("ordinary.se")[j], -exponent[j]), 2e-4)) << e1 << " se" << j;
+        }
+        EXPECT_TRUE(Relative(fit.mcFadden, L("ordinary.r2")[0], 1e-6)) << e1;
+        EXPECT_TRUE(Relative(fit.nagelkerke, L("ordinary.r2")[2], 1e-6)) << e1;
+        EXPECT_TRUE(Relative(r, L("ordinary.test")[0], 2e-4)) << e1 << ": " << r;
+        EXPECT_EQ(report.Text().find("nan"), std::string::npos) << e1;
+        EXPECT_EQ(report.Text().find("inf"), std::string::npos) << e1;
+    }
+}
+
 TEST(LogisticRegression, FailuresAreSaid)
 {
     TOutput report;

@@ -3,10 +3,12 @@
 questionnaire-like data scaled to the ends of the doubles: the script
 commands Reliability, SD and Mean (row statistics), EuklidBetweenCases,
 MeanCorrelationWindow, AbschKorrelieren, WordGrafik and Erweiterte WordGrafik,
-and the Reliability dialog's alpha report. By brute force: the doubles as
-stored become exact fractions; means, deviations, sums of squares and
-products, variances and ratios are exact, and only square roots, logarithms,
-tanh and the t distribution are taken with mpmath at 60 digits.
+Korrelieren_, Multiple Regression, Berechnungen Abschnittsweise (SD of
+windows) and Spektralanalyse, and the Reliability dialog's alpha report. By
+brute force: the doubles as stored become exact fractions; means,
+deviations, sums of squares and products, variances, matrix inverses and
+ratios are exact, and only square roots, logarithms, tanh, cosines and the t
+distribution are taken with mpmath at 60 digits.
 
 Run: python3 make_magnitudes_reference.py > magnitudes_reference.txt
 (needs Python 3 with mpmath).
@@ -201,6 +203,93 @@ def runs_correlation(name, x, y):
     out(name + ".runs.p", ps)
 
 
+def pair_statistics(name, x, y):
+    """Korrelieren_ in full: AM, SD, n, Min and Max of x and of y, then r,
+    its one-tailed p, r^2, the slope a and the intercept b of y on x."""
+    for side, v in (("x", x), ("y", y)):
+        out(name + ".pair." + side, [mean(v), sd(v), len(v), min(v), max(v)])
+    r = correlation(x, y)
+    n = len(x)
+    slope = products(x, y) / squares(x, mean(x))
+    out(name + ".pair.r", [r, t_upper(n - 2, r * mpmath.sqrt((n - 2) / (1 - r * r))), r * r, slope,
+                           mean(y) - slope * mean(x)])
+
+
+def inverse(a):
+    """The inverse of a square matrix of fractions."""
+    n = len(a)
+    m = [row[:] + [Fraction(int(i == j)) for j in range(n)] for i, row in enumerate(a)]
+    for c in range(n):
+        p = next(r for r in range(c, n) if m[r][c] != 0)
+        m[c], m[p] = m[p], m[c]
+        pivot = m[c][c]
+        m[c] = [v / pivot for v in m[c]]
+        for r in range(n):
+            if r != c and m[r][c] != 0:
+                f = m[r][c]
+                m[r] = [v - f * w for v, w in zip(m[r], m[c])]
+    return [row[n:] for row in m]
+
+
+def regression(name, y, predictors):
+    """Multiple Regression of y on the predictors: per predictor beta, b,
+    SE of b, T and the two-tailed p with N - k - 1 df; R and the intercept;
+    the prediction of every row. NONE when a predictor has no spread (the
+    command says why it cannot compute)."""
+    if any(squares(x, mean(x)) == 0 for x in predictors):
+        out(name + ".regression.R", [None])
+        return
+    n, k = len(y), len(predictors)
+    means = [mean(x) for x in predictors]
+    my = mean(y)
+    sxx = [[sum(((a - mi) * (b - mj) for a, b in zip(xi, xj)), Fraction(0)) for xj, mj in zip(predictors, means)]
+           for xi, mi in zip(predictors, means)]
+    sxy = [sum(((a - mi) * (b - my) for a, b in zip(xi, y)), Fraction(0)) for xi, mi in zip(predictors, means)]
+    inv = inverse(sxx)
+    b = [sum((inv[i][j] * sxy[j] for j in range(k)), Fraction(0)) for i in range(k)]
+    intercept = my - sum((bi * mi for bi, mi in zip(b, means)), Fraction(0))
+    fitted = [intercept + sum((bj * x[i] for bj, x in zip(b, predictors)), Fraction(0)) for i in range(n)]
+    rss = sum(((yi - f) ** 2 for yi, f in zip(y, fitted)), Fraction(0))
+    tss = squares(y, my)
+    df = n - k - 1
+    for i in range(k):
+        se = mpmath.sqrt(mp(rss / df * inv[i][i]))
+        t = mp(b[i]) / se
+        out(name + ".regression.b%d" % i,
+            [mp(b[i]) * mpmath.sqrt(mp(sxx[i][i] / tss)), b[i], se, t, 2 * t_upper(df, t)])
+    out(name + ".regression.R", [mpmath.sqrt(mp(1 - rss / tss)), intercept])
+    out(name + ".regression.fitted", fitted)
+
+
+def window_sd(name, x, width):
+    """Berechnungen Abschnittsweise, SD of each window of the width moved by
+    one value."""
+    out(name + ".windows", [sd(x[g:g + width]) for g in range(len(x) - width + 1)])
+
+
+def spectrum(name, x):
+    """Spektralanalyse: the Blackman-Tukey estimate with the Parzen window up
+    to lag M = trunc(0.8 n) of the covariances over N pairs at each lag (0
+    where a side of the lag has no spread), for the frequencies 1 .. M."""
+    n = len(x)
+    lags = int(0.8 * n)
+    cov = []
+    for g in range(lags + 1):
+        a, b = x[:n - g], x[g:]
+        cov.append(Fraction(0) if squares(a, mean(a)) == 0 or squares(b, mean(b)) == 0
+                   else products(a, b) / (n - g))
+    variance = squares(x, mean(x)) / (n - 1)
+    result = []
+    for e in range(1, lags + 1):
+        total = mpmath.mpf(0)
+        for g in range(1, lags + 1):
+            t = Fraction(g, lags)
+            w = 1 - 6 * t * t + 6 * t ** 3 if 2 * g <= lags else 2 * (1 - t) ** 3
+            total += mp(w * cov[g]) * mpmath.cos(mpmath.pi * g * e / lags)
+        result.append(mp(variance) / (2 * mpmath.pi) + total / mpmath.pi)
+    out(name + ".spectrum", result)
+
+
 def answers(rng):
     """Four items of 25 whole answers 1..5 that share a latent part."""
     items = [[], [], [], []]
@@ -236,6 +325,25 @@ def main():
         # WordGrafik of item 1 (of the repeated item in "repeated"): AM, SD, N.
         shown = items[3] if magnitude is None else items[0]
         out(name + ".word", [mean(shown), sd(shown), len(shown)])
+        pair_statistics(name, items[0], items[1])
+        regression(name, items[0], items[1:])
+        window_sd(name, items[0], 8)
+        spectrum(name, items[0])
+
+    # Multiple Regression and Korrelieren_ of a criterion and predictors of
+    # far apart magnitudes, one way and the other: b and its SE lie beyond
+    # the doubles, while beta, T, p, R, the intercept and the predictions do
+    # not.
+    base = answers(rng)
+    for name, criterion, predictors in (("up", 1e300, 1e-300), ("down", 1e-300, 1e300)):
+        columns = [[v * criterion for v in base[0]]] + [[v * predictors for v in item] for item in base[1:]]
+        for c, values in enumerate(columns, start=1):
+            out("%s.c%d" % (name, c), values)
+        items = [[Fraction(v) for v in values] for values in columns]
+        regression(name, items[0], items[1:])
+        # Korrelieren_ of item 2 (x) and item 1 (y): the slope lies beyond
+        # the doubles, the intercept does not.
+        pair_statistics(name, items[1], items[0])
 
 
 if __name__ == "__main__":

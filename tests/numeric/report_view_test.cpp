@@ -496,28 +496,83 @@ TEST_F(ReportViewTest, NewSectionsShowAsAWholeLoadOfTheFile)
 }
 
 // A long report is shown before all of it is laid out: what the view shows
-// at once, the rest while the view is idle. So is it after the view became
-// narrower, and a view at the end of the report stays there meanwhile.
-TEST_F(ReportViewTest, LongReportIsLaidOutWhileTheViewIsIdle)
+// at once, the parts near it while the view is idle, the others only when
+// they come near what it shows (until then their height is estimated). So
+// is it after the view became narrower, and a view at the end of the
+// report stays there meanwhile.
+TEST_F(ReportViewTest, LongReportIsLaidOutNearWhatTheViewShows)
 {
     Open();
     for (int n = 0; n < 300; ++n)
         WriteAnalysis(n);
     Flush();
-    EXPECT_TRUE(harness::HtmlViewLayoutWaits(view_->View()));
     EXPECT_EQ(view_->View().PlainText(), harness::WholeLoadText(view_->View()));
     ASSERT_TRUE(WaitFor([&] { return !harness::HtmlViewLayoutWaits(view_->View()); }, 20000));
+    const int parts = harness::ShownPageDocuments(view_->View());
+    EXPECT_LT(harness::ShownPageLaidOutDocuments(view_->View()), parts / 2) << parts;
     view_->View().ScrollToEnd();
     ASSERT_TRUE(view_->View().AtEnd());
 
     view_->MoveWindow(0, 0, 300, 300);
     ProcessEvents(0);
-    EXPECT_TRUE(harness::HtmlViewLayoutWaits(view_->View()));
     EXPECT_TRUE(view_->View().AtEnd());
     ASSERT_TRUE(WaitFor([&] { return !harness::HtmlViewLayoutWaits(view_->View()); }, 20000));
     EXPECT_TRUE(view_->View().AtEnd());
+    EXPECT_LT(harness::ShownPageLaidOutDocuments(view_->View()), parts / 2) << parts;
     ExpectShownAsWholeLoad();
     EXPECT_EQ(harness::PixelsDifferingFromWholeLoad(view_->View()), 0);
+}
+
+// While the view lays out the parts near what it shows, what it shows stays
+// still, pixel for pixel: at the top of a long table whose widest cells lie
+// at its end (the columns have their widths before a piece of it is shown),
+// and at places in a long report reached by dragging the thumb, where parts
+// above them laid out at last are taller or shorter than estimated.
+TEST_F(ReportViewTest, ShownRowsStayStillWhileTheViewLaysOutNearThem)
+{
+    Open();
+    struct Case {
+        const char* what;
+        std::function<void()> write;
+        std::vector<double> thumbs;  // where the view is taken (none: left at the top)
+        bool idleWork;               // parts near them wait for their layout there
+    };
+    const std::vector<Case> cases = {
+        {"top of a long table", [&] { WriteLongTable(3000); }, {}, false},
+        {"places in many analyses", [&] {
+             for (int n = 0; n < 400; ++n)
+                 WriteAnalysis(n);
+         }, {0.2, 0.35, 0.5, 0.65, 0.8}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        out_->NewReport();
+        c.write();
+        out_->EvTimer();
+        ProcessEvents(0);  // the scroll bar that the report brings
+        std::vector<double> thumbs = c.thumbs;
+        if (thumbs.empty())
+            thumbs.push_back(-1);
+        int passes = 0;
+        for (const double thumb : thumbs) {
+            SCOPED_TRACE(thumb);
+            if (thumb >= 0)
+                harness::DragHtmlViewThumb(view_->View(), thumb);
+            const std::string first = harness::HtmlViewPicture(view_->View());
+            while (harness::HtmlViewLayoutWaits(view_->View()) && passes < 10000) {
+                ProcessEvents(0);
+                ++passes;
+                if (harness::HtmlViewPicture(view_->View()) != first) {
+                    harness::HtmlViewPicture(view_->View(), documents_ + "moved.png");
+                    ADD_FAILURE() << "what the view shows moved after " << passes << " passes";
+                    break;
+                }
+            }
+        }
+        if (c.idleWork)
+            EXPECT_GT(passes, 0);
+        EXPECT_EQ(harness::PixelsDifferingFromWholeLoad(view_->View(), documents_ + "still-"), 0);
+    }
 }
 
 // One analysis with a table of 20,000 rows: the view shows its first screen
@@ -533,7 +588,15 @@ TEST_F(ReportViewTest, LargeSectionNeverKeepsTheEventLoopWaiting)
     EXPECT_TRUE(harness::HtmlViewLayoutWaits(view_->View()));
     EXPECT_TRUE(Shows("Frequency Table")) << harness::VisibleText(view_->View());
     EXPECT_TRUE(Shows("3,000"));
-    EXPECT_LT(LongestEventLoopPass(2500), 0.5);
+    // While idle the view lays out only the parts near what it shows, not
+    // the 280 of the table.
+    double longest = 0;
+    const double idle = CpuOf([&] {
+        longest = LongestEventLoopPass(60000, [&] { return !harness::HtmlViewLayoutWaits(view_->View()); });
+    });
+    EXPECT_LT(longest, 0.5);
+    EXPECT_LT(idle, 2.0);
+    EXPECT_LT(harness::ShownPageLaidOutDocuments(view_->View()), 20);
 
     harness::FocusControl(*view_, THtmlWindow::kViewId);
     EXPECT_LT(CpuOf([&] { harness::PressKey(platform::VK_END, platform::kControl, &view_->View()); }), 0.5);

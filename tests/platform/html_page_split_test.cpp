@@ -15,6 +15,7 @@ using platform::detail::FindRowCuts;
 using platform::detail::OpenElement;
 using platform::detail::RowCut;
 using platform::detail::StartTags;
+using platform::detail::TableCell;
 
 // The rows of the test pages carry their number, <tr id=r7>, and so do
 // their lines of text: L7.
@@ -177,6 +178,40 @@ TEST(RowCuts, LinesAfterATableReopenTheirBlockAfterATable)
         EXPECT_EQ(again[i].at, cuts[i + 3].at);
         EXPECT_EQ(StartTags(again[i].open, true), StartTags(cuts[i + 3].open, true));
     }
+}
+
+// The cells of a table that lies in no other table, each with its column
+// and its content up to the next tag of its table: cells that span columns
+// are left out but count, cells of a table inside a cell are the outer
+// cell's content, and cells after the run's last cut are read again from
+// there with the same columns.
+TEST(RowCuts, CellsOfTheOuterTableWithTheirColumns)
+{
+    const std::string html = "<p>x</p><table class=\"t\"><thead><tr><th>Value</th><th colspan=\"2\">Both</th><th>Last</th></tr></thead>"
+                             "<tbody><tr><td>1.5<br></td><td>ab<td><table><tr><td>in</td></tr></table>c</td><TD>z</TD></tr>\r\n"
+                             "<tr><td>-12.25</td><td></td><td>&amp;</td><td>end</td></tr></tbody></table><p>after</p>";
+    const std::int64_t offset = 1000;
+    std::vector<TableCell> cells;
+    const std::vector<RowCut> cuts = FindRowCuts(html, offset, {}, offset, 1, offset + static_cast<std::int64_t>(html.size()), &cells);
+    ASSERT_EQ(cuts.size(), 1u);  // before the last row: the first of the body follows the head
+    auto read = [&](const std::vector<TableCell>& found) {
+        std::vector<std::string> shown;
+        for (const TableCell& cell : found) {
+            EXPECT_EQ(cell.table, offset + static_cast<std::int64_t>(html.find("<table")));
+            shown.push_back(std::to_string(cell.column) + ":" +
+                            html.substr(static_cast<std::size_t>(cell.begin - offset), static_cast<std::size_t>(cell.end - cell.begin)));
+        }
+        return shown;
+    };
+    const std::vector<std::string> all = {"0:Value", "3:Last", "0:1.5<br>", "1:ab", "2:<table><tr><td>in</td></tr></table>c",
+                                          "3:z", "0:-12.25", "1:", "2:&amp;", "3:end"};
+    EXPECT_EQ(read(cells), all);
+
+    const RowCut& from = cuts.back();
+    std::vector<TableCell> again;
+    FindRowCuts(std::string_view(html).substr(static_cast<std::size_t>(from.at - offset)), from.at, from.open, from.at + 1, 1,
+                offset + static_cast<std::int64_t>(html.size()), &again);
+    EXPECT_EQ(read(again), std::vector<std::string>(all.end() - 4, all.end()));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "numeric/message_pump.h"
 #include "numeric/report_file_writer.h"
 #include "numeric/send_ctrl_end.h"
+#include "numeric/stopped_run_note.h"
 #include "numeric/text_encoding.h"
 #include "platform/busy_guard.h"
 #include "platform/clipboard_text.h"
@@ -316,6 +317,75 @@ TEST_F(ReportViewTest, ViewWaitsForTheRunningComputation)
         EXPECT_EQ(view_->View().PlainText().find("In the kernel"), std::string::npos);
     }
     ASSERT_TRUE(WaitFor([&] { return view_->View().PlainText().find("In the kernel") != std::string::npos; }));
+}
+
+// After every run, stopped or not, the view shows the end of the report:
+// in a view of the main window's size, after a section longer than the
+// view, with the stopped run's note, after a run that ends while the view
+// still lays out the section before it, after a long kernel, and when the
+// user had gone to the report's top before the run.
+TEST_F(ReportViewTest, ViewShowsTheEndOfTheReportAfterEveryRun)
+{
+    Open();
+    view_->MoveWindow(0, 0, 1000, 640);
+    for (int n = 0; n < 60; ++n)
+        WriteShortTable(n);
+    Flush();
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+    };
+    int runs = 0;
+    auto note = [&] { AppendStoppedRunNote(*out_, 7, 19, "dimensions (run " + std::to_string(++runs) + ")"); };
+    const std::vector<Case> cases = {
+        {"a stopped run with a long section", [&] {
+             platform::BusyGuard running;
+             WriteLongTable(3000);
+             out_->EvTimer();
+             note();
+             out_->EvTimer();
+         }},
+        {"a run that ends while the view lays out the section before it", [&] {
+             WriteLongTable(20000);
+             out_->EvTimer();
+             ASSERT_TRUE(harness::HtmlViewLayoutWaits(view_->View()));
+             platform::BusyGuard running;
+             WriteShortTable(1);
+             note();
+             out_->EvTimer();
+         }},
+        {"a stopped long kernel", [&] {
+             KernelProgress kernel(nullptr, "Kernel...");
+             WriteLongTable(2000);
+             note();
+             out_->EvTimer();
+             ProcessEvents(300);
+         }},
+        {"a run after the user went to the top", [&] {
+             harness::FocusControl(*view_, THtmlWindow::kViewId);
+             harness::PressKey(platform::VK_HOME, platform::kControl, &view_->View());
+             platform::BusyGuard running;
+             WriteShortTable(2);
+             note();
+             out_->EvTimer();
+         }},
+        {"a run whose section the buffer's own timer shows", [&] {
+             platform::BusyGuard running;
+             WriteLongTable(1000);
+             note();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.run();
+        const std::string last = "(run " + std::to_string(runs) + ")";
+        EXPECT_TRUE(WaitFor([&] { return view_->View().AtEnd() && Shows(last); }, 5000)) << harness::VisibleText(view_->View());
+        // and stays there while the view lays out what is near
+        ASSERT_TRUE(WaitFor([&] { return !harness::HtmlViewLayoutWaits(view_->View()); }, 60000));
+        ProcessEvents(300);
+        EXPECT_TRUE(view_->View().AtEnd());
+        EXPECT_TRUE(Shows(last)) << harness::VisibleText(view_->View());
+    }
 }
 
 // A line break that closes a table cell adds no line in the view, as in a

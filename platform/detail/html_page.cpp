@@ -388,6 +388,7 @@ void HtmlPage::LoadSections(const std::vector<std::int64_t>& starts, bool keep)
         resumed.open = std::move(last.open);
         resumed.above = last.above;
         resumed.lineAbove = last.lineAbove;
+        resumed.blockAbove = last.blockAbove;
         resumed.pageStart = last.pageStart;
         if (last.width >= 0) {
             laidHeight_ -= last.size.height();
@@ -521,9 +522,11 @@ bool HtmlPage::PlanStep(qint64 budget)
             Part& current = plan.current;
             current.below = widths;
             current.lineBelow = cut.line;
+            current.blockBelow = cut.block;
             // A piece of rows (lines) alone is as tall as its rows are, each
             // as tall as in the pieces of them laid out.
-            if (current.begin >= plan.pos && (cut.line ? current.lineAbove : current.above == widths))
+            if (current.begin >= plan.pos && !cut.block && !current.blockAbove &&
+                (cut.line ? current.lineAbove : current.above == widths))
                 current.units = CountTags(bytes.substr(static_cast<std::size_t>(current.begin - plan.pos),
                                                        static_cast<std::size_t>(cut.at - current.begin)),
                                           cut.line ? "br" : "tr");
@@ -531,6 +534,7 @@ bool HtmlPage::PlanStep(qint64 budget)
             plan.current.open = cut.open;
             plan.current.above = widths;
             plan.current.lineAbove = cut.line;
+            plan.current.blockAbove = cut.block;
         }
         // Cells after the last cut are read again with the next window.
         NoteCells(cells, bytes,
@@ -760,7 +764,7 @@ void HtmlPage::NoteContent(Part& part, const QTextDocument& doc)
     else
         part.ownStart = 0;
     QTextTable* last = part.below ? LastTable(doc) : nullptr;
-    const int sharedLine = part.lineBelow ? SharedLineStart(doc) : -1;
+    const int sharedLine = !part.lineBelow ? -1 : part.blockBelow ? doc.lastBlock().position() : SharedLineStart(doc);
     if (last && last->rows() >= 2)
         part.ownEnd = last->cellAt(last->rows() - 2, last->columns() - 1).lastPosition();
     else if (last)
@@ -1082,7 +1086,7 @@ void HtmlPage::LayOut(std::size_t i, bool widest)
     else
         part.joinTop = 0;
     QTextTable* last = part.below ? LastTable(doc) : nullptr;
-    const int sharedLine = part.lineBelow ? SharedLineStart(doc) : -1;
+    const int sharedLine = !part.lineBelow ? -1 : part.blockBelow ? doc.lastBlock().position() : SharedLineStart(doc);
     if (last)
         part.joinBottom = CellTop(doc, last, last->rows() - 1);
     else if (sharedLine >= 0)
@@ -1294,6 +1298,11 @@ void HtmlPage::OwnRange(const Part& part, const HtmlText& text, int& start, int&
         int lastBlock = static_cast<int>(chars.size());
         while (lastBlock > 0 && !isSeparator(chars[lastBlock - 1]))
             --lastBlock;
+        if (part.blockBelow) {
+            if (lastBlock > 0)
+                end = lastBlock - 1;
+            return;
+        }
         const QStringView block = QStringView(chars).mid(lastBlock);
         const qsizetype lineEnd = block.lastIndexOf(QChar::LineSeparator);
         const qsizetype before = lineEnd <= 0 ? -1 : block.lastIndexOf(QChar::LineSeparator, lineEnd - 1);
@@ -1358,7 +1367,7 @@ QString HtmlPage::PartRanges() const
                       .arg(part.above ? QStringLiteral(" row above") : QString())
                       .arg(part.lineAbove ? QStringLiteral(" line above") : QString())
                       .arg(part.below ? QStringLiteral(" row below") : QString())
-                      .arg(part.lineBelow ? QStringLiteral(" line below") : QString());
+                      .arg(part.lineBelow ? (part.blockBelow ? QStringLiteral(" block below") : QStringLiteral(" line below")) : QString());
     }
     return ranges;
 }

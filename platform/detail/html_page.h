@@ -207,6 +207,8 @@ private:
         std::shared_ptr<TableWidths> below;  // its last table goes on in the part below
         bool lineAbove = false;  // its first line of text goes on from the part above
         bool lineBelow = false;  // its last one goes on in the part below
+        bool blockAbove = false;  // the line it shares with the part above is a whole block
+        bool blockBelow = false;
         int units = 0;           // its own rows (lines) when it holds nothing else
         bool JoinedAbove() const { return above || lineAbove; }
         bool JoinedBelow() const { return below || lineBelow; }

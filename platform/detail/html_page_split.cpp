@@ -39,6 +39,11 @@ constexpr Name kTd = NameOf("td");
 constexpr Name kTh = NameOf("th");
 constexpr Name kLi = NameOf("li");
 constexpr Name kBr = NameOf("br");
+constexpr Name kDiv = NameOf("div");
+
+// A block of text is cut from what comes before it only when it ends within
+// this many bytes.
+constexpr std::size_t kShortBlockBytes = 1024;
 
 // Elements that a line of text may hold without ending it.
 bool IsInline(Name name)
@@ -289,6 +294,8 @@ private:
                 Container().closed = Closed::kBlock;
             return;
         }
+        if (name == kDiv && !pending_)
+            Block(page, static_cast<std::size_t>(page - offset_) + tag.size());
         // Text in the new element lies in its blocks, whatever ended before it.
         if (!IsInline(name) && !stack_.empty())
             Container().closed = Closed::kNothing;
@@ -363,6 +370,51 @@ private:
         cut_.table = -1;
         cut_.line = true;
         lineText_ = false;
+    }
+
+    // A block of its own may begin at page offset page, its start tag
+    // ending at html_[from]: its start tag gives its format, whatever ended
+    // before it. It is cut from what comes before it when it ends soon after
+    // and holds text, inline mark-up and line breaks alone (a styled line);
+    // a longer one is cut between its lines.
+    void Block(std::int64_t page, std::size_t from)
+    {
+        if (tables_ > 0 || page < nextCut_)
+            return;
+        if (!std::all_of(stack_.begin(), stack_.end(), [](const Open& e) { return HoldsLines(e.name); }))
+            return;
+        const std::size_t limit = std::min(html_.size(), from + kShortBlockBytes);
+        bool text = false;
+        for (std::size_t i = from; i < limit;) {
+            const std::size_t tag = html_.find('<', i);
+            if (tag == std::string_view::npos || tag >= limit)
+                return;
+            text = text || std::any_of(html_.begin() + i, html_.begin() + tag, [](char c) { return !IsSpace(c); });
+            const bool closing = tag + 1 < html_.size() && html_[tag + 1] == '/';
+            std::size_t nameEnd = tag + (closing ? 2 : 1);
+            const std::size_t nameStart = nameEnd;
+            while (nameEnd < html_.size() && IsNameChar(html_[nameEnd]))
+                ++nameEnd;
+            const std::size_t end = TagEnd(html_, tag);
+            if (nameEnd == nameStart || end == std::string_view::npos)
+                return;  // a comment, or a tag that does not end in the run
+            const Name name = NameOf(html_.substr(nameStart, nameEnd - nameStart));
+            if (closing && name == kDiv) {
+                if (!text)
+                    return;
+                Pending(page);
+                for (OpenElement& element : cut_.open)
+                    element.afterTable = false;
+                cut_.table = -1;
+                cut_.line = true;
+                cut_.block = true;
+                EndPendingRow(offset_ + static_cast<std::int64_t>(end));
+                return;
+            }
+            if (!IsInline(name) && name != kBr)
+                return;
+            i = end;
+        }
     }
 
     // A cut at page offset page that waits for the end of its row or line.

@@ -754,6 +754,42 @@ TEST_F(ReportViewTest, LongBlockBeforeTheFirstHeadingIsShownInParts)
     ExpectSelectAllAndCopyGiveThePlainText();
 }
 
+// A long run of styled lines (as a D2 run writes its notes, one for each
+// dimension and scale) is cut into parts between the lines, in a section
+// and in the block before the first heading, and shows as a whole load.
+TEST_F(ReportViewTest, LongRunOfStyledLinesIsShownInParts)
+{
+    Open();
+    const std::vector<std::pair<const char*, bool>> cases = {{"in a section", true}, {"before the first heading", false}};
+    for (const auto& [what, heading] : cases) {
+        SCOPED_TRACE(what);
+        out_->NewReport();
+        SendCtrlEnd(*out_);
+        if (heading)
+            out_->Heading("D2");
+        for (int line = 0; line < 3000; ++line) {
+            const std::string text = "m = " + std::to_string(line / 20 + 2) + ", scale " + std::to_string(line % 20);
+            if (line % 500 == 0)
+                out_->AppendStyled("<br>No saturation: " + text + "<br>", kReportWarning);
+            else if (line % 3 == 0)
+                out_->AppendStyled("Few points: " + text, kReportWarning);
+            else
+                out_->AppendStyled(text + " D2 = 0.000", line % 3 == 1 ? kReportResult : kReportInformation);
+        }
+        out_->AppendText("the end of the run\r\n");
+        EXPECT_LT(CpuOf([&] { out_->EvTimer(); }), 0.5);
+        ProcessEvents(0);
+        EXPECT_GT(harness::ShownPageDocuments(view_->View()), 15);  // of about 8 KB each
+        ExpectLaidOutInPartsAsAWholeLoad();
+        harness::FocusControl(*view_, THtmlWindow::kViewId);
+        for (int i = 0; i < 30; ++i)
+            harness::PressKey(platform::VK_PRIOR, 0, &view_->View());
+        EXPECT_TRUE(Shows("D2 = 0,000")) << harness::VisibleText(view_->View());
+        EXPECT_EQ(harness::PixelsDifferingFromWholeLoad(view_->View(), documents_ + "middle-"), 0);
+        ExpectSelectAllAndCopyGiveThePlainText();
+    }
+}
+
 // The view reads a long section a stretch at a time while it is idle; a
 // further analysis shown before it is done goes on from where it was, and
 // the page is cut where one read of the whole file cuts it.

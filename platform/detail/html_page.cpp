@@ -50,6 +50,9 @@ constexpr qreal kWidthTolerance = 0.01;
 constexpr qreal kWidthSlack = 256;
 // The cells kept as the widest of each column of a table cut apart.
 constexpr std::size_t kWidestCells = 3;
+// The parts that hold them are laid out for about this many milliseconds
+// before a piece of the table is shown.
+constexpr qint64 kWidestBudgetMs = 150;
 constexpr int kMaxColumns = 1024;
 
 // Read ahead of a part, so that it is read as one that follows others: the
@@ -670,17 +673,25 @@ void HtmlPage::LayOutWidest(const std::shared_ptr<TableWidths>& widths)
     if (WidestLaid(widths))
         return;
     widths->widestLaid = widths->widestVersion;
+    // The widest cell of each column first, then the runners-up, as long as
+    // that keeps the wait short (a table of many columns whose widest cells
+    // lie in many parts may have its columns widened later).
     std::vector<int> holders;
-    for (const std::vector<TableWidths::Widest>& column : widths->widest) {
-        for (const TableWidths::Widest& cell : column) {
-            const int k = PartHolding(cell.offset);
-            if (k >= 0 && (parts_[k].above == widths || parts_[k].below == widths))
+    for (std::size_t rank = 0; rank < kWidestCells; ++rank) {
+        for (const std::vector<TableWidths::Widest>& column : widths->widest) {
+            if (rank >= column.size())
+                continue;
+            const int k = PartHolding(column[rank].offset);
+            if (k >= 0 && (parts_[k].above == widths || parts_[k].below == widths) &&
+                std::find(holders.begin(), holders.end(), k) == holders.end())
                 holders.push_back(k);
         }
     }
-    std::sort(holders.begin(), holders.end());
-    holders.erase(std::unique(holders.begin(), holders.end()), holders.end());
+    QElapsedTimer clock;
+    clock.start();
     for (const int k : holders) {
+        if (clock.elapsed() >= kWidestBudgetMs)
+            break;
         Part& holder = parts_[k];
         if (!NeedsLayout(holder))
             continue;  // laid out at this width: its widths are taken

@@ -680,6 +680,32 @@ TEST_F(ReportViewTest, LargeSectionNeverKeepsTheEventLoopWaiting)
     EXPECT_LT(LongestEventLoopPass(1000), 0.5);
 }
 
+// A long table of many columns whose widest cells lie in many parts: the
+// view lays out only a few of those parts before it shows the table, so the
+// flush stays short, and the columns still end as wide as their widest cell.
+TEST_F(ReportViewTest, LongTableOfManyColumnsIsShownAtOnce)
+{
+    Open();
+    SendCtrlEnd(*out_);
+    out_->Heading("Correlations");
+    constexpr int kColumns = 30;
+    out_->TableRow("", kTableOpen);
+    std::string header = "Variable";
+    for (int c = 0; c < kColumns; ++c)
+        header += "\tv" + std::to_string(c);
+    out_->TableRow(header + "\r\n", kTableHeader);
+    for (int r = 0; r < 700; ++r) {
+        std::string row = "x" + std::to_string(r);
+        for (int c = 0; c < kColumns; ++c)
+            row += r == 20 * c + 5 ? "\t-123456.789012" : "\t0.5";
+        out_->TableRow(row + "\r\n", kTableData);
+    }
+    out_->TableRow("", kTableClose);
+    EXPECT_LT(CpuOf([&] { out_->EvTimer(); }), 0.5);
+    ProcessEvents(0);
+    ExpectLaidOutInPartsAsAWholeLoad();
+}
+
 // Select All and Copy of one analysis with a table of 20,000 rows take the
 // text from the report's source: they cost about as much as reading the
 // text, in steps of the event loop, and give the text the view's documents

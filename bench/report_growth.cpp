@@ -7,8 +7,11 @@
 // Then one analysis with a table of 20,000 or 200,000 rows, and a report of
 // 10,000 short analyses, shown from the flush on: the interface thread's CPU
 // time of the flush and of the longest pass of the event loop while the
-// view lays out the rest (goal: under 0.5 s each), and the view's memory
-// (goal: under 200 MB). Last, Select All and Copy of such an analysis.
+// view lays out what lies near its first screen (goal: under 0.5 s each),
+// of all those passes (goal for 20,000 rows: under 2 s; the parts far from
+// what the view shows keep an estimated height until they come near it),
+// and the view's memory (goal: under 200 MB). Last, Select All and Copy of
+// such an analysis.
 
 #include <benchmark/benchmark.h>
 
@@ -191,8 +194,8 @@ BENCHMARK(BM_WidthChange)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(16)->Unit
 
 // The report handed to a shown view by one flush, measured from the flush
 // on: the flush that shows its first screen (the timed part), then the
-// event loop pass by pass while the view lays out the rest, Ctrl+End and
-// Page Up. Counters: CPU seconds of the interface thread for the flush, the
+// event loop pass by pass while the view reads the rest of the page and
+// lays out what lies near that screen, Ctrl+End and Page Up. Counters: CPU seconds of the interface thread for the flush, the
 // longest pass, Ctrl+End and Page Up and all passes together; the view's
 // memory in MB (what the program holds on the heap after the flush less
 // what it held before, with the report buffer already written) at its most

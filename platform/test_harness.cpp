@@ -618,6 +618,34 @@ int ShownPageLoadedDocuments(HtmlView& view)
     return shown ? shown->Page().LoadedCount() : 0;
 }
 
+int ShownPageLaidOutDocuments(HtmlView& view)
+{
+    detail::HtmlPageWidget* shown = PageWidgetOf(view);
+    return shown ? shown->Page().LaidOutCount() : 0;
+}
+
+void DragHtmlViewThumb(HtmlView& view, double fraction)
+{
+    detail::HtmlPageWidget* shown = PageWidgetOf(view);
+    if (!shown)
+        return;
+    QScrollBar* bar = shown->verticalScrollBar();
+    bar->setSliderDown(true);
+    bar->setSliderPosition(qRound(bar->maximum() * fraction));
+    bar->setSliderDown(false);
+}
+
+std::string HtmlViewPicture(HtmlView& view, const std::string& png)
+{
+    detail::HtmlPageWidget* shown = PageWidgetOf(view);
+    if (!shown)
+        return std::string();
+    const QImage picture = shown->viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    if (!png.empty())
+        picture.save(QString::fromStdString(png));
+    return std::string(reinterpret_cast<const char*>(picture.constBits()), static_cast<std::size_t>(picture.sizeInBytes()));
+}
+
 std::string ShownPageCutsAgainstOneRead(HtmlView& view)
 {
     detail::HtmlPageWidget* shown = PageWidgetOf(view);

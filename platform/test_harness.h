@@ -160,6 +160,15 @@ bool HtmlViewCopying(HtmlView& view);
 // How many of them hold their text and layout now (the others are read
 // again from the page file when they come into sight).
 int ShownPageLoadedDocuments(HtmlView& view);
+// How many of them are laid out at the view's width now (the others have
+// an estimated height until they come near what the view shows).
+int ShownPageLaidOutDocuments(HtmlView& view);
+// The view's vertical scroll bar's thumb dragged to this fraction of its
+// range.
+void DragHtmlViewThumb(HtmlView& view, double fraction);
+// What the view's viewport shows now, pixel by pixel (empty when the view
+// has no page); with png, written there too.
+std::string HtmlViewPicture(HtmlView& view, const std::string& png = std::string());
 // Where the view's page (a growing page) is cut into documents, against
 // where a view that reads the page file at once cuts it: the first line of
 // their ranges that differs, or "" when they agree.

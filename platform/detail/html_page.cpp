@@ -2,6 +2,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>
+#include <QFontMetricsF>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPaintDevice>
@@ -47,6 +48,12 @@ constexpr qint64 kTailBytes = 4 * 1024;
 constexpr int kWidthRounds = 4;
 constexpr qreal kWidthTolerance = 0.01;
 constexpr qreal kWidthSlack = 256;
+// The cells kept as the widest of each column of a table cut apart.
+constexpr std::size_t kWidestCells = 3;
+// The parts that hold them are laid out for about this many milliseconds
+// before a piece of the table is shown.
+constexpr qint64 kWidestBudgetMs = 150;
+constexpr int kMaxColumns = 1024;
 
 // Read ahead of a part, so that it is read as one that follows others: the
 // first block of a page would take the body's top margin.
@@ -206,6 +213,67 @@ void Fill(QTextDocument& doc, const QString& head, const QString& html)
     at.endEditBlock();
 }
 
+
+// How many tags of this name (lower case) begin in html.
+int CountTags(std::string_view html, std::string_view name)
+{
+    int count = 0;
+    for (std::size_t at = html.find('<'); at != std::string_view::npos; at = html.find('<', at + 1)) {
+        std::size_t k = 0;
+        while (k < name.size() && at + 1 + k < html.size() && (html[at + 1 + k] | 0x20) == name[k])
+            ++k;
+        if (k == name.size() && at + 1 + k < html.size()) {
+            const char after = html[at + 1 + k];
+            count += !((after >= 'a' && after <= 'z') || (after >= 'A' && after <= 'Z') || (after >= '0' && after <= '9'));
+        }
+    }
+    return count;
+}
+
+// The width of a cell's text in the font whose character advances are
+// given: its longest line, tags left out, spaces run together, each
+// character reference and character beyond ASCII as wide as a digit. Only
+// good to tell wide cells from narrow ones.
+qreal TextAdvance(std::string_view html, const std::vector<qreal>& advance)
+{
+    qreal widest = 0;
+    qreal line = 0;
+    bool space = false;
+    const qreal digit = advance['0'];
+    for (std::size_t i = 0; i < html.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(html[i]);
+        if (c == '<') {
+            const std::size_t end = html.find('>', i);
+            if (end == std::string_view::npos)
+                break;
+            if (end > i + 2 && (html[i + 1] | 0x20) == 'b' && (html[i + 2] | 0x20) == 'r' &&
+                (end == i + 3 || html[i + 3] == ' ' || html[i + 3] == '/')) {
+                widest = std::max(widest, line);
+                line = 0;
+                space = false;
+            }
+            i = end;
+        } else if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+            space = line > 0;
+        } else {
+            if (space)
+                line += advance[' '];
+            space = false;
+            if (c == '&') {
+                const std::size_t end = html.find(';', i);
+                if (end != std::string_view::npos && end - i < 10)
+                    i = end;
+                line += digit;
+            } else if (c < 0x80) {
+                line += advance[c];
+            } else if ((c & 0xC0) != 0x80) {
+                line += digit;
+            }
+        }
+    }
+    return std::max(widest, line);
+}
+
 }  // namespace
 
 HtmlPage::HtmlPage(const QUrl& url, QPaintDevice* device, const QFont& font) : url_(url), device_(device), font_(font)
@@ -323,6 +391,7 @@ void HtmlPage::LoadSections(const std::vector<std::int64_t>& starts, bool keep)
         resumed.open = std::move(last.open);
         resumed.above = last.above;
         resumed.lineAbove = last.lineAbove;
+        resumed.blockAbove = last.blockAbove;
         resumed.pageStart = last.pageStart;
         if (last.width >= 0) {
             laidHeight_ -= last.size.height();
@@ -441,9 +510,10 @@ bool HtmlPage::PlanStep(qint64 budget)
         budget -= window_.size();
         // The last bytes of the page are written again as it grows.
         const qint64 last = sectionEnd == fileEnd_ ? fileEnd_ - kTailBytes : sectionEnd;
+        const std::string_view bytes(window_.constData(), static_cast<std::size_t>(window_.size()));
+        std::vector<TableCell> cells;
         const std::vector<RowCut> cuts =
-            FindRowCuts(std::string_view(window_.constData(), static_cast<std::size_t>(window_.size())), plan.pos, plan.open,
-                        plan.current.begin + kPartBytes, kPartBytes, last);
+            FindRowCuts(bytes, plan.pos, plan.open, plan.current.begin + kPartBytes, kPartBytes, last, &cells);
         for (const RowCut& cut : cuts) {
             std::shared_ptr<TableWidths> widths;
             if (!cut.line) {
@@ -452,13 +522,26 @@ bool HtmlPage::PlanStep(qint64 budget)
                     table = std::make_shared<TableWidths>();
                 widths = table;
             }
-            plan.current.below = widths;
-            plan.current.lineBelow = cut.line;
+            Part& current = plan.current;
+            current.below = widths;
+            current.lineBelow = cut.line;
+            current.blockBelow = cut.block;
+            // A piece of rows (lines) alone is as tall as its rows are, each
+            // as tall as in the pieces of them laid out.
+            if (current.begin >= plan.pos && !cut.block && !current.blockAbove &&
+                (cut.line ? current.lineAbove : current.above == widths))
+                current.units = CountTags(bytes.substr(static_cast<std::size_t>(current.begin - plan.pos),
+                                                       static_cast<std::size_t>(cut.at - current.begin)),
+                                          cut.line ? "br" : "tr");
             ClosePart(cut.at, cut.rowEnd);
             plan.current.open = cut.open;
             plan.current.above = widths;
             plan.current.lineAbove = cut.line;
+            plan.current.blockAbove = cut.block;
         }
+        // Cells after the last cut are read again with the next window.
+        NoteCells(cells, bytes,
+                  windowEnd == sectionEnd ? std::numeric_limits<qint64>::max() : cuts.empty() ? plan.pos : cuts.back().at);
         if (windowEnd == sectionEnd) {
             plan.pos = sectionEnd;
             plan.open.clear();
@@ -524,6 +607,160 @@ std::unique_ptr<QTextDocument> HtmlPage::ReadDocument(std::size_t i)
     return doc;
 }
 
+const std::vector<qreal>& HtmlPage::Advances()
+{
+    if (advance_.empty()) {
+        const QFontMetricsF metrics(font_, device_);
+        advance_.resize(128);
+        for (int c = 0; c < 128; ++c)
+            advance_[c] = metrics.horizontalAdvance(QChar(c));
+    }
+    return advance_;
+}
+
+// Keeps the widest of the cells read in window (read at the plan's
+// position) that begin before offset before, for each column of the table
+// they lie in.
+void HtmlPage::NoteCells(const std::vector<TableCell>& cells, std::string_view window, qint64 before)
+{
+    const std::vector<qreal>& advance = Advances();
+    TableWidths* widths = nullptr;
+    qint64 table = -1;
+    for (const TableCell& cell : cells) {
+        if (cell.begin >= before || cell.column >= kMaxColumns)
+            continue;
+        if (cell.table != table || !widths) {
+            std::shared_ptr<TableWidths>& found = plan_.tables[cell.table];
+            if (!found)
+                found = std::make_shared<TableWidths>();
+            widths = found.get();
+            table = cell.table;
+        }
+        const qreal estimate = TextAdvance(window.substr(static_cast<std::size_t>(cell.begin - plan_.pos),
+                                                         static_cast<std::size_t>(cell.end - cell.begin)),
+                                           advance);
+        if (widths->widest.size() <= static_cast<std::size_t>(cell.column))
+            widths->widest.resize(static_cast<std::size_t>(cell.column) + 1);
+        std::vector<TableWidths::Widest>& column = widths->widest[static_cast<std::size_t>(cell.column)];
+        if (column.size() == kWidestCells && estimate <= column.back().estimate)
+            continue;
+        if (std::any_of(column.begin(), column.end(), [&](const TableWidths::Widest& w) { return w.offset == cell.begin; }))
+            continue;  // read again where the page was read on from
+        const auto at = std::upper_bound(column.begin(), column.end(), estimate,
+                                         [](qreal e, const TableWidths::Widest& w) { return e > w.estimate; });
+        column.insert(at, TableWidths::Widest{estimate, cell.begin});
+        if (column.size() > kWidestCells)
+            column.pop_back();
+        ++widths->widestVersion;
+    }
+}
+
+// The part whose own bytes hold page offset offset (-1: none).
+int HtmlPage::PartHolding(qint64 offset) const
+{
+    const auto after = std::upper_bound(parts_.begin(), parts_.end(), offset,
+                                        [](qint64 o, const Part& part) { return o < part.begin; });
+    if (after == parts_.begin())
+        return -1;
+    const int i = static_cast<int>(after - parts_.begin()) - 1;
+    return !parts_[i].unplanned && offset < parts_[i].end ? i : -1;
+}
+
+// Lays out the parts that hold a table's widest cells (and its start), so
+// that the pieces laid out after them take the widths of the whole table.
+void HtmlPage::LayOutWidest(const std::shared_ptr<TableWidths>& widths)
+{
+    if (WidestLaid(widths))
+        return;
+    widths->widestLaid = widths->widestVersion;
+    // The widest cell of each column first, then the runners-up, as long as
+    // that keeps the wait short (a table of many columns whose widest cells
+    // lie in many parts may have its columns widened later).
+    std::vector<int> holders;
+    for (std::size_t rank = 0; rank < kWidestCells; ++rank) {
+        for (const std::vector<TableWidths::Widest>& column : widths->widest) {
+            if (rank >= column.size())
+                continue;
+            const int k = PartHolding(column[rank].offset);
+            if (k >= 0 && (parts_[k].above == widths || parts_[k].below == widths) &&
+                std::find(holders.begin(), holders.end(), k) == holders.end())
+                holders.push_back(k);
+        }
+    }
+    QElapsedTimer clock;
+    clock.start();
+    for (const int k : holders) {
+        if (clock.elapsed() >= kWidestBudgetMs)
+            break;
+        Part& holder = parts_[k];
+        if (!NeedsLayout(holder))
+            continue;  // laid out at this width: its widths are taken
+        // Only this table's widths are wanted of it: another table in it
+        // that has not its widths yet has it laid out again when it is shown.
+        LayOut(static_cast<std::size_t>(k), false);
+        if (!WidestLaid(holder.above) || !WidestLaid(holder.below)) {
+            holder.changed = true;
+            ++waiting_;
+        }
+        if (!Kept(static_cast<std::size_t>(k)))
+            Unload(static_cast<std::size_t>(k));
+    }
+}
+
+// The height of one of part's own rows (lines) as the pieces of them laid
+// out at this width have it; 0 when none was.
+qreal HtmlPage::UnitHeight(const Part& part) const
+{
+    if (part.units <= 0)
+        return 0;
+    if (part.above && part.above == part.below)
+        return part.above->rowWidth == width_ ? part.above->rowHeight : 0;
+    if (part.lineAbove && part.lineBelow)
+        return lineWidth_ == width_ ? lineHeight_ : 0;
+    return 0;
+}
+
+void HtmlPage::NoteUnitHeight(const Part& part)
+{
+    if (part.units <= 0)
+        return;
+    const qreal height = (part.joinBottom - part.joinTop) / part.units;
+    qreal* unit = nullptr;
+    int* at = nullptr;
+    if (part.above && part.above == part.below) {
+        unit = &part.above->rowHeight;
+        at = &part.above->rowWidth;
+    } else if (part.lineAbove && part.lineBelow) {
+        unit = &lineHeight_;
+        at = &lineWidth_;
+    }
+    if (!unit || (*at == width_ && *unit == height))
+        return;
+    *unit = height;
+    *at = width_;
+    placeFrom_ = 0;  // the pieces not laid out are estimated again
+}
+
+bool HtmlPage::Waiting() const
+{
+    return plan_.active || NearWaiting();
+}
+
+bool HtmlPage::NearWaiting() const
+{
+    if (waiting_ <= 0)
+        return false;
+    if (!growing_)
+        return true;
+    if (NeedsLayout(parts_.back()))
+        return true;
+    for (int i = PartAt(keepTop_); i < PartCount() && ShownTop(i) <= keepBottom_; ++i) {
+        if (NeedsLayout(parts_[i]))
+            return true;
+    }
+    return false;
+}
+
 void HtmlPage::NoteContent(Part& part, const QTextDocument& doc)
 {
     part.firstTopMargin = doc.firstBlock().blockFormat().topMargin();
@@ -538,7 +775,7 @@ void HtmlPage::NoteContent(Part& part, const QTextDocument& doc)
     else
         part.ownStart = 0;
     QTextTable* last = part.below ? LastTable(doc) : nullptr;
-    const int sharedLine = part.lineBelow ? SharedLineStart(doc) : -1;
+    const int sharedLine = !part.lineBelow ? -1 : part.blockBelow ? doc.lastBlock().position() : SharedLineStart(doc);
     if (last && last->rows() >= 2)
         part.ownEnd = last->cellAt(last->rows() - 2, last->columns() - 1).lastPosition();
     else if (last)
@@ -737,6 +974,11 @@ int HtmlPage::LoadedCount() const
     return static_cast<int>(std::count_if(parts_.begin(), parts_.end(), [](const Part& part) { return part.doc != nullptr; }));
 }
 
+int HtmlPage::LaidOutCount() const
+{
+    return static_cast<int>(std::count_if(parts_.begin(), parts_.end(), [this](const Part& part) { return !part.unplanned && !NeedsLayout(part); }));
+}
+
 QTextDocument& HtmlPage::Document(int i)
 {
     Load(i);
@@ -799,17 +1041,22 @@ void HtmlPage::SetWidth(int width)
 void HtmlPage::SetFont(const QFont& font)
 {
     font_ = font;
+    advance_.clear();
+    lineWidth_ = -1;
     for (Part& part : parts_) {
         if (part.doc)
             part.doc->setDefaultFont(font);
         part.changed = true;
         part.docLaid = false;
-        // The tables cut apart find their widths anew in the new font.
+        // The tables cut apart find their widths anew in the new font,
+        // from the same cells.
         for (TableWidths* widths : {part.above.get(), part.below.get()}) {
-            if (widths && widths->set) {
-                const int version = widths->version;
-                *widths = TableWidths{};
-                widths->version = version + 1;
+            if (widths && (widths->set || widths->widestLaid >= 0)) {
+                TableWidths fresh;
+                fresh.version = widths->version + 1;
+                fresh.widest = std::move(widths->widest);
+                fresh.widestVersion = widths->widestVersion;
+                *widths = std::move(fresh);
             }
         }
     }
@@ -817,8 +1064,12 @@ void HtmlPage::SetFont(const QFont& font)
     CountWaiting();
 }
 
-void HtmlPage::LayOut(std::size_t i)
+void HtmlPage::LayOut(std::size_t i, bool widest)
 {
+    if (widest && !parts_[i].unplanned) {
+        LayOutWidest(parts_[i].above);
+        LayOutWidest(parts_[i].below);
+    }
     Load(i);
     Part& part = parts_[i];
     if ((part.above && part.aboveVersion != part.above->version) || (part.below && part.belowVersion != part.below->version))
@@ -846,7 +1097,7 @@ void HtmlPage::LayOut(std::size_t i)
     else
         part.joinTop = 0;
     QTextTable* last = part.below ? LastTable(doc) : nullptr;
-    const int sharedLine = part.lineBelow ? SharedLineStart(doc) : -1;
+    const int sharedLine = !part.lineBelow ? -1 : part.blockBelow ? doc.lastBlock().position() : SharedLineStart(doc);
     if (last)
         part.joinBottom = CellTop(doc, last, last->rows() - 1);
     else if (sharedLine >= 0)
@@ -856,6 +1107,7 @@ void HtmlPage::LayOut(std::size_t i)
     part.width = width_;
     part.changed = false;
     part.docLaid = true;
+    NoteUnitHeight(part);
     laidHeight_ += part.size.height();
     laidBytes_ += static_cast<qreal>(part.end - part.begin);
     placeFrom_ = std::min(placeFrom_, i);
@@ -900,11 +1152,20 @@ bool HtmlPage::LayoutStep(qreal near, int budgetMs)
     }
     QElapsedTimer clock;
     clock.start();
+    // Only the parts near what the view shows: the others are estimated
+    // until they come near it.
     const int from = PartAt(near);
+    const int first = growing_ ? PartAt(keepTop_) : 0;
+    int last = PartCount() - 1;
+    if (growing_) {
+        last = first;
+        while (last + 1 < PartCount() && ShownTop(last + 1) <= keepBottom_)
+            ++last;
+    }
     bool laid = false;
     for (int distance = 0; waiting_ > 0 && distance < PartCount() && (!laid || clock.elapsed() < budgetMs); ++distance) {
         for (const int i : {from + distance, from - distance - 1}) {
-            if (i >= 0 && i < PartCount() && NeedsLayout(parts_[i]) && (!laid || clock.elapsed() < budgetMs)) {
+            if (i >= first && i <= last && NeedsLayout(parts_[i]) && (!laid || clock.elapsed() < budgetMs)) {
                 LayOut(i);
                 laid = true;
                 if (!Kept(i))
@@ -946,9 +1207,11 @@ void HtmlPage::PlaceParts()
     for (std::size_t i = from; i < parts_.size(); ++i) {
         Part& part = parts_[i];
         if (part.width < 0) {
-            const qreal height = static_cast<qreal>(part.end - part.begin) * heightPerByte;
-            part.size = QSizeF(std::max(width_, 0), height);
-            part.lastBottom = part.joinBottom = height;
+            const qreal unit = UnitHeight(part);
+            const qreal height = unit > 0 ? part.units * unit : static_cast<qreal>(part.end - part.begin) * heightPerByte;
+            part.size = QSizeF(std::max(width_, 0), height + unit);
+            part.lastBottom = height + unit;
+            part.joinBottom = height;
             part.joinTop = 0;
         }
         if (i + 1 < parts_.size())
@@ -1046,6 +1309,11 @@ void HtmlPage::OwnRange(const Part& part, const HtmlText& text, int& start, int&
         int lastBlock = static_cast<int>(chars.size());
         while (lastBlock > 0 && !isSeparator(chars[lastBlock - 1]))
             --lastBlock;
+        if (part.blockBelow) {
+            if (lastBlock > 0)
+                end = lastBlock - 1;
+            return;
+        }
         const QStringView block = QStringView(chars).mid(lastBlock);
         const qsizetype lineEnd = block.lastIndexOf(QChar::LineSeparator);
         const qsizetype before = lineEnd <= 0 ? -1 : block.lastIndexOf(QChar::LineSeparator, lineEnd - 1);
@@ -1110,7 +1378,7 @@ QString HtmlPage::PartRanges() const
                       .arg(part.above ? QStringLiteral(" row above") : QString())
                       .arg(part.lineAbove ? QStringLiteral(" line above") : QString())
                       .arg(part.below ? QStringLiteral(" row below") : QString())
-                      .arg(part.lineBelow ? QStringLiteral(" line below") : QString());
+                      .arg(part.lineBelow ? (part.blockBelow ? QStringLiteral(" block below") : QStringLiteral(" line below")) : QString());
     }
     return ranges;
 }

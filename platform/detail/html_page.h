@@ -30,6 +30,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "platform/detail/html_page_split.h"
@@ -69,18 +70,25 @@ public:
     // Lays out the parts that show page heights top to bottom as the page
     // lies now, and the last one (where the page grows), then places all of
     // them. The others keep their layout at an earlier width, or an
-    // estimate of their height, until LayoutStep or FinishLayout comes to
-    // them, so that a long page is shown without a long wait.
+    // estimate of their height (from the height of rows and lines laid out,
+    // or of bytes), until they come near what the view shows, so that a
+    // page of any length is shown and kept without a long wait. A table cut
+    // apart has the widths of its widest cells before a piece of it is
+    // laid out: the parts that hold them are laid out first.
     void LayoutRange(qreal top, qreal bottom);
     // Makes the parts of a further stretch of the page, or, once all are
-    // made, lays out parts that wait, those nearest to page height near
-    // first, for about budgetMs milliseconds (at least one part); false
-    // when none wait any more.
+    // made, lays out parts that wait near what the view shows (KeepAround),
+    // those nearest to page height near first, for about budgetMs
+    // milliseconds (at least one part); false when none wait any more.
     bool LayoutStep(qreal near, int budgetMs);
+    // Lays out every part (for tests that compare all of the page).
     void FinishLayout();
     // Lays out part i now, so that places in it are exact.
     void LayoutPart(int i);
-    bool Waiting() const { return waiting_ > 0 || plan_.active; }
+    // Whether parts are still to be made, or parts near what the view shows
+    // (see KeepAround) wait for their layout: the others are laid out only
+    // when they come near it.
+    bool Waiting() const;
     // Whether parts of the page are still to be made.
     bool Planning() const { return plan_.active; }
     // Makes the parts of all the page now (they are made a stretch at a
@@ -104,6 +112,8 @@ public:
     QTextDocument& Document(int i);
     bool Loaded(int i) const { return parts_[i].doc != nullptr; }
     int LoadedCount() const;
+    // How many parts are laid out at the page's width.
+    int LaidOutCount() const;
     // Calls use with part i's document: the one it holds, or one read for
     // the moment and let go afterwards.
     void Read(int i, const std::function<void(QTextDocument&)>& use);
@@ -168,6 +178,19 @@ private:
         bool set = false;               // constraint found
         bool off = false;               // a table that sets its widths itself
         int version = 0;                // grows when a column widens
+        // The cells whose text is widest in each column by the font's
+        // advances, found as the table is cut: the parts that hold them are
+        // laid out before any other, so that the table has its widths
+        // before a piece of it is shown.
+        struct Widest {
+            qreal estimate = 0;
+            qint64 offset = 0;
+        };
+        std::vector<std::vector<Widest>> widest;
+        int widestVersion = 0;  // grows when another cell is found widest
+        int widestLaid = -1;    // the widest cells whose parts were laid out
+        qreal rowHeight = 0;    // of a row, as a piece of rows alone lays it out
+        int rowWidth = -1;      // the width that was at
     };
     // One part of the page.
     struct Part {
@@ -184,6 +207,9 @@ private:
         std::shared_ptr<TableWidths> below;  // its last table goes on in the part below
         bool lineAbove = false;  // its first line of text goes on from the part above
         bool lineBelow = false;  // its last one goes on in the part below
+        bool blockAbove = false;  // the line it shares with the part above is a whole block
+        bool blockBelow = false;
+        int units = 0;           // its own rows (lines) when it holds nothing else
         bool JoinedAbove() const { return above || lineAbove; }
         bool JoinedBelow() const { return below || lineBelow; }
         int aboveVersion = -1;   // the widths its document was laid out with
@@ -223,12 +249,25 @@ private:
     bool Kept(std::size_t i) const;
     void ApplyWidths(Part& part, QTextDocument& doc);
     void MeasureWidths(std::size_t i);
+    void NoteCells(const std::vector<TableCell>& cells, std::string_view window, qint64 before);
+    const std::vector<qreal>& Advances();
+    void LayOutWidest(const std::shared_ptr<TableWidths>& widths);
+    static bool WidestLaid(const std::shared_ptr<TableWidths>& widths)
+    {
+        return !widths || widths->off || widths->widestLaid == widths->widestVersion;
+    }
+    int PartHolding(qint64 offset) const;
+    bool NearWaiting() const;
+    qreal UnitHeight(const Part& part) const;
+    void NoteUnitHeight(const Part& part);
     bool NeedsLayout(const Part& part) const { return !part.unplanned && (part.width != width_ || part.changed); }
     bool Ready(const Part& part) const { return part.unplanned || (part.doc && part.docLaid && !NeedsLayout(part)); }
     void ClearParts();
     void AddPart(Part part);
     void CountWaiting();
-    void LayOut(std::size_t i);
+    // With widest, the parts that hold the widest cells of its tables cut
+    // apart first.
+    void LayOut(std::size_t i, bool widest = true);
     void PlaceParts();
 
     QUrl url_;
@@ -243,6 +282,9 @@ private:
     std::size_t placeFrom_ = 0;    // the first part whose place may have changed
     qreal laidHeight_ = 0;         // height and bytes of the laid-out parts,
     qreal laidBytes_ = 0;          // for estimates of the others
+    qreal lineHeight_ = 0;         // of a line of text, as a piece of lines alone lays it out
+    int lineWidth_ = -1;           // the width that was at
+    std::vector<qreal> advance_;   // of the font's ASCII characters, for the widest cells
     qreal keepTop_ = 0;            // page heights whose documents are kept
     qreal keepBottom_ = 0;
 

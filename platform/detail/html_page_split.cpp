@@ -39,6 +39,11 @@ constexpr Name kTd = NameOf("td");
 constexpr Name kTh = NameOf("th");
 constexpr Name kLi = NameOf("li");
 constexpr Name kBr = NameOf("br");
+constexpr Name kDiv = NameOf("div");
+
+// A block of text is cut from what comes before it only when it ends within
+// this many bytes.
+constexpr std::size_t kShortBlockBytes = 1024;
 
 // Elements that a line of text may hold without ending it.
 bool IsInline(Name name)
@@ -98,21 +103,20 @@ std::size_t TagEnd(std::string_view html, std::size_t from)
     return std::string_view::npos;
 }
 
-// The value of attribute rowspan in a start tag (1 without it).
-int RowSpan(std::string_view tag)
+// The value of attribute name (rowspan, colspan) in a start tag (1 without it).
+int Span(std::string_view tag, std::string_view name)
 {
-    constexpr std::string_view kName = "rowspan";
     std::size_t i = 0;
-    for (; i + kName.size() <= tag.size(); ++i) {
+    for (; i + name.size() <= tag.size(); ++i) {
         std::size_t k = 0;
-        while (k < kName.size() && Lower(tag[i + k]) == kName[k])
+        while (k < name.size() && Lower(tag[i + k]) == name[k])
             ++k;
-        if (k == kName.size())
+        if (k == name.size())
             break;
     }
-    if (i + kName.size() > tag.size())
+    if (i + name.size() > tag.size())
         return 1;
-    i += kName.size();
+    i += name.size();
     while (i < tag.size() && (tag[i] == ' ' || tag[i] == '=' || tag[i] == '"' || tag[i] == '\''))
         ++i;
     int span = 0;
@@ -137,9 +141,9 @@ struct Open {
 class RowScanner {
 public:
     RowScanner(std::string_view html, std::int64_t offset, const std::vector<OpenElement>& open, std::int64_t firstAt,
-               std::int64_t spacing, std::int64_t last)
+               std::int64_t spacing, std::int64_t last, std::vector<TableCell>* cells)
         : html_(html), offset_(offset), given_(open), nextCut_(firstAt), spacing_(std::max<std::int64_t>(spacing, 1)),
-          last_(last)
+          last_(last), cells_(cells)
     {
         for (std::size_t i = 0; i < open.size(); ++i) {
             stack_.push_back(Open{NameOf(open[i].name), open[i].offset, open[i].tag.size(), static_cast<int>(i),
@@ -202,6 +206,9 @@ private:
                 pending_ = false;  // an empty line, or one that mark-up other than text ends
         }
         if (closing) {
+            if (tables_ == 1 && table_ >= 0 &&
+                (name == kTd || name == kTh || name == kTr || name == kTbody || name == kThead || name == kTfoot || name == kTable))
+                EndCell(page);
             Close(name, page);
             return end;
         }
@@ -266,12 +273,20 @@ private:
             PopWhile({kLi});
 
         const bool outerTable = tables_ == 1 && table_ >= 0;
+        if (outerTable && (name == kTbody || name == kThead || name == kTfoot || name == kTr || name == kTd || name == kTh))
+            EndCell(page);
         if (outerTable && (name == kTbody || name == kThead || name == kTfoot))
             EndPendingRow(page);
         if (name == kTr && outerTable && (Top() == kTbody || Top() == kTable))
             Row(page);
-        if ((name == kTd || name == kTh) && outerTable && Top() == kTr)
-            spanUntil_ = std::max(spanUntil_, row_ + RowSpan(tag) - 1);
+        if ((name == kTd || name == kTh) && outerTable && Top() == kTr) {
+            spanUntil_ = std::max(spanUntil_, row_ + Span(tag, "rowspan") - 1);
+            const int columns = Span(tag, "colspan");
+            if (columns == 1)
+                cellBegin_ = page + static_cast<std::int64_t>(tag.size());
+            cellColumn_ = column_;
+            column_ += columns;
+        }
 
         if (tag.ends_with("/>") || IsVoid(name)) {
             // A rule or another block without content ends the block before it.
@@ -279,6 +294,8 @@ private:
                 Container().closed = Closed::kBlock;
             return;
         }
+        if (name == kDiv && !pending_)
+            Block(page, static_cast<std::size_t>(page - offset_) + tag.size());
         // Text in the new element lies in its blocks, whatever ended before it.
         if (!IsInline(name) && !stack_.empty())
             Container().closed = Closed::kNothing;
@@ -288,6 +305,8 @@ private:
             row_ = -1;
             spanUntil_ = -1;
             pending_ = false;
+            cellBegin_ = -1;
+            column_ = 0;
         }
     }
 
@@ -318,10 +337,19 @@ private:
         }
     }
 
+    // The cell of the outer table read last ends at page offset page.
+    void EndCell(std::int64_t page)
+    {
+        if (cellBegin_ >= 0 && cells_)
+            cells_->push_back(TableCell{table_, cellColumn_, cellBegin_, page});
+        cellBegin_ = -1;
+    }
+
     // A row of the outer table begins at page offset page.
     void Row(std::int64_t page)
     {
         EndPendingRow(page);
+        column_ = 0;
         ++row_;
         if (row_ == 0 || page < nextCut_ || spanUntil_ >= row_)
             return;
@@ -342,6 +370,51 @@ private:
         cut_.table = -1;
         cut_.line = true;
         lineText_ = false;
+    }
+
+    // A block of its own may begin at page offset page, its start tag
+    // ending at html_[from]: its start tag gives its format, whatever ended
+    // before it. It is cut from what comes before it when it ends soon after
+    // and holds text, inline mark-up and line breaks alone (a styled line);
+    // a longer one is cut between its lines.
+    void Block(std::int64_t page, std::size_t from)
+    {
+        if (tables_ > 0 || page < nextCut_)
+            return;
+        if (!std::all_of(stack_.begin(), stack_.end(), [](const Open& e) { return HoldsLines(e.name); }))
+            return;
+        const std::size_t limit = std::min(html_.size(), from + kShortBlockBytes);
+        bool text = false;
+        for (std::size_t i = from; i < limit;) {
+            const std::size_t tag = html_.find('<', i);
+            if (tag == std::string_view::npos || tag >= limit)
+                return;
+            text = text || std::any_of(html_.begin() + i, html_.begin() + tag, [](char c) { return !IsSpace(c); });
+            const bool closing = tag + 1 < html_.size() && html_[tag + 1] == '/';
+            std::size_t nameEnd = tag + (closing ? 2 : 1);
+            const std::size_t nameStart = nameEnd;
+            while (nameEnd < html_.size() && IsNameChar(html_[nameEnd]))
+                ++nameEnd;
+            const std::size_t end = TagEnd(html_, tag);
+            if (nameEnd == nameStart || end == std::string_view::npos)
+                return;  // a comment, or a tag that does not end in the run
+            const Name name = NameOf(html_.substr(nameStart, nameEnd - nameStart));
+            if (closing && name == kDiv) {
+                if (!text)
+                    return;
+                Pending(page);
+                for (OpenElement& element : cut_.open)
+                    element.afterTable = false;
+                cut_.table = -1;
+                cut_.line = true;
+                cut_.block = true;
+                EndPendingRow(offset_ + static_cast<std::int64_t>(end));
+                return;
+            }
+            if (!IsInline(name) && name != kBr)
+                return;
+            i = end;
+        }
     }
 
     // A cut at page offset page that waits for the end of its row or line.
@@ -394,14 +467,18 @@ private:
     bool lineText_ = false;    // the line after cut_ holds text
     RowCut cut_;
     std::vector<RowCut> cuts_;
+    std::vector<TableCell>* cells_;
+    std::int64_t cellBegin_ = -1;  // the content of the outer table's cell being read
+    int cellColumn_ = 0;
+    int column_ = 0;               // the column the next cell of its row begins in
 };
 
 }  // namespace
 
 std::vector<RowCut> FindRowCuts(std::string_view html, std::int64_t offset, const std::vector<OpenElement>& open,
-                                std::int64_t firstAt, std::int64_t spacing, std::int64_t last)
+                                std::int64_t firstAt, std::int64_t spacing, std::int64_t last, std::vector<TableCell>* cells)
 {
-    return RowScanner(html, offset, open, firstAt, spacing, last).Run();
+    return RowScanner(html, offset, open, firstAt, spacing, last, cells).Run();
 }
 
 std::string StartTags(const std::vector<OpenElement>& open, bool lines)

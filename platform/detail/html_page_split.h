@@ -32,6 +32,20 @@ struct RowCut {
     std::vector<OpenElement> open;  // the elements open at `at`, outermost first
     std::int64_t table = 0;   // where the start tag of the table cut begins
     bool line = false;        // a cut between lines of text, not rows
+    // A cut before a block of text that its own start tag begins (a styled
+    // line): the piece before reads on to its end tag, and the lines the
+    // pieces share are that whole block (line is set too).
+    bool block = false;
+};
+
+// A cell of a table that lies in no other table, spanning one column: where
+// its content lies in the page. The view guesses from them which rows hold
+// the widest cells of a table it cuts apart.
+struct TableCell {
+    std::int64_t table = 0;   // where the start tag of its table begins
+    int column = 0;
+    std::int64_t begin = 0;   // its content, after its start tag
+    std::int64_t end = 0;     // up to the next tag of its table
 };
 
 // The cuts of html, a run of a page that begins at page offset `offset`
@@ -42,9 +56,13 @@ struct RowCut {
 // row above; a line is cut from the one above only where it holds text and
 // inline mark-up alone and a line break ends it, outside tables, lists and
 // headings, and not in a block that the text engine begins after the end
-// of another block than a table (no start tag gives its format again).
+// of another block than a table (no start tag gives its format again). A
+// block (div) that holds text and inline mark-up alone, where lines may be
+// cut, is cut from what comes before it.
+// With cells, the cells of such tables that end in html go there too.
 std::vector<RowCut> FindRowCuts(std::string_view html, std::int64_t offset, const std::vector<OpenElement>& open,
-                                std::int64_t firstAt, std::int64_t spacing, std::int64_t last);
+                                std::int64_t firstAt, std::int64_t spacing, std::int64_t last,
+                                std::vector<TableCell>* cells = nullptr);
 
 // The start tags of `open`, one after the other: what reopens them. For
 // a piece that begins with a line of text, `lines` also gives an empty

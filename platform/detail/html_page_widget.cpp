@@ -230,18 +230,29 @@ void HtmlPageWidget::ForgetMarks()
 
 HtmlPageWidget::Anchor HtmlPageWidget::TopAnchor() const
 {
-    const int y = verticalScrollBar()->value();
+    const qreal y = ViewTop();
     const int part = shown_->PartAt(y);
-    return Anchor{part, y - shown_->PartTop(part), y > 0 && y == verticalScrollBar()->maximum()};
+    const int value = verticalScrollBar()->value();
+    return Anchor{part, y - shown_->PartTop(part), value > 0 && value == verticalScrollBar()->maximum()};
 }
 
+// The view goes where it shows the anchor's place at its top as before: a
+// part above laid out at last, which moves the anchor by a fraction of a
+// pixel, moves the view by as much, so that what it shows stays still.
 void HtmlPageWidget::Restore(const Anchor& anchor, bool stayAtEnd)
 {
     QScrollBar* v = verticalScrollBar();
-    if (anchor.atEnd && stayAtEnd)
+    restoring_ = true;
+    if (anchor.atEnd && stayAtEnd) {
         v->setValue(v->maximum());
-    else if (anchor.part < shown_->PartCount())
-        v->setValue(qRound(shown_->PartTop(anchor.part) + anchor.offset));
+        drift_ = 0;
+    } else if (anchor.part < shown_->PartCount()) {
+        const qreal target = shown_->PartTop(anchor.part) + anchor.offset;
+        const int value = qRound(target);
+        v->setValue(value);
+        drift_ = v->value() == value ? target - value : 0;
+    }
+    restoring_ = false;
 }
 
 void HtmlPageWidget::Relayout(bool stayAtEnd)
@@ -315,6 +326,7 @@ void HtmlPageWidget::FinishLayout()
     shown_->FinishLayout();
     UpdateScrollBars();
     Restore(anchor, true);
+    drift_ = 0;  // all of the page lies where a whole load puts it
     layoutTimer_.stop();
     viewport()->update();
 }
@@ -322,6 +334,8 @@ void HtmlPageWidget::FinishLayout()
 void HtmlPageWidget::scrollContentsBy(int dx, int dy)
 {
     QAbstractScrollArea::scrollContentsBy(dx, dy);
+    if (!restoring_)
+        drift_ = 0;  // scrolled on: the view's top is where its scroll bar says
     // What comes into view is laid out before it is painted.
     Relayout();
 }
@@ -375,8 +389,8 @@ void HtmlPageWidget::changeEvent(QEvent* e)
 void HtmlPageWidget::paintEvent(QPaintEvent* e)
 {
     QPainter painter(viewport());
-    const QPoint offset(horizontalScrollBar()->value(), verticalScrollBar()->value());
-    const QRect exposed = e->rect().translated(offset);
+    const QPointF offset(horizontalScrollBar()->value(), ViewTop());
+    const QRectF exposed = QRectF(e->rect()).translated(offset);
     HtmlPage& page = *shown_;
     if (page.PartCount() == 0)
         return;
@@ -435,7 +449,7 @@ void HtmlPageWidget::paintEvent(QPaintEvent* e)
 
 QPointF HtmlPageWidget::PagePoint(QPoint viewportPoint) const
 {
-    return QPointF(viewportPoint + QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value()));
+    return QPointF(viewportPoint) + QPointF(horizontalScrollBar()->value(), ViewTop());
 }
 
 HtmlPageWidget::Spot HtmlPageWidget::SpotAt(QPoint viewportPoint)

@@ -6,6 +6,7 @@
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
+#include <QScrollBar>
 #include <QTextCursor>
 #include <QUrl>
 
@@ -109,6 +110,8 @@ private:
     void KeepAroundView();
     void UpdateScrollBars();
     Anchor TopAnchor() const;
+    // The page height at the view's top.
+    qreal ViewTop() const { return verticalScrollBar()->value() + drift_; }
     void Restore(const Anchor& anchor, bool stayAtEnd);
 
     QPointF PagePoint(QPoint viewportPoint) const;
@@ -142,6 +145,8 @@ private:
     Spot linkEnd_;
     bool linkFocused_ = false;
     bool relayingOut_ = false;
+    bool restoring_ = false;
+    qreal drift_ = 0;       // the view's top lies this far below its scroll bar's value
     bool relayoutAgain_ = false;
     QBasicTimer layoutTimer_;  // lays out the documents that wait, while the view is idle
     CopyJob copy_;

@@ -6,6 +6,7 @@
 #include "numeric/message_pump.h"
 #include "numeric/report_file_writer.h"
 #include "numeric/send_ctrl_end.h"
+#include "numeric/stopped_run_note.h"
 #include "numeric/text_encoding.h"
 #include "platform/busy_guard.h"
 #include "platform/clipboard_text.h"
@@ -318,6 +319,75 @@ TEST_F(ReportViewTest, ViewWaitsForTheRunningComputation)
     ASSERT_TRUE(WaitFor([&] { return view_->View().PlainText().find("In the kernel") != std::string::npos; }));
 }
 
+// After every run, stopped or not, the view shows the end of the report:
+// in a view of the main window's size, after a section longer than the
+// view, with the stopped run's note, after a run that ends while the view
+// still lays out the section before it, after a long kernel, and when the
+// user had gone to the report's top before the run.
+TEST_F(ReportViewTest, ViewShowsTheEndOfTheReportAfterEveryRun)
+{
+    Open();
+    view_->MoveWindow(0, 0, 1000, 640);
+    for (int n = 0; n < 60; ++n)
+        WriteShortTable(n);
+    Flush();
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+    };
+    int runs = 0;
+    auto note = [&] { AppendStoppedRunNote(*out_, 7, 19, "dimensions (run " + std::to_string(++runs) + ")"); };
+    const std::vector<Case> cases = {
+        {"a stopped run with a long section", [&] {
+             platform::BusyGuard running;
+             WriteLongTable(3000);
+             out_->EvTimer();
+             note();
+             out_->EvTimer();
+         }},
+        {"a run that ends while the view lays out the section before it", [&] {
+             WriteLongTable(20000);
+             out_->EvTimer();
+             ASSERT_TRUE(harness::HtmlViewLayoutWaits(view_->View()));
+             platform::BusyGuard running;
+             WriteShortTable(1);
+             note();
+             out_->EvTimer();
+         }},
+        {"a stopped long kernel", [&] {
+             KernelProgress kernel(nullptr, "Kernel...");
+             WriteLongTable(2000);
+             note();
+             out_->EvTimer();
+             ProcessEvents(300);
+         }},
+        {"a run after the user went to the top", [&] {
+             harness::FocusControl(*view_, THtmlWindow::kViewId);
+             harness::PressKey(platform::VK_HOME, platform::kControl, &view_->View());
+             platform::BusyGuard running;
+             WriteShortTable(2);
+             note();
+             out_->EvTimer();
+         }},
+        {"a run whose section the buffer's own timer shows", [&] {
+             platform::BusyGuard running;
+             WriteLongTable(1000);
+             note();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.run();
+        const std::string last = "(run " + std::to_string(runs) + ")";
+        EXPECT_TRUE(WaitFor([&] { return view_->View().AtEnd() && Shows(last); }, 5000)) << harness::VisibleText(view_->View());
+        // and stays there while the view lays out what is near
+        ASSERT_TRUE(WaitFor([&] { return !harness::HtmlViewLayoutWaits(view_->View()); }, 60000));
+        ProcessEvents(300);
+        EXPECT_TRUE(view_->View().AtEnd());
+        EXPECT_TRUE(Shows(last)) << harness::VisibleText(view_->View());
+    }
+}
+
 // A line break that closes a table cell adds no line in the view, as in a
 // browser: each row of a report table is one line tall. The file keeps it.
 TEST_F(ReportViewTest, TableRowsAreOneLineTall)
@@ -496,28 +566,83 @@ TEST_F(ReportViewTest, NewSectionsShowAsAWholeLoadOfTheFile)
 }
 
 // A long report is shown before all of it is laid out: what the view shows
-// at once, the rest while the view is idle. So is it after the view became
-// narrower, and a view at the end of the report stays there meanwhile.
-TEST_F(ReportViewTest, LongReportIsLaidOutWhileTheViewIsIdle)
+// at once, the parts near it while the view is idle, the others only when
+// they come near what it shows (until then their height is estimated). So
+// is it after the view became narrower, and a view at the end of the
+// report stays there meanwhile.
+TEST_F(ReportViewTest, LongReportIsLaidOutNearWhatTheViewShows)
 {
     Open();
     for (int n = 0; n < 300; ++n)
         WriteAnalysis(n);
     Flush();
-    EXPECT_TRUE(harness::HtmlViewLayoutWaits(view_->View()));
     EXPECT_EQ(view_->View().PlainText(), harness::WholeLoadText(view_->View()));
     ASSERT_TRUE(WaitFor([&] { return !harness::HtmlViewLayoutWaits(view_->View()); }, 20000));
+    const int parts = harness::ShownPageDocuments(view_->View());
+    EXPECT_LT(harness::ShownPageLaidOutDocuments(view_->View()), parts / 2) << parts;
     view_->View().ScrollToEnd();
     ASSERT_TRUE(view_->View().AtEnd());
 
     view_->MoveWindow(0, 0, 300, 300);
     ProcessEvents(0);
-    EXPECT_TRUE(harness::HtmlViewLayoutWaits(view_->View()));
     EXPECT_TRUE(view_->View().AtEnd());
     ASSERT_TRUE(WaitFor([&] { return !harness::HtmlViewLayoutWaits(view_->View()); }, 20000));
     EXPECT_TRUE(view_->View().AtEnd());
+    EXPECT_LT(harness::ShownPageLaidOutDocuments(view_->View()), parts / 2) << parts;
     ExpectShownAsWholeLoad();
     EXPECT_EQ(harness::PixelsDifferingFromWholeLoad(view_->View()), 0);
+}
+
+// While the view lays out the parts near what it shows, what it shows stays
+// still, pixel for pixel: at the top of a long table whose widest cells lie
+// at its end (the columns have their widths before a piece of it is shown),
+// and at places in a long report reached by dragging the thumb, where parts
+// above them laid out at last are taller or shorter than estimated.
+TEST_F(ReportViewTest, ShownRowsStayStillWhileTheViewLaysOutNearThem)
+{
+    Open();
+    struct Case {
+        const char* what;
+        std::function<void()> write;
+        std::vector<double> thumbs;  // where the view is taken (none: left at the top)
+        bool idleWork;               // parts near them wait for their layout there
+    };
+    const std::vector<Case> cases = {
+        {"top of a long table", [&] { WriteLongTable(3000); }, {}, false},
+        {"places in many analyses", [&] {
+             for (int n = 0; n < 400; ++n)
+                 WriteAnalysis(n);
+         }, {0.2, 0.35, 0.5, 0.65, 0.8}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        out_->NewReport();
+        c.write();
+        out_->EvTimer();
+        ProcessEvents(0);  // the scroll bar that the report brings
+        std::vector<double> thumbs = c.thumbs;
+        if (thumbs.empty())
+            thumbs.push_back(-1);
+        int passes = 0;
+        for (const double thumb : thumbs) {
+            SCOPED_TRACE(thumb);
+            if (thumb >= 0)
+                harness::DragHtmlViewThumb(view_->View(), thumb);
+            const std::string first = harness::HtmlViewPicture(view_->View());
+            while (harness::HtmlViewLayoutWaits(view_->View()) && passes < 10000) {
+                ProcessEvents(0);
+                ++passes;
+                if (harness::HtmlViewPicture(view_->View()) != first) {
+                    harness::HtmlViewPicture(view_->View(), documents_ + "moved.png");
+                    ADD_FAILURE() << "what the view shows moved after " << passes << " passes";
+                    break;
+                }
+            }
+        }
+        if (c.idleWork)
+            EXPECT_GT(passes, 0);
+        EXPECT_EQ(harness::PixelsDifferingFromWholeLoad(view_->View(), documents_ + "still-"), 0);
+    }
 }
 
 // One analysis with a table of 20,000 rows: the view shows its first screen
@@ -533,7 +658,15 @@ TEST_F(ReportViewTest, LargeSectionNeverKeepsTheEventLoopWaiting)
     EXPECT_TRUE(harness::HtmlViewLayoutWaits(view_->View()));
     EXPECT_TRUE(Shows("Frequency Table")) << harness::VisibleText(view_->View());
     EXPECT_TRUE(Shows("3,000"));
-    EXPECT_LT(LongestEventLoopPass(2500), 0.5);
+    // While idle the view lays out only the parts near what it shows, not
+    // the 280 of the table.
+    double longest = 0;
+    const double idle = CpuOf([&] {
+        longest = LongestEventLoopPass(60000, [&] { return !harness::HtmlViewLayoutWaits(view_->View()); });
+    });
+    EXPECT_LT(longest, 0.5);
+    EXPECT_LT(idle, 2.0);
+    EXPECT_LT(harness::ShownPageLaidOutDocuments(view_->View()), 20);
 
     harness::FocusControl(*view_, THtmlWindow::kViewId);
     EXPECT_LT(CpuOf([&] { harness::PressKey(platform::VK_END, platform::kControl, &view_->View()); }), 0.5);
@@ -545,6 +678,32 @@ TEST_F(ReportViewTest, LargeSectionNeverKeepsTheEventLoopWaiting)
     EXPECT_FALSE(Shows("Missing"));
     EXPECT_TRUE(Shows("29925,000")) << harness::VisibleText(view_->View());
     EXPECT_LT(LongestEventLoopPass(1000), 0.5);
+}
+
+// A long table of many columns whose widest cells lie in many parts: the
+// view lays out only a few of those parts before it shows the table, so the
+// flush stays short, and the columns still end as wide as their widest cell.
+TEST_F(ReportViewTest, LongTableOfManyColumnsIsShownAtOnce)
+{
+    Open();
+    SendCtrlEnd(*out_);
+    out_->Heading("Correlations");
+    constexpr int kColumns = 30;
+    out_->TableRow("", kTableOpen);
+    std::string header = "Variable";
+    for (int c = 0; c < kColumns; ++c)
+        header += "\tv" + std::to_string(c);
+    out_->TableRow(header + "\r\n", kTableHeader);
+    for (int r = 0; r < 700; ++r) {
+        std::string row = "x" + std::to_string(r);
+        for (int c = 0; c < kColumns; ++c)
+            row += r == 20 * c + 5 ? "\t-123456.789012" : "\t0.5";
+        out_->TableRow(row + "\r\n", kTableData);
+    }
+    out_->TableRow("", kTableClose);
+    EXPECT_LT(CpuOf([&] { out_->EvTimer(); }), 0.5);
+    ProcessEvents(0);
+    ExpectLaidOutInPartsAsAWholeLoad();
 }
 
 // Select All and Copy of one analysis with a table of 20,000 rows take the
@@ -619,6 +778,42 @@ TEST_F(ReportViewTest, LongBlockBeforeTheFirstHeadingIsShownInParts)
     EXPECT_TRUE(Shows("of the script's text")) << harness::VisibleText(view_->View());
     EXPECT_EQ(harness::PixelsDifferingFromWholeLoad(view_->View(), documents_ + "middle-"), 0);
     ExpectSelectAllAndCopyGiveThePlainText();
+}
+
+// A long run of styled lines (as a D2 run writes its notes, one for each
+// dimension and scale) is cut into parts between the lines, in a section
+// and in the block before the first heading, and shows as a whole load.
+TEST_F(ReportViewTest, LongRunOfStyledLinesIsShownInParts)
+{
+    Open();
+    const std::vector<std::pair<const char*, bool>> cases = {{"in a section", true}, {"before the first heading", false}};
+    for (const auto& [what, heading] : cases) {
+        SCOPED_TRACE(what);
+        out_->NewReport();
+        SendCtrlEnd(*out_);
+        if (heading)
+            out_->Heading("D2");
+        for (int line = 0; line < 3000; ++line) {
+            const std::string text = "m = " + std::to_string(line / 20 + 2) + ", scale " + std::to_string(line % 20);
+            if (line % 500 == 0)
+                out_->AppendStyled("<br>No saturation: " + text + "<br>", kReportWarning);
+            else if (line % 3 == 0)
+                out_->AppendStyled("Few points: " + text, kReportWarning);
+            else
+                out_->AppendStyled(text + " D2 = 0.000", line % 3 == 1 ? kReportResult : kReportInformation);
+        }
+        out_->AppendText("the end of the run\r\n");
+        EXPECT_LT(CpuOf([&] { out_->EvTimer(); }), 0.5);
+        ProcessEvents(0);
+        EXPECT_GT(harness::ShownPageDocuments(view_->View()), 15);  // of about 8 KB each
+        ExpectLaidOutInPartsAsAWholeLoad();
+        harness::FocusControl(*view_, THtmlWindow::kViewId);
+        for (int i = 0; i < 30; ++i)
+            harness::PressKey(platform::VK_PRIOR, 0, &view_->View());
+        EXPECT_TRUE(Shows("D2 = 0,000")) << harness::VisibleText(view_->View());
+        EXPECT_EQ(harness::PixelsDifferingFromWholeLoad(view_->View(), documents_ + "middle-"), 0);
+        ExpectSelectAllAndCopyGiveThePlainText();
+    }
 }
 
 // The view reads a long section a stretch at a time while it is idle; a

@@ -15,9 +15,10 @@ using platform::detail::FindRowCuts;
 using platform::detail::OpenElement;
 using platform::detail::RowCut;
 using platform::detail::StartTags;
+using platform::detail::TableCell;
 
 // The rows of the test pages carry their number, <tr id=r7>, and so do
-// their lines of text: L7.
+// their lines of text: L7; a block is D and its first text: <div>A<br> is DA.
 std::string RowAt(const std::string& html, std::int64_t offset, std::int64_t at)
 {
     const std::string tag = html.substr(static_cast<std::size_t>(at - offset), 12);
@@ -25,6 +26,10 @@ std::string RowAt(const std::string& html, std::int64_t offset, std::int64_t at)
         return tag.substr(8, tag.find('>') - 8);
     if (tag.rfind('L', 0) == 0)
         return tag.substr(0, tag.find_first_not_of("L0123456789"));
+    if (tag.rfind("<div", 0) == 0) {
+        const std::size_t text = html.find('>', static_cast<std::size_t>(at - offset)) + 1;
+        return "D" + html.substr(text, html.find('<', text) - text);
+    }
     return "neither row nor line: " + tag;
 }
 
@@ -108,14 +113,20 @@ TEST(RowCuts, CutsOnlyWhereNothingSpansAcross)
         {"lines of text that line breaks end", "<div class=\"box\"><p>\r\nL0 a\r\n<br>L1 b\r\n<br>L2 c\r\n<br></div>",
          {"L1", "L2"}},
         {"an empty line, and a line that a block ends",
-         "<p>L0 a<br><br>L2 b<br>L3 c</p><div>x</div>", {"L2"}},
+         "<p>L0 a<br><br>L2 b<br>L3 c</p><div>x</div>", {"L2", "Dx"}},
         {"inline mark-up in a line", "<div>L0 a<br>L1 <b>bold</b> <font color=red>x</font><br>L2<br></div>",
-         {"L1", "L2"}},
+         {"DL0 a", "L1", "L2"}},
+        {"styled lines, each a block of its own, but those without text, with other blocks or long",
+         "<div class=\"box\"><p><div class=\"result\">A<br></div><div class=\"inf\"> <br></div>"
+         "<div class=\"warn\">B<b>b</b><br></div><div class=\"inf\"><p>E</p></div><div class=\"inf\">" +
+             std::string(1100, 'x') + "</div><div class=\"result\">C<br></div><table><tr id=r0><td><div>F</div>"
+             "</td></tr></table></div>",
+         {"DA", "DB", "DC"}},
         {"lines after a table in the block that holds it",
          "<div class=\"box\"><table>" + Rows(0, 2) + "</table>  <br>  <br>L0 a<br>L1 b<br>L2<br></div>",
          {"1", "L0", "L1", "L2"}},
         {"lines after another block in the block that holds it, then in a block of their own",
-         "<div>x<div class=inf>y<br></div>L0 a<br>L1 b<br><h2>h</h2>L2<br>L3<br><p>L4<br>L5<br></p></div>", {"L5"}},
+         "<div>x<div class=inf>y<br></div>L0 a<br>L1 b<br><h2>h</h2>L2<br>L3<br><p>L4<br>L5<br></p></div>", {"Dy", "L5"}},
         {"lines in a list item, a heading and a table cell",
          "<ul><li>L0<br>L1<br>L2<br></li></ul><h2>L3<br>L4<br></h2><table><tr id=r0><td>L5<br>L6<br></td></tr></table>",
          {}},
@@ -177,6 +188,40 @@ TEST(RowCuts, LinesAfterATableReopenTheirBlockAfterATable)
         EXPECT_EQ(again[i].at, cuts[i + 3].at);
         EXPECT_EQ(StartTags(again[i].open, true), StartTags(cuts[i + 3].open, true));
     }
+}
+
+// The cells of a table that lies in no other table, each with its column
+// and its content up to the next tag of its table: cells that span columns
+// are left out but count, cells of a table inside a cell are the outer
+// cell's content, and cells after the run's last cut are read again from
+// there with the same columns.
+TEST(RowCuts, CellsOfTheOuterTableWithTheirColumns)
+{
+    const std::string html = "<p>x</p><table class=\"t\"><thead><tr><th>Value</th><th colspan=\"2\">Both</th><th>Last</th></tr></thead>"
+                             "<tbody><tr><td>1.5<br></td><td>ab<td><table><tr><td>in</td></tr></table>c</td><TD>z</TD></tr>\r\n"
+                             "<tr><td>-12.25</td><td></td><td>&amp;</td><td>end</td></tr></tbody></table><p>after</p>";
+    const std::int64_t offset = 1000;
+    std::vector<TableCell> cells;
+    const std::vector<RowCut> cuts = FindRowCuts(html, offset, {}, offset, 1, offset + static_cast<std::int64_t>(html.size()), &cells);
+    ASSERT_EQ(cuts.size(), 1u);  // before the last row: the first of the body follows the head
+    auto read = [&](const std::vector<TableCell>& found) {
+        std::vector<std::string> shown;
+        for (const TableCell& cell : found) {
+            EXPECT_EQ(cell.table, offset + static_cast<std::int64_t>(html.find("<table")));
+            shown.push_back(std::to_string(cell.column) + ":" +
+                            html.substr(static_cast<std::size_t>(cell.begin - offset), static_cast<std::size_t>(cell.end - cell.begin)));
+        }
+        return shown;
+    };
+    const std::vector<std::string> all = {"0:Value", "3:Last", "0:1.5<br>", "1:ab", "2:<table><tr><td>in</td></tr></table>c",
+                                          "3:z", "0:-12.25", "1:", "2:&amp;", "3:end"};
+    EXPECT_EQ(read(cells), all);
+
+    const RowCut& from = cuts.back();
+    std::vector<TableCell> again;
+    FindRowCuts(std::string_view(html).substr(static_cast<std::size_t>(from.at - offset)), from.at, from.open, from.at + 1, 1,
+                offset + static_cast<std::int64_t>(html.size()), &again);
+    EXPECT_EQ(read(again), std::vector<std::string>(all.end() - 4, all.end()));
 }
 
 }  // namespace

@@ -24,6 +24,10 @@ namespace {
 
 constexpr auto kLine = ScriptBuffer::kLine;
 
+// From this many terms (multiplications) the products of ErzeugeMatrixM
+// show their progress at once; a smaller run shows it once it has run long.
+constexpr double kTermsWithProgress = 2e8;
+
 std::map<std::string, Matrix>& Slots(ScriptRun& run) { return run.State().matrices; }
 
 const Matrix* Slot(ScriptRun& run, const std::string& name)
@@ -69,22 +73,18 @@ void InputMatrix(ScriptRun& run)
         for (double x : gScriptScratchA)
             fits = fits && !IsMissing(x);
         fits = fits && !gScriptScratchA.empty() && (values.empty() || gScriptScratchA.size() == values[0].size());
-        values.push_back(gScriptScratchA);
+        values.push_back(std::move(gScriptScratchA));
     }
+    if (!values.empty())
+        gScriptScratchA = values.back();  // the scratch holds the last column read
     if (!fits) {
         run.Write("\r\nFehler bei Matrizenerzeugung\r\n");
         return;
     }
-    const int n = static_cast<int>(values[0].size());
     // Every cell copied once more: a large matrix is made while the windows
     // are served.
     Matrix m;
-    RunPumpedStep(static_cast<std::size_t>(n) * static_cast<std::size_t>(k), [&] {
-        m = Matrix(n, static_cast<int>(k), 0.0);
-        for (int c = 1; c <= k; ++c)
-            for (int j = 1; j <= n; ++j)
-                m(j, c) = values[static_cast<std::size_t>(c - 1)][static_cast<std::size_t>(j - 1)];
-    });
+    RunPumpedStep(values[0].size() * static_cast<std::size_t>(k), [&] { m = MatrixOfColumns(values); });
     run.Writef("\r\nMatrize %s initialisiert\r\n", name.c_str());
     const std::string slot = SourceSlot(name);
     if (!slot.empty())
@@ -157,8 +157,27 @@ void RotateTowards(ScriptRun& run)
         run.Write("\r\nFehler beim Transponieren\r\n");
         return;
     }
-    const Matrix bt = Transpose(*b);
-    Matrix m = bt * *a * Transpose(*a) * *b;
+    // The products pass over the rows of A and B (a million, of up to the
+    // sheet's columns): a long one shows its progress with Stop, and a
+    // stopped run leaves no rotation.
+    const double rows = a->Rows(), p = a->Cols(), q = b->Cols();
+    const double aM = rows * q * p, aMiddle = rows * q * (p + q), aY = rows * p * q;
+    const double terms = aM + aMiddle + aY;
+    RepetitionProgress products(nullptr, "ErzeugeMatrixM...", 100, terms >= kTermsWithProgress);
+    const ProgressPoll poll = products.AsPoll();
+    const auto stopped = [&] {
+        if (!products.Stopped())
+            return false;
+        if (run.Report())
+            AppendStoppedRunNote(*run.Report(), 0, 1, "rotations");
+        return true;
+    };
+    const Matrix bta = TransposedTimes(*b, *a, PartOfPoll(poll, 0, 100 * aM / terms));
+    if (stopped())
+        return;
+    Matrix m = TimesTransposedTimes(bta, *a, *b, PartOfPoll(poll, 100 * aM / terms, 100 * aMiddle / terms));
+    if (stopped())
+        return;
     const int k = m.Cols();
     // M, and U and T unless an eigenvalue is not above 0.
     if (!run.RoomForColumns(3L * k))
@@ -167,20 +186,23 @@ void RotateTowards(ScriptRun& run)
     if (!m.IsSymmetric())
         m.SymmetrizeFromLower();
     Matrix values;
-    Matrix q;
+    Matrix vectors;
     {
         // As in EigenwertMatrix, a decomposition that runs on shows its
         // progress with Stop; a stopped one leaves no rotation.
         RepetitionProgress progress(nullptr, "Eigenvalues...", 100, false);
-        q = EigenDecomposition(m, values, progress.AsPoll());
+        vectors = EigenDecomposition(m, values, progress.AsPoll());
         if (progress.Stopped()) {
             if (run.Report())
                 AppendStoppedRunNote(*run.Report(), 0, 1, "rotations");
             return;
         }
     }
+    const Matrix y =
+        TransposedTimes(*a, *b, PartOfPoll(poll, 100 * (aM + aMiddle) / terms, 100 * aY / terms)) * vectors;
+    if (stopped())
+        return;
     Slots(run)["V"] = values;
-    const Matrix y = Transpose(*a) * *b * q;
     bool positive = true;
     char text[64];
     for (int d = 1; d <= k; ++d) {
@@ -198,7 +220,7 @@ void RotateTowards(ScriptRun& run)
         d(i, i) = 1.0 / std::sqrt(values(i, 1));
     const Matrix u = y * d;
     AppendColumns(run, u, "U");
-    const Matrix t = q * Transpose(u);
+    const Matrix t = vectors * Transpose(u);
     AppendColumns(run, t, "T");
     Slots(run)["B"] = *b * t;
 }

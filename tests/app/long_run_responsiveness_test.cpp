@@ -1393,6 +1393,28 @@ const LongRun kRuns[] = {
      },
      [](LongRunTest& t) { t.RunScript(); },
      {}, {"keyword EigenwertMatrix"}},
+    {"ProcrustesProductsScript",
+     [](LongRunTest& t) {
+         // Two solutions of p factors over many rows: the products pass over
+         // the rows, with terms growing as p squared.
+         const long p = std::max(2L, t.Scaled(24, 2));
+         for (long c = 1; c <= 2 * p; ++c)
+             t.Put(c, "f" + std::to_string(c), dimtest::Henon(250000, 1000 + static_cast<int>(c)));
+         t.SetScript("InputMatrix|1|" + std::to_string(p) + "|A|InputMatrix|" + std::to_string(p + 1) + "|" +
+                     std::to_string(2 * p) + "|B|ErzeugeMatrixM|x");
+     },
+     [](LongRunTest& t) { t.RunScript(); },
+     {}, {"keyword ErzeugeMatrixM"}},
+    {"FactorStructureScript",
+     [](LongRunTest& t) {
+         const long p = std::max(2L, t.Scaled(24, 2));
+         for (long c = 1; c <= 2 * p; ++c)
+             t.Put(c, "f" + std::to_string(c), dimtest::Henon(250000, 1000 + static_cast<int>(c)));
+         t.SetScript("Faktorstrukturvergleich|1|" + std::to_string(p) + "|" + std::to_string(p + 1) + "|" +
+                     std::to_string(2 * p) + "|100|300|0|0");
+     },
+     [](LongRunTest& t) { t.RunScript(); },
+     {}, {"keyword Faktorstrukturvergleich"}},
     {"TimeLagMenu",
      [](LongRunTest& t) {
          t.Put(1, "x", dimtest::Henon(t.Scaled(500000)));

@@ -122,6 +122,17 @@ const BoundedRun kRuns[] = {
                   "Explained Variance"),
     ScriptRun("PolynomScript", 1, kMaxRows, "Polynom|1|1|-1", "Polynom of Order 8"),
     ScriptRun("FftScript", 1, kMaxRows, "FFT|1", "T = "),
+    // Twelve passes over the series, one per season, after the trend.
+    {"SeasonScript",
+     [](BoundedRunTest& t) {
+         Series codes(static_cast<std::size_t>(kMaxRows));
+         for (std::size_t i = 0; i < codes.size(); ++i)
+             codes[i] = static_cast<double>(1 + i % 12);
+         t.Put("season", codes);
+         t.Put("x", dimtest::Henon(static_cast<int>(kMaxRows)));
+         t.SetScript("Saison|1|2");
+     },
+     [](BoundedRunTest& t) { t.text = t.RunScript(t.script); }, "SAI"},
     {"InterpolationOneToOne",
      [](BoundedRunTest& t) {
          PutHenon(t, 1, kMaxRows);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "dimension/dimension_series.h"
+#include "platform/clipboard_text.h"
 #include "platform/dialog.h"
 #include "platform/test_harness.h"
 #include "pump_cpu_watch.h"
@@ -142,6 +143,27 @@ const BoundedRun kRuns[] = {
     ScriptRun("RotateTowardsScript", 40, 250000, "InputMatrix|1|20|A|InputMatrix|21|40|B|ErzeugeMatrixM|x",
               "Eigenvalue = "),
     ScriptRun("FactorStructureScript", 4, kMaxRows, "Faktorstrukturvergleich|1|2|3|4|100|300|0|0", "w = "),
+    // The clipboard's text of five columns of 10^6 values (44 MB) into an
+    // empty sheet: its text is taken and read while the windows are served.
+    {"PasteFiveColumns",
+     [](BoundedRunTest& t) {
+         std::string text;
+         char cell[32];
+         for (long r = 0; r < kMaxRows; ++r) {
+             for (int c = 0; c < 5; ++c) {
+                 std::snprintf(cell, sizeof cell, "%s%.10g", c ? "\t" : "", 0.001 * static_cast<double>(r * 7 + c));
+                 text += cell;
+             }
+             text += "\r\n";
+         }
+         ASSERT_TRUE(platform::SetClipboardText(text));
+     },
+     [](BoundedRunTest& t) {
+         ASSERT_TRUE(t.main->Sheet()->SendCommand(107));
+         EXPECT_EQ(t.Store().GetNumColumns(), 5);
+         EXPECT_GE(t.Store().GetNumRows(), kMaxRows - 1);
+     },
+     ""},
     // The sheet's widest file: its blocks are written while the windows
     // are served.
     {"SaveWideSheet", [](BoundedRunTest& t) { PutHenon(t, 200, 100000); },

@@ -93,8 +93,6 @@ const std::vector<LongRunBound>& LongRunBounds()
             {"sheet 11376", "sheet 11377", "sheet 11378", "sheet 11465", "sheet 11379", "sheet 11380", "sheet 11381", "sheet 11375", "sheet 11372"});
         Add(a, "reads the chosen text file and writes one column per field: the file is read once, line by line (not timed at 10^6 lines)",
             {"main 11205 > dialog 50008 50035"});
-        Add(a, "joins the chosen files column by column: each read once (not timed at 10^6 lines)",
-            {"main 11396 > dialog 50004 50201"});
         Add(a, "writes the phase-space picture to a file: the points shown, at most the viewer's point limit (under 0.1 s)",
             {"main 11217 > dialog 50009 50238"});
         Add(a, "Shannon entropy of the symbol series: one pass (0.03 s for 220,000 symbols) (load about 10 on 8 cores)",

@@ -94,11 +94,15 @@ void SPAMuster::ReadData()
         return;
     }
     KernelProgress progress(this, "");
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
+    // Each step over a long coding file (tens of MB for a million time
+    // points), its reading too, runs while the windows are served.
+    std::string text;
+    RunPumpedStep([&] {
+        std::ostringstream bytes;
+        bytes << file.rdbuf();
+        text = bytes.str();
+    });
     progress.SetPosition(50);
-    const std::string text = bytes.str();
-    // Each step over a long coding file runs while the windows are served.
     RunPumpedStep(text.size() / 32, [&] { ReadCodingRecords(text, t1, t2, lists_); });
     progress.SetPosition(100);
 }

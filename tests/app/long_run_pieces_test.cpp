@@ -8,11 +8,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "complexity/SPAMuster.h"
 #include "dimension/dimension_series.h"
 #include "platform/clipboard_text.h"
 #include "platform/dialog.h"
@@ -162,6 +164,27 @@ const BoundedRun kRuns[] = {
          ASSERT_TRUE(t.main->Sheet()->SendCommand(107));
          EXPECT_EQ(t.Store().GetNumColumns(), 5);
          EXPECT_GE(t.Store().GetNumRows(), kMaxRows - 1);
+     },
+     ""},
+    // A coding file of 10^6 time points (50 MB) read by the pattern analysis.
+    {"PatternAnalysisRead",
+     [](BoundedRunTest& t) {
+         const std::string path = testsupport::MakeTempFolder("pattern_read") + "/codes.txt";
+         std::ofstream out(path, std::ios::binary);
+         out << "Zeitpunkt\tTherapeut\tKlientin\tCodes der Sitzung\r\n";
+         const char* const codes[] = {"-1", "1", "0,5", "0"};
+         for (long i = 0; i < kMaxRows; ++i) {
+             out << i * 5;
+             for (int c = 0; c < 17; ++c)  // a record is the time and 17 codes
+                 out << '\t' << codes[(i * 7 + c * 13 + i / 17) % 4];
+             out << "\r\n";
+         }
+         t.Open(11225);
+         ASSERT_TRUE(h::ReplaceText(*t.dialog, SPAMuster::kPath, path));
+     },
+     [](BoundedRunTest& t) {
+         ASSERT_TRUE(h::ClickControl(*t.dialog, SPAMuster::kReadData));
+         EXPECT_EQ(dynamic_cast<SPAMuster&>(*t.dialog).Lists().therapist.size(), static_cast<std::size_t>(kMaxRows));
      },
      ""},
     // The sheet's widest file: its blocks are written while the windows

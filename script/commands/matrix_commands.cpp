@@ -27,6 +27,9 @@ constexpr auto kLine = ScriptBuffer::kLine;
 // From this many terms (multiplications) the products of ErzeugeMatrixM
 // show their progress at once; a smaller run shows it once it has run long.
 constexpr double kTermsWithProgress = 2e8;
+// From this many cells (rows times columns) InputMatrix shows its progress
+// at once: each cell is copied twice into memory touched for the first time.
+constexpr double kCellsWithProgress = 4e6;
 
 std::map<std::string, Matrix>& Slots(ScriptRun& run) { return run.State().matrices; }
 
@@ -67,7 +70,11 @@ void InputMatrix(ScriptRun& run)
     const long k = last - first + 1;
     std::vector<Series> values;
     bool fits = k >= 2;
-    for (long c = first; fits && c <= last; ++c) {
+    // Many columns of a million rows take seconds to copy: a long read shows
+    // its progress with Stop, and a stopped one makes no matrix.
+    RepetitionProgress progress(nullptr, "InputMatrix...", k + 1,
+                                static_cast<double>(store.GetNumRows()) * static_cast<double>(k) >= kCellsWithProgress);
+    for (long c = first; fits && c <= last && progress.Continue(c - first); ++c) {
         store.GetColumn(gScriptScratchA, c, 1, 1, -1, 0);
         // A missing cell would enter as the number 9999.991111.
         for (double x : gScriptScratchA)
@@ -77,6 +84,15 @@ void InputMatrix(ScriptRun& run)
     }
     if (!values.empty())
         gScriptScratchA = values.back();  // the scratch holds the last column read
+    const auto stopped = [&] {
+        if (!progress.Stopped())
+            return false;
+        if (run.Report())
+            AppendStoppedRunNote(*run.Report(), static_cast<long long>(values.size()), k, "columns read");
+        return true;
+    };
+    if (stopped())
+        return;
     if (!fits) {
         run.Write("\r\nFehler bei Matrizenerzeugung\r\n");
         return;
@@ -85,6 +101,8 @@ void InputMatrix(ScriptRun& run)
     // are served.
     Matrix m;
     RunPumpedStep(values[0].size() * static_cast<std::size_t>(k), [&] { m = MatrixOfColumns(values); });
+    if (!progress.Continue(k) && stopped())
+        return;
     run.Writef("\r\nMatrize %s initialisiert\r\n", name.c_str());
     const std::string slot = SourceSlot(name);
     if (!slot.empty())

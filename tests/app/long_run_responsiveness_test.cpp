@@ -1417,6 +1417,15 @@ const LongRun kRuns[] = {
      },
      [](LongRunTest& t) { t.RunScript(); },
      {}, {"keyword EigenwertMatrix"}},
+    {"InputMatrixScript",
+     [](LongRunTest& t) {
+         const long columns = t.Scaled(80);
+         for (long c = 1; c <= columns; ++c)
+             t.Put(c, "f" + std::to_string(c), dimtest::Henon(200000, 1000 + static_cast<int>(c)));
+         t.SetScript("InputMatrix|1|" + std::to_string(columns) + "|A");
+     },
+     [](LongRunTest& t) { t.RunScript(); },
+     {}, {"keyword InputMatrix"}},
     {"ProcrustesProductsScript",
      [](LongRunTest& t) {
          // Two solutions of p factors over many rows: the products pass over

@@ -150,8 +150,8 @@ TEST(Matrix, ProductsSharedAmongWorkersSumEachElementInOrder)
 
 TEST(Matrix, TransposedProductsEqualTheProductsOfTheTranspose)
 {
-    // Few rows (one thread), and rows enough for the workers, with factors
-    // of many magnitudes so that any other order of the sums shows.
+    // Few rows, and rows enough for many polls, with factors of many
+    // magnitudes so that any other order of the sums shows.
     auto filled = [](int rows, int cols, double seed) {
         Matrix m(rows, cols, 0.0);
         for (int i = 1; i <= rows; ++i)

@@ -83,7 +83,7 @@ const std::vector<LongRunBound>& LongRunBounds()
             {"sheet 11238", "sheet 401", "sheet 403", "sheet 11279"});
         Add(a, "writes the sheet with progress that pumps messages, its blocks written in slices between services and its sync to the disk as a pumped step; no Stop, as a save is whole or leaves the old file (longest piece 0.13 to 0.14 s, run 2.7 to 3.7 s CPU for 200 columns of 10^5 values; 0.02 to 0.03 s, run 0.15 to 0.2 s for two of 10^6) (load about 27 on 8 cores)",
             {"sheet 11241", "sheet 402", "sheet 11278"});
-        Add(a, "imports a QLT or SPSS file with the work-sheet reader's progress: a QLT export of 10^6 lines (34 MB), longest piece 0.19 s, run 1.0 s CPU (load about 10 on 8 cores); SPSS files not timed at 10^6 rows, as no writer of such a file is at hand here",
+        Add(a, "imports a QLT or SPSS file with the work-sheet reader's progress: a QLT export of 10^6 lines (34 MB), longest piece 0.19 s, run 1.0 s CPU (load about 10 on 8 cores); an SPSS file of five numeric variables of 10^6 cases (45 MB, uncompressed values): longest piece 0.06 s, run 0.21 s CPU (load about 6 on 8 cores)",
             {"sheet 11435", "sheet 40000"});
         Add(a, "counts the values of the marked columns: one pass over each (longest piece 0.13 s, run 0.21 s CPU for two columns of 10^6 values; 0.03 s for 200 of 10^5) (load about 32 on 8 cores)",
             {"sheet 11382"});

@@ -90,22 +90,26 @@ std::string WriteMergedModel(const std::string& path, const MergeInputs& inputs,
             message = kCannotSave;
     }
 
-    const std::size_t n = inputs.rowCount;
-    std::string text = "o db\r\n\r\n# vertices " + std::to_string(n) + "\r\n# elements " +
-                       std::to_string(static_cast<long long>(n) - 1) + "\r\n\r\n";
-    for (std::size_t i = 0; i < n; ++i) {
-        if (inputs.used[0])
-            text += "v " + FixedText(inputs.series[0][i], 2);
-        for (std::size_t k = 1; k < 3; ++k)
-            if (inputs.used[k])
-                text += ' ' + FixedText(inputs.series[k][i], 2);
-        text += "\r\n";
-    }
-    text += "\r\n\r\n\r\ng d\r\n\r\ns 1\r\n\r\n";
-    for (std::size_t j = 1; j < n; ++j)
-        text += "fo  " + std::to_string(j) + "  " + std::to_string(j + 1) + "\r\n";
+    // A model of a million vertices is made and written while the windows
+    // are served.
     bool written = false;
-    RunPumpedStep([&] { written = WriteWholeFile(path, text); });
+    RunPumpedStep([&] {
+        const std::size_t n = inputs.rowCount;
+        std::string text = "o db\r\n\r\n# vertices " + std::to_string(n) + "\r\n# elements " +
+                           std::to_string(static_cast<long long>(n) - 1) + "\r\n\r\n";
+        for (std::size_t i = 0; i < n; ++i) {
+            if (inputs.used[0])
+                text += "v " + FixedText(inputs.series[0][i], 2);
+            for (std::size_t k = 1; k < 3; ++k)
+                if (inputs.used[k])
+                    text += ' ' + FixedText(inputs.series[k][i], 2);
+            text += "\r\n";
+        }
+        text += "\r\n\r\n\r\ng d\r\n\r\ns 1\r\n\r\n";
+        for (std::size_t j = 1; j < n; ++j)
+            text += "fo  " + std::to_string(j) + "  " + std::to_string(j + 1) + "\r\n";
+        written = WriteWholeFile(path, text);
+    });
     if (!written)
         message = kCannotSave;
     return message;

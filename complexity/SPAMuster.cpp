@@ -86,8 +86,11 @@ void SPAMuster::ReadData()
                              platform::MB_OK | platform::MB_ICONWARNING);
         return;
     }
+    // A coding file of a million time points is tens of MB: it is read
+    // while the windows are served, as each step over it is.
     std::string text;
-    const FileReadStatus read = ReadFileBytes(path, text);
+    FileReadStatus read = FileReadStatus::Ok;
+    RunPumpedStep([&] { read = ReadFileBytes(path, text); });
     if (read != FileReadStatus::Ok) {
         platform::MessageBox(this,
                              read == FileReadStatus::Changed ? std::string(kFileChangedWhileRead)
@@ -97,7 +100,6 @@ void SPAMuster::ReadData()
     }
     KernelProgress progress(this, "");
     progress.SetPosition(50);
-    // Each step over a long coding file runs while the windows are served.
     RunPumpedStep(text.size() / 32, [&] { ReadCodingRecords(text, t1, t2, lists_); });
     progress.SetPosition(100);
 }

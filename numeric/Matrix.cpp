@@ -157,6 +157,82 @@ Matrix operator*(const Matrix& a, const Matrix& b)
     return r;
 }
 
+Matrix TransposedTimes(const Matrix& a, const Matrix& b, const ProgressPoll& poll)
+{
+    if (b.rows_ != a.rows_)
+        throw MatrixException("Matrices do not conform in multiplication");
+    Matrix r(a.cols_, b.cols_, 0.0);
+    const std::size_t n = static_cast<std::size_t>(a.rows_), p = static_cast<std::size_t>(a.cols_),
+                      q = static_cast<std::size_t>(b.cols_);
+    // Element (i, j) takes a(k, i) b(k, j) for k from the first row on, as
+    // row i of the transpose times b would; each row of a and b is read once.
+    WorkPoll asking(poll, static_cast<std::int64_t>(n));
+    for (std::size_t k = 0; k < n; ++k) {
+        if (asking.Ask(static_cast<std::int64_t>(p * q), static_cast<std::int64_t>(k)))
+            break;
+        const double* left = a.data_.data() + k * p;
+        const double* right = b.data_.data() + k * q;
+        for (std::size_t i = 0; i < p; ++i) {
+            const double f = left[i];
+            double* out = r.data_.data() + i * q;
+            for (std::size_t j = 0; j < q; ++j)
+                out[j] += f * right[j];
+        }
+    }
+    return r;
+}
+
+Matrix TimesTransposedTimes(const Matrix& c, const Matrix& a, const Matrix& b, const ProgressPoll& poll)
+{
+    if (a.cols_ != c.cols_ || b.rows_ != a.rows_)
+        throw MatrixException("Matrices do not conform in multiplication");
+    Matrix r(c.rows_, b.cols_, 0.0);
+    const std::size_t n = static_cast<std::size_t>(a.rows_), m = static_cast<std::size_t>(c.rows_),
+                      p = static_cast<std::size_t>(a.cols_), q = static_cast<std::size_t>(b.cols_);
+    // Element (i, k) of c a' is taken when it is needed, summed as its own
+    // product sums it, and goes into row i of the result at once.
+    WorkPoll asking(poll, static_cast<std::int64_t>(n));
+    for (std::size_t k = 0; k < n; ++k) {
+        if (asking.Ask(static_cast<std::int64_t>(m * (p + q)), static_cast<std::int64_t>(k)))
+            break;
+        const double* rowA = a.data_.data() + k * p;
+        const double* rowB = b.data_.data() + k * q;
+        for (std::size_t i = 0; i < m; ++i) {
+            const double* rowC = c.data_.data() + i * p;
+            double middle = 0.0;
+            for (std::size_t l = 0; l < p; ++l)
+                middle += rowC[l] * rowA[l];
+            double* out = r.data_.data() + i * q;
+            for (std::size_t j = 0; j < q; ++j)
+                out[j] += middle * rowB[j];
+        }
+    }
+    return r;
+}
+
+double TraceOfTransposedTimes(const Matrix& a, const Matrix& b, const ProgressPoll& poll)
+{
+    if (b.rows_ != a.rows_ || b.cols_ != a.cols_)
+        throw MatrixException("Matrices do not conform in multiplication");
+    const std::size_t n = static_cast<std::size_t>(a.rows_), p = static_cast<std::size_t>(a.cols_);
+    // Only the diagonal of a' b, each element summed over the rows in their
+    // order as the product sums it.
+    std::vector<double> diagonal(p, 0.0);
+    WorkPoll asking(poll, static_cast<std::int64_t>(n));
+    for (std::size_t k = 0; k < n; ++k) {
+        if (asking.Ask(static_cast<std::int64_t>(p), static_cast<std::int64_t>(k)))
+            break;
+        const double* left = a.data_.data() + k * p;
+        const double* right = b.data_.data() + k * p;
+        for (std::size_t i = 0; i < p; ++i)
+            diagonal[i] += left[i] * right[i];
+    }
+    double sum = 0.0;
+    for (double d : diagonal)
+        sum += d;
+    return sum;
+}
+
 Matrix operator/(const Matrix& a, const Matrix& b)
 {
     RequireSameShape(a, b, "Matrices do not conform in division");
@@ -319,6 +395,27 @@ Matrix Matrix::Transpose() const
 }
 
 Matrix Transpose(const Matrix& a) { return a.Transpose(); }
+
+Matrix MatrixOfColumns(const std::vector<std::vector<double>>& columns)
+{
+    if (columns.empty() || columns[0].empty())
+        throw MatrixException("n<=0 in initialized constructor");
+    const std::size_t n = columns[0].size(), k = columns.size();
+    for (const std::vector<double>& column : columns)
+        if (column.size() != n)
+            throw MatrixException("Matrices do not conform in MatrixOfColumns");
+    if (n > static_cast<std::size_t>(std::numeric_limits<int>::max()) ||
+        k > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        throw MatrixException("Matrix too large: more than 2147483647 elements");
+    Matrix r(static_cast<int>(n), static_cast<int>(k), 0.0);
+    // Row by row, so that the matrix is written in its own order: a column
+    // at a time would touch every row's memory once per column.
+    double* out = r.data_.data();
+    for (std::size_t j = 0; j < n; ++j)
+        for (std::size_t c = 0; c < k; ++c)
+            *out++ = columns[c][j];
+    return r;
+}
 
 Matrix CH(const Matrix& a, const Matrix& b)
 {

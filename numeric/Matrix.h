@@ -72,6 +72,10 @@ private:
     friend Matrix operator-(double, const Matrix&);
     friend Matrix operator/(const Matrix&, double);
     friend Matrix operator-(const Matrix&);
+    friend Matrix TransposedTimes(const Matrix&, const Matrix&, const ProgressPoll&);
+    friend Matrix TimesTransposedTimes(const Matrix&, const Matrix&, const Matrix&, const ProgressPoll&);
+    friend double TraceOfTransposedTimes(const Matrix&, const Matrix&, const ProgressPoll&);
+    friend Matrix MatrixOfColumns(const std::vector<std::vector<double>>&);
 };
 
 Matrix operator+(const Matrix& a, const Matrix& b);
@@ -88,6 +92,20 @@ Matrix operator/(const Matrix& a, double s);
 Matrix operator-(const Matrix& a);
 
 Matrix Transpose(const Matrix& a);
+// a' * b and c * a' * b, element for element as Transpose(a) * b and
+// (c * Transpose(a)) * b give them, without the transpose and the wide
+// middle product: for a and b of a million rows those take memory of the
+// size of a and b and most of the time. They pass over the rows of a and b
+// once, asking the poll as they go (its share: the rows done); a poll that
+// asks to stop leaves the sums over the rows before it, which the caller
+// that stopped discards.
+Matrix TransposedTimes(const Matrix& a, const Matrix& b, const ProgressPoll& poll = {});
+Matrix TimesTransposedTimes(const Matrix& c, const Matrix& a, const Matrix& b, const ProgressPoll& poll = {});
+// Trace(TransposedTimes(a, b)) for a and b of one shape, from the diagonal
+// alone.
+double TraceOfTransposedTimes(const Matrix& a, const Matrix& b, const ProgressPoll& poll = {});
+// The n x k matrix whose columns are the k columns given, each of n values.
+Matrix MatrixOfColumns(const std::vector<std::vector<double>>& columns);
 // Columns of a, then those of b.
 Matrix CH(const Matrix& a, const Matrix& b);
 // Rows of a, then those of b.

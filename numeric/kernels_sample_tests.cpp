@@ -118,9 +118,16 @@ bool SampleTestKernels::CorrelateBySection(Series& x, Series& y, const Series& c
         return poll(static_cast<int>(50.0 * static_cast<double>(step) / static_cast<double>(n)));
     };
     // Section number of every row (-1 for a missing code); rows with a missing
-    // code neither end nor start a section.
+    // code neither end nor start a section. Only the section that runs keeps
+    // its record: a finished one keeps its r and count, as runs of a row or
+    // two make hundreds of thousands of them.
+    struct Section {
+        double r;
+        double n;
+    };
     std::vector<int> section(n, -1);
-    std::vector<StatRecord> records;
+    std::vector<Section> sections;
+    StatRecord open;
     double currentCode = 0;
     for (size_t i = 0; i < n; ++i) {
         if (stopAt(i, 1)) {
@@ -130,33 +137,38 @@ bool SampleTestKernels::CorrelateBySection(Series& x, Series& y, const Series& c
         }
         if (IsMissing(codes[i]))
             continue;
-        if (records.empty() || codes[i] != currentCode) {
-            records.emplace_back();
+        if (sections.empty() || codes[i] != currentCode) {
+            if (!sections.empty())
+                sections.back() = {open.r, open.n};
+            sections.push_back({});
+            open = StatRecord();
             currentCode = codes[i];
         }
-        section[i] = static_cast<int>(records.size()) - 1;
+        section[i] = static_cast<int>(sections.size()) - 1;
         if (!IsMissing(x[i]) && !IsMissing(y[i]))
-            records.back() = DescriptiveStatisticsKernels::Accumulate(records.back(), 0, x[i], y[i]);
+            open = DescriptiveStatisticsKernels::Accumulate(open, 0, x[i], y[i]);
     }
+    if (!sections.empty())
+        sections.back() = {open.r, open.n};
     Series r(n, kMissingValue), p(n, kMissingValue);
-    std::vector<double> sectionP(records.size());
-    std::vector<char> sectionPTaken(records.size(), 0);
+    std::vector<double> sectionP(sections.size());
+    std::vector<char> sectionPTaken(sections.size(), 0);
     size_t done = 0;
     for (; done < n; ++done) {
         const size_t i = done;
         const bool first = section[i] >= 0 && !sectionPTaken[section[i]];
-        if (stopAt(n + i, first ? 1 + records[section[i]].n / 2 : 1))
+        if (stopAt(n + i, first ? 1 + sections[section[i]].n / 2 : 1))
             break;
         if (section[i] < 0 || IsMissing(x[i]) || IsMissing(y[i]))
             continue;
-        const StatRecord& record = records[section[i]];
-        if (record.r >= kUncomputedR)
+        const Section& taken = sections[section[i]];
+        if (taken.r >= kUncomputedR)
             continue;
         if (!sectionPTaken[section[i]]) {
-            sectionP[section[i]] = CorrelationPValue(record.r, record.n);
+            sectionP[section[i]] = CorrelationPValue(taken.r, taken.n);
             sectionPTaken[section[i]] = 1;
         }
-        r[i] = record.r;
+        r[i] = taken.r;
         p[i] = sectionP[section[i]];
     }
     r.resize(done);

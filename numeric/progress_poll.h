@@ -6,3 +6,12 @@
 #include <functional>
 
 using ProgressPoll = std::function<bool(int percent)>;
+
+// The poll of one part of a longer run: the part's 0..100 moves the whole's
+// bar over [from, from + width].
+inline ProgressPoll PartOfPoll(const ProgressPoll& whole, double from, double width)
+{
+    return [whole, from, width](int percent) {
+        return whole(static_cast<int>(from + width * static_cast<double>(percent) / 100.0));
+    };
+}

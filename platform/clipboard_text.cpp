@@ -5,6 +5,8 @@
 #include <QMimeData>
 #include <QThread>
 
+#include <algorithm>
+
 #include "platform/event_pump.h"
 
 namespace platform {
@@ -82,8 +84,22 @@ std::optional<std::string> GetClipboardText()
     if (!data || !data->hasText()) return std::nullopt;
     const QString text = data->text();
     if (text.isEmpty()) return std::nullopt;
-    const QByteArray bytes = text.toUtf8();
-    return std::string(bytes.constData(), std::size_t(bytes.size()));
+    // A table of millions of cells is converted a slice at a time, with the
+    // windows served between slices; a slice never ends inside a surrogate
+    // pair.
+    constexpr qsizetype kSlice = qsizetype(1) << 22;
+    std::string bytes;
+    bytes.reserve(std::size_t(text.size()));
+    for (qsizetype from = 0; from < text.size();) {
+        qsizetype length = std::min(kSlice, text.size() - from);
+        if (from + length < text.size() && text.at(from + length - 1).isHighSurrogate())
+            --length;
+        const QByteArray slice = QStringView(text).sliced(from, length).toUtf8();
+        bytes.append(slice.constData(), std::size_t(slice.size()));
+        from += length;
+        if (from < text.size()) DispatchPendingMessages(100);
+    }
+    return bytes;
 }
 
 }  // namespace platform

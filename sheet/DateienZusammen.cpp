@@ -23,8 +23,9 @@ int RegisteredTemplate()
 
 }  // namespace
 
-DateienZusammen::DateienZusammen(platform::Window* parent, std::function<void(std::vector<double>&)> randomOrder)
-    : Dialog(parent, RegisteredTemplate()), randomOrder_(std::move(randomOrder))
+DateienZusammen::DateienZusammen(platform::Window* parent, std::function<void(std::vector<double>&)> randomOrder,
+                                 TOutput* report)
+    : Dialog(parent, RegisteredTemplate()), randomOrder_(std::move(randomOrder)), report_(report)
 {
     auto& table = Responses();
     for (std::size_t k = 0; k < kMergeRows; ++k) {
@@ -56,5 +57,5 @@ void DateienZusammen::CmStart()
     }
     settings.shuffle = surrogate_->GetCheck() == platform::BF_CHECKED;
     settings.model = model_->GetCheck() == platform::BF_CHECKED;
-    RunMerge(settings, questions_, randomOrder_);
+    RunMerge(settings, questions_, randomOrder_, report_);
 }

@@ -21,7 +21,9 @@ class DateienZusammen : public platform::Dialog {
 public:
     // randomOrder puts a series into random order once: the series
     // workspace's random-order sort, which the surrogate option runs 51 times.
-    DateienZusammen(platform::Window* parent, std::function<void(std::vector<double>&)> randomOrder);
+    // report, when given, hears of a shuffle that Stop ended.
+    DateienZusammen(platform::Window* parent, std::function<void(std::vector<double>&)> randomOrder,
+                    TOutput* report = nullptr);
 
     // "Datei" of a row: the chosen path replaces that row's edit text.
     void CmBrowseFile(std::size_t row);
@@ -32,6 +34,7 @@ private:
     platform::FileDialogData fileData_;  // shared by the browse buttons and the save dialog
     SheetQuestions questions_;
     std::function<void(std::vector<double>&)> randomOrder_;
+    TOutput* report_;
     std::array<platform::CheckBox*, kMergeRows> use_{};
     std::array<platform::Edit*, kMergeRows> paths_{};
     platform::CheckBox* surrogate_;

@@ -5,11 +5,20 @@
 #include <limits>
 #include <sys/stat.h>
 
+#include "numeric/pumped_step.h"
+#include "numeric/repetition_progress.h"
+#include "numeric/stopped_run_note.h"
 #include "sheet/SafeFileName.h"
 #include "sheet/SeriesTextFile.h"
 
 namespace {
 const char* const kCannotSave = "File could not be saved. Sorry.";
+constexpr int kShufflePasses = 51;
+// From this many values put in order (passes times series lengths) the
+// shuffles show their progress at once.
+constexpr long long kShuffleValuesShown = 20000000;
+
+bool WriteMergedTableNow(const std::string& path, const MergeInputs& inputs);
 }
 
 MergeInputs ReadMergeInputs(const std::array<bool, kMergeRows>& ticked,
@@ -21,7 +30,9 @@ MergeInputs ReadMergeInputs(const std::array<bool, kMergeRows>& ticked,
     for (std::size_t k = 0; k < kMergeRows; ++k) {
         if (!ticked[k])
             continue;
-        const FileReadStatus status = ReadSeriesText(paths[k], inputs.series[k]);
+        // A file of a million values is read while the windows are served.
+        FileReadStatus status = FileReadStatus::Ok;
+        RunPumpedStep([&] { status = ReadSeriesText(paths[k], inputs.series[k]); });
         if (status != FileReadStatus::Ok) {
             inputs.message = status == FileReadStatus::Changed ? std::string(kFileChangedWhileRead) + "\n" + paths[k]
                                                                : "File could not be read: " + paths[k] + ". Sorry.";
@@ -37,6 +48,17 @@ MergeInputs ReadMergeInputs(const std::array<bool, kMergeRows>& ticked,
 
 std::string WriteMergedTable(const std::string& path, const MergeInputs& inputs)
 {
+    // Ten series of a million values make a text of a few hundred MB, made
+    // and written while the windows are served.
+    bool written = false;
+    RunPumpedStep([&] { written = WriteMergedTableNow(path, inputs); });
+    return written ? std::string() : kCannotSave;
+}
+
+namespace {
+
+bool WriteMergedTableNow(const std::string& path, const MergeInputs& inputs)
+{
     std::string text;
     text.reserve(inputs.rowCount * 16);
     for (std::size_t i = 0; i < inputs.rowCount; ++i) {
@@ -47,8 +69,10 @@ std::string WriteMergedTable(const std::string& path, const MergeInputs& inputs)
                 text += '\t' + FixedText(inputs.series[k][i]);
         text += "\r\n";
     }
-    return WriteWholeFile(path, text) ? std::string() : kCannotSave;
+    return WriteWholeFile(path, text);
 }
+
+}  // namespace
 
 std::string WriteMergedModel(const std::string& path, const MergeInputs& inputs, const ConfirmOverwrite& confirm)
 {
@@ -67,27 +91,33 @@ std::string WriteMergedModel(const std::string& path, const MergeInputs& inputs,
             message = kCannotSave;
     }
 
-    const std::size_t n = inputs.rowCount;
-    std::string text = "o db\r\n\r\n# vertices " + std::to_string(n) + "\r\n# elements " +
-                       std::to_string(static_cast<long long>(n) - 1) + "\r\n\r\n";
-    for (std::size_t i = 0; i < n; ++i) {
-        if (inputs.used[0])
-            text += "v " + FixedText(inputs.series[0][i], 2);
-        for (std::size_t k = 1; k < 3; ++k)
-            if (inputs.used[k])
-                text += ' ' + FixedText(inputs.series[k][i], 2);
-        text += "\r\n";
-    }
-    text += "\r\n\r\n\r\ng d\r\n\r\ns 1\r\n\r\n";
-    for (std::size_t j = 1; j < n; ++j)
-        text += "fo  " + std::to_string(j) + "  " + std::to_string(j + 1) + "\r\n";
-    if (!WriteWholeFile(path, text))
+    // A model of a million vertices is made and written while the windows
+    // are served.
+    bool written = false;
+    RunPumpedStep([&] {
+        const std::size_t n = inputs.rowCount;
+        std::string text = "o db\r\n\r\n# vertices " + std::to_string(n) + "\r\n# elements " +
+                           std::to_string(static_cast<long long>(n) - 1) + "\r\n\r\n";
+        for (std::size_t i = 0; i < n; ++i) {
+            if (inputs.used[0])
+                text += "v " + FixedText(inputs.series[0][i], 2);
+            for (std::size_t k = 1; k < 3; ++k)
+                if (inputs.used[k])
+                    text += ' ' + FixedText(inputs.series[k][i], 2);
+            text += "\r\n";
+        }
+        text += "\r\n\r\n\r\ng d\r\n\r\ns 1\r\n\r\n";
+        for (std::size_t j = 1; j < n; ++j)
+            text += "fo  " + std::to_string(j) + "  " + std::to_string(j + 1) + "\r\n";
+        written = WriteWholeFile(path, text);
+    });
+    if (!written)
         message = kCannotSave;
     return message;
 }
 
 bool RunMerge(const MergeSettings& settings, const SheetQuestions& questions,
-              const std::function<void(std::vector<double>&)>& shuffleOnce)
+              const std::function<void(std::vector<double>&)>& shuffleOnce, TOutput* report)
 {
     MergeInputs inputs = ReadMergeInputs(settings.ticked, settings.paths);
     if (!inputs.ok) {
@@ -98,11 +128,32 @@ bool RunMerge(const MergeSettings& settings, const SheetQuestions& questions,
         questions.Warn("Invalid setting: surrogate. Sorry.");
         return false;
     }
-    if (settings.shuffle)
+    if (settings.shuffle) {
+        // 51 passes over each series: for files of a million values a run
+        // of minutes, each pass a step with the windows served, shown with
+        // Stop. A stopped run writes nothing, as its series are not yet in
+        // random order.
+        long long files = 0, values = 0;
         for (std::size_t k = 0; k < kMergeRows; ++k)
-            if (inputs.used[k])
-                for (int pass = 0; pass < 51; ++pass)
-                    shuffleOnce(inputs.series[k]);
+            if (inputs.used[k]) {
+                ++files;
+                values += static_cast<long long>(inputs.series[k].size());
+            }
+        const long long total = files * kShufflePasses;
+        RepetitionProgress progress(nullptr, "Surrogate...", total, values * kShufflePasses >= kShuffleValuesShown);
+        long long done = 0;
+        for (std::size_t k = 0; k < kMergeRows; ++k) {
+            if (!inputs.used[k])
+                continue;
+            for (int pass = 0; pass < kShufflePasses && progress.Continue(done); ++pass, ++done)
+                RunPumpedStep(inputs.series[k].size(), [&] { shuffleOnce(inputs.series[k]); });
+        }
+        if (progress.Stopped()) {
+            if (report)
+                AppendStoppedRunNote(*report, done, total, "shuffles; nothing written");
+            return false;
+        }
+    }
 
     SheetFileDialog dialog;
     dialog.save = true;

@@ -11,6 +11,8 @@
 #include "sheet/WholeFileWriter.h"
 #include "sheet/sheet_questions.h"
 
+class TOutput;
+
 inline constexpr std::size_t kMergeRows = 10;
 
 struct MergeInputs {
@@ -49,5 +51,6 @@ struct MergeSettings {
 // written), shuffles each series 51 times with shuffleOnce when asked, asks
 // for the output file and before replacing one, and writes. True when the
 // output was written.
+// A stopped shuffle writes nothing and says so in the report, when given.
 bool RunMerge(const MergeSettings& settings, const SheetQuestions& questions,
-              const std::function<void(std::vector<double>&)>& shuffleOnce);
+              const std::function<void(std::vector<double>&)>& shuffleOnce, TOutput* report = nullptr);

@@ -15,6 +15,7 @@
 #include "numeric/TDataVerwaltenNew.h"
 #include "numeric/TOutput.h"
 #include "numeric/missing_value.h"
+#include "numeric/pumped_step.h"
 #include "numeric/repetition_progress.h"
 #include "numeric/stopped_run_note.h"
 #include "script/ScriptRun.h"
@@ -116,8 +117,12 @@ void Seasonal(ScriptRun& run)
         return;
     ReadColumn(run, codes, 1);
     ReadColumn(run, series, 2);
-    TDataVerwaltenNew::Detrend(ScriptDataSet(2));
-    TDataVerwaltenNew::SeasonalAdjust(ScriptDataSet(1), ScriptDataSet(2));
+    // A pass over the series for each of the twelve seasons: a long column
+    // is adjusted while the windows are served.
+    RunPumpedStep(ScriptDataSet(2).size(), [] {
+        TDataVerwaltenNew::Detrend(ScriptDataSet(2));
+        TDataVerwaltenNew::SeasonalAdjust(ScriptDataSet(1), ScriptDataSet(2));
+    });
     run.StoreColumn(ScriptDataSet(2), "SAI", 0);
 }
 

@@ -29,6 +29,12 @@ namespace {
 constexpr auto kLine = ScriptBuffer::kLine;
 const char* const kReadError = "\r\nFehler beim Einlesen von Matrix\r\n";
 
+// From this many terms (multiplications) a comparison shows its progress at
+// once; a smaller one shows it once it has run long. The comparison of a
+// factor takes about kTermsPerFactor terms a row.
+constexpr double kTermsWithProgress = 2e8;
+constexpr double kTermsPerFactor = 8;
+
 // The columns first..last as an n x p matrix; false when there are fewer
 // than two, their lengths differ, or a cell is missing (the missing code
 // would enter the rotation as a number).
@@ -45,16 +51,9 @@ bool ReadSolution(ColumnStore& store, long first, long last, Matrix& m)
             if (IsMissing(v))
                 return false;
     }
-    const int n = static_cast<int>(columns[0].size());
-    const int p = static_cast<int>(columns.size());
     // Every cell copied once more: a large solution is read while the
     // windows are served.
-    RunPumpedStep(static_cast<std::size_t>(n) * static_cast<std::size_t>(p), [&] {
-        m = Matrix(n, p, 0.0);
-        for (int j = 1; j <= n; ++j)
-            for (int c = 1; c <= p; ++c)
-                m(j, c) = columns[c - 1][j - 1];
-    });
+    RunPumpedStep(columns[0].size() * columns.size(), [&] { m = MatrixOfColumns(columns); });
     return true;
 }
 
@@ -95,7 +94,32 @@ void CompareFactorStructures(ScriptRun& run)
     const int p = A.Cols();
     const int q = B.Cols();
 
-    Matrix M = Transpose(B) * A * Transpose(A) * B;
+    // The products pass over the rows of A and B (a million, of up to the
+    // sheet's columns), and so do the factors' comparisons: a long run shows
+    // its progress with Stop and keeps the factors compared.
+    const double rows = n, terms = rows * q * (p + p + q) + rows * p * q + kTermsPerFactor * rows * p;
+    RepetitionProgress progress(nullptr, "Faktorstrukturvergleich...", 100, terms >= kTermsWithProgress);
+    const ProgressPoll poll = progress.AsPoll();
+    double done = 0;
+    // The poll of the next part, of so many terms.
+    const auto part = [&](double partTerms) {
+        const double from = 100 * done / terms;
+        done += partTerms;
+        return PartOfPoll(poll, from, 100 * partTerms / terms);
+    };
+    const auto stopped = [&](long factorsDone) {
+        if (!progress.Stopped())
+            return false;
+        if (run.Report())
+            AppendStoppedRunNote(*run.Report(), factorsDone, p, "factor comparisons");
+        return true;
+    };
+    const Matrix BtA = TransposedTimes(B, A, part(rows * q * p));
+    if (stopped(0))
+        return;
+    Matrix M = TimesTransposedTimes(BtA, A, B, part(rows * q * (p + q)));
+    if (stopped(0))
+        return;
     if (!M.IsSymmetric())
         M.SymmetrizeFromLower();
     Matrix eigenvalues;
@@ -104,11 +128,11 @@ void CompareFactorStructures(ScriptRun& run)
     {
         // The power iterations over many factors may run on: a
         // decomposition that does shows its progress with Stop.
-        RepetitionProgress progress(nullptr, "Eigenvalues...", 100, false);
-        W = EigenDecomposition(decomposed, eigenvalues, progress.AsPoll());
-        if (progress.Stopped()) {
+        RepetitionProgress eigen(nullptr, "Eigenvalues...", 100, false);
+        W = EigenDecomposition(decomposed, eigenvalues, eigen.AsPoll());
+        if (eigen.Stopped()) {
             if (run.Report())
-                AppendStoppedRunNote(*run.Report(), 0, 1, "factor comparisons");
+                AppendStoppedRunNote(*run.Report(), 0, p, "factor comparisons");
             return;
         }
     }
@@ -126,13 +150,21 @@ void CompareFactorStructures(ScriptRun& run)
         run.Write("\r\nFehler beim Reziprokwerten aus Wurzel\r\n");
         return;
     }
-    const Matrix T = W * Transpose(Transpose(A) * B * W * D);
+    const Matrix AtB = TransposedTimes(A, B, part(rows * p * q));
+    if (stopped(0))
+        return;
+    const Matrix T = W * Transpose(AtB * W * D);
     Matrix rotated = B * T;
 
     Series& x = ScriptDataSet(2);
     Series& y = gScriptScratchA;
+    const double factorShare = 100 * kTermsPerFactor * rows / terms;
+    const double factorsFrom = 100 * done / terms;
+    done += kTermsPerFactor * rows * p;
     for (int k = 1; k <= p; ++k) {
-        PumpMessages();  // each factor is a few passes over the rows
+        // Each factor is a few passes over the rows.
+        if (poll(static_cast<int>(factorsFrom + factorShare * (k - 1))) && stopped(k - 1))
+            return;
         store.GetColumn(x, a1 + k - 1, 1, 1, -1, 0);
         y.assign(static_cast<std::size_t>(n), 0.0);
         for (int j = 1; j <= n; ++j)
@@ -161,9 +193,10 @@ void CompareFactorStructures(ScriptRun& run)
             run.Write("C = not computable\r\n");
     }
 
-    const double under = Trace(Transpose(keptA) * keptA) * Trace(Transpose(rotated) * rotated);
+    // A pass over the rows each, as short as one factor's comparison.
+    const double under = TraceOfTransposedTimes(keptA, keptA) * TraceOfTransposedTimes(rotated, rotated);
     if (under > 0)
-        run.Writef("\r\nFC = %lf\r\n", Trace(Transpose(keptA) * rotated) / std::sqrt(under));
+        run.Writef("\r\nFC = %lf\r\n", TraceOfTransposedTimes(keptA, rotated) / std::sqrt(under));
     // The trace of D D' (D = A - rotated) is the sum of the squares of D,
     // taken row by row as the product would take them: the rows x rows
     // product itself would grow with the square of the rows.

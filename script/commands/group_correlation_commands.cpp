@@ -13,7 +13,6 @@
 #include "numeric/kernels_descriptive.h"
 #include "numeric/magnitude_scale.h"
 #include "numeric/missing_value.h"
-#include "numeric/pumped_step.h"
 #include "numeric/repetition_progress.h"
 #include "numeric/stopped_run_note.h"
 #include "numeric/stat_record.h"
@@ -97,11 +96,20 @@ void CorrelateByRun(ScriptRun& run)
     store.GetColumn(ScriptDataSet(1), x, 1, 1, -1, 0);
     store.GetColumn(ScriptDataSet(2), y, 1, 1, -1, 0);
     store.GetColumn(ScriptDataSet(3), codes, 1, 1, -1, 0);
-    // Runs of a row or two each take a p of their own: a long column is
-    // correlated while the windows are served.
-    RunPumpedStep(ScriptDataSet(3).size(),
-                  [] { TDataVerwaltenNew::CorrelateBySection(ScriptDataSet(1), ScriptDataSet(2), ScriptDataSet(3)); });
-    if (!run.RoomForColumns(2))
+    // Runs of a row or two each take a p of their own: a long column shows
+    // its progress with Stop once it has run long, and a stopped run keeps
+    // the rows done.
+    const std::size_t rows = ScriptDataSet(3).size();
+    bool whole = true;
+    {
+        RepetitionProgress progress(nullptr, "AbschKorrelieren...", 100, false);
+        whole = TDataVerwaltenNew::CorrelateBySection(ScriptDataSet(1), ScriptDataSet(2), ScriptDataSet(3),
+                                                      progress.AsPoll());
+    }
+    if (!whole && run.Report())
+        AppendStoppedRunNote(*run.Report(), static_cast<long long>(ScriptDataSet(1).size()),
+                             static_cast<long long>(rows), "rows");
+    if ((!whole && ScriptDataSet(1).empty()) || !run.RoomForColumns(2))
         return;
     run.StoreColumn(ScriptDataSet(1), "r", 0);
     run.StoreColumn(ScriptDataSet(2), "p", 0);

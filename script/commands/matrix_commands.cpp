@@ -24,6 +24,13 @@ namespace {
 
 constexpr auto kLine = ScriptBuffer::kLine;
 
+// From this many terms (multiplications) the products of ErzeugeMatrixM
+// show their progress at once; a smaller run shows it once it has run long.
+constexpr double kTermsWithProgress = 2e8;
+// From this many cells (rows times columns) InputMatrix shows its progress
+// at once: each cell is copied twice into memory touched for the first time.
+constexpr double kCellsWithProgress = 4e6;
+
 std::map<std::string, Matrix>& Slots(ScriptRun& run) { return run.State().matrices; }
 
 const Matrix* Slot(ScriptRun& run, const std::string& name)
@@ -63,28 +70,39 @@ void InputMatrix(ScriptRun& run)
     const long k = last - first + 1;
     std::vector<Series> values;
     bool fits = k >= 2;
-    for (long c = first; fits && c <= last; ++c) {
+    // Many columns of a million rows take seconds to copy: a long read shows
+    // its progress with Stop, and a stopped one makes no matrix.
+    RepetitionProgress progress(nullptr, "InputMatrix...", k + 1,
+                                static_cast<double>(store.GetNumRows()) * static_cast<double>(k) >= kCellsWithProgress);
+    for (long c = first; fits && c <= last && progress.Continue(c - first); ++c) {
         store.GetColumn(gScriptScratchA, c, 1, 1, -1, 0);
         // A missing cell would enter as the number 9999.991111.
         for (double x : gScriptScratchA)
             fits = fits && !IsMissing(x);
         fits = fits && !gScriptScratchA.empty() && (values.empty() || gScriptScratchA.size() == values[0].size());
-        values.push_back(gScriptScratchA);
+        values.push_back(std::move(gScriptScratchA));
     }
+    if (!values.empty())
+        gScriptScratchA = values.back();  // the scratch holds the last column read
+    const auto stopped = [&] {
+        if (!progress.Stopped())
+            return false;
+        if (run.Report())
+            AppendStoppedRunNote(*run.Report(), static_cast<long long>(values.size()), k, "columns read");
+        return true;
+    };
+    if (stopped())
+        return;
     if (!fits) {
         run.Write("\r\nFehler bei Matrizenerzeugung\r\n");
         return;
     }
-    const int n = static_cast<int>(values[0].size());
     // Every cell copied once more: a large matrix is made while the windows
     // are served.
     Matrix m;
-    RunPumpedStep(static_cast<std::size_t>(n) * static_cast<std::size_t>(k), [&] {
-        m = Matrix(n, static_cast<int>(k), 0.0);
-        for (int c = 1; c <= k; ++c)
-            for (int j = 1; j <= n; ++j)
-                m(j, c) = values[static_cast<std::size_t>(c - 1)][static_cast<std::size_t>(j - 1)];
-    });
+    RunPumpedStep(values[0].size() * static_cast<std::size_t>(k), [&] { m = MatrixOfColumns(values); });
+    if (!progress.Continue(k) && stopped())
+        return;
     run.Writef("\r\nMatrize %s initialisiert\r\n", name.c_str());
     const std::string slot = SourceSlot(name);
     if (!slot.empty())
@@ -157,8 +175,27 @@ void RotateTowards(ScriptRun& run)
         run.Write("\r\nFehler beim Transponieren\r\n");
         return;
     }
-    const Matrix bt = Transpose(*b);
-    Matrix m = bt * *a * Transpose(*a) * *b;
+    // The products pass over the rows of A and B (a million, of up to the
+    // sheet's columns): a long one shows its progress with Stop, and a
+    // stopped run leaves no rotation.
+    const double rows = a->Rows(), p = a->Cols(), q = b->Cols();
+    const double aM = rows * q * p, aMiddle = rows * q * (p + q), aY = rows * p * q;
+    const double terms = aM + aMiddle + aY;
+    RepetitionProgress products(nullptr, "ErzeugeMatrixM...", 100, terms >= kTermsWithProgress);
+    const ProgressPoll poll = products.AsPoll();
+    const auto stopped = [&] {
+        if (!products.Stopped())
+            return false;
+        if (run.Report())
+            AppendStoppedRunNote(*run.Report(), 0, 1, "rotations");
+        return true;
+    };
+    const Matrix bta = TransposedTimes(*b, *a, PartOfPoll(poll, 0, 100 * aM / terms));
+    if (stopped())
+        return;
+    Matrix m = TimesTransposedTimes(bta, *a, *b, PartOfPoll(poll, 100 * aM / terms, 100 * aMiddle / terms));
+    if (stopped())
+        return;
     const int k = m.Cols();
     // M, and U and T unless an eigenvalue is not above 0.
     if (!run.RoomForColumns(3L * k))
@@ -167,20 +204,23 @@ void RotateTowards(ScriptRun& run)
     if (!m.IsSymmetric())
         m.SymmetrizeFromLower();
     Matrix values;
-    Matrix q;
+    Matrix vectors;
     {
         // As in EigenwertMatrix, a decomposition that runs on shows its
         // progress with Stop; a stopped one leaves no rotation.
         RepetitionProgress progress(nullptr, "Eigenvalues...", 100, false);
-        q = EigenDecomposition(m, values, progress.AsPoll());
+        vectors = EigenDecomposition(m, values, progress.AsPoll());
         if (progress.Stopped()) {
             if (run.Report())
                 AppendStoppedRunNote(*run.Report(), 0, 1, "rotations");
             return;
         }
     }
+    const Matrix y =
+        TransposedTimes(*a, *b, PartOfPoll(poll, 100 * (aM + aMiddle) / terms, 100 * aY / terms)) * vectors;
+    if (stopped())
+        return;
     Slots(run)["V"] = values;
-    const Matrix y = Transpose(*a) * *b * q;
     bool positive = true;
     char text[64];
     for (int d = 1; d <= k; ++d) {
@@ -198,7 +238,7 @@ void RotateTowards(ScriptRun& run)
         d(i, i) = 1.0 / std::sqrt(values(i, 1));
     const Matrix u = y * d;
     AppendColumns(run, u, "U");
-    const Matrix t = q * Transpose(u);
+    const Matrix t = vectors * Transpose(u);
     AppendColumns(run, t, "T");
     Slots(run)["B"] = *b * t;
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "numeric/TDataVerwaltenNew.h"
+#include "numeric/message_pump.h"
 #include "numeric/missing_value.h"
 #include "script/ScriptRun.h"
 #include "script/commands/command_families.h"
@@ -36,6 +37,7 @@ void Recode(ColumnStore& store, long first, long last, double a, double b)
 {
     Series& item = ScriptDataSet(1);
     for (long c = first; c <= last; ++c) {
+        PumpMessages();  // a column may hold a million rows
         store.GetColumn(item, c, 1, 1, -1, 0);
         TDataVerwaltenNew::LinearTransform(item, a, b);
         store.AddColumn(item, ("rec(item" + std::to_string(c - 6) + ")").c_str(), c);
@@ -48,6 +50,7 @@ Series Score(ColumnStore& store, std::initializer_list<long> columns, double fac
     Series sum, item, work;
     bool first = true;
     for (long c : columns) {
+        PumpMessages();
         store.GetColumn(item, c, 1, 1, -1, 0);
         if (first) {
             sum = item;
@@ -86,8 +89,10 @@ void SymptomRating(ScriptRun& run)
         return;
     ColumnStore& store = run.Store();
     Recode(store, 7, 36, 1, 1);
-    for (int i = 0; i < 7; ++i)
+    for (int i = 0; i < 7; ++i) {
+        PumpMessages();  // each new column is filled with a million missing cells
         store.InsertColumn(6);
+    }
     store.AddColumn(Score(store, {14, 15, 16, 17}, 0.25), "D(Depression)", 7);
     store.AddColumn(Score(store, {18, 19, 20, 21}, 0.25), "A(Angst)", 8);
     store.AddColumn(Score(store, {22, 23, 24}, 1.0 / 3), "Z(Zwangssyndrom)", 9);

@@ -8,12 +8,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "complexity/SPAMuster.h"
 #include "dimension/dimension_series.h"
+#include "platform/clipboard_text.h"
 #include "platform/dialog.h"
 #include "platform/test_harness.h"
 #include "pump_cpu_watch.h"
@@ -122,6 +125,17 @@ const BoundedRun kRuns[] = {
                   "Explained Variance"),
     ScriptRun("PolynomScript", 1, kMaxRows, "Polynom|1|1|-1", "Polynom of Order 8"),
     ScriptRun("FftScript", 1, kMaxRows, "FFT|1", "T = "),
+    // Twelve passes over the series, one per season, after the trend.
+    {"SeasonScript",
+     [](BoundedRunTest& t) {
+         Series codes(static_cast<std::size_t>(kMaxRows));
+         for (std::size_t i = 0; i < codes.size(); ++i)
+             codes[i] = static_cast<double>(1 + i % 12);
+         t.Put("season", codes);
+         t.Put("x", dimtest::Henon(static_cast<int>(kMaxRows)));
+         t.SetScript("Saison|1|2");
+     },
+     [](BoundedRunTest& t) { t.text = t.RunScript(t.script); }, "SAI"},
     {"InterpolationOneToOne",
      [](BoundedRunTest& t) {
          PutHenon(t, 1, kMaxRows);
@@ -131,6 +145,48 @@ const BoundedRun kRuns[] = {
     ScriptRun("RotateTowardsScript", 40, 250000, "InputMatrix|1|20|A|InputMatrix|21|40|B|ErzeugeMatrixM|x",
               "Eigenvalue = "),
     ScriptRun("FactorStructureScript", 4, kMaxRows, "Faktorstrukturvergleich|1|2|3|4|100|300|0|0", "w = "),
+    // The clipboard's text of five columns of 10^6 values (44 MB) into an
+    // empty sheet: its text is taken and read while the windows are served.
+    {"PasteFiveColumns",
+     [](BoundedRunTest& t) {
+         std::string text;
+         char cell[32];
+         for (long r = 0; r < kMaxRows; ++r) {
+             for (int c = 0; c < 5; ++c) {
+                 std::snprintf(cell, sizeof cell, "%s%.10g", c ? "\t" : "", 0.001 * static_cast<double>(r * 7 + c));
+                 text += cell;
+             }
+             text += "\r\n";
+         }
+         ASSERT_TRUE(platform::SetClipboardText(text));
+     },
+     [](BoundedRunTest& t) {
+         ASSERT_TRUE(t.main->Sheet()->SendCommand(107));
+         EXPECT_EQ(t.Store().GetNumColumns(), 5);
+         EXPECT_GE(t.Store().GetNumRows(), kMaxRows - 1);
+     },
+     ""},
+    // A coding file of 10^6 time points (50 MB) read by the pattern analysis.
+    {"PatternAnalysisRead",
+     [](BoundedRunTest& t) {
+         const std::string path = testsupport::MakeTempFolder("pattern_read") + "/codes.txt";
+         std::ofstream out(path, std::ios::binary);
+         out << "Zeitpunkt\tTherapeut\tKlientin\tCodes der Sitzung\r\n";
+         const char* const codes[] = {"-1", "1", "0,5", "0"};
+         for (long i = 0; i < kMaxRows; ++i) {
+             out << i * 5;
+             for (int c = 0; c < 17; ++c)  // a record is the time and 17 codes
+                 out << '\t' << codes[(i * 7 + c * 13 + i / 17) % 4];
+             out << "\r\n";
+         }
+         t.Open(11225);
+         ASSERT_TRUE(h::ReplaceText(*t.dialog, SPAMuster::kPath, path));
+     },
+     [](BoundedRunTest& t) {
+         ASSERT_TRUE(h::ClickControl(*t.dialog, SPAMuster::kReadData));
+         EXPECT_EQ(dynamic_cast<SPAMuster&>(*t.dialog).Lists().therapist.size(), static_cast<std::size_t>(kMaxRows));
+     },
+     ""},
     // The sheet's widest file: its blocks are written while the windows
     // are served.
     {"SaveWideSheet", [](BoundedRunTest& t) { PutHenon(t, 200, 100000); },

@@ -963,6 +963,30 @@ const LongRun kRuns[] = {
      },
      [](LongRunTest& t) { return t.written; },
      {"main 11144", "main 11144 > dialog 50377 50378"}},
+    {"MergeShuffledFiles",
+     [](LongRunTest& t) {
+         // Ten series files, each shuffled 51 times by the surrogate option.
+         for (int f = 0; f < 10; ++f) {
+             std::ofstream out(t.folder + "merge" + std::to_string(f) + ".txt");
+             for (double v : dimtest::Henon(static_cast<int>(t.Scaled(20000)), 1000 + f))
+                 out << v << "\n";
+         }
+     },
+     [](LongRunTest& t) {
+         const int rows[10][2] = {{50030, 50036}, {50048, 50055}, {50066, 50073}, {50084, 50092}, {50106, 50115},
+                                  {50127, 50135}, {50145, 50151}, {50159, 50165}, {50175, 50181}, {50189, 50194}};
+         h::DialogScript script([&t, &rows](platform::Dialog& d) {
+             for (int f = 0; f < 10; ++f) {
+                 h::ClickControl(d, rows[f][0]);
+                 d.SetDlgItemText(rows[f][1], t.folder + "merge" + std::to_string(f) + ".txt");
+             }
+             h::ClickControl(d, 50212);  // surrogate
+             h::ClickControl(d, 50201);
+             d.CmCancel();
+         });
+         t.main->SendCommand(11396);
+     },
+     {}, {"main 11396 > dialog 50004 50201"}},
     {"LyapunovRosenstein",
      [](LongRunTest& t) {
          t.Put(1, "x", dimtest::Henon(t.Scaled(300000)));
@@ -1393,6 +1417,37 @@ const LongRun kRuns[] = {
      },
      [](LongRunTest& t) { t.RunScript(); },
      {}, {"keyword EigenwertMatrix"}},
+    {"InputMatrixScript",
+     [](LongRunTest& t) {
+         const long columns = t.Scaled(80);
+         for (long c = 1; c <= columns; ++c)
+             t.Put(c, "f" + std::to_string(c), dimtest::Henon(200000, 1000 + static_cast<int>(c)));
+         t.SetScript("InputMatrix|1|" + std::to_string(columns) + "|A");
+     },
+     [](LongRunTest& t) { t.RunScript(); },
+     {}, {"keyword InputMatrix"}},
+    {"ProcrustesProductsScript",
+     [](LongRunTest& t) {
+         // Two solutions of p factors over many rows: the products pass over
+         // the rows, with terms growing as p squared.
+         const long p = std::max(2L, t.Scaled(24, 2));
+         for (long c = 1; c <= 2 * p; ++c)
+             t.Put(c, "f" + std::to_string(c), dimtest::Henon(250000, 1000 + static_cast<int>(c)));
+         t.SetScript("InputMatrix|1|" + std::to_string(p) + "|A|InputMatrix|" + std::to_string(p + 1) + "|" +
+                     std::to_string(2 * p) + "|B|ErzeugeMatrixM|x");
+     },
+     [](LongRunTest& t) { t.RunScript(); },
+     {}, {"keyword ErzeugeMatrixM"}},
+    {"FactorStructureScript",
+     [](LongRunTest& t) {
+         const long p = std::max(2L, t.Scaled(24, 2));
+         for (long c = 1; c <= 2 * p; ++c)
+             t.Put(c, "f" + std::to_string(c), dimtest::Henon(250000, 1000 + static_cast<int>(c)));
+         t.SetScript("Faktorstrukturvergleich|1|" + std::to_string(p) + "|" + std::to_string(p + 1) + "|" +
+                     std::to_string(2 * p) + "|100|300|0|0");
+     },
+     [](LongRunTest& t) { t.RunScript(); },
+     {}, {"keyword Faktorstrukturvergleich"}},
     {"TimeLagMenu",
      [](LongRunTest& t) {
          t.Put(1, "x", dimtest::Henon(t.Scaled(500000)));

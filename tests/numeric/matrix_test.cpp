@@ -148,6 +148,63 @@ TEST(Matrix, ProductsSharedAmongWorkersSumEachElementInOrder)
     EXPECT_EQ(differing, 0);
 }
 
+TEST(Matrix, TransposedProductsEqualTheProductsOfTheTranspose)
+{
+    // Few rows, and rows enough for many polls, with factors of many
+    // magnitudes so that any other order of the sums shows.
+    auto filled = [](int rows, int cols, double seed) {
+        Matrix m(rows, cols, 0.0);
+        for (int i = 1; i <= rows; ++i)
+            for (int j = 1; j <= cols; ++j)
+                m(i, j) = std::sin(seed * i + 1.3 * j) * std::pow(10.0, (i * j + static_cast<int>(seed * 10)) % 9 - 4);
+        return m;
+    };
+    auto same = [](const Matrix& got, const Matrix& want) {
+        if (got.Rows() != want.Rows() || got.Cols() != want.Cols())
+            return false;
+        for (int k = 1; k <= got.Count(); ++k)
+            if (got(k) != want(k))
+                return false;
+        return true;
+    };
+    struct Shape {
+        int rows, p, q, m;
+    };
+    for (const Shape& s : {Shape{7, 3, 2, 2}, Shape{60000, 9, 11, 11}, Shape{200000, 20, 20, 20}}) {
+        SCOPED_TRACE(s.rows);
+        const Matrix a = filled(s.rows, s.p, 0.37), b = filled(s.rows, s.q, 0.11), c = filled(s.m, s.p, 0.7);
+        EXPECT_TRUE(same(TransposedTimes(a, b), Transpose(a) * b));
+        EXPECT_TRUE(same(TimesTransposedTimes(c, a, b), c * Transpose(a) * b));
+        const Matrix a2 = filled(s.rows, s.p, 0.23);
+        EXPECT_EQ(TraceOfTransposedTimes(a, a2), Trace(Transpose(a) * a2));
+        // A poll that lets the pass run on leaves the result as it is.
+        int asked = 0;
+        const ProgressPoll onward = [&asked](int) { return ++asked < 0; };
+        EXPECT_TRUE(same(TransposedTimes(a, b, onward), Transpose(a) * b));
+        EXPECT_EQ(asked > 0, s.rows * s.p * s.q > (1 << 16)) << asked;
+    }
+    const Matrix a(4, 2, 1.0), b(5, 2, 1.0), c(2, 3, 1.0);
+    EXPECT_EQ(ThrownText([&] { TransposedTimes(a, b); }), "Matrices do not conform in multiplication");
+    EXPECT_EQ(ThrownText([&] { TimesTransposedTimes(c, a, a); }), "Matrices do not conform in multiplication");
+    EXPECT_EQ(ThrownText([&] { TimesTransposedTimes(Matrix(2, 2, 1.0), a, b); }),
+              "Matrices do not conform in multiplication");
+    EXPECT_EQ(ThrownText([&] { TraceOfTransposedTimes(a, Matrix(4, 3, 1.0)); }),
+              "Matrices do not conform in multiplication");
+}
+
+TEST(Matrix, MatrixOfColumnsPutsEachColumnInItsPlace)
+{
+    const Matrix m = MatrixOfColumns({{1, 2, 3}, {4, 5, 6}});
+    ASSERT_EQ(m.Rows(), 3);
+    ASSERT_EQ(m.Cols(), 2);
+    for (int j = 1; j <= 3; ++j) {
+        EXPECT_EQ(m(j, 1), j);
+        EXPECT_EQ(m(j, 2), j + 3);
+    }
+    EXPECT_EQ(ThrownText([] { MatrixOfColumns({{1, 2}, {3}}); }), "Matrices do not conform in MatrixOfColumns");
+    EXPECT_EQ(ThrownText([] { MatrixOfColumns({}); }), "n<=0 in initialized constructor");
+}
+
 TEST(Matrix, ArithmeticChecksShapesAndDivisors)
 {
     Matrix a(2, 3, 1.0), b(2, 3, 2.0), c(3, 4, 1.0);

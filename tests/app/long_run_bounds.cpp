@@ -145,7 +145,7 @@ const std::vector<LongRunBound>& LongRunBounds()
             {"window Grafik 204"});
         Add(a, "writes the drawn series to a text file after its save dialog: 10^6 values in 0.29 s CPU (load about 5 on 8 cores)",
             {"window Grafik 11184"});
-        Add(a, "opens the view options of the time-series graph modally and waits for the user; its OK sets view settings, drawn by a repaint as above; with a mark variable the line is drawn segment by segment with a circle on each value, recorded at once and drawn onto the kept picture in slices of 0.03 s CPU: two series of 50,000 values, 1.3 s CPU in all, longest piece 0.044 s (load about 25 on 8 cores)",
+        Add(a, "opens the view options of the time-series graph modally and waits for the user; its OK sets view settings, drawn by a repaint as above; with a mark variable each series goes to the kept picture as one figure, its values copied side by side in the paint, its segments and circles made, the circles drawn over later by the same ones left out, and the rest drawn in slices of 0.03 s CPU: 200 series of 100,000 values (a circle on each of 2 x 10^7 values), longest piece 0.065 s, 108 s CPU in all (341 s in one paint before) (load about 15 on 8 cores)",
             {"window Grafik 11281"});
         Add(a, "joins the marked columns (pumping every 4,096 values), copies and describes them in pumped steps, and shows them in the time-series graph: its first paint reduces the series side by side on worker threads and records the picture, which is drawn onto the kept picture in slices of 0.03 s CPU: 200 columns of 10^5 values, longest piece 0.19 to 0.3 s CPU (load 25 to 32 on 8 cores)",
             {"main 11166"});

@@ -18,6 +18,7 @@
 #include "platform/test_harness.h"
 #include "platform/window.h"
 #include "resources/register_all.h"
+#include "piece_watch.h"
 
 namespace {
 
@@ -93,16 +94,6 @@ void BM_PhaseSpace3DGreyscale(benchmark::State& state)
 }
 BENCHMARK(BM_PhaseSpace3DGreyscale)->Args({1, 1})->Args({0, 1})->Args({1, 0})->Args({0, 0})->Unit(benchmark::kMillisecond);
 
-// The interface thread's CPU time for a window to draw its kept picture to
-// its end, the queue served meanwhile (the longest piece between two
-// services is checked by the graph pieces test of the program).
-double CpuToDrawToEnd(platform::Window& w)
-{
-    const double before = ThreadCpuSeconds();
-    platform::harness::WaitFor([&] { return platform::PictureDrawn(w); }, 600000);
-    return ThreadCpuSeconds() - before;
-}
-
 // The figure as the window shows it: the first paint records it, the rest
 // is drawn onto the kept picture in slices while the queue is served; for
 // lines (1) or pixels (0) of the map.
@@ -111,12 +102,16 @@ void BM_PhaseSpaceShownInSlices(benchmark::State& state)
     const bool line = state.range(0) != 0;
     Viewer v(ThreeD(line), false);
     v.owner.ShowWindow(platform::SW_SHOW);
+    PieceWatch watch;
     double cpu = 0;
     for (auto _ : state) {
         v.window->Invalidate();
-        cpu += CpuToDrawToEnd(*v.window);
+        cpu += watch.DrawToEnd(*v.window);
     }
+    // The queue's services and the longest piece between two of them.
     state.counters["cpu_ms"] = 1000 * cpu / static_cast<double>(state.iterations());
+    state.counters["longest_piece_ms"] = 1000 * watch.LongestPiece();
+    state.counters["services"] = static_cast<double>(watch.Services()) / static_cast<double>(state.iterations());
     state.SetLabel(line ? "line" : "pixels");
 }
 BENCHMARK(BM_PhaseSpaceShownInSlices)->Arg(1)->Arg(0)->Iterations(3)->Unit(benchmark::kMillisecond);

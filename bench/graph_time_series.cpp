@@ -24,6 +24,7 @@
 #include "platform/test_harness.h"
 #include "platform/window.h"
 #include "resources/register_all.h"
+#include "piece_watch.h"
 #include "sheet/SeriesTextWriter.h"
 
 namespace {
@@ -305,16 +306,6 @@ void BM_ShowTimeSeriesOfManyColumns(benchmark::State& state)
 }
 BENCHMARK(BM_ShowTimeSeriesOfManyColumns)->Arg(0)->Arg(1)->Arg(2)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-// The interface thread's CPU time for a window to draw its kept picture to
-// its end, the queue served meanwhile (the longest piece between two
-// services is checked by the graph pieces test of the program).
-double CpuToDrawToEnd(platform::Window& w)
-{
-    const double before = ThreadCpuSeconds();
-    platform::harness::WaitFor([&] { return platform::PictureDrawn(w); }, 600000);
-    return ThreadCpuSeconds() - before;
-}
-
 // The same 200 columns (noise) shown on the screen: the first paint
 // reduces the series on worker threads and records the picture, the rest
 // is drawn onto the kept picture in slices while the queue is served.
@@ -331,12 +322,16 @@ void BM_ShowTimeSeriesOfManyColumnsOnScreen(benchmark::State& state)
             joined.push_back(((seed >> 16) & 0x7FFF) / 32768.0);
         }
     }
+    PieceWatch watch;
     double cpu = 0;
     for (auto _ : state) {
         g.workspace->ShowSeries(joined, 0, 0);
-        cpu += CpuToDrawToEnd(*g.graph);
+        cpu += watch.DrawToEnd(*g.graph);
     }
+    // The queue's services and the longest piece between two of them.
     state.counters["cpu_ms"] = 1000 * cpu / static_cast<double>(state.iterations());
+    state.counters["longest_piece_ms"] = 1000 * watch.LongestPiece();
+    state.counters["services"] = static_cast<double>(watch.Services()) / static_cast<double>(state.iterations());
     state.SetLabel("noise, shown in slices");
 }
 BENCHMARK(BM_ShowTimeSeriesOfManyColumnsOnScreen)->Iterations(2)->Unit(benchmark::kMillisecond);

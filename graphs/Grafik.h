@@ -25,6 +25,8 @@ class ControlBar;
 
 class THexdraVer6Window;
 
+class MarkedLine;
+
 class Grafik : public platform::Window {
 public:
     // No parent and no title: the series frame adopts the window as its client.
@@ -61,14 +63,15 @@ public:
     };
     static std::vector<SeriesStretch> SeriesStretches();
     static std::vector<SeriesStretch> StretchesOf(const Series& series);
-    bool IsMissingForDisplay(double v) const
+    bool IsMissingForDisplay(double v) const { return IsMissingForDisplay(settings, v); }
+    static bool IsMissingForDisplay(const GraphSettings& s, double v)
     {
         if (IsMissing(v))
             return true;
-        if (!settings.skipFlag)
+        if (!s.skipFlag)
             return false;
-        return (settings.missingEqual && v == settings.skipValue) || (settings.missingBelow && v < settings.skipValue) ||
-               (settings.missingAbove && v > settings.skipValue);
+        return (s.missingEqual && v == s.skipValue) || (s.missingBelow && v < s.skipValue) ||
+               (s.missingAbove && v > s.skipValue);
     }
 
     const GraphSettings& Settings() const { return settings; }
@@ -134,14 +137,18 @@ protected:
     bool LinesKept(bool forPicture, int series, int offset, std::size_t length) const;
     void ReduceLines(bool forPicture, int series, int offset, std::span<const double> values);
     void DrawLines(platform::DC& dc, bool forPicture, int series, int offset, std::span<const double> values);
+    // Makes the line with mark circles of a series, as DrawLines draws it,
+    // a few values at a time.
+    class MarkedLineMaker;
     void DrawPoints(platform::DC& dc, bool forPicture, int series, int offset, std::span<const double> values);
     void DrawAxes(platform::DC& dc, bool labelsPresent, int labelCount, bool onScreen);
     void DrawRotatedLabel(platform::DC& dc, double x, const std::string& text, bool onScreen);
     // Turn-aware primitives: with `rotated` a point (x, y) is drawn at (plotRight - y, x).
-    platform::Point Turn(double x, double y) const
+    platform::Point Turn(double x, double y) const { return Turn(settings, x, y); }
+    static platform::Point Turn(const GraphSettings& s, double x, double y)
     {
-        if (settings.rotated)
-            return {ToPixel(settings.plotRight - y), ToPixel(x)};
+        if (s.rotated)
+            return {ToPixel(s.plotRight - y), ToPixel(x)};
         return {ToPixel(x), ToPixel(y)};
     }
     void MovePen(platform::DC& dc, double x, double y);
@@ -149,11 +156,10 @@ protected:
     void DrawRect(platform::DC& dc, double l, double t, double r, double b);
     void DrawEllipse(platform::DC& dc, double l, double t, double r, double b);
     void TextAt(platform::DC& dc, double x, double y, const std::string& text);
-    double X(double p) const { return settings.plotLeft + p * settings.xScale; }
-    double Y(double v) const
-    {
-        return settings.yOrigin - v * settings.extension * settings.yScale * settings.yScaleFactor;
-    }
+    double X(double p) const { return X(settings, p); }
+    double Y(double v) const { return Y(settings, v); }
+    static double X(const GraphSettings& s, double p) { return s.plotLeft + p * s.xScale; }
+    static double Y(const GraphSettings& s, double v) { return s.yOrigin - v * s.extension * s.yScale * s.yScaleFactor; }
     double Y0(double v) const { return settings.yOrigin - v * settings.yScale * settings.yScaleFactor; }
 
     // What the split of the data gives the settings: the number of series,

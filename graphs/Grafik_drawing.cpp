@@ -8,16 +8,19 @@
 #include <exception>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <thread>
 #include <vector>
 
 #include "graphs/Grafik.h"
 #include "graphs/axis_scale.h"
+#include "graphs/marked_line.h"
 #include "graphs/series_frame.h"
 #include "numeric/checked_integer.h"
 #include "numeric/missing_value.h"
 #include "numeric/parallel_chunks.h"
+#include "platform/huge_pages.h"
 #include "platform/draw/device_context.h"
 #include "platform/tick_spacing.h"
 
@@ -393,6 +396,103 @@ void Grafik::DrawLines(DC& dc, bool forPicture, int series, int offset, std::spa
     }
 }
 
+// The same steps as the mark-circle drawing of DrawLines without the
+// walk-through cursor, from copies of the settings, the values and the
+// marks: the line is made after the paint that hands it over.
+class Grafik::MarkedLineMaker {
+public:
+    // values: a copy of the series' values, which the maker shares.
+    MarkedLineMaker(std::shared_ptr<const GraphSettings> settings, bool forPicture, int offset,
+                    std::shared_ptr<const double[]> copy, std::span<const double> values,
+                    std::shared_ptr<const Series> marks)
+        : settings_(std::move(settings)), copy_(std::move(copy)), values_(values), marks_(std::move(marks))
+    {
+        const GraphSettings& s = *settings_;
+        length_ = static_cast<long long>(values_.size());
+        last_ = static_cast<long long>(s.xLast);
+        first_ = static_cast<long long>(s.xFirst);
+        const long long end = last_ + s.xAxisBefore + s.xAxisAfter;
+        shift_ = offset + static_cast<long long>(s.xAxisBefore);
+        from_ = std::max(first_, std::max(0LL, first_) + shift_);
+        to_ = std::min(end, std::min(length_, last_) + shift_);
+        hx_ = forPicture ? 3.0 * s.dotSize : s.dotSize;
+        hy_ = forPicture ? 2.0 * s.dotSize : s.dotSize;
+        next_ = from_;
+    }
+
+    // Where the line leaves the context's pen: on its last value drawn.
+    std::optional<platform::Point> End() const
+    {
+        for (long long i = to_; i-- > from_;) {
+            const double value = values_[static_cast<std::size_t>(i - shift_)];
+            if (!IsMissingForDisplay(*settings_, value))
+                return Turn(*settings_, X(*settings_, static_cast<double>(i - first_)), Y(*settings_, value));
+        }
+        return std::nullopt;
+    }
+
+    bool Grow(MarkedLine& line, const std::function<bool()>& enough)
+    {
+        // The picture's slices ask `enough` every few calls.
+        constexpr long long kStep = 64;
+        const GraphSettings& s = *settings_;
+        if (next_ == from_)
+            line.Reserve(static_cast<std::size_t>(std::max(to_ - from_, 0LL)));
+        const long long marks = static_cast<long long>(marks_->size());
+        auto missingForDisplay = [&](long long d) {
+            return d < 0 || d >= length_ || IsMissingForDisplay(s, values_[static_cast<std::size_t>(d)]);
+        };
+        // The corners DrawRect and DrawEllipse hand to the context.
+        auto corners = [&s](double l, double t, double r, double b) {
+            const platform::Point a = Turn(s, l, t), c = Turn(s, r, b);
+            return platform::Rect{std::min(a.x, c.x), std::min(a.y, c.y), std::max(a.x, c.x), std::max(a.y, c.y)};
+        };
+        while (next_ < to_) {
+            const long long stop = std::min(to_, next_ + kStep);
+            for (long long i = next_; i < stop; ++i) {
+                const long long d = i - shift_;
+                const double value = values_[static_cast<std::size_t>(d)];
+                if (IsMissingForDisplay(s, value)) {
+                    inRun_ = false;
+                    continue;
+                }
+                const double x = X(s, static_cast<double>(i - first_)), y = Y(s, value);
+                platform::Rect square, circle;
+                bool squared = false;
+                if (!inRun_) {
+                    const long long neighbour = d == last_ - 1 ? d - 1 : d + 1;
+                    if (missingForDisplay(neighbour)) {
+                        const double half = s.dotSize;
+                        square = corners(x - half, y - half, x + half, y + half);
+                        squared = true;
+                    }
+                }
+                const bool marked = d < marks && !IsMissing((*marks_)[static_cast<std::size_t>(d)]);
+                if (marked)
+                    circle = corners(x - hx_, y - hy_, x + hx_, y + hy_);
+                line.Add(Turn(s, x, y), !inRun_, squared ? &square : nullptr, marked ? &circle : nullptr);
+                inRun_ = true;
+            }
+            next_ = stop;
+            if (next_ < to_ && enough && enough())
+                return false;
+        }
+        copy_.reset();
+        values_ = {};
+        return true;
+    }
+
+private:
+    std::shared_ptr<const GraphSettings> settings_;
+    std::shared_ptr<const double[]> copy_;
+    std::span<const double> values_;
+    std::shared_ptr<const Series> marks_;
+    long long length_ = 0, last_ = 0, first_ = 0, shift_ = 0, from_ = 0, to_ = 0;
+    double hx_ = 0, hy_ = 0;
+    long long next_ = 0;
+    bool inRun_ = false;
+};
+
 // Verticals, dots and circles. A vertical line runs from the value to the
 // base; in one pixel column only the highest and the lowest of them show,
 // and a figure drawn again at the same place hides the earlier one, so both
@@ -574,14 +674,61 @@ void Grafik::DrawSeries(DC& dc, bool forPicture)
             });
     }
     const Pen screenPen = dc.GetPen();
-    for (int k = 1; k <= drawn; ++k) {
+    auto penOf = [&](int k) {
         if (s.seriesCount >= 2)
-            dc.SelectPen(Pens()[(k - 1) % 16]);
+            return Pens()[(k - 1) % 16];
+        return forPicture ? Pens()[lineSizePen] : screenPen;
+    };
+    // Each line with mark circles goes to the context as one figure, made
+    // from a copy of its values after the paint, a few values at a time,
+    // with the circles drawn over later by the same ones left out.
+    std::shared_ptr<MarkedLines> markedLines;
+    if (s.connectMode == 0 && s.markChosen && !(!forPicture && walkThrough) && drawn >= 1) {
+        const auto kept = std::make_shared<const GraphSettings>(s);
+        const auto marks = std::make_shared<const Series>(gGraphMarks);
+        std::vector<std::shared_ptr<MarkedLineMaker>> makers(static_cast<std::size_t>(drawn));
+        std::vector<std::optional<platform::Point>> ends(makers.size());
+        // The values are copied side by side into one block, which huge
+        // pages make quick to fill.
+        std::vector<std::size_t> starts(makers.size() + 1, 0);
+        for (std::size_t i = 0; i < makers.size(); ++i)
+            starts[i + 1] = starts[i] + seriesValues(static_cast<int>(i) + 1).size();
+        const std::size_t values = starts.back();
+        std::shared_ptr<double[]> copy(new double[std::max<std::size_t>(values, 1)]);
+        PreferHugePages(copy.get(), values * sizeof(double));
+        auto make = [&](std::size_t i) {
+            const std::span<const double> from = seriesValues(static_cast<int>(i) + 1);
+            std::copy(from.begin(), from.end(), copy.get() + starts[i]);
+            makers[i] = std::make_shared<MarkedLineMaker>(kept, forPicture, offsets[i], copy,
+                                                          std::span<const double>(copy.get() + starts[i], from.size()),
+                                                          marks);
+        };
+        if (values >= kValuesWorthWorkers && makers.size() > 1)
+            RunSideBySide(makers.size(), make);
         else
-            dc.SelectPen(forPicture ? Pens()[lineSizePen] : screenPen);
+            for (std::size_t i = 0; i < makers.size(); ++i)
+                make(i);
+        std::vector<MarkedLineSource> sources;
+        std::vector<platform::DrawState> states;
+        for (std::size_t i = 0; i < makers.size(); ++i) {
+            ends[i] = makers[i]->End();
+            sources.push_back([maker = makers[i]](MarkedLine& line, const std::function<bool()>& enough) {
+                return maker->Grow(line, enough);
+            });
+            // The states the lines are drawn in below: only the pen changes
+            // from one series to the next.
+            states.push_back(dc.State());
+            states.back().pen = penOf(static_cast<int>(i) + 1);
+        }
+        markedLines = std::make_shared<MarkedLines>(std::move(sources), std::move(ends), std::move(states));
+    }
+    for (int k = 1; k <= drawn; ++k) {
+        dc.SelectPen(penOf(k));
         const int offset = offsets[k - 1];
         const std::span<const double> values = seriesValues(k);
-        if (s.connectMode == 0 || s.connectMode == 2)
+        if (markedLines)
+            dc.DrawFigure(markedLines->Figure(static_cast<std::size_t>(k - 1)));
+        else if (s.connectMode == 0 || s.connectMode == 2)
             DrawLines(dc, forPicture, k, offset, values);
         if (s.errorBars) {
             gGraphMarks.clear();

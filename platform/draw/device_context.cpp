@@ -51,6 +51,11 @@ void DrawTarget::LineSegments(const DrawState& s, const Point* points, std::size
     }
 }
 
+void DrawTarget::Figure(const DrawState& s, const std::shared_ptr<const FigureInParts>& figure)
+{
+    figure->Draw(*this, s, 0, {});
+}
+
 DC::DC(std::unique_ptr<DrawTarget> target) : target_(std::move(target)) { initial_ = state_; }
 
 DC::~DC() = default;
@@ -135,6 +140,13 @@ void DC::LineSegments(const Point* points, std::size_t count)
     if (count == 0) return;
     target_->LineSegments(state_, points, count);
     state_.currentPosition = points[count - 1];
+}
+
+void DC::DrawFigure(const std::shared_ptr<const FigureInParts>& figure)
+{
+    if (!figure) return;
+    target_->Figure(state_, figure);
+    state_.currentPosition = figure->EndPosition(state_);
 }
 
 void DC::Rectangle(int left, int top, int right, int bottom)

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/draw/draw_objects.h"
+#include "platform/draw/figure_in_parts.h"
 #include "platform/geometry.h"
 
 namespace platform {
@@ -34,6 +35,8 @@ public:
     // A move to points[0], then a line to each next point: by default the
     // MoveTo and LineTo calls that DC::MoveTo and DC::LineTo make.
     virtual void LineSegments(const DrawState& s, const Point* points, std::size_t count);
+    // A figure drawn part by part: by default all of it at once, here.
+    virtual void Figure(const DrawState& s, const std::shared_ptr<const FigureInParts>& figure);
     // Width and height of a single-line text in logical units.
     virtual Size TextExtent(const DrawState& s, std::string_view utf8);
 };
@@ -94,6 +97,9 @@ public:
     // pens draw separate segments, with their round ends, not a polyline's
     // joins), handed over in one call.
     void LineSegments(const Point* points, std::size_t count);
+    // The figure's primitives in the context's state, as if drawn here one
+    // by one; the current position ends where the figure leaves it.
+    void DrawFigure(const std::shared_ptr<const FigureInParts>& figure);
     void Rectangle(int left, int top, int right, int bottom);
     void Rectangle(const Rect& r) { Rectangle(r.left, r.top, r.right, r.bottom); }
     void Ellipse(int left, int top, int right, int bottom);

@@ -14,6 +14,7 @@ public:
     void SetPixel(const DrawState&, Point, Color) override {}
     void TextOut(const DrawState&, Point, std::string_view, const Rect*) override {}
     void FillRect(const DrawState&, const Rect&, const Brush&) override {}
+    void Figure(const DrawState&, const std::shared_ptr<const FigureInParts>&) override {}
 };
 
 }  // namespace

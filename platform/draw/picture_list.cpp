@@ -16,26 +16,56 @@ bool SameDrawing(const DrawState& a, const DrawState& b)
            a.viewportOrg == b.viewportOrg && a.viewportExt == b.viewportExt;
 }
 
+std::size_t DrawingHash(const DrawState& s)
+{
+    std::size_t h = std::hash<std::string>()(s.font.face);
+    auto mix = [&h](std::int64_t v) { h = (h ^ static_cast<std::size_t>(v)) * 0x100000001b3ULL + 0x9e3779b97f4a7c15ULL; };
+    mix(static_cast<int>(s.pen.style));
+    mix(s.pen.width);
+    mix(s.pen.color.value);
+    mix(static_cast<int>(s.brush.style));
+    mix(s.brush.color.value);
+    mix(s.font.height);
+    mix(s.font.weight);
+    mix(s.font.italic * 2 + s.font.underline);
+    mix(s.font.escapement);
+    mix(s.textColor.value);
+    mix(s.bkColor.value);
+    mix(static_cast<int>(s.bkMode));
+    mix(s.textAlign);
+    mix(static_cast<int>(s.mapMode));
+    for (int v : {s.windowOrg.x, s.windowOrg.y, s.windowExt.cx, s.windowExt.cy, s.viewportOrg.x, s.viewportOrg.y,
+                  s.viewportExt.cx, s.viewportExt.cy})
+        mix(v);
+    return h;
+}
+
 }  // namespace
+
+// Drawings switch between a few states (two pens, a brush per class) or
+// go through many (a grey per cell): each is kept once.
+std::uint32_t PictureList::StateIndex(const DrawState& s)
+{
+    if (!states_.empty() && SameDrawing(states_[lastState_], s))
+        return lastState_;
+    const std::size_t hash = DrawingHash(s);
+    const auto [first, last] = stateIndex_.equal_range(hash);
+    for (auto it = first; it != last; ++it)
+        if (SameDrawing(states_[it->second], s))
+            return lastState_ = it->second;
+    lastState_ = static_cast<std::uint32_t>(states_.size());
+    states_.push_back(s);
+    states_.back().currentPosition = Point{};
+    stateIndex_.emplace(hash, lastState_);
+    return lastState_;
+}
 
 PictureList::Item& PictureList::Add(Kind kind, const DrawState& s)
 {
-    // Drawings switch between a few states (two pens, a brush per class):
-    // the last ones are looked at before a state is kept anew.
-    constexpr std::size_t kRecent = 8;
-    std::size_t found = states_.size();
-    for (std::size_t back = 1; back <= std::min(kRecent, states_.size()); ++back)
-        if (SameDrawing(states_[states_.size() - back], s)) {
-            found = states_.size() - back;
-            break;
-        }
-    if (found == states_.size()) {
-        states_.push_back(s);
-        states_.back().currentPosition = Point{};
-    }
+    const std::uint32_t state = StateIndex(s);
     Item& item = items_.emplace_back();
     item.kind = kind;
-    item.state = static_cast<std::uint32_t>(found);
+    item.state = state;
     item.index = item.count = 0;
     return item;
 }
@@ -51,6 +81,7 @@ bool PictureList::Spilled(std::size_t points)
     points_ = {};
     texts_ = {};
     brushes_ = {};
+    figures_ = {};
     spilled_ = true;
     return true;
 }
@@ -158,6 +189,16 @@ void PictureList::FillRect(const DrawState& s, const Rect& r, const Brush& b)
     brushes_.push_back(b);
 }
 
+void PictureList::Figure(const DrawState& s, const std::shared_ptr<const FigureInParts>& figure)
+{
+    if (Spilled(0))
+        return spill_->Figure(s, figure);
+    Item& item = Add(Kind::Figure, s);
+    item.index = static_cast<std::uint32_t>(figures_.size());
+    item.a = s.currentPosition;
+    figures_.push_back(figure);
+}
+
 PictureList::Place PictureList::Draw(DrawTarget& target, Place next, const std::function<bool()>& enough) const
 {
     constexpr std::size_t kAskEvery = 64;
@@ -193,6 +234,19 @@ PictureList::Place PictureList::Draw(DrawTarget& target, Place next, const std::
             break;
         }
         case Kind::FillRect: target.FillRect(s, r, brushes_[item.index]); break;
+        case Kind::Figure: {
+            const FigureInParts& figure = *figures_[item.index];
+            DrawState at = s;
+            at.currentPosition = item.a;
+            // A figure that makes its parts as it is drawn knows their
+            // number only once it has drawn.
+            if (next.line < figure.Parts()) {
+                const std::size_t reached = figure.Draw(target, at, next.line, stop);
+                if (reached < figure.Parts())
+                    return Place{next.item, reached};
+            }
+            break;
+        }
         }
         if (next.item + 1 < items_.size() && stop())
             return Place{next.item + 1, 0};

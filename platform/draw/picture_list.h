@@ -7,8 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/draw/device_context.h"
@@ -26,6 +28,8 @@ public:
     void TextOut(const DrawState& s, Point p, std::string_view utf8, const Rect* clip) override;
     void FillRect(const DrawState& s, const Rect& r, const Brush& b) override;
     void LineSegments(const DrawState& s, const Point* points, std::size_t count) override;
+    // Kept as the object, drawn part by part with the rest.
+    void Figure(const DrawState& s, const std::shared_ptr<const FigureInParts>& figure) override;
 
     // A picture too large to keep as a list (tens of millions of
     // primitives) is drawn onto target at once: what was kept so far when
@@ -33,7 +37,7 @@ public:
     void SpillTo(DrawTarget& target) { spill_ = &target; }
 
     // Where drawing goes on: an entry of the list and, in a path of joined
-    // lines, the line.
+    // lines, the line, in a figure its part.
     struct Place {
         std::size_t item = 0;
         std::size_t line = 0;
@@ -47,14 +51,16 @@ public:
 private:
     // Path: lines drawn one after the other, each from where the one before
     // ended, in the same state (a series drawn segment by segment).
-    enum class Kind : std::uint8_t { MoveTo, Path, Polyline, Rectangle, Ellipse, Pixel, Text, FillRect };
+    enum class Kind : std::uint8_t { MoveTo, Path, Polyline, Rectangle, Ellipse, Pixel, Text, FillRect, Figure };
     // Points a and b: the point (MoveTo, Pixel, Text) or the corners
-    // (Rectangle, Ellipse, FillRect and a text's clip).
+    // (Rectangle, Ellipse, FillRect and a text's clip); a figure's a is the
+    // current position it starts from.
     struct Item {
         Kind kind;
         std::uint32_t state;
         // Path, Polyline: first point in points_ and count; Pixel: the colour;
-        // Text: index in texts_ (count 1 when clipped); FillRect: brush.
+        // Text: index in texts_ (count 1 when clipped); FillRect: brush;
+        // Figure: index in figures_.
         std::uint32_t index;
         std::uint32_t count;
         Point a, b;
@@ -64,6 +70,7 @@ private:
         Point at;
     };
     Item& Add(Kind kind, const DrawState& s);
+    std::uint32_t StateIndex(const DrawState& s);
     // True when the primitive is to go to the spill target instead (the
     // list is drawn onto it first when it has just become full).
     bool Spilled(std::size_t points);
@@ -78,6 +85,11 @@ private:
     std::vector<Point> points_;
     std::vector<TextItem> texts_;
     std::vector<Brush> brushes_;
+    std::vector<std::shared_ptr<const FigureInParts>> figures_;
+    // The states kept, found by a hash of what they draw with; the one
+    // used last is looked at first.
+    std::unordered_multimap<std::size_t, std::uint32_t> stateIndex_;
+    std::uint32_t lastState_ = 0;
 };
 
 }  // namespace platform

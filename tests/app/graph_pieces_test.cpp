@@ -1,9 +1,10 @@
 // The graph windows at the largest inputs their commands take: showing 200
 // marked columns of 100,000 values as one time series, the phase-space
 // viewer's first paint of two marked columns of 10^6 values, and the view
-// options' OK on a time series of two 50,000-row columns with a mark
-// variable. Every piece of CPU time between two services of the event
-// queue, the paints among them, stays under half a second.
+// options' OK with a mark variable on the time series of 200 columns of
+// 100,000 values (a circle on each of 2 x 10^7 values). Every piece of CPU
+// time between two services of the event queue, the paints among them,
+// stays under half a second.
 
 #include <gtest/gtest.h>
 
@@ -123,13 +124,13 @@ TEST_F(GraphPiecesTest, PhaseSpaceFirstPaintOfOneColumn)
 
 TEST_F(GraphPiecesTest, ViewOptionsOkWithAMarkVariable)
 {
-    PutMarked(2, 50000);
+    PutMarked(200, 100000);
     ASSERT_TRUE(main->SendCommand(11166));
     h::ProcessEvents(50);
     Grafik* graph = TimeSeriesGraph();
     ASSERT_NE(graph, nullptr);
     h::WindowPixel(*graph, platform::Point{10, 10});
-    const double piece = LongestPiece("View Options OK, 2 x 50,000 with marks", [&] {
+    const double piece = LongestPiece("View Options OK, 200 x 10^5 with marks", [&] {
         h::DialogScript answer([](platform::Dialog& d) {
             EXPECT_TRUE(h::PickListItem(d, 50177, 1));
             EXPECT_TRUE(h::ClickControl(d, platform::IDOK));

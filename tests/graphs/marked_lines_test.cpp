@@ -1,0 +1,201 @@
+// Lines with a circle on each marked value, as the time-series graph draws
+// them with a mark variable: the circles covered by a later one are left
+// out, and what remains sets the same pixels as every step drawn value by
+// value, at once or in slices.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "graphs/marked_line.h"
+#include "platform/draw/bitmap_dc.h"
+#include "platform/draw/picture_list.h"
+
+namespace {
+
+using platform::Point;
+using platform::Rect;
+
+constexpr int kWidth = 240, kHeight = 160;
+
+struct Step {
+    Point p;
+    bool startsRun = false;
+    bool squared = false;
+    bool marked = false;
+    Rect circle{};
+};
+
+// A line of n values of noise in a band across the bitmap, many values to
+// a pixel column, broken once by a missing value; every third value is marked.
+std::vector<Step> NoiseLine(int n, std::uint32_t seed)
+{
+    std::vector<Step> steps;
+    for (int i = 0; i < n; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        if (i == n / 2)
+            continue;  // the gap: the value after it starts a run with its square
+        Step s;
+        s.p = Point{10 + i * (kWidth - 20) / n, 60 + static_cast<int>((seed >> 8) % 30)};
+        s.startsRun = i == 0 || i == n / 2 + 1;
+        s.squared = i == n / 2 + 1;
+        s.marked = i % 3 == 0;
+        s.circle = Rect{s.p.x - 3, s.p.y - 2, s.p.x + 3, s.p.y + 2};
+        steps.push_back(s);
+    }
+    return steps;
+}
+
+Rect SquareAt(Point p) { return Rect{p.x - 2, p.y - 2, p.x + 2, p.y + 2}; }
+
+// Pens of the graph's series: two pens of the same width and style in other
+// colours, a wider one, and a dashed one.
+std::vector<platform::Pen> LinePens()
+{
+    return {platform::Pen{platform::PenStyle::Solid, 2, platform::Color{0, 0, 0}},
+            platform::Pen{platform::PenStyle::Solid, 3, platform::Color{60, 60, 60}},
+            platform::Pen{platform::PenStyle::Solid, 2, platform::Color{21, 81, 147}},
+            platform::Pen{platform::PenStyle::Dash, 1, platform::Color{200, 0, 0}},
+            platform::Pen{platform::PenStyle::Solid, 2, platform::Color{0, 160, 0}}};
+}
+
+void Prepare(platform::DC& dc)
+{
+    dc.SelectBrush(platform::Brush::SolidColor(platform::Color{255, 255, 180}));
+}
+
+// Every step drawn as the graph draws it value by value.
+void DrawValueByValue(platform::DC& dc, const std::vector<std::vector<Step>>& lines)
+{
+    Prepare(dc);
+    const std::vector<platform::Pen> pens = LinePens();
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        dc.SelectPen(pens[k]);
+        for (const Step& s : lines[k]) {
+            if (s.startsRun) {
+                if (s.squared)
+                    dc.Rectangle(SquareAt(s.p));
+                dc.MoveTo(s.p.x, s.p.y);
+            } else {
+                dc.LineTo(s.p.x, s.p.y);
+            }
+            if (s.marked) {
+                dc.Ellipse(s.circle);
+                dc.MoveTo(s.p.x, s.p.y);
+            }
+        }
+    }
+}
+
+// The same lines as figures handed to dc.
+std::shared_ptr<MarkedLines> DrawAsFigures(platform::DC& dc, const std::vector<std::vector<Step>>& lines)
+{
+    Prepare(dc);
+    const std::vector<platform::Pen> pens = LinePens();
+    std::vector<MarkedLineSource> sources;
+    std::vector<std::optional<Point>> ends;
+    std::vector<platform::DrawState> states;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        // Made a few values at a time, as the graph makes its lines.
+        sources.push_back([&steps = lines[k], next = std::size_t{0}](
+                              MarkedLine& line, const std::function<bool()>& enough) mutable {
+            for (; next < steps.size(); ++next) {
+                const Step& s = steps[next];
+                const Rect square = SquareAt(s.p);
+                line.Add(s.p, s.startsRun, s.squared ? &square : nullptr, s.marked ? &s.circle : nullptr);
+                if (next % 100 == 99 && enough && enough()) {
+                    ++next;
+                    return false;
+                }
+            }
+            return true;
+        });
+        ends.push_back(lines[k].back().p);
+        states.push_back(dc.State());
+        states.back().pen = pens[k];
+    }
+    auto all = std::make_shared<MarkedLines>(std::move(sources), std::move(ends), std::move(states));
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        dc.SelectPen(pens[k]);
+        dc.DrawFigure(all->Figure(k));
+    }
+    return all;
+}
+
+// Keeps what is drawn on it, as a window's kept picture does.
+class ListDC : public platform::DC {
+public:
+    ListDC() : DC(std::make_unique<platform::PictureList>()) {}
+    platform::PictureList& List() { return static_cast<platform::PictureList&>(Target()); }
+};
+
+class OpenBitmapDC : public platform::BitmapDC {
+public:
+    OpenBitmapDC() : BitmapDC(kWidth, kHeight) {}
+    using platform::DC::Target;
+};
+
+bool SamePixels(const platform::BitmapDC& a, const platform::BitmapDC& b)
+{
+    return std::memcmp(a.Pixels(), b.Pixels(), sizeof(std::uint32_t) * kWidth * kHeight) == 0;
+}
+
+TEST(MarkedLines, CoveredCirclesLeftOutSetTheSamePixels)
+{
+    std::vector<std::vector<Step>> lines;
+    for (std::uint32_t k = 0; k < LinePens().size(); ++k)
+        lines.push_back(NoiseLine(8000, 17 + k));
+    platform::BitmapDC reference(kWidth, kHeight);
+    DrawValueByValue(reference, lines);
+
+    // At once, as a bitmap, a copy or a metafile draws them.
+    platform::BitmapDC atOnce(kWidth, kHeight);
+    const std::shared_ptr<MarkedLines> all = DrawAsFigures(atOnce, lines);
+    // Lines of 8,000 values in a band of 220 x 30 pixels mark most places
+    // more than once.
+    EXPECT_GT(all->HiddenCount(), 1000u);
+    EXPECT_TRUE(SamePixels(reference, atOnce)) << "the figures differ from the value-by-value drawing";
+
+    // Kept and drawn in slices, the making and the walk too: slices of a
+    // step each, and long slices, whose first makes every line, walks and
+    // then draws part of the first line; the lines, and one line alone,
+    // all of whose steps show.
+    const std::vector<std::vector<Step>> alone{lines.front()};
+    platform::BitmapDC aloneReference(kWidth, kHeight);
+    DrawValueByValue(aloneReference, alone);
+    for (const int rhythm : {1, 50})
+        for (const bool one : {false, true}) {
+            SCOPED_TRACE(std::to_string(rhythm) + (one ? " one line" : " all lines"));
+            ListDC kept;
+            DrawAsFigures(kept, one ? alone : lines);
+            OpenBitmapDC sliced;
+            platform::PictureList::Place next;
+            int asked = 0, slices = 0;
+            while (!kept.List().AtEnd(next) && slices < 10000000) {
+                next = kept.List().Draw(sliced.Target(), next, [&] { return ++asked % rhythm == 0; });
+                ++slices;
+            }
+            EXPECT_TRUE(SamePixels(one ? aloneReference : reference, sliced)) << "the figures drawn in slices differ";
+        }
+}
+
+TEST(MarkedLines, CirclesOfManyHundredPixelsAreDrawnToo)
+{
+    // A dot size of a hundred: every circle reaches far beyond its value.
+    std::vector<std::vector<Step>> lines{NoiseLine(300, 5), NoiseLine(300, 6)};
+    for (std::vector<Step>& line : lines)
+        for (Step& s : line)
+            s.circle = Rect{s.p.x - 300, s.p.y - 200, s.p.x + 300, s.p.y + 200};
+    platform::BitmapDC reference(kWidth, kHeight), figures(kWidth, kHeight);
+    DrawValueByValue(reference, lines);
+    DrawAsFigures(figures, lines);
+    EXPECT_TRUE(SamePixels(reference, figures));
+}
+
+}  // namespace

@@ -1594,9 +1594,9 @@ const LongRun kRuns[] = {
      },
      {}, {"main 11189 > dialog 50005 50184"}},
     SelectionRunOverColumns("CorrelationFull", 11271, 250),
-    SelectionRun("RankCorrelationFull", 11431, 20),
+    SelectionRunOverColumns("RankCorrelationFull", 11431, 20),
     SelectionRunOverColumns("CorrelationWith", 11402, 110, 110),
-    SelectionRun("RankCorrelationWith", 11427, 10, 10),
+    SelectionRunOverColumns("RankCorrelationWith", 11427, 10, 10),
     {"CongruenceCoefficient",
      [](LongRunTest& t) {
          // Pairs of columns: a longer workload takes more columns, as a

@@ -24,11 +24,10 @@
 #include "app/TSDIDecFrame.h"
 #include "app/builtin_commands.h"
 #include "app/correlation_family.h"
+#include "headless_benchmark_main.h"
 #include "numeric/kernels_descriptive.h"
 #include "numeric/kernels_entropy.h"
 #include "numeric/kernels_rank_pairs.h"
-#include "platform/application_host.h"
-#include "resources/register_all.h"
 #include "sheet/THexdraVer6Window.h"
 #include "sheet/column_store.h"
 
@@ -173,11 +172,5 @@ BENCHMARK(BM_CorrelationTable100ColumnsPairByPair)
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    platform::EnsureApplication(argc, argv, true);
-    resources::RegisterAll();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunHeadlessBenchmarks(argc, argv);
 }

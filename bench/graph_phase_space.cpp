@@ -11,13 +11,12 @@
 #include <unistd.h>
 
 #include "graphs/PRaumWindow.h"
+#include "headless_benchmark_main.h"
 #include "numeric/cpu_time.h"
-#include "platform/application_host.h"
 #include "platform/draw/bitmap_dc.h"
 #include "platform/kept_picture.h"
 #include "platform/test_harness.h"
 #include "platform/window.h"
-#include "resources/register_all.h"
 #include "piece_watch.h"
 
 namespace {
@@ -161,11 +160,5 @@ BENCHMARK(BM_PhaseSpaceExportDrawing)->Arg(1)->Arg(0)->Iterations(2)->Unit(bench
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    platform::EnsureApplication(argc, argv, true);
-    resources::RegisterAll();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunHeadlessBenchmarks(argc, argv);
 }

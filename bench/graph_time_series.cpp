@@ -14,16 +14,15 @@
 
 #include "graphs/Grafik.h"
 #include "graphs/axis_scale.h"
+#include "headless_benchmark_main.h"
 #include "numeric/TDataVerwaltenNew.h"
 #include "numeric/cpu_time.h"
-#include "platform/application_host.h"
 #include "platform/draw/bitmap_dc.h"
 #include "platform/frame.h"
 #include "platform/kept_picture.h"
 #include "platform/messages.h"
 #include "platform/test_harness.h"
 #include "platform/window.h"
-#include "resources/register_all.h"
 #include "piece_watch.h"
 #include "sheet/SeriesTextWriter.h"
 
@@ -340,11 +339,5 @@ BENCHMARK(BM_ShowTimeSeriesOfManyColumnsOnScreen)->Iterations(2)->Unit(benchmark
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    platform::EnsureApplication(argc, argv, true);
-    resources::RegisterAll();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunHeadlessBenchmarks(argc, argv);
 }

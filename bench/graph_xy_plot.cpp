@@ -11,13 +11,12 @@
 
 #include "graphs/Grafik2.h"
 #include "graphs/axis_scale.h"
+#include "headless_benchmark_main.h"
 #include "numeric/TDataVerwaltenNew.h"
-#include "platform/application_host.h"
 #include "platform/draw/bitmap_dc.h"
 #include "platform/frame.h"
 #include "platform/test_harness.h"
 #include "platform/window.h"
-#include "resources/register_all.h"
 
 namespace {
 
@@ -109,11 +108,5 @@ BENCHMARK(BM_ShowSeries)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    platform::EnsureApplication(argc, argv, true);
-    resources::RegisterAll();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunHeadlessBenchmarks(argc, argv);
 }

@@ -8,9 +8,8 @@
 #include "app/TKq7App.h"
 #include "app/TKq7Window.h"
 #include "app/TSDIDecFrame.h"
-#include "platform/application_host.h"
+#include "headless_benchmark_main.h"
 #include "platform/test_harness.h"
-#include "resources/register_all.h"
 #include "scaling/reliability/Reliability.h"
 #include "sheet/THexdraVer6Window.h"
 #include "sheet/column_store.h"
@@ -52,11 +51,5 @@ BENCHMARK(BM_ItemAnalysis40Items10000Rows)->Iterations(1)->Unit(benchmark::kMill
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    platform::EnsureApplication(argc, argv, true);
-    resources::RegisterAll();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunHeadlessBenchmarks(argc, argv);
 }

@@ -299,20 +299,23 @@ double LogisticRegressionRun(Series& series, int index, int k, double* means, do
 {
     LogisticData& data = DriverData();
     const int m = k + 1;
-    // A predictor is passes over every case: a long one is taken in while
+    // The first predictor's call starts the cases afresh.
+    const auto startAfresh = [&] {
+        data = LogisticData{};
+        data.n = static_cast<int>(series.size());
+        data.k = k;
+        data.design.assign(static_cast<std::size_t>(data.n * m), 0.0);
+        data.zero.assign(static_cast<std::size_t>(data.n), 0.0);
+        data.one.assign(static_cast<std::size_t>(data.n), 0.0);
+        for (int j = 0; j <= k; ++j)
+            means[j] = sds[j] = 0;
+    };
+    // A predictor takes passes over every case: a long one is taken in while
     // the windows are served.
     if (index >= 1 && index <= k) {
         RunPumpedStep(series.size(), [&] {
-            if (index == 1) {
-                data = LogisticData{};
-                data.n = static_cast<int>(series.size());
-                data.k = k;
-                data.design.assign(static_cast<std::size_t>(data.n * m), 0.0);
-                data.zero.assign(static_cast<std::size_t>(data.n), 0.0);
-                data.one.assign(static_cast<std::size_t>(data.n), 0.0);
-                for (int j = 0; j <= k; ++j)
-                    means[j] = sds[j] = 0;
-            }
+            if (index == 1)
+                startAfresh();
             const StatRecord s = DescriptiveStatisticsKernels::Describe(series, -1, -1, 0, 0);
             means[index] = s.meanX;
             sds[index] = s.sdX;
@@ -324,16 +327,8 @@ double LogisticRegressionRun(Series& series, int index, int k, double* means, do
         });
         return 0;
     }
-    if (index == 1) {
-        data = LogisticData{};
-        data.n = static_cast<int>(series.size());
-        data.k = k;
-        data.design.assign(static_cast<std::size_t>(data.n * m), 0.0);
-        data.zero.assign(static_cast<std::size_t>(data.n), 0.0);
-        data.one.assign(static_cast<std::size_t>(data.n), 0.0);
-        for (int j = 0; j <= k; ++j)
-            means[j] = sds[j] = 0;
-    }
+    if (index == 1)
+        startAfresh();
     if (index != -1)
         return 0;
 

@@ -287,13 +287,8 @@ public:
     // The dialog a command opens.
     platform::Dialog& OpenDialog(int command)
     {
-        const std::vector<platform::Window*> before = Children();
-        main->SendCommand(command);
-        h::ProcessEvents();
-        for (platform::Window* w : Children())
-            if (std::find(before.begin(), before.end(), w) == before.end())
-                if (auto* d = dynamic_cast<platform::Dialog*>(w))
-                    return *d;
+        if (auto* d = OpenedBy(command))
+            return *d;
         throw std::runtime_error("no dialog opened by " + std::to_string(command));
     }
 

@@ -138,19 +138,6 @@ void CheckLayout(int dialog, const std::string& where, const ShownLayout& layout
 
 class DialogLayout : public ShellTest {
 protected:
-    // The dialog a command opens (a new child of the main window), or null.
-    platform::Dialog* OpenByCommand(int command)
-    {
-        const std::vector<platform::Window*> before = main->Children();
-        main->SendCommand(command);
-        platform::harness::ProcessEvents();
-        for (platform::Window* w : main->Children())
-            if (std::find(before.begin(), before.end(), w) == before.end())
-                if (auto* d = dynamic_cast<platform::Dialog*>(w))
-                    return d;
-        return nullptr;
-    }
-
     void Look(platform::Dialog& d, int dialog, const std::string& where, std::vector<std::string>& faults)
     {
         platform::harness::ProcessEvents();
@@ -184,7 +171,7 @@ TEST_F(DialogLayout, EveryTemplateKeepsControlsInsideApartAndUncut)
                 Put(1, "x", Series{1, 4, 2, 8, 5, 7});
                 Store().SetMarked(1, true);
             }
-            platform::Dialog* d = OpenByCommand(s.command);
+            platform::Dialog* d = OpenedBy(s.command);
             ASSERT_NE(d, nullptr) << "command " << s.command << " opened no dialog";
             ASSERT_EQ(d->GetResourceId(), id);
             s.reach(*d);

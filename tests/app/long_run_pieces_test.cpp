@@ -53,13 +53,8 @@ public:
     // The dialog the command opens beside the sheet.
     platform::Dialog& Open(int command)
     {
-        const std::vector<platform::Window*> before = main->Children();
-        main->SendCommand(command);
-        h::ProcessEvents();
-        for (platform::Window* w : main->Children())
-            if (std::find(before.begin(), before.end(), w) == before.end())
-                if (auto* d = dynamic_cast<platform::Dialog*>(w))
-                    dialog = d;
+        if (auto* d = OpenedBy(command))
+            dialog = d;
         if (!dialog)
             throw std::runtime_error("no dialog opened by " + std::to_string(command));
         return *dialog;

@@ -186,19 +186,8 @@ public:
     // The dialog the command opens (a new child of the main window or the sheet).
     platform::Dialog& Open(int command)
     {
-        auto children = [this] {
-            std::vector<platform::Window*> all = main->Children();
-            for (platform::Window* w : main->Sheet()->Children())
-                all.push_back(w);
-            return all;
-        };
-        const std::vector<platform::Window*> before = children();
-        main->SendCommand(command);
-        h::ProcessEvents();
-        for (platform::Window* w : children())
-            if (std::find(before.begin(), before.end(), w) == before.end())
-                if (auto* d = dynamic_cast<platform::Dialog*>(w))
-                    dialog = d;
+        if (auto* d = OpenedBy(command))
+            dialog = d;
         if (!dialog)
             throw std::runtime_error("no dialog opened by " + std::to_string(command));
         return *dialog;

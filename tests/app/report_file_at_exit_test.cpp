@@ -65,13 +65,8 @@ protected:
 
     platform::Dialog& OpenD2Dialog()
     {
-        const std::vector<platform::Window*> before = main->Children();
-        main->SendCommand(10842);
-        h::ProcessEvents();
-        for (platform::Window* w : main->Children())
-            if (std::find(before.begin(), before.end(), w) == before.end())
-                if (auto* d = dynamic_cast<D2Komplett*>(w))
-                    return *d;
+        if (auto* d = OpenedBy<D2Komplett>(10842))
+            return *d;
         throw std::runtime_error("no D2 dialog");
     }
 };

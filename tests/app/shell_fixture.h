@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/TKq7App.h"
 #include "app/TKq7Window.h"
@@ -61,6 +63,28 @@ protected:
     }
 
     platform::MenuItemState Item(int id) { return frame->QueryMenuItem(id); }
+
+    // The window of kind W that a command of the main window opens beside
+    // it or on the sheet (a dialog unless said); null if none opened.
+    template <class W = platform::Dialog>
+    W* OpenedBy(int command)
+    {
+        const auto children = [this] {
+            std::vector<platform::Window*> all = main->Children();
+            for (platform::Window* w : main->Sheet()->Children())
+                all.push_back(w);
+            return all;
+        };
+        const std::vector<platform::Window*> before = children();
+        main->SendCommand(command);
+        platform::harness::ProcessEvents();
+        W* opened = nullptr;
+        for (platform::Window* w : children())
+            if (std::find(before.begin(), before.end(), w) == before.end())
+                if (auto* found = dynamic_cast<W*>(w))
+                    opened = found;
+        return opened;
+    }
 
     ColumnStore& Store() { return main->Sheet()->Store(); }
 

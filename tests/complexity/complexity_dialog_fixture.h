@@ -40,13 +40,7 @@ protected:
     // The dialog the command opens (a new child of the main window).
     platform::Dialog& Open(int command)
     {
-        const std::vector<platform::Window*> before = main->Children();
-        main->SendCommand(command);
-        platform::harness::ProcessEvents();
-        platform::Dialog* opened = nullptr;
-        for (platform::Window* w : main->Children())
-            if (std::find(before.begin(), before.end(), w) == before.end())
-                opened = dynamic_cast<platform::Dialog*>(w);
+        platform::Dialog* opened = OpenedBy(command);
         if (!opened)
             throw std::runtime_error("no dialog opened by " + std::to_string(command));
         dialog = opened;

@@ -42,12 +42,7 @@ protected:
 
     D2Komplett& Open()
     {
-        const std::vector<platform::Window*> before = main->Children();
-        main->SendCommand(10842);
-        h::ProcessEvents();
-        for (platform::Window* w : main->Children())
-            if (std::find(before.begin(), before.end(), w) == before.end())
-                dialog = dynamic_cast<D2Komplett*>(w);
+        dialog = OpenedBy<D2Komplett>(10842);
         if (!dialog)
             throw std::runtime_error("no D2 dialog");
         return *dialog;

@@ -43,13 +43,7 @@ protected:
     template <class DialogClass = platform::Dialog>
     DialogClass& Open(int command)
     {
-        const std::vector<platform::Window*> before = main->Children();
-        main->SendCommand(command);
-        platform::harness::ProcessEvents();
-        DialogClass* opened = nullptr;
-        for (platform::Window* w : main->Children())
-            if (std::find(before.begin(), before.end(), w) == before.end())
-                opened = dynamic_cast<DialogClass*>(w);
+        DialogClass* opened = OpenedBy<DialogClass>(command);
         if (!opened)
             throw std::runtime_error("no dialog opened by " + std::to_string(command));
         dialog = opened;

@@ -61,17 +61,6 @@ void ClearScratchFolder()
         std::filesystem::remove_all(entry.path(), ec);
 }
 
-std::string ValuesText(const std::vector<double>& values)
-{
-    std::string text;
-    char number[40];
-    for (double v : values) {
-        std::snprintf(number, sizeof number, "%a ", v);
-        text += number;
-    }
-    return text;
-}
-
 void Require(bool condition, const char* what)
 {
     if (condition)

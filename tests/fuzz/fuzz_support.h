@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "values_text.h"
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
 namespace fuzz {
@@ -24,9 +26,6 @@ void ClearScratchFolder();
 
 // Aborts with the message when the condition does not hold.
 void Require(bool condition, const char* what);
-
-// Values as text, bit for bit (hexadecimal floating point).
-std::string ValuesText(const std::vector<double>& values);
 
 // A harness's reader, told as texts: what one read of a file gives, and
 // what it gives for a file that cannot be opened (its path may be named).

@@ -40,12 +40,7 @@ protected:
 
     Reliability& Open()
     {
-        const std::vector<platform::Window*> before = main->Children();
-        main->SendCommand(11197);
-        platform::harness::ProcessEvents();
-        for (platform::Window* w : main->Children())
-            if (std::find(before.begin(), before.end(), w) == before.end())
-                dialog = dynamic_cast<Reliability*>(w);
+        dialog = OpenedBy<Reliability>(11197);
         if (!dialog)
             throw std::runtime_error("no reliability dialog opened");
         platform::harness::Activate(*dialog);

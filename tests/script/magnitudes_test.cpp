@@ -331,13 +331,7 @@ TEST_P(Magnitudes, ReliabilityDialogPrintsTheExactReport)
 {
     for (int c = 1; c <= 4; ++c)
         Put(c, "i" + std::to_string(c), Ref("c" + std::to_string(c)));
-    const std::vector<platform::Window*> before = main->Children();
-    main->SendCommand(11197);
-    platform::harness::ProcessEvents();
-    Reliability* dialog = nullptr;
-    for (platform::Window* w : main->Children())
-        if (std::find(before.begin(), before.end(), w) == before.end())
-            dialog = dynamic_cast<Reliability*>(w);
+    Reliability* dialog = OpenedBy<Reliability>(11197);
     ASSERT_NE(dialog, nullptr);
     platform::harness::Activate(*dialog);
     for (int i = 0; i < 4; ++i)

@@ -49,12 +49,8 @@ protected:
     // Opens a dialog by the main window's command, as the menu does.
     platform::Window& Open(int command)
     {
-        const std::vector<platform::Window*> before = main->Children();
-        main->SendCommand(command);
-        h::ProcessEvents();
-        for (platform::Window* w : main->Children())
-            if (std::find(before.begin(), before.end(), w) == before.end())
-                dialog = w;
+        if (auto* w = OpenedBy<platform::Window>(command))
+            dialog = w;
         if (!dialog)
             throw std::runtime_error("no dialog");
         return *dialog;

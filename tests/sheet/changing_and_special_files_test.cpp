@@ -26,6 +26,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "fuzz/values_text.h"
 #include "sheet/BufferedFileReader.h"
 #include "sheet/FileMerger.h"
 #include "sheet/SeriesTextFile.h"
@@ -36,16 +37,7 @@
 
 namespace {
 
-std::string Values(const std::vector<double>& values)
-{
-    std::string text;
-    char number[40];
-    for (double v : values) {
-        std::snprintf(number, sizeof number, "%a ", v);
-        text += number;
-    }
-    return text;
-}
+using fuzz::ValuesText;
 
 // A bytecode-compressed SPSS system file of `cases` cases by four numeric
 // variables, whole numbers of one command byte each.
@@ -104,7 +96,7 @@ protected:
     {
         std::string text = store.Title() + "|" + store.CurrentFile();
         for (long c = 1; c <= store.GetNumColumns(); ++c)
-            text += std::string("|") + store.GetColumnName(c) + ":" + Values(store.ColumnArray(c));
+            text += std::string("|") + store.GetColumnName(c) + ":" + ValuesText(store.ColumnArray(c));
         return text;
     }
     std::string Said()
@@ -138,7 +130,7 @@ protected:
             {"series", [](const std::string& path) {
                  std::vector<double> series = {7};
                  const FileReadStatus status = ReadSeriesText(path, series);
-                 return std::string(status == FileReadStatus::Ok ? "read " : FileReadMessage(status)) + Values(series);
+                 return std::string(status == FileReadStatus::Ok ? "read " : FileReadMessage(status)) + ValuesText(series);
              }},
             {"labels", [](const std::string& path) {
                  LabelTable labels = {"kept"};
@@ -154,7 +146,7 @@ protected:
                  ticked[0] = ticked[1] = true;
                  paths[0] = paths[1] = path;
                  const MergeInputs m = ReadMergeInputs(ticked, paths);
-                 return (m.ok ? "read " : m.message) + Values(m.series[0]) + "|" + Values(m.series[1]);
+                 return (m.ok ? "read " : m.message) + ValuesText(m.series[0]) + "|" + ValuesText(m.series[1]);
              }},
             {"split", [this](const std::string& path) {
                  const SplitResult r = SplitTableFile(path);

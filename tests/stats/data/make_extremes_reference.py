@@ -18,48 +18,17 @@ close to 0 that it rounds to 0) is written BEYOND: the report must say
 "not computable".
 """
 
+import os
 import random
 import sys
 from fractions import Fraction
 
 import mpmath
 
-mpmath.mp.dps = 60
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+from exact_reference import DBL_MAX, header, mean, mp, out, squares, t_upper
 
-DBL_MAX = sys.float_info.max
 DBL_MIN = sys.float_info.min
-# Half the smallest subnormal double: at and below it a number rounds to 0.
-ROUNDS_TO_ZERO = Fraction(2) ** -1075
-
-
-def beyond(q):
-    a = abs(q)
-    return a > Fraction(DBL_MAX) or (a != 0 and a <= ROUNDS_TO_ZERO)
-
-
-def mp(q):
-    if isinstance(q, Fraction):
-        return mpmath.mpf(q.numerator) / q.denominator
-    return q
-
-
-def text(v):
-    if isinstance(v, float):
-        return repr(v)
-    if isinstance(v, int):
-        return str(v)
-    if isinstance(v, Fraction):
-        if beyond(v):
-            return "BEYOND"
-        v = mp(v)
-    # mpf (a root or a p value)
-    if v != 0 and (abs(v) > DBL_MAX or abs(v) <= mp(ROUNDS_TO_ZERO)):
-        return "BEYOND"
-    return mpmath.nstr(v, 20, strip_zeros=False, min_fixed=-4, max_fixed=21) if v != 0 else "0"
-
-
-def out(key, values):
-    print(key, " ".join(text(v) for v in values))
 
 
 def sqrt(q):
@@ -70,14 +39,6 @@ def beta_upper(df_num, df_den, f):
     """P(F > f) for F with df_num and df_den degrees of freedom."""
     x = mp(df_den) / (mp(df_den) + mp(df_num) * mp(f))
     return mpmath.betainc(mp(df_den) / 2, mp(df_num) / 2, 0, x, regularized=True)
-
-
-def mean(xs):
-    return sum(xs, Fraction(0)) / len(xs)
-
-
-def squares(xs, m):
-    return sum(((x - m) ** 2 for x in xs), Fraction(0))
 
 
 def median(xs):
@@ -147,12 +108,6 @@ def anova(key, g, y):
     f = between_v / within_v
     out(key + ".anova", [n, k, between_v, within_v, total_v, between_ss, k - 1, f, beta_upper(k - 1, n - k, f),
                          within_ss, n - k, total_ss, n - 1, 100 * between_ss / total_ss])
-
-
-def t_upper(df, t):
-    """P(T > |t|) for T with df degrees of freedom."""
-    t = mp(t)
-    return mpmath.betainc(mp(df) / 2, mpmath.mpf(1) / 2, 0, mp(df) / (mp(df) + t * t), regularized=True) / 2
 
 
 def t_cdf(df, z):
@@ -253,8 +208,7 @@ CASES = [
 
 def main():
     rng = random.Random(20240613)
-    print("# made by make_extremes_reference.py with Python %s and mpmath %s"
-          % (sys.version.split()[0], mpmath.__version__))
+    header("make_extremes_reference.py")
     for name, scale, centre, levels in CASES:
         g, y = [], []
         for level, (size, shift, spread) in enumerate(levels, start=1):

@@ -86,6 +86,33 @@ def t_upper(df, t):
     return mpmath.betainc(mp(df) / 2, mpmath.mpf(1) / 2, 0, mp(df) / (mp(df) + t * t), regularized=True) / 2
 
 
+def t_cdf(df, z):
+    """P(T <= z) for T with df degrees of freedom."""
+    upper = t_upper(df, z)
+    return 1 - upper if z >= 0 else upper
+
+
+def ks_p(values, z):
+    """The program's KS p: the largest distance D of the empirical
+    distribution of the values (before and after each distinct value) from
+    the t distribution with 999 df at z(x), and p = 1 - sum over k from -999
+    to 999 of (-1)^k exp(-2 k^2 (N - 1) D^2)."""
+    n = len(values)
+    ordered = sorted(values)
+    d = mpmath.mpf(0)
+    i = 0
+    while i < n:
+        end = i
+        while end < n and ordered[end] == ordered[i]:
+            end += 1
+        phi = t_cdf(999, z(ordered[i]))
+        d = max(d, abs(mpmath.mpf(end) / n - phi), abs(mpmath.mpf(i) / n - phi))
+        i = end
+    lambda2 = (n - 1) * d * d
+    total = mpmath.fsum((-1) ** (k % 2) * mpmath.exp(-2 * k * k * lambda2) for k in range(-999, 1000))
+    return 1 - total
+
+
 def inverse(a):
     """The inverse of a square matrix, by Gauss-Jordan elimination over
     fractions."""

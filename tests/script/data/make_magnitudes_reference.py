@@ -31,8 +31,8 @@ from fractions import Fraction
 import mpmath
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
-from exact_reference import (ROWS, apart_cases, correlation, header, least_squares, magnitude_cases, mean, mp, out,
-                             products, squares, t_upper)
+from exact_reference import (ROWS, apart_cases, correlation, header, ks_p, least_squares, magnitude_cases, mean, mp,
+                             out, products, squares, t_upper)
 
 # The runs of codes for AbschKorrelieren.
 CODES = [1] * 9 + [2] * 8 + [3] * 8
@@ -46,30 +46,12 @@ def sd(xs):
 
 
 def ks_normality(values):
-    """The program's KS p of the values: the largest distance D of the
-    empirical distribution (before and after each distinct value) from the t
-    distribution with 999 df at (x - AM) / SD, and
-    p = 1 - sum over k from -999 to 999 of (-1)^k exp(-2 k^2 (N - 1) D^2)."""
-    n = len(values)
+    """The program's KS p of the values at (x - AM) / SD."""
     m = mean(values)
     s = sd(values)
-    ordered = sorted(values)
-    d = mpmath.mpf(0)
-    i = 0
-    while i < n:
-        end = i
-        while end < n and ordered[end] == ordered[i]:
-            end += 1
-        # x - AM exactly first: at 60 digits a value near 1e308 would
-        # round away a spread of ones.
-        z = mp(ordered[i] - m) / s
-        upper = t_upper(999, z)
-        phi = 1 - upper if z >= 0 else upper
-        d = max(d, abs(mpmath.mpf(end) / n - phi), abs(mpmath.mpf(i) / n - phi))
-        i = end
-    lambda2 = (n - 1) * d * d
-    total = mpmath.fsum((-1) ** (k % 2) * mpmath.exp(-2 * k * k * lambda2) for k in range(-999, 1000))
-    return 1 - total
+    # x - AM exactly first: at 60 digits a value near 1e308 would round away
+    # a spread of ones.
+    return ks_p(values, lambda x: mp(x - m) / s)
 
 
 def fisher_mean(rs):

@@ -26,7 +26,7 @@ from fractions import Fraction
 import mpmath
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
-from exact_reference import DBL_MAX, header, mean, mp, out, squares, t_upper
+from exact_reference import DBL_MAX, header, ks_p, mean, mp, out, squares, t_upper
 
 DBL_MIN = sys.float_info.min
 
@@ -110,12 +110,6 @@ def anova(key, g, y):
                          within_ss, n - k, total_ss, n - 1, 100 * between_ss / total_ss])
 
 
-def t_cdf(df, z):
-    """P(T <= z) for T with df degrees of freedom."""
-    upper = t_upper(df, z)
-    return 1 - upper if z >= 0 else upper
-
-
 def signed_root(sign_of, square):
     """The root of an exact square with the sign of sign_of."""
     return mpmath.sign(mp(sign_of)) * sqrt(square)
@@ -149,26 +143,11 @@ def paired(key, x, y):
 
 
 def ks_normality(key, values):
-    """AM, SD, N and the program's KS p: the largest distance D of the
-    empirical distribution (before and after each distinct value) from the t
-    distribution with 999 df at (x - AM) / SD, and p = 1 - sum over k from
-    -999 to 999 of (-1)^k exp(-2 k^2 (N - 1) D^2)."""
+    """AM, SD, N and the program's KS p at (x - AM) / SD."""
     n = len(values)
     m = mean(values)
     sd = sqrt(squares(values, m) / (n - 1))
-    s = sorted(values)
-    d = mpmath.mpf(0)
-    i = 0
-    while i < n:
-        end = i
-        while end < n and s[end] == s[i]:
-            end += 1
-        phi = t_cdf(999, (mp(s[i]) - mp(m)) / sd)
-        d = max(d, abs(mpmath.mpf(end) / n - phi), abs(mpmath.mpf(i) / n - phi))
-        i = end
-    lambda2 = (n - 1) * d * d
-    total = mpmath.fsum((-1) ** (k % 2) * mpmath.exp(-2 * k * k * lambda2) for k in range(-999, 1000))
-    out(key + ".ks", [m, sd, n, 1 - total])
+    out(key + ".ks", [m, sd, n, ks_p(values, lambda x: (mp(x) - mp(m)) / sd)])
 
 
 def interpolated(sorted_values, q):

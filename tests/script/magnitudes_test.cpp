@@ -21,76 +21,17 @@
 #include "platform/test_harness.h"
 #include "scaling/reliability/Reliability.h"
 #include "script_run_fixture.h"
+#include "support/exact_fixture.h"
 
 namespace shelltest {
 namespace {
 
 constexpr int kRows = 25;
 
-// The fixture's numbers by key: BEYOND (a value beyond the doubles) is
-// +infinity, NONE (no value) is NaN. strtod reads subnormal numbers, which
-// std::stod refuses.
 const Series& Exact(const std::string& key)
 {
-    static const std::map<std::string, Series> ref = [] {
-        std::map<std::string, Series> m;
-        std::ifstream in(std::string(ZELVOX_TEST_DATA) + "/magnitudes_reference.txt");
-        std::string line;
-        while (std::getline(in, line)) {
-            if (line.empty() || line[0] == '#')
-                continue;
-            std::istringstream words(line);
-            std::string name, word;
-            words >> name;
-            Series& v = m[name];
-            while (words >> word)
-                v.push_back(word == "BEYOND" ? HUGE_VAL
-                            : word == "NONE" ? NAN
-                                             : std::strtod(word.c_str(), nullptr));
-        }
-        return m;
-    }();
-    const auto it = ref.find(key);
-    if (it == ref.end())
-        throw std::runtime_error("no reference " + key);
-    return it->second;
-}
-
-// A number as a report prints it, with fixed decimals down to a unit: it
-// holds its exact value within half that unit and what double arithmetic
-// carries (1e-13 of the value), or says "not computable" for a value beyond
-// the doubles. slack: what the program's own function may be off by.
-::testing::AssertionResult PrintedAs(const std::string& text, double exact, double unit, double slack = 0)
-{
-    if (std::isinf(exact)) {
-        if (text == "not computable")
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "\"" << text << "\" for a value beyond the doubles";
-    }
-    char* end = nullptr;
-    const long double printed = std::strtold(text.c_str(), &end);
-    if (text.empty() || *end != '\0' || !std::isfinite(printed))
-        return ::testing::AssertionFailure() << "\"" << text << "\" for " << exact;
-    const long double off = std::fabs(printed - static_cast<long double>(exact));
-    if (off <= unit / 2 + 1e-13L * std::fabs(static_cast<long double>(exact)) + slack)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "\"" << text << "\" for " << exact << ", off by "
-                                         << static_cast<double>(off);
-}
-
-// A stored value holds its exact value to 1e-12 of it (and what the
-// program's own function may be off by); a value beyond the doubles, or
-// none, is a missing cell.
-::testing::AssertionResult StoredAs(double got, double exact, double slack = 0)
-{
-    if (std::isinf(exact) || std::isnan(exact)) {
-        if (got == M)
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << got << " for a missing cell";
-    }
-    if (got != M && std::fabs(got - exact) <= 1e-12 * std::fabs(exact) + slack)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << got << " for " << exact;
+    static const ExactFixture ref = ReadExactFixture("magnitudes_reference.txt");
+    return ExactNumbers(ref, key);
 }
 
 // A line as expected: its text up to the number, then the number (unit

@@ -20,7 +20,7 @@
 #include "numeric/text_functions.h"
 #include "stats/MultiRegressDialog.h"
 #include "stats/PolyDialog.h"
-#include "tests/numeric/fixture_reader.h"
+#include "tests/support/exact_fixture.h"
 
 namespace {
 
@@ -29,75 +29,25 @@ namespace h = platform::harness;
 constexpr int kRows = 25;
 const char* const kNames[] = {"i1", "i2", "i3", "i4"};
 
-// The fixture's numbers by key: BEYOND (a value beyond the doubles) is
-// +infinity, NONE (no value) is NaN. strtod reads subnormal numbers, which
-// std::stod refuses.
 const Series& Exact(const std::string& key)
 {
-    static const std::map<std::string, Series> ref = [] {
-        std::map<std::string, Series> m;
-        ForEachFixtureLine("magnitudes_reference.txt", [&m](const std::string& key, std::istream& in, std::istream&) {
-            Series v;
-            std::string word;
-            while (in >> word)
-                v.push_back(word == "BEYOND" ? HUGE_VAL
-                            : word == "NONE" ? NAN
-                                             : std::strtod(word.c_str(), nullptr));
-            m[key] = v;
-        });
-        return m;
-    }();
-    const auto it = ref.find(key);
-    if (it == ref.end())
-        throw std::runtime_error("no reference " + key);
-    return it->second;
+    static const ExactFixture ref = ReadExactFixture("magnitudes_reference.txt");
+    return ExactNumbers(ref, key);
 }
 
 // Tails of the t distribution by the program's series take pi to nine
 // decimals: within 1.31e-10 of the exact ones.
 constexpr double kTSeriesSlack = 1.31e-10;
 
-// A printed number holds its exact value to the digits it shows: within half
-// a unit of its last fixed decimal (unit 0: printed to more digits than a
-// double holds), and what double arithmetic carries (1e-13 of the value).
-// A value beyond the doubles is said "not computable"; slack: what the
-// program's own function may be off by. Blanks around the number, as a
-// field width or a table cell leaves them, do not count.
+// Blanks around the number, as a field width or a table cell leaves them,
+// do not count.
 ::testing::AssertionResult PrintedAs(std::string text, double exact, double unit, double slack = 0)
 {
     while (!text.empty() && text.back() == ' ')
         text.pop_back();
     while (!text.empty() && text.front() == ' ')
         text.erase(0, 1);
-    if (std::isinf(exact)) {
-        if (text == "not computable")
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "\"" << text << "\" for a value beyond the doubles";
-    }
-    char* end = nullptr;
-    const long double printed = std::strtold(text.c_str(), &end);
-    if (text.empty() || *end != '\0' || !std::isfinite(printed))
-        return ::testing::AssertionFailure() << "\"" << text << "\" for " << exact;
-    const long double off = std::fabs(printed - static_cast<long double>(exact));
-    if (off <= unit / 2 + 1e-13L * std::fabs(static_cast<long double>(exact)) + slack)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "\"" << text << "\" for " << exact << ", off by "
-                                         << static_cast<double>(off);
-}
-
-// A stored value holds its exact value to 1e-12 of it (a correlation to
-// 1e-12, as r near 0 keeps no digits relative to itself); a value beyond
-// the doubles, or none, is a missing cell.
-::testing::AssertionResult StoredAs(double got, double exact, double slack)
-{
-    if (std::isinf(exact) || std::isnan(exact)) {
-        if (IsMissing(got))
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << got << " for a missing cell";
-    }
-    if (!IsMissing(got) && std::fabs(got - exact) <= 1e-12 * std::fabs(exact) + slack)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << got << " for " << exact;
+    return ::PrintedAs(text, exact, unit, slack);
 }
 
 class Magnitudes : public StatsDialogTest, public ::testing::WithParamInterface<const char*> {

@@ -15,31 +15,16 @@
 #include "app/Auswahl.h"
 #include "app/TKq7Window.h"
 #include "app/builtin_commands.h"
-#include "tests/numeric/fixture_reader.h"
+#include "tests/support/exact_fixture.h"
 
 namespace {
 
 using T = Testverfahren;
 
-// The fixture's numbers by key; a value beyond the doubles is +infinity.
-// strtod reads subnormal numbers, which std::stod refuses.
 const Series& Exact(const std::string& key)
 {
-    static const std::map<std::string, Series> ref = [] {
-        std::map<std::string, Series> m;
-        ForEachFixtureLine("extremes_reference.txt", [&m](const std::string& key, std::istream& in, std::istream&) {
-            Series v;
-            std::string word;
-            while (in >> word)
-                v.push_back(word == "BEYOND" ? HUGE_VAL : std::strtod(word.c_str(), nullptr));
-            m[key] = v;
-        });
-        return m;
-    }();
-    const auto it = ref.find(key);
-    if (it == ref.end())
-        throw std::runtime_error("no reference " + key);
-    return it->second;
+    static const ExactFixture ref = ReadExactFixture("extremes_reference.txt");
+    return ExactNumbers(ref, key);
 }
 
 double Exact(const std::string& key, std::size_t i) { return Exact(key).at(i); }
@@ -66,32 +51,18 @@ struct Span {
 // A cell is a text, a number or a span.
 using Cell = std::variant<std::string, Shown, Span>;
 
-// A printed number holds its exact value to the digits it shows: within half
-// a unit of its last digit, and what double arithmetic carries (1e-13 of the
-// value). A value beyond the doubles is said "not computable".
+// A number printed with its unit (six significant digits where the unit
+// is 0), maybe followed by '%'.
 ::testing::AssertionResult PrintedAs(const std::string& cell, Shown expected)
 {
     const double exact = expected.exact;
-    if (std::isinf(exact)) {
-        if (cell == "not computable")
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "\"" << cell << "\" for a value beyond the doubles";
-    }
     std::string number = cell;
     if (!number.empty() && number.back() == '%')
         number.pop_back();
-    char* end = nullptr;
-    const long double printed = std::strtold(number.c_str(), &end);
-    if (number.empty() || *end != '\0' || !std::isfinite(printed))
-        return ::testing::AssertionFailure() << "\"" << cell << "\" for " << exact;
     const long double unit = expected.unit > 0 ? expected.unit
                              : exact == 0     ? 0
                                               : std::pow(10.0L, std::floor(std::log10(std::fabs(exact))) - 5);
-    const long double off = std::fabs(printed - static_cast<long double>(exact));
-    if (off <= unit / 2 + 1e-13L * std::fabs(static_cast<long double>(exact)) + expected.slack)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "\"" << cell << "\" for " << exact << ", off by "
-                                         << static_cast<double>(off);
+    return ::PrintedAs(number, exact, unit, expected.slack);
 }
 
 // A span's cell: its low and high numbers split at the '-' between them

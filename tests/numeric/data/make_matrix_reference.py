@@ -5,6 +5,11 @@ rotations in plain floating point. Independent of the C++ sweep and power
 iteration that the tests check."""
 from fractions import Fraction
 import math
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+from exact_reference import inverse as exact_inverse
 
 CASES = [
     [[4, 1, 2], [1, 3, 0.5], [2, 0.5, 5]],
@@ -16,21 +21,6 @@ RHS = [
     [1, -1, 2, 0.5],
     [3, 1, 4, 1, 5],
 ]
-
-
-def exact_inverse(a):
-    n = len(a)
-    m = [[Fraction(x) for x in row] + [Fraction(int(i == j)) for j in range(n)] for i, row in enumerate(a)]
-    for c in range(n):
-        p = next(r for r in range(c, n) if m[r][c] != 0)
-        m[c], m[p] = m[p], m[c]
-        piv = m[c][c]
-        m[c] = [x / piv for x in m[c]]
-        for r in range(n):
-            if r != c and m[r][c] != 0:
-                f = m[r][c]
-                m[r] = [x - f * y for x, y in zip(m[r], m[c])]
-    return [row[n:] for row in m]
 
 
 def exact_solve(a, b):

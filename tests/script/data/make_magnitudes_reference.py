@@ -23,59 +23,19 @@ missing where it stores a column. NONE marks a statistic that has no value
 (a correlation with a constant).
 """
 
+import os
 import random
 import sys
 from fractions import Fraction
 
 import mpmath
 
-mpmath.mp.dps = 60
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+from exact_reference import (ROWS, apart_cases, correlation, header, ks_p, least_squares, magnitude_cases, mean, mp,
+                             out, products, squares, t_upper)
 
-DBL_MAX = sys.float_info.max
-ROUNDS_TO_ZERO = Fraction(2) ** -1075
-ROWS = 25
 # The runs of codes for AbschKorrelieren.
 CODES = [1] * 9 + [2] * 8 + [3] * 8
-
-
-def mp(q):
-    if isinstance(q, Fraction):
-        return mpmath.mpf(q.numerator) / q.denominator
-    return mpmath.mpf(q)
-
-
-def text(v):
-    if v is None:
-        return "NONE"
-    if isinstance(v, float):
-        return repr(v)
-    if isinstance(v, int):
-        return str(v)
-    if isinstance(v, Fraction):
-        a = abs(v)
-        if a > Fraction(DBL_MAX) or (a != 0 and a <= ROUNDS_TO_ZERO):
-            return "BEYOND"
-        v = mp(v)
-    if v != 0 and (abs(v) > DBL_MAX or abs(v) <= mp(ROUNDS_TO_ZERO)):
-        return "BEYOND"
-    return mpmath.nstr(v, 20, strip_zeros=False, min_fixed=-4, max_fixed=21) if v != 0 else "0"
-
-
-def out(key, values):
-    print(key, " ".join(text(v) for v in values))
-
-
-def mean(xs):
-    return sum(xs, Fraction(0)) / len(xs)
-
-
-def squares(xs, m):
-    return sum(((x - m) ** 2 for x in xs), Fraction(0))
-
-
-def products(xs, ys):
-    mx, my = mean(xs), mean(ys)
-    return sum(((a - mx) * (b - my) for a, b in zip(xs, ys)), Fraction(0))
 
 
 def sd(xs):
@@ -85,46 +45,13 @@ def sd(xs):
     return mpmath.sqrt(mp(squares(xs, mean(xs)) / (n - 1 if n > 2 else n)))
 
 
-def correlation(xs, ys):
-    """r, or None where one of the two is constant."""
-    sxx, syy = squares(xs, mean(xs)), squares(ys, mean(ys))
-    if sxx == 0 or syy == 0:
-        return None
-    sxy = products(xs, ys)
-    return mpmath.sign(mp(sxy)) * mpmath.sqrt(mp(sxy * sxy / (sxx * syy)))
-
-
-def t_upper(df, t):
-    """P(T > |t|) for T with df degrees of freedom."""
-    t = mp(t)
-    return mpmath.betainc(mp(df) / 2, mpmath.mpf(1) / 2, 0, mp(df) / (mp(df) + t * t), regularized=True) / 2
-
-
 def ks_normality(values):
-    """The program's KS p of the values: the largest distance D of the
-    empirical distribution (before and after each distinct value) from the t
-    distribution with 999 df at (x - AM) / SD, and
-    p = 1 - sum over k from -999 to 999 of (-1)^k exp(-2 k^2 (N - 1) D^2)."""
-    n = len(values)
+    """The program's KS p of the values at (x - AM) / SD."""
     m = mean(values)
     s = sd(values)
-    ordered = sorted(values)
-    d = mpmath.mpf(0)
-    i = 0
-    while i < n:
-        end = i
-        while end < n and ordered[end] == ordered[i]:
-            end += 1
-        # x - AM exactly first: at 60 digits a value near 1e308 would
-        # round away a spread of ones.
-        z = mp(ordered[i] - m) / s
-        upper = t_upper(999, z)
-        phi = 1 - upper if z >= 0 else upper
-        d = max(d, abs(mpmath.mpf(end) / n - phi), abs(mpmath.mpf(i) / n - phi))
-        i = end
-    lambda2 = (n - 1) * d * d
-    total = mpmath.fsum((-1) ** (k % 2) * mpmath.exp(-2 * k * k * lambda2) for k in range(-999, 1000))
-    return 1 - total
+    # x - AM exactly first: at 60 digits a value near 1e308 would round away
+    # a spread of ones.
+    return ks_p(values, lambda x: mp(x - m) / s)
 
 
 def fisher_mean(rs):
@@ -215,22 +142,6 @@ def pair_statistics(name, x, y):
                            mean(y) - slope * mean(x)])
 
 
-def inverse(a):
-    """The inverse of a square matrix of fractions."""
-    n = len(a)
-    m = [row[:] + [Fraction(int(i == j)) for j in range(n)] for i, row in enumerate(a)]
-    for c in range(n):
-        p = next(r for r in range(c, n) if m[r][c] != 0)
-        m[c], m[p] = m[p], m[c]
-        pivot = m[c][c]
-        m[c] = [v / pivot for v in m[c]]
-        for r in range(n):
-            if r != c and m[r][c] != 0:
-                f = m[r][c]
-                m[r] = [v - f * w for v, w in zip(m[r], m[c])]
-    return [row[n:] for row in m]
-
-
 def regression(name, y, predictors):
     """Multiple Regression of y on the predictors: per predictor beta, b,
     SE of b, T and the two-tailed p with N - k - 1 df; R and the intercept;
@@ -240,14 +151,7 @@ def regression(name, y, predictors):
         out(name + ".regression.R", [None])
         return
     n, k = len(y), len(predictors)
-    means = [mean(x) for x in predictors]
-    my = mean(y)
-    sxx = [[sum(((a - mi) * (b - mj) for a, b in zip(xi, xj)), Fraction(0)) for xj, mj in zip(predictors, means)]
-           for xi, mi in zip(predictors, means)]
-    sxy = [sum(((a - mi) * (b - my) for a, b in zip(xi, y)), Fraction(0)) for xi, mi in zip(predictors, means)]
-    inv = inverse(sxx)
-    b = [sum((inv[i][j] * sxy[j] for j in range(k)), Fraction(0)) for i in range(k)]
-    intercept = my - sum((bi * mi for bi, mi in zip(b, means)), Fraction(0))
+    _, my, sxx, inv, b, intercept = least_squares(y, predictors)
     fitted = [intercept + sum((bj * x[i] for bj, x in zip(b, predictors)), Fraction(0)) for i in range(n)]
     rss = sum(((yi - f) ** 2 for yi, f in zip(y, fitted)), Fraction(0))
     tss = squares(y, my)
@@ -290,31 +194,10 @@ def spectrum(name, x):
     out(name + ".spectrum", result)
 
 
-def answers(rng):
-    """Four items of 25 whole answers 1..5 that share a latent part."""
-    items = [[], [], [], []]
-    for _ in range(ROWS):
-        latent = rng.uniform(-1.6, 1.6)
-        for item in items:
-            item.append(min(5, max(1, round(3 + latent + rng.uniform(-1.3, 1.3)))))
-    return items
-
-
 def main():
     rng = random.Random(20260312)
-    print("# made by make_magnitudes_reference.py with Python %s and mpmath %s"
-          % (sys.version.split()[0], mpmath.__version__))
-    cases = [("e154", 1e154), ("e300", 1e300), ("em160", 1e-160), ("em300", 1e-300), ("top", 3.5e307)]
-    for name, magnitude in cases + [("repeated", None)]:
-        base = answers(rng)
-        if magnitude is None:
-            columns = [[float(v) for v in base[i]] for i in range(3)] + [[1.7e308] * ROWS]
-        else:
-            columns = [[v * magnitude for v in item] for item in base]
-        for c, values in enumerate(columns, start=1):
-            assert all(abs(v) <= DBL_MAX and v != 0 for v in values)
-            out("%s.c%d" % (name, c), values)
-        items = [[Fraction(v) for v in values] for values in columns]
+    header("make_magnitudes_reference.py")
+    for name, magnitude, items in magnitude_cases(rng):
         dialog_report(name, items)
         # Script Reliability: all four items, then 1 and 2 with 3 and 4
         # reversed about 0 (0 - x is exact, as c - x would not be).
@@ -334,12 +217,7 @@ def main():
     # far apart magnitudes, one way and the other: b and its SE lie beyond
     # the doubles, while beta, T, p, R, the intercept and the predictions do
     # not.
-    base = answers(rng)
-    for name, criterion, predictors in (("up", 1e300, 1e-300), ("down", 1e-300, 1e300)):
-        columns = [[v * criterion for v in base[0]]] + [[v * predictors for v in item] for item in base[1:]]
-        for c, values in enumerate(columns, start=1):
-            out("%s.c%d" % (name, c), values)
-        items = [[Fraction(v) for v in values] for values in columns]
+    for name, items in apart_cases(rng):
         regression(name, items[0], items[1:])
         # Korrelieren_ of item 2 (x) and item 1 (y): the slope lies beyond
         # the doubles, the intercept does not.

@@ -18,48 +18,17 @@ close to 0 that it rounds to 0) is written BEYOND: the report must say
 "not computable".
 """
 
+import os
 import random
 import sys
 from fractions import Fraction
 
 import mpmath
 
-mpmath.mp.dps = 60
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+from exact_reference import DBL_MAX, header, ks_p, mean, mp, out, squares, t_upper
 
-DBL_MAX = sys.float_info.max
 DBL_MIN = sys.float_info.min
-# Half the smallest subnormal double: at and below it a number rounds to 0.
-ROUNDS_TO_ZERO = Fraction(2) ** -1075
-
-
-def beyond(q):
-    a = abs(q)
-    return a > Fraction(DBL_MAX) or (a != 0 and a <= ROUNDS_TO_ZERO)
-
-
-def mp(q):
-    if isinstance(q, Fraction):
-        return mpmath.mpf(q.numerator) / q.denominator
-    return q
-
-
-def text(v):
-    if isinstance(v, float):
-        return repr(v)
-    if isinstance(v, int):
-        return str(v)
-    if isinstance(v, Fraction):
-        if beyond(v):
-            return "BEYOND"
-        v = mp(v)
-    # mpf (a root or a p value)
-    if v != 0 and (abs(v) > DBL_MAX or abs(v) <= mp(ROUNDS_TO_ZERO)):
-        return "BEYOND"
-    return mpmath.nstr(v, 20, strip_zeros=False, min_fixed=-4, max_fixed=21) if v != 0 else "0"
-
-
-def out(key, values):
-    print(key, " ".join(text(v) for v in values))
 
 
 def sqrt(q):
@@ -70,14 +39,6 @@ def beta_upper(df_num, df_den, f):
     """P(F > f) for F with df_num and df_den degrees of freedom."""
     x = mp(df_den) / (mp(df_den) + mp(df_num) * mp(f))
     return mpmath.betainc(mp(df_den) / 2, mp(df_num) / 2, 0, x, regularized=True)
-
-
-def mean(xs):
-    return sum(xs, Fraction(0)) / len(xs)
-
-
-def squares(xs, m):
-    return sum(((x - m) ** 2 for x in xs), Fraction(0))
 
 
 def median(xs):
@@ -149,18 +110,6 @@ def anova(key, g, y):
                          within_ss, n - k, total_ss, n - 1, 100 * between_ss / total_ss])
 
 
-def t_upper(df, t):
-    """P(T > |t|) for T with df degrees of freedom."""
-    t = mp(t)
-    return mpmath.betainc(mp(df) / 2, mpmath.mpf(1) / 2, 0, mp(df) / (mp(df) + t * t), regularized=True) / 2
-
-
-def t_cdf(df, z):
-    """P(T <= z) for T with df degrees of freedom."""
-    upper = t_upper(df, z)
-    return 1 - upper if z >= 0 else upper
-
-
 def signed_root(sign_of, square):
     """The root of an exact square with the sign of sign_of."""
     return mpmath.sign(mp(sign_of)) * sqrt(square)
@@ -194,26 +143,11 @@ def paired(key, x, y):
 
 
 def ks_normality(key, values):
-    """AM, SD, N and the program's KS p: the largest distance D of the
-    empirical distribution (before and after each distinct value) from the t
-    distribution with 999 df at (x - AM) / SD, and p = 1 - sum over k from
-    -999 to 999 of (-1)^k exp(-2 k^2 (N - 1) D^2)."""
+    """AM, SD, N and the program's KS p at (x - AM) / SD."""
     n = len(values)
     m = mean(values)
     sd = sqrt(squares(values, m) / (n - 1))
-    s = sorted(values)
-    d = mpmath.mpf(0)
-    i = 0
-    while i < n:
-        end = i
-        while end < n and s[end] == s[i]:
-            end += 1
-        phi = t_cdf(999, (mp(s[i]) - mp(m)) / sd)
-        d = max(d, abs(mpmath.mpf(end) / n - phi), abs(mpmath.mpf(i) / n - phi))
-        i = end
-    lambda2 = (n - 1) * d * d
-    total = mpmath.fsum((-1) ** (k % 2) * mpmath.exp(-2 * k * k * lambda2) for k in range(-999, 1000))
-    out(key + ".ks", [m, sd, n, 1 - total])
+    out(key + ".ks", [m, sd, n, ks_p(values, lambda x: (mp(x) - mp(m)) / sd)])
 
 
 def interpolated(sorted_values, q):
@@ -253,8 +187,7 @@ CASES = [
 
 def main():
     rng = random.Random(20240613)
-    print("# made by make_extremes_reference.py with Python %s and mpmath %s"
-          % (sys.version.split()[0], mpmath.__version__))
+    header("make_extremes_reference.py")
     for name, scale, centre, levels in CASES:
         g, y = [], []
         for level, (size, shift, spread) in enumerate(levels, start=1):

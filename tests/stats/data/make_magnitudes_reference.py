@@ -20,72 +20,20 @@ say "not computable", or leave the cell missing where it stores a column.
 NONE marks a statistic that has no value (a correlation with a constant).
 """
 
+import os
 import random
 import sys
 from fractions import Fraction
 
 import mpmath
 
-mpmath.mp.dps = 60
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+from exact_reference import (ROWS, apart_cases, correlation, header, inverse, least_squares, magnitude_cases, mp,
+                             out, squares)
 
-DBL_MAX = sys.float_info.max
-ROUNDS_TO_ZERO = Fraction(2) ** -1075
-ROWS = 25
 PAIRS = [(0, 1), (0, 2), (0, 3), (1, 2), (1, 3), (2, 3)]
 CROSS_LAGS = 7
 POLYNOMIAL_ORDERS = (2, 4)
-
-
-def mp(q):
-    if isinstance(q, Fraction):
-        return mpmath.mpf(q.numerator) / q.denominator
-    return mpmath.mpf(q)
-
-
-def text(v):
-    if v is None:
-        return "NONE"
-    if isinstance(v, float):
-        return repr(v)
-    if isinstance(v, int):
-        return str(v)
-    if isinstance(v, Fraction):
-        a = abs(v)
-        if a > Fraction(DBL_MAX) or (a != 0 and a <= ROUNDS_TO_ZERO):
-            return "BEYOND"
-        v = mp(v)
-    if v != 0 and (abs(v) > DBL_MAX or abs(v) <= mp(ROUNDS_TO_ZERO)):
-        return "BEYOND"
-    return mpmath.nstr(v, 20, strip_zeros=False, min_fixed=-4, max_fixed=21) if v != 0 else "0"
-
-
-def out(key, values):
-    print(key, " ".join(text(v) for v in values))
-
-
-def mean(xs):
-    return sum(xs, Fraction(0)) / len(xs)
-
-
-def squares(xs):
-    m = mean(xs)
-    return sum(((x - m) ** 2 for x in xs), Fraction(0))
-
-
-def products(xs, ys):
-    mx, my = mean(xs), mean(ys)
-    return sum(((a - mx) * (b - my) for a, b in zip(xs, ys)), Fraction(0))
-
-
-def correlation(xs, ys):
-    """r, or None where one of the two is constant (or has no pair)."""
-    if len(xs) < 2:
-        return None
-    sxx, syy = squares(xs), squares(ys)
-    if sxx == 0 or syy == 0:
-        return None
-    sxy = products(xs, ys)
-    return mpmath.sign(mp(sxy)) * mpmath.sqrt(mp(sxy * sxy / (sxx * syy)))
 
 
 def t_two_sided(df, t):
@@ -141,22 +89,6 @@ def extremes(rs):
     return found
 
 
-def inverse(a):
-    """The inverse of a square matrix of fractions."""
-    n = len(a)
-    m = [row[:] + [Fraction(int(i == j)) for j in range(n)] for i, row in enumerate(a)]
-    for c in range(n):
-        p = next(r for r in range(c, n) if m[r][c] != 0)
-        m[c], m[p] = m[p], m[c]
-        pivot = m[c][c]
-        m[c] = [v / pivot for v in m[c]]
-        for r in range(n):
-            if r != c and m[r][c] != 0:
-                f = m[r][c]
-                m[r] = [v - f * w for v, w in zip(m[r], m[c])]
-    return [row[n:] for row in m]
-
-
 def regression(name, y, predictors):
     """Least squares of y on the predictors that vary (a constant one is
     left out: B 0, no SE, T or p). Intercept row B SE T p; per predictor
@@ -164,15 +96,8 @@ def regression(name, y, predictors):
     n = len(y)
     kept = [j for j, x in enumerate(predictors) if squares(x) != 0]
     xs = [predictors[j] for j in kept]
-    means = [mean(x) for x in xs]
-    my = mean(y)
     k = len(xs)
-    sxx = [[sum(((a - mi) * (b - mj) for a, b in zip(xi, xj)), Fraction(0)) for xj, mj in zip(xs, means)]
-           for xi, mi in zip(xs, means)]
-    sxy = [sum(((a - mi) * (b - my) for a, b in zip(xi, y)), Fraction(0)) for xi, mi in zip(xs, means)]
-    inv = inverse(sxx)
-    b = [sum((inv[i][j] * sxy[j] for j in range(k)), Fraction(0)) for i in range(k)]
-    intercept = my - sum((bi * mi for bi, mi in zip(b, means)), Fraction(0))
+    means, my, sxx, inv, b, intercept = least_squares(y, xs)
     residual = [yi - intercept - sum((bj * x[i] for bj, x in zip(b, xs)), Fraction(0)) for i, yi in enumerate(y)]
     rss = sum((e * e for e in residual), Fraction(0))
     tss = squares(y)
@@ -214,31 +139,10 @@ def polynomial(name, y, order, x=None):
     out(name + ".r", [correlation(y, fitted)])
 
 
-def answers(rng):
-    """Four items of 25 whole answers 1..5 that share a latent part."""
-    items = [[], [], [], []]
-    for _ in range(ROWS):
-        latent = rng.uniform(-1.6, 1.6)
-        for item in items:
-            item.append(min(5, max(1, round(3 + latent + rng.uniform(-1.3, 1.3)))))
-    return items
-
-
 def main():
     rng = random.Random(20260312)
-    print("# made by make_magnitudes_reference.py with Python %s and mpmath %s"
-          % (sys.version.split()[0], mpmath.__version__))
-    cases = [("e154", 1e154), ("e300", 1e300), ("em160", 1e-160), ("em300", 1e-300), ("top", 3.5e307)]
-    for name, magnitude in cases + [("repeated", None)]:
-        base = answers(rng)
-        if magnitude is None:
-            columns = [[float(v) for v in base[i]] for i in range(3)] + [[1.7e308] * ROWS]
-        else:
-            columns = [[v * magnitude for v in item] for item in base]
-        for c, values in enumerate(columns, start=1):
-            assert all(abs(v) <= DBL_MAX and v != 0 for v in values)
-            out("%s.c%d" % (name, c), values)
-        items = [[Fraction(v) for v in values] for values in columns]
+    header("make_magnitudes_reference.py")
+    for name, _, items in magnitude_cases(rng):
         ranked = [ranks(x) for x in items]
         for i, k in PAIRS:
             r = correlation(items[i], items[k])
@@ -264,12 +168,7 @@ def main():
     # predictors of far apart magnitudes, one way and the other: b, its SE
     # and the coefficients of the powers lie beyond the doubles, while beta,
     # T, p, R, the intercept and the fitted values do not.
-    base = answers(rng)
-    for name, criterion, predictors in (("up", 1e300, 1e-300), ("down", 1e-300, 1e300)):
-        columns = [[v * criterion for v in base[0]]] + [[v * predictors for v in item] for item in base[1:]]
-        for c, values in enumerate(columns, start=1):
-            out("%s.c%d" % (name, c), values)
-        items = [[Fraction(v) for v in values] for values in columns]
+    for name, items in apart_cases(rng):
         regression(name + ".regression", items[0], items[1:])
         # The polynomial fit of item 1 on item 2.
         for order in POLYNOMIAL_ORDERS:

@@ -50,6 +50,49 @@ std::string Label(double v)
     return text;
 }
 
+// The cells of the potential grid in their greys, column by column: up to
+// a million of them, given to the context as one figure so that a kept
+// picture draws them in slices instead of recording them in the paint.
+class PotentialGridFigure : public platform::FigureInParts {
+public:
+    PotentialGridFigure(PotentialGridCounter counter, double s, int width)
+        : counter_(std::move(counter)), max_(counter_.Max()), s_(s), width_(width)
+    {
+    }
+    std::size_t Parts() const override
+    {
+        return static_cast<std::size_t>(counter_.Grid()) * static_cast<std::size_t>(counter_.Grid());
+    }
+    std::size_t Draw(platform::DrawTarget& target, const platform::DrawState& s, std::size_t from,
+                     const std::function<bool()>& enough) const override
+    {
+        platform::DrawState state = s;
+        const std::size_t g = static_cast<std::size_t>(counter_.Grid());
+        for (std::size_t k = from; k < Parts();) {
+            const int cx = static_cast<int>(k / g) + 1, cy = static_cast<int>(k % g) + 1;
+            const auto grey = static_cast<std::uint8_t>(PotentialGrey(counter_.Count(cx, cy), max_));
+            const Color c{grey, grey, grey};
+            state.pen = Pen{PenStyle::Solid, width_, c};
+            state.brush = platform::Brush::SolidColor(c);
+            target.Rectangle(state, platform::Rect{ToScreen(counter_.XBound(cx - 1), s_),
+                                                   ToScreen(counter_.YBound(cy), s_),
+                                                   ToScreen(counter_.XBound(cx), s_),
+                                                   ToScreen(counter_.YBound(cy - 1), s_)});
+            ++k;
+            if (k < Parts() && enough && enough())
+                return k;
+        }
+        return Parts();
+    }
+    platform::Point EndPosition(const platform::DrawState& s) const override { return s.currentPosition; }
+
+private:
+    const PotentialGridCounter counter_;
+    const std::int64_t max_;
+    const double s_;
+    const int width_;
+};
+
 }  // namespace
 
 struct PRaumWindow::Pens {
@@ -227,22 +270,8 @@ void PRaumWindow::DrawPotentialGrid(DC& dc, const PhaseProjector& projector, con
         if (!p.missing)
             counter.Add(p.x, p.y);
     }
-    const std::int64_t max = counter.Max();
     const int width = static_cast<int>(std::floor(s + 0.5));
-    const Pen oldPen = dc.GetPen();
-    const platform::Brush oldBrush = dc.GetBrush();
-    for (int cx = 1; cx <= G; ++cx)
-        for (int cy = 1; cy <= G; ++cy) {
-            const int g = PotentialGrey(counter.Count(cx, cy), max);
-            const Color grey{static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(g),
-                             static_cast<std::uint8_t>(g)};
-            dc.SelectPen(Pen{PenStyle::Solid, width, grey});
-            dc.SelectBrush(platform::Brush::SolidColor(grey));
-            dc.Rectangle(ToScreen(counter.XBound(cx - 1), s), ToScreen(counter.YBound(cy), s),
-                         ToScreen(counter.XBound(cx), s), ToScreen(counter.YBound(cy - 1), s));
-        }
-    dc.SelectPen(oldPen);
-    dc.SelectBrush(oldBrush);
+    dc.DrawFigure(std::make_shared<PotentialGridFigure>(std::move(counter), s, width));
 }
 
 void PRaumWindow::DrawBox(DC& dc, const ProjectedPoint& p, double s, double half)

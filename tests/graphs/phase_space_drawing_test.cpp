@@ -748,10 +748,10 @@ public:
 
 }  // namespace
 
-// The points go to a kept picture as one figure drawn in slices: each slice
-// takes up the line where the one before left it, also after missing
-// points, and the boxes in their class colours and the mark box come out as
-// drawn at once.
+// The points and the potential grid go to a kept picture as figures drawn
+// in slices: each slice takes up the line where the one before left it,
+// also after missing points, and the boxes in their class colours, the
+// mark box and the grid's cells come out as drawn at once.
 TEST_F(PhaseDrawingTest, PointsDrawnInSlicesEqualThePictureDrawnAtOnce)
 {
     std::mt19937 random(11);
@@ -764,11 +764,12 @@ TEST_F(PhaseDrawingTest, PointsDrawnInSlicesEqualThePictureDrawnAtOnce)
     gPhaseSeries = x;
     gPhaseClasses = classes;
     struct Case {
-        int threeD, line, box, pixel, greyscale, mark, spacing, count;
+        int threeD, line, box, pixel, greyscale, mark, spacing, count, grid = 0;
     };
     const Case cases[] = {
         {0, 1, 1, 0, 0, 500, 1, -1}, {0, 1, 1, 1, 0, 0, 2, -1}, {1, 1, 1, 0, 1, 1200, 1, -1},
         {1, 1, 0, 1, 1, 0, 1, -1},   {1, 1, 1, 0, 0, 7, 1, 800}, {1, 0, 1, 1, 1, 2999, 3, -1},
+        {0, 0, 1, 0, 0, 9, 1, -1, 40},  // the potential grid's cells in their greys under the boxes
     };
     const int w = window->DrawingWidth(), h = window->DrawingHeight();
     for (const Case& c : cases) {
@@ -785,6 +786,8 @@ TEST_F(PhaseDrawingTest, PointsDrawnInSlicesEqualThePictureDrawnAtOnce)
         s.lag = 2;
         s.boxSize = 6;
         s.classCount = 5;
+        s.potential = c.grid > 0;
+        s.grid = static_cast<std::uint32_t>(c.grid);
         s.rotation = Point3D{0.4, 0.3, 0.2};
         window->ApplySettings(s);
         platform::BitmapDC atOnce(w, h);

@@ -7,10 +7,14 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "numeric/missing_value.h"
 #include "numeric/palettes.h"
 #include "platform/draw/device_context.h"
+#include "platform/draw/figure_in_parts.h"
 #include "platform/kept_picture.h"
 
 using platform::Color;
@@ -45,6 +49,49 @@ std::string Label(double v)
     std::snprintf(text, sizeof text, "%.1f", v);
     return text;
 }
+
+// The cells of the potential grid in their greys, column by column: up to
+// a million of them, given to the context as one figure so that a kept
+// picture draws them in slices instead of recording them in the paint.
+class PotentialGridFigure : public platform::FigureInParts {
+public:
+    PotentialGridFigure(PotentialGridCounter counter, double s, int width)
+        : counter_(std::move(counter)), max_(counter_.Max()), s_(s), width_(width)
+    {
+    }
+    std::size_t Parts() const override
+    {
+        return static_cast<std::size_t>(counter_.Grid()) * static_cast<std::size_t>(counter_.Grid());
+    }
+    std::size_t Draw(platform::DrawTarget& target, const platform::DrawState& s, std::size_t from,
+                     const std::function<bool()>& enough) const override
+    {
+        platform::DrawState state = s;
+        const std::size_t g = static_cast<std::size_t>(counter_.Grid());
+        for (std::size_t k = from; k < Parts();) {
+            const int cx = static_cast<int>(k / g) + 1, cy = static_cast<int>(k % g) + 1;
+            const auto grey = static_cast<std::uint8_t>(PotentialGrey(counter_.Count(cx, cy), max_));
+            const Color c{grey, grey, grey};
+            state.pen = Pen{PenStyle::Solid, width_, c};
+            state.brush = platform::Brush::SolidColor(c);
+            target.Rectangle(state, platform::Rect{ToScreen(counter_.XBound(cx - 1), s_),
+                                                   ToScreen(counter_.YBound(cy), s_),
+                                                   ToScreen(counter_.XBound(cx), s_),
+                                                   ToScreen(counter_.YBound(cy - 1), s_)});
+            ++k;
+            if (k < Parts() && enough && enough())
+                return k;
+        }
+        return Parts();
+    }
+    platform::Point EndPosition(const platform::DrawState& s) const override { return s.currentPosition; }
+
+private:
+    const PotentialGridCounter counter_;
+    const std::int64_t max_;
+    const double s_;
+    const int width_;
+};
 
 }  // namespace
 
@@ -107,7 +154,7 @@ void PRaumWindow::Draw(DC& dc, double s, int count)
             DrawAxisCross(dc, projector, bounds, s, pivot);
         if (!threeD && settings_.potential)
             DrawPotentialGrid(dc, projector, layout, bounds, s);
-        DrawPoints(dc, projector, s, count, pivot, pens);
+        DrawPoints(dc, projector, layout, bounds, s, count, pivot, pens);
     }
     dc.SelectFont(oldFont);
 }
@@ -223,22 +270,8 @@ void PRaumWindow::DrawPotentialGrid(DC& dc, const PhaseProjector& projector, con
         if (!p.missing)
             counter.Add(p.x, p.y);
     }
-    const std::int64_t max = counter.Max();
     const int width = static_cast<int>(std::floor(s + 0.5));
-    const Pen oldPen = dc.GetPen();
-    const platform::Brush oldBrush = dc.GetBrush();
-    for (int cx = 1; cx <= G; ++cx)
-        for (int cy = 1; cy <= G; ++cy) {
-            const int g = PotentialGrey(counter.Count(cx, cy), max);
-            const Color grey{static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(g),
-                             static_cast<std::uint8_t>(g)};
-            dc.SelectPen(Pen{PenStyle::Solid, width, grey});
-            dc.SelectBrush(platform::Brush::SolidColor(grey));
-            dc.Rectangle(ToScreen(counter.XBound(cx - 1), s), ToScreen(counter.YBound(cy), s),
-                         ToScreen(counter.XBound(cx), s), ToScreen(counter.YBound(cy - 1), s));
-        }
-    dc.SelectPen(oldPen);
-    dc.SelectBrush(oldBrush);
+    dc.DrawFigure(std::make_shared<PotentialGridFigure>(std::move(counter), s, width));
 }
 
 void PRaumWindow::DrawBox(DC& dc, const ProjectedPoint& p, double s, double half)
@@ -249,8 +282,182 @@ void PRaumWindow::DrawBox(DC& dc, const ProjectedPoint& p, double s, double half
                  ScreenAround(p.y, half, s));
 }
 
-void PRaumWindow::DrawPoints(DC& dc, const PhaseProjector& projector, double s, int count, double pivot,
-                             const Pens& pens)
+namespace {
+
+// The points of the figure with boxes or pixels (a segment, two boxes and a
+// pixel per point, in drawing order), given to the context as one figure:
+// a kept picture draws it in slices instead of recording some million
+// primitives in the paint. Part k is the step from series position
+// first + k spacing to the next. It keeps its own copies of the series, the
+// class column and the settings, as it may be drawn after they changed.
+class PhasePointsFigure : public platform::FigureInParts {
+public:
+    struct Style {
+        double s = 1;
+        int count = -1;
+        double pivot = 0;
+        double half = 0, markHalf = 0;
+        Pen black, lightGrey, red;
+    };
+
+    PhasePointsFigure(const Series& series, const Series& classes, const PhaseViewSettings& settings,
+                      const PhaseLayout& layout, const PhaseBounds& bounds, const Style& style, std::int64_t first,
+                      std::int64_t limit)
+        : series_(series), classes_(classes), settings_(settings), projector_(series_, settings_, layout, bounds),
+          style_(style), first_(first), spacing_(std::max<std::int64_t>(settings.spacing, 1))
+    {
+        parts_ = limit > first ? static_cast<std::size_t>((limit - first + spacing_ - 1) / spacing_) : 0;
+    }
+
+    std::size_t Parts() const override { return parts_; }
+
+    std::size_t Draw(platform::DrawTarget& target, const platform::DrawState& s, std::size_t from,
+                     const std::function<bool()>& enough) const override
+    {
+        platform::DrawState state = s;
+        std::optional<platform::Point> moved = PositionBefore(from);
+        if (moved)
+            state.currentPosition = *moved;
+        // The context's first pen, which a red box leaves behind it.
+        const Pen firstPen = platform::DrawState{}.pen;
+        const bool twoD = !settings_.threeD;
+        const bool greyPixels = settings_.greyscale && settings_.threeD;
+        const bool bigPixels = style_.s > 8;
+        const std::int64_t mark = settings_.markIndex;
+        std::unique_ptr<platform::Brush> classBrush;
+        auto box = [&](const ProjectedPoint& p, double half) {
+            if (!p.missing)
+                target.Rectangle(state, BoxAround(p, half));
+        };
+        auto classBox = [&](const ProjectedPoint& p, double cls, bool coloured) {
+            if (coloured) {
+                SetPaletteBrush(classBrush, cls, settings_.classCount);
+                if (classBrush)
+                    state.brush = *classBrush;
+            }
+            box(p, style_.half);
+            state.brush = s.brush;
+        };
+        auto redBox = [&](const ProjectedPoint& p) {
+            state.pen = style_.red;
+            box(p, style_.markHalf);
+            state.pen = firstPen;
+        };
+        std::size_t k = from;
+        std::int64_t i = first_ + static_cast<std::int64_t>(k) * spacing_;
+        ProjectedPoint p1 = k < parts_ ? projector_.Project(i, twoD, style_.pivot) : ProjectedPoint{};
+        while (k < parts_) {
+            const ProjectedPoint p2 = projector_.Project(i + spacing_, twoD, style_.pivot);
+            state.pen = p2.nearFlag && settings_.greyscale ? style_.lightGrey : style_.black;
+            if (settings_.line && LineDrawn(k)) {
+                if (!p1.missing) {
+                    state.currentPosition = ScreenOf(p1);
+                    target.MoveTo(state, state.currentPosition);
+                    moved = state.currentPosition;
+                }
+                if (!p2.missing) {
+                    const platform::Point at = std::exchange(state.currentPosition, ScreenOf(p2));
+                    target.LineTo(state, at, state.currentPosition);
+                    moved = state.currentPosition;
+                }
+            }
+            if (settings_.box) {
+                const std::int64_t c = i / spacing_;
+                const double a = PhaseValue(classes_, c);
+                const double b = PhaseValue(classes_, c + 1);
+                const bool coloured = !IsMissing(a) && !IsMissing(b);
+                if (i + 1 == mark)
+                    redBox(p1);
+                else
+                    classBox(p1, a, coloured);
+                if (i + 1 + spacing_ == mark)
+                    redBox(p2);
+                else
+                    classBox(p2, b, coloured);
+            }
+            if (settings_.pixel && !p1.missing) {
+                Color c{0, 0, 0};
+                if (greyPixels) {
+                    const auto g = static_cast<std::uint8_t>(p2.shade & 255);
+                    c = Color{g, g, g};
+                }
+                const platform::Point at = ScreenOf(p1);
+                if (bigPixels)
+                    target.FillRect(state, platform::Rect{at.x - 4, at.y - 4, at.x + 5, at.y + 5},
+                                    platform::Brush::SolidColor(c));
+                else
+                    target.SetPixel(state, at, c);
+            }
+            state.pen = s.pen;
+            p1 = p2;
+            ++k;
+            i += spacing_;
+            if (k < parts_ && enough && enough())
+                break;
+        }
+        reached_ = k;
+        reachedAt_ = moved;
+        return k;
+    }
+
+    platform::Point EndPosition(const platform::DrawState& s) const override
+    {
+        return PositionBefore(parts_).value_or(s.currentPosition);
+    }
+
+private:
+    bool LineDrawn(std::size_t k) const { return style_.count == -1 || k <= static_cast<std::size_t>(style_.count); }
+    platform::Point ScreenOf(const ProjectedPoint& p) const
+    {
+        return platform::Point{ToScreen(p.x, style_.s), ToScreen(p.y, style_.s)};
+    }
+    platform::Rect BoxAround(const ProjectedPoint& p, double half) const
+    {
+        const double s = style_.s;
+        return platform::Rect{ScreenAround(p.x, -half, s), ScreenAround(p.y, -half, s), ScreenAround(p.x, half, s),
+                              ScreenAround(p.y, half, s)};
+    }
+    // Where the line stands before part k: the last point a segment before
+    // it moved or drew to, none when none did (the position the figure was
+    // given). Slices follow each other, so the end of the last one usually
+    // answers at once.
+    std::optional<platform::Point> PositionBefore(std::size_t k) const
+    {
+        if (!settings_.line || k == 0)
+            return std::nullopt;
+        if (k == reached_)
+            return reachedAt_;
+        const bool twoD = !settings_.threeD;
+        for (std::size_t j = k; j-- > 0;) {
+            if (!LineDrawn(j))
+                continue;
+            const std::int64_t i = first_ + static_cast<std::int64_t>(j) * spacing_;
+            const ProjectedPoint p2 = projector_.Project(i + spacing_, twoD, style_.pivot);
+            if (!p2.missing)
+                return ScreenOf(p2);
+            const ProjectedPoint p1 = projector_.Project(i, twoD, style_.pivot);
+            if (!p1.missing)
+                return ScreenOf(p1);
+        }
+        return std::nullopt;
+    }
+
+    const Series series_;
+    const Series classes_;
+    const PhaseViewSettings settings_;
+    const PhaseProjector projector_;
+    const Style style_;
+    const std::int64_t first_;
+    const std::int64_t spacing_;
+    std::size_t parts_ = 0;
+    mutable std::size_t reached_ = 0;
+    mutable std::optional<platform::Point> reachedAt_;
+};
+
+}  // namespace
+
+void PRaumWindow::DrawPoints(DC& dc, const PhaseProjector& projector, const PhaseLayout& layout,
+                             const PhaseBounds& bounds, double s, int count, double pivot, const Pens& pens)
 {
     const bool threeD = settings_.threeD != 0;
     const bool twoD = !threeD;
@@ -264,8 +471,6 @@ void PRaumWindow::DrawPoints(DC& dc, const PhaseProjector& projector, double s, 
     // Half side of a box in screen units at scale 1 (the layout takes twice that).
     const double half = static_cast<double>(settings_.boxSize / 2);
     const double markHalf = static_cast<double>(settings_.boxSize);
-    const bool greyPixels = settings_.greyscale && threeD;
-    const bool bigPixels = s > 8;
 
     std::int64_t f = 0;
     for (std::int64_t i = 0; i < limit; i += spacing)
@@ -274,33 +479,26 @@ void PRaumWindow::DrawPoints(DC& dc, const PhaseProjector& projector, double s, 
             break;
         }
 
-    ProjectedPoint marked;
-    bool markRecorded = false;
-    std::unique_ptr<platform::Brush> classBrush;
-    auto boxWithClass = [&](const ProjectedPoint& p, double cls, bool coloured) {
-        const platform::Brush before = dc.GetBrush();
-        if (coloured) {
-            SetPaletteBrush(classBrush, cls, settings_.classCount);
-            if (classBrush)
-                dc.SelectBrush(*classBrush);
-        }
-        DrawBox(dc, p, s, half);
-        dc.SelectBrush(before);
-    };
-    // A red box of double size; afterwards the context's first pen serves.
-    auto redBox = [&](const ProjectedPoint& p) {
-        dc.SelectPen(pens.red);
-        DrawBox(dc, p, s, markHalf);
-        dc.RestorePen();
-        marked = p;
-        markRecorded = true;
-    };
+    // With no point mode on only the mark box (if any) remains to be drawn.
+    const bool anyMode = settings_.line || settings_.box || settings_.pixel;
+    const bool polylines = settings_.line && !settings_.box && !settings_.pixel;
+    if (anyMode && !polylines) {
+        PhasePointsFigure::Style style;
+        style.s = s;
+        style.count = count;
+        style.pivot = pivot;
+        style.half = half;
+        style.markHalf = markHalf;
+        style.black = pens.black;
+        style.lightGrey = pens.lightGrey;
+        style.red = pens.red;
+        dc.DrawFigure(std::make_shared<PhasePointsFigure>(gPhaseSeries, gPhaseClasses, settings_, layout, bounds,
+                                                          style, f, limit));
+    }
 
     // The line alone goes out as polylines, one per run of segments with the
     // same pen: the same pixels as segment by segment, with far fewer calls
-    // and metafile records. With boxes or pixels every segment keeps its
-    // place in the drawing order.
-    const bool polylines = settings_.line && !settings_.box && !settings_.pixel;
+    // and metafile records.
     constexpr std::size_t kRunLimit = 64;
     std::vector<platform::Point> run;
     Pen runPen;
@@ -316,84 +514,50 @@ void PRaumWindow::DrawPoints(DC& dc, const PhaseProjector& projector, double s, 
     };
     auto screenOf = [s](const ProjectedPoint& p) { return platform::Point{ToScreen(p.x, s), ToScreen(p.y, s)}; };
 
-    // With no point mode on only the mark box (if any) remains to be drawn.
-    const bool anyMode = settings_.line || settings_.box || settings_.pixel;
     ProjectedPoint p1 = limit > 0 ? projector.Project(f, twoD, pivot) : ProjectedPoint{};
     std::int64_t segment = 0;
-    for (std::int64_t i = f; anyMode && i < limit; i += spacing, ++segment) {
+    for (std::int64_t i = f; polylines && i < limit; i += spacing, ++segment) {
         const ProjectedPoint p2 = projector.Project(i + spacing, twoD, pivot);
         const Pen& pen = p2.nearFlag && settings_.greyscale ? pens.lightGrey : pens.black;
-        if (polylines) {
-            if (count != -1 && segment > count)
-                break;
-            if (!p1.missing) {
-                current = screenOf(p1);
-                hasCurrent = true;
-                if (run.empty() || run.back() != current || !(runPen == pen)) {
-                    flush();
-                    run.push_back(current);
-                    runPen = pen;
-                }
-            }
-            if (!p2.missing) {
-                if (run.empty()) {
-                    // Runs on from where the context's pen stands.
-                    run.push_back(hasCurrent ? current : dc.GetCurrentPosition());
-                    runPen = pen;
-                } else if (!(runPen == pen) || run.size() >= kRunLimit) {
-                    const platform::Point last = run.back();
-                    flush();
-                    run.push_back(last);
-                    runPen = pen;
-                }
-                current = screenOf(p2);
-                hasCurrent = true;
+        if (count != -1 && segment > count)
+            break;
+        if (!p1.missing) {
+            current = screenOf(p1);
+            hasCurrent = true;
+            if (run.empty() || run.back() != current || !(runPen == pen)) {
+                flush();
                 run.push_back(current);
+                runPen = pen;
             }
-            p1 = p2;
-            continue;
         }
-        const Pen before = dc.SelectPen(pen);
-        if (settings_.line && (count == -1 || segment <= count)) {
-            if (!p1.missing)
-                dc.MoveTo(ToScreen(p1.x, s), ToScreen(p1.y, s));
-            if (!p2.missing)
-                dc.LineTo(ToScreen(p2.x, s), ToScreen(p2.y, s));
-        }
-        if (settings_.box) {
-            const std::int64_t k = i / spacing;
-            const double a = PhaseValue(gPhaseClasses, k);
-            const double b = PhaseValue(gPhaseClasses, k + 1);
-            const bool coloured = !IsMissing(a) && !IsMissing(b);
-            if (i + 1 == mark)
-                redBox(p1);
-            else
-                boxWithClass(p1, a, coloured);
-            if (i + 1 + spacing == mark)
-                redBox(p2);
-            else
-                boxWithClass(p2, b, coloured);
-        }
-        if (settings_.pixel && !p1.missing) {
-            Color c{0, 0, 0};
-            if (greyPixels) {
-                const auto g = static_cast<std::uint8_t>(p2.shade & 255);
-                c = Color{g, g, g};
+        if (!p2.missing) {
+            if (run.empty()) {
+                // Runs on from where the context's pen stands.
+                run.push_back(hasCurrent ? current : dc.GetCurrentPosition());
+                runPen = pen;
+            } else if (!(runPen == pen) || run.size() >= kRunLimit) {
+                const platform::Point last = run.back();
+                flush();
+                run.push_back(last);
+                runPen = pen;
             }
-            const int x = ToScreen(p1.x, s), y = ToScreen(p1.y, s);
-            if (bigPixels)
-                dc.FillRect(platform::Rect{x - 4, y - 4, x + 5, y + 5}, platform::Brush::SolidColor(c));
-            else
-                dc.SetPixel(x, y, c);
+            current = screenOf(p2);
+            hasCurrent = true;
+            run.push_back(current);
         }
-        dc.SelectPen(before);
         p1 = p2;
     }
     flush();
 
     if (mark == 0 || limit <= 0)
         return;
-    const ProjectedPoint stand = markRecorded ? marked : projector.Project(f, twoD, pivot);
+    // The last red box of the points stands on series position mark - 1
+    // when the figure reached it as the start or the end of a step.
+    const std::int64_t m = mark - 1;
+    const std::int64_t steps = limit > f ? (limit - f + spacing - 1) / spacing : 0;
+    const bool markRecorded =
+        anyMode && settings_.box && m >= f && (m - f) % spacing == 0 && (m - f) / spacing <= steps;
+    const ProjectedPoint stand = projector.Project(markRecorded ? m : f, twoD, pivot);
     const Pen before = dc.SelectPen(pens.red);
     DrawBox(dc, stand, s, markHalf);
     dc.SelectPen(before);

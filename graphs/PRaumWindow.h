@@ -62,8 +62,10 @@ private:
                        double pivot);
     void DrawPotentialGrid(platform::DC& dc, const PhaseProjector& projector, const PhaseLayout& l,
                            const PhaseBounds& b, double s);
-    void DrawPoints(platform::DC& dc, const PhaseProjector& projector, double s, int count, double pivot,
-                    const Pens& pens);
+    // The line alone as polylines; with boxes or pixels one figure of all
+    // the points.
+    void DrawPoints(platform::DC& dc, const PhaseProjector& projector, const PhaseLayout& layout,
+                    const PhaseBounds& bounds, double s, int count, double pivot, const Pens& pens);
     void DrawBox(platform::DC& dc, const ProjectedPoint& p, double s, double half);
     void SayCaptioned(const std::string& text);
 

@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "app/Phasenraum.h"
@@ -143,3 +145,40 @@ TEST_F(GraphPiecesTest, ViewOptionsOkWithAMarkVariable)
 }
 
 }  // namespace
+
+// The viewer's view changes redraw the figure: with boxes on and a class
+// column, a segment and two boxes for each of 10^6 points, with a class
+// column of 10^6 values.
+TEST_F(GraphPiecesTest, PhaseSpaceViewChangesWithBoxesAndClasses)
+{
+    Store().AddColumn(Noise(1000000, 3), "x", 0);
+    Series classes = Noise(1000000, 5);
+    for (double& c : classes)
+        c = std::floor(c * 7);
+    Store().AddColumn(classes, "class", 0);
+    Store().SetMarked(1, true);
+    main->Sheet()->RefreshGrid();
+    ASSERT_TRUE(main->SendCommand(11217));
+    h::ProcessEvents();
+    Phasenraum* v = Viewer();
+    ASSERT_NE(v, nullptr);
+    ASSERT_TRUE(h::ClickControl(*v, Phasenraum::kBox));
+    ASSERT_TRUE(h::PickListItem(*v, Phasenraum::kClassList, 1));
+    ASSERT_TRUE(h::WaitFor([&] { return platform::PictureDrawn(*v->DrawingWindow()); }, 600000));
+    struct Change {
+        const char* name;
+        int control;
+    };
+    for (const Change c : {Change{"lag +", Phasenraum::kLagUp}, Change{"3-D", Phasenraum::kThreeD},
+                           Change{"swap top and bottom", Phasenraum::kSwapTopBottom}, Change{"lag -", Phasenraum::kLagDown},
+                           Change{"mutual-information lag", Phasenraum::kMutual}}) {
+        const double piece = LongestPiece((std::string("Phase space view change, ") + c.name).c_str(), [&] {
+            EXPECT_TRUE(h::ClickControl(*v, c.control));
+            return v->DrawingWindow();
+        });
+        EXPECT_LT(piece, kPieceLimit) << c.name;
+        // Boxes in their class colours were drawn.
+        EXPECT_NE(v->DrawingWindow()->Settings().classCount, 0) << c.name;
+        EXPECT_EQ(v->DrawingWindow()->Settings().box, 1) << c.name;
+    }
+}

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -17,6 +18,7 @@
 #include "numeric/palettes.h"
 #include "numeric/projection3d.h"
 #include "platform/draw/bitmap_dc.h"
+#include "platform/draw/picture_list.h"
 #include "platform/draw/recording_dc.h"
 #include "platform/messages.h"
 #include "platform/questions.h"
@@ -727,4 +729,82 @@ TEST_F(PhaseDrawingTest, SaveWritesTheThreeKindsOfFile)
     cancelling.CancelFile();
     window->SaveDiagram();
     EXPECT_EQ(cancelling.Asked().size(), 1u);
+}
+
+namespace {
+
+// Keeps what is drawn on it, as the window's kept picture does.
+class ListDC : public platform::DC {
+public:
+    ListDC() : DC(std::make_unique<platform::PictureList>()) {}
+    platform::PictureList& List() { return static_cast<platform::PictureList&>(Target()); }
+};
+
+class OpenBitmapDC : public platform::BitmapDC {
+public:
+    OpenBitmapDC(int w, int h) : BitmapDC(w, h) {}
+    using platform::DC::Target;
+};
+
+}  // namespace
+
+// The points and the potential grid go to a kept picture as figures drawn
+// in slices: each slice takes up the line where the one before left it,
+// also after missing points, and the boxes in their class colours, the
+// mark box and the grid's cells come out as drawn at once.
+TEST_F(PhaseDrawingTest, PointsDrawnInSlicesEqualThePictureDrawnAtOnce)
+{
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> value(0, 10);
+    Series x(3000), classes(3000);
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        x[i] = i % 3 == 0 || i % 101 == 0 ? kMissingValue : value(random);
+        classes[i] = i % 37 == 0 ? kMissingValue : std::floor(value(random) / 2);
+    }
+    gPhaseSeries = x;
+    gPhaseClasses = classes;
+    struct Case {
+        int threeD, line, box, pixel, greyscale, mark, spacing, count, grid = 0;
+    };
+    const Case cases[] = {
+        {0, 1, 1, 0, 0, 500, 1, -1}, {0, 1, 1, 1, 0, 0, 2, -1}, {1, 1, 1, 0, 1, 1200, 1, -1},
+        {1, 1, 0, 1, 1, 0, 1, -1},   {1, 1, 1, 0, 0, 7, 1, 800}, {1, 0, 1, 1, 1, 2999, 3, -1},
+        {0, 0, 1, 0, 0, 9, 1, -1, 40},  // the potential grid's cells in their greys under the boxes
+    };
+    const int w = window->DrawingWidth(), h = window->DrawingHeight();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.threeD) + std::to_string(c.line) + std::to_string(c.box) +
+                     std::to_string(c.pixel) + " mark " + std::to_string(c.mark) + " count " + std::to_string(c.count));
+        PhaseViewSettings s = TwoD();
+        s.threeD = c.threeD;
+        s.line = c.line;
+        s.box = c.box;
+        s.pixel = c.pixel;
+        s.greyscale = c.greyscale;
+        s.markIndex = c.mark;
+        s.spacing = c.spacing;
+        s.lag = 2;
+        s.boxSize = 6;
+        s.classCount = 5;
+        s.potential = c.grid > 0;
+        s.grid = static_cast<std::uint32_t>(c.grid);
+        s.rotation = Point3D{0.4, 0.3, 0.2};
+        window->ApplySettings(s);
+        platform::BitmapDC atOnce(w, h);
+        window->Draw(atOnce, 1, c.count);
+        ListDC kept;
+        window->Draw(kept, 1, c.count);
+        for (const int rhythm : {1, 3}) {
+            OpenBitmapDC sliced(w, h);
+            platform::PictureList::Place next;
+            int asked = 0, slices = 0;
+            while (!kept.List().AtEnd(next) && slices < 1000000) {
+                next = kept.List().Draw(sliced.Target(), next, [&] { return ++asked % rhythm == 0; });
+                ++slices;
+            }
+            EXPECT_GT(slices, 4);
+            EXPECT_EQ(std::memcmp(atOnce.Pixels(), sliced.Pixels(), sizeof(std::uint32_t) * w * h), 0)
+                << "rhythm " << rhythm;
+        }
+    }
 }

@@ -16,6 +16,7 @@
 #include "graphs/marked_line.h"
 #include "platform/draw/bitmap_dc.h"
 #include "platform/draw/picture_list.h"
+#include "kept_picture_dcs.h"
 
 namespace {
 
@@ -128,19 +129,6 @@ std::shared_ptr<MarkedLines> DrawAsFigures(platform::DC& dc, const std::vector<s
     return all;
 }
 
-// Keeps what is drawn on it, as a window's kept picture does.
-class ListDC : public platform::DC {
-public:
-    ListDC() : DC(std::make_unique<platform::PictureList>()) {}
-    platform::PictureList& List() { return static_cast<platform::PictureList&>(Target()); }
-};
-
-class OpenBitmapDC : public platform::BitmapDC {
-public:
-    OpenBitmapDC() : BitmapDC(kWidth, kHeight) {}
-    using platform::DC::Target;
-};
-
 bool SamePixels(const platform::BitmapDC& a, const platform::BitmapDC& b)
 {
     return std::memcmp(a.Pixels(), b.Pixels(), sizeof(std::uint32_t) * kWidth * kHeight) == 0;
@@ -174,7 +162,7 @@ TEST(MarkedLines, CoveredCirclesLeftOutSetTheSamePixels)
             SCOPED_TRACE(std::to_string(rhythm) + (one ? " one line" : " all lines"));
             ListDC kept;
             DrawAsFigures(kept, one ? alone : lines);
-            OpenBitmapDC sliced;
+            OpenBitmapDC sliced(kWidth, kHeight);
             platform::PictureList::Place next;
             int asked = 0, slices = 0;
             while (!kept.List().AtEnd(next) && slices < 10000000) {

@@ -25,6 +25,7 @@
 #include "platform/test_harness.h"
 #include "resources/register_all.h"
 #include "support/test_support.h"
+#include "kept_picture_dcs.h"
 
 using platform::RecordedPrimitive;
 using Kind = platform::RecordedPrimitive::Kind;
@@ -730,23 +731,6 @@ TEST_F(PhaseDrawingTest, SaveWritesTheThreeKindsOfFile)
     window->SaveDiagram();
     EXPECT_EQ(cancelling.Asked().size(), 1u);
 }
-
-namespace {
-
-// Keeps what is drawn on it, as the window's kept picture does.
-class ListDC : public platform::DC {
-public:
-    ListDC() : DC(std::make_unique<platform::PictureList>()) {}
-    platform::PictureList& List() { return static_cast<platform::PictureList&>(Target()); }
-};
-
-class OpenBitmapDC : public platform::BitmapDC {
-public:
-    OpenBitmapDC(int w, int h) : BitmapDC(w, h) {}
-    using platform::DC::Target;
-};
-
-}  // namespace
 
 // The points and the potential grid go to a kept picture as figures drawn
 // in slices: each slice takes up the line where the one before left it,

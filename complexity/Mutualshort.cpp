@@ -132,7 +132,9 @@ std::int32_t Mutualshort::Estimate(const Series& series, std::int32_t maxLag, Se
                       [&] { QuickSort(values.data(), index.data(), 0, static_cast<std::int32_t>(n - 1)); });
     const std::vector<std::int32_t> byRankX = index;
 
-    if (maxLag < 0)
+    // No sample fits the largest delay (or none is asked for): no delay
+    // has anything to compute.
+    if (maxLag < 0 || n == 0)
         return 0;
 
     std::unique_ptr<KernelProgress> progress;

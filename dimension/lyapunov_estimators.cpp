@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <numeric>
@@ -100,11 +101,20 @@ double LleNearestNeighbourDivergence(Series& series, const NearestNeighbourSetti
         series.clear();
         return kLleEmpty;
     }
-    const int spacing = std::max(1, s.spacing);
-    const int window = s.theilerWindow > 0 ? (s.theilerWindow + spacing - 1) / spacing * spacing : 0;
-    const int h = n - (s.dimension - 1) * s.delay;
-    if (h <= 0 || s.dimension < 1 || s.delay < 1 || s.evolution < 0)
+    if (s.dimension < 1 || s.delay < 1 || s.evolution < 0)
         return kLleStopped;
+    // The reach of the settings is worked out in 64 bits: a dimension,
+    // delay or window near the top of int must not overflow before it is
+    // found too large for the series.
+    const std::int64_t reach = static_cast<std::int64_t>(s.dimension - 1) * s.delay;
+    if (reach >= n)
+        return kLleStopped;
+    const int h = n - static_cast<int>(reach);
+    // A spacing or a Theiler window beyond the series leaves the same
+    // vectors and neighbours as one of the series' length.
+    const int spacing = static_cast<int>(std::clamp<std::int64_t>(s.spacing, 1, n));
+    const int window = static_cast<int>(std::min<std::int64_t>(
+        s.theilerWindow > 0 ? (static_cast<std::int64_t>(s.theilerWindow) + spacing - 1) / spacing * spacing : 0, n));
     std::unique_ptr<KernelProgress> dialog;
     if (progress)
         dialog = std::make_unique<KernelProgress>(nullptr, "Focus Points", KernelProgress::Buttons::kStop);
@@ -128,10 +138,12 @@ double LleNearestNeighbourDivergence(Series& series, const NearestNeighbourSetti
     for (std::size_t i = 0; i < sorted.size(); ++i)
         rank[sorted[i] / spacing] = static_cast<int>(i);
 
-    const int steps = s.evolution;
+    // No pair is followed beyond the vectors there are: a longer evolution
+    // only pads the curve with steps that have no pair.
+    const int steps = static_cast<int>(std::min<std::int64_t>(s.evolution, (h - 1) / spacing + 1));
     std::vector<char> used(static_cast<std::size_t>(h), 0);
     std::vector<double> counter(static_cast<std::size_t>(steps) + 1, 0), sum(static_cast<std::size_t>(steps) + 1, 0);
-    const int every = (n / spacing - (s.dimension - 1) * s.delay) / 25 + 1;
+    const int every = static_cast<int>(std::max<std::int64_t>(n / spacing - reach, 0) / 25 + 1);
     int sinceProgress = 0;
     for (int J = 0; J < h; J += spacing) {
         PumpMessages();

@@ -498,7 +498,7 @@ bool ScriptRun::RoomForColumns(long count)
 long ScriptRun::IntegerOf(const std::string& line, const IntRange& range)
 {
     const ScriptNumber n = ReadScriptInteger(line);
-    if (n.status == ScriptNumberStatus::kTooLarge) {
+    if (n.status == ScriptNumberStatus::kTooLarge || n.status == ScriptNumberStatus::kNotWhole) {
         NoteRefused(n.token, range.text);
         return 0;
     }

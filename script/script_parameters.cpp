@@ -4,6 +4,7 @@
 #include <climits>
 #include <cfloat>
 
+#include "sheet/sheet_limits.h"
 #include "sheet/utf8_text.h"
 
 namespace {
@@ -44,16 +45,52 @@ ScriptNumber ReadScriptInteger(std::string_view line)
     i = SkipDigits(line, i);
     if (i == digits)
         return n;
+    const std::size_t digitsEnd = i;
+    // An exponent belongs to the number: "1e9" is a thousand million, not 1.
+    bool negativeExponent = false;
+    std::size_t exponentDigits = 0;
+    if (i < line.size() && (line[i] == 'e' || line[i] == 'E')) {
+        std::size_t e = i + 1;
+        if (e < line.size() && (line[e] == '+' || line[e] == '-')) {
+            negativeExponent = line[e] == '-';
+            ++e;
+        }
+        const std::size_t end = SkipDigits(line, e);
+        if (end > e) {
+            exponentDigits = e;
+            i = end;
+        }
+    }
     n.token = std::string(line.substr(start, i - start));
     n.commaFollows = CommaAndDigitAt(line, i);
     const bool negative = line[start] == '-';
     // Accumulate with a bound, so that any number of digits is safe.
+    constexpr long long kBound = static_cast<long long>(INT_MAX) + 1;
     long long value = 0;
-    for (std::size_t k = digits; k < i; ++k) {
+    for (std::size_t k = digits; k < digitsEnd; ++k) {
         value = value * 10 + (line[k] - '0');
-        if (value > static_cast<long long>(INT_MAX) + 1) {
+        if (value > kBound) {
             n.status = ScriptNumberStatus::kTooLarge;
             return n;
+        }
+    }
+    if (exponentDigits > 0 && value != 0) {
+        // Any exponent beyond 10 moves a nonzero value out of int or
+        // leaves a fraction; its digits are only counted that far.
+        long exponent = 0;
+        for (std::size_t k = exponentDigits; k < i && exponent <= 10; ++k)
+            exponent = exponent * 10 + (line[k] - '0');
+        for (long k = 0; k < exponent; ++k) {
+            if (negativeExponent) {
+                if (value % 10 != 0) {
+                    n.status = ScriptNumberStatus::kNotWhole;
+                    return n;
+                }
+                value /= 10;
+            } else if ((value *= 10) > kBound) {
+                n.status = ScriptNumberStatus::kTooLarge;
+                return n;
+            }
         }
     }
     if (negative)
@@ -130,6 +167,15 @@ IntRange IntBetween(long lo, long hi)
 {
     IntRange r{lo, hi, hi < lo ? std::string("none") : std::to_string(lo) + ".." + std::to_string(hi)};
     return r;
+}
+
+IntRange UpToLongestSeries(long lo) { return IntBetween(lo, kMaxRows); }
+
+IntRange DelaysFor(long dimension, long lo)
+{
+    if (dimension <= 1 || dimension > kMaxRows)
+        return UpToLongestSeries(lo);
+    return IntBetween(lo, static_cast<long>((static_cast<long long>(kMaxRows) - 1) / (static_cast<long long>(dimension) - 1)));
 }
 
 const IntRange& AnyInteger()

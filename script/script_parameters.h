@@ -13,6 +13,7 @@ enum class ScriptNumberStatus {
     kNumber,    // a number, within the type's limits
     kNone,      // no number at the start: the value is 0
     kTooLarge,  // an integer beyond int, or a real beyond double
+    kNotWhole,  // an integer line whose exponent leaves a fraction ("5e-1")
 };
 
 struct ScriptNumber {
@@ -23,7 +24,8 @@ struct ScriptNumber {
     bool commaFollows = false;  // a comma and a digit follow the number, as in "0,5"
 };
 
-// Blanks, an optional sign and digits; everything after them is a comment.
+// Blanks, an optional sign, digits and an optional exponent ("1e9");
+// everything after them is a comment.
 ScriptNumber ReadScriptInteger(std::string_view line);
 
 // Blanks, an optional sign, digits with an optional decimal point and an
@@ -56,6 +58,17 @@ struct RealRange {
 
 // lo..hi with its text "lo..hi"; an empty range says "none".
 IntRange IntBetween(long lo, long hi);
+// Surrogates a command takes: each is a whole analysis of its own.
+inline constexpr long kMostSurrogates = 1000;
+
+// lo up to the longest series a column holds (10^6 values): the range of a
+// window, delay, dimension, step or count that sizes memory or a loop.
+IntRange UpToLongestSeries(long lo);
+// The delays (from lo) that still embed dimension values in the longest
+// series: (dimension - 1) * delay stays below 10^6, worked out in 64 bits.
+// A dimension outside 1..10^6, refused on its own line, leaves the delays
+// of UpToLongestSeries.
+IntRange DelaysFor(long dimension, long lo = 1);
 // Any value an int holds.
 const IntRange& AnyInteger();
 // Any finite real value.

@@ -87,7 +87,7 @@ void BdsMovingWindow(ScriptRun& run)
     const long column = run.Integer(kLine, Columns());
     const double factor = DistanceFactor(run);
     const long m = run.Integer(kLine, Dimensions());
-    const long width = run.Integer(kLine, IntBetween(2, 1000000000));
+    const long width = run.Integer(kLine, UpToLongestSeries(2));
     if (!run.ParametersValid())
         return;
     const Series& values = ReadColumn(run, column);

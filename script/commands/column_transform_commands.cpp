@@ -154,7 +154,7 @@ void Polynomial(ScriptRun& run)
 void Smoothing(ScriptRun& run)
 {
     const std::vector<long> columns = run.Columns(kLine);
-    const long n = run.Integer(kParameter, IntBetween(0, AnyInteger().hi));
+    const long n = run.Integer(kParameter, UpToLongestSeries(0));
     const int nLine = run.LineNumber();
     if (!run.ParametersValid())
         return;
@@ -257,7 +257,7 @@ void IndicatorColumns(ScriptRun& run)
 void IntervalSyntax(ScriptRun& run)
 {
     const long column = run.Column(kLine);
-    const long k = run.Integer(kLine, IntBetween(1, AnyInteger().hi));
+    const long k = run.Integer(kLine, UpToLongestSeries(1));
     if (!run.ParametersValid())
         return;
     ReadColumn(run, column, 1);

@@ -101,7 +101,7 @@ void SplitIntoColumns(ScriptRun& run)
 {
     run.Write("Zerlege eine Zeitreihe in Spalten\r\n");
     const long set = run.Integer(kLine, DataSets10());
-    const long perRow = run.Integer(kLine, IntBetween(1, AnyInteger().hi));
+    const long perRow = run.Integer(kLine, UpToLongestSeries(1));
     if (!run.ParametersValid())
         return;
     if (const SheetQuestions* questions = run.RunQuestions())

@@ -64,8 +64,8 @@ void Correlate(ScriptRun& run)
     const int yLine = run.LineNumber();
     const long from = run.Integer(kLine, AnyInteger());
     const long to = run.Integer(kLine, AnyInteger());
-    const long lagX = run.Integer(kLine, IntBetween(0, AnyInteger().hi));
-    const long lagY = run.Integer(kLine, IntBetween(0, AnyInteger().hi));
+    const long lagX = run.Integer(kLine, UpToLongestSeries(0));
+    const long lagY = run.Integer(kLine, UpToLongestSeries(0));
     const long skip = run.Integer(kLine, AnyInteger());
     const long skipValue = run.Integer(kLine, AnyInteger());
     const long full = run.Integer(kLine, AnyInteger());
@@ -125,7 +125,7 @@ void SectionStatistics(ScriptRun& run)
     else
         CheckValue(run, width, IntBetween(1, Length(static_cast<int>(source))), widthLine);
     if (overlap != 0)
-        CheckValue(run, shift, IntBetween(1, AnyInteger().hi), shiftLine);
+        CheckValue(run, shift, UpToLongestSeries(1), shiftLine);
     if (!run.ParametersValid())
         return;
     // Without overlap the sections follow each other, and a repeated value
@@ -141,8 +141,8 @@ void MovingCorrelation(ScriptRun& run)
 {
     run.Write("Korrelieren Abschnittsweise\r\n");
     const long target = run.Integer(kLine, IntBetween(3, 5));
-    const long lag = run.Integer(kLine, IntBetween(0, AnyInteger().hi));
-    const long width = run.Integer(kLine, IntBetween(2, AnyInteger().hi));
+    const long lag = run.Integer(kLine, UpToLongestSeries(0));
+    const long width = run.Integer(kLine, UpToLongestSeries(2));
     const int widthLine = run.LineNumber();
     if (!run.ParametersValid())
         return;

@@ -123,7 +123,7 @@ void Intervals(ScriptRun& run)
     run.Write("Intervalle\r\n");
     const long set = run.Integer(kLine, AnyInteger());
     const int setLine = run.LineNumber();
-    const long k = run.Integer(kLine, IntBetween(1, AnyInteger().hi));
+    const long k = run.Integer(kLine, UpToLongestSeries(1));
     const long mode = run.Integer(kLine, AnyInteger());
     if (!run.ParametersValid())
         return;

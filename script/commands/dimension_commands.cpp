@@ -27,13 +27,20 @@ namespace {
 constexpr auto kLine = ScriptBuffer::kLine;
 constexpr auto kParameter = ScriptBuffer::kParameter;
 
-IntRange AtLeast(long lo) { return IntBetween(lo, 2147483647L); }
+// delays, or -1 for a delay chosen by mutual information.
+IntRange OrByMutualInformation(IntRange delays)
+{
+    delays.hasExtra = true;
+    delays.extra = -1;
+    delays.text.insert(0, "-1 or ");
+    return delays;
+}
 
-// Reads the first and last embedding dimension: at least 1 and in order.
+// Reads the first and last embedding dimension: 1..10^6 and in order.
 void ReadDimensions(ScriptRun& run, ScriptBuffer into, long& first, long& last)
 {
-    first = run.Integer(into, AtLeast(1));
-    last = run.Integer(into, AtLeast(1));
+    first = run.Integer(into, UpToLongestSeries(1));
+    last = run.Integer(into, UpToLongestSeries(1));
     if (last < first)
         run.NoteOutOfRange(std::to_string(last), "at least the first dimension " + std::to_string(first));
 }
@@ -43,17 +50,18 @@ void AutomaticD2(ScriptRun& run)
     const std::vector<long> columns = NonlinearColumns(run, false);
     long first = 0, last = 0;
     ReadDimensions(run, kParameter, first, last);
-    const long delay = run.Integer(kParameter, AtLeast(0));  // 0: by mutual information
-    const long spacing = run.Integer(kParameter, AtLeast(1));
+    // 0: by mutual information; otherwise the last dimension must embed.
+    const long delay = run.Integer(kParameter, DelaysFor(last, 0));
+    const long spacing = run.Integer(kParameter, UpToLongestSeries(1));
     const long adjust = run.Integer(kParameter, IntBetween(0, 1));
-    const long focus = run.Integer(kParameter, AtLeast(1));
+    const long focus = run.Integer(kParameter, UpToLongestSeries(1));
     const double low = run.Real(kParameter, AnyReal());
     const double high = run.Real(kParameter, AnyReal());
     // The method line is a real line whose whole part counts; it is tested
     // as the real it is, so a note shows the line's own number.
     const double methodValue = run.Real(kParameter, RealRange{1.0, std::nextafter(4.0, 0.0), "1..3"});
     const long method = static_cast<long>(methodValue);
-    const long smoothing = run.Integer(kParameter, AtLeast(0));
+    const long smoothing = run.Integer(kParameter, UpToLongestSeries(0));
     if (!run.ParametersValid())
         return;
     for (long c : columns) {
@@ -75,13 +83,9 @@ void MovingWindowD2(ScriptRun& run)
     const std::vector<long> columns = NonlinearColumns(run, false);
     long first = 0, last = 0;
     ReadDimensions(run, kLine, first, last);
-    const long width = run.Integer(kLine, AtLeast(2));
+    const long width = run.Integer(kLine, UpToLongestSeries(2));
     // -1 chooses the delay by mutual information in every window.
-    IntRange delays = AtLeast(1);
-    delays.hasExtra = true;
-    delays.extra = -1;
-    delays.text = "-1 or at least 1";
-    const long delay = run.Integer(kLine, delays);
+    const long delay = run.Integer(kLine, OrByMutualInformation(DelaysFor(last)));
     if (run.ParametersValid() && run.RoomForColumns(static_cast<long>(columns.size())))
         for (long c : columns) {
             const Series& values = ReadIntoDataSet(run, 1, c);
@@ -127,12 +131,10 @@ void SettingsTable(TOutput& report, const std::string& name, const Series& value
 void CorrelationIntegral(ScriptRun& run)
 {
     const std::vector<long> columns = NonlinearColumns(run, false);
-    IntRange delays = AtLeast(1);
-    delays.hasExtra = true;
-    delays.extra = -1;
-    delays.text = "-1 or at least 1";
-    const long delayLine = run.Integer(kLine, delays);
-    const long theiler = run.Integer(kLine, AtLeast(0));
+    // A delay above 20 is taken as 1 (below), so the dimensions alone
+    // bound the embedding.
+    const long delayLine = run.Integer(kLine, OrByMutualInformation(UpToLongestSeries(1)));
+    const long theiler = run.Integer(kLine, UpToLongestSeries(0));
     long first = 0, last = 0;
     ReadDimensions(run, kLine, first, last);
     const long refit = run.Integer(kLine, AnyInteger());

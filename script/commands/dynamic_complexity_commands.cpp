@@ -23,7 +23,7 @@ namespace {
 constexpr auto kLine = ScriptBuffer::kLine;
 
 // Both measures compare values within a window and F divides by w - 1.
-IntRange Windows() { return IntBetween(2, 1000000000); }
+IntRange Windows() { return UpToLongestSeries(2); }
 
 bool IsDataSet(long n) { return n >= 1 && n <= 5; }
 

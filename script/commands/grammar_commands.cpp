@@ -24,7 +24,6 @@ namespace {
 
 constexpr auto kLine = ScriptBuffer::kLine;
 
-
 void GrammarComplexity(ScriptRun& run)
 {
     const std::string columnLine = run.NextLine(kLine);
@@ -35,12 +34,13 @@ void GrammarComplexity(ScriptRun& run)
     const long first = run.Integer(kLine, AnyInteger());
     const long last = run.Integer(kLine, AnyInteger());
     // -1: the values as they are; otherwise at least one class.
-    IntRange classRange = IntBetween(1, 2147483647L);
+    IntRange classRange = UpToLongestSeries(1);
     classRange.hasExtra = true;
     classRange.extra = -1;
-    classRange.text = "-1 or at least 1";
+    classRange.text.insert(0, "-1 or ");
     const long classes = run.Integer(kLine, classRange);
-    const long surrogates = run.Integer(kLine, IntBetween(0, 2147483647L));
+    // Every surrogate is compressed as a whole series of its own.
+    const long surrogates = run.Integer(kLine, IntBetween(0, kMostSurrogates));
     run.Integer(kLine, AnyInteger());  // n-gram orders: the engine always compresses pairs and triples
     run.Integer(kLine, AnyInteger());
     if (!run.ParametersValid())

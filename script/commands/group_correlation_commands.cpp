@@ -32,8 +32,8 @@ void MeanCorrelationWindow(ScriptRun& run)
     for (int set = 1; set <= 5; ++set)
         ScriptDataSet(set).clear();
     const std::vector<long> list = ColumnList(run);
-    const long width = run.Integer(kLine, IntBetween(2, AnyInteger().hi));
-    const long step = run.Integer(kLine, IntBetween(1, AnyInteger().hi));
+    const long width = run.Integer(kLine, UpToLongestSeries(2));
+    const long step = run.Integer(kLine, UpToLongestSeries(1));
     if (!run.ParametersValid())
         return;
     for (long c : list)

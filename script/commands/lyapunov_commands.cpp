@@ -22,24 +22,23 @@ namespace {
 
 constexpr auto kParameter = ScriptBuffer::kParameter;
 
-IntRange AtLeast(long lo) { return IntBetween(lo, 2147483647L); }
 
 void Rosenstein(ScriptRun& run)
 {
     const int commandLine = run.LineNumber();
     const long column = run.Integer(kParameter, IntBetween(1, kMaxDataColumns));
     NearestNeighbourSettings s;
-    s.dimension = static_cast<int>(run.Integer(kParameter, AtLeast(1)));
-    s.delay = static_cast<int>(run.Integer(kParameter, AtLeast(1)));
-    s.spacing = static_cast<int>(run.Integer(kParameter, AtLeast(1)));
-    s.theilerWindow = static_cast<int>(run.Integer(kParameter, AtLeast(0)));
-    s.evolution = static_cast<int>(run.Integer(kParameter, AtLeast(1)));
+    s.dimension = static_cast<int>(run.Integer(kParameter, UpToLongestSeries(1)));
+    s.delay = static_cast<int>(run.Integer(kParameter, DelaysFor(s.dimension)));
+    s.spacing = static_cast<int>(run.Integer(kParameter, UpToLongestSeries(1)));
+    s.theilerWindow = static_cast<int>(run.Integer(kParameter, UpToLongestSeries(0)));
+    s.evolution = static_cast<int>(run.Integer(kParameter, UpToLongestSeries(1)));
     s.minimumScaling = static_cast<int>(run.Integer(kParameter, AnyInteger()));
     s.maximumScaling = static_cast<int>(run.Integer(kParameter, AnyInteger()));
     if (s.minimumScaling > s.maximumScaling)
         run.NoteOutOfRange(std::to_string(s.maximumScaling),
                            "at least the minimum scaling " + std::to_string(s.minimumScaling));
-    const long surrogates = run.Integer(ScriptBuffer::kLine, AtLeast(0));
+    const long surrogates = run.Integer(ScriptBuffer::kLine, IntBetween(0, kMostSurrogates));
     s.fit.suppressFirstSection = true;
     if (!run.ParametersValid() || (surrogates > 0 && !run.RoomForColumns(2)))
         return;

@@ -156,7 +156,7 @@ void BlockPolynomial(ScriptRun& run)
     const long order = run.Integer(kLine, AnyInteger());
     const double s = run.Real(kLine, AnyReal());
     const int sLine = run.LineNumber();
-    const long samples = run.Integer(kLine, IntBetween(0, AnyInteger().hi));
+    const long samples = run.Integer(kLine, UpToLongestSeries(0));
     if (!run.ParametersValid())
         return;
     ColumnStore& store = run.Store();

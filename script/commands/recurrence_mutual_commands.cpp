@@ -22,16 +22,17 @@ namespace {
 
 constexpr auto kLine = ScriptBuffer::kLine;
 
-IntRange AtLeastOne() { return IntBetween(1, 2147483647L); }
-
 void RecurrenceMeasures(ScriptRun& run)
 {
     const long column = run.Integer(kLine, IntBetween(1, kMaxDataColumns));
     const long first = run.Integer(kLine, AnyInteger());
     const long last = run.Integer(kLine, AnyInteger());
-    const long spacing = run.Integer(kLine, AtLeastOne());
-    const long lag = run.Integer(kLine, AtLeastOne());
-    const long dimension = run.Integer(kLine, AtLeastOne());
+    const long spacing = run.Integer(kLine, UpToLongestSeries(1));
+    const long lag = run.Integer(kLine, UpToLongestSeries(1));
+    const int lagLine = run.LineNumber();
+    const long dimension = run.Integer(kLine, UpToLongestSeries(1));
+    if (run.ParametersValid() && !DelaysFor(dimension).Accepts(lag))
+        run.NoteOutOfRange(std::to_string(lag), DelaysFor(dimension).text, lagLine);
     // The share of pairs that are neighbours.
     const double share = run.Real(kLine, AnyReal());
     if (!(share > 0 && share <= 1))
@@ -75,7 +76,7 @@ void BestDelay(ScriptRun& run)
 {
     constexpr auto kParameter = ScriptBuffer::kParameter;
     const long column = run.Integer(kParameter, IntBetween(1, kMaxDataColumns));
-    const long largestDelay = run.Integer(kParameter, AtLeastOne());
+    const long largestDelay = run.Integer(kParameter, UpToLongestSeries(1));
     run.Integer(kParameter, AnyInteger());  // method: one estimator serves both codes
     if (!run.ParametersValid())
         return;

@@ -69,7 +69,7 @@ TEST_F(DataSetStatisticsTest, CorrelationWithLagAndSkipValueAgreesWithCorTest)
         "\r\nKorrelation:\r\nr = not computable (p = not computable)\r\nr^2 = not computable\r\n"
         "a = not computable\r\nb = not computable\r\n" +
         "Line 43: Korrelieren_: 2 is out of range (a data set other than X)\r\n"
-        "Line 56: Korrelieren_: -1 is out of range (0..2147483647)\r\n" + kEnd;
+        "Line 56: Korrelieren_: -1 is out of range (0..1000000)\r\n" + kEnd;
     EXPECT_EQ(text, expected);
 }
 
@@ -109,7 +109,7 @@ TEST_F(DataSetStatisticsTest, SectionsFollowEachOtherOrOverlap)
     EXPECT_EQ(text, kStart + "Berechnungen Abschnittsweise\r\nLine 4: Berechnungen Abschnittsweise: 11 is out of range "
                              "(1..10)\r\nBerechnungen Abschnittsweise\r\nLine 13: Berechnungen Abschnittsweise: 2 is "
                              "out of range (3..5)\r\nBerechnungen Abschnittsweise\r\nLine 30: Berechnungen "
-                             "Abschnittsweise: 0 is out of range (1..2147483647)\r\n" + kEnd);
+                             "Abschnittsweise: 0 is out of range (1..1000000)\r\n" + kEnd);
     EXPECT_EQ(ScriptDataSet(2), (Series{2.5, 6.5}));  // untouched by the refused runs
 }
 
@@ -183,7 +183,7 @@ TEST_F(DataSetStatisticsTest, MovingAndLaggedCorrelations)
                                        "Korrelieren Abschnittsweise\r\n5\r\n3\r\n3\r\n");
     EXPECT_EQ(text, kStart + "Korrelieren Abschnittsweise\r\nKorrelieren Abschnittsweise\r\n"
                              "Korrelieren Abschnittsweise\r\nLine 12: Korrelieren Abschnittsweise: 1 is out of range "
-                             "(2..2147483647)\r\nKorrelieren Abschnittsweise\r\nLine 16: Korrelieren Abschnittsweise: "
+                             "(2..1000000)\r\nKorrelieren Abschnittsweise\r\nLine 16: Korrelieren Abschnittsweise: "
                              "3 is out of range (lag + width at most 5)\r\n" + kEnd);
     // Starts 0 and 1: r of (1,2,3; 3,1,2) = -0.5 and of (2,3,4; 1,2,5).
     ASSERT_EQ(ScriptDataSet(3).size(), 2u);

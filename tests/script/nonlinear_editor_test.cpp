@@ -31,7 +31,7 @@ TEST_F(ScriptRunTest, NonlinearCommandsFromTheEditor)
     for (const char* m : {"RR", "DET", "LAM", "RATIO", "L", "L(max)", "TT", "V(max)", "ENTR"})
         expected += std::string(m) + " = not computable\r\n";
     expected += "\r\n\r\nBest tau = 1\r\nBildePermutNummer\r\n"
-                "Line 28: Verteilung-D: 1 is out of range (2..1000000000)\r\n";
+                "Line 28: Verteilung-D: 1 is out of range (2..1000000)\r\n";
     EXPECT_EQ(text, expected + kEnd);
     // Column 2 twice is a tie in every row: both values rank 0.
     Series p = Column(5);

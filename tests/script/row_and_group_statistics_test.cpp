@@ -112,8 +112,8 @@ TEST_F(RowStatisticsTest, WindowedAndRunwiseCorrelationsAgreeWithR)
     const std::string text = RunScript("MeanCorrelationWindow\r\n{\r\n1\r\n2\r\n3\r\n}\r\n6\r\n4\r\n"
                                        "AbschKorrelieren\r\n4\r\n5\r\n6\r\n"
                                        "MeanCorrelationWindow\r\n{\r\n1\r\n}\r\n1\r\n0\r\n");
-    EXPECT_EQ(text, kStart + "Line 17: MeanCorrelationWindow: 1 is out of range (2..2147483647)\r\n"
-                             "Line 18: MeanCorrelationWindow: 0 is out of range (1..2147483647)\r\n" + kEnd);
+    EXPECT_EQ(text, kStart + "Line 17: MeanCorrelationWindow: 1 is out of range (2..1000000)\r\n"
+                             "Line 18: MeanCorrelationWindow: 0 is out of range (1..1000000)\r\n" + kEnd);
     ExpectColumn(7, "MeanInter", Ref("meaninter"));
     ExpectColumn(8, "r", Ref("abschr"));
     ExpectColumn(9, "p", Ref("abschp"));

@@ -13,7 +13,7 @@
 
 namespace {
 
-TEST(ScriptParameters, IntegerLinesTakeTheLeadingNumberAndRefuseWhatIntCannotHold)
+TEST(ScriptParameters, IntegerLinesTakeTheLeadingNumberWithItsExponentAndRefuseWhatIntCannotHold)
 {
     struct Case {
         const char* line;
@@ -34,6 +34,24 @@ TEST(ScriptParameters, IntegerLinesTakeTheLeadingNumberAndRefuseWhatIntCannotHol
         {"2147483648", ScriptNumberStatus::kTooLarge, 0},
         {"-2147483649", ScriptNumberStatus::kTooLarge, 0},
         {"99999999999999999999999999", ScriptNumberStatus::kTooLarge, 0},
+        // An exponent is part of the number; what it makes is then judged
+        // like any integer.
+        {"1e9", ScriptNumberStatus::kNumber, 1000000000},
+        {"3E2 Werte", ScriptNumberStatus::kNumber, 300},
+        {"7e+1", ScriptNumberStatus::kNumber, 70},
+        {"-2e3", ScriptNumberStatus::kNumber, -2000},
+        {"50e-1", ScriptNumberStatus::kNumber, 5},
+        {"1e-0", ScriptNumberStatus::kNumber, 1},
+        {"0e999999999999", ScriptNumberStatus::kNumber, 0},
+        {"1e", ScriptNumberStatus::kNumber, 1},
+        {"2e-x", ScriptNumberStatus::kNumber, 2},
+        {"-2147483648e0", ScriptNumberStatus::kNumber, INT_MIN},
+        {"5e-1", ScriptNumberStatus::kNotWhole, 0},
+        {"1e-99999999999", ScriptNumberStatus::kNotWhole, 0},
+        {"2e9", ScriptNumberStatus::kNumber, 2000000000},
+        {"3e9", ScriptNumberStatus::kTooLarge, 0},
+        {"1e400", ScriptNumberStatus::kTooLarge, 0},
+        {"1e99999999999999999999", ScriptNumberStatus::kTooLarge, 0},
     };
     for (const Case& c : cases) {
         const ScriptNumber n = ReadScriptInteger(c.line);

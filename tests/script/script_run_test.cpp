@@ -325,7 +325,7 @@ TEST_F(ScriptRunTest, ParametersOutsideTheirRangeAreNotedAndTheCommandSkips)
          "Spalte 1 eingelesen aus Arbeitsblatt in Datensatz 11\r\n"},
         {"Zerlege eine Zeitreihe in Spalten\r\n1\r\n0\r\n",
          "Zerlege eine Zeitreihe in Spalten\r\nLine 3: Zerlege eine Zeitreihe in Spalten: 0 is out of range "
-         "(1..2147483647)\r\n"},
+         "(1..1000000)\r\n"},
         {"Zusammenfuegen\r\n1\r\n10000\r\n", "Zusammenfügen\r\nLine 3: Zusammenfuegen: 10000 is out of range (0..9999)\r\n"},
         {"Öffnen\r\n2\r\n4\r\n/x.dat\r\n", "Line 3: Öffnen: 4 is out of range (-1 for a work-sheet file)\r\n"},
         {"Speichern\r\n6\r\n/tmp/x.txt\r\n-1\r\n-1\r\n", "Speichern\r\nLine 2: Speichern: 6 is out of range (1..5)\r\n"},

@@ -40,7 +40,7 @@ TEST_F(TransformTest, GroupsOfSortedValuesAgreeWithTheReference)
     ScriptDataSet(2) = {0, 5, 10, M};
     EXPECT_EQ(RunScript("Intervalle\r\n2\r\n2\r\n0\r\nIntervalle\r\n1\r\n0\r\n1\r\nIntervalle\r\n6\r\n2\r\n0\r\n"
                         "Intervalle // Kommentar\r\n"),
-              kStart + "Intervalle\r\nIntervalle\r\nLine 7: Intervalle: 0 is out of range (1..2147483647)\r\n"
+              kStart + "Intervalle\r\nIntervalle\r\nLine 7: Intervalle: 0 is out of range (1..1000000)\r\n"
                        "Intervalle\r\nLine 10: Intervalle: 6 is out of range (1..5)\r\n" +
                   kEnd);
     EXPECT_EQ(ScriptDataSet(2), (Series{1, 2, 2, M}));

@@ -1,0 +1,294 @@
+// Every parameter line of every keyword in the interpreter's table, given
+// the largest numbers a user can type: each run must come back soon with a
+// refusal or a bounded run. Every case runs in a child process under an
+// address-space limit, so that a setting that sizes memory fails the case
+// instead of taking the machine.
+//
+// The lines a keyword reads are found by running it once on plain lines of
+// "1"; each of those lines then takes each large number in turn, and the
+// same again on lines of "2" (a width or dimension of 1 is refused, and a
+// refused line keeps a command from its work). Text lines (names and
+// paths) take the numbers too, as a file name, in a folder of the child's
+// own.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "numeric/TOutput.h"
+#include "numeric/text_encoding.h"
+#include "platform/messages.h"
+#include "platform/questions.h"
+#include "script/ScriptRun.h"
+#include "script/script_data_sets.h"
+#include "script/script_keyword_table.h"
+#include "sheet/column_store.h"
+#include "support/test_support.h"
+
+#include <csignal>
+#include <fstream>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kLines = 24;           // parameter lines after the keyword
+constexpr unsigned kAnswerWithin = 60;  // seconds: a case that runs longer hangs
+const char* const kLargeNumbers[] = {"2147483647", "99999999999", "1e400", "1000000"};
+
+// What a run must never say.
+const char* const kMemoryFailures[] = {"Not enough memory", "bad_alloc", "bad_array_new_length", "vector::",
+                                       "basic_string", "length_error"};
+
+std::vector<std::string> KeywordNames()
+{
+    std::vector<std::string> names;
+    const ScriptKeywordTable table;
+    for (const ScriptKeyword& k : table.Entries())
+        names.push_back(k.keyword);
+    return names;
+}
+
+// Answers every question with Cancel or No and keeps its text.
+class Refuser : public platform::QuestionAsker {
+public:
+    platform::Answer Ask(platform::Window*, const platform::Question& q) override
+    {
+        said += q.text + "\n";
+        platform::Answer a;
+        a.button = (q.flags & 0xF) == 4 || (q.flags & 0xF) == 3 ? platform::IDNO : platform::IDCANCEL;
+        return a;
+    }
+    std::string said;
+};
+
+// A short logistic series: long enough for every command to run, short
+// enough that every bounded run ends at once.
+Series Logistic(int n, double x)
+{
+    Series s;
+    for (int i = 0; i < n; ++i) {
+        x = 3.9 * x * (1 - x);
+        s.push_back(x);
+    }
+    return s;
+}
+
+struct ChildResult {
+    bool exited = false;
+    int code = 0;
+    int signal = 0;
+    std::string text;  // the run text file and every question asked
+    double seconds = 0;
+};
+
+// Runs body in a child with at most 4 GiB more address space than now;
+// what it writes to its pipe comes back.
+ChildResult InChild(const std::string& folder, const std::function<std::string()>& body)
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return {};
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipeEnds[0]);
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        const rlim_t limit = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (rlim_t{4} << 30);
+        const rlimit r{limit, limit};
+        setrlimit(RLIMIT_AS, &r);
+        alarm(kAnswerWithin);
+        if (chdir(folder.c_str()) != 0)
+            _exit(3);
+        const std::string out = body();
+        std::size_t done = 0;
+        while (done < out.size()) {
+            const ssize_t n = write(pipeEnds[1], out.data() + done, out.size() - done);
+            if (n <= 0)
+                _exit(4);
+            done += static_cast<std::size_t>(n);
+        }
+        _exit(0);
+    }
+    close(pipeEnds[1]);
+    ChildResult result;
+    char buffer[4096];
+    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        result.text.append(buffer, static_cast<std::size_t>(n));
+    close(pipeEnds[0]);
+    int status = 0;
+    if (child > 0 && waitpid(child, &status, 0) == child) {
+        result.exited = WIFEXITED(status);
+        result.code = result.exited ? WEXITSTATUS(status) : 0;
+        result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    }
+    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return result;
+}
+
+// Runs the script with the program's keyword table (or table); returns the
+// run text and the questions asked.
+std::string RunScript(const ScriptKeywordTable& table, const std::vector<std::string>& lines)
+{
+    Refuser refuser;
+    platform::SetQuestionAsker(&refuser);
+    TOutput report;
+    ScriptServices services;
+    services.report = &report;
+    ScriptRun run(table, lines, services);
+    run.Run();
+    const std::string text = Windows1252ToUtf8(testsupport::ReadFileText(TOutput::TextFilePath(run.State().runId)));
+    platform::SetQuestionAsker(nullptr);
+    return text + refuser.said;
+}
+
+class KeywordNumberBounds : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override
+    {
+        folder = testsupport::MakeTempFolder("keyword_bounds");
+        SheetColumnStore().Clear();
+        for (int c = 0; c < 4; ++c)
+            SheetColumnStore().AddColumn(Logistic(60, 0.1 + 0.2 * c), ("v" + std::to_string(c + 1)).c_str(), 0);
+        for (std::size_t d = 0; d < gScriptDataSets.size(); ++d)
+            gScriptDataSets[d] = Logistic(60, 0.15 + 0.07 * static_cast<double>(d));
+    }
+    void TearDown() override
+    {
+        SheetColumnStore().Clear();
+        for (Series& s : gScriptDataSets)
+            s.clear();
+    }
+
+    std::vector<std::string> PlainLines(const char* plain) const
+    {
+        std::vector<std::string> lines(kLines + 1, plain);
+        lines[0] = GetParam();
+        return lines;
+    }
+
+    // How many lines after the keyword line the command reads from plain
+    // lines (-1 when that run failed).
+    int LinesRead(const char* plain)
+    {
+        const ChildResult probe = InChild(folder, [this, plain] {
+            ScriptKeywordTable table = ScriptCommands();
+            const ScriptKeyword* entry = table.Find(GetParam());
+            const ScriptHandler handler = entry->handler;
+            int read = 0;
+            table.Set(GetParam(), [&](ScriptRun& run) {
+                const int before = run.LineNumber();
+                handler(run);
+                read = std::min(run.LineNumber(), kLines + 1) - before;
+            });
+            RunScript(table, PlainLines(plain));
+            return std::to_string(read);
+        });
+        if (!probe.exited || probe.code != 0 || probe.text.empty())
+            return -1;
+        return std::stoi(probe.text);
+    }
+
+    std::string folder;
+};
+
+TEST_P(KeywordNumberBounds, EveryLineTakesTheLargestNumbersWithoutRunningOutOfMemory)
+{
+    const ScriptKeyword* entry = ScriptCommands().Find(GetParam());
+    ASSERT_NE(entry, nullptr);
+    if (!entry->handler)
+        GTEST_SKIP() << "no command is built for this keyword";
+    for (const char* plain : {"1", "2"}) {
+        const int read = LinesRead(plain);
+        ASSERT_GE(read, 0) << "the run on plain lines of " << plain << " failed";
+        for (int line = 1; line <= read; ++line)
+            for (const char* number : kLargeNumbers) {
+                std::vector<std::string> lines = PlainLines(plain);
+                lines[static_cast<std::size_t>(line)] = number;
+                const ChildResult r = InChild(folder, [&] { return RunScript(ScriptCommands(), lines); });
+                const std::string where =
+                    std::string("lines of ") + plain + ", line " + std::to_string(line) + " = " + number;
+                EXPECT_TRUE(r.exited && r.code == 0)
+                    << where << ": the run ended with signal " << r.signal
+                    << (r.signal == SIGALRM ? " (no answer within the limit)" : "") << " after " << r.seconds << " s";
+                for (const char* failure : kMemoryFailures)
+                    EXPECT_EQ(r.text.find(failure), std::string::npos) << where << ":\n" << r.text;
+            }
+    }
+}
+
+// The settings that asked for gigabytes, overflowed int or looped without
+// end, on a column long enough for the commands to reach their kernels:
+// each is refused on its own line with the range it had to be in, or runs
+// bounded at the top of its range.
+TEST(KeywordNumberBoundsOfTheNonlinearCommands, LargestSettingsAreRefusedOnTheirLineOrRunBounded)
+{
+    struct Case {
+        std::vector<std::string> lines;
+        std::string said;
+    };
+    const Case cases[] = {
+        {{"CorrelationIntegral", "1", "1", "0", "2", "2147483647", "0"},
+         "Line 6: CorrelationIntegral: 2147483647 is out of range (1..1000000)\r\n"},
+        // (dimension - 1) * delay must stay within the longest series.
+        {{"Rosenstein", "1", "3", "2147483647", "1", "0", "20", "1", "10", "0"},
+         "Line 4: Rosenstein: 2147483647 is out of range (1..499999)\r\n"},
+        {{"Rosenstein", "1", "2147483647", "1", "1", "0", "20", "1", "10", "0"},
+         "Line 3: Rosenstein: 2147483647 is out of range (1..1000000)\r\n"},
+        {{"Rosenstein", "1", "3", "1", "1", "0", "2147483647", "1", "10", "0"},
+         "Line 7: Rosenstein: 2147483647 is out of range (1..1000000)\r\n"},
+        {{"Rosenstein", "1", "3", "1", "1", "0", "1000000000", "1", "10", "0"},
+         "Line 7: Rosenstein: 1000000000 is out of range (1..1000000)\r\n"},
+        {{"Rosenstein", "1", "3", "1", "1", "0", "1e9", "1", "10", "0"},
+         "Line 7: Rosenstein: 1000000000 is out of range (1..1000000)\r\n"},
+        {{"Rosenstein", "1", "3", "1", "1", "0", "5e-1", "1", "10", "0"},
+         "Line 7: Rosenstein: 5e-1 is out of range (1..1000000)\r\n"},
+        {{"Rosenstein", "1", "3", "1", "1", "0", "20", "1", "10", "2147483647"},
+         "Line 10: Rosenstein: 2147483647 is out of range (0..1000)\r\n"},
+        {{"D2MovingWindow", "1", "2", "2147483647", "200", "1"},
+         "Line 4: D2MovingWindow: 2147483647 is out of range (1..1000000)\r\n"},
+        {{"D2/KQ7", "1", "2", "2147483647", "1", "1", "0", "20", "-1", "-1", "1", "0"},
+         "Line 4: D2/KQ7: 2147483647 is out of range (1..1000000)\r\n"},
+        {{"D2/KQ7", "1", "2", "1000000000", "1", "1", "0", "20", "-1", "-1", "1", "0"},
+         "Line 4: D2/KQ7: 1000000000 is out of range (1..1000000)\r\n"},
+        {{"D2/KQ7", "1", "2", "3", "715827883", "1", "0", "20", "-1", "-1", "1", "0"},
+         "Line 5: D2/KQ7: 715827883 is out of range (0..499999)\r\n"},
+        {{"D2/KQ7", "1", "2", "3", "1", "1", "0", "20", "-1", "-1", "1", "2147483647"},
+         "Line 12: D2/KQ7: 2147483647 is out of range (0..1000000)\r\n"},
+        {{"MutualInformation", "1", "2147483647", "0"},
+         "Line 3: MutualInformation: 2147483647 is out of range (1..1000000)\r\n"},
+        // No sample of the column fits the largest delay: nothing to compute.
+        {{"MutualInformation", "1", "1000000", "0"}, "Best tau = 0\r\n"},
+        // An evolution beyond the series follows every pair to its end.
+        {{"Rosenstein", "1", "2", "1", "1", "10", "1000000", "1", "10", "0"}, "Lyapunov\r\nLLE="},
+        {{"GrammarComplexity", "1", "1", "-1", "4", "2147483647", "2", "3"},
+         "Line 6: GrammarComplexity: 2147483647 is out of range (0..1000)\r\n"},
+    };
+    const std::string folder = testsupport::MakeTempFolder("keyword_bounds");
+    SheetColumnStore().Clear();
+    SheetColumnStore().AddColumn(Logistic(2000, 0.3), "x", 0);
+    for (const Case& c : cases) {
+        const ChildResult r = InChild(folder, [&] { return RunScript(ScriptCommands(), c.lines); });
+        EXPECT_TRUE(r.exited && r.code == 0) << c.lines[0] << " " << c.said << ": signal " << r.signal;
+        EXPECT_NE(r.text.find(c.said), std::string::npos) << c.said << "\n" << r.text;
+    }
+    SheetColumnStore().Clear();
+}
+
+std::string CaseName(const ::testing::TestParamInfo<std::string>& info)
+{
+    std::string name = std::to_string(info.index) + "_";
+    for (unsigned char c : info.param)
+        name += std::isalnum(c) ? static_cast<char>(c) : '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKeyword, KeywordNumberBounds, ::testing::ValuesIn(KeywordNames()), CaseName);
+
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "dimension/divergence_slope.h"
@@ -117,6 +118,50 @@ TEST(NearestNeighbourDivergence, ErrorValues)
     NearestNeighbourSettings s = HenonSettings();
     s.maximumSeparation = 1e-30;
     EXPECT_EQ(LleNearestNeighbourDivergence(x, s, r, nullptr, false), kLleStopped);
+}
+
+// Settings near the top of int are judged against the series before any
+// product or sum of them is formed, and an evolution beyond the series
+// follows every pair to its end without sizing memory by the setting.
+TEST(NearestNeighbourDivergence, SettingsBeyondTheSeriesNeitherOverflowNorSizeMemory)
+{
+    constexpr int kTop = std::numeric_limits<int>::max();
+    const auto estimate = [](NearestNeighbourSettings s, Series& curve) {
+        curve = dimtest::Henon(300);
+        double r = 0;
+        return LleNearestNeighbourDivergence(curve, s, r, nullptr, false);
+    };
+    Series curve;
+    struct Embedding {
+        int dimension, delay;
+    };
+    for (const Embedding e : {Embedding{3, kTop}, Embedding{kTop, 2}, Embedding{kTop, kTop}, Embedding{301, 1},
+                              Embedding{2, 300}}) {
+        NearestNeighbourSettings s = HenonSettings();
+        s.dimension = e.dimension;
+        s.delay = e.delay;
+        EXPECT_EQ(estimate(s, curve), kLleStopped) << e.dimension << " x " << e.delay;
+    }
+    // A Theiler window as long as the series leaves no neighbour.
+    NearestNeighbourSettings wide = HenonSettings();
+    wide.theilerWindow = kTop;
+    EXPECT_EQ(estimate(wide, curve), kLleStopped);
+    wide.spacing = kTop;
+    EXPECT_EQ(estimate(wide, curve), kLleStopped);
+
+    // 299 vectors: no pair is followed beyond step 297.
+    NearestNeighbourSettings s = HenonSettings();
+    s.evolution = 297;
+    Series reach;
+    const double lle = estimate(s, reach);
+    ASSERT_GT(lle, -99);
+    for (const int evolution : {298, 100000, kTop}) {
+        s.evolution = evolution;
+        EXPECT_EQ(estimate(s, curve), lle) << evolution;
+        ASSERT_GE(curve.size(), reach.size()) << evolution;
+        EXPECT_LE(curve.size(), 300u) << evolution;
+        EXPECT_EQ(Series(curve.begin(), curve.begin() + static_cast<long>(reach.size())), reach) << evolution;
+    }
 }
 
 // Without a maximum separation the neighbours are the same in any units:

@@ -32,6 +32,27 @@ bool CommaAndDigitAt(std::string_view line, std::size_t i)
     return i + 1 < line.size() && line[i] == ',' && IsDigit(line[i + 1]);
 }
 
+// An exponent at i: "e" or "E", an optional sign and digits.
+struct Exponent {
+    std::size_t digits;  // where its digits start
+    std::size_t end;     // where it ends; i (and digits == end) when there is none
+    bool negative = false;
+};
+
+Exponent ScanExponent(std::string_view line, std::size_t i)
+{
+    if (i < line.size() && (line[i] == 'e' || line[i] == 'E')) {
+        std::size_t e = i + 1;
+        const bool negative = e < line.size() && line[e] == '-';
+        if (e < line.size() && (line[e] == '+' || line[e] == '-'))
+            ++e;
+        const std::size_t end = SkipDigits(line, e);
+        if (end > e)
+            return {e, end, negative};
+    }
+    return {i, i, false};
+}
+
 }  // namespace
 
 ScriptNumber ReadScriptInteger(std::string_view line)
@@ -47,20 +68,8 @@ ScriptNumber ReadScriptInteger(std::string_view line)
         return n;
     const std::size_t digitsEnd = i;
     // An exponent belongs to the number: "1e9" is a thousand million, not 1.
-    bool negativeExponent = false;
-    std::size_t exponentDigits = 0;
-    if (i < line.size() && (line[i] == 'e' || line[i] == 'E')) {
-        std::size_t e = i + 1;
-        if (e < line.size() && (line[e] == '+' || line[e] == '-')) {
-            negativeExponent = line[e] == '-';
-            ++e;
-        }
-        const std::size_t end = SkipDigits(line, e);
-        if (end > e) {
-            exponentDigits = e;
-            i = end;
-        }
-    }
+    const Exponent exponent = ScanExponent(line, i);
+    i = exponent.end;
     n.token = std::string(line.substr(start, i - start));
     n.commaFollows = CommaAndDigitAt(line, i);
     const bool negative = line[start] == '-';
@@ -74,14 +83,14 @@ ScriptNumber ReadScriptInteger(std::string_view line)
             return n;
         }
     }
-    if (exponentDigits > 0 && value != 0) {
+    if (exponent.digits < i && value != 0) {
         // Any exponent beyond 10 moves a nonzero value out of int or
         // leaves a fraction; its digits are only counted that far.
-        long exponent = 0;
-        for (std::size_t k = exponentDigits; k < i && exponent <= 10; ++k)
-            exponent = exponent * 10 + (line[k] - '0');
-        for (long k = 0; k < exponent; ++k) {
-            if (negativeExponent) {
+        long power = 0;
+        for (std::size_t k = exponent.digits; k < i && power <= 10; ++k)
+            power = power * 10 + (line[k] - '0');
+        for (long k = 0; k < power; ++k) {
+            if (exponent.negative) {
                 if (value % 10 != 0) {
                     n.status = ScriptNumberStatus::kNotWhole;
                     return n;
@@ -125,19 +134,9 @@ ScriptNumber ReadScriptReal(std::string_view line)
     }
     if (!anyDigit)
         return n;
-    bool negativeExponent = false;
-    if (i < line.size() && (line[i] == 'e' || line[i] == 'E')) {
-        std::size_t e = i + 1;
-        if (e < line.size() && (line[e] == '+' || line[e] == '-')) {
-            negativeExponent = line[e] == '-';
-            ++e;
-        }
-        const std::size_t end = SkipDigits(line, e);
-        if (end > e)
-            i = end;
-        else
-            negativeExponent = false;
-    }
+    const Exponent exponent = ScanExponent(line, i);
+    i = exponent.end;
+    const bool negativeExponent = exponent.negative;
     n.token = std::string(line.substr(start, i - start));
     n.commaFollows = CommaAndDigitAt(line, i);
     std::string_view number(n.token);
@@ -175,7 +174,8 @@ IntRange DelaysFor(long dimension, long lo)
 {
     if (dimension <= 1 || dimension > kMaxRows)
         return UpToLongestSeries(lo);
-    return IntBetween(lo, static_cast<long>((static_cast<long long>(kMaxRows) - 1) / (static_cast<long long>(dimension) - 1)));
+    const long long reach = static_cast<long long>(kMaxRows) - 1;
+    return IntBetween(lo, static_cast<long>(reach / (static_cast<long long>(dimension) - 1)));
 }
 
 const IntRange& AnyInteger()

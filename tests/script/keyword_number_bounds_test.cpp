@@ -5,9 +5,9 @@
 // instead of taking the machine.
 //
 // The lines a keyword reads are found by running it once on plain lines of
-// "1"; each of those lines then takes each large number in turn, and the
-// same again on lines of "2" (a width or dimension of 1 is refused, and a
-// refused line keeps a command from its work). Text lines (names and
+// "1"; each of those lines then takes each large number in turn. Where a
+// plain line was refused (a width or dimension of 1), which keeps a command
+// from its work, the same follows on lines of "2". Text lines (names and
 // paths) take the numbers too, as a file name, in a folder of the child's
 // own.
 
@@ -30,6 +30,7 @@
 #include "support/test_support.h"
 
 #include <csignal>
+#include <cstdio>
 #include <fstream>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -143,7 +144,9 @@ std::string RunScript(const ScriptKeywordTable& table, const std::vector<std::st
     services.report = &report;
     ScriptRun run(table, lines, services);
     run.Run();
-    const std::string text = Windows1252ToUtf8(testsupport::ReadFileText(TOutput::TextFilePath(run.State().runId)));
+    const std::string path = TOutput::TextFilePath(run.State().runId);
+    const std::string text = Windows1252ToUtf8(testsupport::ReadFileText(path));
+    std::remove(path.c_str());
     platform::SetQuestionAsker(nullptr);
     return text + refuser.said;
 }
@@ -166,33 +169,44 @@ protected:
             s.clear();
     }
 
-    std::vector<std::string> PlainLines(const char* plain) const
+    // The keyword and plain lines; as a list, lines 1..3 are "{", plain and
+    // "}", so that the lines after a brace list are parameters too.
+    std::vector<std::string> PlainLines(const char* plain, bool list) const
     {
         std::vector<std::string> lines(kLines + 1, plain);
         lines[0] = GetParam();
+        if (list) {
+            lines[1] = "{";
+            lines[3] = "}";
+        }
         return lines;
     }
 
-    // How many lines after the keyword line the command reads from plain
-    // lines (-1 when that run failed).
-    int LinesRead(const char* plain)
+    struct Probe {
+        int read = -1;         // lines after the keyword line the command reads; -1: the run failed
+        bool refused = false;  // a plain line was refused
+    };
+
+    Probe LinesRead(const std::vector<std::string>& lines)
     {
-        const ChildResult probe = InChild(folder, [this, plain] {
+        const ChildResult probe = InChild(folder, [this, &lines] {
             ScriptKeywordTable table = ScriptCommands();
-            const ScriptKeyword* entry = table.Find(GetParam());
-            const ScriptHandler handler = entry->handler;
+            const ScriptHandler handler = table.Find(GetParam())->handler;
             int read = 0;
             table.Set(GetParam(), [&](ScriptRun& run) {
                 const int before = run.LineNumber();
                 handler(run);
                 read = std::min(run.LineNumber(), kLines + 1) - before;
             });
-            RunScript(table, PlainLines(plain));
-            return std::to_string(read);
+            const bool refused = RunScript(table, lines).find(" is out of range ") != std::string::npos;
+            return std::to_string(read) + (refused ? " refused" : "");
         });
-        if (!probe.exited || probe.code != 0 || probe.text.empty())
-            return -1;
-        return std::stoi(probe.text);
+        Probe p;
+        if (probe.exited && probe.code == 0 && !probe.text.empty()) {
+            p.read = std::stoi(probe.text);
+            p.refused = probe.text.find("refused") != std::string::npos;
+        }
+        return p;
     }
 
     std::string folder;
@@ -205,21 +219,36 @@ TEST_P(KeywordNumberBounds, EveryLineTakesTheLargestNumbersWithoutRunningOutOfMe
     if (!entry->handler)
         GTEST_SKIP() << "no command is built for this keyword";
     for (const char* plain : {"1", "2"}) {
-        const int read = LinesRead(plain);
+        // A command that reads every line has met a brace list that never
+        // closes: it gets one that does.
+        bool list = false;
+        Probe probe = LinesRead(PlainLines(plain, list));
+        if (probe.read >= kLines) {
+            list = true;
+            probe = LinesRead(PlainLines(plain, list));
+        }
+        const int read = probe.read;
         ASSERT_GE(read, 0) << "the run on plain lines of " << plain << " failed";
-        for (int line = 1; line <= read; ++line)
+        for (int line = 1; line <= read; ++line) {
+            if (list && (line == 1 || line == 3))
+                continue;
             for (const char* number : kLargeNumbers) {
-                std::vector<std::string> lines = PlainLines(plain);
+                std::vector<std::string> lines = PlainLines(plain, list);
                 lines[static_cast<std::size_t>(line)] = number;
                 const ChildResult r = InChild(folder, [&] { return RunScript(ScriptCommands(), lines); });
-                const std::string where =
-                    std::string("lines of ") + plain + ", line " + std::to_string(line) + " = " + number;
+                const std::string where = std::string("lines of ") + plain + (list ? " with a list" : "") +
+                                          ", line " + std::to_string(line) + " = " + number;
                 EXPECT_TRUE(r.exited && r.code == 0)
                     << where << ": the run ended with signal " << r.signal
                     << (r.signal == SIGALRM ? " (no answer within the limit)" : "") << " after " << r.seconds << " s";
                 for (const char* failure : kMemoryFailures)
                     EXPECT_EQ(r.text.find(failure), std::string::npos) << where << ":\n" << r.text;
             }
+        }
+        // Where no plain line was refused, every line already met the
+        // large numbers with the others valid.
+        if (!probe.refused)
+            break;
     }
 }
 

@@ -41,7 +41,11 @@ void Mds(ScriptRun& run)
     p.NDIM = static_cast<int32_t>(run.Integer(kLine, AnyInteger()));
     p.NDMN = static_cast<int32_t>(run.Integer(kLine, AnyInteger()));
     p.NNC = static_cast<int32_t>(run.Integer(kLine, AnyInteger()));
-    p.MAXIT = static_cast<int32_t>(run.Integer(kLine, AnyInteger()));
+    // The engine's listing counts iterations in five digits.
+    IntRange iterations = AnyInteger();
+    iterations.hi = 99999;
+    iterations.text = "at most 99999";
+    p.MAXIT = static_cast<int32_t>(run.Integer(kLine, iterations));
     p.NDIR = static_cast<int32_t>(run.Integer(kLine, AnyInteger()));
     p.NDT = static_cast<int32_t>(run.Integer(kLine, AnyInteger()));
     p.NPT = static_cast<int32_t>(run.Integer(kLine, IntBetween(0, 2)));

@@ -207,6 +207,11 @@ TEST_F(RotateMdsTest, MdsNotesWhatItCannotScale)
         << text;
     text = RunScript(asymmetric);
     EXPECT_NE(text.find("Line 3: MDS: 2 is out of range (0..1)"), std::string::npos) << text;
+    // Iterations beyond what the listing counts.
+    std::string endless = kDefaults;
+    endless.replace(endless.find("\r\n500\r\n"), 7, "\r\n100000\r\n");
+    text = RunScript(endless);
+    EXPECT_NE(text.find("Line 10: MDS: 100000 is out of range (at most 99999)"), std::string::npos) << text;
     Store().Clear();
     FillSheet({{0, 1, 2}, {1, 0, 3}, {2, 3, 0}});
     text = RunScript(kDefaults);

@@ -296,6 +296,10 @@ TEST(KeywordNumberBoundsOfTheNonlinearCommands, LargestSettingsAreRefusedOnTheir
         {{"MutualInformation", "1", "1000000", "0"}, "Best tau = 0\r\n"},
         // An evolution beyond the series follows every pair to its end.
         {{"Rosenstein", "1", "2", "1", "1", "10", "1000000", "1", "10", "0"}, "Lyapunov\r\nLLE="},
+        {{"Recurrence-Plot Kennwerte", "1", "1", "-1", "1", "2147483647", "3", "0.05"},
+         "Line 6: Recurrence-Plot Kennwerte: 2147483647 is out of range (1..1000000)\r\n"},
+        {{"Recurrence-Plot Kennwerte", "1", "1", "-1", "1", "600000", "3", "0.05"},
+         "Line 6: Recurrence-Plot Kennwerte: 600000 is out of range (1..499999)\r\n"},
         {{"GrammarComplexity", "1", "1", "-1", "4", "2147483647", "2", "3"},
          "Line 6: GrammarComplexity: 2147483647 is out of range (0..1000)\r\n"},
     };

@@ -73,6 +73,16 @@ TEST(MutualshortTest, PartitionSizesAndShortSeries)
     TOutput report;
     m.Estimate(Series(x.begin(), x.begin() + 40), 2, nullptr, &report, 1);
     EXPECT_NE(report.Text().find("0 5.000000"), std::string::npos) << report.Text();
+
+    // No sample fits a largest delay of the series' length or more: no
+    // delay is computed, however many are asked for.
+    for (const int maxLag : {1000, 2147483646}) {
+        Series none;
+        TOutput quiet;
+        EXPECT_EQ(m.Estimate(x, maxLag, &none, &quiet, 1), 0) << maxLag;
+        EXPECT_TRUE(none.empty()) << maxLag;
+        EXPECT_EQ(quiet.Text().find("nan"), std::string::npos) << maxLag;
+    }
 }
 
 TEST(MutualshortTest, MonotoneSeriesHaveNoMinimum)

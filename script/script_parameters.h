@@ -58,8 +58,9 @@ struct RealRange {
 
 // lo..hi with its text "lo..hi"; an empty range says "none".
 IntRange IntBetween(long lo, long hi);
-// Surrogates a command takes: each is a whole analysis of its own.
-inline constexpr long kMostSurrogates = 1000;
+// Surrogates a command takes: each is a whole analysis of its own, so
+// their count ends well below the longest series.
+inline constexpr long kMostSurrogates = 100000;
 
 // lo up to the longest series a column holds (10^6 values): the range of a
 // window, delay, dimension, step or count that sizes memory or a loop.

@@ -279,7 +279,7 @@ TEST(KeywordNumberBoundsOfTheNonlinearCommands, LargestSettingsAreRefusedOnTheir
         {{"Rosenstein", "1", "3", "1", "1", "0", "5e-1", "1", "10", "0"},
          "Line 7: Rosenstein: 5e-1 is out of range (1..1000000)\r\n"},
         {{"Rosenstein", "1", "3", "1", "1", "0", "20", "1", "10", "2147483647"},
-         "Line 10: Rosenstein: 2147483647 is out of range (0..1000)\r\n"},
+         "Line 10: Rosenstein: 2147483647 is out of range (0..100000)\r\n"},
         {{"D2MovingWindow", "1", "2", "2147483647", "200", "1"},
          "Line 4: D2MovingWindow: 2147483647 is out of range (1..1000000)\r\n"},
         {{"D2/KQ7", "1", "2", "2147483647", "1", "1", "0", "20", "-1", "-1", "1", "0"},
@@ -301,7 +301,7 @@ TEST(KeywordNumberBoundsOfTheNonlinearCommands, LargestSettingsAreRefusedOnTheir
         {{"Recurrence-Plot Kennwerte", "1", "1", "-1", "1", "600000", "3", "0.05"},
          "Line 6: Recurrence-Plot Kennwerte: 600000 is out of range (1..499999)\r\n"},
         {{"GrammarComplexity", "1", "1", "-1", "4", "2147483647", "2", "3"},
-         "Line 6: GrammarComplexity: 2147483647 is out of range (0..1000)\r\n"},
+         "Line 6: GrammarComplexity: 2147483647 is out of range (0..100000)\r\n"},
     };
     const std::string folder = testsupport::MakeTempFolder("keyword_bounds");
     SheetColumnStore().Clear();

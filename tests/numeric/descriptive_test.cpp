@@ -18,7 +18,7 @@ using W = TDataVerwaltenNew;
 TEST(StatRecord, EmptyRecordAndFieldOrder)
 {
     const StatRecord empty = W::Accumulate(W::Accumulate(StatRecord(), 0, 3, 4), 1, 0, 0);
-    for (int i = 0; i < 28; ++i) {
+    for (int i = 0; i < 30; ++i) {
         double expected = 0;
         if (i == 13 || i == 14) expected = 9.99;
         if (i == 24 || i == 26) expected = 999999999.0;
@@ -466,6 +466,55 @@ TEST(Accumulate, PowerOfTwoUnitsScaleTheRecord)
             EXPECT_TRUE(near(runsR[i], baseRunsR[i])) << k << " run r " << i;
             EXPECT_NEAR(runsP[i], baseRunsP[i], 1e-12) << k << " run p " << i;
         }
+    }
+}
+
+// Values about an offset far beyond their spread keep their digits point by
+// point. offset + u m, with u the unit in the last place at the offset and
+// m whole numbers of a spread of about 20 (2^480 at 2^520), are exact
+// doubles, and their record is the record of the m moved and scaled: SD u
+// times theirs, the same r and slope, and the same r of moving windows and
+// of runs of codes (within 1e-13, what rounding of the ordinary record
+// carries).
+TEST(Accumulate, OffsetsKeepTheDigitsOfTheData)
+{
+    const auto record = [](const Series& a, const Series& b) {
+        StatRecord s;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            s = W::Accumulate(s, 0, a[i], b[i]);
+        return s;
+    };
+    const auto near = [](double got, double want) { return std::fabs(got - want) <= 1e-13 * std::fabs(want); };
+    Series codes;
+    for (int i = 0; i < 300; ++i)
+        codes.push_back(i / 70);
+    for (const auto& [offset, spread] : {std::pair{1e8, 20.0}, {0x1p40, 20.0}, {1e15, 20.0}, {0x1p520, 0x1p480}}) {
+        const double u = std::nextafter(offset, HUGE_VAL) - offset, steps = spread / u;
+        Series mx, my, x, y;
+        for (int i = 0; i < 300; ++i) {
+            mx.push_back(std::round(steps * (0.5 + 0.45 * std::sin(0.37 * i))));
+            my.push_back(std::round(steps * (0.5 + 0.3 * std::sin(0.37 * i) + 0.15 * std::cos(1.3 * i))));
+            x.push_back(offset + u * mx.back());
+            y.push_back(offset + u * my.back());
+            ASSERT_EQ(x.back() - offset, u * mx.back());
+            ASSERT_EQ(y.back() - offset, u * my.back());
+        }
+        const StatRecord base = record(mx, my), s = record(x, y);
+        EXPECT_TRUE(near(s.sdX, u * base.sdX)) << offset << ": " << s.sdX << " for " << u * base.sdX;
+        EXPECT_TRUE(near(s.sdY, u * base.sdY)) << offset;
+        EXPECT_TRUE(near(s.r, base.r)) << offset << ": " << s.r << " for " << base.r;
+        EXPECT_TRUE(near(s.slope, base.slope)) << offset;
+        EXPECT_LE(std::fabs(s.meanX - (offset + u * base.meanX)), u) << offset;
+        Series baseWindows, windows, baseRunsR(mx), baseRunsP(my), runsR(x), runsP(y);
+        ASSERT_TRUE(SampleTestKernels::MovingCorrelation(mx, my, baseWindows, 2, 40));
+        ASSERT_TRUE(SampleTestKernels::MovingCorrelation(x, y, windows, 2, 40));
+        ASSERT_EQ(windows.size(), baseWindows.size());
+        for (std::size_t i = 0; i < windows.size(); ++i)
+            EXPECT_TRUE(near(windows[i], baseWindows[i])) << offset << " window " << i;
+        ASSERT_TRUE(SampleTestKernels::CorrelateBySection(baseRunsR, baseRunsP, codes));
+        ASSERT_TRUE(SampleTestKernels::CorrelateBySection(runsR, runsP, codes));
+        for (std::size_t i = 0; i < runsR.size(); ++i)
+            EXPECT_TRUE(near(runsR[i], baseRunsR[i])) << offset << " run r " << i;
     }
 }
 

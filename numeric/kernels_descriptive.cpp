@@ -696,6 +696,16 @@ double DescriptiveStatisticsKernels::Nmse(const Series& observed, const Series& 
         begin = 0;
         end = n;
     }
+    // A point's term is (o - p)² where o differs from the mean. A term that
+    // overflows, or a difference whose square underflows to 0, lies beyond
+    // the doubles and is missing.
+    const auto term = [](double error, double o, double centre, int exponent) {
+        const double square = error * error;
+        if (o == centre || (square == 0 && error != 0))
+            return kMissingValue;
+        const double back = ScaledBack(square, 2 * exponent);
+        return Computable(back) ? back : kMissingValue;
+    };
     double numerator = 0, denominator = 0, largest = 0;
     for (int i = begin; i < end; ++i) {
         const double o = observed[i], p = predicted[i];
@@ -707,13 +717,14 @@ double DescriptiveStatisticsKernels::Nmse(const Series& observed, const Series& 
         numerator += error;
         denominator += (o - mean) * (o - mean);
         largest = std::max({largest, std::fabs(o), std::fabs(p)});
-        perPoint.push_back(o != mean ? error : kMissingValue);
+        perPoint.push_back(term(o - p, o, mean, 0));
     }
     if (!OrdinarySums(numerator, denominator, 1.0)) {
         // Series near the ends of the doubles: the ratio is the same in any
-        // units, and its sums of squares are taken again scaled by a power
-        // of two.
-        const double to = std::ldexp(1.0, -MagnitudeScale(largest)), centre = mean * to;
+        // units, and its sums of squares and the terms are taken again
+        // scaled by a power of two.
+        const int exponent = MagnitudeScale(largest);
+        const double to = std::ldexp(1.0, -exponent), centre = mean * to;
         numerator = denominator = 0;
         for (int i = begin; i < end; ++i) {
             const double o = observed[i], p = predicted[i];
@@ -722,6 +733,7 @@ double DescriptiveStatisticsKernels::Nmse(const Series& observed, const Series& 
             const double error = o * to - p * to, deviation = o * to - centre;
             numerator += error * error;
             denominator += deviation * deviation;
+            perPoint[i - begin] = term(error, o * to, centre, exponent);
         }
     }
     return denominator == 0 ? -1.0 : numerator / denominator;

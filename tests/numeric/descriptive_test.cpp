@@ -518,6 +518,34 @@ TEST(Accumulate, OffsetsKeepTheDigitsOfTheData)
     }
 }
 
+// A point's NMSE term (o - p)² of data times 2^k is the term of the data
+// times 2^2k, or missing where that lies beyond the doubles (or where o is
+// the mean). Differences of 2^-j (j = 0..40) make terms 2^(2k - 2j), exact
+// powers of two on either side of the ends of the doubles.
+TEST(Counting, NmseTermsAtTheEndsOfTheDoubles)
+{
+    Series o, p;
+    for (int j = 0; j <= 40; ++j) {
+        o.push_back(2 + j / 64.0);
+        p.push_back(o.back() + std::ldexp(1.0, -j));
+    }
+    const double mean = 2 + 20 / 64.0;
+    for (int k : {0, -520, -600, -1020, 520, 600, 1000}) {
+        Series os(o), ps(p), terms;
+        for (std::size_t i = 0; i < o.size(); ++i) {
+            os[i] = std::ldexp(o[i], k);
+            ps[i] = std::ldexp(p[i], k);
+        }
+        W::Nmse(os, ps, terms, -1, -1, 0, 0);
+        ASSERT_EQ(terms.size(), o.size()) << k;
+        for (int j = 0; j <= 40; ++j) {
+            const double exact = std::ldexp(1.0, 2 * k - 2 * j);
+            const double expected = o[j] == mean || exact == 0 || std::isinf(exact) ? M : exact;
+            EXPECT_EQ(terms[j], expected) << "k " << k << ", j " << j;
+        }
+    }
+}
+
 // Values worked out from data are all taken, whichever value they land on.
 TEST(Describe, EveryValueTakenWhereAValueMayLandOnTheMissingCode)
 {

@@ -630,6 +630,7 @@ void CorrelationFamily::RunNmse(BuiltinContext& ctx, bool referenceLeft)
     const long long predictions = static_cast<long long>(marked.size() - first - 1);
     ColumnsRun run(ctx, "NMSE...", predictions, 4 * static_cast<double>(predictions) * LongestColumn(ctx, marked));
     bool headed = false, opened = false;
+    std::string notes;
     const std::string referenceName = ctx.ColumnName(marked[first]);
     for (std::size_t i = first + 1; i < marked.size(); ++i) {
         if (!headed) {
@@ -662,10 +663,18 @@ void CorrelationFamily::RunNmse(BuiltinContext& ctx, bool referenceLeft)
         else
             ctx.report.TableRow(Printf("%s (original) - %s\tnot computable\r\n", referenceName.c_str(), name.c_str()),
                                 kTableData);
-        ctx.store.AddColumn(terms, "NMSE", 0);
+        // With the reference's spread, some point has a term; where none is
+        // a number, every one lay beyond the doubles and no column can hold
+        // them.
+        if (nmse >= 0 && std::none_of(terms.begin(), terms.end(), [](double v) { return !IsMissing(v); }))
+            notes += "No column NMSE for " + name + ": its per-point terms are too large or too small to be stored.\r\n";
+        else
+            ctx.store.AddColumn(terms, "NMSE", 0);
     }
     if (opened)
         ctx.report.TableRow("", kTableClose);
+    if (!notes.empty())
+        ctx.report.AppendText("\r\n" + notes);
     run.SayStopped(ctx.report, "predictions");
 }
 

@@ -141,6 +141,8 @@ void TakeScaledMoments(StatRecord& s, const StatRecord& scaled, int scaleX, int 
 {
     s.meanX = std::ldexp(scaled.meanX, scaleX);
     s.meanY = std::ldexp(scaled.meanY, scaleY);
+    s.meanXLow = std::ldexp(scaled.meanXLow, scaleX);
+    s.meanYLow = std::ldexp(scaled.meanYLow, scaleY);
     s.varianceX = std::ldexp(scaled.varianceX, 2 * scaleX);
     s.sdX = std::ldexp(scaled.sdX, scaleX);
     s.varianceY = std::ldexp(scaled.varianceY, 2 * scaleY);
@@ -177,7 +179,8 @@ StatRecord ScaledRecord(StatRecord s, int begin, int end, TakenPoint takenPoint,
 // The record of the points that takenPoint(i, x, y) gives for i in
 // [begin, end), in two passes: sums, extremes and means first, then the sums
 // of squares and products of the deviations from the means. The deviations'
-// own sums take out what rounding left of the means. Points of extreme
+// own sums take out what rounding left of the means, and are kept as the
+// means' low parts. Points of extreme
 // magnitude take their means and spreads from ScaledRecord.
 template <bool kMayScale, class TakenPoint>
 StatRecord RecordOfPoints(int begin, int end, TakenPoint takenPoint)
@@ -223,6 +226,8 @@ StatRecord RecordOfPoints(int begin, int end, TakenPoint takenPoint)
         products.Add(dx * dy);
     }
     const double dx = deviationsX.Value(), dy = deviationsY.Value();
+    s.meanXLow = dx / n;
+    s.meanYLow = dy / n;
     SetSpread(s, squaresX.Value() - dx * dx / n, squaresY.Value() - dy * dy / n, products.Value() - dx * dy / n);
     return s;
 }
@@ -234,8 +239,9 @@ StatRecord DescriptiveStatisticsKernels::Accumulate(StatRecord s, int resetFlag,
     if (resetFlag)
         return StatRecord();
     // Between calls the record carries the sums about the means in its
-    // variances and covariance; a covariance that was never set belongs to
-    // points where x or y did not vary, whose sum of products is 0.
+    // variances and covariance, and the means' low parts; a covariance that
+    // was never set belongs to points where x or y did not vary, whose sum
+    // of products is 0.
     const double before = s.n;
     const bool covaried = s.sdX != 0 && s.sdY != 0;
     const double n = before + 1;
@@ -246,9 +252,9 @@ StatRecord DescriptiveStatisticsKernels::Accumulate(StatRecord s, int resetFlag,
         double squaresX = s.varianceX * VarianceDivisor(before);
         double squaresY = s.varianceY * VarianceDivisor(before);
         double products = covaried ? s.covariance * before : 0.0;
-        const double dx = AddToMoments(x, n, s.meanX, squaresX);
-        AddToMoments(y, n, s.meanY, squaresY);
-        products += dx * (y - s.meanY);
+        const double dx = AddToMoments(x, n, s.meanX, s.meanXLow, squaresX);
+        AddToMoments(y, n, s.meanY, s.meanYLow, squaresY);
+        products += dx * DeviationFrom(y, s.meanY, s.meanYLow);
         SetSpread(s, squaresX, squaresY, products);
         return s;
     }
@@ -261,14 +267,16 @@ StatRecord DescriptiveStatisticsKernels::Accumulate(StatRecord s, int resetFlag,
     scaled.n = n;
     scaled.meanX = std::ldexp(s.meanX, -scaleX);
     scaled.meanY = std::ldexp(s.meanY, -scaleY);
+    scaled.meanXLow = std::ldexp(s.meanXLow, -scaleX);
+    scaled.meanYLow = std::ldexp(s.meanYLow, -scaleY);
     const double sdX = std::ldexp(s.sdX, -scaleX), sdY = std::ldexp(s.sdY, -scaleY);
     double squaresX = sdX * sdX * VarianceDivisor(before);
     double squaresY = sdY * sdY * VarianceDivisor(before);
     double products = covaried ? s.r * sdX * sdY * VarianceDivisor(before) : 0.0;
     const double scaledY = std::ldexp(y, -scaleY);
-    const double dx = AddToMoments(std::ldexp(x, -scaleX), n, scaled.meanX, squaresX);
-    AddToMoments(scaledY, n, scaled.meanY, squaresY);
-    products += dx * (scaledY - scaled.meanY);
+    const double dx = AddToMoments(std::ldexp(x, -scaleX), n, scaled.meanX, scaled.meanXLow, squaresX);
+    AddToMoments(scaledY, n, scaled.meanY, scaled.meanYLow, squaresY);
+    products += dx * DeviationFrom(scaledY, scaled.meanY, scaled.meanYLow);
     SetSpread(scaled, squaresX, squaresY, products);
     TakeScaledMoments(s, scaled, scaleX, scaleY);
     return s;
@@ -688,6 +696,16 @@ double DescriptiveStatisticsKernels::Nmse(const Series& observed, const Series& 
         begin = 0;
         end = n;
     }
+    // A point's term is (o - p)² where o differs from the mean. A term that
+    // overflows, or a difference whose square underflows to 0, lies beyond
+    // the doubles and is missing.
+    const auto term = [](double error, double o, double centre, int exponent) {
+        const double square = error * error;
+        if (o == centre || (square == 0 && error != 0))
+            return kMissingValue;
+        const double back = ScaledBack(square, 2 * exponent);
+        return Computable(back) ? back : kMissingValue;
+    };
     double numerator = 0, denominator = 0, largest = 0;
     for (int i = begin; i < end; ++i) {
         const double o = observed[i], p = predicted[i];
@@ -699,13 +717,14 @@ double DescriptiveStatisticsKernels::Nmse(const Series& observed, const Series& 
         numerator += error;
         denominator += (o - mean) * (o - mean);
         largest = std::max({largest, std::fabs(o), std::fabs(p)});
-        perPoint.push_back(o != mean ? error : kMissingValue);
+        perPoint.push_back(term(o - p, o, mean, 0));
     }
     if (!OrdinarySums(numerator, denominator, 1.0)) {
         // Series near the ends of the doubles: the ratio is the same in any
-        // units, and its sums of squares are taken again scaled by a power
-        // of two.
-        const double to = std::ldexp(1.0, -MagnitudeScale(largest)), centre = mean * to;
+        // units, and its sums of squares and the terms are taken again
+        // scaled by a power of two.
+        const int exponent = MagnitudeScale(largest);
+        const double to = std::ldexp(1.0, -exponent), centre = mean * to;
         numerator = denominator = 0;
         for (int i = begin; i < end; ++i) {
             const double o = observed[i], p = predicted[i];
@@ -714,6 +733,7 @@ double DescriptiveStatisticsKernels::Nmse(const Series& observed, const Series& 
             const double error = o * to - p * to, deviation = o * to - centre;
             numerator += error * error;
             denominator += deviation * deviation;
+            perPoint[i - begin] = term(error, o * to, centre, exponent);
         }
     }
     return denominator == 0 ? -1.0 : numerator / denominator;

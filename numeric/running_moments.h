@@ -3,16 +3,33 @@
 // (Welford's update). Sums of x and x² would lose every digit of the spread
 // of values far from 0 (1e9 + 0.1, 1e9 + 0.2, ...): their difference is
 // taken between two numbers that agree in all but their last digits. The
-// deviations from the running means keep those digits.
+// deviations from the running means keep those digits, as long as the mean
+// itself does: a mean rounded to a double near 1.1e12 is off by up to 1e-4
+// at each update, which a spread of 20 would carry into its fifth digit. So
+// the mean is held as its rounded value plus the low part that rounding
+// left (mean + meanLow), and deviations are taken from both.
 
-// Adds x as the n-th value (n counted with x) to mean and squares; returns
-// x's deviation from the mean before the update, which times a second
-// variable's deviation from its updated mean adds to a sum of products.
-inline double AddToMoments(double x, double n, double& mean, double& squares)
+// x's deviation from a mean held as mean + meanLow. x - mean is exact where
+// x lies near the mean (within a factor of 2).
+inline double DeviationFrom(double x, double mean, double meanLow) { return (x - mean) - meanLow; }
+
+// Adds x as the n-th value (n counted with x) to the mean (mean + meanLow)
+// and the squares; returns x's deviation from the mean before the update,
+// which times a second variable's deviation from its updated mean adds to a
+// sum of products.
+inline double AddToMoments(double x, double n, double& mean, double& meanLow, double& squares)
 {
-    const double deviation = x - mean;
-    mean += deviation / n;
-    squares += deviation * (x - mean);
+    const double deviation = DeviationFrom(x, mean, meanLow);
+    const double step = deviation / n;
+    // mean + step as a sum and the error of its rounding, added to the low
+    // part; then the two parts renormalised.
+    const double sum = mean + step;
+    const double stepTaken = sum - mean;
+    const double error = (mean - (sum - stepTaken)) + (step - stepTaken);
+    const double low = meanLow + error;
+    mean = sum + low;
+    meanLow = low - (mean - sum);
+    squares += deviation * DeviationFrom(x, mean, meanLow);
     return deviation;
 }
 
@@ -20,14 +37,15 @@ inline double AddToMoments(double x, double n, double& mean, double& squares)
 struct RunningMoments {
     double n = 0;
     double meanX = 0, meanY = 0;
+    double meanXLow = 0, meanYLow = 0;  // what rounding left of the means
     double squaresX = 0, squaresY = 0;  // Σ(x - mean of x)², Σ(y - mean of y)²
     double products = 0;                // Σ(x - mean of x)(y - mean of y)
 
     void Add(double x, double y)
     {
         n += 1;
-        const double dx = AddToMoments(x, n, meanX, squaresX);
-        AddToMoments(y, n, meanY, squaresY);
-        products += dx * (y - meanY);
+        const double dx = AddToMoments(x, n, meanX, meanXLow, squaresX);
+        AddToMoments(y, n, meanY, meanYLow, squaresY);
+        products += dx * DeviationFrom(y, meanY, meanYLow);
     }
 };

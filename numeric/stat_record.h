@@ -1,6 +1,8 @@
 #pragma once
 // Result record of the descriptive and two-variable statistics: running sums,
-// moments, regression line and extremes, 28 doubles in a fixed order.
+// moments, regression line and extremes, 28 doubles in a fixed order, and
+// after them what rounding left of the two means, which adding point by
+// point needs to keep the digits of data far from 0.
 
 inline constexpr double kNotComputedCorrelation = 9.99;
 
@@ -33,10 +35,14 @@ struct StatRecord {
     double maxX = -999999999.0;
     double minY = 999999999.0;
     double maxY = -999999999.0;
+    // The exact means are meanX + meanXLow and meanY + meanYLow.
+    double meanXLow = 0;
+    double meanYLow = 0;
 
-    // The fields in their fixed order (index 0 is sumX, 27 is maxY).
+    // The fields in their fixed order (index 0 is sumX, 27 is maxY, then
+    // the two low parts).
     double& operator[](int i) { return (&sumX)[i]; }
     double operator[](int i) const { return (&sumX)[i]; }
 };
 
-static_assert(sizeof(StatRecord) == 28 * sizeof(double), "StatRecord must stay 28 packed doubles");
+static_assert(sizeof(StatRecord) == 30 * sizeof(double), "StatRecord must stay 30 packed doubles");

@@ -69,6 +69,19 @@ CentredColumns Centre(const std::vector<const Series*>& columns, const std::vect
         // rounding of its sum.
         for (std::size_t i = 0; i < c.n; ++i)
             z[i] = constant ? 0 : z[i] - c.mean[j];
+        if (constant)
+            continue;
+        // Even in extended precision a mean of values near 1e15 is off by up
+        // to 1e-4, which the intercept, near 1e15 times a slope, shows. The
+        // deviations' own mean takes that out of the mean and the
+        // deviations.
+        Wide miss = 0;
+        for (std::size_t i = 0; i < c.n; ++i)
+            miss += z[i];
+        miss /= static_cast<Wide>(c.n);
+        c.mean[j] += miss;
+        for (std::size_t i = 0; i < c.n; ++i)
+            z[i] -= miss;
     }
     return c;
 }

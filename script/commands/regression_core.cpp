@@ -37,11 +37,13 @@ struct PairMoments {
     Wide r = kNotComputedCorrelation;
 };
 
-// Sums of squares and cross products about the means of the valid pairs.
+// Sums of squares and cross products about the means of the valid pairs,
+// and the sums of the deviations from the means as rounded.
 struct PairSums {
     double n = 0;
     Wide meanX = 0, meanY = 0;
     Wide sxx = 0, syy = 0, sxy = 0;
+    Wide dx = 0, dy = 0;
 };
 
 Wide RecordVariance(Wide squares, double n) { return n > 2 ? squares / (n - 1) : squares / n; }
@@ -130,15 +132,19 @@ void SumPairs(const std::vector<const Series*>& x, const std::vector<const Serie
                 if (IsMissing(a[i]))
                     continue;
                 const Wide dx = a[i] - s.meanX;
+                s.dx += dx;
                 s.sxx += dx * dx;
             }
             s.syy = s.sxy = s.sxx;
+            s.dy = s.dx;
         } else {
             for (std::size_t i = from; i < to; ++i) {
                 const double u = a[i], v = b[i];
                 if (IsMissing(u) || IsMissing(v))
                     continue;
                 const Wide dx = u - s.meanX, dy = v - s.meanY;
+                s.dx += dx;
+                s.dy += dy;
                 s.sxx += dx * dx;
                 s.syy += dy * dy;
                 s.sxy += dx * dy;
@@ -146,6 +152,20 @@ void SumPairs(const std::vector<const Series*>& x, const std::vector<const Serie
         }
         sums[p] = s;
     });
+    // Even in extended precision a mean of values near 1e15 is off by up to
+    // 1e-4, and sums of squares about it are off by N times its square: in
+    // their tenth digit for a spread of 20, which the intercept, near
+    // 1e15 times a slope, shows. The deviations' own sums take that out of
+    // the means and the sums.
+    for (PairSums& s : sums) {
+        if (s.n == 0)
+            continue;
+        s.meanX += s.dx / s.n;
+        s.meanY += s.dy / s.n;
+        s.sxx -= s.dx * s.dx / s.n;
+        s.syy -= s.dy * s.dy / s.n;
+        s.sxy -= s.dx * s.dy / s.n;
+    }
 }
 
 bool AllFinite(const Wide* v, int n)

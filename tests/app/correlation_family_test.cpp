@@ -424,6 +424,35 @@ TEST_F(CorrelationTest, CongruenceMutualInformationAndNmse)
     EXPECT_EQ(Row(TableRows(before), "K (original) - B")[1], "not computable");
 }
 
+// B (original) and D times 2^k at the ends of the doubles: the NMSE is the
+// ratio of the unscaled data, while every per-point term (b - d)² 2^2k lies
+// beyond the doubles (above the largest, or below the smallest subnormal).
+// No column can hold them, and the report says so.
+TEST_F(CorrelationTest, NmseTermsAtTheEndsOfTheDoubles)
+{
+    for (int k : {-600, -1020, 600, 1000}) {
+        Series o = ref["columnB"], p = ref["columnD"];
+        for (double& v : o)
+            v = std::ldexp(v, k);
+        for (double& v : p)
+            v = std::ldexp(v, k);
+        Put(6, "O", o);
+        Put(7, "P", p);
+        const long columns = store.GetNumColumns();
+        const std::size_t before = report.Text().size();
+        Open(11310);
+        Pick(Auswahl::kRightList, {6, 7});
+        Start();
+        ExpectCell(Row(TableRows(before), "O (original) - P")[1], ref["nmseBD"][0]);
+        EXPECT_NE(report.Text().find("No column NMSE for P: its per-point terms are too large or too small to be "
+                                     "stored.",
+                                     before),
+                  std::string::npos)
+            << k;
+        EXPECT_EQ(store.GetNumColumns(), columns) << k;
+    }
+}
+
 TEST_F(CorrelationTest, AutocorrelationAndTimeLag)
 {
     Put(6, "S7", {1, 2, 3, 4, 5, 6, 7});

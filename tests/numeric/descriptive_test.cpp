@@ -18,7 +18,7 @@ using W = TDataVerwaltenNew;
 TEST(StatRecord, EmptyRecordAndFieldOrder)
 {
     const StatRecord empty = W::Accumulate(W::Accumulate(StatRecord(), 0, 3, 4), 1, 0, 0);
-    for (int i = 0; i < 28; ++i) {
+    for (int i = 0; i < 30; ++i) {
         double expected = 0;
         if (i == 13 || i == 14) expected = 9.99;
         if (i == 24 || i == 26) expected = 999999999.0;
@@ -413,6 +413,22 @@ TEST(Describe, PowerOfTwoUnitsScaleTheRecordExactly)
     }
 }
 
+namespace {
+
+// The record that Accumulate builds of the pairs (a, b), point by point.
+StatRecord AccumulatedRecord(const Series& a, const Series& b)
+{
+    StatRecord s;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        s = W::Accumulate(s, 0, a[i], b[i]);
+    return s;
+}
+
+// Within 1e-13 of the value wanted: what rounding of a record carries.
+bool Near(double got, double want) { return std::fabs(got - want) <= 1e-13 * std::fabs(want); }
+
+}  // namespace
+
 // Point by point the same: the record that Accumulate builds of x 2^k and
 // y 2^(k/2), and so the r of moving windows and of runs of codes, is the
 // record of x and y scaled, for magnitudes from 1e-300 to 1e300 (within
@@ -426,14 +442,7 @@ TEST(Accumulate, PowerOfTwoUnitsScaleTheRecord)
         y.push_back(-4.2 + 0.8 * x.back() + std::cos(1.3 * i));
         codes.push_back(i / 120);
     }
-    const auto record = [](const Series& a, const Series& b) {
-        StatRecord s;
-        for (std::size_t i = 0; i < a.size(); ++i)
-            s = W::Accumulate(s, 0, a[i], b[i]);
-        return s;
-    };
-    const auto near = [](double got, double want) { return std::fabs(got - want) <= 1e-13 * std::fabs(want); };
-    const StatRecord base = record(x, y);
+    const StatRecord base = AccumulatedRecord(x, y);
     Series baseWindows, baseRunsR, baseRunsP = y;
     ASSERT_TRUE(SampleTestKernels::MovingCorrelation(x, y, baseWindows, 2, 40));
     baseRunsR = x;
@@ -444,27 +453,97 @@ TEST(Accumulate, PowerOfTwoUnitsScaleTheRecord)
             xs[i] = std::ldexp(x[i], k);
             ys[i] = std::ldexp(y[i], k / 2);
         }
-        const StatRecord s = record(xs, ys);
-        EXPECT_TRUE(near(s.meanX, std::ldexp(base.meanX, k))) << k;
-        EXPECT_TRUE(near(s.sdX, std::ldexp(base.sdX, k))) << k;
-        EXPECT_TRUE(near(s.meanY, std::ldexp(base.meanY, k / 2))) << k;
-        EXPECT_TRUE(near(s.sdY, std::ldexp(base.sdY, k / 2))) << k;
-        EXPECT_TRUE(near(s.r, base.r)) << k;
-        EXPECT_TRUE(near(s.slope, std::ldexp(base.slope, k / 2 - k))) << k;
+        const StatRecord s = AccumulatedRecord(xs, ys);
+        EXPECT_TRUE(Near(s.meanX, std::ldexp(base.meanX, k))) << k;
+        EXPECT_TRUE(Near(s.sdX, std::ldexp(base.sdX, k))) << k;
+        EXPECT_TRUE(Near(s.meanY, std::ldexp(base.meanY, k / 2))) << k;
+        EXPECT_TRUE(Near(s.sdY, std::ldexp(base.sdY, k / 2))) << k;
+        EXPECT_TRUE(Near(s.r, base.r)) << k;
+        EXPECT_TRUE(Near(s.slope, std::ldexp(base.slope, k / 2 - k))) << k;
         const double variance = std::ldexp(base.varianceX, 2 * k);
         if (std::isinf(variance))
             EXPECT_TRUE(std::isinf(s.varianceX)) << k;
         else if (variance >= 0x1p-1022)
-            EXPECT_TRUE(near(s.varianceX, variance)) << k;
+            EXPECT_TRUE(Near(s.varianceX, variance)) << k;
         Series windows, runsR(xs), runsP(ys);
         ASSERT_TRUE(SampleTestKernels::MovingCorrelation(xs, ys, windows, 2, 40));
         ASSERT_EQ(windows.size(), baseWindows.size());
         for (std::size_t i = 0; i < windows.size(); ++i)
-            EXPECT_TRUE(near(windows[i], baseWindows[i])) << k << " window " << i;
+            EXPECT_TRUE(Near(windows[i], baseWindows[i])) << k << " window " << i;
         ASSERT_TRUE(SampleTestKernels::CorrelateBySection(runsR, runsP, codes));
         for (std::size_t i = 0; i < runsR.size(); ++i) {
-            EXPECT_TRUE(near(runsR[i], baseRunsR[i])) << k << " run r " << i;
+            EXPECT_TRUE(Near(runsR[i], baseRunsR[i])) << k << " run r " << i;
             EXPECT_NEAR(runsP[i], baseRunsP[i], 1e-12) << k << " run p " << i;
+        }
+    }
+}
+
+// Values about an offset far beyond their spread keep their digits point by
+// point. offset + u m, with u the unit in the last place at the offset and
+// m whole numbers of a spread of about 20 (2^480 at 2^520), are exact
+// doubles, and their record is the record of the m moved and scaled: SD u
+// times theirs, the same r and slope, and the same r of moving windows and
+// of runs of codes (within 1e-13, what rounding of the ordinary record
+// carries).
+TEST(Accumulate, OffsetsKeepTheDigitsOfTheData)
+{
+    Series codes;
+    for (int i = 0; i < 300; ++i)
+        codes.push_back(i / 70);
+    for (const auto& [offset, spread] : {std::pair{1e8, 20.0}, {0x1p40, 20.0}, {1e15, 20.0}, {0x1p520, 0x1p480}}) {
+        const double u = std::nextafter(offset, HUGE_VAL) - offset, steps = spread / u;
+        Series mx, my, x, y;
+        for (int i = 0; i < 300; ++i) {
+            mx.push_back(std::round(steps * (0.5 + 0.45 * std::sin(0.37 * i))));
+            my.push_back(std::round(steps * (0.5 + 0.3 * std::sin(0.37 * i) + 0.15 * std::cos(1.3 * i))));
+            x.push_back(offset + u * mx.back());
+            y.push_back(offset + u * my.back());
+            ASSERT_EQ(x.back() - offset, u * mx.back());
+            ASSERT_EQ(y.back() - offset, u * my.back());
+        }
+        const StatRecord base = AccumulatedRecord(mx, my), s = AccumulatedRecord(x, y);
+        EXPECT_TRUE(Near(s.sdX, u * base.sdX)) << offset << ": " << s.sdX << " for " << u * base.sdX;
+        EXPECT_TRUE(Near(s.sdY, u * base.sdY)) << offset;
+        EXPECT_TRUE(Near(s.r, base.r)) << offset << ": " << s.r << " for " << base.r;
+        EXPECT_TRUE(Near(s.slope, base.slope)) << offset;
+        EXPECT_LE(std::fabs(s.meanX - (offset + u * base.meanX)), u) << offset;
+        Series baseWindows, windows, baseRunsR(mx), baseRunsP(my), runsR(x), runsP(y);
+        ASSERT_TRUE(SampleTestKernels::MovingCorrelation(mx, my, baseWindows, 2, 40));
+        ASSERT_TRUE(SampleTestKernels::MovingCorrelation(x, y, windows, 2, 40));
+        ASSERT_EQ(windows.size(), baseWindows.size());
+        for (std::size_t i = 0; i < windows.size(); ++i)
+            EXPECT_TRUE(Near(windows[i], baseWindows[i])) << offset << " window " << i;
+        ASSERT_TRUE(SampleTestKernels::CorrelateBySection(baseRunsR, baseRunsP, codes));
+        ASSERT_TRUE(SampleTestKernels::CorrelateBySection(runsR, runsP, codes));
+        for (std::size_t i = 0; i < runsR.size(); ++i)
+            EXPECT_TRUE(Near(runsR[i], baseRunsR[i])) << offset << " run r " << i;
+    }
+}
+
+// A point's NMSE term (o - p)² of data times 2^k is the term of the data
+// times 2^2k, or missing where that lies beyond the doubles (or where o is
+// the mean). Differences of 2^-j (j = 0..40) make terms 2^(2k - 2j), exact
+// powers of two on either side of the ends of the doubles.
+TEST(Counting, NmseTermsAtTheEndsOfTheDoubles)
+{
+    Series o, p;
+    for (int j = 0; j <= 40; ++j) {
+        o.push_back(2 + j / 64.0);
+        p.push_back(o.back() + std::ldexp(1.0, -j));
+    }
+    const double mean = 2 + 20 / 64.0;
+    for (int k : {0, -520, -600, -1020, 520, 600, 1000}) {
+        Series os(o), ps(p), terms;
+        for (std::size_t i = 0; i < o.size(); ++i) {
+            os[i] = std::ldexp(o[i], k);
+            ps[i] = std::ldexp(p[i], k);
+        }
+        W::Nmse(os, ps, terms, -1, -1, 0, 0);
+        ASSERT_EQ(terms.size(), o.size()) << k;
+        for (int j = 0; j <= 40; ++j) {
+            const double exact = std::ldexp(1.0, 2 * k - 2 * j);
+            const double expected = o[j] == mean || exact == 0 || std::isinf(exact) ? M : exact;
+            EXPECT_EQ(terms[j], expected) << "k " << k << ", j " << j;
         }
     }
 }

@@ -3,7 +3,9 @@
 // and one value near 1.7e308 repeated beside plain items): the script
 // commands Reliability, Mean, SD, EuklidBetweenCases, MeanCorrelationWindow,
 // AbschKorrelieren, WordGrafik and Erweiterte WordGrafik, and the
-// Reliability dialog's report. Every printed and every stored cell against
+// Reliability dialog's report; and the same on values about offsets far
+// beyond their spread (1e8, 2^40 and 1e15 with a spread of about 20, 2^520
+// with one of about 2^480). Every printed and every stored cell against
 // exact arithmetic on the doubles as stored (data/magnitudes_reference.txt,
 // made by data/make_magnitudes_reference.py). A value beyond the doubles is
 // "not computable" where it is printed and missing where it is stored.
@@ -130,8 +132,13 @@ TEST_P(Magnitudes, RowWindowAndRunStatisticsStoreTheExactValues)
     EXPECT_EQ(text, kStart + kEnd);
     ExpectColumn(6, "Mean", Ref("row.mean"));
     ExpectColumn(7, "SD", Ref("row.sd"));
+    // The offset cases hold the distances to the first rows only.
+    const int references = Case()[0] == 'o' ? 3 : kRows;
     for (int k = 0; k < kRows; ++k)
-        ExpectColumn(8 + k, "similarity", Ref("euklid" + std::to_string(k)));
+        if (k < references)
+            ExpectColumn(8 + k, "similarity", Ref("euklid" + std::to_string(k)));
+        else
+            EXPECT_EQ(Name(8 + k), "similarity");
     ExpectColumn(8 + kRows, "MeanInter", Ref("window"));
     ExpectColumn(9 + kRows, "r", Ref("runs.r"));
     ExpectColumn(10 + kRows, "p", Ref("runs.p"), kTSeriesSlack);
@@ -305,6 +312,9 @@ TEST_P(Magnitudes, ReliabilityDialogPrintsTheExactReport)
 }
 
 INSTANTIATE_TEST_SUITE_P(Data, Magnitudes, ::testing::Values("e154", "e300", "em160", "em300", "top", "repeated"));
+// Values about an offset far beyond their spread: 1e8, 2^40 and 1e15 with a
+// spread of about 20, 2^520 with one of about 2^480.
+INSTANTIATE_TEST_SUITE_P(Offsets, Magnitudes, ::testing::Values("o1e8", "o2p40", "o1e15", "o2p520"));
 
 }  // namespace
 }  // namespace shelltest

@@ -3,7 +3,9 @@
 // 1.75e308, and one value near 1.7e308 repeated beside plain items), run
 // through their dialogs as a user would: Correlation, Rank Correlation and
 // both Correlation ... with ..., Cross Linked Correlation, Autocorrelation,
-// Multiple Regression and the least-squares polynomial fit. Every printed and
+// Multiple Regression and the least-squares polynomial fit; all but the fit
+// also on values about offsets far beyond their spread (1e8, 2^40 and 1e15
+// with a spread of about 20, 2^520 with one of about 2^480). Every printed and
 // every stored cell against exact arithmetic on the doubles as stored
 // (data/magnitudes_reference.txt, made by data/make_magnitudes_reference.py).
 // A value beyond the doubles is "not computable" where it is printed and
@@ -292,9 +294,20 @@ void Magnitudes::ExpectPolynomial(int xColumn, const std::string& kind)
     }
 }
 
-TEST_P(Magnitudes, PolynomialFitPrintsTheExactCoefficients) { ExpectPolynomial(0, "polynomial"); }
-
 INSTANTIATE_TEST_SUITE_P(Data, Magnitudes, ::testing::Values("e154", "e300", "em160", "em300", "top", "repeated"));
+// Values about an offset far beyond their spread: 1e8, 2^40 and 1e15 with a
+// spread of about 20, 2^520 with one of about 2^480.
+INSTANTIATE_TEST_SUITE_P(Offsets, Magnitudes, ::testing::Values("o1e8", "o2p40", "o1e15", "o2p520"));
+
+// The polynomial fit at the ends of the doubles. About the offsets its
+// "Correlation of y with y*", taken from the fitted values as rounded,
+// loses digits from 2^40 on; that case is not held here.
+class PolynomialMagnitudes : public Magnitudes {};
+
+TEST_P(PolynomialMagnitudes, PolynomialFitPrintsTheExactCoefficients) { ExpectPolynomial(0, "polynomial"); }
+
+INSTANTIATE_TEST_SUITE_P(Data, PolynomialMagnitudes,
+                         ::testing::Values("e154", "e300", "em160", "em300", "top", "repeated"));
 
 // The criterion at 1e300 and the predictors at 1e-300, and the other way
 // round: a B, SE(B) or coefficient beyond the doubles is "not computable",

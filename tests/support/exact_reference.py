@@ -184,3 +184,22 @@ def apart_cases(rng):
         for c, values in enumerate(columns, start=1):
             out("%s.c%d" % (name, c), values)
         yield name, [[Fraction(v) for v in values] for values in columns]
+
+
+# Offsets where data lie far from 0 beside a small spread (epoch
+# milliseconds, say): name, offset and the unit of the answers' steps.
+OFFSETS = [("o1e8", 1e8, 5.0), ("o2p40", 2.0 ** 40, 5.0), ("o1e15", 1e15, 5.0), ("o2p520", 2.0 ** 520, 2.0 ** 478)]
+
+
+def offset_cases(rng):
+    """The answers with a fraction of a step added, in steps of the case's
+    unit, about an offset far larger than their spread: writes each case's
+    columns and yields its name, offset and items as fractions. Only the
+    doubles as stored count: the sum rounds, and the fractions are taken of
+    its result."""
+    for name, offset, unit in OFFSETS:
+        base = answers(rng)
+        columns = [[offset + unit * (v + rng.uniform(-0.5, 0.5)) for v in item] for item in base]
+        for c, values in enumerate(columns, start=1):
+            out("%s.c%d" % (name, c), values)
+        yield name, offset, [[Fraction(v) for v in values] for values in columns]

@@ -16,7 +16,10 @@ Run: python3 make_magnitudes_reference.py > magnitudes_reference.txt
 Each case has 25 rows of four items (columns 1 to 4, whole answers 1 to 5
 times the case's magnitude) and codes of three runs (column 5). In the case
 "repeated" items 1 to 3 are plain answers and item 4 is one value near the
-largest double in every row. Each line: a key, then numbers. A number beyond
+largest double in every row. The cases "o1e8", "o2p40", "o1e15" and
+"o2p520" hold items about an offset far beyond their spread (of about 20, and
+2^480 about 2^520), with the distances of EuklidBetweenCases to the first
+three rows only. Each line: a key, then numbers. A number beyond
 the doubles (above the largest, or so close to 0 that it rounds to 0) is
 written BEYOND: the program must say "not computable", or leave the cell
 missing where it stores a column. NONE marks a statistic that has no value
@@ -32,7 +35,7 @@ import mpmath
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
 from exact_reference import (ROWS, apart_cases, correlation, header, ks_p, least_squares, magnitude_cases, mean, mp,
-                             out, products, squares, t_upper)
+                             offset_cases, out, products, squares, t_upper)
 
 # The runs of codes for AbschKorrelieren.
 CODES = [1] * 9 + [2] * 8 + [3] * 8
@@ -92,12 +95,13 @@ def dialog_report(name, items):
     out(name + ".dialog.r", [discrimination, inter, k * inter / ((k - 1) * inter + 1)])
 
 
-def row_statistics(name, items):
+def row_statistics(name, items, references):
     rows = list(zip(*items))
     out(name + ".row.mean", [mean(list(r)) for r in rows])
     out(name + ".row.sd", [sd(list(r)) for r in rows])
-    # EuklidBetweenCases: one column per reference row.
-    for ref in range(ROWS):
+    # EuklidBetweenCases: one column per reference row, of the first
+    # references rows.
+    for ref in range(references):
         out(name + ".euklid%d" % ref,
             [mpmath.sqrt(mp(sum(((a - b) ** 2 for a, b in zip(r, rows[ref])), Fraction(0)))) for r in rows])
 
@@ -194,24 +198,31 @@ def spectrum(name, x):
     out(name + ".spectrum", result)
 
 
+def case_statistics(name, items, shown, references=ROWS):
+    """Every statistic of a case of four items; the word-processor commands
+    describe the item shown, and the distances are written for the first
+    references rows."""
+    dialog_report(name, items)
+    # Script Reliability: all four items, then 1 and 2 with 3 and 4
+    # reversed about 0 (0 - x is exact, as c - x would not be).
+    out(name + ".script.alpha", [alpha(items), alpha(items[:2] + [[-v for v in x] for x in items[2:]])])
+    row_statistics(name, items, references)
+    window_correlation(name, items, 8, 4)
+    runs_correlation(name, items[0], items[1])
+    # WordGrafik: AM, SD, N.
+    out(name + ".word", [mean(shown), sd(shown), len(shown)])
+    pair_statistics(name, items[0], items[1])
+    regression(name, items[0], items[1:])
+    window_sd(name, items[0], 8)
+    spectrum(name, items[0])
+
+
 def main():
     rng = random.Random(20260312)
     header("make_magnitudes_reference.py")
     for name, magnitude, items in magnitude_cases(rng):
-        dialog_report(name, items)
-        # Script Reliability: all four items, then 1 and 2 with 3 and 4
-        # reversed about 0 (0 - x is exact, as c - x would not be).
-        out(name + ".script.alpha", [alpha(items), alpha(items[:2] + [[-v for v in x] for x in items[2:]])])
-        row_statistics(name, items)
-        window_correlation(name, items, 8, 4)
-        runs_correlation(name, items[0], items[1])
-        # WordGrafik of item 1 (of the repeated item in "repeated"): AM, SD, N.
-        shown = items[3] if magnitude is None else items[0]
-        out(name + ".word", [mean(shown), sd(shown), len(shown)])
-        pair_statistics(name, items[0], items[1])
-        regression(name, items[0], items[1:])
-        window_sd(name, items[0], 8)
-        spectrum(name, items[0])
+        # WordGrafik of item 1 (of the repeated item in "repeated").
+        case_statistics(name, items, items[3] if magnitude is None else items[0])
 
     # Multiple Regression and Korrelieren_ of a criterion and predictors of
     # far apart magnitudes, one way and the other: b and its SE lie beyond
@@ -222,6 +233,12 @@ def main():
         # Korrelieren_ of item 2 (x) and item 1 (y): the slope lies beyond
         # the doubles, the intercept does not.
         pair_statistics(name, items[1], items[0])
+
+    # The same statistics about offsets far larger than the spread, with the
+    # distances to three rows (differences of the data, which the offset
+    # leaves whole); a seed of their own leaves the lines above as they were.
+    for name, _, items in offset_cases(random.Random(20261216)):
+        case_statistics(name, items, items[0], 3)
 
 
 if __name__ == "__main__":

@@ -13,8 +13,9 @@ Run: python3 make_magnitudes_reference.py > magnitudes_reference.txt
 
 Each case has 25 rows of four items (columns 1 to 4, whole answers 1 to 5
 times the case's magnitude). In the case "repeated" items 1 to 3 are plain
-answers and item 4 is one value near the largest double in every row. Each
-line: a key, then numbers. A number beyond the doubles (above the largest,
+answers and item 4 is one value near the largest double in every row. The
+cases "o1e8", "o2p40", "o1e15" and "o2p520" hold items about an offset far
+beyond their spread (of about 20, and 2^480 about 2^520). Each line: a key, then numbers. A number beyond the doubles (above the largest,
 or so close to 0 that it rounds to 0) is written BEYOND: the program must
 say "not computable", or leave the cell missing where it stores a column.
 NONE marks a statistic that has no value (a correlation with a constant).
@@ -29,7 +30,7 @@ import mpmath
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
 from exact_reference import (ROWS, apart_cases, correlation, header, inverse, least_squares, magnitude_cases, mp,
-                             out, squares)
+                             offset_cases, out, squares)
 
 PAIRS = [(0, 1), (0, 2), (0, 3), (1, 2), (1, 3), (2, 3)]
 CROSS_LAGS = 7
@@ -139,30 +140,35 @@ def polynomial(name, y, order, x=None):
     out(name + ".r", [correlation(y, fitted)])
 
 
+def case_statistics(name, items):
+    """Every statistic of a case of four items."""
+    ranked = [ranks(x) for x in items]
+    for i, k in PAIRS:
+        r = correlation(items[i], items[k])
+        out("%s.pearson%d%d" % (name, i + 1, k + 1), [r, correlation_p(r, ROWS)])
+        r = correlation(ranked[i], ranked[k])
+        out("%s.rank%d%d" % (name, i + 1, k + 1), [r, correlation_p(r, ROWS)])
+    # Cross linked correlation of items 1 and 2: lag k pairs item 1 at
+    # j + k with item 2 at j, and the other way round.
+    x, y = items[0], items[1]
+    leading_x = [correlation(x[k:], y[:ROWS - k]) for k in range(CROSS_LAGS)]
+    leading_y = [correlation(y[k:], x[:ROWS - k]) for k in range(CROSS_LAGS)]
+    out(name + ".crossx", leading_x)
+    out(name + ".crossy", leading_y)
+    out(name + ".crossx.extremes", extremes(leading_x))
+    out(name + ".crossy.extremes", extremes(leading_y))
+    # Autocorrelation of item 1 for lags 0 .. 12.
+    out(name + ".autocorrelation", [correlation(x[:ROWS - k], x[k:]) for k in range(ROWS // 2 + 1)])
+    regression(name + ".regression", items[0], items[1:])
+    for order in POLYNOMIAL_ORDERS:
+        polynomial("%s.polynomial%d" % (name, order), items[0], order)
+
+
 def main():
     rng = random.Random(20260312)
     header("make_magnitudes_reference.py")
     for name, _, items in magnitude_cases(rng):
-        ranked = [ranks(x) for x in items]
-        for i, k in PAIRS:
-            r = correlation(items[i], items[k])
-            out("%s.pearson%d%d" % (name, i + 1, k + 1), [r, correlation_p(r, ROWS)])
-            r = correlation(ranked[i], ranked[k])
-            out("%s.rank%d%d" % (name, i + 1, k + 1), [r, correlation_p(r, ROWS)])
-        # Cross linked correlation of items 1 and 2: lag k pairs item 1 at
-        # j + k with item 2 at j, and the other way round.
-        x, y = items[0], items[1]
-        leading_x = [correlation(x[k:], y[:ROWS - k]) for k in range(CROSS_LAGS)]
-        leading_y = [correlation(y[k:], x[:ROWS - k]) for k in range(CROSS_LAGS)]
-        out(name + ".crossx", leading_x)
-        out(name + ".crossy", leading_y)
-        out(name + ".crossx.extremes", extremes(leading_x))
-        out(name + ".crossy.extremes", extremes(leading_y))
-        # Autocorrelation of item 1 for lags 0 .. 12.
-        out(name + ".autocorrelation", [correlation(x[:ROWS - k], x[k:]) for k in range(ROWS // 2 + 1)])
-        regression(name + ".regression", items[0], items[1:])
-        for order in POLYNOMIAL_ORDERS:
-            polynomial("%s.polynomial%d" % (name, order), items[0], order)
+        case_statistics(name, items)
 
     # Multiple Regression and the polynomial fit of a criterion on
     # predictors of far apart magnitudes, one way and the other: b, its SE
@@ -173,6 +179,11 @@ def main():
         # The polynomial fit of item 1 on item 2.
         for order in POLYNOMIAL_ORDERS:
             polynomial("%s.xpolynomial%d" % (name, order), items[0], order, items[1])
+
+    # The same statistics about offsets far larger than the spread; a seed
+    # of their own leaves the lines above as they were.
+    for name, _, items in offset_cases(random.Random(20261216)):
+        case_statistics(name, items)
 
 
 if __name__ == "__main__":

@@ -50,12 +50,16 @@ struct Planted {
 std::vector<Planted> PlantedCases()
 {
     const auto victim = [](const std::string& folder) { return folder + "victim.txt"; };
+    // Another file, and a link to it at the target's name and the suffix.
+    const auto linkToVictim = [=](const std::string& suffix) {
+        return [=](const std::string& folder, const std::string& target) {
+            Put(victim(folder), "victim");
+            fs::create_symlink(victim(folder), target + suffix);
+        };
+    };
     return {
         {"a link at <name>.part to another file",
-         [=](const std::string& folder, const std::string& target) {
-             Put(victim(folder), "victim");
-             fs::create_symlink(victim(folder), target + ".part");
-         },
+         linkToVictim(".part"),
          LinkAtName::WriteThrough, true,
          [=](const std::string& folder, const std::string& target) {
              EXPECT_EQ(testsupport::ReadFileText(victim(folder)), "victim");
@@ -73,20 +77,14 @@ std::vector<Planted> PlantedCases()
          LinkAtName::WriteThrough, true,
          [](const std::string&, const std::string& target) { EXPECT_TRUE(IsFifo(target + ".part")); }},
         {"a link at the name the user gave: written through, the link stays",
-         [=](const std::string& folder, const std::string& target) {
-             Put(victim(folder), "victim");
-             fs::create_symlink(victim(folder), target);
-         },
+         linkToVictim(""),
          LinkAtName::WriteThrough, true,
          [=](const std::string& folder, const std::string& target) {
              EXPECT_TRUE(IsLink(target));
              EXPECT_NE(testsupport::ReadFileText(victim(folder)), "victim");
          }},
         {"a link at a name of the program's own: replaced, its file left alone",
-         [=](const std::string& folder, const std::string& target) {
-             Put(victim(folder), "victim");
-             fs::create_symlink(victim(folder), target);
-         },
+         linkToVictim(""),
          LinkAtName::Replace, true,
          [=](const std::string& folder, const std::string& target) {
              EXPECT_FALSE(IsLink(target));

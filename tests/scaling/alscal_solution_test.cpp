@@ -258,16 +258,28 @@ TEST_F(AlscalRun, PlotTitlesWithoutPlots)
     EXPECT_EQ(Count(report_, "      PLOT OF TRANSFORMATION\n"), 1);
 }
 
-TEST_F(AlscalRun, AsymmetricModelWeightsAndPunchBlocks)
+namespace {
+
+// An asymmetric model of 8 stimuli whose derived configuration and weights
+// are punched.
+AlscalParams PunchedAsymmetricRun()
 {
-    const auto old = std::filesystem::current_path();
-    std::filesystem::current_path(folder_);
     AlscalParams p = TemplateRecord(8);
     p.NDTYP = 3;
     p.NSIM = 2;
     p.NWE = 2;
     p.NNC = 0;
     p.NPH = 1;
+    return p;
+}
+
+}  // namespace
+
+TEST_F(AlscalRun, AsymmetricModelWeightsAndPunchBlocks)
+{
+    const auto old = std::filesystem::current_path();
+    std::filesystem::current_path(folder_);
+    const AlscalParams p = PunchedAsymmetricRun();
     const int rc = Run(AsymmetricMatrix(8), p);
     const std::string punch = testsupport::ReadFileText("NPLT");
     std::filesystem::current_path(old);
@@ -290,12 +302,7 @@ TEST_F(AlscalRun, ALinkAtThePunchFileIsReplacedNotWrittenThrough)
 {
     const auto old = std::filesystem::current_path();
     std::filesystem::current_path(folder_);
-    AlscalParams p = TemplateRecord(8);
-    p.NDTYP = 3;
-    p.NSIM = 2;
-    p.NWE = 2;
-    p.NNC = 0;
-    p.NPH = 1;
+    const AlscalParams p = PunchedAsymmetricRun();
     std::ofstream("victim.txt") << "victim";
     std::filesystem::create_symlink(folder_ + "victim.txt", "NPLT");
     const int linked = Run(AsymmetricMatrix(8), p);

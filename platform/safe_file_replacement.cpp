@@ -47,9 +47,9 @@ std::string ResolvedTarget(const std::string& path)
 
 // Replacing a file by rename needs only the folder's permission, so the
 // file's own protection is checked here: one without any write permission,
-// or one this user cannot open for writing, is not replaced.
-// A link at the name of a file of the program's own is replaced, whatever
-// it names.
+// or one this user cannot open for writing, is not replaced, nor is a FIFO,
+// device or folder. A link at the name of a file of the program's own is
+// replaced, whatever it names.
 bool MayReplace(const std::string& target, LinkAtName atLink)
 {
     struct stat info;

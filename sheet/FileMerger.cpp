@@ -17,6 +17,7 @@ const char* const kCannotSave = "File could not be saved. Sorry.";
 
 // The refusal of a write that is one of several: the file on a line of its own.
 std::string CannotSave(const std::string& path) { return std::string(kCannotSave) + "\n" + path; }
+
 constexpr int kShufflePasses = 51;
 // From this many values put in order (passes times series lengths) the
 // shuffles show their progress at once.

@@ -1,8 +1,8 @@
 #include "sheet/SheetClipboard.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <algorithm>
 #include <memory>
 #include <new>
 #include <string>

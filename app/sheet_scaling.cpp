@@ -2,14 +2,13 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "numeric/TOutput.h"
 #include "numeric/message_pump.h"
 #include "app/builtin_context.h"
 #include "numeric/text_functions.h"
 #include "scaling/alscal/alscal_with_progress.h"
+#include "sheet/BufferedFileReader.h"
 #include "sheet/column_store.h"
 
 bool SheetScaling::Pack(ColumnStore& store, ScalingInput& input)
@@ -41,11 +40,10 @@ std::string SheetScaling::TestLine(const ScalingInput& input)
 
 bool SheetScaling::CopyReport(const std::string& path, TOutput& report)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    // Only a regular file is read, as far as it was long when it was opened.
+    std::string raw;
+    if (ReadFileBytes(path, raw) != FileReadStatus::Ok)
         return false;
-    const std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    in.close();
     report.MoveCaretToEnd();
     std::string text;
     text.reserve(raw.size() + raw.size() / 8);

@@ -30,6 +30,7 @@
 #include "platform/messages.h"
 #include "platform/note_tab.h"
 #include "platform/questions.h"
+#include "platform/regular_file.h"
 #include "platform/resource_registry.h"
 #include "platform/static_control.h"
 #include "sheet/THexdraVer6Window.h"
@@ -457,7 +458,7 @@ void D2Komplett::RunPointwise(D2Settings& s)
 
 void D2Komplett::AppendReportToLog(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    const int fd = OpenOwnFile(path, O_WRONLY | O_APPEND | O_CREAT, 0600);
     if (fd < 0)
         return;
     std::string buffer;

@@ -178,8 +178,10 @@ void Grafik::CmCopy()
     std::snprintf(name, sizeof name, "%i.emf", settings.currentGroup);
     const std::string folder = PictureFolder().empty() ? GetDataFolder() : PictureFolder();
     std::string error;
-    if (!WritePictureFile(folder + name, "Zelvox Time Series", draw, extents, &error))
-        ShowWarningMessage("File could not be saved. Sorry.");
+    // The file's name is the program's own: a link or FIFO at it is never
+    // written to, and a refusal names the file.
+    if (!WritePictureFile(folder + name, "Zelvox Time Series", draw, extents, &error, LinkAtName::Replace))
+        ShowWarningMessage("File could not be saved. Sorry.\n" + folder + name);
 }
 
 void Grafik::CmViewOptions()

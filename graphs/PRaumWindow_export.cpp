@@ -90,7 +90,9 @@ bool PRaumWindow::SaveMetafileSequence(const std::string& folder)
     progress->ShowWindow(platform::SW_SHOW);
     bool ok = true;
     for (std::size_t i = 0; i < n; ++i) {
-        platform::MetafileDC dc(folder + "/" + std::to_string(i) + ".emf", kPictureDescription);
+        // The pictures' names are the program's own: a link at one is
+        // replaced, never written through.
+        platform::MetafileDC dc(folder + "/" + std::to_string(i) + ".emf", kPictureDescription, LinkAtName::Replace);
         if (dc.IsValid())
             Draw(dc, 10.0, static_cast<int>(std::min<std::size_t>(i + 2, 2147483647u)));
         if (!dc.IsValid() || !dc.Close()) {

@@ -1,6 +1,7 @@
 #include "graphs/picture_export.h"
 
 #include "platform/draw/bitmap_dc.h"
+#include "platform/draw/bmp_writer.h"
 #include "platform/draw/clipboard_picture.h"
 #include "platform/draw/metafile_dc.h"
 
@@ -26,9 +27,9 @@ bool CopyPictureDrawing(const PictureDrawing& draw, const PictureExtents& extent
 }
 
 bool WritePictureFile(const std::string& path, const std::string& description, const PictureDrawing& draw,
-                      const PictureExtents& extents, std::string* error)
+                      const PictureExtents& extents, std::string* error, LinkAtName atLink)
 {
-    platform::MetafileDC metafile(path, description);
+    platform::MetafileDC metafile("", description);
     if (!metafile.IsValid()) {
         if (error)
             *error = "The picture file could not be started: " + path;
@@ -36,5 +37,5 @@ bool WritePictureFile(const std::string& path, const std::string& description, c
     }
     ApplyPictureMapping(metafile, extents);
     draw(metafile);
-    return metafile.Close(error);
+    return metafile.Close(error) && platform::WriteFileAtomically(path, metafile.Bytes(), error, atLink);
 }

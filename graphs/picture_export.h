@@ -9,6 +9,7 @@
 
 #include "platform/draw/device_context.h"
 #include "platform/geometry.h"
+#include "platform/safe_file_replacement.h"
 
 using PictureDrawing = std::function<void(platform::DC&)>;
 
@@ -28,7 +29,8 @@ bool CopyPictureDrawing(const PictureDrawing& draw, const PictureExtents& extent
 // Writes the drawing as an EMF file with its description; an existing file
 // is replaced only when the new one is complete. False with the reason.
 bool WritePictureFile(const std::string& path, const std::string& description, const PictureDrawing& draw,
-                      const PictureExtents& extents, std::string* error = nullptr);
+                      const PictureExtents& extents, std::string* error = nullptr,
+                      LinkAtName atLink = LinkAtName::WriteThrough);
 
 // The message the graph windows show when the clipboard refused the picture.
 inline constexpr const char* kClipboardRefusedMessage = "The picture could not be copied to the clipboard. Sorry.";

@@ -5,6 +5,7 @@
 #include "numeric/problem_notice.h"
 #include "numeric/text_encoding.h"
 #include "numeric/text_functions.h"
+#include "platform/regular_file.h"
 
 #include <algorithm>
 #include <fcntl.h>
@@ -56,7 +57,7 @@ int CreateTextBlock(const std::string& path)
 {
     static std::set<std::string> written;
     const bool own = written.count(path) != 0;
-    const int handle = ::open(path.c_str(), O_RDWR | O_CREAT | (own ? O_TRUNC : O_EXCL) | O_CLOEXEC, 0644);
+    const int handle = OpenOwnFile(path, O_RDWR | O_CREAT | (own ? O_TRUNC : O_EXCL));
     if (handle >= 0)
         written.insert(path);
     return handle;

@@ -3,6 +3,7 @@
 #include "numeric/TOutput.h"
 #include "numeric/message_pump.h"
 #include "numeric/text_encoding.h"
+#include "platform/regular_file.h"
 
 #include <algorithm>
 #include <cstring>
@@ -86,7 +87,7 @@ ReportFileWriter::Result ReportFileWriter::WriteOnce(const TOutput& output, cons
 {
     if (file_ < 0 || output.ReportGeneration() != generation_ || output.GetNumLines() < linesWritten_) {
         Close();
-        file_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        file_ = OpenOwnFile(path, O_RDWR | O_CREAT | O_TRUNC);
         linesWritten_ = 0;
         lineOffset_ = 0;
         generation_ = output.ReportGeneration();

@@ -23,7 +23,7 @@ std::string TemporaryNameStem(const std::string& name, std::size_t suffixLength,
 
 std::size_t LongestFileName(int folder) { return LongestOr(fpathconf(folder, _PC_NAME_MAX)); }
 
-std::string TemporaryPathBeside(const std::string& path, const std::string& suffix)
+std::string PathBesideWithSuffix(const std::string& path, const std::string& suffix)
 {
     const std::size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);

@@ -17,8 +17,8 @@ std::string TemporaryNameStem(const std::string& name, std::size_t suffixLength,
 // The longest file name the open folder takes.
 std::size_t LongestFileName(int folder);
 
-// The path of a temporary file beside path: its folder, the stem of its
-// name and the suffix.
-std::string TemporaryPathBeside(const std::string& path, const std::string& suffix);
+// The path of a file beside path named after it: its folder, the stem of
+// its name and the suffix (a temporary file's, or a companion page's).
+std::string PathBesideWithSuffix(const std::string& path, const std::string& suffix);
 
 }  // namespace platform

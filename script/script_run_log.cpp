@@ -11,6 +11,7 @@
 #include "numeric/text_encoding.h"
 #include "platform/messages.h"
 #include "platform/questions.h"
+#include "platform/regular_file.h"
 
 std::string ScriptLogPath() { return GetDataFolder() + "syntax.txt"; }
 
@@ -18,8 +19,7 @@ void AppendScriptLog(const std::vector<std::string>& lines, int truncate)
 {
     gStopRequested = 0;
     const std::string path = ScriptLogPath();
-    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (truncate ? O_TRUNC : O_APPEND);
-    const int fd = ::open(path.c_str(), flags, 0644);
+    const int fd = OpenOwnFile(path, O_WRONLY | O_CREAT | (truncate ? O_TRUNC : O_APPEND));
     if (fd < 0)
         return;
     std::time_t now = std::time(nullptr);

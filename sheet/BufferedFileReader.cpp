@@ -44,7 +44,7 @@ bool BufferedFileReader::Rewind()
     if (!file_ || std::fseek(file_, 0, SEEK_SET) != 0)
         return false;
     next_ = end_ = nullptr;
-    consumed_ = 0;
+    consumed_ = fetched_ = 0;
     return true;
 }
 
@@ -60,14 +60,19 @@ void BufferedFileReader::Close()
         std::fclose(file_);
     file_ = nullptr;
     next_ = end_ = nullptr;
-    size_ = consumed_ = 0;
+    size_ = consumed_ = fetched_ = 0;
 }
 
 bool BufferedFileReader::Refill()
 {
     if (!file_)
         return false;
-    const std::size_t got = std::fread(buffer_.data(), 1, buffer_.size(), file_);
+    // No further than the size the file had when it was opened: a file that
+    // another program keeps appending to is not followed (the check after
+    // the read sees that it grew).
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer_.size(), size_ - fetched_));
+    const std::size_t got = want > 0 ? std::fread(buffer_.data(), 1, want, file_) : 0;
+    fetched_ += got;
     next_ = buffer_.data();
     end_ = next_ + got;
     if (AfterRefill())
@@ -111,6 +116,7 @@ bool BufferedFileReader::Skip(std::uint64_t n)
     if (std::fseek(file_, static_cast<long>(rest), SEEK_CUR) != 0)
         return false;
     consumed_ += rest;
+    fetched_ += rest;
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Reads a file through one fixed buffer, so that byte-wise parsers stay
-// fast on files of many megabytes and never read past what the file holds.
+// fast on files of many megabytes and never read past what the file held
+// when it was opened.
 
 #include <cstddef>
 #include <cstdint>
@@ -10,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "sheet/regular_file.h"
+#include "platform/regular_file.h"
 
 class BufferedFileReader {
 public:
@@ -40,7 +41,8 @@ public:
     std::uint64_t Position() const { return consumed_; }
     std::uint64_t Remaining() const { return size_ > consumed_ ? size_ - consumed_ : 0; }
 
-    // Next byte, or -1 at the end of the file.
+    // Next byte, or -1 at the end of the file (or of the size it had when
+    // it was opened).
     int Get()
     {
         if (next_ == end_ && !Refill())
@@ -74,6 +76,7 @@ private:
     const unsigned char* end_ = nullptr;
     std::uint64_t size_ = 0;
     std::uint64_t consumed_ = 0;
+    std::uint64_t fetched_ = 0;  // bytes taken from the file into the buffer
     FileStamp opened_;
 };
 

@@ -8,11 +8,16 @@
 #include "numeric/pumped_step.h"
 #include "numeric/repetition_progress.h"
 #include "numeric/stopped_run_note.h"
+#include "platform/temporary_name.h"
 #include "sheet/SafeFileName.h"
 #include "sheet/SeriesTextFile.h"
 
 namespace {
 const char* const kCannotSave = "File could not be saved. Sorry.";
+
+// The refusal of a write that is one of several: the file on a line of its own.
+std::string CannotSave(const std::string& path) { return std::string(kCannotSave) + "\n" + path; }
+
 constexpr int kShufflePasses = 51;
 // From this many values put in order (passes times series lengths) the
 // shuffles show their progress at once.
@@ -77,18 +82,20 @@ bool WriteMergedTableNow(const std::string& path, const MergeInputs& inputs)
 std::string WriteMergedModel(const std::string& path, const MergeInputs& inputs, const ConfirmOverwrite& confirm)
 {
     std::string message;
-    const std::string page = path + ".html";
-    std::FILE* existing = std::fopen(page.c_str(), "rb");
-    const bool pageExists = existing != nullptr;
-    if (existing)
-        std::fclose(existing);
+    // The page is named after the model; where the two names together would
+    // be longer than the folder takes, the model's name is cut. What is at
+    // the page's name is only looked at (a FIFO there is never waited on);
+    // the page is the program's own file and replaces a link at its name.
+    const std::string page = platform::PathBesideWithSuffix(path, ".html");
+    struct stat atPage;
+    const bool pageExists = lstat(page.c_str(), &atPage) == 0;
     if (!pageExists || !confirm || confirm(page)) {
         const std::string modelName = path.substr(FolderOf(path).size());
         const std::string html = "<title>MoleculeViewer</title>\r\n<hr>\r\n<applet code=ThreeD.class width=700 "
                                  "height=500>\r\n<param name=model value=" +
                                  modelName + ">\r\n</applet>";
-        if (!WriteWholeFile(page, html))
-            message = kCannotSave;
+        if (!WriteWholeFile(page, html, LinkAtName::Replace))
+            message = CannotSave(page);
     }
 
     // A model of a million vertices is made and written while the windows
@@ -112,7 +119,7 @@ std::string WriteMergedModel(const std::string& path, const MergeInputs& inputs,
         written = WriteWholeFile(path, text);
     });
     if (!written)
-        message = kCannotSave;
+        message = message.empty() ? CannotSave(path) : message + "\n" + path;
     return message;
 }
 

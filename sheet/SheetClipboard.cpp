@@ -1,9 +1,8 @@
 #include "sheet/SheetClipboard.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <new>
 #include <string>
@@ -13,6 +12,7 @@
 #include "numeric/missing_value.h"
 #include "numeric/text_encoding.h"
 #include "platform/clipboard_text.h"
+#include "sheet/BufferedFileReader.h"
 #include "sheet/RowWiseColumns.h"
 #include "sheet/column_store.h"
 #include "sheet/sheet_questions.h"
@@ -45,25 +45,24 @@ void AppendAsUtf8(std::string_view bytes, std::string& out)
 // The copy file as the clipboard wants it: CR LF read as LF, UTF-8. It is
 // read and handed to the clipboard's text a piece at a time, so the progress
 // moves and Stop is heard; false when the file could not be read or Stop
-// was pressed.
+// was pressed. Only a regular file is read, and only as far as it was long
+// when it was opened.
 bool ReadCopyFile(const std::string& path, std::unique_ptr<platform::ClipboardTextBuilder>& text,
                   ProgressScope& progress)
 {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in)
+    BufferedFileReader in(kReadPiece);
+    if (!in.Open(path))
         return false;
-    const auto size = static_cast<unsigned long long>(in.tellg());
-    in.seekg(0);
+    const unsigned long long size = in.Size();
     text = std::make_unique<platform::ClipboardTextBuilder>(static_cast<std::size_t>(size));
     std::string piece(kReadPiece, '\0'), utf8;
     utf8.reserve(2 * kReadPiece + 1);
     bool heldCr = false;  // a CR that ended the last piece: its LF may start this one
     unsigned long long done = 0;
-    while (in) {
-        in.read(piece.data(), static_cast<std::streamsize>(piece.size()));
-        const auto got = static_cast<std::size_t>(in.gcount());
-        if (got == 0)
-            break;
+    while (in.Remaining() > 0) {
+        const auto got = static_cast<std::size_t>(std::min<unsigned long long>(piece.size(), in.Remaining()));
+        if (!in.Read(piece.data(), got))
+            return false;
         const std::string_view bytes(piece.data(), got);
         utf8.clear();
         if (heldCr && bytes[0] != '\n')
@@ -86,7 +85,7 @@ bool ReadCopyFile(const std::string& path, std::unique_ptr<platform::ClipboardTe
     }
     if (heldCr)  // the file's last byte
         text->Append("\r");
-    return !in.bad();
+    return true;
 }
 
 }  // namespace
@@ -186,20 +185,22 @@ int SheetClipboard::Copy(int onlyMarked)
     ProgressScope scope(&progress, "Copying to the clipboard...", ProgressScope::Buttons::kStop);
     // Formatting the numbers is half the work, reading them back the rest.
     scope.SetStage(0, 50);
-    const bool written = WorkSheetWriter::Write(store_, path, onlyMarked != 0, &scope);
+    // The file is the program's own: a link at its name is replaced, not
+    // written through, and a FIFO or folder there is refused and left alone.
+    const bool written = WorkSheetWriter::Write(store_, path, onlyMarked != 0, &scope, LinkAtName::Replace);
     std::unique_ptr<platform::ClipboardTextBuilder> text;
     bool read = false;
     if (written) {
         scope.SetStage(50, 100);
         read = ReadCopyFile(path, text, scope);
+        std::remove(path.c_str());
     }
-    std::remove(path.c_str());
     // Stopped: the clipboard keeps what it held.
     if (scope.Stopped())
         return 0;
     if (!written) {
         if (store_.Questions())
-            store_.Questions()->Warn("File could not be saved. Sorry.");
+            store_.Questions()->Warn("File could not be saved. Sorry.\n" + path);
         return 0;
     }
     return read && text->Set() ? 1 : 0;

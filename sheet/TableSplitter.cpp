@@ -7,7 +7,7 @@
 #include "numeric/message_pump.h"
 #include "sheet/BufferedFileReader.h"
 #include "sheet/SafeFileName.h"
-#include "sheet/SafeFileReplacement.h"
+#include "platform/safe_file_replacement.h"
 #include "sheet/sheet_limits.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "sheet/SafeFileReplacement.h"
+#include "platform/safe_file_replacement.h"
 
 // Value text as printf's "%f" (or "%.2f" with decimals 2) gives it in the C locale.
 std::string FixedText(double value, int decimals = 6);

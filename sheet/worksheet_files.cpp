@@ -13,7 +13,7 @@
 #include "numeric/parallel_chunks.h"
 #include "sheet/column_store.h"
 #include "sheet/memory_budget.h"
-#include "sheet/regular_file.h"
+#include "platform/regular_file.h"
 #include "sheet/sheet_title.h"
 #include "sheet/utf8_text.h"
 #include "sheet/worksheet_parallelism.h"

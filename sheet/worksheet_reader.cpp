@@ -18,7 +18,7 @@
 #include "platform/huge_pages.h"
 #include "sheet/RowWiseColumns.h"
 #include "sheet/memory_budget.h"
-#include "sheet/regular_file.h"
+#include "platform/regular_file.h"
 #include "sheet/separator_counts.h"
 #include "sheet/sheet_progress.h"
 #include "sheet/utf8_text.h"
@@ -448,8 +448,13 @@ WorkSheetReadStatus WorkSheetReader::ReadInOnePass(std::FILE* file, unsigned lon
     std::unique_ptr<unsigned char[]> buffer(new unsigned char[kChunk]);
     unsigned long long consumed = 0;
     const auto& afterRead = CurrentWorkSheetParallelism().afterOnePassRead;
+    // No further than the size the file had before the read: a file that
+    // another program keeps appending to is not followed, and the check
+    // after the read sees that it grew.
     for (;;) {
-        const std::size_t got = std::fread(buffer.get(), 1, kChunk, file);
+        const std::size_t want =
+            consumed < total ? static_cast<std::size_t>(std::min<unsigned long long>(kChunk, total - consumed)) : 0;
+        const std::size_t got = want > 0 ? std::fread(buffer.get(), 1, want, file) : 0;
         if (afterRead)
             afterRead(got == 0);
         if (got == 0)

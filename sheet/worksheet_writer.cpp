@@ -12,7 +12,7 @@
 #include "numeric/missing_value.h"
 #include "numeric/parallel_chunks.h"
 #include "numeric/pumped_step.h"
-#include "sheet/SafeFileReplacement.h"
+#include "platform/safe_file_replacement.h"
 #include "sheet/column_store.h"
 #include "sheet/sheet_progress.h"
 #include "numeric/text_encoding.h"
@@ -67,10 +67,11 @@ struct RowFormatter {
 
 }  // namespace
 
-bool WorkSheetWriter::Write(ColumnStore& store, const std::string& path, bool onlyMarked, ProgressScope* progress)
+bool WorkSheetWriter::Write(ColumnStore& store, const std::string& path, bool onlyMarked, ProgressScope* progress,
+                            LinkAtName atLink)
 {
     store.Commit();
-    SafeFileReplacement file(path);
+    SafeFileReplacement file(path, atLink);
     if (!file.IsOpen())
         return false;
 

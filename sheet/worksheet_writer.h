@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "platform/safe_file_replacement.h"
+
 class ColumnStore;
 class ProgressScope;
 
@@ -14,5 +16,6 @@ class WorkSheetWriter {
 public:
     // True when the whole file was written and moved into place. Stop in a
     // stoppable progress ends the writing: false, and the target stays as it was.
-    static bool Write(ColumnStore& store, const std::string& path, bool onlyMarked, ProgressScope* progress);
+    static bool Write(ColumnStore& store, const std::string& path, bool onlyMarked, ProgressScope* progress,
+                      LinkAtName atLink = LinkAtName::WriteThrough);
 };

@@ -338,8 +338,8 @@ void HtmlPage::Restart()
 bool HtmlPage::ReadSize(qint64& size)
 {
     const QString path = url_.toLocalFile();
-    QFile file(path);
-    if (!url_.isLocalFile() || !file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!url_.isLocalFile() || !OpenPageFile(file, path))
         return false;
     size = file.size();
     // The character set is read from the page's leading bytes, which may
@@ -479,8 +479,8 @@ bool HtmlPage::PlanStep(qint64 budget)
         return false;
     DropPlaceholder();
     Plan& plan = plan_;
-    QFile file(url_.toLocalFile());
-    const bool readable = file.open(QIODevice::ReadOnly);
+    QFile file;
+    const bool readable = OpenPageFile(file, url_.toLocalFile());
     while (plan.active && budget > 0) {
         if (plan.pos >= fileEnd_ || !readable) {
             ClosePart(fileEnd_, fileEnd_);

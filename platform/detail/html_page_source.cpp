@@ -4,6 +4,11 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <unistd.h>
+
+#include "platform/regular_file.h"
+
 namespace platform::detail {
 
 bool IsPlainTextPage(const QUrl& url)
@@ -42,12 +47,26 @@ QString HtmlForView(const QByteArray& bytes, bool utf8)
     return page.replace(closingBreak, QStringLiteral("\\1"));
 }
 
+bool OpenPageFile(QFile& file, const QString& path)
+{
+    const int fd = OpenRegularFile(QFile::encodeName(path).toStdString());
+    if (fd < 0)
+        return false;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
+
 bool ReadFileFrom(const QString& path, qint64 offset, QByteArray& bytes, qint64 maxBytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || (offset > 0 && !file.seek(offset)))
+    QFile file;
+    if (!OpenPageFile(file, path) || (offset > 0 && !file.seek(offset)))
         return false;
-    bytes = maxBytes < 0 ? file.readAll() : file.read(maxBytes);
+    // No further than the size the file had when it was opened.
+    const qint64 rest = std::max<qint64>(file.size() - offset, 0);
+    bytes = file.read(maxBytes < 0 ? rest : std::min(maxBytes, rest));
     return true;
 }
 

@@ -4,6 +4,7 @@
 // line break that closes a block is left out, as a browser shows it.
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QUrl>
 
@@ -24,6 +25,10 @@ QString HtmlForView(const QByteArray& bytes, bool utf8);
 // The bytes of a local file from offset on (at most maxBytes of them when
 // that is not negative); false when it cannot be read.
 bool ReadFileFrom(const QString& path, qint64 offset, QByteArray& bytes, qint64 maxBytes = -1);
+
+// Opens a page's file for reading only when it is a regular file: a FIFO at
+// its name is never waited on.
+bool OpenPageFile(QFile& file, const QString& path);
 // The whole page at url as the view parses it; a null string when the
 // file cannot be read.
 QString PageSource(const QUrl& url);

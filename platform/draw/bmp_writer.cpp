@@ -7,7 +7,7 @@
 #include <set>
 #include <unordered_map>
 
-#include "platform/temporary_name.h"
+#include "platform/safe_file_replacement.h"
 
 namespace platform {
 
@@ -190,24 +190,14 @@ private:
     std::unique_ptr<PaletteMapper> mapper_;
 };
 
-bool WriteAll(std::FILE* f, const std::uint8_t* data, std::size_t size)
+// Writes the file through the safe replacement: a temporary file created
+// new beside the target, renamed over it at the end.
+bool WriteReplacing(const std::string& path, LinkAtName atLink,
+                    const std::function<bool(SafeFileReplacement&)>& write, std::string* error)
 {
-    return std::fwrite(data, 1, size, f) == size;
-}
-
-// Writes through a temporary file beside the path, renamed at the end.
-bool WriteThroughTemporary(const std::string& path, const std::function<bool(std::FILE*)>& write, std::string* error)
-{
-    const std::string temp = TemporaryPathBeside(path, ".part");
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
-    bool ok = f != nullptr;
-    if (ok) ok = write(f);
-    if (f && std::fclose(f) != 0) ok = false;
-    if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        std::remove(temp.c_str());
-        if (error) *error = "The file " + path + " could not be written.";
-    }
+    SafeFileReplacement file(path, atLink);
+    const bool ok = file.IsOpen() && write(file) && file.Commit();
+    if (!ok && error) *error = "The file " + path + " could not be written.";
     return ok;
 }
 
@@ -226,7 +216,7 @@ std::vector<std::uint8_t> EncodeBmp(const std::uint32_t* pixels, int width, int 
 }
 
 bool WriteBmpFile(const std::string& path, const std::uint32_t* pixels, int width, int height, int bitsPerPixel,
-                  const std::vector<Color>& palette, std::string* error)
+                  const std::vector<Color>& palette, std::string* error, LinkAtName atLink)
 {
     BmpEncoder encoder(pixels, width, height, bitsPerPixel, palette);
     if (!encoder.Valid()) {
@@ -238,24 +228,31 @@ bool WriteBmpFile(const std::string& path, const std::uint32_t* pixels, int widt
     const std::size_t rowBytes = encoder.RowBytes();
     const int rowsPerBlock = int(std::max<std::size_t>(1, (std::size_t(1) << 20) / rowBytes));
     std::vector<std::uint8_t> block(std::size_t(rowsPerBlock) * rowBytes);
-    return WriteThroughTemporary(
-        path,
-        [&](std::FILE* f) {
-            if (!WriteAll(f, encoder.Header().data(), encoder.Header().size())) return false;
+    const auto bytes = [](const std::uint8_t* data) { return reinterpret_cast<const char*>(data); };
+    return WriteReplacing(
+        path, atLink,
+        [&](SafeFileReplacement& file) {
+            if (!file.Write(bytes(encoder.Header().data()), encoder.Header().size())) return false;
             for (int y0 = 0; y0 < height; y0 += rowsPerBlock) {
                 const int rows = std::min(rowsPerBlock, height - y0);
                 std::fill(block.begin(), block.end(), std::uint8_t(0));
                 for (int k = 0; k < rows; ++k) encoder.EncodeRow(y0 + k, block.data() + std::size_t(k) * rowBytes);
-                if (!WriteAll(f, block.data(), std::size_t(rows) * rowBytes)) return false;
+                if (!file.Write(bytes(block.data()), std::size_t(rows) * rowBytes)) return false;
             }
             return true;
         },
         error);
 }
 
-bool WriteFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string* error)
+bool WriteFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string* error,
+                         LinkAtName atLink)
 {
-    return WriteThroughTemporary(path, [&](std::FILE* f) { return WriteAll(f, bytes.data(), bytes.size()); }, error);
+    return WriteReplacing(
+        path, atLink,
+        [&](SafeFileReplacement& file) {
+            return file.Write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        },
+        error);
 }
 
 }  // namespace platform

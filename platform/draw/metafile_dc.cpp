@@ -54,7 +54,8 @@ std::uint32_t Get32At(const std::vector<std::uint8_t>& b, std::size_t at)
 }  // namespace
 
 struct MetafileDC::Impl : public DrawTarget {
-    Impl(const std::string& filePath, const std::string& description) : path(filePath)
+    Impl(const std::string& filePath, const std::string& description, LinkAtName linkAtName)
+        : path(filePath), atLink(linkAtName)
     {
         // The library records into a file: one of its own in the system's
         // temporary folder (TMPDIR), made exclusively.
@@ -104,7 +105,7 @@ struct MetafileDC::Impl : public DrawTarget {
         }
         PatchHeader();
         PatchTextClipping();
-        ok = path.empty() || WriteFileAtomically(path, bytes, error);
+        ok = path.empty() || WriteFileAtomically(path, bytes, error, atLink);
         return ok;
     }
 
@@ -348,6 +349,7 @@ struct MetafileDC::Impl : public DrawTarget {
     }
 
     std::string path;
+    LinkAtName atLink;
     std::string tempPath;
     HDC hdc = 0;
     bool closed = false;
@@ -362,8 +364,8 @@ struct MetafileDC::Impl : public DrawTarget {
     int minX = 0, minY = 0, maxX = 0, maxY = 0;
 };
 
-MetafileDC::MetafileDC(const std::string& filePath, const std::string& description)
-    : MetafileDC(std::make_unique<Impl>(filePath, description))
+MetafileDC::MetafileDC(const std::string& filePath, const std::string& description, LinkAtName atLink)
+    : MetafileDC(std::make_unique<Impl>(filePath, description, atLink))
 {
 }
 

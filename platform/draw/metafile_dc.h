@@ -10,14 +10,17 @@
 #include <vector>
 
 #include "platform/draw/device_context.h"
+#include "platform/safe_file_replacement.h"
 
 namespace platform {
 
 class MetafileDC : public DC {
 public:
     // filePath empty: the picture is kept in memory only. description: the
-    // picture's description text stored in the file.
-    MetafileDC(const std::string& filePath, const std::string& description);
+    // picture's description text stored in the file. atLink: what the file's
+    // write does with a link at its name.
+    MetafileDC(const std::string& filePath, const std::string& description,
+               LinkAtName atLink = LinkAtName::WriteThrough);
     ~MetafileDC() override;
 
     // False when the metafile could not be started (for example the folder

@@ -284,7 +284,7 @@ void AlscalOptions(const AlscalParams& record, int& errorFlag)
                             : "PUNCH INITIAL AND DERIVED CONFIGURATIONS"))
         .Report();
     if (g.nph > 0) {
-        alscal_io::OpenFormatted(alscal_io::kPunchUnit, "NPLT", "UNKNOWN");
+        alscal_io::OpenOwnFormatted(alscal_io::kPunchUnit, "NPLT");
         g.punchOpened = true;
     }
     Line("(' INDATA- DATA INPUT UNIT NUMBER',T50,I5,' = ',A30)")

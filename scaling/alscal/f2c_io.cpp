@@ -6,7 +6,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <set>
+#include <unistd.h>
+
+#include "platform/regular_file.h"
 
 extern "C" {
 #include <f2c.h>
@@ -78,6 +82,14 @@ void CheckStream(int unit)
 
 void OpenFormatted(int unit, const std::string& path, const char* status)
 {
+    // A file that must exist is read only when it is a regular file: a FIFO
+    // at its name is never waited on.
+    if (std::strcmp(status, "OLD") == 0) {
+        const int fd = OpenRegularFile(path);
+        if (fd < 0)
+            Fail(unit, "cannot open " + path);
+        close(fd);
+    }
     std::string name = path;
     olist o{};
     o.oerr = 1;
@@ -90,6 +102,15 @@ void OpenFormatted(int unit, const std::string& path, const char* status)
         Fail(unit, "cannot open " + path);
     OpenUnits().insert(unit);
     HeldUnits().insert(unit);
+}
+
+void OpenOwnFormatted(int unit, const std::string& path)
+{
+    const int fd = OpenOwnFile(path, O_WRONLY | O_CREAT | O_TRUNC);
+    if (fd < 0)
+        Fail(unit, "cannot open " + path);
+    close(fd);
+    OpenFormatted(unit, path, "UNKNOWN");
 }
 
 void OpenScratch(int unit)

@@ -12,6 +12,7 @@
 
 #include "numeric/message_pump.h"
 #include "numeric/text_encoding.h"
+#include "platform/regular_file.h"
 
 namespace {
 
@@ -107,7 +108,8 @@ std::size_t ReadChunk(int file, char* into, std::size_t size)
 
 bool CopyScalingReport(const std::string& path, const std::function<void(std::string_view)>& writeBytes)
 {
-    const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // A FIFO at the report's name is never waited on.
+    const int file = OpenRegularFile(path);
     if (file < 0)
         return false;
     std::vector<char> in(kLongestSequence + kReadChunk);

@@ -3,7 +3,10 @@
 // and the presentation preset with its labels file, turned picture and
 // mark boxes.
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <sys/stat.h>
 
 #include "app/shell_fixture.h"
 #include "graphs/Grafik.h"
@@ -12,6 +15,7 @@
 #include "numeric/missing_value.h"
 #include "platform/draw/bitmap_dc.h"
 #include "platform/draw/recording_dc.h"
+#include "support/fifo_watch.h"
 #include "support/test_support.h"
 
 namespace shelltest {
@@ -120,6 +124,58 @@ TEST_F(ShellTest, ThePresetReadsItsLabelsAndTurnsThePicture)
     graph.DrawToDC(picture);
     ASSERT_TRUE(picture.SavePng(folder + "preset.png"));
     std::printf("preset picture in %s\n", folder.c_str());
+}
+
+// The picture file of a copy ("<group>.emf" in the picture folder) has a
+// name of the program's own: a link at it is replaced and the file it names
+// left alone; a FIFO there is refused at once, and the warning names it.
+TEST_F(ShellTest, CopyNeverWritesThroughALinkOrIntoAFifoAtThePictureFile)
+{
+    Start("-");
+    Grafik& graph = ShowIn(*main, Series{3, 1, 4, 1, 5, 9});
+    const std::string folder = testsupport::MakeTempFolder("copy_picture");
+    Grafik::SetPictureFolder(folder);
+    const std::string picture = folder + std::to_string(graph.Settings().currentGroup) + ".emf";
+    const std::string victim = folder + "victim.txt";
+    const struct {
+        const char* what;
+        std::function<void()> plant;
+        bool refused;
+    } cases[] = {
+        {"a link to another file",
+         [&] {
+             std::ofstream(victim) << "victim";
+             std::filesystem::create_symlink(victim, picture);
+         },
+         false},
+        {"a FIFO", [&] { ASSERT_EQ(mkfifo(picture.c_str(), 0600), 0); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(picture);
+        c.plant();
+        platform::harness::ScriptedAsker asker;
+        bool blocked;
+        {
+            testsupport::FifoWatch watch(picture);
+            graph.SendCommand(204);
+            blocked = watch.Blocked();
+        }
+        EXPECT_FALSE(blocked) << "the copy waited on a FIFO";
+        struct stat atPicture;
+        ASSERT_EQ(lstat(picture.c_str(), &atPicture), 0);
+        if (c.refused) {
+            ASSERT_EQ(asker.Asked().size(), 1u);
+            EXPECT_EQ(asker.Asked()[0].text, "File could not be saved. Sorry.\n" + picture);
+            EXPECT_TRUE(S_ISFIFO(atPicture.st_mode));
+        } else {
+            EXPECT_TRUE(asker.Asked().empty());
+            EXPECT_TRUE(S_ISREG(atPicture.st_mode));
+            EXPECT_GT(atPicture.st_size, 100);
+            EXPECT_EQ(testsupport::ReadFileText(victim), "victim");
+        }
+    }
+    Grafik::SetPictureFolder("");
 }
 
 }  // namespace shelltest

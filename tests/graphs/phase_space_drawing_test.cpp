@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -682,9 +683,14 @@ TEST_F(PhaseDrawingTest, SaveWritesTheThreeKindsOfFile)
     EXPECT_EQ(asked.caption, "Save Phase Space Diagram");
     EXPECT_EQ(asked.filter, PRaumWindow::kSaveFilter);
     // A sequence: one picture per value, the chosen file itself not written.
+    // A link planted at a picture's name is replaced, not written through.
     const std::string walk = testsupport::MakeTempFolder("phase_walk");
+    std::ofstream(folder + "/victim.txt") << "victim";
+    std::filesystem::create_symlink(folder + "/victim.txt", walk + "/7.emf");
     asker.AnswerFile(walk + "/walk.emfs");
     window->SaveDiagram();
+    EXPECT_EQ(testsupport::ReadFileText(folder + "/victim.txt"), "victim");
+    EXPECT_FALSE(std::filesystem::is_symlink(walk + "/7.emf"));
     for (int i = 0; i < 200; ++i)
         ASSERT_TRUE(Exists(walk + "/" + std::to_string(i) + ".emf")) << i;
     EXPECT_FALSE(Exists(walk + "/200.emf"));

@@ -6,8 +6,10 @@
 #include "platform/html_view.h"
 #include "report_fixture.h"
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -179,18 +181,47 @@ TEST_F(ReportFileTest, FailedWriteIsSaidAndTheViewKeepsItsPage)
 {
     GetDataFolder();
     PrepareOutputFolder();
-    const std::string file = ReportFile();
-    fs::remove(file);
-    fs::create_symlink("/dev/full", file);  // opens, but every write fails
+    // The file opens, but every write fails: a file-size limit of one byte,
+    // its signal ignored as a save ignores it.
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlim_t before = limit.rlim_cur;
+    limit.rlim_cur = 1;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
     THtmlWindow view;
     TOutput out(&view);
     out.AppendText("a");
     out.EvTimer();
+    limit.rlim_cur = before;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, previous);
     const auto problems = Problems();
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_EQ(problems[0].first, "Out-Problem");
     EXPECT_FALSE(view.Writer().IsOpen());
     EXPECT_EQ(view.View().CurrentUrl(), "");  // the half-written file is not shown
+}
+
+// The report file's name is the program's own: a link at it is replaced and
+// the file it names left alone.
+TEST_F(ReportFileTest, ALinkAtTheReportFileIsReplacedNotWrittenThrough)
+{
+    GetDataFolder();
+    PrepareOutputFolder();
+    const std::string file = ReportFile();
+    const std::string victim = DataFolder() + "victim.txt";
+    std::ofstream(victim) << "victim";
+    fs::remove(file);
+    fs::create_symlink(victim, file);
+    THtmlWindow view;
+    TOutput out(&view);
+    out.AppendText("a line of its own");
+    out.EvTimer();
+    EXPECT_TRUE(Problems().empty());
+    EXPECT_FALSE(fs::is_symlink(file));
+    EXPECT_NE(testsupport::ReadFileText(file).find("a line of its own"), std::string::npos);
+    EXPECT_EQ(testsupport::ReadFileText(victim), "victim");
 }
 
 TEST_F(ReportFileTest, TextBlockIsWrittenAndLinked)

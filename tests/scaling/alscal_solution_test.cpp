@@ -3,10 +3,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sys/stat.h>
 
 #include "numeric/missing_value.h"
 #include "scaling/alscal/alscal.h"
 #include "scaling/alscal/alscal_numerics.h"
+#include "support/fifo_watch.h"
 #include "tests/scaling/alscal_fixture.h"
 
 using namespace alscal_test;
@@ -256,16 +258,28 @@ TEST_F(AlscalRun, PlotTitlesWithoutPlots)
     EXPECT_EQ(Count(report_, "      PLOT OF TRANSFORMATION\n"), 1);
 }
 
-TEST_F(AlscalRun, AsymmetricModelWeightsAndPunchBlocks)
+namespace {
+
+// An asymmetric model of 8 stimuli whose derived configuration and weights
+// are punched.
+AlscalParams PunchedAsymmetricRun()
 {
-    const auto old = std::filesystem::current_path();
-    std::filesystem::current_path(folder_);
     AlscalParams p = TemplateRecord(8);
     p.NDTYP = 3;
     p.NSIM = 2;
     p.NWE = 2;
     p.NNC = 0;
     p.NPH = 1;
+    return p;
+}
+
+}  // namespace
+
+TEST_F(AlscalRun, AsymmetricModelWeightsAndPunchBlocks)
+{
+    const auto old = std::filesystem::current_path();
+    std::filesystem::current_path(folder_);
+    const AlscalParams p = PunchedAsymmetricRun();
     const int rc = Run(AsymmetricMatrix(8), p);
     const std::string punch = testsupport::ReadFileText("NPLT");
     std::filesystem::current_path(old);
@@ -279,6 +293,42 @@ TEST_F(AlscalRun, AsymmetricModelWeightsAndPunchBlocks)
     EXPECT_EQ(Count(punch, "(6F13.9)\n"), 2);
     EXPECT_EQ(Count(punch, "\n"), 18);
     EXPECT_FALSE(Contains("nan"));
+}
+
+// The punch file's name is the engine's own: a link at it is replaced and
+// the file it names left alone; a FIFO there ends the run at once, saying
+// which file failed, instead of waiting on it.
+TEST_F(AlscalRun, ALinkAtThePunchFileIsReplacedNotWrittenThrough)
+{
+    const auto old = std::filesystem::current_path();
+    std::filesystem::current_path(folder_);
+    const AlscalParams p = PunchedAsymmetricRun();
+    std::ofstream("victim.txt") << "victim";
+    std::filesystem::create_symlink(folder_ + "victim.txt", "NPLT");
+    const int linked = Run(AsymmetricMatrix(8), p);
+    const bool stillLink = std::filesystem::is_symlink("NPLT");
+    const std::string punch = testsupport::ReadFileText("NPLT");
+    const std::string victim = testsupport::ReadFileText("victim.txt");
+    std::filesystem::remove("NPLT");
+    ASSERT_EQ(mkfifo("NPLT", 0600), 0);
+    int fifo;
+    bool blocked;
+    {
+        testsupport::FifoWatch watch(folder_ + "NPLT");
+        fifo = Run(AsymmetricMatrix(8), p);
+        blocked = watch.Blocked();
+    }
+    struct stat atPunch;
+    const bool fifoStays = lstat("NPLT", &atPunch) == 0 && S_ISFIFO(atPunch.st_mode);
+    std::filesystem::current_path(old);
+    EXPECT_EQ(linked, 0);
+    EXPECT_FALSE(stillLink);
+    EXPECT_EQ(Count(punch, "(6F13.9)\n"), 2);
+    EXPECT_EQ(victim, "victim");
+    EXPECT_FALSE(blocked) << "the run waited on a FIFO at the punch file";
+    EXPECT_EQ(fifo, 1);
+    EXPECT_TRUE(Contains(" ALSCAL FATAL ERROR:  FILE NPLT: cannot open NPLT."));
+    EXPECT_TRUE(fifoStays);
 }
 
 TEST_F(AlscalRun, SecondSolutionStartsFromTheInputDataAgain)

@@ -10,19 +10,16 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <fcntl.h>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -34,10 +31,12 @@
 #include "sheet/TableSplitter.h"
 #include "sheet/sheet_title.h"
 #include "sheet_file_fixture.h"
+#include "support/fifo_watch.h"
 
 namespace {
 
 using fuzz::ValuesText;
+using testsupport::FifoWatch;
 
 // A bytecode-compressed SPSS system file of `cases` cases by four numeric
 // variables, whole numbers of one command byte each.
@@ -171,46 +170,83 @@ protected:
              }},
         };
     }
-};
 
-// Stands by while a reader opens a FIFO: after a few seconds it opens the
-// FIFO for writing, so a reader blocked in its open goes on, and says so.
-class FifoWatch {
-public:
-    explicit FifoWatch(std::string fifo) : fifo_(std::move(fifo)), watch_([this] { Watch(); }) {}
-    ~FifoWatch()
+    // Files of several reads of the buffer: a reader that took the bytes
+    // it had as the file would show part of it.
+    struct FileKind {
+        const char* reader;
+        const char* name;
+        std::string whole;
+        std::string other;  // as long, other values
+        std::string more;   // a line added
+    };
+    static std::vector<FileKind> FileKinds()
     {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            done_ = true;
-        }
-        wake_.notify_all();
-        watch_.join();
+        std::string series, labels, table = "col a\tcol b\n", qlt = "UserName:;Ann;\r\nDATE:;A;B\r\n";
+        for (int i = 0; series.size() < 300000; ++i)
+            series += std::to_string(1000 + i % 9000) + "\n";
+        for (int i = 0; labels.size() < 300000; ++i)
+            labels += std::to_string(i) + "\tlabel " + std::to_string(1000 + i % 9000) + "\n";
+        for (int i = 0; table.size() < 300000; ++i)
+            table += std::to_string(1000 + i % 9000) + "\t" + std::to_string(2000 + i % 7000) + "\n";
+        for (int i = 0; qlt.size() < 300000; ++i)
+            qlt += "1" + std::to_string(i % 9) + ".05.2024 10:30:00;" + std::to_string(1000 + i % 9000) + ";4\r\n";
+        const auto other = [](std::string s) {
+            std::replace(s.begin(), s.end(), '4', '7');
+            return s;
+        };
+        return {
+            {"work sheet", "ws.dat", table, other(table), "9\t9\n"},
+            {"QLT import", "q.csv", qlt, other(qlt), "12.05.2024 11:30:00;5;5\r\n"},
+            {"SPSS import", "s.sav", SpssBytes(80000, 0), SpssBytes(80000, 3), ""},
+            {"series", "s.txt", series, other(series), "9\n"},
+            {"labels", "l.txt", labels, other(labels), "7\tadded\n"},
+            {"merge", "m.txt", series, other(series), "9\n"},
+            {"split", "t.txt", table, other(table), "9\t9\n"},
+            {"whole file", "w.bin", series, other(series), "9\n"},
+        };
     }
-    bool Blocked() const { return blocked_; }
+
+    // Runs write after every read of a reader's buffer, in every reader
+    // (the work sheet read in one pass); an empty one ends that.
+    void AfterEveryRead(std::function<void(bool atEnd)> write)
+    {
+        BufferedFileReader::SetAfterRefillForTesting(write);
+        WorkSheetParallelism setting = setting_;
+        if (write) {
+            setting.blocks = 1;
+            setting.afterOnePassRead = std::move(write);
+        }
+        SetWorkSheetParallelismForTesting(setting);
+    }
 
 private:
-    void Watch()
-    {
-        std::unique_lock<std::mutex> lock(mutex_);
-        if (wake_.wait_for(lock, std::chrono::seconds(5), [this] { return done_; }))
-            return;
-        blocked_ = true;
-        while (!done_) {
-            const int fd = open(fifo_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-            if (fd >= 0)
-                close(fd);
-            wake_.wait_for(lock, std::chrono::milliseconds(50), [this] { return done_; });
-        }
-    }
-
-    std::string fifo_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    bool done_ = false;
-    std::atomic<bool> blocked_{false};
-    std::thread watch_;
+    const WorkSheetParallelism setting_ = CurrentWorkSheetParallelism();
 };
+
+// What a reader gives for a file that keeps changing: a refusal with the
+// loader's message that keeps everything, as for a file that cannot be
+// opened (absent: what the reader gave for one).
+void ExpectRefusedAsChanging(const std::string& got, const std::string& absent, const std::string& path)
+{
+    EXPECT_NE(got.find("File changed while it was read. Sorry."), std::string::npos) << got.substr(0, 300);
+    // Apart from the message, as a file that cannot be opened.
+    std::string asRefused = got;
+    for (const char* m : {"File changed while it was read. Sorry.\n", "File changed while it was read. Sorry."})
+        if (const auto at = asRefused.find(m); at != std::string::npos)
+            asRefused.erase(at, std::strlen(m));
+    const std::string absentPath = path.substr(0, path.rfind('/') + 1) + "absent";
+    std::string asAbsent = absent;
+    for (const std::string& m : {std::string("File could not be opened. Sorry.\n"),
+                                 std::string("File could not be opened. Sorry."),
+                                 "File could not be read: " + absentPath + ". Sorry."})
+        if (const auto at = asAbsent.find(m); at != std::string::npos)
+            asAbsent.erase(at, m.size());
+    for (std::string* s : {&asRefused, &asAbsent})
+        if (const auto at = s->find(path); at != std::string::npos)
+            s->erase(at, path.size());
+    EXPECT_EQ(asRefused.substr(0, 2000), asAbsent.substr(0, 2000));
+}
 
 TEST_F(ChangingAndSpecialFiles, AFifoSocketDeviceOrFolderIsRefusedAtOnce)
 {
@@ -253,39 +289,9 @@ TEST_F(ChangingAndSpecialFiles, AFifoSocketDeviceOrFolderIsRefusedAtOnce)
 
 TEST_F(ChangingAndSpecialFiles, AFileWrittenWhileItIsReadReadsAsItNowIsOrNotAtAll)
 {
-    // Files of several reads of the buffer: a reader that took the bytes
-    // it had as the file would show part of it.
-    struct Kind {
-        const char* reader;
-        const char* name;
-        std::string whole;
-        std::string other;  // as long, other values
-        std::string more;   // a line added
-    };
-    std::string series, labels, table = "col a\tcol b\n", qlt = "UserName:;Ann;\r\nDATE:;A;B\r\n";
-    for (int i = 0; series.size() < 300000; ++i)
-        series += std::to_string(1000 + i % 9000) + "\n";
-    for (int i = 0; labels.size() < 300000; ++i)
-        labels += std::to_string(i) + "\tlabel " + std::to_string(1000 + i % 9000) + "\n";
-    for (int i = 0; table.size() < 300000; ++i)
-        table += std::to_string(1000 + i % 9000) + "\t" + std::to_string(2000 + i % 7000) + "\n";
-    for (int i = 0; qlt.size() < 300000; ++i)
-        qlt += "1" + std::to_string(i % 9) + ".05.2024 10:30:00;" + std::to_string(1000 + i % 9000) + ";4\r\n";
-    const auto other = [](std::string s) {
-        std::replace(s.begin(), s.end(), '4', '7');
-        return s;
-    };
-    const std::vector<Kind> kinds = {
-        {"QLT import", "q.csv", qlt, other(qlt), "12.05.2024 11:30:00;5;5\r\n"},
-        {"SPSS import", "s.sav", SpssBytes(80000, 0), SpssBytes(80000, 3), ""},
-        {"series", "s.txt", series, other(series), "9\n"},
-        {"labels", "l.txt", labels, other(labels), "7\tadded\n"},
-        {"merge", "m.txt", series, other(series), "9\n"},
-        {"split", "t.txt", table, other(table), "9\t9\n"},
-        {"whole file", "w.bin", series, other(series), "9\n"},
-    };
+    const std::vector<FileKind> kinds = FileKinds();
     const std::vector<Reader> readers = Readers();
-    for (const Kind& kind : kinds) {
+    for (const FileKind& kind : kinds) {
         const Reader& reader = *std::find_if(readers.begin(), readers.end(),
                                              [&](const Reader& r) { return std::string(r.name) == kind.reader; });
         const std::string path = folder + kind.name;
@@ -331,38 +337,59 @@ TEST_F(ChangingAndSpecialFiles, AFileWrittenWhileItIsReadReadsAsItNowIsOrNotAtAl
             SCOPED_TRACE(std::string(kind.reader) + ": " + c.what);
             put(kind.whole);
             step = 0;
-            std::string changed;
-            if (c.refused) {
-                // What the reader gives for a file that keeps changing: as
-                // a refusal that keeps everything, with the loader's message.
-                const std::string absent = reader.read(folder + "absent");
-                changed = absent;
-            }
-            BufferedFileReader::SetAfterRefillForTesting(c.write);
+            // What the reader gives for a file that cannot be opened, read
+            // before the file starts to change.
+            const std::string absent = c.refused ? reader.read(folder + "absent") : std::string();
+            AfterEveryRead(c.write);
             const std::string got = reader.read(path);
-            BufferedFileReader::SetAfterRefillForTesting({});
+            AfterEveryRead({});
             if (c.refused) {
-                EXPECT_NE(got.find("File changed while it was read. Sorry."), std::string::npos) << got.substr(0, 300);
-                // Apart from the message, as a file that cannot be opened.
-                std::string asRefused = got;
-                for (const char* m : {"File changed while it was read. Sorry.\n" , "File changed while it was read. Sorry."})
-                    if (const auto at = asRefused.find(m); at != std::string::npos)
-                        asRefused.erase(at, std::strlen(m));
-                std::string asAbsent = changed;
-                for (const std::string& m : {std::string("File could not be opened. Sorry.\n"),
-                                             std::string("File could not be opened. Sorry."),
-                                             "File could not be read: " + folder + "absent. Sorry."})
-                    if (const auto at = asAbsent.find(m); at != std::string::npos)
-                        asAbsent.erase(at, m.size());
-                for (std::string* s : {&asRefused, &asAbsent})
-                    if (const auto at = s->find(path); at != std::string::npos)
-                        s->erase(at, path.size());
-                EXPECT_EQ(asRefused.substr(0, 2000), asAbsent.substr(0, 2000));
+                ExpectRefusedAsChanging(got, absent, path);
                 continue;
             }
             const std::string afresh = reader.read(path);
             EXPECT_TRUE(got == afresh) << got.substr(0, 300) << "\nafresh:\n" << afresh.substr(0, 300);
         }
+    }
+}
+
+// A log that another program keeps appending to: after every read of a
+// reader's buffer the file has grown by more than the reader took in, so a
+// reader that followed the file would never come to its end. Every reader
+// reads no further than the size the file had when it opened it, and then
+// refuses the file as changing. The appending stops after kMostGrowths, so
+// that a reader that follows the file still returns; how often the file
+// grew tells how far it went (and so how much it held), not the time.
+TEST_F(ChangingAndSpecialFiles, AFileThatKeepsGrowingIsReadNoFurtherThanItsSizeAtOpen)
+{
+    constexpr int kMostGrowths = 400;
+    // The file grows by a buffer (64 KB, 256 KB for the work sheet) at every
+    // buffer the reader takes in. Each of the three reads of a reader that
+    // stops at the size seen at open takes twice the buffers of the read
+    // before: from 300 KB fewer than 50 growths, 100 for a reader that reads
+    // the file twice.
+    constexpr int kGrowthsOfThreeReads = 200;
+    const std::vector<Reader> readers = Readers();
+    for (const FileKind& kind : FileKinds()) {
+        SCOPED_TRACE(kind.reader);
+        const Reader& reader = *std::find_if(readers.begin(), readers.end(),
+                                             [&](const Reader& r) { return std::string(r.name) == kind.reader; });
+        const std::string path = Write(kind.name, kind.whole);
+        std::string growth;
+        while (growth.size() < (std::string(kind.reader) == "work sheet" ? 1u << 18 : 1u << 16))
+            growth += kind.more.empty() ? std::string(64, '\0') : kind.more;
+        const std::string absent = reader.read(folder + "absent");
+        int growths = 0;
+        AfterEveryRead([&](bool) {
+            if (growths < kMostGrowths) {
+                std::ofstream(path, std::ios::binary | std::ios::app) << growth;
+                ++growths;
+            }
+        });
+        const std::string got = reader.read(path);
+        AfterEveryRead({});
+        EXPECT_LT(growths, kGrowthsOfThreeReads) << "the reader followed the file as it grew";
+        ExpectRefusedAsChanging(got, absent, path);
     }
 }
 

@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "sheet/worksheet_files.h"
@@ -20,6 +22,7 @@
 #include "numeric/TFort.h"
 #include "numeric/kernel_progress.h"
 #include "numeric/message_pump.h"
+#include "support/fifo_watch.h"
 #include "support/test_support.h"
 
 using platform::harness::PressKey;
@@ -303,10 +306,67 @@ TEST_F(ClipboardSheetTest, FailedCopyFileSaysSoAndLeavesTheClipboard)
     setenv("ZELVOX_APPDATA_DIR", blocked.c_str(), 1);
     ScriptedAsker asker;
     sheet->SendCommand(THexdraVer6Window::CmCopySheetId, platform::kMenuCode);
+    const std::string copyFile = GetAppDataFolder() + "copy.txt";
     setenv("ZELVOX_APPDATA_DIR", saved.c_str(), 1);
     ASSERT_FALSE(asker.Asked().empty());
-    EXPECT_EQ(asker.Asked().back().text, "File could not be saved. Sorry.");
+    EXPECT_EQ(asker.Asked().back().text, "File could not be saved. Sorry.\n" + copyFile);
     EXPECT_EQ(Clipboard(), "before");
+}
+
+// The copy file is the program's own: a link at its name is replaced, and
+// the file it names is left alone; a FIFO there is refused at once, named,
+// and left as it is.
+TEST_F(ClipboardSheetTest, CopyNeverWritesThroughALinkOrIntoAFifoAtTheCopyFile)
+{
+    Fill(1, {1.5, 2});
+    const std::string copyFile = GetAppDataFolder() + "copy.txt";
+    const std::string victim = testsupport::MakeTempFolder("clipboard") + "victim.txt";
+    const struct {
+        const char* what;
+        std::function<void()> plant;
+        const char* clipboard;
+        const char* said;
+        bool victimThere;  // false: the link's target is never made
+    } cases[] = {
+        {"a link to another file",
+         [&] {
+             std::ofstream(victim) << "victim";
+             std::filesystem::create_symlink(victim, copyFile);
+         },
+         "Item 1\n1,5\n2", nullptr, true},
+        {"a link to no file", [&] { std::filesystem::create_symlink(victim, copyFile); }, "Item 1\n1,5\n2", nullptr,
+         false},
+        {"a FIFO", [&] { ASSERT_EQ(mkfifo(copyFile.c_str(), 0600), 0); }, "before",
+         "File could not be saved. Sorry.\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(victim);
+        c.plant();
+        const bool fifo = !std::filesystem::is_symlink(copyFile);
+        ASSERT_TRUE(platform::SetClipboardText("before"));
+        ScriptedAsker asker;
+        bool blocked;
+        {
+            testsupport::FifoWatch watch(copyFile);
+            sheet->SendCommand(THexdraVer6Window::CmCopySheetId, platform::kMenuCode);
+            blocked = watch.Blocked();
+        }
+        EXPECT_FALSE(blocked) << "the copy waited on a FIFO";
+        EXPECT_EQ(Clipboard(), c.clipboard);
+        if (c.said) {
+            ASSERT_EQ(asker.Asked().size(), 1u);
+            EXPECT_EQ(asker.Asked()[0].text, c.said + copyFile);
+        } else {
+            EXPECT_TRUE(asker.Asked().empty());
+        }
+        EXPECT_EQ(std::filesystem::exists(victim), c.victimThere);
+        if (c.victimThere)
+            EXPECT_EQ(testsupport::ReadFileText(victim), "victim");
+        // What the copy made it removed; a FIFO it refused stays.
+        EXPECT_EQ(std::filesystem::exists(std::filesystem::symlink_status(copyFile)), fifo);
+        std::filesystem::remove(copyFile);
+    }
 }
 
 TEST_F(ClipboardSheetTest, WordProcessorPasteLeavesTheTextOnTheClipboard)

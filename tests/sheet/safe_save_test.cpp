@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 #include "scripted_questions.h"
-#include "sheet/SafeFileReplacement.h"
+#include "platform/safe_file_replacement.h"
 #include "sheet/SeriesTextWriter.h"
 #include "sheet/TableSplitter.h"
 #include "sheet/column_store.h"

@@ -2,12 +2,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "scripted_questions.h"
 #include "sheet/FileMerger.h"
 #include "sheet/TableSplitter.h"
+#include "support/fifo_watch.h"
 #include "support/test_support.h"
 
 namespace {
@@ -135,6 +138,69 @@ TEST(FileMerger, ModelAndViewerPage)
     ASSERT_EQ(WriteMergedModel(model, in, [](const std::string&) { return true; }), "");
     EXPECT_EQ(Read(model + ".html"), "<title>MoleculeViewer</title>\r\n<hr>\r\n<applet code=ThreeD.class "
                                      "width=700 height=500>\r\n<param name=model value=model.obj>\r\n</applet>");
+}
+
+// The model's page is the program's own file beside the model: what is at
+// its name is only looked at (a FIFO is never waited on), a link there is
+// replaced, a name too long for the page is cut to fit, and a refusal names
+// the file that failed.
+TEST(FileMerger, TheViewerPageIsAFileOfItsOwnAndARefusalNamesIt)
+{
+    std::array<bool, kMergeRows> ticked{};
+    std::array<std::string, kMergeRows> paths{};
+    const std::string inputs = testsupport::MakeTempFolder("merge_in");
+    for (int k = 0; k < 3; ++k) {
+        ticked[k] = true;
+        paths[k] = WriteText(inputs + "s" + std::to_string(k) + ".txt", "1 2 3 4.125");
+    }
+    const MergeInputs in = ReadMergeInputs(ticked, paths);
+    const std::string page = "<title>MoleculeViewer</title>\r\n<hr>\r\n<applet code=ThreeD.class width=700 "
+                             "height=500>\r\n<param name=model value=";
+    const struct {
+        const char* what;
+        std::string modelName;
+        std::string pageName;
+        std::function<void(const std::string& folder, const std::string& page)> plant;
+        bool pageWritten;
+    } cases[] = {
+        {"a FIFO at the page", "model.obj", "model.obj.html",
+         [](const std::string&, const std::string& page) { ASSERT_EQ(mkfifo(page.c_str(), 0600), 0); }, false},
+        {"a link at the page", "model.obj", "model.obj.html",
+         [](const std::string& folder, const std::string& page) {
+             WriteText(folder + "victim.txt", "victim");
+             std::filesystem::create_symlink(folder + "victim.txt", page);
+         },
+         true},
+        {"a model name of 251 bytes", std::string(247, 'm') + ".obj", std::string(247, 'm') + ".ob.html",
+         [](const std::string&, const std::string&) {}, true},
+        {"a model name of 255 bytes", std::string(251, 'm') + ".obj", std::string(250, 'm') + ".html",
+         [](const std::string&, const std::string&) {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = testsupport::MakeTempFolder("merge");
+        const std::string model = folder + c.modelName;
+        c.plant(folder, folder + c.pageName);
+        std::string message;
+        bool blocked;
+        {
+            testsupport::FifoWatch watch(folder + c.pageName);
+            message = WriteMergedModel(model, in, [](const std::string&) { return true; });
+            blocked = watch.Blocked();
+        }
+        EXPECT_FALSE(blocked) << "the page's FIFO was waited on";
+        EXPECT_EQ(Read(model).rfind("o db\r\n\r\n# vertices 4\r\n", 0), 0u);
+        if (c.pageWritten) {
+            EXPECT_EQ(message, "");
+            EXPECT_FALSE(std::filesystem::is_symlink(folder + c.pageName));
+            EXPECT_EQ(Read(folder + c.pageName), page + c.modelName + ">\r\n</applet>");
+        } else {
+            EXPECT_EQ(message, "File could not be saved. Sorry.\n" + folder + c.pageName);
+        }
+        if (std::filesystem::exists(folder + "victim.txt"))
+            EXPECT_EQ(Read(folder + "victim.txt"), "victim");
+        std::filesystem::remove_all(folder);
+    }
 }
 
 TEST(FileMerger, MergeRunAsksAndShuffles)

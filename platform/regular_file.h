@@ -1,7 +1,9 @@
 #pragma once
 // Opening a file that the user named for reading, and telling whether it
 // changed while it was read. Only a regular file is read: a FIFO, a socket,
-// a device or a folder is refused before anything could wait on it.
+// a device or a folder is refused before anything could wait on it. And
+// opening a file of the program's own name for writing, never through a
+// link and never into anything but a regular file.
 
 #include <ctime>
 #include <string>
@@ -22,6 +24,15 @@ int OpenRegularFile(const std::string& path);
 
 // True when path names a regular file.
 bool IsRegularFile(const std::string& path);
+
+// A descriptor for writing a file whose name the program chose itself (a
+// log, the report, a text block, a punch file), or -1. flags: O_WRONLY or
+// O_RDWR with O_CREAT, O_APPEND, O_TRUNC or O_EXCL as open takes them. A
+// symbolic link at the name is removed (with O_EXCL: refused), never
+// followed, so the file made in its place is the program's own and what
+// the link named is left alone; a FIFO, socket, device or folder at the name is refused without
+// waiting on it and left as it is.
+int OpenOwnFile(const std::string& path, int flags, unsigned mode = 0644);
 
 // What the system says of an open file's bytes: their count, and the times
 // that every write and truncation moves on.

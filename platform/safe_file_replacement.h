@@ -14,11 +14,17 @@
 #include <memory>
 #include <string>
 
+// What a save does with a symbolic link at the name it writes.
+enum class LinkAtName {
+    WriteThrough,  // a name the user gave: the file the link names gets the text
+    Replace        // a name of the program's own: the link itself is replaced
+};
+
 class SafeFileReplacement {
 public:
     // Opens the temporary file; IsOpen() is false when the target is
     // refused or no file can be created beside it.
-    explicit SafeFileReplacement(const std::string& path);
+    explicit SafeFileReplacement(const std::string& path, LinkAtName atLink = LinkAtName::WriteThrough);
     ~SafeFileReplacement();  // removes the temporary file unless it was committed
     SafeFileReplacement(const SafeFileReplacement&) = delete;
     SafeFileReplacement& operator=(const SafeFileReplacement&) = delete;
@@ -58,7 +64,7 @@ private:
 
 // The text file is built completely, then moved over the target by the
 // rules above. Returns false when it failed.
-bool WriteWholeFile(const std::string& path, const std::string& text);
+bool WriteWholeFile(const std::string& path, const std::string& text, LinkAtName atLink = LinkAtName::WriteThrough);
 
 // Ignores the signal of a passed file-size limit, so a write past the limit
 // fails with EFBIG and the writer can report it and clean up.

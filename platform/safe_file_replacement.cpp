@@ -1,4 +1,4 @@
-#include "sheet/SafeFileReplacement.h"
+#include "platform/safe_file_replacement.h"
 
 #include <cerrno>
 #include <csignal>
@@ -47,15 +47,19 @@ std::string ResolvedTarget(const std::string& path)
 
 // Replacing a file by rename needs only the folder's permission, so the
 // file's own protection is checked here: one without any write permission,
-// or one this user cannot open for writing, is not replaced.
-bool MayReplace(const std::string& target)
+// or one this user cannot open for writing, is not replaced, nor is a FIFO,
+// device or folder. A link at the name of a file of the program's own is
+// replaced, whatever it names.
+bool MayReplace(const std::string& target, LinkAtName atLink)
 {
     struct stat info;
-    if (stat(target.c_str(), &info) != 0)
+    if ((atLink == LinkAtName::Replace ? lstat(target.c_str(), &info) : stat(target.c_str(), &info)) != 0)
         return errno == ENOENT;
+    if (S_ISLNK(info.st_mode))
+        return true;
     if (!S_ISREG(info.st_mode) || (info.st_mode & 0222) == 0)
         return false;
-    const int fd = open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return false;
     close(fd);
@@ -136,11 +140,12 @@ void IgnoreFileSizeSignal()
     std::signal(SIGXFSZ, SIG_IGN);
 }
 
-SafeFileReplacement::SafeFileReplacement(const std::string& path) : target_(ResolvedTarget(path))
+SafeFileReplacement::SafeFileReplacement(const std::string& path, LinkAtName atLink)
+    : target_(atLink == LinkAtName::Replace ? path : ResolvedTarget(path))
 {
     IgnoreFileSizeSignal();
     // No name, no file: nothing is made in the working folder.
-    if (target_.empty() || !MayReplace(target_))
+    if (target_.empty() || !MayReplace(target_, atLink))
         return;
     const std::filesystem::path target = target_;
     name_ = target.filename().string();
@@ -211,10 +216,11 @@ bool SafeFileReplacement::Commit()
 {
     if (!Reopen())
         return false;
-    // The target's permissions, or those of a new file under the umask.
+    // The target's permissions, or those of a new file under the umask
+    // (also where a link of the program's own file is replaced).
     struct stat info;
     mode_t mode;
-    if (fstatat(folder_->fd, name_.c_str(), &info, 0) == 0) {
+    if (fstatat(folder_->fd, name_.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)) {
         mode = info.st_mode & 07777;
         // The owner stays too where this user may give it (otherwise the file becomes this user's).
         if (fchown(fd_, info.st_uid, info.st_gid) != 0)
@@ -239,8 +245,8 @@ bool SafeFileReplacement::Commit()
     return true;
 }
 
-bool WriteWholeFile(const std::string& path, const std::string& text)
+bool WriteWholeFile(const std::string& path, const std::string& text, LinkAtName atLink)
 {
-    SafeFileReplacement file(path);
+    SafeFileReplacement file(path, atLink);
     return file.Write(text) && file.Commit();
 }

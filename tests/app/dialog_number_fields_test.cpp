@@ -13,12 +13,24 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <memory>
 #include <map>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -41,6 +53,11 @@ namespace h = platform::harness;
 
 const char* const kNoNumbers[] = {"nan", "inf", "-inf", "1e400", "-1e400", ""};
 
+// The largest numbers a user types: int's largest, a count beyond int (read
+// as int's largest), a number beyond the doubles and one that reads as 0 in
+// an integer field but is tiny and above 0 in a decimal one.
+const char* const kLargestNumbers[] = {"2147483647", "99999999999", "1e400", "1e-300"};
+
 // Where a command is sent from: a table of the main window's family, or a
 // graph window that a command of the main window opened.
 struct Opener {
@@ -50,6 +67,22 @@ struct Opener {
     int dialog = 0;     // the resource id of the dialog it opens
     bool modal = false;
     bool marked = true;  // false: sent while no column is marked
+    // One line of text, tab-separated, and back: openers found in a child
+    // process are handed to the parent this way.
+    std::string Line() const
+    {
+        return table + "\t" + std::to_string(command) + "\t" + std::to_string(code) + "\t" + std::to_string(dialog) +
+               "\t" + std::to_string(modal) + "\t" + std::to_string(marked);
+    }
+    static Opener FromLine(const std::string& line)
+    {
+        Opener o;
+        std::istringstream in(line);
+        std::string field;
+        std::getline(in, o.table, '\t');
+        in >> o.command >> o.code >> o.dialog >> o.modal >> o.marked;
+        return o;
+    }
     std::string name() const
     {
         return table + " " + std::to_string(command) + (code ? "/" + std::to_string(code) : "") + " > dialog " +
@@ -116,6 +149,132 @@ struct StopRunsSoon {
     }
     platform::Window watch{nullptr, "stop runs soon"};
 };
+
+
+#if defined(__SANITIZE_ADDRESS__)
+#define SWEEP_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SWEEP_UNDER_ASAN 1
+#endif
+#endif
+
+double ProcessCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + 1e-6 * (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+}
+
+// The process ends by SIGXCPU once it has used seconds more of CPU.
+void LimitCpuFromNow(int seconds)
+{
+    rlimit cpu{};
+    getrlimit(RLIMIT_CPU, &cpu);
+    cpu.rlim_cur = static_cast<rlim_t>(ProcessCpuSeconds()) + 1 + seconds;
+    if (cpu.rlim_max != RLIM_INFINITY && cpu.rlim_cur > cpu.rlim_max)
+        cpu.rlim_cur = cpu.rlim_max;
+    setrlimit(RLIMIT_CPU, &cpu);
+}
+
+unsigned long long AddressSpaceBytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmSize:", 0) == 0)
+            return std::stoull(line.substr(7)) * 1024;
+    return 0;
+}
+
+// How a child process ended, and the lines it wrote.
+struct ChildEnd {
+    std::vector<std::string> lines;
+    std::string how;  // empty: it ended by itself with exit code 0
+};
+
+// Runs work in a child process whose address space may grow by 4 GiB at
+// most beyond what it holds at the fork (an allocation past that fails as
+// it would on a machine without the memory), and which writes no core
+// file. work writes lines to its stream; the parent collects them. A child
+// that writes no line for 300 s (a run that waits for ever without using
+// CPU) is ended.
+ChildEnd RunInChild(const std::function<void(FILE*)>& work)
+{
+    ChildEnd end;
+    int fds[2];
+    if (pipe(fds) != 0) {
+        end.how = "no pipe";
+        return end;
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        rlimit none{0, 0};
+        setrlimit(RLIMIT_CORE, &none);
+#ifndef SWEEP_UNDER_ASAN
+        const rlim_t bytes = AddressSpaceBytes() + (4ull << 30);
+        rlimit space{bytes, bytes};
+        setrlimit(RLIMIT_AS, &space);
+#endif
+        FILE* out = fdopen(fds[1], "w");
+        setvbuf(out, nullptr, _IOLBF, 0);
+        work(out);
+        std::fflush(out);
+        std::fflush(stdout);
+        _exit(0);
+    }
+    close(fds[1]);
+    if (child < 0) {
+        close(fds[0]);
+        end.how = "no child process";
+        return end;
+    }
+    std::string pending;
+    for (;;) {
+        pollfd p{fds[0], POLLIN, 0};
+        if (poll(&p, 1, 300 * 1000) == 0) {
+            kill(child, SIGKILL);
+            end.how = "wrote nothing for 300 s and was ended";
+            break;
+        }
+        char buffer[4096];
+        const ssize_t got = read(fds[0], buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        pending.append(buffer, static_cast<std::size_t>(got));
+        for (std::size_t n; (n = pending.find('\n')) != std::string::npos; pending.erase(0, n + 1))
+            end.lines.push_back(pending.substr(0, n));
+    }
+    close(fds[0]);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!end.how.empty())
+        return end;
+    if (WIFSIGNALED(status))
+        end.how = std::string("ended by signal ") + std::to_string(WTERMSIG(status)) + " (" +
+                  strsignal(WTERMSIG(status)) + ")";
+    else if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
+        end.how = "exit code " + std::to_string(WEXITSTATUS(status));
+    return end;
+}
+
+// Words that say a run asked for more memory than there is, or let a
+// library's exception reach the user.
+bool SaysOutOfMemory(const std::string& text)
+{
+    static const std::regex pattern(R"(bad_alloc|bad_array_new_length|length_error|not enough memory|out of memory|std::)",
+                                    std::regex::icase);
+    return std::regex_search(text, pattern);
+}
+
+// The gtest failures recorded so far in the running test.
+int RecordedParts() { return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count(); }
 
 class DialogNumberFieldsTest : public shelltest::ShellTest {
 protected:
@@ -357,6 +516,60 @@ protected:
         }
         CloseOpenedSince(before);
     }
+
+    // One case of the largest-numbers sweep: number k / fields, field
+    // k % fields.
+    static std::string CaseName(const Opener& o, const std::vector<int>& fields, int k)
+    {
+        const int per = static_cast<int>(fields.size());
+        return o.name() + " field " + std::to_string(fields[k % per]) + " \"" + kLargestNumbers[k / per] + "\"";
+    }
+
+    // Runs the cases from start on in this (child) process, writing
+    // "C <k>" as case k starts, "T <seconds>" with the CPU time it took and
+    // "F <text>" for each fault. A case gets 120 s of CPU at most before
+    // SIGXCPU ends the process.
+    void SweepLargestNumbers(const Opener& o, const std::vector<int>& fields, int start, FILE* out)
+    {
+        constexpr double kCaseCpuSeconds = 30;
+        h::ScriptedAsker asker;
+        std::unique_ptr<StopRunsSoon> stop;
+        const int per = static_cast<int>(fields.size());
+        const int count = per * static_cast<int>(std::size(kLargestNumbers));
+        for (int k = start; k < count; ++k) {
+            const std::string where = CaseName(o, fields, k);
+            std::fprintf(out, "C %d\n", k);
+            const int partsFrom = RecordedParts();
+            if (k == start || k % per == 0) {
+                stop.reset();
+                Restart(o.marked);
+                stop = std::make_unique<StopRunsSoon>();
+            }
+            LimitCpuFromNow(120);
+            const double cpuFrom = ProcessCpuSeconds();
+            const std::size_t reportFrom = main->Report()->Text().size();
+            const std::size_t askedFrom = asker.Asked().size();
+            Try(o, fields[k % per], kLargestNumbers[k / per]);
+            const double cpu = ProcessCpuSeconds() - cpuFrom;
+            std::fprintf(out, "T %.3f\n", cpu);
+            if (cpu > kCaseCpuSeconds)
+                std::fprintf(out, "F %s: took %.1f s of CPU\n", where.c_str(), cpu);
+            const std::string added = main->Report()->Text().substr(std::min(reportFrom, main->Report()->Text().size()));
+            if (SaysOutOfMemory(added))
+                std::fprintf(out, "F %s: the report says memory ran out\n", where.c_str());
+            for (std::size_t q = askedFrom; q < asker.Asked().size(); ++q)
+                if (SaysOutOfMemory(asker.Asked()[q].text))
+                    std::fprintf(out, "F %s: a message says memory ran out: %s\n", where.c_str(),
+                                 asker.Asked()[q].text.c_str());
+            const auto* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
+            for (int part = partsFrom; part < RecordedParts(); ++part) {
+                std::string message = result->GetTestPartResult(part).message();
+                std::replace(message.begin(), message.end(), '\n', ' ');
+                std::fprintf(out, "F %s: a check failed: %s\n", where.c_str(), message.c_str());
+            }
+        }
+        stop.reset();
+    }
 };
 
 TEST_F(DialogNumberFieldsTest, EveryNumericFieldRefusesOrBoundsTextsThatAreNoNumber)
@@ -402,6 +615,60 @@ TEST_F(DialogNumberFieldsTest, EveryNumericFieldRefusesOrBoundsTextsThatAreNoNum
     for (int id : platform::resources_registry::DialogIds())
         if (!NumberFields(id).empty() && !reached.count(id))
             std::printf("dialog %d with edit fields is opened by no command of the tables\n", id);
+    std::string text;
+    for (const std::string& f : faults)
+        text += "  " + f + "\n";
+    EXPECT_TRUE(faults.empty()) << faults.size() << " of " << cases << " cases:\n" << text;
+}
+
+// Every numeric field of every dialog given the largest numbers a user
+// types, then each run button pressed: the run is refused or ends within
+// seconds, never crashes, runs out of memory or says so. Each dialog runs
+// in a child process with a bounded address space, so that a field that
+// sizes memory fails here instead of taking the machine; a case that ends
+// its child is noted and the sweep goes on from the next case.
+TEST_F(DialogNumberFieldsTest, EveryNumericFieldBoundsTheLargestNumbers)
+{
+    // The openers are found in a child too: the parent runs no command, so
+    // every child starts from the same process without worker threads.
+    const ChildEnd discovery = RunInChild([&](FILE* out) {
+        h::ScriptedAsker asker;
+        for (const Opener& o : Openers())
+            std::fprintf(out, "%s\n", o.Line().c_str());
+    });
+    ASSERT_EQ(discovery.how, "");
+    std::vector<Opener> openers;
+    for (const std::string& line : discovery.lines)
+        openers.push_back(Opener::FromLine(line));
+    EXPECT_GE(openers.size(), 20u);
+    std::vector<std::string> faults;
+    std::size_t cases = 0;
+    double longest = 0;
+    for (const Opener& o : openers) {
+        const std::vector<int> fields = NumberFields(o.dialog);
+        const int count = static_cast<int>(fields.size() * std::size(kLargestNumbers));
+        for (int start = 0; start < count;) {
+            const ChildEnd end = RunInChild([&](FILE* out) { SweepLargestNumbers(o, fields, start, out); });
+            int last = start - 1;
+            for (const std::string& line : end.lines) {
+                if (line.rfind("C ", 0) == 0) {
+                    last = std::stoi(line.substr(2));
+                    ++cases;
+                } else if (line.rfind("T ", 0) == 0) {
+                    longest = std::max(longest, std::stod(line.substr(2)));
+                } else if (line.rfind("F ", 0) == 0) {
+                    faults.push_back(line.substr(2));
+                }
+            }
+            if (end.how.empty())
+                break;
+            faults.push_back(CaseName(o, fields, std::max(last, start)) + ": the process " + end.how);
+            start = std::max(last, start) + 1;
+        }
+        std::printf("%s: %d cases, %zu faults so far\n", o.name().c_str(), count, faults.size());
+        std::fflush(stdout);
+    }
+    std::printf("%zu dialogs by their commands, %zu cases, longest %.1f s of CPU\n", openers.size(), cases, longest);
     std::string text;
     for (const std::string& f : faults)
         text += "  " + f + "\n";

@@ -41,6 +41,8 @@
 #include "numeric/message_pump.h"
 #include "numeric/missing_value.h"
 #include "platform/dialog.h"
+#include "platform/list_box.h"
+#include "platform/note_tab.h"
 #include "platform/resource_registry.h"
 #include "platform/test_harness.h"
 #include "platform/window.h"
@@ -467,12 +469,17 @@ protected:
 
     // Types text into field and presses each run button; what the run says
     // is checked by the caller.
-    void Try(const Opener& o, int field, const std::string& text)
+    // arrange, when given, readies the dialog first; false: the case does
+    // not apply to it, and nothing is typed or pressed.
+    void Try(const Opener& o, int field, const std::string& text,
+             const std::function<bool(platform::Dialog&)>& arrange = {})
     {
         std::set<platform::Window*> before = Open();
         platform::Window* target = OpenerTarget(o, before);
         ASSERT_NE(target, nullptr) << o.name();
         auto act = [&](platform::Dialog& d) {
+            if (arrange && !arrange(d))
+                return;
             for (int button : RunButtons(d)) {
                 if (!d.IsCreated())
                     break;
@@ -502,6 +509,10 @@ protected:
                     if (auto* d = dynamic_cast<platform::Dialog*>(w); d && d->GetResourceId() == o.dialog)
                         opened = d;
             ASSERT_NE(opened, nullptr) << o.name() << " opened no dialog";
+            if (arrange && !arrange(*opened)) {
+                CloseOpenedSince(before);
+                return;
+            }
             // A dialog that ends itself is gone: it is looked for again before each press.
             for (int button : RunButtons(*opened)) {
                 bool stillOpen = false;
@@ -517,12 +528,49 @@ protected:
         CloseOpenedSince(before);
     }
 
-    // One case of the largest-numbers sweep: number k / fields, field
-    // k % fields.
+    // The pages a dialog's note tab may have: each is tried, as the run
+    // buttons read the fields of the page shown.
+    static constexpr int kPages = 4;
+
+    // One case of the largest-numbers sweep: page k / (numbers x fields),
+    // number k / fields among them, field k % fields.
     static std::string CaseName(const Opener& o, const std::vector<int>& fields, int k)
     {
         const int per = static_cast<int>(fields.size());
-        return o.name() + " field " + std::to_string(fields[k % per]) + " \"" + kLargestNumbers[k / per] + "\"";
+        const int numbers = static_cast<int>(std::size(kLargestNumbers));
+        return o.name() + " page " + std::to_string(k / (per * numbers)) + " field " + std::to_string(fields[k % per]) +
+               " \"" + kLargestNumbers[(k / per) % numbers] + "\"";
+    }
+    static int CaseCount(const std::vector<int>& fields)
+    {
+        return static_cast<int>(fields.size() * std::size(kLargestNumbers)) * kPages;
+    }
+
+    // Readies a dialog for a run that reads its numbers: the first item of
+    // each list picked (a column, a model), the page shown. False when the
+    // dialog has no such page or the field is not on it.
+    static bool ShowPageWithPicks(platform::Dialog& d, int page, int field)
+    {
+        const platform::DialogTemplate* t = platform::resources_registry::FindDialog(d.GetResourceId());
+        int tabs = 0;
+        for (const platform::ControlTemplate& c : t->controls) {
+            if (c.kind == platform::ControlKind::NoteTab)
+                tabs = c.id;
+            if (c.kind == platform::ControlKind::ListBox && c.id > 0) {
+                auto* list = dynamic_cast<platform::ListBox*>(d.ChildWithId(c.id));
+                if (list && list->GetCount() > 0 && list->GetSelCount() == 0)
+                    h::PickListItem(d, c.id, 0);
+            }
+        }
+        if (!tabs)
+            return page == 0;
+        auto* tab = dynamic_cast<platform::NoteTab*>(d.ChildWithId(tabs));
+        if (!tab || page >= tab->GetCount())
+            return false;
+        h::PickTab(d, tabs, page);
+        h::ProcessEvents();
+        const platform::Window* w = d.ChildWithId(field);
+        return w && w->IsWindowVisible();
     }
 
     // Runs the cases from start on in this (child) process, writing
@@ -535,21 +583,32 @@ protected:
         h::ScriptedAsker asker;
         std::unique_ptr<StopRunsSoon> stop;
         const int per = static_cast<int>(fields.size());
-        const int count = per * static_cast<int>(std::size(kLargestNumbers));
+        const int numbers = static_cast<int>(std::size(kLargestNumbers));
+        const int count = CaseCount(fields);
+        bool fresh = false;
         for (int k = start; k < count; ++k) {
             const std::string where = CaseName(o, fields, k);
             std::fprintf(out, "C %d\n", k);
             const int partsFrom = RecordedParts();
-            if (k == start || k % per == 0) {
+            // Each page and number starts from a new program.
+            if (k % per == 0)
+                fresh = false;
+            if (!fresh) {
                 stop.reset();
                 Restart(o.marked);
                 stop = std::make_unique<StopRunsSoon>();
+                fresh = true;
             }
             LimitCpuFromNow(120);
             const double cpuFrom = ProcessCpuSeconds();
             const std::size_t reportFrom = main->Report()->Text().size();
             const std::size_t askedFrom = asker.Asked().size();
-            Try(o, fields[k % per], kLargestNumbers[k / per]);
+            bool applies = true;
+            Try(o, fields[k % per], kLargestNumbers[(k / per) % numbers], [&](platform::Dialog& d) {
+                return applies = ShowPageWithPicks(d, k / (per * numbers), fields[k % per]);
+            });
+            if (!applies)
+                std::fprintf(out, "S\n");
             const double cpu = ProcessCpuSeconds() - cpuFrom;
             std::fprintf(out, "T %.3f\n", cpu);
             if (cpu > kCaseCpuSeconds)
@@ -646,7 +705,8 @@ TEST_F(DialogNumberFieldsTest, EveryNumericFieldBoundsTheLargestNumbers)
     double longest = 0;
     for (const Opener& o : openers) {
         const std::vector<int> fields = NumberFields(o.dialog);
-        const int count = static_cast<int>(fields.size() * std::size(kLargestNumbers));
+        const int count = CaseCount(fields);
+        int skipped = 0;
         for (int start = 0; start < count;) {
             const ChildEnd end = RunInChild([&](FILE* out) { SweepLargestNumbers(o, fields, start, out); });
             int last = start - 1;
@@ -654,6 +714,9 @@ TEST_F(DialogNumberFieldsTest, EveryNumericFieldBoundsTheLargestNumbers)
                 if (line.rfind("C ", 0) == 0) {
                     last = std::stoi(line.substr(2));
                     ++cases;
+                } else if (line == "S") {
+                    --cases;
+                    ++skipped;
                 } else if (line.rfind("T ", 0) == 0) {
                     longest = std::max(longest, std::stod(line.substr(2)));
                 } else if (line.rfind("F ", 0) == 0) {
@@ -665,7 +728,7 @@ TEST_F(DialogNumberFieldsTest, EveryNumericFieldBoundsTheLargestNumbers)
             faults.push_back(CaseName(o, fields, std::max(last, start)) + ": the process " + end.how);
             start = std::max(last, start) + 1;
         }
-        std::printf("%s: %d cases, %zu faults so far\n", o.name().c_str(), count, faults.size());
+        std::printf("%s: %d cases, %zu faults so far\n", o.name().c_str(), count - skipped, faults.size());
         std::fflush(stdout);
     }
     std::printf("%zu dialogs by their commands, %zu cases, longest %.1f s of CPU\n", openers.size(), cases, longest);

@@ -40,6 +40,7 @@
 #include "numeric/kernel_progress.h"
 #include "numeric/message_pump.h"
 #include "numeric/missing_value.h"
+#include "platform/button.h"
 #include "platform/dialog.h"
 #include "platform/list_box.h"
 #include "platform/note_tab.h"
@@ -195,31 +196,39 @@ struct ChildEnd {
     std::string how;  // empty: it ended by itself with exit code 0
 };
 
-// Runs work in a child process whose address space may grow by 4 GiB at
-// most beyond what it holds at the fork (an allocation past that fails as
-// it would on a machine without the memory), and which writes no core
-// file. work writes lines to its stream; the parent collects them. A child
-// that writes no line for 300 s (a run that waits for ever without using
-// CPU) is ended.
-ChildEnd RunInChild(const std::function<void(FILE*)>& work)
-{
+// A child process at work, and what it has written.
+struct Child {
+    pid_t pid = -1;
+    int fd = -1;
+    std::string pending;
     ChildEnd end;
+};
+
+// Starts work in a child process; bounded: its address space may grow by
+// 4 GiB at most beyond what it holds at the fork (an allocation past that
+// fails as it would on a machine without the memory). It writes no core
+// file. work writes lines to its stream.
+Child StartChild(const std::function<void(FILE*)>& work, bool bounded)
+{
+    Child c;
     int fds[2];
     if (pipe(fds) != 0) {
-        end.how = "no pipe";
-        return end;
+        c.end.how = "no pipe";
+        return c;
     }
     std::fflush(stdout);
     std::fflush(stderr);
-    const pid_t child = fork();
-    if (child == 0) {
+    c.pid = fork();
+    if (c.pid == 0) {
         close(fds[0]);
         rlimit none{0, 0};
         setrlimit(RLIMIT_CORE, &none);
 #ifndef SWEEP_UNDER_ASAN
-        const rlim_t bytes = AddressSpaceBytes() + (4ull << 30);
-        rlimit space{bytes, bytes};
-        setrlimit(RLIMIT_AS, &space);
+        if (bounded) {
+            const rlim_t bytes = AddressSpaceBytes() + (4ull << 30);
+            rlimit space{bytes, bytes};
+            setrlimit(RLIMIT_AS, &space);
+        }
 #endif
         FILE* out = fdopen(fds[1], "w");
         setvbuf(out, nullptr, _IOLBF, 0);
@@ -229,41 +238,77 @@ ChildEnd RunInChild(const std::function<void(FILE*)>& work)
         _exit(0);
     }
     close(fds[1]);
-    if (child < 0) {
-        close(fds[0]);
-        end.how = "no child process";
-        return end;
+    c.fd = fds[0];
+    if (c.pid < 0) {
+        close(c.fd);
+        c.fd = -1;
+        c.end.how = "no child process";
     }
-    std::string pending;
-    for (;;) {
-        pollfd p{fds[0], POLLIN, 0};
-        if (poll(&p, 1, 300 * 1000) == 0) {
-            kill(child, SIGKILL);
-            end.how = "wrote nothing for 300 s and was ended";
-            break;
-        }
-        char buffer[4096];
-        const ssize_t got = read(fds[0], buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
+    return c;
+}
+
+// Collects the lines of the children until each has ended. A child that
+// writes no line for 300 s (a run that waits for ever without using CPU)
+// is ended.
+void CollectChildren(std::vector<Child*> children)
+{
+    std::vector<Child*> open;
+    for (Child* c : children)
+        if (c->fd >= 0)
+            open.push_back(c);
+    while (!open.empty()) {
+        std::vector<pollfd> polls;
+        for (Child* c : open)
+            polls.push_back({c->fd, POLLIN, 0});
+        const int ready = poll(polls.data(), polls.size(), 300 * 1000);
+        if (ready < 0 && errno == EINTR)
             continue;
-        if (got <= 0)
-            break;
-        pending.append(buffer, static_cast<std::size_t>(got));
-        for (std::size_t n; (n = pending.find('\n')) != std::string::npos; pending.erase(0, n + 1))
-            end.lines.push_back(pending.substr(0, n));
+        std::vector<Child*> still;
+        for (std::size_t k = 0; k < open.size(); ++k) {
+            Child& c = *open[k];
+            bool ended = false;
+            if (ready == 0) {
+                kill(c.pid, SIGKILL);
+                c.end.how = "wrote nothing for 300 s and was ended";
+                ended = true;
+            } else if (polls[k].revents) {
+                char buffer[4096];
+                const ssize_t got = read(c.fd, buffer, sizeof buffer);
+                if (got > 0) {
+                    c.pending.append(buffer, static_cast<std::size_t>(got));
+                    for (std::size_t n; (n = c.pending.find('\n')) != std::string::npos; c.pending.erase(0, n + 1))
+                        c.end.lines.push_back(c.pending.substr(0, n));
+                } else if (!(got < 0 && errno == EINTR)) {
+                    ended = true;
+                }
+            }
+            if (!ended) {
+                still.push_back(&c);
+                continue;
+            }
+            close(c.fd);
+            c.fd = -1;
+            int status = 0;
+            while (waitpid(c.pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            if (!c.end.how.empty())
+                continue;
+            if (WIFSIGNALED(status))
+                c.end.how = std::string("ended by signal ") + std::to_string(WTERMSIG(status)) + " (" +
+                            strsignal(WTERMSIG(status)) + ")";
+            else if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
+                c.end.how = "exit code " + std::to_string(WEXITSTATUS(status));
+        }
+        open = still;
     }
-    close(fds[0]);
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (!end.how.empty())
-        return end;
-    if (WIFSIGNALED(status))
-        end.how = std::string("ended by signal ") + std::to_string(WTERMSIG(status)) + " (" +
-                  strsignal(WTERMSIG(status)) + ")";
-    else if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
-        end.how = "exit code " + std::to_string(WEXITSTATUS(status));
-    return end;
+}
+
+// Runs work in a bounded child process and waits for its end.
+ChildEnd RunInChild(const std::function<void(FILE*)>& work)
+{
+    Child c = StartChild(work, true);
+    CollectChildren({&c});
+    return c.end;
 }
 
 // Words that say a run asked for more memory than there is, or let a
@@ -531,45 +576,67 @@ protected:
     // The pages a dialog's note tab may have: each is tried, as the run
     // buttons read the fields of the page shown.
     static constexpr int kPages = 4;
+    // Each page as the dialog starts, and with every check box on (options
+    // that read more fields, such as bootstrap samples).
+    static constexpr int kVariants = 2;
 
     // One case of the largest-numbers sweep: page k / (numbers x fields),
     // number k / fields among them, field k % fields.
-    static std::string CaseName(const Opener& o, const std::vector<int>& fields, int k)
+    struct Case {
+        int variant, page, field;
+        const char* number;
+    };
+    static Case CaseAt(const std::vector<int>& fields, int k)
     {
         const int per = static_cast<int>(fields.size());
         const int numbers = static_cast<int>(std::size(kLargestNumbers));
-        return o.name() + " page " + std::to_string(k / (per * numbers)) + " field " + std::to_string(fields[k % per]) +
-               " \"" + kLargestNumbers[(k / per) % numbers] + "\"";
+        const int block = k / (per * numbers);
+        return {block / kPages, block % kPages, fields[k % per], kLargestNumbers[(k / per) % numbers]};
+    }
+    static std::string CaseName(const Opener& o, const std::vector<int>& fields, int k)
+    {
+        const Case c = CaseAt(fields, k);
+        return o.name() + (c.variant ? " options on" : "") + " page " + std::to_string(c.page) + " field " +
+               std::to_string(c.field) + " \"" + c.number + "\"";
     }
     static int CaseCount(const std::vector<int>& fields)
     {
-        return static_cast<int>(fields.size() * std::size(kLargestNumbers)) * kPages;
+        return static_cast<int>(fields.size() * std::size(kLargestNumbers)) * kPages * kVariants;
     }
 
     // Readies a dialog for a run that reads its numbers: the first item of
     // each list picked (a column, a model), the page shown. False when the
     // dialog has no such page or the field is not on it.
-    static bool ShowPageWithPicks(platform::Dialog& d, int page, int field)
+    static bool ShowPageWithPicks(platform::Dialog& d, const Case& at)
     {
         const platform::DialogTemplate* t = platform::resources_registry::FindDialog(d.GetResourceId());
         int tabs = 0;
+        bool boxes = false;
         for (const platform::ControlTemplate& c : t->controls) {
             if (c.kind == platform::ControlKind::NoteTab)
                 tabs = c.id;
+            if (c.kind == platform::ControlKind::CheckBox && c.id > 0) {
+                boxes = true;
+                auto* box = dynamic_cast<platform::CheckBox*>(d.ChildWithId(c.id));
+                if (at.variant && box && box->IsWindowEnabled() && box->GetCheck() != platform::BF_CHECKED)
+                    h::ClickControl(d, c.id);
+            }
             if (c.kind == platform::ControlKind::ListBox && c.id > 0) {
                 auto* list = dynamic_cast<platform::ListBox*>(d.ChildWithId(c.id));
                 if (list && list->GetCount() > 0 && list->GetSelCount() == 0)
                     h::PickListItem(d, c.id, 0);
             }
         }
-        if (!tabs)
-            return page == 0;
-        auto* tab = dynamic_cast<platform::NoteTab*>(d.ChildWithId(tabs));
-        if (!tab || page >= tab->GetCount())
+        if (at.variant && !boxes)
             return false;
-        h::PickTab(d, tabs, page);
+        if (!tabs)
+            return at.page == 0;
+        auto* tab = dynamic_cast<platform::NoteTab*>(d.ChildWithId(tabs));
+        if (!tab || at.page >= tab->GetCount())
+            return false;
+        h::PickTab(d, tabs, at.page);
         h::ProcessEvents();
-        const platform::Window* w = d.ChildWithId(field);
+        const platform::Window* w = d.ChildWithId(at.field);
         return w && w->IsWindowVisible();
     }
 
@@ -583,7 +650,6 @@ protected:
         h::ScriptedAsker asker;
         std::unique_ptr<StopRunsSoon> stop;
         const int per = static_cast<int>(fields.size());
-        const int numbers = static_cast<int>(std::size(kLargestNumbers));
         const int count = CaseCount(fields);
         bool fresh = false;
         for (int k = start; k < count; ++k) {
@@ -604,9 +670,8 @@ protected:
             const std::size_t reportFrom = main->Report()->Text().size();
             const std::size_t askedFrom = asker.Asked().size();
             bool applies = true;
-            Try(o, fields[k % per], kLargestNumbers[(k / per) % numbers], [&](platform::Dialog& d) {
-                return applies = ShowPageWithPicks(d, k / (per * numbers), fields[k % per]);
-            });
+            const Case at = CaseAt(fields, k);
+            Try(o, at.field, at.number, [&](platform::Dialog& d) { return applies = ShowPageWithPicks(d, at); });
             if (!applies)
                 std::fprintf(out, "S\n");
             const double cpu = ProcessCpuSeconds() - cpuFrom;
@@ -628,6 +693,44 @@ protected:
             }
         }
         stop.reset();
+    }
+
+    // Every case of one dialog opener, each stretch of them in a bounded
+    // child; a case that ends its child is a fault and the next case goes
+    // on in a new child. Writes "N <cases run>", "L <longest CPU seconds>"
+    // and "F <fault>" lines to out.
+    void SweepOpener(const Opener& o, FILE* out)
+    {
+        const std::vector<int> fields = NumberFields(o.dialog);
+        const int count = CaseCount(fields);
+        int cases = 0;
+        std::size_t faults = 0;
+        for (int start = 0; start < count;) {
+            const ChildEnd end = RunInChild([&](FILE* child) { SweepLargestNumbers(o, fields, start, child); });
+            int last = start - 1;
+            for (const std::string& line : end.lines) {
+                if (line.rfind("C ", 0) == 0) {
+                    last = std::stoi(line.substr(2));
+                    ++cases;
+                } else if (line == "S") {
+                    --cases;
+                } else if (line.rfind("T ", 0) == 0) {
+                    std::fprintf(out, "L %s\n", line.substr(2).c_str());
+                } else if (line.rfind("F ", 0) == 0) {
+                    std::fprintf(out, "%s\n", line.c_str());
+                    ++faults;
+                }
+            }
+            if (end.how.empty())
+                break;
+            std::fprintf(out, "F %s: the process %s\n", CaseName(o, fields, std::max(last, start)).c_str(),
+                         end.how.c_str());
+            ++faults;
+            start = std::max(last, start) + 1;
+        }
+        std::fprintf(out, "N %d\n", cases);
+        std::printf("%s: %d cases, %zu faults\n", o.name().c_str(), cases, faults);
+        std::fflush(stdout);
     }
 };
 
@@ -700,36 +803,35 @@ TEST_F(DialogNumberFieldsTest, EveryNumericFieldBoundsTheLargestNumbers)
     for (const std::string& line : discovery.lines)
         openers.push_back(Opener::FromLine(line));
     EXPECT_GE(openers.size(), 20u);
+    // Two workers take every other dialog, each running its dialogs' cases
+    // in children of its own one after another.
+    constexpr std::size_t kWorkers = 2;
+    std::vector<Child> workers;
+    for (std::size_t w = 0; w < kWorkers; ++w)
+        workers.push_back(StartChild(
+            [&](FILE* out) {
+                for (std::size_t k = w; k < openers.size(); k += kWorkers)
+                    SweepOpener(openers[k], out);
+            },
+            false));
+    std::vector<Child*> running;
+    for (Child& w : workers)
+        running.push_back(&w);
+    CollectChildren(running);
     std::vector<std::string> faults;
     std::size_t cases = 0;
     double longest = 0;
-    for (const Opener& o : openers) {
-        const std::vector<int> fields = NumberFields(o.dialog);
-        const int count = CaseCount(fields);
-        int skipped = 0;
-        for (int start = 0; start < count;) {
-            const ChildEnd end = RunInChild([&](FILE* out) { SweepLargestNumbers(o, fields, start, out); });
-            int last = start - 1;
-            for (const std::string& line : end.lines) {
-                if (line.rfind("C ", 0) == 0) {
-                    last = std::stoi(line.substr(2));
-                    ++cases;
-                } else if (line == "S") {
-                    --cases;
-                    ++skipped;
-                } else if (line.rfind("T ", 0) == 0) {
-                    longest = std::max(longest, std::stod(line.substr(2)));
-                } else if (line.rfind("F ", 0) == 0) {
-                    faults.push_back(line.substr(2));
-                }
-            }
-            if (end.how.empty())
-                break;
-            faults.push_back(CaseName(o, fields, std::max(last, start)) + ": the process " + end.how);
-            start = std::max(last, start) + 1;
+    for (const Child& w : workers) {
+        if (!w.end.how.empty())
+            faults.push_back("a worker of the sweep " + w.end.how);
+        for (const std::string& line : w.end.lines) {
+            if (line.rfind("N ", 0) == 0)
+                cases += std::stoul(line.substr(2));
+            else if (line.rfind("L ", 0) == 0)
+                longest = std::max(longest, std::stod(line.substr(2)));
+            else if (line.rfind("F ", 0) == 0)
+                faults.push_back(line.substr(2));
         }
-        std::printf("%s: %d cases, %zu faults so far\n", o.name().c_str(), count - skipped, faults.size());
-        std::fflush(stdout);
     }
     std::printf("%zu dialogs by their commands, %zu cases, longest %.1f s of CPU\n", openers.size(), cases, longest);
     std::string text;

@@ -150,7 +150,8 @@ void MutualInformation::CmCalculate()
                 return SayInvalidSetting(this, "maximum time delay (1 to the series length - 1)");
             // The vectors of the largest delay must fit the series.
             if ((dimension - 1) * largestDelay >= length)
-                return SayInvalidSetting(this, "embedding dimension and maximum time delay (the vectors must fit the series)");
+                return SayInvalidSetting(this, "embedding dimension and maximum time delay (the vectors must fit the "
+                                               "series)");
             if (!FixedDistanceRunner()) {
                 platform::MessageBox(this, "The correlation integral needs the correlation-dimension calculation, "
                                            "which this program does not hold yet. Sorry.",

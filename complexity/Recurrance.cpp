@@ -146,7 +146,8 @@ void Recurrance::Calculate(Run run)
     const long step = ReadTypedInteger(steps_->GetText());
     if ((run == Run::kRandom || run == Run::kFourier) && surrogates < 1)
         return SayInvalidSetting(this, "number of surrogates (at least 1)");
-    if ((run == Run::kRandom || run == Run::kFourier) && !SettingWithin(this, surrogates, 1, kLargestCount, "number of surrogates"))
+    if ((run == Run::kRandom || run == Run::kFourier) &&
+        !SettingWithin(this, surrogates, 1, kLargestCount, "number of surrogates"))
         return;
     if (run == Run::kPointwise && width < 32)
         return SayInvalidSetting(this, "window width (at least 32)");

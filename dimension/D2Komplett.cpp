@@ -301,10 +301,10 @@ int D2Komplett::ReadSettings(D2Settings& s, int quiet)
         return kRefused;
     };
     s.embeddingStart = ReadInt(50384);
-    switch (check(s.embeddingStart, n, "minimum dimension", "Missing setting: minimum dimension. Sorry.")) {
-    case kRefused:
+    const auto start = check(s.embeddingStart, n, "minimum dimension", "Missing setting: minimum dimension. Sorry.");
+    if (start == kRefused) {
         return 0;
-    case kDefault:
+    } else if (start == kDefault) {
         s.embeddingStart = 2;
         PutText(50384, "2");
     }
@@ -318,28 +318,28 @@ int D2Komplett::ReadSettings(D2Settings& s, int quiet)
         PutText(50391, "20");
     }
     s.tau = ReadInt(50393);
-    switch (check(s.tau, n - 1, "time spacing delay", "Missing setting: time spacing delay. Sorry.")) {
-    case kRefused:
+    const auto delay = check(s.tau, n - 1, "time spacing delay", "Missing setting: time spacing delay. Sorry.");
+    if (delay == kRefused) {
         return 0;
-    case kDefault:
+    } else if (delay == kDefault) {
         CmCalculateMutual();
         s.tau = ReadInt(50393);
         if (s.tau < 1 || s.tau >= n)
             s.tau = 1;
     }
     s.vectorSpacing = ReadInt(50394);
-    switch (check(s.vectorSpacing, n, "vector spacing", "Missing setting: vector spacing. Sorry.")) {
-    case kRefused:
+    const auto spacing = check(s.vectorSpacing, n, "vector spacing", "Missing setting: vector spacing. Sorry.");
+    if (spacing == kRefused) {
         return 0;
-    case kDefault:
+    } else if (spacing == kDefault) {
         s.vectorSpacing = s.seriesCount;
         PutText(50394, Printf("%i", s.seriesCount));
     }
     s.accuracy = ReadInt(50398);
-    switch (check(s.accuracy, kLargestAccuracy, "accuracy", "Missing setting: accuracy. Sorry.")) {
-    case kRefused:
+    const auto accuracy = check(s.accuracy, kLargestAccuracy, "accuracy", "Missing setting: accuracy. Sorry.");
+    if (accuracy == kRefused) {
         return 0;
-    case kDefault:
+    } else if (accuracy == kDefault) {
         s.accuracy = 120;
         PutText(50398, "120");
     }

@@ -315,8 +315,8 @@ ChildEnd RunInChild(const std::function<void(FILE*)>& work)
 // library's exception reach the user.
 bool SaysOutOfMemory(const std::string& text)
 {
-    static const std::regex pattern(R"(bad_alloc|bad_array_new_length|length_error|not enough memory|out of memory|std::)",
-                                    std::regex::icase);
+    static const std::regex pattern(
+        R"(bad_alloc|bad_array_new_length|length_error|not enough memory|out of memory|std::)", std::regex::icase);
     return std::regex_search(text, pattern);
 }
 
@@ -678,8 +678,8 @@ protected:
             std::fprintf(out, "T %.3f\n", cpu);
             if (cpu > kCaseCpuSeconds)
                 std::fprintf(out, "F %s: took %.1f s of CPU\n", where.c_str(), cpu);
-            const std::string added = main->Report()->Text().substr(std::min(reportFrom, main->Report()->Text().size()));
-            if (SaysOutOfMemory(added))
+            const std::string& report = main->Report()->Text();
+            if (SaysOutOfMemory(report.substr(std::min(reportFrom, report.size()))))
                 std::fprintf(out, "F %s: the report says memory ran out\n", where.c_str());
             for (std::size_t q = askedFrom; q < asker.Asked().size(); ++q)
                 if (SaysOutOfMemory(asker.Asked()[q].text))

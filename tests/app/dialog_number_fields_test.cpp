@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -791,6 +792,27 @@ TEST_F(DialogNumberFieldsTest, EveryNumericFieldRefusesOrBoundsTextsThatAreNoNum
 // its child is noted and the sweep goes on from the next case.
 TEST_F(DialogNumberFieldsTest, EveryNumericFieldBoundsTheLargestNumbers)
 {
+    // The children are forked from a process that has run nothing: a test
+    // run before this one may have left worker threads, which a forked
+    // child would wait on for ever. So the test runs in a fresh copy of
+    // this program, and this process only waits for its verdict.
+    constexpr const char* kFresh = "ZELVOX_LARGEST_NUMBERS_SWEEP";
+    if (!std::getenv(kFresh)) {
+        std::fflush(stdout);
+        const pid_t fresh = fork();
+        if (fresh == 0) {
+            setenv(kFresh, "1", 1);
+            const char* filter = "--gtest_filter=DialogNumberFieldsTest.EveryNumericFieldBoundsTheLargestNumbers";
+            execl("/proc/self/exe", "test_app", filter, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        ASSERT_GT(fresh, 0);
+        int status = 0;
+        while (waitpid(fresh, &status, 0) < 0 && errno == EINTR) {
+        }
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the sweep failed in its own process (above)";
+        return;
+    }
     // The openers are found in a child too: the parent runs no command, so
     // every child starts from the same process without worker threads.
     const ChildEnd discovery = RunInChild([&](FILE* out) {

@@ -7,6 +7,12 @@
 // or an infinity. Built with the sanitizers, the suite also shows that no
 // such text reaches undefined behaviour (a NaN cast to an integer).
 //
+// The same fields also take the largest numbers a user types (int's
+// largest, 99999999999, 1e400 and 1e-300), on every page of the dialog,
+// with its lists picked and its check boxes as they start and all on: the
+// run is refused or ends within seconds, never crashes or runs out of
+// memory, each dialog in a child process with a bounded address space.
+//
 // The dialogs are found from the tables, not listed: each command of the
 // main window's, the sheet's, the script editor's and the frame's tables is
 // sent, and so is each command of the graph windows those commands open.

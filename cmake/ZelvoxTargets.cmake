@@ -32,7 +32,14 @@ function(zelvox_test_folder folder)
   target_compile_definitions(${target} PRIVATE
     ZELVOX_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/${folder}/data"
     ZELVOX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  # Long sweeps run as ctest entries of their own (tests/CMakeLists.txt),
+  # started first, and are left out of the discovered ones.
+  set(discovery_filter "*")
+  if(folder STREQUAL "app")
+    set(discovery_filter "-DialogNumberFieldsTest.EveryNumericFieldBoundsTheLargestNumbers")
+  endif()
   gtest_discover_tests(${target}
     DISCOVERY_TIMEOUT 120
+    TEST_FILTER ${discovery_filter}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600)
 endfunction()

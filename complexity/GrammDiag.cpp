@@ -141,9 +141,9 @@ void GrammDiag::CmCalculatePointwise()
 
 void GrammDiag::Grammar()
 {
-    if (!PrepareData())
+    const long surrogates = std::max<long>(ReadField(surrogates_), 0);
+    if (!SettingWithin(this, surrogates, 0, kLargestCount, "number of surrogates") || !PrepareData())
         return;
-    const int surrogates = static_cast<int>(std::max<long>(ReadField(surrogates_), 0));
     grammar_generieren engine;
     const ReportLineWriter writer = WriterFor(report_);
     RepetitionProgress progress(this, "Grammar Complexity...", surrogates,
@@ -164,9 +164,9 @@ void GrammDiag::Pointwise()
         return SayInvalidSetting(this, "window width (at least 1)");
     if (step < 1)
         return SayInvalidSetting(this, "delta steps (at least 1)");
-    if (!PrepareData(width))
+    const long surrogates = std::max<long>(ReadField(surrogates_), 0);
+    if (!SettingWithin(this, surrogates, 0, kLargestCount, "number of surrogates") || !PrepareData(width))
         return;
-    const int surrogates = static_cast<int>(std::max<long>(ReadField(surrogates_), 0));
     grammar_generieren engine;
     const ReportLineWriter writer = WriterFor(report_);
     const long n = static_cast<long>(series_.size());

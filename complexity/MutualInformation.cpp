@@ -139,13 +139,19 @@ void MutualInformation::CmCalculate()
             if (!fixed && length < 20)
                 return SayInvalidSetting(this, "series length (the partition estimate needs 20 values)");
         } else if (page == kAutoCorrelationPage) {
-            if (largestDelay < 2)
-                return SayInvalidSetting(this, "maximum time delay (at least 2)");
+            // A lag has pairs only within the series; the table holds every lag.
+            if (largestDelay < 2 || largestDelay >= length)
+                return SayInvalidSetting(this, "maximum time delay (2 to the series length - 1)");
         } else if (page == kCorrelationIntegralPage) {
-            if (ReadTypedInteger(dimension_->GetText()) < 1)
-                return SayInvalidSetting(this, "embedding dimension (at least 1)");
-            if (largestDelay < 1)
-                return SayInvalidSetting(this, "maximum time delay (at least 1)");
+            const long long dimension = ReadTypedInteger(dimension_->GetText());
+            if (dimension < 1 || dimension > length)
+                return SayInvalidSetting(this, "embedding dimension (1 to the series length)");
+            if (largestDelay < 1 || largestDelay >= length)
+                return SayInvalidSetting(this, "maximum time delay (1 to the series length - 1)");
+            // The vectors of the largest delay must fit the series.
+            if ((dimension - 1) * largestDelay >= length)
+                return SayInvalidSetting(this, "embedding dimension and maximum time delay (the vectors must fit the "
+                                               "series)");
             if (!FixedDistanceRunner()) {
                 platform::MessageBox(this, "The correlation integral needs the correlation-dimension calculation, "
                                            "which this program does not hold yet. Sorry.",

@@ -138,17 +138,25 @@ void Recurrance::Calculate(Run run)
         return SayInvalidSetting(this, "embedding dimension (at least 1)");
     if (delayValue_ < 1)
         return SayInvalidSetting(this, "time spacing delay (at least 1)");
+    if (!SettingWithin(this, spacingValue_, 1, n, "vector spacing") ||
+        !EmbeddingFits(this, dimensionValue_, delayValue_, n))
+        return;
     const long surrogates = ReadTypedInteger(number_->GetText());
     const long width = ReadTypedInteger(windowWidth_->GetText());
     const long step = ReadTypedInteger(steps_->GetText());
     if ((run == Run::kRandom || run == Run::kFourier) && surrogates < 1)
         return SayInvalidSetting(this, "number of surrogates (at least 1)");
+    if ((run == Run::kRandom || run == Run::kFourier) &&
+        !SettingWithin(this, surrogates, 1, kLargestCount, "number of surrogates"))
+        return;
     if (run == Run::kPointwise && width < 32)
         return SayInvalidSetting(this, "window width (at least 32)");
     if (run == Run::kPointwise && step < 1)
         return SayInvalidSetting(this, "delta steps (at least 1)");
     if (run == Run::kPointwise && width > n)
         return SayInvalidSetting(this, kWindowWithinSeries);
+    if (run == Run::kPointwise && !SettingWithin(this, step, 1, n, "delta steps"))
+        return;
     if (distance <= 1e-19)
         return SayInvalidSetting(this, "Distance/RR (above 0)");
     const int mode = matchRR_->GetCheck() == platform::BF_CHECKED            ? 3

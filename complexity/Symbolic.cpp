@@ -272,8 +272,8 @@ void Symbolic::Shannon()
 void Symbolic::Bootstraps()
 {
     const int samples = static_cast<int>(ReadTypedInteger(samples_->GetText()));
-    if (samples < 1)
-        return SayInvalidSetting(this, "samples (at least 1)");
+    if (!SettingWithin(this, samples, 1, kLargestCount, "samples"))
+        return;
     if (!Transform(1) || !HasSymbols())
         return;
     const Entropy observed = EntropyOf(symbols_);
@@ -335,8 +335,8 @@ void Symbolic::Bootstraps()
 void Symbolic::Surrogates()
 {
     const int samples = static_cast<int>(ReadTypedInteger(samples_->GetText()));
-    if (samples < 1)
-        return SayInvalidSetting(this, "samples (at least 1)");
+    if (!SettingWithin(this, samples, 1, kLargestCount, "samples"))
+        return;
     if (!Transform(1) || !HasSymbols())
         return;
     const Entropy observed = EntropyOf(symbols_);
@@ -395,17 +395,20 @@ void Symbolic::Pointwise()
         return SayInvalidSetting(this, "window width (at least 1)");
     if (step < 1)
         return SayInvalidSetting(this, "delta steps (at least 1)");
+    // The loop's index never passes a column's length plus a step.
+    if (!SettingWithin(this, step, 1, kLargestCount, "delta steps"))
+        return;
     if (!Transform(1, width) || !HasSymbols())
         return;
     Series entropy, maximum, difference, share, window;
-    const int count = static_cast<int>(symbols_.size());
+    const long count = static_cast<long>(symbols_.size());
     // Words of several values leave fewer symbols than values.
     if (count < width)
         return SayInvalidSetting(this, kWindowWithinSeries);
     const long windows = count >= width ? (count - width) / step + 1 : 0;
     RepetitionProgress progress(this, "Symbolic Dynamics...", windows, NeedsProgress(windows, width));
     long done = 0;
-    for (int start = 0; start + width <= count && progress.Continue(done); start += step, ++done) {
+    for (long start = 0; start + width <= count && progress.Continue(done); start += step, ++done) {
         window.assign(symbols_.begin() + start, symbols_.begin() + start + width);
         const Entropy e = EntropyOf(window);
         entropy.push_back(e.h);

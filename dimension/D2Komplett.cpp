@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "complexity/Mutualshort.h"
 #include "dimension/correlation_dimension.h"
@@ -256,6 +257,15 @@ int D2Komplett::ReadSettings(D2Settings& s, int quiet)
         return static_cast<platform::CheckBox*>(ChildWithId(id))->GetCheck() == platform::BF_CHECKED ? 1 : 0;
     };
     auto empty = [this](int id) { return ChildWithId(id)->GetWindowText().empty(); };
+    // The series first: the counts end at what it can embed.
+    std::string names;
+    if (pinnedSeries_) {
+        series_ = *pinnedSeries_;
+        names = pinnedNames_;
+    } else if (!LoadPickedColumns(*variables_, series_, nullptr, &names)) {
+        return 0;
+    }
+    const int n = static_cast<int>(std::min<std::size_t>(series_.size(), std::numeric_limits<int>::max()));
 
     s.fixedScalingRegion = checked(50134);
     if (s.fixedScalingRegion) {
@@ -276,45 +286,61 @@ int D2Komplett::ReadSettings(D2Settings& s, int quiet)
         PutText(50060, "");
     }
 
-    // A count below 1 (or a negative Theiler window) reads like an empty field.
-    auto refuse = [&](const char* text) {
-        Warn(text);
-        return 0;
+    // A count below 1 (or a negative Theiler window) reads like an empty
+    // field. A count beyond what the series can embed is refused; read
+    // quietly (a series of runs), it too reads like an empty field.
+    enum { kTaken, kRefused, kDefault };
+    auto check = [&](int value, int hi, const char* name, const char* missing) {
+        if (value >= 1 && value <= hi)
+            return kTaken;
+        if (quiet)
+            return kDefault;
+        if (value < 1 && missing)
+            Warn(missing);
+        else
+            SettingWithin(this, value, 1, hi, name);
+        return kRefused;
     };
     s.embeddingStart = ReadInt(50384);
-    if (s.embeddingStart < 1) {
-        if (!quiet)
-            return refuse("Missing setting: minimum dimension. Sorry.");
+    const auto start = check(s.embeddingStart, n, "minimum dimension", "Missing setting: minimum dimension. Sorry.");
+    if (start == kRefused) {
+        return 0;
+    } else if (start == kDefault) {
         s.embeddingStart = 2;
         PutText(50384, "2");
     }
     s.embeddingEnd = ReadInt(50391);
-    if (s.embeddingEnd < 1 || s.embeddingEnd < s.embeddingStart) {
-        if (!quiet)
-            return refuse("Missing or wrong setting: maximum dimension. Sorry.");
+    if (s.embeddingEnd < 1 || s.embeddingEnd < s.embeddingStart || s.embeddingEnd > n) {
+        if (!quiet) {
+            Warn("Missing or wrong setting: maximum dimension. Sorry.");
+            return 0;
+        }
         s.embeddingEnd = 20;
         PutText(50391, "20");
     }
     s.tau = ReadInt(50393);
-    if (s.tau < 1) {
-        if (!quiet)
-            return refuse("Missing setting: time spacing delay. Sorry.");
+    const auto delay = check(s.tau, n - 1, "time spacing delay", "Missing setting: time spacing delay. Sorry.");
+    if (delay == kRefused) {
+        return 0;
+    } else if (delay == kDefault) {
         CmCalculateMutual();
         s.tau = ReadInt(50393);
-        if (s.tau < 1)
+        if (s.tau < 1 || s.tau >= n)
             s.tau = 1;
     }
     s.vectorSpacing = ReadInt(50394);
-    if (s.vectorSpacing < 1) {
-        if (!quiet)
-            return refuse("Missing setting: vector spacing. Sorry.");
+    const auto spacing = check(s.vectorSpacing, n, "vector spacing", "Missing setting: vector spacing. Sorry.");
+    if (spacing == kRefused) {
+        return 0;
+    } else if (spacing == kDefault) {
         s.vectorSpacing = s.seriesCount;
         PutText(50394, Printf("%i", s.seriesCount));
     }
     s.accuracy = ReadInt(50398);
-    if (s.accuracy < 1) {
-        if (!quiet)
-            return refuse("Missing setting: accuracy. Sorry.");
+    const auto accuracy = check(s.accuracy, kLargestAccuracy, "accuracy", "Missing setting: accuracy. Sorry.");
+    if (accuracy == kRefused) {
+        return 0;
+    } else if (accuracy == kDefault) {
         s.accuracy = 120;
         PutText(50398, "120");
     }
@@ -334,20 +360,28 @@ int D2Komplett::ReadSettings(D2Settings& s, int quiet)
     for (const auto& d : doubles) {
         s.*d.field = ReadDouble(d.id);
         if (s.*d.field == 0.0) {
-            if (d.message && !quiet)
-                return refuse(d.message);
+            if (d.message && !quiet) {
+                Warn(d.message);
+                return 0;
+            }
             s.*d.field = d.fallback;
             PutText(d.id, d.text);
         }
     }
+    // Below 1 these two take their defaults, read quietly or not.
     s.focusPoints = ReadInt(50360);
-    if (s.focusPoints < 1) {
+    if (s.focusPoints >= 1 && check(s.focusPoints, n, "number of focus points", nullptr) == kRefused)
+        return 0;
+    if (s.focusPoints < 1 || s.focusPoints > n) {
         s.focusPoints = 1;
         PutText(50360, "1");
     }
     s.theilerWindow = ReadInt(50100);
-    if (s.theilerWindow < 1) {
-        s.theilerWindow = 3 * s.tau;
+    if (s.theilerWindow >= 1 && check(s.theilerWindow, n, "Theiler-Window", nullptr) == kRefused)
+        return 0;
+    if (s.theilerWindow < 1 || s.theilerWindow > n) {
+        // Three delays, within the series (and int) however long the delay.
+        s.theilerWindow = static_cast<int>(std::min<long long>(3LL * s.tau, n));
         PutText(50100, Printf("%i", s.theilerWindow));
     }
     s.adjustVectorSpacing = checked(50127);
@@ -357,13 +391,6 @@ int D2Komplett::ReadSettings(D2Settings& s, int quiet)
     s.meanRegionForKq7 = checked(50366);
     s.saveCorrIntegral = checked(50367);
 
-    std::string names;
-    if (pinnedSeries_) {
-        series_ = *pinnedSeries_;
-        names = pinnedNames_;
-    } else if (!LoadPickedColumns(*variables_, series_, nullptr, &names)) {
-        return 0;
-    }
     s.seriesNames = names.substr(0, 1999);
     return 1;
 }
@@ -611,9 +638,10 @@ void D2Komplett::RunTestSeries(TestKind kind)
     int values[3];
     for (int i = 0; i < 3; ++i) {
         // A number no int holds reads like an empty field, and so does a
-        // starting value or a number of runs below 1.
+        // starting value or a number of runs below 1, or more runs than a
+        // column holds.
         values[i] = TruncatedTo<int>(ReadDouble(ids[i])).value_or(0);
-        if (values[i] == 0 || (i != 1 && values[i] < 1)) {
+        if (values[i] == 0 || (i != 1 && values[i] < 1) || (i == 2 && values[i] > kLargestCount)) {
             values[i] = defaults[i];
             PutText(ids[i], Printf("%i", values[i]));
         }
@@ -621,7 +649,8 @@ void D2Komplett::RunTestSeries(TestKind kind)
     // The controls stay disabled through the whole series.
     EnableControls(0);
     for (int k = 1; k <= values[2]; ++k) {
-        PutText(varied, Printf("%i", values[0] + (k - 1) * values[1]));
+        // Beyond int the field reads as int's bound, which the settings refuse.
+        PutText(varied, Printf("%lld", values[0] + (k - 1LL) * values[1]));
         gStopRequested = 0;
         D2Settings s;
         if (!ReadSettings(s, 1))
@@ -650,7 +679,7 @@ void D2Komplett::RunSurrogates(int runType, const char* heading)
 {
     RunScope run(idle_);
     int runs = TruncatedTo<int>(ReadDouble(50198)).value_or(0);
-    if (runs < 1) {
+    if (runs < 1 || runs > kLargestCount) {
         runs = 5;
         PutText(50198, "5");
     }

@@ -184,9 +184,6 @@ int Lyapunov::ReadSettings(LyapunovSettings& s)
     s.theilerWindow = integer(50115);
     if (s.theilerWindow < 1)
         s.theilerWindow = 1;
-    if (s.theilerWindow % s.spacing != 0)
-        s.theilerWindow += s.spacing - s.theilerWindow % s.spacing;
-    PutEditText(*this, 50115, Printf("%i", s.theilerWindow));
     s.evolution = integer(50121);
     if (!count(s.evolution, "evolution time"))
         return 0;
@@ -234,6 +231,15 @@ int Lyapunov::ReadSettings(LyapunovSettings& s)
     if (!LoadPicked())
         return 0;
     s.n = static_cast<int>(input_.size());
+    // Counts that size the run end at what the series holds; the Theiler
+    // window is a whole number of vector spacings within it.
+    if (!EmbeddingFits(this, s.dimension, s.delay, s.n) || !SettingWithin(this, s.spacing, 1, s.n, "vector spacing") ||
+        !SettingWithin(this, s.theilerWindow, 1, s.n, "Theiler window") ||
+        !SettingWithin(this, s.evolution, 1, s.n, "evolution time"))
+        return 0;
+    if (s.theilerWindow % s.spacing != 0)
+        s.theilerWindow += s.spacing - s.theilerWindow % s.spacing;
+    PutEditText(*this, 50115, Printf("%i", s.theilerWindow));
     return 1;
 }
 
@@ -383,6 +389,8 @@ void Lyapunov::CmCalculatePointwise()
         return;
     if (s.windowStep < 1)
         return RefuseSetting(*this, "delta steps (at least 1)");
+    if (!SettingWithin(this, s.windowStep, 1, s.n, "delta steps"))
+        return;
     if (static_cast<long long>(s.windowWidth) <= static_cast<long long>(s.dimension - 1) * s.delay)
         return RefuseSetting(*this, "window width (more than (embedding dimension - 1) x delay values)");
     if (s.windowWidth >= s.n)

@@ -117,6 +117,10 @@ void boxcount::CmStart()
         return RefuseSetting(*this, "iterations of the algorithm (at least 1)");
     if (n > 0 && BoxVectorCount(n, s) < 1)
         return RefuseSetting(*this, "embedding (the file holds too few values for one vector)");
+    // Each iteration counts the boxes of the whole series once more.
+    if (!SettingWithin(this, iterations, 1, kLargestCount, "iterations of the algorithm") ||
+        (n > 0 && !SettingWithin(this, s.spacing, 1, n, "vector spacing")))
+        return;
 
     DialogRunScope run(running_, [this](bool enable) { EnableChildren(enable); });
     // The numbers once more as a text stream: the first n of them.

@@ -141,6 +141,8 @@ int crosslyapunov::ReadSettings(CrossLleSettings& s)
             SayInvalidSetting(this, "number of samples (at least 1)");
             return 0;
         }
+        if (!SettingWithin(this, s.samples, 1, kLargestCount, "number of samples"))
+            return 0;
     }
     auto atLeastOne = [&](int id) {
         const int v = integer(id);
@@ -164,9 +166,16 @@ int crosslyapunov::ReadSettings(CrossLleSettings& s)
         return 0;
     }
     d.safeMinimumSeparation = checked(50422);
-    if (!LoadPickedColumns(*variables_, series_, report_, nullptr))
+    // Loaded quietly: a setting refused for the series leaves the report as it was.
+    if (!LoadPickedColumns(*variables_, series_, nullptr, nullptr))
         return 0;
     s.n = static_cast<int>(series_.size());
+    // What sizes the run ends at what the series holds (the focus and
+    // reference ranges are times, read from the time column).
+    if (!EmbeddingFits(this, d.dimension, d.delay, s.n) || !SettingWithin(this, d.spacing, 1, s.n, "vector spacing") ||
+        !SettingWithin(this, d.totalSteps, 1, s.n, "total steps"))
+        return 0;
+    variables_->WriteLoadingLine(*report_);
     std::string name;
     for (int i = 0; variables_->GetSelectedName(i, name) == i; ++i)
         s.names += (i ? " - " : "") + name;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "numeric/setting_refusal.h"
 #include "numeric/TOutput.h"
 #include "numeric/kernel_progress.h"
 #include "numeric/message_pump.h"
@@ -137,7 +138,7 @@ bool CoxRegressdialog::CoxRegressionRun()
     settings.bootstrap = bootstrap_->GetCheck() == platform::BF_CHECKED;
     settings.detail = detailed_->GetCheck() == platform::BF_CHECKED ? 1 : 0;
     const bool summary = IsSummaryMode(samples);
-    if (settings.stepwise && settings.bootstrap && !summary && samples < 1) {
+    if (settings.stepwise && settings.bootstrap && !summary && (samples < 1 || samples > kLargestCount)) {
         SaySurvivalWarning(*this, "Invalid setting: number of bootstrap samples. Sorry.");
         return false;
     }

@@ -194,6 +194,10 @@ void LogRegressdialog::CmOk()
         return SayMissingSetting(this, "predictors");
     if (mask_.empty())
         return SayInvalidSetting(this, "dependent variable without values");
+    const long samples = TypedInteger(samples_->GetText().substr(0, 25));
+    if (stepwise_->GetCheck() == platform::BF_CHECKED && bootstrap_->GetCheck() == platform::BF_CHECKED &&
+        (samples < 1 || samples > kLargestCount))
+        return SayInvalidSetting(this, "number of bootstrap samples");
     SendCtrlEnd(*report_);
     report_->Heading("Logistic Regression");
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "numeric/setting_refusal.h"
 #include "numeric/MatrixException.h"
 #include "numeric/TOutput.h"
 #include "numeric/kernels_descriptive.h"
@@ -315,7 +316,7 @@ void MultiRegressDialog::CmRun()
 
     const bool bootstrap = bootstrap_->GetCheck() == platform::BF_CHECKED;
     const long samples = TypedInteger(samples_->GetText().substr(0, 25));
-    if (bootstrap && samples <= 0) {
+    if (bootstrap && (samples <= 0 || samples > kLargestCount)) {
         platform::MessageBox(this, "Invalid setting: number of bootstrap samples. Sorry.", "Warning",
                              platform::MB_OK | platform::MB_ICONWARNING);
         return;

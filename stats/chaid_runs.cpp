@@ -88,12 +88,26 @@ bool Refuse(platform::Window* owner, const std::string& text)
     return false;
 }
 
-// Criterion picked, a centile series that ends, at least one class.
-bool CheckSettings(platform::Window* owner, const ChaidSettings& s, long criterion, long columns)
+// The centiles a run grows trees for: a centile above 0 once, however
+// small; below 0 the series |c|, 2|c|, ... up to the last allowed centile.
+// Counted in doubles, so a tiny step gives a huge count, not a long loop.
+double CentileSeriesLength(const ChaidSettings& s)
+{
+    if (s.Centile > 0)
+        return 1;
+    const double step = std::fabs(s.Centile);
+    return step > 0 ? std::max(std::floor((kLastAllowedCentile + kCentileTolerance) / step), 1.0) : 1;
+}
+
+// Criterion picked, a centile series that ends within as many centiles as
+// the criterion has rows, at least one class.
+bool CheckSettings(platform::Window* owner, const ColumnStore& store, const ChaidSettings& s, long criterion,
+                   long columns)
 {
     if (criterion < 1 || criterion > columns)
         return Refuse(owner, "Missing setting: criterion. Sorry.");
-    if (!(s.Centile != 0 && s.Centile <= 100 && s.Centile >= -kLastAllowedCentile))
+    if (!(s.Centile != 0 && s.Centile <= 100 && s.Centile >= -kLastAllowedCentile) ||
+        CentileSeriesLength(s) > static_cast<double>(std::max(LastRow(store, criterion), 1L)))
         return Refuse(owner, "Invalid setting: Centile. Sorry.");
     if (!(TruncatedTo<int>(s.Groups).value_or(0) >= 1))
         return Refuse(owner, "Invalid setting: Groups. Sorry.");
@@ -273,10 +287,11 @@ bool OneRun(RunContext& ctx, RunCopy& copy, const ChaidSettings& s, long& nextCo
 // The trees of one centile series, counted as RunCentiles steps through it.
 long CentileCount(const ChaidSettings& s)
 {
+    if (s.Centile > 0)
+        return 1;
     const double first = std::fabs(s.Centile);
-    const double last = s.Centile > 0 ? s.Centile : kLastAllowedCentile;
     long count = 0;
-    for (double c = first; c <= last + kCentileTolerance && first > 0; c += first)
+    for (double c = first; c <= kLastAllowedCentile + kCentileTolerance && first > 0; c += first)
         ++count;
     return std::max(count, 1L);
 }
@@ -306,9 +321,11 @@ void RunCentiles(RunContext& ctx, RunCopy copy, ChaidSettings& s)
     const double first = std::fabs(s.Centile);
     const double last = s.Centile > 0 ? s.Centile : kLastAllowedCentile;
     const double step = first;
+    // A centile above 0 is one run, however small it is.
+    const long count = CentileCount(s);
     s.Centile = first;
     const long firstNew = ctx.store.GetNumColumns() + 1;
-    while (s.Centile <= last + kCentileTolerance) {
+    for (long left = count; left > 0; --left) {
         // The special versions add nothing: their lines show the column a
         // new criterion or grouped predictor would get.
         long nextColumn = firstNew;
@@ -372,7 +389,7 @@ void SpecialVersion(TOutput* report, THexdraVer6Window* sheet, Version version)
     }
     ColumnStore& store = sheet->Store();
     const long columns = store.GetNumColumns();
-    if (!CheckSettings(sheet, settings, criterion, columns))
+    if (!CheckSettings(sheet, store, settings, criterion, columns))
         return;
     RunScope scope;
     std::string text;
@@ -421,7 +438,7 @@ bool ChaidRunOnStore(TOutput* report, ColumnStore& store, platform::Window* owne
     if (gChaidRunning)
         return false;
     const long columns = store.GetNumColumns();
-    if (!CheckSettings(owner, settings, criterion, columns))
+    if (!CheckSettings(owner, store, settings, criterion, columns))
         return false;
     RunScope scope;
     std::string text;

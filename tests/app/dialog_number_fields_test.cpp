@@ -7,18 +7,37 @@
 // or an infinity. Built with the sanitizers, the suite also shows that no
 // such text reaches undefined behaviour (a NaN cast to an integer).
 //
+// The same fields also take the largest numbers a user types (int's
+// largest, 99999999999, 1e400 and 1e-300), on every page of the dialog,
+// with its lists picked and its check boxes as they start and all on: the
+// run is refused or ends within seconds, never crashes or runs out of
+// memory, each dialog in a child process with a bounded address space.
+//
 // The dialogs are found from the tables, not listed: each command of the
 // main window's, the sheet's, the script editor's and the frame's tables is
 // sent, and so is each command of the graph windows those commands open.
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <memory>
 #include <map>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,7 +47,10 @@
 #include "numeric/kernel_progress.h"
 #include "numeric/message_pump.h"
 #include "numeric/missing_value.h"
+#include "platform/button.h"
 #include "platform/dialog.h"
+#include "platform/list_box.h"
+#include "platform/note_tab.h"
 #include "platform/resource_registry.h"
 #include "platform/test_harness.h"
 #include "platform/window.h"
@@ -41,6 +63,11 @@ namespace h = platform::harness;
 
 const char* const kNoNumbers[] = {"nan", "inf", "-inf", "1e400", "-1e400", ""};
 
+// The largest numbers a user types: int's largest, a count beyond int (read
+// as int's largest), a number beyond the doubles and one that reads as 0 in
+// an integer field but is tiny and above 0 in a decimal one.
+const char* const kLargestNumbers[] = {"2147483647", "99999999999", "1e400", "1e-300"};
+
 // Where a command is sent from: a table of the main window's family, or a
 // graph window that a command of the main window opened.
 struct Opener {
@@ -50,6 +77,22 @@ struct Opener {
     int dialog = 0;     // the resource id of the dialog it opens
     bool modal = false;
     bool marked = true;  // false: sent while no column is marked
+    // One line of text, tab-separated, and back: openers found in a child
+    // process are handed to the parent this way.
+    std::string Line() const
+    {
+        return table + "\t" + std::to_string(command) + "\t" + std::to_string(code) + "\t" + std::to_string(dialog) +
+               "\t" + std::to_string(modal) + "\t" + std::to_string(marked);
+    }
+    static Opener FromLine(const std::string& line)
+    {
+        Opener o;
+        std::istringstream in(line);
+        std::string field;
+        std::getline(in, o.table, '\t');
+        in >> o.command >> o.code >> o.dialog >> o.modal >> o.marked;
+        return o;
+    }
     std::string name() const
     {
         return table + " " + std::to_string(command) + (code ? "/" + std::to_string(code) : "") + " > dialog " +
@@ -116,6 +159,176 @@ struct StopRunsSoon {
     }
     platform::Window watch{nullptr, "stop runs soon"};
 };
+
+
+#if defined(__SANITIZE_ADDRESS__)
+#define SWEEP_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SWEEP_UNDER_ASAN 1
+#endif
+#endif
+
+double ProcessCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + 1e-6 * (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+}
+
+// The process ends by SIGXCPU once it has used seconds more of CPU.
+void LimitCpuFromNow(int seconds)
+{
+    rlimit cpu{};
+    getrlimit(RLIMIT_CPU, &cpu);
+    cpu.rlim_cur = static_cast<rlim_t>(ProcessCpuSeconds()) + 1 + seconds;
+    if (cpu.rlim_max != RLIM_INFINITY && cpu.rlim_cur > cpu.rlim_max)
+        cpu.rlim_cur = cpu.rlim_max;
+    setrlimit(RLIMIT_CPU, &cpu);
+}
+
+unsigned long long AddressSpaceBytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmSize:", 0) == 0)
+            return std::stoull(line.substr(7)) * 1024;
+    return 0;
+}
+
+// How a child process ended, and the lines it wrote.
+struct ChildEnd {
+    std::vector<std::string> lines;
+    std::string how;  // empty: it ended by itself with exit code 0
+};
+
+// A child process at work, and what it has written.
+struct Child {
+    pid_t pid = -1;
+    int fd = -1;
+    std::string pending;
+    ChildEnd end;
+};
+
+// Starts work in a child process; bounded: its address space may grow by
+// 4 GiB at most beyond what it holds at the fork (an allocation past that
+// fails as it would on a machine without the memory). It writes no core
+// file. work writes lines to its stream.
+Child StartChild(const std::function<void(FILE*)>& work, bool bounded)
+{
+    Child c;
+    int fds[2];
+    if (pipe(fds) != 0) {
+        c.end.how = "no pipe";
+        return c;
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    c.pid = fork();
+    if (c.pid == 0) {
+        close(fds[0]);
+        rlimit none{0, 0};
+        setrlimit(RLIMIT_CORE, &none);
+#ifndef SWEEP_UNDER_ASAN
+        if (bounded) {
+            const rlim_t bytes = AddressSpaceBytes() + (4ull << 30);
+            rlimit space{bytes, bytes};
+            setrlimit(RLIMIT_AS, &space);
+        }
+#endif
+        FILE* out = fdopen(fds[1], "w");
+        setvbuf(out, nullptr, _IOLBF, 0);
+        work(out);
+        std::fflush(out);
+        std::fflush(stdout);
+        _exit(0);
+    }
+    close(fds[1]);
+    c.fd = fds[0];
+    if (c.pid < 0) {
+        close(c.fd);
+        c.fd = -1;
+        c.end.how = "no child process";
+    }
+    return c;
+}
+
+// Collects the lines of the children until each has ended. A child that
+// writes no line for 300 s (a run that waits for ever without using CPU)
+// is ended.
+void CollectChildren(std::vector<Child*> children)
+{
+    std::vector<Child*> open;
+    for (Child* c : children)
+        if (c->fd >= 0)
+            open.push_back(c);
+    while (!open.empty()) {
+        std::vector<pollfd> polls;
+        for (Child* c : open)
+            polls.push_back({c->fd, POLLIN, 0});
+        const int ready = poll(polls.data(), polls.size(), 300 * 1000);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        std::vector<Child*> still;
+        for (std::size_t k = 0; k < open.size(); ++k) {
+            Child& c = *open[k];
+            bool ended = false;
+            if (ready == 0) {
+                kill(c.pid, SIGKILL);
+                c.end.how = "wrote nothing for 300 s and was ended";
+                ended = true;
+            } else if (polls[k].revents) {
+                char buffer[4096];
+                const ssize_t got = read(c.fd, buffer, sizeof buffer);
+                if (got > 0) {
+                    c.pending.append(buffer, static_cast<std::size_t>(got));
+                    for (std::size_t n; (n = c.pending.find('\n')) != std::string::npos; c.pending.erase(0, n + 1))
+                        c.end.lines.push_back(c.pending.substr(0, n));
+                } else if (!(got < 0 && errno == EINTR)) {
+                    ended = true;
+                }
+            }
+            if (!ended) {
+                still.push_back(&c);
+                continue;
+            }
+            close(c.fd);
+            c.fd = -1;
+            int status = 0;
+            while (waitpid(c.pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            if (!c.end.how.empty())
+                continue;
+            if (WIFSIGNALED(status))
+                c.end.how = std::string("ended by signal ") + std::to_string(WTERMSIG(status)) + " (" +
+                            strsignal(WTERMSIG(status)) + ")";
+            else if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
+                c.end.how = "exit code " + std::to_string(WEXITSTATUS(status));
+        }
+        open = still;
+    }
+}
+
+// Runs work in a bounded child process and waits for its end.
+ChildEnd RunInChild(const std::function<void(FILE*)>& work)
+{
+    Child c = StartChild(work, true);
+    CollectChildren({&c});
+    return c.end;
+}
+
+// Words that say a run asked for more memory than there is, or let a
+// library's exception reach the user.
+bool SaysOutOfMemory(const std::string& text)
+{
+    static const std::regex pattern(
+        R"(bad_alloc|bad_array_new_length|length_error|not enough memory|out of memory|std::)", std::regex::icase);
+    return std::regex_search(text, pattern);
+}
+
+// The gtest failures recorded so far in the running test.
+int RecordedParts() { return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count(); }
 
 class DialogNumberFieldsTest : public shelltest::ShellTest {
 protected:
@@ -308,12 +521,17 @@ protected:
 
     // Types text into field and presses each run button; what the run says
     // is checked by the caller.
-    void Try(const Opener& o, int field, const std::string& text)
+    // arrange, when given, readies the dialog first; false: the case does
+    // not apply to it, and nothing is typed or pressed.
+    void Try(const Opener& o, int field, const std::string& text,
+             const std::function<bool(platform::Dialog&)>& arrange = {})
     {
         std::set<platform::Window*> before = Open();
         platform::Window* target = OpenerTarget(o, before);
         ASSERT_NE(target, nullptr) << o.name();
         auto act = [&](platform::Dialog& d) {
+            if (arrange && !arrange(d))
+                return;
             for (int button : RunButtons(d)) {
                 if (!d.IsCreated())
                     break;
@@ -343,6 +561,10 @@ protected:
                     if (auto* d = dynamic_cast<platform::Dialog*>(w); d && d->GetResourceId() == o.dialog)
                         opened = d;
             ASSERT_NE(opened, nullptr) << o.name() << " opened no dialog";
+            if (arrange && !arrange(*opened)) {
+                CloseOpenedSince(before);
+                return;
+            }
             // A dialog that ends itself is gone: it is looked for again before each press.
             for (int button : RunButtons(*opened)) {
                 bool stillOpen = false;
@@ -356,6 +578,166 @@ protected:
             }
         }
         CloseOpenedSince(before);
+    }
+
+    // The pages a dialog's note tab may have: each is tried, as the run
+    // buttons read the fields of the page shown.
+    static constexpr int kPages = 4;
+    // Each page as the dialog starts, and with every check box on (options
+    // that read more fields, such as bootstrap samples).
+    static constexpr int kVariants = 2;
+
+    // One case of the largest-numbers sweep: page k / (numbers x fields),
+    // number k / fields among them, field k % fields.
+    struct Case {
+        int variant, page, field;
+        const char* number;
+    };
+    static Case CaseAt(const std::vector<int>& fields, int k)
+    {
+        const int per = static_cast<int>(fields.size());
+        const int numbers = static_cast<int>(std::size(kLargestNumbers));
+        const int block = k / (per * numbers);
+        return {block / kPages, block % kPages, fields[k % per], kLargestNumbers[(k / per) % numbers]};
+    }
+    static std::string CaseName(const Opener& o, const std::vector<int>& fields, int k)
+    {
+        const Case c = CaseAt(fields, k);
+        return o.name() + (c.variant ? " options on" : "") + " page " + std::to_string(c.page) + " field " +
+               std::to_string(c.field) + " \"" + c.number + "\"";
+    }
+    static int CaseCount(const std::vector<int>& fields)
+    {
+        return static_cast<int>(fields.size() * std::size(kLargestNumbers)) * kPages * kVariants;
+    }
+
+    // Readies a dialog for a run that reads its numbers: the first item of
+    // each list picked (a column, a model), the page shown. False when the
+    // dialog has no such page or the field is not on it.
+    static bool ShowPageWithPicks(platform::Dialog& d, const Case& at)
+    {
+        const platform::DialogTemplate* t = platform::resources_registry::FindDialog(d.GetResourceId());
+        int tabs = 0;
+        bool boxes = false;
+        for (const platform::ControlTemplate& c : t->controls) {
+            if (c.kind == platform::ControlKind::NoteTab)
+                tabs = c.id;
+            if (c.kind == platform::ControlKind::CheckBox && c.id > 0) {
+                boxes = true;
+                auto* box = dynamic_cast<platform::CheckBox*>(d.ChildWithId(c.id));
+                if (at.variant && box && box->IsWindowEnabled() && box->GetCheck() != platform::BF_CHECKED)
+                    h::ClickControl(d, c.id);
+            }
+            if (c.kind == platform::ControlKind::ListBox && c.id > 0) {
+                auto* list = dynamic_cast<platform::ListBox*>(d.ChildWithId(c.id));
+                if (list && list->GetCount() > 0 && list->GetSelCount() == 0)
+                    h::PickListItem(d, c.id, 0);
+            }
+        }
+        if (at.variant && !boxes)
+            return false;
+        if (!tabs)
+            return at.page == 0;
+        auto* tab = dynamic_cast<platform::NoteTab*>(d.ChildWithId(tabs));
+        if (!tab || at.page >= tab->GetCount())
+            return false;
+        h::PickTab(d, tabs, at.page);
+        h::ProcessEvents();
+        const platform::Window* w = d.ChildWithId(at.field);
+        return w && w->IsWindowVisible();
+    }
+
+    // Runs the cases from start on in this (child) process, writing
+    // "C <k>" as case k starts, "T <seconds>" with the CPU time it took and
+    // "F <text>" for each fault. A case gets 120 s of CPU at most before
+    // SIGXCPU ends the process.
+    void SweepLargestNumbers(const Opener& o, const std::vector<int>& fields, int start, FILE* out)
+    {
+        constexpr double kCaseCpuSeconds = 30;
+        h::ScriptedAsker asker;
+        std::unique_ptr<StopRunsSoon> stop;
+        const int per = static_cast<int>(fields.size());
+        const int count = CaseCount(fields);
+        bool fresh = false;
+        for (int k = start; k < count; ++k) {
+            const std::string where = CaseName(o, fields, k);
+            std::fprintf(out, "C %d\n", k);
+            const int partsFrom = RecordedParts();
+            // Each page and number starts from a new program.
+            if (k % per == 0)
+                fresh = false;
+            if (!fresh) {
+                stop.reset();
+                Restart(o.marked);
+                stop = std::make_unique<StopRunsSoon>();
+                fresh = true;
+            }
+            LimitCpuFromNow(120);
+            const double cpuFrom = ProcessCpuSeconds();
+            const std::size_t reportFrom = main->Report()->Text().size();
+            const std::size_t askedFrom = asker.Asked().size();
+            bool applies = true;
+            const Case at = CaseAt(fields, k);
+            Try(o, at.field, at.number, [&](platform::Dialog& d) { return applies = ShowPageWithPicks(d, at); });
+            if (!applies)
+                std::fprintf(out, "S\n");
+            const double cpu = ProcessCpuSeconds() - cpuFrom;
+            std::fprintf(out, "T %.3f\n", cpu);
+            if (cpu > kCaseCpuSeconds)
+                std::fprintf(out, "F %s: took %.1f s of CPU\n", where.c_str(), cpu);
+            const std::string& report = main->Report()->Text();
+            if (SaysOutOfMemory(report.substr(std::min(reportFrom, report.size()))))
+                std::fprintf(out, "F %s: the report says memory ran out\n", where.c_str());
+            for (std::size_t q = askedFrom; q < asker.Asked().size(); ++q)
+                if (SaysOutOfMemory(asker.Asked()[q].text))
+                    std::fprintf(out, "F %s: a message says memory ran out: %s\n", where.c_str(),
+                                 asker.Asked()[q].text.c_str());
+            const auto* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
+            for (int part = partsFrom; part < RecordedParts(); ++part) {
+                std::string message = result->GetTestPartResult(part).message();
+                std::replace(message.begin(), message.end(), '\n', ' ');
+                std::fprintf(out, "F %s: a check failed: %s\n", where.c_str(), message.c_str());
+            }
+        }
+        stop.reset();
+    }
+
+    // Every case of one dialog opener, each stretch of them in a bounded
+    // child; a case that ends its child is a fault and the next case goes
+    // on in a new child. Writes "N <cases run>", "L <longest CPU seconds>"
+    // and "F <fault>" lines to out.
+    void SweepOpener(const Opener& o, FILE* out)
+    {
+        const std::vector<int> fields = NumberFields(o.dialog);
+        const int count = CaseCount(fields);
+        int cases = 0;
+        std::size_t faults = 0;
+        for (int start = 0; start < count;) {
+            const ChildEnd end = RunInChild([&](FILE* child) { SweepLargestNumbers(o, fields, start, child); });
+            int last = start - 1;
+            for (const std::string& line : end.lines) {
+                if (line.rfind("C ", 0) == 0) {
+                    last = std::stoi(line.substr(2));
+                    ++cases;
+                } else if (line == "S") {
+                    --cases;
+                } else if (line.rfind("T ", 0) == 0) {
+                    std::fprintf(out, "L %s\n", line.substr(2).c_str());
+                } else if (line.rfind("F ", 0) == 0) {
+                    std::fprintf(out, "%s\n", line.c_str());
+                    ++faults;
+                }
+            }
+            if (end.how.empty())
+                break;
+            std::fprintf(out, "F %s: the process %s\n", CaseName(o, fields, std::max(last, start)).c_str(),
+                         end.how.c_str());
+            ++faults;
+            start = std::max(last, start) + 1;
+        }
+        std::fprintf(out, "N %d\n", cases);
+        std::printf("%s: %d cases, %zu faults\n", o.name().c_str(), cases, faults);
+        std::fflush(stdout);
     }
 };
 
@@ -402,6 +784,84 @@ TEST_F(DialogNumberFieldsTest, EveryNumericFieldRefusesOrBoundsTextsThatAreNoNum
     for (int id : platform::resources_registry::DialogIds())
         if (!NumberFields(id).empty() && !reached.count(id))
             std::printf("dialog %d with edit fields is opened by no command of the tables\n", id);
+    std::string text;
+    for (const std::string& f : faults)
+        text += "  " + f + "\n";
+    EXPECT_TRUE(faults.empty()) << faults.size() << " of " << cases << " cases:\n" << text;
+}
+
+// Every numeric field of every dialog given the largest numbers a user
+// types, then each run button pressed: the run is refused or ends within
+// seconds, never crashes, runs out of memory or says so. Each dialog runs
+// in a child process with a bounded address space, so that a field that
+// sizes memory fails here instead of taking the machine; a case that ends
+// its child is noted and the sweep goes on from the next case.
+TEST_F(DialogNumberFieldsTest, EveryNumericFieldBoundsTheLargestNumbers)
+{
+    // The children are forked from a process that has run nothing: a test
+    // run before this one may have left worker threads, which a forked
+    // child would wait on for ever. So the test runs in a fresh copy of
+    // this program, and this process only waits for its verdict.
+    constexpr const char* kFresh = "ZELVOX_LARGEST_NUMBERS_SWEEP";
+    if (!std::getenv(kFresh)) {
+        std::fflush(stdout);
+        const pid_t fresh = fork();
+        if (fresh == 0) {
+            setenv(kFresh, "1", 1);
+            const char* filter = "--gtest_filter=DialogNumberFieldsTest.EveryNumericFieldBoundsTheLargestNumbers";
+            execl("/proc/self/exe", "test_app", filter, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        ASSERT_GT(fresh, 0);
+        int status = 0;
+        while (waitpid(fresh, &status, 0) < 0 && errno == EINTR) {
+        }
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the sweep failed in its own process (above)";
+        return;
+    }
+    // The openers are found in a child too: the parent runs no command, so
+    // every child starts from the same process without worker threads.
+    const ChildEnd discovery = RunInChild([&](FILE* out) {
+        h::ScriptedAsker asker;
+        for (const Opener& o : Openers())
+            std::fprintf(out, "%s\n", o.Line().c_str());
+    });
+    ASSERT_EQ(discovery.how, "");
+    std::vector<Opener> openers;
+    for (const std::string& line : discovery.lines)
+        openers.push_back(Opener::FromLine(line));
+    EXPECT_GE(openers.size(), 20u);
+    // Two workers take every other dialog, each running its dialogs' cases
+    // in children of its own one after another.
+    constexpr std::size_t kWorkers = 2;
+    std::vector<Child> workers;
+    for (std::size_t w = 0; w < kWorkers; ++w)
+        workers.push_back(StartChild(
+            [&](FILE* out) {
+                for (std::size_t k = w; k < openers.size(); k += kWorkers)
+                    SweepOpener(openers[k], out);
+            },
+            false));
+    std::vector<Child*> running;
+    for (Child& w : workers)
+        running.push_back(&w);
+    CollectChildren(running);
+    std::vector<std::string> faults;
+    std::size_t cases = 0;
+    double longest = 0;
+    for (const Child& w : workers) {
+        if (!w.end.how.empty())
+            faults.push_back("a worker of the sweep " + w.end.how);
+        for (const std::string& line : w.end.lines) {
+            if (line.rfind("N ", 0) == 0)
+                cases += std::stoul(line.substr(2));
+            else if (line.rfind("L ", 0) == 0)
+                longest = std::max(longest, std::stod(line.substr(2)));
+            else if (line.rfind("F ", 0) == 0)
+                faults.push_back(line.substr(2));
+        }
+    }
+    std::printf("%zu dialogs by their commands, %zu cases, longest %.1f s of CPU\n", openers.size(), cases, longest);
     std::string text;
     for (const std::string& f : faults)
         text += "  " + f + "\n";

@@ -166,7 +166,7 @@ TEST_F(CrossLyapunovDialog, RefusedSettings)
 TEST_F(CrossLyapunovDialog, StopEndsTheRepetitions)
 {
     SetChecked(50272, true);
-    Type(50242, "5000000");
+    Type(50242, "1000000");
     ASSERT_TRUE(h::PostClick(*dialog, 50231));
     ASSERT_TRUE(h::PostClick(*dialog, 50216));
     Press(50231);

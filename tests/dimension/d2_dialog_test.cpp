@@ -296,6 +296,69 @@ TEST_F(D2DialogTest, TimeLagSeriesKeepsControlsDisabled)
     EXPECT_EQ(Count(Log(), "<h1>D2</h1>"), 1 + 2 + 3 + 4 + 5);
 }
 
+// A series of test runs reads its settings quietly: a count beyond what the
+// series embeds (a largest dimension typed as 99999999999 once asked two
+// arrays of 10^9 doubles) reads like the empty field, and so do accuracies
+// that the steps carry past int, and a number of runs beyond a column.
+TEST_F(D2DialogTest, TestSeriesTakesCountsBeyondTheSeriesAsEmptyFields)
+{
+    h::ScriptedAsker asker;
+    Put(1, "Henon", dimtest::Henon(200));
+    Open();
+    Pick(0);
+    Type(50384, "2");
+    Type(50391, "99999999999");
+    Type(50393, "1");
+    Type(50100, "");
+    Tab(2);
+    Type(50190, "1000000000");
+    Type(50194, "1500000000");
+    Type(50198, "2");
+    Press(50144);
+    EXPECT_TRUE(asker.Asked().empty()) << asker.Asked()[0].text;
+    EXPECT_EQ(Text(50391), "20");
+    std::vector<std::string> accuracies, ends;
+    for (const auto& r : ReadReportRows(Html())) {
+        if (r.size() == 2 && r[0] == "Accuracy")
+            accuracies.push_back(r[1]);
+        if (r.size() == 2 && r[0] == "Embedding End")
+            ends.push_back(r[1]);
+    }
+    // The first accuracy is beyond 2^24 bins, the second beyond int: both 120.
+    EXPECT_EQ(accuracies, (std::vector<std::string>{"120", "120"}));
+    EXPECT_EQ(ends, (std::vector<std::string>{"20", "20"}));
+    Type(50198, "1000001");
+    Type(50190, "100");
+    Type(50194, "1");
+    Press(50144);
+    EXPECT_EQ(Text(50198), "5");
+}
+
+// An empty Theiler window is three delays, within the series however long
+// the delay (a delay of 715,827,883 or more once overflowed the product).
+TEST_F(D2DialogTest, AnEmptyTheilerWindowIsThreeDelaysWithinTheSeries)
+{
+    h::ScriptedAsker asker;
+    Put(1, "Henon", dimtest::Henon(300));
+    Open();
+    Pick(0);
+    Type(50384, "2");
+    Type(50391, "3");
+    Type(50393, "2");
+    Type(50100, "");
+    Press(50378);
+    EXPECT_EQ(Text(50100), "6");
+    Type(50393, "150");
+    Type(50100, "");
+    Press(50378);
+    EXPECT_EQ(Text(50100), "300");
+    Type(50393, "715827883");
+    Type(50100, "");
+    Press(50378);
+    ASSERT_FALSE(asker.Asked().empty());
+    EXPECT_EQ(asker.Asked().back().text, "Invalid setting: time spacing delay (1 to 299). Sorry.");
+}
+
 // Surrogate runs over one dimension have no within-run spread and no K2:
 // the pooled lines say so instead of dividing by zero.
 TEST_F(D2DialogTest, SurrogatePoolingWithoutSpreadIsNotComputable)

@@ -200,6 +200,23 @@ TEST_F(ChaidDialogTest, GeneralRunGrowsTheReferenceTreesOnACopy)
     EXPECT_EQ(Store().GetNumColumns(), 8);
 }
 
+// A centile above 0 is one run however small: a step of 1e-300 once
+// counted its way up to the centile for ever.
+TEST_F(ChaidDialogTest, ATinyCentileAboveZeroGrowsOneTreeSeries)
+{
+    PutRunSheet();
+    OpenModeless();
+    for (const char* centile : {"1e-300", "0.45"}) {
+        Fill(*chaid, 1, {2, 3}, centile, "5", "20", "0.05", "0");
+        const std::string block = Calculate();
+        std::size_t runs = 0;
+        for (std::size_t at = block.find("Dichotomize variable at centil"); at != std::string::npos;
+             at = block.find("Dichotomize variable at centil", at + 1))
+            ++runs;
+        EXPECT_EQ(runs, 1u) << centile;
+    }
+}
+
 TEST_F(ChaidDialogTest, SpecialVersionsRunThroughTheModalDialog)
 {
     PutRunSheet();
@@ -293,6 +310,9 @@ TEST_F(ChaidDialogTest, SettingsThatCannotRunAreRefused)
         {1, "0", "7", "Invalid setting: Centile. Sorry."},
         {1, "101", "7", "Invalid setting: Centile. Sorry."},
         {1, "-0.96", "7", "Invalid setting: Centile. Sorry."},
+        // A series of more centiles (950, ever more) than the criterion's 157 rows.
+        {1, "-0.001", "7", "Invalid setting: Centile. Sorry."},
+        {1, "-1e-300", "7", "Invalid setting: Centile. Sorry."},
         {1, "0.5", "0", "Invalid setting: Groups. Sorry."},
     };
     const std::size_t before = main->Report()->Text().size();

@@ -448,12 +448,21 @@ bool RunText(QStringView html, HtmlText& text)
     // Read as the view reads a part: after a block of its own, then left out.
     QString withBlock = QStringLiteral("<p>.</p>");
     withBlock.append(html);
-    if (!Reader(withBlock).Run(text) || !text.chars.startsWith(QStringLiteral(".") + kBlockEnd))
+    if (!Reader(withBlock).Run(text))
         return false;
-    text.chars.remove(0, 2);
+    // The block ends before the run's first block, or at the first cell of
+    // a table that begins the run.
+    int lead = 0;
+    if (text.chars.startsWith(QStringLiteral(".") + kBlockEnd))
+        lead = 2;
+    else if (text.chars.startsWith(QStringLiteral(".") + kCellStart))
+        lead = 1;
+    else
+        return false;
+    text.chars.remove(0, lead);
     for (int* position : {&text.firstCell, &text.lastTable, &text.lastRowStart}) {
         if (*position >= 0)
-            *position -= 2;
+            *position -= lead;
     }
     return true;
 }

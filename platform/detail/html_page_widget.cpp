@@ -572,6 +572,11 @@ void HtmlPageWidget::EnsureVisible(const Spot& from, const Spot& to)
 
 bool HtmlPageWidget::focusNextPrevChild(bool next)
 {
+    // A view that goes out of sight with the keyboard hands it on to the
+    // next control: no link of its page is looked for (that would read the
+    // page up to its next link).
+    if (!isVisible())
+        return QAbstractScrollArea::focusNextPrevChild(next);
     if (FocusLink(next))
         return true;
     return QAbstractScrollArea::focusNextPrevChild(next);

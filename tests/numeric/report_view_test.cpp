@@ -102,17 +102,19 @@ protected:
 
     // One analysis with a table of `rows` rows, as Frequencies writes for a
     // column of as many distinct values; the values widen their column as
-    // the table goes on. It may be written a few rows at a time.
-    void WriteLongTable(int rows)
+    // the table goes on. It may be written a few rows at a time. Without
+    // its heading it is what a script writes before the report's first one.
+    void WriteLongTable(int rows, bool heading = true)
     {
-        StartLongTable();
+        StartLongTable(heading);
         WriteRows(0, rows, rows);
         EndLongTable(rows);
     }
-    void StartLongTable()
+    void StartLongTable(bool heading = true)
     {
         SendCtrlEnd(*out_);
-        out_->Heading("Frequency Table");
+        if (heading)
+            out_->Heading("Frequency Table");
         out_->TableRow("", kTableOpen);
         out_->TableRow("x\tFrequency\tPercent\tCumulative Percent\r\n", kTableHeader);
     }
@@ -747,6 +749,44 @@ TEST_F(ReportViewTest, SelectAllAndCopyOfALargeSectionCostAboutTheText)
     host_.reset();
     ProcessEvents(300);
     EXPECT_TRUE(platform::GetClipboardText().value_or("") == copied);
+}
+
+// A table written before the report's first heading is copied as one in a
+// section is: Select All and Copy of its 20,000 rows, and the window's end
+// after them, cost about what they cost under a heading, the two timed one
+// after the other in turn. (The view that had the keyboard looked for a
+// link to pass it on to as it went, and this block holds none up to its
+// end.)
+TEST_F(ReportViewTest, CopyOfATableBeforeTheFirstHeadingCostsAsUnderAHeading)
+{
+    auto copyAndClose = [&](bool heading) {
+        host_ = std::make_unique<platform::Window>(nullptr, "host");
+        view_ = new THtmlWindow(host_.get());
+        out_ = new TOutput(view_, host_.get());
+        Open();
+        harness::FocusControl(*view_, THtmlWindow::kViewId);
+        WriteLongTable(20000, heading);
+        Flush();
+        EXPECT_TRUE(WaitFor([&] { return !harness::HtmlViewLayoutWaits(view_->View()); }, 300000));
+        ProcessEvents(300);
+        const double cpu = CpuOf([&] {
+            harness::PressKey('A', platform::kControl, &view_->View());
+            harness::PressKey('C', platform::kControl, &view_->View());
+            EXPECT_TRUE(WaitFor([&] { return !harness::HtmlViewCopying(view_->View()); }, 120000));
+            host_.reset();
+            ProcessEvents(0);
+        });
+        EXPECT_NE(platform::GetClipboardText().value_or("").find("29998,500"), std::string::npos);
+        return cpu;
+    };
+    double underHeading = 1e9;
+    double beforeHeading = 1e9;
+    for (int round = 0; round < 3; ++round) {
+        underHeading = std::min(underHeading, copyAndClose(true));
+        beforeHeading = std::min(beforeHeading, copyAndClose(false));
+    }
+    EXPECT_LT(beforeHeading, 2 * underHeading) << beforeHeading << " s before the first heading, " << underHeading
+                                               << " s under a heading";
 }
 
 // What a script writes into a fresh report comes before the first heading:

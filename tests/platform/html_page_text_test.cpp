@@ -257,7 +257,7 @@ TEST(HtmlPageText, StretchesOfPartsReadAsTheirDocuments)
             page.Read(i, [&](QTextDocument& doc) {
                 const int start = i == from ? fromPos : page.OwnStart(i);
                 const int end = i == to ? toPos : page.OwnEnd(i);
-                expected += (i > from ? QStringLiteral("\n") : QString()) + doc.toPlainText().mid(start, end - start);
+                expected += (i > from ? QStringLiteral("\n") : QString()) + platform::detail::DocumentText(doc, start, end);
             });
         }
         page.ReleaseAll();

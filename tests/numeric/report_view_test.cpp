@@ -900,6 +900,16 @@ TEST_F(ReportViewTest, SelectAllAndCopyOfALargeSectionCostAboutTheText)
     const std::string copied = platform::GetClipboardText().value_or("");
     EXPECT_NE(copied.find("29998,500"), std::string::npos);
     EXPECT_TRUE(copied == view_->View().PlainText());
+    // Pasted, the text and the HTML give the table's rows and cells.
+    const auto table = FrequencyRows(20000);
+    const auto lines = TextRows(copied);
+    const auto head = std::find(lines.begin(), lines.end(), table.front());
+    ASSERT_GE(lines.end() - head, static_cast<std::ptrdiff_t>(table.size()));
+    EXPECT_TRUE(std::equal(table.begin(), table.end(), head));
+    const auto tables = HtmlTables(harness::ClipboardHtml());
+    ASSERT_EQ(tables.size(), 1u);
+    EXPECT_EQ(tables[0].size(), table.size());
+    EXPECT_TRUE(tables[0] == table);
 
     harness::PressKey('C', platform::kControl, &view_->View());
     ASSERT_TRUE(copying());

@@ -543,6 +543,9 @@ TEST_F(ReportViewTest, SelectionAcrossATablePastesAsItsRowsAndCells)
          "Loading variable", part(longTable, 1001, longTable.size()), part(longTable, 1001, longTable.size())},
         {"ending in the middle of a long table", "Mean = 2,5", "3000,000", "Mean = 2,5", "3000,000",
          with(part(longTable, 0, 2001), {"3000,000"}), part(longTable, 0, 2002)},
+        {"within a short table", "10", "11", "10\t2,5", "x1\t11", {{"10", "2,5"}, {"x1", "11"}}, part(shortTable, 1, 3)},
+        {"within a long table, from one part to another", "1500,000", "3000,000", "1500,000\t1", "3000,000",
+         with(part(longTable, 1001, 2001), {"3000,000"}), part(longTable, 1001, 2002)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -149,6 +149,28 @@ QTextTable* PlainTableAt(QTextDocument& doc, int pos, int& row)
     return row >= 0 ? table : nullptr;
 }
 
+// A table that goes on from the copy of one part to the next: the end tag
+// that ends the first copy, or the start tag that begins the second, is
+// taken away; false where html does not end (begin) with a table.
+bool LeaveTableOpen(QString& html)
+{
+    const qsizetype end = html.lastIndexOf(QStringLiteral("</table>"));
+    if (end < 0 || !OnlySpaceBetween(html, end + 8, html.size()))
+        return false;
+    html.truncate(end);
+    return true;
+}
+
+bool GoOnInTable(QString& html)
+{
+    const qsizetype start = html.indexOf(QStringLiteral("<table"));
+    const qsizetype tagEnd = start < 0 ? -1 : html.indexOf(QLatin1Char('>'), start);
+    if (tagEnd < 0 || !OnlySpaceBetween(html, 0, start))
+        return false;
+    html.remove(0, tagEnd + 1);
+    return true;
+}
+
 }  // namespace
 
 HtmlPageWidget::HtmlPageWidget(QWidget* parent) : QAbstractScrollArea(parent)
@@ -715,14 +737,12 @@ void HtmlPageWidget::CopySelection(bool toMouseSelection)
     // What is open where the first part between begins opens again before
     // it, and what is open where the last part begins ends after them.
     if (to.part > from.part + 1) {
-        std::vector<OpenElement> open = page.PartOpen(from.part + 1);
+        std::vector<OpenElement> opened = page.PartOpen(from.part + 1);
         if (tableOpen)
-            open.erase(outsideTable(open), open.end());
-        job.html += HtmlForView(QByteArray::fromStdString(StartTags(open)), page.Utf8());
-    }
-    if (to.part > from.part + 1) {
+            opened.erase(outsideTable(opened), opened.end());
+        job.html += HtmlForView(QByteArray::fromStdString(StartTags(opened)), page.Utf8());
         const std::vector<OpenElement>& open = page.PartOpen(to.part);
-        auto end = lastGoesOn ? outsideTable(open) : open.end();
+        const auto end = lastGoesOn ? outsideTable(open) : open.end();
         QString closing;
         for (auto it = open.begin(); it != end; ++it)
             closing.prepend(QStringLiteral("</%1>").arg(QString::fromStdString(it->name)));
@@ -802,11 +822,11 @@ bool HtmlPageWidget::Copying() const
 }
 
 // The formatted copy of the piece [start, end) of one part, as its document
-// gives it, with or without its page's start and end. A selection that begins or ends in a table copies that table's rows from
-// the one where it begins to the one where it ends, whole, as a browser
-// copies them (the document's own copy holds all rows of a table a
-// selection touches, or, for a selection within one table, only the cells
-// between its ends).
+// gives it, with or without its page's start and end. A selection that
+// begins or ends in a table copies that table's rows from the one where it
+// begins to the one where it ends, whole, as a browser copies them (the
+// document's own copy holds all rows of a table a selection touches, or,
+// for a selection within one table, only the cells between its ends).
 QString HtmlPageWidget::SelectionHtml(int part, int start, int end, bool bodyOnly)
 {
     QString body;
@@ -846,28 +866,6 @@ QString HtmlPageWidget::SelectionHtml(int part, int start, int end, bool bodyOnl
         }
     });
     return body;
-}
-
-// A table that goes on from the copy of one part to the next: the end tag
-// that ends the first copy, or the start tag that begins the second, is
-// taken away; false where html does not end (begin) with a table.
-bool HtmlPageWidget::LeaveTableOpen(QString& html)
-{
-    const qsizetype end = html.lastIndexOf(QStringLiteral("</table>"));
-    if (end < 0 || !OnlySpaceBetween(html, end + 8, html.size()))
-        return false;
-    html.truncate(end);
-    return true;
-}
-
-bool HtmlPageWidget::GoOnInTable(QString& html)
-{
-    const qsizetype start = html.indexOf(QStringLiteral("<table"));
-    const qsizetype tagEnd = start < 0 ? -1 : html.indexOf(QLatin1Char('>'), start);
-    if (tagEnd < 0 || !OnlySpaceBetween(html, 0, start))
-        return false;
-    html.remove(0, tagEnd + 1);
-    return true;
 }
 
 void HtmlPageWidget::keyPressEvent(QKeyEvent* e)

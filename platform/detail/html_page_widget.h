@@ -132,8 +132,6 @@ private:
     // The formatted copy of [start, end) of a part, with its document's
     // start and end unless bodyOnly.
     QString SelectionHtml(int part, int start, int end, bool bodyOnly = true);
-    static bool LeaveTableOpen(QString& html);
-    static bool GoOnInTable(QString& html);
 
     std::unique_ptr<HtmlPage> shown_;
     std::unique_ptr<HtmlPage> kept_;  // the growing page while another is shown

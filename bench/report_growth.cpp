@@ -60,10 +60,13 @@ void AppendSection(TOutput& out, int number)
 
 // One analysis with a table of `rows` rows, as Frequencies writes for a
 // column of as many distinct values.
-void AppendLongTable(TOutput& out, int rows)
+// Without its heading, the table is what a script writes before the
+// report's first one.
+void AppendLongTable(TOutput& out, int rows, bool heading = true)
 {
     SendCtrlEnd(out);
-    out.Heading("Frequency Table");
+    if (heading)
+        out.Heading("Frequency Table");
     out.TableRow("", kTableOpen);
     out.TableRow("x\tFrequency\tPercent\tCumulative Percent\r\n", kTableHeader);
     for (int r = 0; r < rows; ++r) {
@@ -263,13 +266,15 @@ BENCHMARK(BM_ShowManySections)->Arg(10000)->Iterations(1)->Unit(benchmark::kMill
 // Select All and Copy in the view just after one analysis with a table of
 // 20,000 or 200,000 rows was shown, until the clipboard has the text
 // (goals: under 1 s and under 10 s CPU of the interface thread in all, no
-// key and no pass of the event loop over 0.5 s).
+// key and no pass of the event loop over 0.5 s), then the view's window
+// closed; the second argument 0 writes the table before the report's
+// first heading.
 void BM_SelectAllAndCopy(benchmark::State& state)
 {
     for (auto _ : state) {
         state.PauseTiming();
         ShownReport report(0);
-        AppendLongTable(*report.out, static_cast<int>(state.range(0)));
+        AppendLongTable(*report.out, static_cast<int>(state.range(0)), state.range(1) != 0);
         report.Flush();
         platform::harness::FocusControl(*report.view, THtmlWindow::kViewId);
         platform::HtmlView& view = report.view->View();
@@ -283,7 +288,12 @@ void BM_SelectAllAndCopy(benchmark::State& state)
             longest = std::max(longest, cpu);
             all += cpu;
         }
+        const double close = CpuOf([&] {
+            report.host.reset();
+            platform::harness::ProcessEvents(0);
+        });
         state.PauseTiming();
+        state.counters["close_cpu_s"] = close;
         state.counters["select_all_cpu_s"] = selectAll;
         state.counters["copy_key_cpu_s"] = copy;
         state.counters["longest_piece_cpu_s"] = longest;
@@ -292,7 +302,13 @@ void BM_SelectAllAndCopy(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_SelectAllAndCopy)->Arg(20000)->Arg(200000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectAllAndCopy)
+    ->Args({20000, 1})
+    ->Args({200000, 1})
+    ->Args({20000, 0})
+    ->Args({200000, 0})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -3,6 +3,10 @@
 #include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -612,6 +616,46 @@ bool HtmlViewCopying(HtmlView& view)
     return shown && shown->Copying();
 }
 
+bool SelectHtmlViewText(HtmlView& view, const std::string& from, const std::string& to)
+{
+    detail::HtmlPageWidget* shown = PageWidgetOf(view);
+    if (!shown)
+        return false;
+    detail::HtmlPage& page = shown->Page();
+    page.FinishPlanning();
+    // Where text is first found at or after a place, in a part's own text.
+    auto find = [&page](const std::string& text, int part, int pos, bool end, int& foundPart, int& foundPos) {
+        for (int i = part; i < page.PartCount(); ++i) {
+            bool found = false;
+            page.Read(i, [&](QTextDocument& doc) {
+                const QTextCursor at = doc.find(QString::fromStdString(text), i == part ? pos : page.OwnStart(i));
+                if (!at.isNull() && at.selectionStart() >= page.OwnStart(i) && at.selectionEnd() <= page.OwnEnd(i)) {
+                    found = true;
+                    foundPart = i;
+                    foundPos = end ? at.selectionEnd() : at.selectionStart();
+                }
+            });
+            if (found)
+                return true;
+        }
+        return false;
+    };
+    int fromPart = 0;
+    int fromPos = 0;
+    int toPart = 0;
+    int toPos = 0;
+    if (!find(from, 0, 0, false, fromPart, fromPos) || !find(to, fromPart, fromPos, true, toPart, toPos))
+        return false;
+    shown->Select(fromPart, fromPos, toPart, toPos);
+    return true;
+}
+
+std::string ClipboardHtml()
+{
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    return data && data->hasHtml() ? data->html().toStdString() : std::string();
+}
+
 int ShownPageLoadedDocuments(HtmlView& view)
 {
     detail::HtmlPageWidget* shown = PageWidgetOf(view);
@@ -700,7 +744,7 @@ int ShownPageDocuments(HtmlView& view)
 std::string WholeLoadText(HtmlView& view)
 {
     detail::HtmlPageWidget* shown = PageWidgetOf(view);
-    return shown ? WholeLoadOf(*shown)->toPlainText().toStdString() : std::string();
+    return shown ? detail::DocumentText(*WholeLoadOf(*shown)->document()).toStdString() : std::string();
 }
 
 int PixelsDifferingFromWholeLoad(HtmlView& view, const std::string& pngPrefix)

@@ -157,6 +157,12 @@ bool HtmlViewLayoutWaits(HtmlView& view);
 // Whether a copy of a long selection still goes on (the clipboard gets the
 // text when it is done).
 bool HtmlViewCopying(HtmlView& view);
+// Selects the view's page from the start of the first `from` in it to the
+// end of the first `to` after that, as a drag of the mouse does; false
+// when either is not found.
+bool SelectHtmlViewText(HtmlView& view, const std::string& from, const std::string& to);
+// The clipboard's HTML (empty when it holds none).
+std::string ClipboardHtml();
 // How many of them hold their text and layout now (the others are read
 // again from the page file when they come into sight).
 int ShownPageLoadedDocuments(HtmlView& view);

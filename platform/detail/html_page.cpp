@@ -191,6 +191,25 @@ bool HasColumnWidths(QTextTable* table, const std::vector<qreal>& widths)
     return true;
 }
 
+// The separators that begin the rows of the tables in frame, nested ones
+// too: those before each row's first cell of its own.
+void NoteRowStarts(QTextFrame* frame, std::vector<int>& starts)
+{
+    if (auto* table = qobject_cast<QTextTable*>(frame)) {
+        for (int row = 0; row < table->rows(); ++row) {
+            for (int column = 0; column < table->columns(); ++column) {
+                const QTextTableCell cell = table->cellAt(row, column);
+                if (cell.row() == row) {
+                    starts.push_back(cell.firstPosition() - 1);
+                    break;
+                }
+            }
+        }
+    }
+    for (QTextFrame* child : frame->childFrames())
+        NoteRowStarts(child, starts);
+}
+
 // Reads html (whole elements) after the page's head into the empty doc.
 void Fill(QTextDocument& doc, const QString& head, const QString& html)
 {
@@ -1254,6 +1273,15 @@ int HtmlPage::PartAt(qreal y) const
     return std::max(0, low - 1);
 }
 
+QString DocumentText(const QTextDocument& doc, int from, int to)
+{
+    std::vector<int> rowStarts;
+    NoteRowStarts(doc.rootFrame(), rowStarts);
+    std::sort(rowStarts.begin(), rowStarts.end());
+    const QString chars = doc.toRawText();
+    return AsPlainText(chars, from, to < 0 ? static_cast<int>(chars.size()) : to, rowStarts);
+}
+
 QString HtmlPage::PlainText()
 {
     FinishPlanning();
@@ -1263,7 +1291,7 @@ QString HtmlPage::PlainText()
             if (i > 0)
                 text += QChar('\n');
             const Part& part = parts_[i];
-            text += doc.toPlainText().mid(part.ownStart, part.ownEnd - part.ownStart);
+            text += DocumentText(doc, part.ownStart, part.ownEnd);
         });
     }
     return text;
@@ -1343,13 +1371,13 @@ QString HtmlPage::PartText(int i, int start, int end, const QByteArray* bytes)
         }
         const int from = start < 0 ? own : start;
         const int to = end < 0 ? ownEnd : end;
-        return AsPlainText(QStringView(chars.chars).mid(from, std::max(0, to - from)));
+        return AsPlainText(chars.chars, from, to, chars.rowStarts);
     }
     QString text;
     Read(i, [&](QTextDocument& doc) {
         const int from = start < 0 ? part.ownStart : start;
         const int to = end < 0 ? part.ownEnd : end;
-        text = doc.toPlainText().mid(from, to - from);
+        text = DocumentText(doc, from, to);
     });
     return text;
 }

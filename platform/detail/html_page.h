@@ -40,6 +40,11 @@ class QPaintDevice;
 
 namespace platform::detail {
 
+// The text of doc from position from to position to (-1: its end) as Copy
+// gives it: a table's cells separated by tabs, its rows by line ends (see
+// AsPlainText).
+QString DocumentText(const QTextDocument& doc, int from = 0, int to = -1);
+
 class HtmlPage {
 public:
     // Documents lay text out for device (the view's viewport) in font.

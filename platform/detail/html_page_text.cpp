@@ -343,8 +343,10 @@ private:
                 if (text_->firstCell < 0)
                     text_->firstCell = position + 1;
             }
-            if (table.cells == 0)
+            if (table.cells == 0) {
                 text_->lastRowStart = position;
+                text_->rowStarts.push_back(position);
+            }
             text_->lastTableRows = table.rows;
             ++table.cells;
             table.inCell = true;
@@ -448,24 +450,45 @@ bool RunText(QStringView html, HtmlText& text)
     // Read as the view reads a part: after a block of its own, then left out.
     QString withBlock = QStringLiteral("<p>.</p>");
     withBlock.append(html);
-    if (!Reader(withBlock).Run(text) || !text.chars.startsWith(QStringLiteral(".") + kBlockEnd))
+    if (!Reader(withBlock).Run(text))
         return false;
-    text.chars.remove(0, 2);
+    // The block ends before the run's first block, or at the first cell of
+    // a table that begins the run.
+    int lead = 0;
+    if (text.chars.startsWith(QStringLiteral(".") + kBlockEnd))
+        lead = 2;
+    else if (text.chars.startsWith(QStringLiteral(".") + kCellStart))
+        lead = 1;
+    else
+        return false;
+    text.chars.remove(0, lead);
     for (int* position : {&text.firstCell, &text.lastTable, &text.lastRowStart}) {
         if (*position >= 0)
-            *position -= 2;
+            *position -= lead;
     }
+    for (int& position : text.rowStarts)
+        position -= lead;
     return true;
 }
 
-QString AsPlainText(QStringView chars)
+QString AsPlainText(QStringView chars, int from, int to, const std::vector<int>& rowStarts)
 {
-    QString text = chars.toString();
-    for (QChar& c : text) {
-        if (c == kBlockEnd || c == kLineBreak || c == kCellStart || c == kTableEnd)
+    from = std::clamp(from, 0, static_cast<int>(chars.size()));
+    to = std::clamp(to, from, static_cast<int>(chars.size()));
+    QString text = chars.mid(from, to - from).toString();
+    auto row = std::lower_bound(rowStarts.begin(), rowStarts.end(), from);
+    for (qsizetype k = 0; k < text.size(); ++k) {
+        QChar& c = text[k];
+        if (c == kCellStart) {
+            const int at = from + static_cast<int>(k);
+            while (row != rowStarts.end() && *row < at)
+                ++row;
+            c = row != rowStarts.end() && *row == at ? u'\n' : u'\t';
+        } else if (c == kBlockEnd || c == kLineBreak || c == kTableEnd) {
             c = u'\n';
-        else if (c == kNoBreakSpace)
+        } else if (c == kNoBreakSpace) {
             c = u' ';
+        }
     }
     return text;
 }

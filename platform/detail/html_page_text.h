@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <vector>
+
 namespace platform::detail {
 
 struct HtmlText {
@@ -23,6 +25,8 @@ struct HtmlText {
     int lastTable = -1;
     int lastRowStart = -1;
     int lastTableRows = 0;
+    // The positions of the separators that begin a row, ascending.
+    std::vector<int> rowStarts;
 };
 
 // The characters of a whole page (its head left out), as a document reading
@@ -33,8 +37,11 @@ bool PageText(QStringView html, HtmlText& text);
 // that does not begin the page is read.
 bool RunText(QStringView html, HtmlText& text);
 
-// Characters of a document as plain text: block ends, line breaks and table
-// separators become line ends, no-break spaces spaces.
-QString AsPlainText(QStringView chars);
+// Characters [from, to) of a document as plain text, as a browser copies
+// them: block ends, line breaks and table ends become line ends, the
+// separator that begins a row (rowStarts, ascending, of all the
+// characters) a line end and that of any other cell a tab, so that a table
+// pastes as rows of cells; no-break spaces become spaces.
+QString AsPlainText(QStringView chars, int from, int to, const std::vector<int>& rowStarts);
 
 }  // namespace platform::detail

@@ -23,6 +23,7 @@
 #include <QTimerEvent>
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/detail/html_page_source.h"
 
@@ -99,6 +100,75 @@ QRectF PositionRect(const QTextDocument& doc, int pos)
         return blockRect;
     const qreal x = line.cursorToX(pos - block.position());
     return QRectF(blockRect.left() + x, blockRect.top() + line.y(), 1, line.height());
+}
+
+// Whether html between from and to holds nothing but white space and
+// comments.
+bool OnlySpaceBetween(const QString& html, qsizetype from, qsizetype to)
+{
+    while (from < to) {
+        if (html[from].isSpace()) {
+            ++from;
+        } else if (QStringView(html).mid(from).startsWith(u"<!--")) {
+            const qsizetype end = html.indexOf(QStringLiteral("-->"), from);
+            if (end < 0 || end + 3 > to)
+                return false;
+            from = end + 3;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Leaves the rows of the table that spans [tableStart, tableEnd) of html
+// (the table's start tag to its end tag, rows as <tr>...</tr>) from row
+// `first` up to row `last` alone.
+void KeepRows(QString& html, qsizetype tableStart, qsizetype tableEnd, int first, int last)
+{
+    std::vector<qsizetype> rows;
+    for (qsizetype at = html.indexOf(QStringLiteral("<tr"), tableStart); at >= 0 && at < tableEnd;
+         at = html.indexOf(QStringLiteral("<tr"), at + 3))
+        rows.push_back(at);
+    if (last + 1 < static_cast<int>(rows.size()))
+        html.remove(rows[last + 1], tableEnd - rows[last + 1]);
+    if (first > 0 && first < static_cast<int>(rows.size()))
+        html.remove(rows[0], rows[first] - rows[0]);
+}
+
+// The table of doc (in no other, holding none) whose cells hold position
+// pos, and the row that holds it.
+QTextTable* PlainTableAt(QTextDocument& doc, int pos, int& row)
+{
+    QTextCursor cursor(&doc);
+    cursor.setPosition(pos);
+    QTextTable* table = cursor.currentTable();
+    if (!table || table->parentFrame() != doc.rootFrame() || !table->childFrames().isEmpty())
+        return nullptr;
+    row = table->cellAt(pos).row();
+    return row >= 0 ? table : nullptr;
+}
+
+// A table that goes on from the copy of one part to the next: the end tag
+// that ends the first copy, or the start tag that begins the second, is
+// taken away; false where html does not end (begin) with a table.
+bool LeaveTableOpen(QString& html)
+{
+    const qsizetype end = html.lastIndexOf(QStringLiteral("</table>"));
+    if (end < 0 || !OnlySpaceBetween(html, end + 8, html.size()))
+        return false;
+    html.truncate(end);
+    return true;
+}
+
+bool GoOnInTable(QString& html)
+{
+    const qsizetype start = html.indexOf(QStringLiteral("<table"));
+    const qsizetype tagEnd = start < 0 ? -1 : html.indexOf(QLatin1Char('>'), start);
+    if (tagEnd < 0 || !OnlySpaceBetween(html, 0, start))
+        return false;
+    html.remove(0, tagEnd + 1);
+    return true;
 }
 
 }  // namespace
@@ -572,6 +642,11 @@ void HtmlPageWidget::EnsureVisible(const Spot& from, const Spot& to)
 
 bool HtmlPageWidget::focusNextPrevChild(bool next)
 {
+    // A view that goes out of sight with the keyboard hands it on to the
+    // next control: no link of its page is looked for (that would read the
+    // page up to its next link).
+    if (!isVisible())
+        return QAbstractScrollArea::focusNextPrevChild(next);
     if (FocusLink(next))
         return true;
     return QAbstractScrollArea::focusNextPrevChild(next);
@@ -598,6 +673,14 @@ QTextCursor HtmlPageWidget::SelectionIn(int part, QTextDocument& doc)
     cursor.setPosition(part == from.part ? from.pos : shown_->OwnStart(part));
     cursor.setPosition(part == to.part ? to.pos : shown_->OwnEnd(part), QTextCursor::KeepAnchor);
     return cursor;
+}
+
+void HtmlPageWidget::Select(int fromPart, int fromPos, int toPart, int toPos)
+{
+    selectionStart_ = Spot{fromPart, fromPos};
+    selectionEnd_ = Spot{toPart, toPos};
+    linkFocused_ = false;
+    viewport()->update();
 }
 
 void HtmlPageWidget::SelectAll()
@@ -631,23 +714,44 @@ void HtmlPageWidget::CopySelection(bool toMouseSelection)
     const Spot& to = job.to;
     if (from.part == to.part) {
         job.text = shown_->PartText(from.part, from.pos, to.pos);
-        shown_->Read(from.part, [&](QTextDocument& doc) { job.html = SelectionIn(from.part, doc).selection().toHtml(); });
+        job.html = SelectionHtml(from.part, from.pos, to.pos, false);
         FinishCopy();
         return;
     }
     job.text = shown_->PartText(from.part, from.pos, -1);
     job.lastText = shown_->PartText(to.part, -1, to.pos);
     job.html = shown_->Head().isEmpty() ? QStringLiteral("<html><body>") : shown_->Head();
-    job.html += SelectionHtml(from.part, from.pos, shown_->OwnEnd(from.part));
+    QString firstHtml = SelectionHtml(from.part, from.pos, shown_->OwnEnd(from.part));
     job.lastHtml = SelectionHtml(to.part, shown_->OwnStart(to.part), to.pos);
+    // A table cut into several parts is copied as one table: the first
+    // part's copy leaves it open, the parts between go on in it, and so
+    // does the last part's copy.
+    const HtmlPage& page = *shown_;
+    const bool tableOpen = page.SharesRowBelow(from.part) && LeaveTableOpen(firstHtml);
+    job.html += firstHtml;
+    auto outsideTable = [](const std::vector<OpenElement>& open) {
+        return std::find_if(open.begin(), open.end(), [](const OpenElement& e) { return e.name == "table"; });
+    };
+    const bool lastGoesOn = page.SharesRowAbove(to.part) && (tableOpen || to.part > from.part + 1) &&
+                            GoOnInTable(job.lastHtml);
     // What is open where the first part between begins opens again before
     // it, and what is open where the last part begins ends after them.
     if (to.part > from.part + 1) {
-        const HtmlPage& page = *shown_;
-        job.html += HtmlForView(QByteArray::fromStdString(StartTags(page.PartOpen(from.part + 1))), page.Utf8());
+        std::vector<OpenElement> opened = page.PartOpen(from.part + 1);
+        if (tableOpen)
+            opened.erase(outsideTable(opened), opened.end());
+        job.html += HtmlForView(QByteArray::fromStdString(StartTags(opened)), page.Utf8());
         const std::vector<OpenElement>& open = page.PartOpen(to.part);
-        for (auto it = open.rbegin(); it != open.rend(); ++it)
-            job.closing += QStringLiteral("</%1>").arg(QString::fromStdString(it->name));
+        const auto end = lastGoesOn ? outsideTable(open) : open.end();
+        QString closing;
+        for (auto it = open.begin(); it != end; ++it)
+            closing.prepend(QStringLiteral("</%1>").arg(QString::fromStdString(it->name)));
+        // Where the last part goes on in the table, what is open around it
+        // ends after it.
+        if (lastGoesOn)
+            job.lastHtml += closing;
+        else
+            job.closing = closing;
     }
     // The bytes of the parts between are read at once: the page file may
     // change while they are copied (a new report).
@@ -718,11 +822,25 @@ bool HtmlPageWidget::Copying() const
 }
 
 // The formatted copy of the piece [start, end) of one part, as its document
-// gives it, without its page's start and end.
-QString HtmlPageWidget::SelectionHtml(int part, int start, int end)
+// gives it, with or without its page's start and end. A selection that
+// begins or ends in a table copies that table's rows from the one where it
+// begins to the one where it ends, whole, as a browser copies them (the
+// document's own copy holds all rows of a table a selection touches, or,
+// for a selection within one table, only the cells between its ends).
+QString HtmlPageWidget::SelectionHtml(int part, int start, int end, bool bodyOnly)
 {
     QString body;
     shown_->Read(part, [&](QTextDocument& doc) {
+        int firstRow = -1;
+        int lastRow = -1;
+        QTextTable* first = PlainTableAt(doc, start, firstRow);
+        QTextTable* last = PlainTableAt(doc, end, lastRow);
+        if (first == last && first) {
+            // Within one table: its whole rows.
+            start = first->cellAt(firstRow, 0).firstPosition();
+            end = first->cellAt(lastRow, first->columns() - 1).lastPosition();
+            first = last = nullptr;
+        }
         QTextCursor cursor(&doc);
         cursor.setPosition(start);
         cursor.setPosition(end, QTextCursor::KeepAnchor);
@@ -730,7 +848,22 @@ QString HtmlPageWidget::SelectionHtml(int part, int start, int end)
         const qsizetype open = html.indexOf(QStringLiteral("<body"));
         const qsizetype bodyStart = open < 0 ? -1 : html.indexOf(QLatin1Char('>'), open);
         const qsizetype bodyEnd = html.lastIndexOf(QStringLiteral("</body>"));
-        body = bodyStart >= 0 && bodyEnd > bodyStart ? html.mid(bodyStart + 1, bodyEnd - bodyStart - 1) : html;
+        const bool cut = bodyOnly && bodyStart >= 0 && bodyEnd > bodyStart;
+        body = cut ? html.mid(bodyStart + 1, bodyEnd - bodyStart - 1) : html;
+        // The last table first: the first one's rows move what follows.
+        const QString endTag = QStringLiteral("</table>");
+        if (last) {
+            const qsizetype tableEnd = body.lastIndexOf(endTag);
+            const qsizetype tableStart = tableEnd < 0 ? -1 : body.lastIndexOf(QStringLiteral("<table"), tableEnd);
+            if (tableStart >= 0)
+                KeepRows(body, tableStart, tableEnd, 0, lastRow);
+        }
+        if (first) {
+            const qsizetype tableStart = body.indexOf(QStringLiteral("<table"));
+            const qsizetype tableEnd = tableStart < 0 ? -1 : body.indexOf(endTag, tableStart);
+            if (tableEnd >= 0)
+                KeepRows(body, tableStart, tableEnd, firstRow, std::numeric_limits<int>::max() - 1);
+        }
     });
     return body;
 }

@@ -44,6 +44,9 @@ public:
     // Lays out what still waits for its layout (see HtmlPage::LayoutRange).
     void FinishLayout();
     bool LayoutWaiting() const { return shown_->Waiting(); }
+    // Selects the page from position fromPos of part fromPart to position
+    // toPos of part toPart.
+    void Select(int fromPart, int fromPos, int toPart, int toPos);
     // Whether a copy to the clipboard still goes on (see CopySelection).
     bool Copying() const;
 
@@ -126,7 +129,9 @@ private:
     void CopySelection(bool toMouseSelection = false);
     void CopyStep();
     void FinishCopy();
-    QString SelectionHtml(int part, int start, int end);
+    // The formatted copy of [start, end) of a part, with its document's
+    // start and end unless bodyOnly.
+    QString SelectionHtml(int part, int start, int end, bool bodyOnly = true);
 
     std::unique_ptr<HtmlPage> shown_;
     std::unique_ptr<HtmlPage> kept_;  // the growing page while another is shown

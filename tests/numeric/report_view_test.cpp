@@ -17,7 +17,9 @@
 #include "platform/test_harness.h"
 #include "report_fixture.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -39,6 +41,97 @@ long HeapKb()
 {
     const struct mallinfo2 info = mallinfo2();
     return static_cast<long>((info.uordblks + info.hblkhd) / 1024);
+}
+
+// A cell's text without the spaces (and no-break spaces) around it.
+std::string Trimmed(std::string cell)
+{
+    for (std::size_t nbsp = cell.find("&nbsp;"); nbsp != std::string::npos; nbsp = cell.find("&nbsp;"))
+        cell.replace(nbsp, 6, " ");
+    for (std::size_t nbsp = cell.find("\xC2\xA0"); nbsp != std::string::npos; nbsp = cell.find("\xC2\xA0"))
+        cell.replace(nbsp, 2, " ");
+    const auto first = cell.find_first_not_of(" \r\n\t");
+    return first == std::string::npos ? std::string() : cell.substr(first, cell.find_last_not_of(" \r\n\t") - first + 1);
+}
+
+// Copied text as lines of tab-separated cells, each cell trimmed.
+std::vector<std::vector<std::string>> TextRows(const std::string& text)
+{
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<std::string> cells;
+        std::istringstream in(line);
+        for (std::string cell; std::getline(in, cell, '\t');)
+            cells.push_back(Trimmed(cell));
+        if (!line.empty() && line.back() == '\t')
+            cells.emplace_back();
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+// The tables of copied HTML: for each, its rows, each the text of its cells
+// with the mark-up left out and white space trimmed.
+std::vector<std::vector<std::vector<std::string>>> HtmlTables(const std::string& html)
+{
+    auto tagAt = [&](std::size_t at, const char* name) {
+        const std::size_t n = std::strlen(name);
+        return html.compare(at + 1, n, name) == 0 && at + 1 + n < html.size() &&
+               (html[at + 1 + n] == '>' || html[at + 1 + n] == ' ');
+    };
+    std::vector<std::vector<std::vector<std::string>>> tables;
+    std::string cell;
+    bool inCell = false;
+    auto endCell = [&] {
+        if (!inCell || tables.empty() || tables.back().empty())
+            return;
+        tables.back().back().push_back(Trimmed(cell));
+        cell.clear();
+        inCell = false;
+    };
+    for (std::size_t at = 0; at < html.size();) {
+        if (html[at] != '<') {
+            if (inCell)
+                cell += html[at];
+            ++at;
+            continue;
+        }
+        if (tagAt(at, "table")) {
+            tables.emplace_back();
+        } else if (tagAt(at, "tr")) {
+            endCell();
+            if (!tables.empty())
+                tables.back().emplace_back();
+        } else if (tagAt(at, "td") || tagAt(at, "th")) {
+            endCell();
+            inCell = true;
+        } else if (tagAt(at, "/td") || tagAt(at, "/th") || tagAt(at, "/tr") || tagAt(at, "/table")) {
+            endCell();
+        }
+        const std::size_t end = html.find('>', at);
+        at = end == std::string::npos ? html.size() : end + 1;
+    }
+    return tables;
+}
+
+// The rows of a frequency table of `rows` rows as the report shows them:
+// its head, its rows, Sum and Missing.
+std::vector<std::vector<std::string>> FrequencyRows(int rows)
+{
+    auto shown = [](double value) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.3f", value);
+        std::string s = text;
+        std::replace(s.begin(), s.end(), '.', ',');
+        return s;
+    };
+    std::vector<std::vector<std::string>> table = {{"x", "Frequency", "Percent", "Cumulative Percent"}};
+    for (int r = 0; r < rows; ++r)
+        table.push_back({shown(1.5 * r), "1", shown(100.0 / rows), shown(100.0 * (r + 1) / rows)});
+    table.push_back({"Sum", std::to_string(rows), "100,000", ""});
+    table.push_back({"Missing", "0", "0,000", ""});
+    return table;
 }
 
 class ReportViewTest : public ReportFolderTest {
@@ -102,17 +195,19 @@ protected:
 
     // One analysis with a table of `rows` rows, as Frequencies writes for a
     // column of as many distinct values; the values widen their column as
-    // the table goes on. It may be written a few rows at a time.
-    void WriteLongTable(int rows)
+    // the table goes on. It may be written a few rows at a time. Without
+    // its heading it is what a script writes before the report's first one.
+    void WriteLongTable(int rows, bool heading = true)
     {
-        StartLongTable();
+        StartLongTable(heading);
         WriteRows(0, rows, rows);
         EndLongTable(rows);
     }
-    void StartLongTable()
+    void StartLongTable(bool heading = true)
     {
         SendCtrlEnd(*out_);
-        out_->Heading("Frequency Table");
+        if (heading)
+            out_->Heading("Frequency Table");
         out_->TableRow("", kTableOpen);
         out_->TableRow("x\tFrequency\tPercent\tCumulative Percent\r\n", kTableHeader);
     }
@@ -403,7 +498,85 @@ TEST_F(ReportViewTest, TableRowsAreOneLineTall)
     ASSERT_NE(FileText().find("x2<br></td>"), std::string::npos);
     const std::string shown = view_->View().PlainText();
     const std::string table = shown.substr(shown.find("Variable"));
-    EXPECT_EQ(table.substr(0, table.find("1,5", table.find("x2")) + 3), "Variable \nMean \nx0\n1,5\nx1\n1,5\nx2\n1,5");
+    EXPECT_EQ(table.substr(0, table.find("1,5", table.find("x2")) + 3), "Variable \tMean \nx0\t1,5\nx1\t1,5\nx2\t1,5");
+}
+
+// A selection copied from the report pastes a table as its rows, each a
+// line of cells separated by tabs, as a browser copies it, and gives the
+// same rows as one table in its HTML: selections that begin or end inside
+// a table with text around it, in a short table and in a long one that the
+// view holds in several parts.
+TEST_F(ReportViewTest, SelectionAcrossATablePastesAsItsRowsAndCells)
+{
+    Open();
+    WriteAnalysis(1);  // three styled lines, the last "N = 12"
+    WriteAnalysis(0);  // a table of three rows, then "Mean = 2.5"
+    WriteLongTable(3000);
+    WriteAnalysis(2);  // "Loading variable: x2"
+    Flush();
+    ASSERT_TRUE(WaitFor([&] { return !harness::HtmlViewLayoutWaits(view_->View()); }, 300000));
+    ASSERT_GT(harness::ShownPageDocuments(view_->View()), 10);
+    using Rows = std::vector<std::vector<std::string>>;
+    const Rows shortTable = {{"Variable", "N", "AM"}, {"x0", "10", "2,5"}, {"x1", "11", "2,5"}, {"x2", "12", "2,5"}};
+    const Rows longTable = FrequencyRows(3000);
+    auto part = [](const Rows& rows, std::size_t from, std::size_t to) { return Rows(rows.begin() + from, rows.begin() + to); };
+    auto with = [](Rows rows, std::vector<std::string> last) {
+        rows.push_back(std::move(last));
+        return rows;
+    };
+    struct Case {
+        const char* what;
+        std::string from, to;
+        std::string firstLine, lastLine;
+        Rows textRows;  // the copied lines from the table's first one on
+        Rows htmlRows;  // the rows of the copy's one table
+    };
+    const std::vector<Case> cases = {
+        {"a short table with text before and after", "N = 12", "Mean = 2,5", "N = 12", "Mean = 2,5", shortTable, shortTable},
+        {"beginning in a short table", "x1", "Mean = 2,5", "x1\t11\t2,5", "Mean = 2,5", part(shortTable, 2, 4),
+         part(shortTable, 2, 4)},
+        {"ending in a short table", "N = 12", "11", "N = 12", "x1\t11", with(part(shortTable, 0, 2), {"x1", "11"}),
+         part(shortTable, 0, 3)},
+        {"a long table with text before and after", "Mean = 2,5", "Loading variable", "Mean = 2,5", "Loading variable",
+         longTable, longTable},
+        {"beginning in the middle of a long table", "1500,000", "Loading variable", "1500,000\t1\t0,033\t33,367",
+         "Loading variable", part(longTable, 1001, longTable.size()), part(longTable, 1001, longTable.size())},
+        {"ending in the middle of a long table", "Mean = 2,5", "3000,000", "Mean = 2,5", "3000,000",
+         with(part(longTable, 0, 2001), {"3000,000"}), part(longTable, 0, 2002)},
+        {"within a short table", "10", "11", "10\t2,5", "x1\t11", {{"10", "2,5"}, {"x1", "11"}}, part(shortTable, 1, 3)},
+        {"within a long table, from one part to another", "1500,000", "3000,000", "1500,000\t1", "3000,000",
+         with(part(longTable, 1001, 2001), {"3000,000"}), part(longTable, 1001, 2002)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(harness::SelectHtmlViewText(view_->View(), c.from, c.to));
+        harness::PressKey('C', platform::kControl, &view_->View());
+        ASSERT_TRUE(WaitFor([&] { return !harness::HtmlViewCopying(view_->View()); }, 60000));
+        const std::string text = platform::GetClipboardText().value_or("");
+        ASSERT_FALSE(text.empty());
+        EXPECT_EQ(text.substr(0, c.firstLine.size()), c.firstLine);
+        EXPECT_EQ(text.substr(text.rfind('\n') + 1), c.lastLine);
+        const Rows lines = TextRows(text);
+        const auto begin = std::find(lines.begin(), lines.end(), c.textRows.front());
+        ASSERT_TRUE(begin != lines.end()) << text;
+        ASSERT_GE(lines.end() - begin, static_cast<std::ptrdiff_t>(c.textRows.size()));
+        EXPECT_TRUE(Rows(begin, begin + static_cast<std::ptrdiff_t>(c.textRows.size())) == c.textRows);
+        // The rows end there.
+        const auto after = begin + static_cast<std::ptrdiff_t>(c.textRows.size());
+        EXPECT_TRUE(after == lines.end() || after->size() <= 1);
+        const auto tables = HtmlTables(harness::ClipboardHtml());
+        ASSERT_EQ(tables.size(), 1u);
+        EXPECT_EQ(tables[0].size(), c.htmlRows.size());
+        std::string shownRows;
+        for (const auto& row : tables[0]) {
+            for (const auto& cell : row)
+                shownRows += "[" + cell + "]";
+            shownRows += "\n";
+            if (shownRows.size() > 2000)
+                break;
+        }
+        EXPECT_TRUE(tables[0] == c.htmlRows) << shownRows;
+    }
 }
 
 // The run-text link shows the text file line by line (mark-up in it as
@@ -730,6 +903,16 @@ TEST_F(ReportViewTest, SelectAllAndCopyOfALargeSectionCostAboutTheText)
     const std::string copied = platform::GetClipboardText().value_or("");
     EXPECT_NE(copied.find("29998,500"), std::string::npos);
     EXPECT_TRUE(copied == view_->View().PlainText());
+    // Pasted, the text and the HTML give the table's rows and cells.
+    const auto table = FrequencyRows(20000);
+    const auto lines = TextRows(copied);
+    const auto head = std::find(lines.begin(), lines.end(), table.front());
+    ASSERT_GE(lines.end() - head, static_cast<std::ptrdiff_t>(table.size()));
+    EXPECT_TRUE(std::equal(table.begin(), table.end(), head));
+    const auto tables = HtmlTables(harness::ClipboardHtml());
+    ASSERT_EQ(tables.size(), 1u);
+    EXPECT_EQ(tables[0].size(), table.size());
+    EXPECT_TRUE(tables[0] == table);
 
     harness::PressKey('C', platform::kControl, &view_->View());
     ASSERT_TRUE(copying());
@@ -747,6 +930,44 @@ TEST_F(ReportViewTest, SelectAllAndCopyOfALargeSectionCostAboutTheText)
     host_.reset();
     ProcessEvents(300);
     EXPECT_TRUE(platform::GetClipboardText().value_or("") == copied);
+}
+
+// A table written before the report's first heading is copied as one in a
+// section is: Select All and Copy of its 20,000 rows, and the window's end
+// after them, cost about what they cost under a heading, the two timed one
+// after the other in turn. (The view that had the keyboard looked for a
+// link to pass it on to as it went, and this block holds none up to its
+// end.)
+TEST_F(ReportViewTest, CopyOfATableBeforeTheFirstHeadingCostsAsUnderAHeading)
+{
+    auto copyAndClose = [&](bool heading) {
+        host_ = std::make_unique<platform::Window>(nullptr, "host");
+        view_ = new THtmlWindow(host_.get());
+        out_ = new TOutput(view_, host_.get());
+        Open();
+        harness::FocusControl(*view_, THtmlWindow::kViewId);
+        WriteLongTable(20000, heading);
+        Flush();
+        EXPECT_TRUE(WaitFor([&] { return !harness::HtmlViewLayoutWaits(view_->View()); }, 300000));
+        ProcessEvents(300);
+        const double cpu = CpuOf([&] {
+            harness::PressKey('A', platform::kControl, &view_->View());
+            harness::PressKey('C', platform::kControl, &view_->View());
+            EXPECT_TRUE(WaitFor([&] { return !harness::HtmlViewCopying(view_->View()); }, 120000));
+            host_.reset();
+            ProcessEvents(0);
+        });
+        EXPECT_NE(platform::GetClipboardText().value_or("").find("29998,500"), std::string::npos);
+        return cpu;
+    };
+    double underHeading = 1e9;
+    double beforeHeading = 1e9;
+    for (int round = 0; round < 3; ++round) {
+        underHeading = std::min(underHeading, copyAndClose(true));
+        beforeHeading = std::min(beforeHeading, copyAndClose(false));
+    }
+    EXPECT_LT(beforeHeading, 2 * underHeading) << beforeHeading << " s before the first heading, " << underHeading
+                                               << " s under a heading";
 }
 
 // What a script writes into a fresh report comes before the first heading:

@@ -9,7 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QUrl>
 #include <QWidget>
 
@@ -138,6 +141,36 @@ TEST(HtmlText, ReadsMixedReportPiecesAsADocumentDoes)
     }
 }
 
+// A run read after another block, as the view reads a part that does not
+// begin the page: the same characters as a document that reads it so,
+// also where the run begins with a table (a block before the report's
+// first heading without a template).
+TEST(HtmlText, RunsReadAsTheDocumentOfAPart)
+{
+    const char* const runs[] = {
+        "<table><tr><td>a</td><td>b</td></tr><tr><td>c</td><td>d</td></tr></table>x",
+        "<table><tbody><tr><td>1.5<br></td><td>\r\n1<br></td></tr></tbody></table>  <br>  <br>after",
+        "<div class=\"box\"><table><tr><td>a</td></tr></table>x</div>",
+        "<div class=\"box\"><h1>T</h1><br><p>\r\nline<br>",
+        "text<br>more",
+    };
+    for (const char* run : runs) {
+        SCOPED_TRACE(run);
+        const QString html = QString::fromUtf8(run);
+        // The part's document: what follows the block before it.
+        QTextDocument parsed;
+        QTextCursor(&parsed).insertFragment(QTextDocumentFragment::fromHtml(QStringLiteral("<p>.</p>") + html));
+        QTextCursor content(&parsed);
+        content.setPosition(parsed.firstBlock().next().position());
+        content.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        QTextDocument doc;
+        QTextCursor(&doc).insertFragment(content.selection());
+        HtmlText text;
+        ASSERT_TRUE(platform::detail::RunText(html, text));
+        EXPECT_EQ(Shown(text.chars).toStdString(), Shown(DocumentCharacters(doc)).toStdString());
+    }
+}
+
 // What it does not know it leaves to the document.
 TEST(HtmlText, GivesUpOnMarkUpItDoesNotKnow)
 {
@@ -224,7 +257,7 @@ TEST(HtmlPageText, StretchesOfPartsReadAsTheirDocuments)
             page.Read(i, [&](QTextDocument& doc) {
                 const int start = i == from ? fromPos : page.OwnStart(i);
                 const int end = i == to ? toPos : page.OwnEnd(i);
-                expected += (i > from ? QStringLiteral("\n") : QString()) + doc.toPlainText().mid(start, end - start);
+                expected += (i > from ? QStringLiteral("\n") : QString()) + platform::detail::DocumentText(doc, start, end);
             });
         }
         page.ReleaseAll();

@@ -91,18 +91,6 @@ bool TakesTheKeyboard(ControlKind kind)
     }
 }
 
-bool Inside(const platform::Rect& inner, const platform::Rect& outer)
-{
-    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
-           inner.bottom <= outer.bottom;
-}
-
-std::string Describe(const platform::Rect& r)
-{
-    return std::to_string(r.left) + ',' + std::to_string(r.top) + ' ' + std::to_string(r.Width()) + 'x' +
-           std::to_string(r.Height());
-}
-
 // What the user cannot see of the dialog and its control with the keyboard
 // (empty: all of it is in the screen's available area).
 std::string OutOfSight(platform::Dialog& d)

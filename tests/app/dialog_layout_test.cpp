@@ -88,12 +88,6 @@ bool IsContainer(const ShownControl& c)
     return c.kind == ControlKind::GroupBox || (c.kind == ControlKind::Static && c.framed && c.caption.empty());
 }
 
-bool Inside(const platform::Rect& inner, const platform::Rect& outer)
-{
-    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
-           inner.bottom <= outer.bottom;
-}
-
 bool Intersect(const platform::Rect& a, const platform::Rect& b)
 {
     return std::max(a.left, b.left) < std::min(a.right, b.right) &&
@@ -107,6 +101,8 @@ bool Intended(int dialog, int a, int b)
     });
 }
 
+using shelltest::Describe;
+
 std::string Describe(const ShownControl& c)
 {
     std::ostringstream s;
@@ -115,7 +111,7 @@ std::string Describe(const ShownControl& c)
         s << " \"" << c.caption << '"';
     else if (!c.kind)
         s << " (window)";
-    s << " at " << c.rect.left << ',' << c.rect.top << ' ' << c.rect.Width() << 'x' << c.rect.Height();
+    s << " at " << Describe(c.rect);
     return s.str();
 }
 
@@ -140,12 +136,6 @@ void CheckLayout(int dialog, const std::string& where, const ShownLayout& layout
             faults.push_back(where + ": " + Describe(c) + " overlaps " + Describe(d));
         }
     }
-}
-
-std::string Describe(const platform::Rect& r)
-{
-    return std::to_string(r.left) + ',' + std::to_string(r.top) + ' ' + std::to_string(r.Width()) + 'x' +
-           std::to_string(r.Height());
 }
 
 void CheckOnScreen(platform::Dialog& d, const std::string& where, const ShownLayout& layout,

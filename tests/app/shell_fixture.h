@@ -25,6 +25,19 @@
 
 namespace shelltest {
 
+inline bool Inside(const platform::Rect& inner, const platform::Rect& outer)
+{
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+// "left,top widthxheight".
+inline std::string Describe(const platform::Rect& r)
+{
+    return std::to_string(r.left) + ',' + std::to_string(r.top) + ' ' + std::to_string(r.Width()) + 'x' +
+           std::to_string(r.Height());
+}
+
 class ShellTest : public ::testing::Test {
 protected:
     void SetUp() override

@@ -150,18 +150,10 @@ void D2Komplett::SetupWindow()
 bool D2Komplett::CanClose()
 {
     if (!idle_) {
-        EvCloseDuringComputation();
+        CmStop();  // asked to close in its run: the run stops, the dialog stays
         return false;
     }
     return platform::Dialog::CanClose();
-}
-
-void D2Komplett::EvCloseDuringComputation()
-{
-    // A close during a run stops it; an idle dialog leaves the flag alone,
-    // which may belong to another dialog's run.
-    if (!idle_)
-        gStopRequested = 1;
 }
 
 void D2Komplett::CmCancel()

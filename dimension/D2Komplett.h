@@ -42,7 +42,6 @@ public:
     void SetupWindow() override;
     bool CanClose() override;
     void CmCancel() override;
-    void EvCloseDuringComputation() override;
 
     // Settings from the controls into s and the picked series into the
     // dialog's series; 1 when complete. quiet 1: fallbacks instead of messages.

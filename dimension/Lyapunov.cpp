@@ -112,17 +112,10 @@ void Lyapunov::SetupWindow()
 bool Lyapunov::CanClose()
 {
     if (running_) {
-        EvCloseDuringComputation();
+        CmStop();  // asked to close in its run: the run stops, the dialog stays
         return false;
     }
     return platform::Dialog::CanClose();
-}
-
-void Lyapunov::EvCloseDuringComputation()
-{
-    // A close during a run stops it.
-    if (running_)
-        gStopRequested = 1;
 }
 
 void Lyapunov::CmCancel()

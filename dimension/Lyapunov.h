@@ -58,7 +58,6 @@ public:
     void SetupWindow() override;
     bool CanClose() override;
     void CmCancel() override;
-    void EvCloseDuringComputation() override;
 
     // Settings from the edits and the picked series; 1 on success, 0 at the
     // first failing field (a zero silently, an impossible value with a

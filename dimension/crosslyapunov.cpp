@@ -68,17 +68,10 @@ void crosslyapunov::SetupWindow()
 bool crosslyapunov::CanClose()
 {
     if (running_) {
-        EvCloseDuringComputation();
+        CmStop();  // asked to close in its run: the run stops, the dialog stays
         return false;
     }
     return platform::Dialog::CanClose();
-}
-
-void crosslyapunov::EvCloseDuringComputation()
-{
-    // A close during a run stops it.
-    if (running_)
-        gStopRequested = 1;
 }
 
 void crosslyapunov::CmStop()

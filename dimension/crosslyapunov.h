@@ -42,7 +42,6 @@ public:
 
     void SetupWindow() override;
     bool CanClose() override;
-    void EvCloseDuringComputation() override;
 
     // 1 with the settings and the picked series loaded; 0 at the first
     // failing field (a missing one silently, an impossible one said).

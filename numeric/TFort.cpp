@@ -22,11 +22,14 @@ TFort::TFort(const std::string& message, platform::Window* parent, int resourceI
 
 TFort::~TFort()
 {
-    // A key typed at the dialog (Space on Stop as the run ends) that the
-    // program has not taken yet ends with it; after the close it would reach
-    // the sheet's cell editor, whose text is all selected after a run.
-    if (platform::BusyGuard::Active() && IsWindowVisible())
+    // A key typed at the dialog (Space on Stop as the run ends) ends with
+    // it: one the program has not taken yet, and one the window system
+    // delivers a moment after the close. After the close it would reach the
+    // sheet's cell editor, whose text is all selected after a run.
+    if (platform::BusyGuard::Active() && IsWindowVisible()) {
         platform::DiscardWaitingKeys();
+        platform::DiscardKeysTypedWithin(kKeysMeantForItMs);
+    }
     Destroy(platform::IDCANCEL);
 }
 

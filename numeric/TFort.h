@@ -22,6 +22,9 @@ public:
     static constexpr int kResourceId = 50387;
     static constexpr int kBarId = 50388;
     static constexpr int kMessageId = 50389;
+    // Keys delivered this long after the dialog closed during its run were
+    // meant for it and go nowhere.
+    static constexpr unsigned kKeysMeantForItMs = 500;
 
     // An empty message shows "Open Data ...".
     TFort(const std::string& message, platform::Window* parent, int resourceId = kResourceId);

@@ -28,8 +28,18 @@ Hooks& TheHooks()
 
 BusyGuard::BusyGuard()
 {
-    if (detail::State().busyDepth++ == 0)
-        detail::HoldRefusedButtonsEverywhere();
+    detail::AppState& s = detail::State();
+    if (s.busyDepth++ > 0)
+        return;
+    // A computation no command started is a run of its own; one that a
+    // command's handler starts belongs to that command's run.
+    if (s.commandRuns.empty()) {
+        ++s.runNumber;
+        s.computationStarter = nullptr;
+    } else {
+        s.computationStarter = s.commandRuns.back().window;
+    }
+    detail::HoldRefusedButtonsEverywhere();
 }
 
 BusyGuard::~BusyGuard()
@@ -37,6 +47,7 @@ BusyGuard::~BusyGuard()
     detail::AppState& s = detail::State();
     if (--s.busyDepth > 0)
         return;
+    s.computationStarter = nullptr;
     detail::ReleaseRefusedButtons();
     if (s.whenIdle.empty())
         return;
@@ -72,13 +83,15 @@ void BusyGuard::SetUnrefusedPumpObserver(UnrefusedPumpObserver observer) { TheHo
 
 namespace detail {
 
-CommandRun::CommandRun(int id, BusyPolicy policy)
+CommandRun::CommandRun(int id, BusyPolicy policy, Window* window)
 {
     // A command while nothing runs starts a run of its own; one that
     // arrives in a pump (Stop, a close) belongs to the run under way.
-    if (State().busyDepth == 0)
+    if (State().busyDepth == 0) {
         ClearStopRequests();
-    State().commandRuns.push_back(RunningCommand{id, policy == BusyPolicy::Refused, false});
+        ++State().runNumber;
+    }
+    State().commandRuns.push_back(RunningCommand{id, policy == BusyPolicy::Refused, false, window});
 }
 
 CommandRun::~CommandRun()
@@ -105,6 +118,25 @@ void MarkCommandRunBusy()
     s.commandRunGuards.push_back(new BusyGuard);
     if (startsComputation && !run.refused && TheHooks().unrefusedPump)
         TheHooks().unrefusedPump(run.id);
+}
+
+long RunOfANewWindow()
+{
+    const AppState& s = State();
+    return s.busyDepth > 0 || !s.commandRuns.empty() ? s.runNumber : 0;
+}
+
+bool IsWindowOfTheComputation(const Window* w, long createdInRun)
+{
+    const AppState& s = State();
+    if (s.busyDepth == 0)
+        return false;
+    if (createdInRun != 0 && createdInRun == s.runNumber)
+        return true;
+    for (const Window* starter = s.computationStarter; starter && IsLive(starter); starter = starter->Parent())
+        if (starter == w)
+            return true;
+    return false;
 }
 
 }  // namespace detail

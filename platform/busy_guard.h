@@ -2,8 +2,9 @@
 // Marks a computation that pumps messages. While one runs, commands whose
 // table entry is BusyPolicy::Refused neither run nor show enabled (a refused
 // command says so through the refusal notice), and closing a frame or dialog
-// waits until the computation has returned (closing the main window asks
-// the run to stop first, platform/stop_state.h).
+// waits until the computation has returned (closing the main window, or a
+// window of the computation, asks the run to stop first: platform/dialog.h,
+// platform/stop_state.h).
 //
 // Every handler of a command table runs as a command run: the first time it
 // pumps messages it becomes a computation and holds the busy state until it

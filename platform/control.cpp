@@ -20,7 +20,7 @@ Control::Control(Window* parent, int id, ControlKind kind, const std::string& te
 
 void Control::CreateNative(Window* nativeParent)
 {
-    QWidget* parentWidget = nativeParent ? nativeParent->Impl()->widget.data() : nullptr;
+    QWidget* parentWidget = nativeParent ? nativeParent->Impl()->ChildHost() : nullptr;
     if (!parentWidget)
         return;
     QWidget* w = nullptr;

@@ -45,7 +45,7 @@ Gadget* ControlBar::GadgetWithId(int id) const
 
 void ControlBar::CreateNative(Window* nativeParent)
 {
-    QWidget* parentWidget = nativeParent ? nativeParent->Impl()->widget.data() : nullptr;
+    QWidget* parentWidget = nativeParent ? nativeParent->Impl()->ChildHost() : nullptr;
     auto* bar = new QToolBar(parentWidget);
     bar->setOrientation(horizontal_ ? Qt::Horizontal : Qt::Vertical);
     bar->setMovable(false);

@@ -28,10 +28,17 @@ public:
     // CanClose agrees; Cancel closes at once.
     virtual void CmOk();
     virtual void CmCancel();
-    // The user closed the dialog while a computation runs; the close waits
-    // until the computation has returned. A dialog whose own run is under
-    // way asks it to stop here, so that the close does not wait long.
-    virtual void EvCloseDuringComputation() {}
+
+    // Closing a dialog (Escape, its close box, Alt+F4) while a computation
+    // runs waits until the computation has returned. When the dialog belongs
+    // to the computation (its command started it from the dialog or from a
+    // window inside it, or the computation's run made the dialog, as its
+    // progress window) the close asks the run to stop first (RequestStop of
+    // platform/stop_state.h). A dialog that the run shows modally and waits
+    // for closes at once.
+    bool OwnsRunningComputation() const;
+    // Whether the running computation shows the dialog modally and waits for it.
+    bool WaitedForByTheComputation() const;
 
     int GetResourceId() const { return resourceId_; }
     bool IsModal() const { return loop_ != nullptr; }
@@ -64,6 +71,7 @@ private:
     void* loop_ = nullptr;  // the local event loop of Execute
     bool deleteOnClose_ = true;
     bool executing_ = false;
+    long createdInRun_ = 0;  // the run the dialog was made in (0: none)
 };
 
 }  // namespace platform

@@ -72,4 +72,11 @@ void DiscardWaitingKeys()
     --s.discardingKeys;
 }
 
+void DiscardKeysTypedWithin(std::uint32_t ms)
+{
+    detail::AppState& s = detail::State();
+    s.discardKeysFrom = TickCountMs();
+    s.discardingKeysFor = ms;
+}
+
 }  // namespace platform

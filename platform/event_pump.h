@@ -20,6 +20,12 @@ int DispatchPendingMessages(int maxMessages);
 // the keyboard next.
 void DiscardWaitingKeys();
 
+// Keys the window system delivers in the next ms milliseconds go nowhere.
+// A progress window that closes during its run calls it: a key typed a
+// moment late at it (Space meant for Stop) would otherwise reach the window
+// that has the keyboard next. Keys the program sends itself are left alone.
+void DiscardKeysTypedWithin(std::uint32_t ms);
+
 // Whether the calling thread is the one that serves the windows (true
 // without an application object). A worker thread must not pump.
 bool OnInterfaceThread();

@@ -25,7 +25,7 @@ HtmlView::HtmlView(Window* parent, int id, const std::string& url) : Window(pare
 
 void HtmlView::CreateNative(Window* nativeParent)
 {
-    QWidget* parentWidget = nativeParent ? nativeParent->Impl()->widget.data() : nullptr;
+    QWidget* parentWidget = nativeParent ? nativeParent->Impl()->ChildHost() : nullptr;
     auto* widget = new detail::HtmlPageWidget(parentWidget);
     Impl()->Attach(widget);
     if (!url_.empty())

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -11,12 +12,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSlider>
 #include <QStyle>
 #include <QTabBar>
 #include <algorithm>
 
+#include "platform/detail/native_controls.h"
 #include "platform/detail/window_impl.h"
 #include "platform/window.h"
 
@@ -130,7 +133,8 @@ void MeasureCaption(const QWidget* w, ShownControl& c)
 ShownLayout SurveyShownControls(Window& window)
 {
     ShownLayout layout;
-    QWidget* top = window.Impl() ? window.Impl()->widget.data() : nullptr;
+    // A dialog larger than the screen holds its controls on a scroll page.
+    QWidget* top = window.Impl() ? window.Impl()->ChildHost() : nullptr;
     if (!top)
         return layout;
     layout.client = Size{top->width(), top->height()};
@@ -150,6 +154,76 @@ ShownLayout SurveyShownControls(Window& window)
         layout.controls.push_back(std::move(c));
     }
     return layout;
+}
+
+namespace {
+
+Rect ToRect(const QRect& r) { return Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+
+QWidget* NativeControl(Window& window, int id)
+{
+    if (Window* child = window.ChildWithId(id); child && child->IsCreated())
+        return child->Impl()->widget;
+    return detail::FindNativeControl(window.Impl() ? window.Impl()->widget.data() : nullptr, id);
+}
+
+// Where rect (in parent's coordinates) lies on the screen, and what the
+// parent and its ancestors up to the window leave of it.
+ControlInSight InSight(const QWidget* parent, const QRect& rect)
+{
+    const QRect whole(parent->mapToGlobal(rect.topLeft()), rect.size());
+    QRect view(parent->mapToGlobal(QPoint(0, 0)), parent->size());
+    for (const QWidget* a = parent; !a->isWindow() && a->parentWidget();) {
+        a = a->parentWidget();
+        view &= QRect(a->mapToGlobal(QPoint(0, 0)), a->size());
+    }
+    const QRect seen = whole & view;
+    return ControlInSight{ToRect(whole), ToRect(view), seen.isEmpty() ? Rect{} : ToRect(seen)};
+}
+
+bool Spans(int seenFrom, int seenTo, int wholeFrom, int wholeTo, int viewFrom, int viewTo)
+{
+    return (seenFrom == wholeFrom && seenTo == wholeTo) || (seenFrom == viewFrom && seenTo == viewTo);
+}
+
+}  // namespace
+
+bool ControlInSight::AsMuchAsFits() const
+{
+    return seen.Width() > 0 && seen.Height() > 0 &&
+           Spans(seen.left, seen.right, whole.left, whole.right, view.left, view.right) &&
+           Spans(seen.top, seen.bottom, whole.top, whole.bottom, view.top, view.bottom);
+}
+
+std::optional<WindowPlace> PlaceOnScreen(Window& topLevel)
+{
+    QWidget* w = topLevel.Impl() ? topLevel.Impl()->widget.data() : nullptr;
+    if (!w || !w->isWindow())
+        return std::nullopt;
+    const QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return std::nullopt;
+    return WindowPlace{ToRect(w->frameGeometry()), ToRect(screen->availableGeometry()),
+                       ToRect(screen->geometry())};
+}
+
+std::optional<ControlInSight> SeeControl(Window& window, int id)
+{
+    QWidget* c = NativeControl(window, id);
+    if (!c)
+        return std::nullopt;
+    return InSight(c->parentWidget(), c->geometry());
+}
+
+std::optional<ControlInSight> BringIntoView(Window& window, const Rect& area)
+{
+    QWidget* host = window.Impl() ? window.Impl()->ChildHost() : nullptr;
+    if (!host)
+        return std::nullopt;
+    const QRect r(area.left, area.top, area.Width(), area.Height());
+    if (window.Impl()->page)
+        detail::BringPageAreaIntoView(host, r);
+    return InSight(host, r);
 }
 
 }  // namespace platform::harness

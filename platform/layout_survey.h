@@ -34,7 +34,37 @@ struct ShownLayout {
     std::vector<ShownControl> controls;
 };
 
-// The shown direct children of the window (hidden ones are left out).
+// The shown controls and child windows of the window (hidden ones are left
+// out), at their places in its client area; for a dialog larger than the
+// screen, in the scroll page that holds them.
 ShownLayout SurveyShownControls(Window& window);
+
+// Where a top-level window lies: its frame (with the window system's
+// edges) and its screen's available area and whole area, in screen pixels.
+struct WindowPlace {
+    Rect frame;
+    Rect available;
+    Rect screen;
+};
+std::optional<WindowPlace> PlaceOnScreen(Window& topLevel);
+
+// A control of the window in screen pixels: the whole control, the part of
+// the screen through which the window shows it (a dialog larger than the
+// screen shows a part of its page), and the part of it seen there (empty
+// when none).
+struct ControlInSight {
+    Rect whole;
+    Rect view;
+    Rect seen;
+    // Whether the control is seen whole, or, along a side where it is
+    // larger than the view, across the whole view.
+    bool AsMuchAsFits() const;
+};
+std::optional<ControlInSight> SeeControl(Window& window, int id);
+
+// Brings an area of the window's client (of the scroll page, for a dialog
+// larger than the screen) into view, as giving the keyboard to a control
+// there does, and tells where it lies on the screen and what of it is seen.
+std::optional<ControlInSight> BringIntoView(Window& window, const Rect& area);
 
 }  // namespace platform::harness

@@ -12,6 +12,12 @@ void RequestStopOfRun() { gStopOfRun = true; }
 
 bool StopOfRunRequested() { return gStopOfRun; }
 
+void RequestStop()
+{
+    gStopRequested = 1;
+    gStopOfRun = true;
+}
+
 void ClearStopRequests()
 {
     gStopRequested = 0;

@@ -4,13 +4,14 @@
 // polls, and the waits that pass a Stop on to a pumped step's worker.
 //
 // It is asked for at two strengths:
-// - gStopRequested: a Stop button, or closing an analysis dialog during its
-//   own run, asks the calculation in progress to end. A run that goes
+// - gStopRequested: a Stop button asks the calculation in progress to end.
+//   A run that goes
 //   through several calculations may clear it as each of them starts, once
 //   it has looked whether the one before was stopped.
-// - RequestStopOfRun: closing the main window asks the whole run to end. No
-//   calculation clears it, so a run of several calculations (a test series,
-//   a script) ends at its next poll whatever it clears.
+// - RequestStopOfRun: closing the main window, or a window of the running
+//   computation (RequestStop, which asks for both), asks the whole run to
+//   end. No calculation clears it, so a run of several calculations (a test
+//   series, a script) ends at its next poll whatever it clears.
 // Both are cleared when a run starts: a command that arrives while no
 // computation runs (platform/busy_guard.h).
 
@@ -20,6 +21,10 @@ namespace platform {
 extern int gStopRequested;
 
 void RequestStopOfRun();
+// A window of the running computation was closed (its progress window, or
+// a dialog that started it or that it made): the calculation in progress
+// ends as at Stop, and the rest of its run with it.
+void RequestStop();
 bool StopOfRunRequested();
 // A new run starts: neither request of an earlier run reaches it.
 void ClearStopRequests();

@@ -300,6 +300,7 @@ void WindowImpl::Detach()
     delete filter;
     filter = nullptr;
     widget = nullptr;
+    page = nullptr;
     timerIds.clear();
     nativeTimers.clear();
 }
@@ -686,7 +687,7 @@ bool Window::IsCreated() const { return impl_->widget != nullptr; }
 
 void Window::CreateNative(Window* nativeParent)
 {
-    QWidget* parentWidget = nativeParent ? nativeParent->Impl()->widget.data() : nullptr;
+    QWidget* parentWidget = nativeParent ? nativeParent->Impl()->ChildHost() : nullptr;
     auto* w = new detail::PaneWidget(this, parentWidget);
     impl_->Attach(w);
     if (!parentWidget)
@@ -983,7 +984,7 @@ bool Window::DispatchOwnCommand(int id, int code)
         return true;
     }
     const ResponseTable::CommandFn fn = entry->fn;  // the handler may change the table
-    detail::CommandRun run(id, entry->policy);
+    detail::CommandRun run(id, entry->policy, this);
     detail::RunGuarded(this, fn);
     return true;
 }

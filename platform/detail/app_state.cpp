@@ -9,6 +9,7 @@
 
 #include "platform/detail/keyboard_handover.h"
 #include "platform/detail/window_impl.h"
+#include "platform/event_pump.h"
 #include "platform/messages.h"
 
 namespace platform::detail {
@@ -68,6 +69,24 @@ void TrackKeyboard(QEvent* e)
     }
 }
 
+bool IsKeyEvent(const QEvent* e)
+{
+    const QEvent::Type t = e->type();
+    return t == QEvent::KeyPress || t == QEvent::KeyRelease || t == QEvent::ShortcutOverride || t == QEvent::Shortcut;
+}
+
+// A key the window system delivers: marked as its own, or taken from the
+// queue by a native window (not a widget) that passes it on to its focus.
+bool FromTheWindowSystem(const QObject* receiver, const QEvent* e, bool queued)
+{
+    return e->spontaneous() || (queued && !receiver->isWidgetType());
+}
+
+bool InKeyDiscardTime(const AppState& s)
+{
+    return s.discardingKeysFor > 0 && TickCountMs() - s.discardKeysFrom < s.discardingKeysFor;
+}
+
 }  // namespace
 
 bool IsDialogNavigationKey(QObject* receiver, const QKeyEvent* k)
@@ -91,13 +110,12 @@ bool IsDialogNavigationKey(QObject* receiver, const QKeyEvent* k)
 bool ZelvoxApplication::notify(QObject* receiver, QEvent* event)
 {
     AppState& s = State();
-    if (s.discardingKeys > 0 && s.sendingKeys == 0 &&
-        (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease ||
-         event->type() == QEvent::ShortcutOverride || event->type() == QEvent::Shortcut)) {
+    const bool queued = s.notifyDepth == s.loopBaseDepth;
+    if (s.sendingKeys == 0 && IsKeyEvent(event) &&
+        (s.discardingKeys > 0 || (FromTheWindowSystem(receiver, event, queued) && InKeyDiscardTime(s)))) {
         TrackKeyboard(event);  // the keyboard state still sees the key go up
         return true;
     }
-    const bool queued = s.notifyDepth == s.loopBaseDepth;
     if (queued) {
         s.outerKind = s.loopKind;
         s.outerPreprocessed = false;

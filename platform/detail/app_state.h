@@ -4,12 +4,14 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
+#include <cstdint>
 #include <functional>
 #include <set>
 #include <vector>
 
 namespace platform {
 class BusyGuard;
+class Window;
 }
 
 namespace platform::detail {
@@ -20,6 +22,7 @@ struct RunningCommand {
     int id = 0;
     bool refused = false;
     bool busy = false;
+    Window* window = nullptr;  // whose table it came from (none: the application's)
 };
 
 // The kinds of loops that take events from the queue.
@@ -48,6 +51,15 @@ struct AppState {
     std::vector<std::function<void()>> whenIdle;  // closes waiting for the computation
     std::vector<RunningCommand> commandRuns;       // innermost last
     std::vector<BusyGuard*> commandRunGuards;      // one per run that has pumped
+    // Runs are numbered as they start; the computation under way remembers
+    // the window whose command made it (none: the application's, or a
+    // computation no command started).
+    long runNumber = 0;
+    Window* computationStarter = nullptr;
+    // For discardingKeysFor ms from the tick discardKeysFrom, keys the
+    // window system delivers go nowhere (platform/event_pump.h).
+    std::uint32_t discardKeysFrom = 0;
+    std::uint32_t discardingKeysFor = 0;
 
     unsigned modifiers = 0;
     std::set<unsigned> keysDown;

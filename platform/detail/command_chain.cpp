@@ -31,7 +31,7 @@ bool RouteCommand(const std::vector<Window*>& chain, int id, int code, bool with
         return true;
     }
     const ResponseTable::CommandFn fn = entry->fn;
-    CommandRun run(id, entry->policy);
+    CommandRun run(id, entry->policy, nullptr);
     RunGuarded(nullptr, fn);
     return true;
 }

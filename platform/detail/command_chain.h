@@ -15,7 +15,8 @@ namespace platform::detail {
 // when it first pumps messages, and stays one until the handler returns.
 class CommandRun {
 public:
-    CommandRun(int id, BusyPolicy policy);
+    // window: the window whose table holds the handler (null: the application's).
+    CommandRun(int id, BusyPolicy policy, Window* window);
     ~CommandRun();
     CommandRun(const CommandRun&) = delete;
     CommandRun& operator=(const CommandRun&) = delete;
@@ -23,6 +24,15 @@ public:
 
 // Called by the message pump: the innermost command run is a computation now.
 void MarkCommandRunBusy();
+
+// The number of the run a window made now belongs to: the run of the
+// command under way or the computation that runs; 0 when neither is.
+long RunOfANewWindow();
+
+// Whether a window made in run createdInRun (RunOfANewWindow) belongs to
+// the computation that runs now: the computation's run made it, or its
+// command came from the window or from a window inside it.
+bool IsWindowOfTheComputation(const Window* w, long createdInRun);
 
 // start, its parent, that window's parent, and so on to the top.
 std::vector<Window*> ChainFrom(Window* start);

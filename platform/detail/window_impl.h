@@ -78,6 +78,11 @@ struct WindowImpl {
     bool defaultDone = false;
     // Native controls a dialog built from its template, by id.
     std::map<int, QPointer<QWidget>> templateControls;
+    // The page inside a scroll area that holds the controls of a dialog
+    // larger than the screen (none: they lie on the widget itself).
+    QPointer<QWidget> page;
+    // Where the native children of the window go: the page, or the widget.
+    QWidget* ChildHost() const { return page ? page.data() : widget.data(); }
 
     // Connects a native widget to the window and applies the stored attributes.
     void Attach(QWidget* w);
@@ -96,6 +101,10 @@ struct WindowImpl {
 inline constexpr const char* kControlIdProperty = "zelvoxControlId";
 // Set on a template control whose template hides it.
 inline constexpr const char* kTemplateHiddenProperty = "zelvoxTemplateHidden";
+
+// Scrolls the page of a dialog larger than the screen (WindowImpl::page) so
+// that the area of it (in its coordinates) is in view, as far as it fits.
+void BringPageAreaIntoView(QWidget* page, const QRect& area);
 
 // Whether a layer window object still exists.
 bool IsLive(const Window* w);

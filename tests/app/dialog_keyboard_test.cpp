@@ -3,7 +3,10 @@
 // Shift+Tab go round its controls in template order, Escape closes it, a
 // run leaves the keyboard in the dialog (a typed key changes no sheet
 // cell), and once it is closed the main window has the keyboard again with
-// its commands enabled.
+// its commands enabled. The dialog lies in the screen's available area and
+// the control with the keyboard is wholly seen there, also where the
+// dialog is larger than the screen (ctest runs the check once more on a
+// screen of 800 x 600 pixels).
 
 #include "dimension/dimension_series.h"
 #include "numeric/TOutput.h"
@@ -86,6 +89,26 @@ bool TakesTheKeyboard(ControlKind kind)
     case ControlKind::ProgressBar: return false;
     default: return true;
     }
+}
+
+// What the user cannot see of the dialog and its control with the keyboard
+// (empty: all of it is in the screen's available area).
+std::string OutOfSight(platform::Dialog& d)
+{
+    const auto place = platform::harness::PlaceOnScreen(d);
+    if (!place)
+        return "the dialog is on no screen";
+    std::string faults;
+    if (!Inside(place->frame, place->available))
+        faults += "the frame " + Describe(place->frame) + " reaches outside " + Describe(place->available) + "; ";
+    const int id = platform::harness::FocusedControl(d);
+    const auto sight = platform::harness::SeeControl(d, id);
+    if (!sight)
+        return faults + "no control has the keyboard";
+    if (sight->seen != sight->whole || !Inside(sight->whole, place->available))
+        faults += std::to_string(id) + " with the keyboard lies at " + Describe(sight->whole) + ", seen " +
+                  Describe(sight->seen) + "; ";
+    return faults;
 }
 
 std::string Ids(const std::vector<int>& ids)
@@ -235,6 +258,7 @@ protected:
 TEST_F(DialogKeyboard, EveryAnalysisDialogWorksByKeyboardAlone)
 {
     StartWithSmallSheet();
+    ExpectTheScreenAsked();
     platform::harness::ScriptedAsker asker;  // a run's questions are answered by their defaults
     using platform::harness::FocusedControl;
     using platform::harness::PressKey;
@@ -249,18 +273,22 @@ TEST_F(DialogKeyboard, EveryAnalysisDialogWorksByKeyboardAlone)
             ASSERT_FALSE(stops.empty());
             ASSERT_TRUE(platform::harness::FocusControl(d, stops[0]));
             std::vector<int> forward, backward, expectedForward, expectedBackward;
+            std::string unseen;
             for (std::size_t i = 1; i <= stops.size(); ++i) {
                 PressKey(platform::VK_TAB);
                 forward.push_back(FocusedControl(d));
                 expectedForward.push_back(stops[i % stops.size()]);
+                unseen += OutOfSight(d);
             }
             for (std::size_t i = 1; i <= stops.size(); ++i) {
                 PressKey(platform::VK_TAB, platform::kShift);
                 backward.push_back(FocusedControl(d));
                 expectedBackward.push_back(stops[(stops.size() * 2 - i) % stops.size()]);
+                unseen += OutOfSight(d);
             }
             EXPECT_EQ(Ids(forward), Ids(expectedForward)) << "Tab from " << stops[0];
             EXPECT_EQ(Ids(backward), Ids(expectedBackward)) << "Shift+Tab from " << stops[0];
+            EXPECT_EQ(unseen, "") << "by Tab and Shift+Tab";
             ASSERT_TRUE(platform::harness::FocusControl(d, stops[0]));
             PressKey(platform::VK_ESCAPE);
             platform::harness::ProcessEvents();

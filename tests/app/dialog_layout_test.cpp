@@ -4,6 +4,12 @@
 // controls (pages of a note tab, the viewer's drawing pane) are looked at
 // in each of those states, the others as their template builds them.
 //
+// Each dialog also fits its screen: its frame lies in the screen's
+// available area, and each shown control, brought into view as the
+// keyboard brings it (a dialog larger than the screen scrolls its page),
+// is wholly seen there (one larger than the screen across the whole view). ctest runs these checks once more on a screen of
+// 800 x 600 pixels (ZELVOX_SCREEN names the size the screen must have).
+//
 // With ZELVOX_LAYOUT_GRABS set to a folder, each state is also written
 // there as a PNG picture.
 
@@ -82,12 +88,6 @@ bool IsContainer(const ShownControl& c)
     return c.kind == ControlKind::GroupBox || (c.kind == ControlKind::Static && c.framed && c.caption.empty());
 }
 
-bool Inside(const platform::Rect& inner, const platform::Rect& outer)
-{
-    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
-           inner.bottom <= outer.bottom;
-}
-
 bool Intersect(const platform::Rect& a, const platform::Rect& b)
 {
     return std::max(a.left, b.left) < std::min(a.right, b.right) &&
@@ -101,6 +101,8 @@ bool Intended(int dialog, int a, int b)
     });
 }
 
+using shelltest::Describe;
+
 std::string Describe(const ShownControl& c)
 {
     std::ostringstream s;
@@ -109,7 +111,7 @@ std::string Describe(const ShownControl& c)
         s << " \"" << c.caption << '"';
     else if (!c.kind)
         s << " (window)";
-    s << " at " << c.rect.left << ',' << c.rect.top << ' ' << c.rect.Width() << 'x' << c.rect.Height();
+    s << " at " << Describe(c.rect);
     return s.str();
 }
 
@@ -136,12 +138,38 @@ void CheckLayout(int dialog, const std::string& where, const ShownLayout& layout
     }
 }
 
+void CheckOnScreen(platform::Dialog& d, const std::string& where, const ShownLayout& layout,
+                   std::vector<std::string>& faults)
+{
+    const auto place = platform::harness::PlaceOnScreen(d);
+    if (!place) {
+        faults.push_back(where + ": not on a screen");
+        return;
+    }
+    const std::string area = " the available area " + Describe(place->available);
+    if (!Inside(place->frame, place->available))
+        faults.push_back(where + ": the frame " + Describe(place->frame) + " reaches outside" + area);
+    for (const ShownControl& c : layout.controls) {
+        // A control larger than the screen (a dividing line) fills the view.
+        const auto sight = platform::harness::BringIntoView(d, c.rect);
+        if (!sight || !sight->AsMuchAsFits())
+            faults.push_back(where + ": " + Describe(c) + " brought into view is cut, seen at " +
+                             (sight ? Describe(sight->seen) : std::string("no place")));
+        else if (!Inside(sight->seen, place->available))
+            faults.push_back(where + ": " + Describe(c) + " brought into view is seen at " + Describe(sight->seen) +
+                             ", outside" + area);
+    }
+}
+
 class DialogLayout : public ShellTest {
 protected:
     void Look(platform::Dialog& d, int dialog, const std::string& where, std::vector<std::string>& faults)
     {
         platform::harness::ProcessEvents();
-        CheckLayout(dialog, where, platform::harness::SurveyShownControls(d), faults);
+        const ShownLayout layout = platform::harness::SurveyShownControls(d);
+        CheckLayout(dialog, where, layout, faults);
+        CheckOnScreen(d, where, layout, faults);
+        platform::harness::BringIntoView(d, platform::Rect{0, 0, 1, 1});  // the grab shows the page from its top-left corner
         if (const char* folder = std::getenv("ZELVOX_LAYOUT_GRABS")) {
             std::string file = where;
             std::replace_if(file.begin(), file.end(), [](char ch) { return !std::isalnum((unsigned char)ch); }, '_');
@@ -155,6 +183,7 @@ protected:
 TEST_F(DialogLayout, EveryTemplateKeepsControlsInsideApartAndUncut)
 {
     Start("-");
+    ExpectTheScreenAsked();
     std::vector<std::string> faults;
     const std::vector<int> ids = platform::resources_registry::DialogIds();
     ASSERT_GT(ids.size(), 30u);

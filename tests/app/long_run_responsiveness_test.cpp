@@ -31,7 +31,6 @@
 #include <vector>
 
 #include "app/OrdinalCountDialog.h"
-#include "dimension/D2Komplett.h"
 #include "dimension/dimension_series.h"
 #include "long_run_rows.h"
 #include "numeric/TFort.h"
@@ -104,8 +103,13 @@ struct ProgressInSight {
         static int id = 0;
         return id;
     }
-    // Whether a progress dialog with Stop is in sight.
-    static bool InSight() { return (Shown() && Shown()->Dialog()) || (Own() && Own()()); }
+    // The progress dialog with Stop in sight (null: none).
+    static platform::Dialog* InSight()
+    {
+        if (Shown() && Shown()->Dialog())
+            return Shown()->Dialog();
+        return Own() ? Own()() : nullptr;
+    }
     // Presses Stop on the dialog in sight; false when there is none.
     static bool Press()
     {
@@ -311,18 +315,22 @@ constexpr int kAttempts = 5;
 // a busy one.
 double PieceLimit(double runCpu) { return std::clamp(runCpu / 5, 0.4, 0.5); }
 
-// Runs the row once more and closes `closed` (the program's frame, or the
-// dialog that runs the row) as the run's progress comes in sight, in place
-// of Stop: the run ends within the same CPU time as after Stop and says
-// so, and then the close goes on. The frame asks about the changed sheet,
-// and is answered "No" so that the program stays. The close comes as the
-// progress appears, as Stop is pressed, where the run has served messages
-// already (a user's close arrives with them); else, and for a command's
-// own progress dialog, at the next service of the queue.
-void RunClosedInPlaceOfStop(LongRunTest& t, const LongRun& row, double runCpu, platform::Window& closed)
+// The window closed in place of Stop.
+enum class Closing { kProgressWindow, kProgram, kDialog };
+
+// Runs the row once more and closes a window of the run as its progress
+// comes in sight, in place of Stop: the progress window (with its close box
+// or Alt+F4), the program's frame, or the dialog that runs the row. The run
+// ends within the same CPU time as after Stop and says so, and then the
+// close goes on. The frame asks about the changed sheet, and is answered
+// "No" so that the program stays. The close comes as the progress appears,
+// as Stop is pressed, where the run has served messages already (a user's
+// close arrives with them); else, and for a command's own progress dialog,
+// at the next service of the queue.
+void RunClosedInPlaceOfStop(LongRunTest& t, const LongRun& row, double runCpu, Closing closing)
 {
-    const bool program = &closed == t.frame;
-    SCOPED_TRACE(program ? "main window closed" : "dialog closed");
+    const char* const what[] = {"progress window closed", "main window closed", "dialog closed"};
+    SCOPED_TRACE(what[static_cast<int>(closing)]);
     t.Store().SetModified();
     t.Store().SyncModifiedMark();
     const std::size_t from = t.Html().size();
@@ -331,9 +339,13 @@ void RunClosedInPlaceOfStop(LongRunTest& t, const LongRun& row, double runCpu, p
     ProgressInSight progress;
     t.WatchOwnProgress(row);
     double closedAt = -1;
+    platform::Window* closed = nullptr;
     auto close = [&] {
+        closed = closing == Closing::kProgram ? t.frame
+                 : closing == Closing::kDialog ? static_cast<platform::Window*>(t.dialog)
+                                                : ProgressInSight::InSight();
         closedAt = watch.Mark();
-        h::CloseWindow(closed);
+        h::CloseWindow(*closed);
     };
     ProgressInSight::OnAppear() = [&] {
         if (closedAt < 0 && platform::BusyGuard::Active())
@@ -349,7 +361,7 @@ void RunClosedInPlaceOfStop(LongRunTest& t, const LongRun& row, double runCpu, p
     ProgressInSight::OnAppear() = nullptr;
     ASSERT_GE(closedAt, 0) << "no progress dialog appeared";
     const double toEnd = watch.Total() - closedAt;
-    std::printf("[ measured ] %s %s: %.3f s CPU to the end\n", row.name, program ? "close" : "dialog close", toEnd);
+    std::printf("[ measured ] %s %s: %.3f s CPU to the end\n", row.name, what[static_cast<int>(closing)], toEnd);
     EXPECT_LE(toEnd, PieceLimit(runCpu)) << "CPU time from the close to the run's end";
     const std::string written = row.written ? row.written(t) : t.Html().substr(from);
     EXPECT_NE(written.find(row.stoppedText ? row.stoppedText : kStoppedRunNoteStart), std::string::npos) << written;
@@ -359,14 +371,16 @@ void RunClosedInPlaceOfStop(LongRunTest& t, const LongRun& row, double runCpu, p
     for (const platform::Question& q : asker.Asked())
         EXPECT_NE(q.text, question) << "the close asks once the run has ended";
     h::ProcessEvents();
-    if (program) {
+    if (closing == Closing::kProgram) {
         ASSERT_EQ(asker.Asked().size(), askedInRun + 1);
         EXPECT_EQ(asker.Asked().back().text, question);
         EXPECT_TRUE(t.frame->IsCreated());
     } else {
+        EXPECT_EQ(asker.Asked().size(), askedInRun);
         const std::vector<platform::Window*> open = h::OpenWindows();
-        EXPECT_EQ(std::find(open.begin(), open.end(), &closed), open.end()) << "the dialog closes after its run";
-        t.dialog = nullptr;
+        EXPECT_EQ(std::find(open.begin(), open.end(), closed), open.end()) << "the window closes after its run";
+        if (closing == Closing::kDialog)
+            t.dialog = nullptr;
     }
 }
 
@@ -431,12 +445,13 @@ TEST_P(LongRunTest, PumpsWhileRunningAndEndsSoonAtStop)
     EXPECT_NE(since(from).find(row.stoppedText ? row.stoppedText : kStoppedRunNoteStart), std::string::npos)
         << since(from);
 
-    // Closing the main window in place of Stop ends the run as soon, and a
-    // run of the D2 dialog ends as soon when that dialog is closed.
-    RunClosedInPlaceOfStop(*this, row, runCpu, *frame);
+    // Closing the run's progress window, or the main window, in place of
+    // Stop ends the run as soon, and so does closing the dialog that runs it.
+    RunClosedInPlaceOfStop(*this, row, runCpu, Closing::kProgressWindow);
+    RunClosedInPlaceOfStop(*this, row, runCpu, Closing::kProgram);
     const std::vector<platform::Window*> open = h::OpenWindows();  // a dialog closed by its OK is gone
-    if (std::find(open.begin(), open.end(), dialog) != open.end() && dynamic_cast<D2Komplett*>(dialog))
-        RunClosedInPlaceOfStop(*this, row, runCpu, *dialog);
+    if (std::find(open.begin(), open.end(), dialog) != open.end())
+        RunClosedInPlaceOfStop(*this, row, runCpu, Closing::kDialog);
 }
 
 // Whole numbers 0..9 of a logistic map: symbols for the grammar and entropies.

@@ -1,17 +1,22 @@
 // Keys typed at the progress dialog stay there: a key the program has not
 // taken from its queue when the dialog goes (Space on Stop, a letter, typed
-// just as the run ends) must not reach the sheet's cell editor, whose text
+// just as the run ends), or one the window system delivers up to half a
+// second after it went, must not reach the sheet's cell editor, whose text
 // is all selected after a run.
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "numeric/TFort.h"
 #include "numeric/kernel_progress.h"
 #include "numeric/message_pump.h"
+#include "platform/event_pump.h"
 #include "platform/messages.h"
+#include "sheet/TPlanEdit.h"
 #include "shell_fixture.h"
 
 namespace shelltest {
@@ -49,22 +54,104 @@ struct TypeAsTheRunEnds {
     }
 };
 
+// Notes the tick at which the progress dialog goes.
+struct NoteTheClose {
+    NoteTheClose() { KernelProgress::SetObserver(&Noted); }
+    ~NoteTheClose() { KernelProgress::SetObserver(nullptr); }
+    static std::uint32_t& ClosedAt()
+    {
+        static std::uint32_t at = 0;
+        return at;
+    }
+    static int& Shown()
+    {
+        static int shown = 0;
+        return shown;
+    }
+    static void Noted(KernelProgress& progress, bool finished)
+    {
+        if (finished && progress.Dialog() && progress.Dialog()->IsWindowVisible()) {
+            ++Shown();
+            ClosedAt() = platform::TickCountMs();
+        }
+    }
+};
+
+class ProgressKeys : public ShellTest {
+protected:
+    // A sheet whose Copy (Sheet) shows its progress with Stop, with the
+    // keyboard in the cell editor; returns the sheet's values.
+    std::vector<Series> StartWithSheet()
+    {
+        Start("-");
+        for (long c = 1; c <= 5; ++c) {
+            Series x(40000);
+            for (std::size_t i = 0; i < x.size(); ++i)
+                x[i] = 0.25 * static_cast<double>(i + c);
+            Put(c, c == 1 ? "heart_rate" : "x" + std::to_string(c), x);
+        }
+        Store().SetFileFlags(Store().Untitled(), 0);
+        Store().SyncModifiedMark();
+        main->Sheet()->FocusEditor();
+        platform::harness::ProcessEvents(50);
+        return SheetValues(Store());
+    }
+};
+
 }  // namespace
 
-TEST_F(ShellTest, KeysTypedAtTheProgressDialogAsTheRunEndsReachNoSheetCell)
+// Space, a digit and a letter that the window system delivers 100, 250 and
+// 400 ms after the progress dialog went reach no cell; a key 900 ms after it
+// reaches the cell editor as usual. A key is judged by the tick at which it
+// was surely delivered (the machine may be slow to come to it).
+TEST_F(ProgressKeys, KeysDeliveredWithinHalfASecondOfTheProgressDialogsCloseReachNoSheetCell)
 {
-    Start("-");
-    for (long c = 1; c <= 5; ++c) {
-        Series x(40000);
-        for (std::size_t i = 0; i < x.size(); ++i)
-            x[i] = 0.25 * static_cast<double>(i + c);
-        Put(c, c == 1 ? "heart_rate" : "x" + std::to_string(c), x);
+    const std::vector<Series> before = StartWithSheet();
+    const std::string title = frame->GetWindowText();
+    NoteTheClose noting;
+    NoteTheClose::Shown() = 0;
+    ASSERT_TRUE(frame->ChooseMenuItem(THexdraVer6Window::CmCopySheetId));
+    ASSERT_EQ(NoteTheClose::Shown(), 1) << "no progress dialog";
+    const std::uint32_t closedAt = NoteTheClose::ClosedAt();
+    const std::string editorAfterRun = main->Sheet()->Editor().GetText();
+    ASSERT_FALSE(editorAfterRun.empty());
+    const auto since = [&] { return platform::TickCountMs() - closedAt; };
+    // Queues the key at `at` ms after the close; returns the tick since the
+    // close by which it was delivered.
+    const auto typeAt = [&](std::uint32_t at, unsigned key) {
+        while (since() < at)
+            platform::harness::ProcessEvents(5);
+        platform::harness::QueueTypedKey(key);
+        platform::harness::ProcessEvents();
+        return since();
+    };
+    struct Late {
+        std::uint32_t at;
+        unsigned key;
+    };
+    int judged = 0;
+    for (const Late& k : {Late{100, platform::VK_SPACE}, Late{250, '5'}, Late{400, 'Q'}}) {
+        const std::uint32_t deliveredBy = typeAt(k.at, k.key);
+        if (deliveredBy >= TFort::kKeysMeantForItMs) {
+            std::printf("[ note ] the key queued at %u ms was delivered only by %u ms\n", k.at, deliveredBy);
+            continue;
+        }
+        ++judged;
+        EXPECT_EQ(main->Sheet()->Editor().GetText(), editorAfterRun) << "the key at " << k.at << " ms reached the editor";
     }
-    Store().SetFileFlags(Store().Untitled(), 0);
-    Store().SyncModifiedMark();
-    main->Sheet()->FocusEditor();
-    platform::harness::ProcessEvents(50);
-    const std::vector<Series> before = SheetValues(Store());
+    ASSERT_GT(judged, 0) << "no key came in time to be judged";
+    std::string committed;  // what the sheet's cell editor holds goes into the sheet
+    main->Sheet()->GetCellText(1, 1, committed, 4, 1);
+    EXPECT_TRUE(SheetValues(Store()) == before) << "a key delivered after the progress dialog changed a cell";
+    EXPECT_EQ(frame->GetWindowText(), title);
+
+    typeAt(900, '7');
+    EXPECT_NE(main->Sheet()->Editor().GetText(), editorAfterRun) << "a key 900 ms after the close is the user's";
+}
+
+TEST_F(ProgressKeys, KeysTypedAtTheProgressDialogAsTheRunEndsReachNoSheetCell)
+{
+    const std::vector<Series> before = StartWithSheet();
     const std::string title = frame->GetWindowText();
     ASSERT_EQ(title.find("(modified)"), std::string::npos) << title;
 

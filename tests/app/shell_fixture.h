@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "app/TMyControlBar.h"
 #include "app/TSDIDecFrame.h"
 #include "numeric/TOutput.h"
+#include "platform/layout_survey.h"
 #include "platform/test_harness.h"
 #include "resources/register_all.h"
 #include "script/Syntax.h"
@@ -22,6 +24,19 @@
 #include "support/html_balance.h"
 
 namespace shelltest {
+
+inline bool Inside(const platform::Rect& inner, const platform::Rect& outer)
+{
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+// "left,top widthxheight".
+inline std::string Describe(const platform::Rect& r)
+{
+    return std::to_string(r.left) + ',' + std::to_string(r.top) + ' ' + std::to_string(r.Width()) + 'x' +
+           std::to_string(r.Height());
+}
 
 class ShellTest : public ::testing::Test {
 protected:
@@ -63,6 +78,18 @@ protected:
     }
 
     platform::MenuItemState Item(int id) { return frame->QueryMenuItem(id); }
+
+    // A check that ctest also runs on a screen of a given size names that
+    // size in ZELVOX_SCREEN ("800x600"): the program's screen must be it.
+    void ExpectTheScreenAsked()
+    {
+        const char* asked = std::getenv("ZELVOX_SCREEN");
+        if (!asked)
+            return;
+        const auto place = platform::harness::PlaceOnScreen(*frame);
+        ASSERT_TRUE(place.has_value());
+        EXPECT_EQ(std::to_string(place->screen.Width()) + 'x' + std::to_string(place->screen.Height()), asked);
+    }
 
     // The window of kind W that a command of the main window opens beside
     // it or on the sheet (a dialog unless said); null if none opened.

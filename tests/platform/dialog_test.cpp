@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QMessageBox>
 #include <QTimer>
+#include <set>
 
 #include "layer_fixture.h"
 #include "platform/busy_guard.h"
@@ -15,6 +16,9 @@
 #include "platform/dialog.h"
 #include "platform/dialog_units.h"
 #include "platform/edit.h"
+#include "platform/event_pump.h"
+#include "platform/layout_survey.h"
+#include "platform/stop_state.h"
 #include "platform/static_control.h"
 #include "platform/list_box.h"
 #include "platform/questions.h"
@@ -248,6 +252,162 @@ TEST_F(DialogTest, CentredDialogLargerThanItsOwnerStaysOnTheScreen)
         EXPECT_LE(r.right, screen.cx) << at.x;
         EXPECT_LE(r.bottom, screen.cy) << at.y;
         dialog->Destroy(IDCANCEL);
+    }
+}
+
+bool Inside(const Rect& inner, const Rect& outer)
+{
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+// A dialog larger than the screen's available area is used whole: its frame
+// lies in the area, its controls keep their template places on a page that
+// scrolls, and a control that takes the keyboard (by Tab or from the
+// program) is scrolled into view. A dialog that fits has no such page.
+TEST_F(DialogTest, DialogLargerThanTheScreenScrollsEveryControlIntoView)
+{
+    constexpr int kWideDialog = 9052;
+    const Rect area = AvailableScreenArea();
+    Size units;
+    {
+        Dialog probe(owner.get(), kSettingsDialog);
+        probe.SetDeleteOnClose(false);
+        ASSERT_TRUE(probe.Create());
+        units = probe.GetBaseUnits();
+        EXPECT_EQ(harness::SurveyShownControls(probe).client, (Size{probe.GetClientRect().Width(), probe.GetClientRect().Height()}))
+            << "a dialog that fits shows its controls on itself";
+        probe.Destroy(IDCANCEL);
+    }
+    ASSERT_GT(units.cx, 0);
+    // Half as wide again and a third taller than the screen, in dialog units;
+    // a grid of edits reaches every edge, OK sits in the far corner.
+    const int cx = area.Width() * 3 / 2 * 4 / units.cx, cy = area.Height() * 4 / 3 * 8 / units.cy;
+    DialogTemplate t;
+    t.id = kWideDialog;
+    t.caption = "Wide";
+    t.rect = {0, 0, cx, cy};
+    t.style = kCenter;
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 5; ++column)
+            t.controls.push_back({ControlKind::Edit, 500 + row * 5 + column, "",
+                                  {4 + column * (cx - 60) / 4, 4 + row * (cy - 40) / 3, 50, 12}, kTabStop});
+    t.controls.push_back({ControlKind::PushButton, IDOK, "OK", {cx - 54, cy - 18, 50, 14}, kTabStop});
+    resources_registry::RegisterDialog(t);
+
+    Dialog dialog(owner.get(), kWideDialog);
+    dialog.SetDeleteOnClose(false);
+    ASSERT_TRUE(dialog.Create());
+    dialog.ShowWindow(SW_SHOW);
+    harness::Activate(dialog);
+    harness::ProcessEvents();
+    const auto place = harness::PlaceOnScreen(dialog);
+    ASSERT_TRUE(place.has_value());
+    EXPECT_TRUE(Inside(place->frame, place->available))
+        << place->frame.left << ',' << place->frame.top << ' ' << place->frame.Width() << 'x' << place->frame.Height();
+
+    // The layout is the template's.
+    const harness::ShownLayout layout = harness::SurveyShownControls(dialog);
+    const Rect whole = dialog.MapDialogRect(DialogRect{0, 0, cx, cy});
+    EXPECT_EQ(layout.client, (Size{whole.Width(), whole.Height()}));
+    ASSERT_EQ(layout.controls.size(), t.controls.size());
+    for (std::size_t i = 0; i < t.controls.size(); ++i)
+        EXPECT_EQ(layout.controls[i].rect, dialog.MapDialogRect(t.controls[i].rect)) << t.controls[i].id;
+
+    const auto seenWhole = [&](int id) {
+        const auto sight = harness::SeeControl(dialog, id);
+        return sight && sight->seen == sight->whole && Inside(sight->whole, place->available);
+    };
+    // The far corner, given the keyboard by the program, then every control by Tab.
+    ASSERT_TRUE(harness::FocusControl(dialog, IDOK));
+    EXPECT_TRUE(seenWhole(IDOK));
+    std::vector<int> reached, unseen;
+    for (std::size_t i = 0; i < t.controls.size(); ++i) {
+        harness::PressKey(VK_TAB);
+        const int id = harness::FocusedControl(dialog);
+        reached.push_back(id);
+        if (!seenWhole(id))
+            unseen.push_back(id);
+    }
+    EXPECT_EQ(std::set<int>(reached.begin(), reached.end()).size(), t.controls.size()) << "Tab missed a control";
+    EXPECT_TRUE(unseen.empty()) << unseen.size() << " controls with the keyboard were out of view, the first "
+                                << unseen.front();
+    dialog.Destroy(IDCANCEL);
+}
+
+// Closing a window of the running computation is a Stop: the dialog whose
+// button started it, or a window the run made (its progress window). The
+// run ends at its next poll, and the close goes on once it has returned.
+// Closing another window waits for the run without stopping it, and a
+// dialog the run shows modally and waits for closes at once.
+TEST_F(DialogTest, ClosingAWindowOfTheRunningComputationStopsIt)
+{
+    constexpr int kPumps = 40, kClosedAt = 5;
+    struct Case {
+        const char* closed;
+        bool stops;
+        bool runningDialogCloses;
+    };
+    const Case cases[] = {
+        {"the dialog that runs", true, true},
+        {"its progress window", true, false},
+        {"another dialog", false, false},
+        {"a question the run waits for", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.closed);
+        const std::string closed = c.closed;
+        Dialog running(owner.get(), kSettingsDialog), other(owner.get(), kSettingsDialog);
+        running.SetDeleteOnClose(false);
+        other.SetDeleteOnClose(false);
+        ASSERT_TRUE(running.Create());
+        running.ShowWindow(SW_SHOW);
+        ASSERT_TRUE(other.Create());
+        other.ShowWindow(SW_SHOW);
+        int pumps = 0, answer = 0;
+        bool stopped = false, closedInRun = true;
+        Window* progressSeen = nullptr;
+        running.Responses().Command(kApplyButton, [&] {
+            Dialog progress(&running, kSettingsDialog);
+            progress.SetDeleteOnClose(false);
+            ASSERT_TRUE(progress.Create());
+            progress.ShowWindow(SW_SHOW);
+            progressSeen = &progress;
+            for (pumps = 1; pumps <= kPumps; ++pumps) {
+                DispatchPendingMessages(100);
+                if (pumps == kClosedAt) {
+                    if (closed == "the dialog that runs")
+                        harness::CloseWindow(running);
+                    else if (closed == "its progress window")
+                        harness::CloseWindow(progress);
+                    else if (closed == "another dialog")
+                        harness::CloseWindow(other);
+                    else {
+                        Dialog question(&running, kSettingsDialog);
+                        harness::DialogScript script([](Dialog& d) { harness::CloseWindow(d); });
+                        answer = question.Execute();
+                    }
+                    closedInRun = running.IsCreated() && other.IsCreated();
+                }
+                if (AnyStopRequested()) {
+                    stopped = true;
+                    break;
+                }
+            }
+        });
+        ASSERT_TRUE(harness::ClickControl(running, kApplyButton));
+        ASSERT_NE(progressSeen, nullptr);
+        EXPECT_EQ(stopped, c.stops);
+        EXPECT_EQ(pumps, c.stops ? kClosedAt : kPumps + 1) << "the run ends at its next poll after the close";
+        EXPECT_TRUE(closedInRun) << "a close waits until the run has returned";
+        if (closed == "a question the run waits for")
+            EXPECT_EQ(answer, IDCANCEL);
+        harness::ProcessEvents(20);
+        EXPECT_EQ(running.IsCreated(), !c.runningDialogCloses);
+        EXPECT_EQ(other.IsCreated(), closed != "another dialog") << "the other dialog closes after the run";
+        running.Destroy(IDCANCEL);
+        other.Destroy(IDCANCEL);
+        harness::ProcessEvents();
     }
 }
 

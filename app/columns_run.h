@@ -24,9 +24,11 @@ public:
     // of nanoseconds.
     static constexpr double kTermsWithProgress = 5e6;
 
-    // items: pairs or columns of the run; terms: the run's work in rows.
-    ColumnsRun(BuiltinContext& ctx, const char* text, long long items, double terms)
-        : progress_(ctx.owner, text, items, terms >= kTermsWithProgress),
+    // items: pairs or columns of the run; terms: the run's work in rows;
+    // heading: the title of the run's section in the report.
+    ColumnsRun(BuiltinContext& ctx, const char* text, long long items, double terms, std::string heading)
+        : heading_(&ctx.report, std::move(heading)),
+          progress_(ctx.owner, text, items, terms >= kTermsWithProgress),
           poll_(progress_.AsPoll()),
           asking_(poll_, items),
           items_(items)
@@ -54,6 +56,7 @@ public:
     }
 
 private:
+    StoppedRunHeading heading_;
     RepetitionProgress progress_;
     ProgressPoll poll_;
     WorkPoll asking_;

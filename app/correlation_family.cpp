@@ -305,7 +305,8 @@ void CorrelationFamily::RunCorrelationMatrix(BuiltinContext& ctx, bool ranks)
     const long long m = static_cast<long long>(marked.size());
     const long long pairs = m * (m - 1) / 2;
     ColumnsRun run(ctx, ranks ? "Rank Correlation..." : "Correlation...", pairs,
-                   static_cast<double>(pairs) * LongestColumn(ctx, marked));
+                   static_cast<double>(pairs) * LongestColumn(ctx, marked),
+                   ranks ? "Bivariate Rank-Correlation" : "Bivariate Correlation");
     CorrelationColumns columns(ctx, run, ranks);
     std::vector<long long> pairsOfLeft;
     for (long long i = 0; i < m; ++i)
@@ -369,7 +370,7 @@ void CorrelationFamily::RunCorrelationWith(BuiltinContext& ctx, bool ranks)
     all.insert(all.end(), right.begin(), right.end());
     const long long pairs = static_cast<long long>(left.size() * right.size());
     ColumnsRun run(ctx, ranks ? "Rank Correlation..." : "Correlation...", pairs,
-                   static_cast<double>(pairs) * LongestColumn(ctx, all));
+                   static_cast<double>(pairs) * LongestColumn(ctx, all), "Correlation with ...");
     CorrelationColumns columns(ctx, run, ranks);
     const std::size_t width =
         BlockWidth(std::vector<long long>(left.size(), static_cast<long long>(right.size())));
@@ -506,7 +507,8 @@ void CorrelationFamily::RunCongruenceCoefficient(BuiltinContext& ctx)
     const std::vector<long> marked = ctx.MarkedColumns();
     const long long m = static_cast<long long>(marked.size());
     const long long pairs = m * (m - 1) / 2;
-    ColumnsRun run(ctx, "Congruence Coefficient...", pairs, static_cast<double>(pairs) * LongestColumn(ctx, marked));
+    ColumnsRun run(ctx, "Congruence Coefficient...", pairs, static_cast<double>(pairs) * LongestColumn(ctx, marked),
+                   "Congruence Coefficient bivariat");
     Series x, y;
     bool opened = false;
     for (std::size_t i = 0; i < marked.size() && !run.Stopped(); ++i) {
@@ -554,7 +556,8 @@ void CorrelationFamily::RunMutualInformation(BuiltinContext& ctx)
     const long long m = static_cast<long long>(marked.size());
     // Each pair sorts its values and pairs: a term per row counts several.
     const long long pairs = m * (m - 1) / 2;
-    ColumnsRun run(ctx, "Mutual Information...", pairs, 8 * static_cast<double>(pairs) * LongestColumn(ctx, marked));
+    ColumnsRun run(ctx, "Mutual Information...", pairs, 8 * static_cast<double>(pairs) * LongestColumn(ctx, marked),
+                   "Mutual Information Bivariat");
     bool opened = false;
     Series x, y;
     for (std::size_t i = 0; i < marked.size() && !run.Stopped(); ++i) {
@@ -628,7 +631,8 @@ void CorrelationFamily::RunNmse(BuiltinContext& ctx, bool referenceLeft)
     ctx.report.AppendText("\r\n");
     // Each prediction is a pass over the rows and a new column.
     const long long predictions = static_cast<long long>(marked.size() - first - 1);
-    ColumnsRun run(ctx, "NMSE...", predictions, 4 * static_cast<double>(predictions) * LongestColumn(ctx, marked));
+    ColumnsRun run(ctx, "NMSE...", predictions, 4 * static_cast<double>(predictions) * LongestColumn(ctx, marked),
+                   "Normalised Meam-Squared Error (NMSE)");
     bool headed = false, opened = false;
     std::string notes;
     const std::string referenceName = ctx.ColumnName(marked[first]);

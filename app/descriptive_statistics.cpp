@@ -53,7 +53,7 @@ bool DescriptiveStatistics::CmDescriptiveStatistics(BuiltinContext& ctx)
         sel.MissingCode = 0;
         platform::BusyGuard busy;  // the run pumps messages: no second computation meanwhile
         ColumnsRun run(ctx, "Descriptive Statistics...", static_cast<long long>(marked.size()),
-                       TableTerms(ctx, marked));
+                       TableTerms(ctx, marked), "Descriptiv Statistics");
         WriteTable(ctx, run);
         run.SayStopped(ctx.report, "columns");
     }
@@ -70,7 +70,7 @@ void DescriptiveStatistics::RunDescriptiveStatistics(BuiltinContext& ctx)
     // One bar over both tables: the second table's columns follow the first's.
     const long long columns = static_cast<long long>(marked.size()) * (ci95 ? 2 : 1);
     ColumnsRun run(ctx, "Descriptive Statistics...", columns,
-                   TableTerms(ctx, marked) * (ci95 ? 2 : 1));
+                   TableTerms(ctx, marked) * (ci95 ? 2 : 1), "Descriptiv Statistics");
     WriteTable(ctx, run);
     if (ci95 && !run.Stopped())
         WriteCi95Table(ctx, run);
@@ -255,7 +255,8 @@ void DescriptiveStatistics::WriteFrequencies(BuiltinContext& ctx, int skipFlag, 
     // sized for that.
     ColumnsRun run(ctx, "Frequencies...", static_cast<long long>(marked.size()),
                    static_cast<double>(kTermsPerTableRow + 8) * static_cast<double>(marked.size()) *
-                       LongestColumn(ctx, marked));
+                       LongestColumn(ctx, marked),
+                   "Frequency Table");
     Series& v = ctx.work.gMainInput;
     Series values, counts;
     for (long column : marked) {

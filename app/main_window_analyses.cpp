@@ -153,6 +153,7 @@ void MainWindowAnalyses::CmForwardDft()
         return;
     MarkedColumnsLeftOut leftOut("at least 11 values");
     const std::vector<long> marked = ctx_.MarkedColumns();
+    const StoppedRunHeading heading(&ctx_.report, "DFT");
     MarkedColumnWalk walk(ctx_.owner, "DFT...", marked.size(),
                           kTransformTerms * MarkedColumnWalk::Values(ctx_.store, marked));
     auto wait = std::make_unique<platform::WaitCursor>();
@@ -210,6 +211,7 @@ void MainWindowAnalyses::CmCalculateGradient()
         return;
     MarkedColumnsLeftOut leftOut;
     const std::vector<long> marked = ctx_.MarkedColumns();
+    const StoppedRunHeading heading(&ctx_.report, "Gradient");
     MarkedColumnWalk walk(ctx_.owner, "Gradient...", marked.size(),
                           kPassTerms * MarkedColumnWalk::Values(ctx_.store, marked));
     auto wait = std::make_unique<platform::WaitCursor>();
@@ -262,6 +264,7 @@ void MainWindowAnalyses::CmPermutationEntropy(int wordWidth)
     MarkedColumnsLeftOut leftOut;
     const std::vector<long> marked = ctx_.MarkedColumns();
     // Each word is ranked, then the words' keys are sorted.
+    const StoppedRunHeading heading(&ctx_.report, "Permutation-Entropy for whole variable");
     MarkedColumnWalk walk(ctx_.owner, "Permutation-Entropy...", marked.size(),
                           (kSortTerms + 10.0 * wordWidth) * MarkedColumnWalk::Values(ctx_.store, marked));
     auto wait = std::make_unique<platform::WaitCursor>();
@@ -304,6 +307,7 @@ void MainWindowAnalyses::CmShannonEntropy()
     MarkedColumnsLeftOut leftOut;
     const std::vector<long> marked = ctx_.MarkedColumns();
     // Two sorts of the values.
+    const StoppedRunHeading heading(&ctx_.report, "Shannon Entropy");
     MarkedColumnWalk walk(ctx_.owner, "Shannon Entropy...", marked.size(),
                           2 * kSortTerms * MarkedColumnWalk::Values(ctx_.store, marked));
     auto wait = std::make_unique<platform::WaitCursor>();
@@ -369,6 +373,7 @@ void MainWindowAnalyses::CmAutocorrelationGraph()
         return leftOut.Say(ctx_.owner);
     }
     gStopRequested = 0;
+    const StoppedRunHeading heading(&ctx_.report, "Autocorrelation");
     ctx_.workspace.AutoCorrelation(x, x, curve, lags, ctx_.owner);
     // The correlations by lag come from one transform: Stop leaves none.
     if (StopRequested()) {

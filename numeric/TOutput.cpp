@@ -174,6 +174,35 @@ void TOutput::Heading(std::string_view title)
     Append("</h1><br><p>\r\n");
 }
 
+void TOutput::BeginNamedSection(std::string title)
+{
+    namedSections_.push_back({std::move(title), SectionStarts().size(), ReportGeneration()});
+}
+
+void TOutput::EndNamedSection()
+{
+    if (namedSections_.empty())
+        return;
+    namedSections_.pop_back();
+    if (!namedSections_.empty()) {
+        namedSections_.back().sectionsAt = SectionStarts().size();
+        namedSections_.back().generation = ReportGeneration();
+    }
+}
+
+void TOutput::OpenNamedSection()
+{
+    if (namedSections_.empty())
+        return;
+    NamedSection& named = namedSections_.back();
+    if (named.generation == ReportGeneration() && SectionStarts().size() > named.sectionsAt)
+        return;
+    MoveCaretToEnd();
+    Heading(named.title);
+    named.sectionsAt = SectionStarts().size() - 1;
+    named.generation = ReportGeneration();
+}
+
 void TOutput::TableRow(std::string_view text, int kind)
 {
     switch (kind) {

@@ -126,6 +126,17 @@ public:
     // Changes with every new report.
     int ReportGeneration() const { return document_.Generation(); }
 
+    // The heading of the command that starts now (StoppedRunHeading of
+    // numeric/stopped_run_note.h names it): what the command writes before
+    // a heading of its own would otherwise stand in the section before it.
+    // Commands nest (a script and its commands); the sections an inner
+    // command wrote belong to it, not to the command around it.
+    void BeginNamedSection(std::string title);
+    void EndNamedSection();
+    // Starts the section of the innermost named command, unless that
+    // command has written a heading since it began.
+    void OpenNamedSection();
+
     // The flush that the timer runs: a line end, then the view's update.
     void EvTimer();
 
@@ -147,6 +158,12 @@ private:
     OpenRow openRow_ = OpenRow::kNone;
     bool decimalComma_ = true;
     bool unflushed_ = false;  // text the view has not been given yet
+    struct NamedSection {
+        std::string title;
+        std::size_t sectionsAt;  // sections of the report when the command began
+        int generation;
+    };
+    std::vector<NamedSection> namedSections_;
 };
 
 // Moves the report's caret to its end; every writer calls it first.

@@ -1,19 +1,42 @@
 #pragma once
 // The report's line after Stop ended a run early: one wording for every
-// analysis, saying how much of the run was computed, so a table cut short
-// (or left empty) never stands in the report without a word.
+// analysis, saying how much of the run was done, so a table cut short (or
+// left empty) never stands in the report without a word, and the line
+// stands under the heading of the command that was stopped.
 
 #include <string>
 
 class TOutput;
 
-// "Run stopped by the user: 3 of 500 surrogates computed."
-std::string StoppedRunText(long long done, long long total, const std::string& items);
+// "Run stopped by the user: 3 of 500 surrogates computed.", with verb in
+// place of "computed" ("39 of 40 columns read."). A run stopped after all
+// its items, in the work that follows them: "Run stopped by the user: all
+// 20 columns read; the run did not finish."
+std::string StoppedRunText(long long done, long long total, const std::string& items,
+                           const std::string& verb = "computed");
 // The same as a report line: "<br>...<br>".
-std::string StoppedRunNote(long long done, long long total, const std::string& items);
+std::string StoppedRunNote(long long done, long long total, const std::string& items,
+                           const std::string& verb = "computed");
 
-// Writes that line as a warning.
-void AppendStoppedRunNote(TOutput& report, long long done, long long total, const std::string& items);
+// Writes that line as a warning, in the section of the command that was
+// stopped: a command that has not written its heading yet gets the one it
+// named (StoppedRunHeading) first.
+void AppendStoppedRunNote(TOutput& report, long long done, long long total, const std::string& items,
+                          const std::string& verb = "computed");
 
 // The start of every such line, for readers of the report.
 inline constexpr const char* kStoppedRunNoteStart = "Run stopped by the user: ";
+
+// Names the heading of a command for as long as it runs: a stopped-run
+// note it writes before a heading of its own starts a section with this
+// title, so the note never lands in the section of the analysis before.
+class StoppedRunHeading {
+public:
+    StoppedRunHeading(TOutput* report, std::string title);
+    ~StoppedRunHeading();
+    StoppedRunHeading(const StoppedRunHeading&) = delete;
+    StoppedRunHeading& operator=(const StoppedRunHeading&) = delete;
+
+private:
+    TOutput* report_;
+};

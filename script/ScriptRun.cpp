@@ -129,6 +129,17 @@ SeriesFileHelper& ScriptRun::SeriesFiles()
     return *services_.seriesFiles;
 }
 
+int ScriptRun::WrittenLineCount() const
+{
+    // The editor's text ends in a line end, after which it counts one more
+    // (empty) line that nobody wrote.
+    int count = state_.lineCount;
+    while (count > 0 && state_.lines[static_cast<std::size_t>(count - 1)].find_first_not_of(" \t\r\n") ==
+                            std::string::npos)
+        --count;
+    return count;
+}
+
 std::string ScriptRun::LineAt(int index) const
 {
     if (index < 0 || index >= state_.lineCount)
@@ -146,6 +157,9 @@ void ScriptRun::Run()
     questionsOverride_ = new QuestionsOverride(Store(), *this);
     if (services_.report)
         SendCtrlEnd(*services_.report);
+    // The script's own notes (how many lines or files it got to) stand
+    // under a heading of the script, not in the last section a command wrote.
+    const StoppedRunHeading heading(services_.report, "Script");
     OpenTextFile(local.tm_hour, local.tm_min, local.tm_sec);
     Writef("\r\n\r\nSyntaxStart: %02i:%02i:%02i\r\n\r\n", local.tm_hour, local.tm_min, local.tm_sec);
 
@@ -390,8 +404,10 @@ void ScriptRun::PassOverLines()
         // Closing the program ends the script after the command in hand (a
         // Stop ends only that command).
         if (platform::StopOfRunRequested()) {
-            if (services_.report)
-                AppendStoppedRunNote(*services_.report, i, state_.lineCount, "script lines");
+            // Only empty lines left: the stopped command's note says it all.
+            const int written = WrittenLineCount();
+            if (services_.report && i < written)
+                AppendStoppedRunNote(*services_.report, i, written, "script lines", "run");
             return;
         }
         state_.lineIndex = i;
@@ -422,6 +438,8 @@ void ScriptRun::RunCommand(const ScriptKeyword& entry)
         Abort(Printf("Line %i: \"%s\" is not available yet; run stopped.\r\n", commandLine, entry.keyword));
         return;
     }
+    // A command's stopped-run note stands under a heading of the command.
+    const StoppedRunHeading heading(services_.report, entry.keyword);
     // Nothing a command throws may escape the run: the run stops and says why.
     try {
         entry.handler(*this);

@@ -160,6 +160,8 @@ private:
     void EndRun(bool withEndLine);
     void OpenTextFile(int hour, int minute, int second);
     std::string LineAt(int index) const;
+    // The lines the user wrote: the script without its trailing empty lines.
+    int WrittenLineCount() const;
     std::string& Buffer(ScriptBuffer into) { return into == ScriptBuffer::kLine ? state_.line : state_.parameter; }
     void NoteRefused(const std::string& value, const std::string& range, int line = 0);
 

@@ -157,7 +157,7 @@ bool RunMerge(const MergeSettings& settings, const SheetQuestions& questions,
         }
         if (progress.Stopped()) {
             if (report)
-                AppendStoppedRunNote(*report, done, total, "shuffles; nothing written");
+                AppendStoppedRunNote(*report, done, total, "shuffles", "done; nothing written");
             return false;
         }
     }

@@ -3,7 +3,9 @@
 // factor the correlation and congruence of the two, adds the rotated
 // factors as columns, and tests the root-mean-square difference w.
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "numeric/stopped_run_note.h"
 #include "script/ScriptRun.h"
 #include "script/commands/command_families.h"
+#include "script/commands/matrix_columns.h"
 #include "script/commands/statistics_common.h"
 #include "script/script_data_sets.h"
 #include "script/script_keyword_table.h"
@@ -35,26 +38,25 @@ const char* const kReadError = "\r\nFehler beim Einlesen von Matrix\r\n";
 constexpr double kTermsWithProgress = 2e8;
 constexpr double kTermsPerFactor = 8;
 
-// The columns first..last as an n x p matrix; false when there are fewer
-// than two, their lengths differ, or a cell is missing (the missing code
-// would enter the rotation as a number).
-bool ReadSolution(ColumnStore& store, long first, long last, Matrix& m)
+// Each cell of the two solutions is read, looked at and copied into its
+// matrix: some terms a cell, as the comparisons count theirs.
+constexpr double kTermsPerCellRead = 3;
+
+// The columns first..last as an n x p matrix, with Stop asked before each
+// column (goOn); kUnfit when there are fewer than two, their lengths differ,
+// or a cell is missing (the missing code would enter the rotation as a
+// number).
+MatrixColumnsRead ReadSolution(ColumnStore& store, long first, long last, Matrix& m,
+                               const std::function<bool(long done)>& goOn)
 {
-    if (last - first < 1)
-        return false;
-    std::vector<Series> columns(static_cast<std::size_t>(last - first + 1));
-    for (std::size_t c = 0; c < columns.size(); ++c) {
-        store.GetColumn(columns[c], first + static_cast<long>(c), 1, 1, -1, 0);
-        if (columns[c].empty() || columns[c].size() != columns[0].size())
-            return false;
-        for (double v : columns[c])
-            if (IsMissing(v))
-                return false;
-    }
+    std::vector<Series> columns;
+    const MatrixColumnsRead read = ReadMatrixColumns(store, first, last, columns, goOn);
+    if (read != MatrixColumnsRead::kRead)
+        return read;
     // Every cell copied once more: a large solution is read while the
     // windows are served.
     RunPumpedStep(columns[0].size() * columns.size(), [&] { m = MatrixOfColumns(columns); });
-    return true;
+    return read;
 }
 
 void CompareFactorStructures(ScriptRun& run)
@@ -78,26 +80,15 @@ void CompareFactorStructures(ScriptRun& run)
         return;
 
     ColumnStore& store = run.Store();
-    Matrix A, B;
-    if (!ReadSolution(store, a1, a2, A)) {
-        run.Write(kReadError);
-        return;
-    }
-    run.Write("\r\nMatrize A initialisiert\r\n");
-    const Matrix& keptA = A;  // nothing below changes A
-    if (!ReadSolution(store, b1, b2, B) || B.Rows() != A.Rows() || B.Cols() != A.Cols()) {
-        run.Write(kReadError);
-        return;
-    }
-    run.Write("\r\nMatrize B initialisiert\r\n");
-    const int n = A.Rows();
-    const int p = A.Cols();
-    const int q = B.Cols();
-
-    // The products pass over the rows of A and B (a million, of up to the
-    // sheet's columns), and so do the factors' comparisons: a long run shows
-    // its progress with Stop and keeps the factors compared.
-    const double rows = n, terms = rows * q * (p + p + q) + rows * p * q + kTermsPerFactor * rows * p;
+    // Reading the solutions, the products over the rows of A and B (a
+    // million, of up to the sheet's columns) and the factors' comparisons
+    // each pass over the rows: a long run shows its progress with Stop from
+    // its first column read, and keeps the factors compared.
+    const double rows = static_cast<double>(store.GetColumnLength(a1));
+    const int p = static_cast<int>(a2 - a1 + 1), q = static_cast<int>(b2 - b1 + 1);
+    const double readTerms = kTermsPerCellRead * rows * (p + q);
+    const double terms =
+        std::max(1.0, readTerms + rows * q * (p + p + q) + rows * p * q + kTermsPerFactor * rows * p);
     RepetitionProgress progress(nullptr, "Faktorstrukturvergleich...", 100, terms >= kTermsWithProgress);
     const ProgressPoll poll = progress.AsPoll();
     double done = 0;
@@ -114,6 +105,31 @@ void CompareFactorStructures(ScriptRun& run)
             AppendStoppedRunNote(*run.Report(), factorsDone, p, "factor comparisons");
         return true;
     };
+    // Stop is asked before each column read.
+    const auto reading = [&](int columnsOf) {
+        const ProgressPoll read = part(kTermsPerCellRead * rows * columnsOf);
+        return [read, columnsOf](long columnsDone) { return !read(static_cast<int>(100 * columnsDone / columnsOf)); };
+    };
+    Matrix A, B;
+    const MatrixColumnsRead readA = ReadSolution(store, a1, a2, A, reading(p));
+    if (stopped(0))
+        return;
+    if (readA != MatrixColumnsRead::kRead) {
+        run.Write(kReadError);
+        return;
+    }
+    run.Write("\r\nMatrize A initialisiert\r\n");
+    const Matrix& keptA = A;  // nothing below changes A
+    const MatrixColumnsRead readB = ReadSolution(store, b1, b2, B, reading(q));
+    if (stopped(0))
+        return;
+    if (readB != MatrixColumnsRead::kRead || B.Rows() != A.Rows() || B.Cols() != A.Cols()) {
+        run.Write(kReadError);
+        return;
+    }
+    run.Write("\r\nMatrize B initialisiert\r\n");
+    const int n = A.Rows();
+
     const Matrix BtA = TransposedTimes(B, A, part(rows * q * p));
     if (stopped(0))
         return;

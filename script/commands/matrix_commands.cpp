@@ -16,6 +16,7 @@
 #include "numeric/stopped_run_note.h"
 #include "script/ScriptRun.h"
 #include "script/commands/command_families.h"
+#include "script/commands/matrix_columns.h"
 #include "script/script_data_sets.h"
 #include "script/script_keyword_table.h"
 #include "sheet/column_store.h"
@@ -69,31 +70,24 @@ void InputMatrix(ScriptRun& run)
     ColumnStore& store = run.Store();
     const long k = last - first + 1;
     std::vector<Series> values;
-    bool fits = k >= 2;
     // Many columns of a million rows take seconds to copy: a long read shows
     // its progress with Stop, and a stopped one makes no matrix.
     RepetitionProgress progress(nullptr, "InputMatrix...", k + 1,
                                 static_cast<double>(store.GetNumRows()) * static_cast<double>(k) >= kCellsWithProgress);
-    for (long c = first; fits && c <= last && progress.Continue(c - first); ++c) {
-        store.GetColumn(gScriptScratchA, c, 1, 1, -1, 0);
-        // A missing cell would enter as the number 9999.991111.
-        for (double x : gScriptScratchA)
-            fits = fits && !IsMissing(x);
-        fits = fits && !gScriptScratchA.empty() && (values.empty() || gScriptScratchA.size() == values[0].size());
-        values.push_back(std::move(gScriptScratchA));
-    }
+    const MatrixColumnsRead read =
+        ReadMatrixColumns(store, first, last, values, [&](long done) { return progress.Continue(done); });
     if (!values.empty())
         gScriptScratchA = values.back();  // the scratch holds the last column read
     const auto stopped = [&] {
         if (!progress.Stopped())
             return false;
         if (run.Report())
-            AppendStoppedRunNote(*run.Report(), static_cast<long long>(values.size()), k, "columns read");
+            AppendStoppedRunNote(*run.Report(), static_cast<long long>(values.size()), k, "columns", "read");
         return true;
     };
-    if (stopped())
+    if (read == MatrixColumnsRead::kStopped && stopped())
         return;
-    if (!fits) {
+    if (read != MatrixColumnsRead::kRead) {
         run.Write("\r\nFehler bei Matrizenerzeugung\r\n");
         return;
     }

@@ -82,11 +82,13 @@ TEST_F(ShellTest, FrequenciesOfManyDistinctValuesKeepTheLoopGoing)
     EXPECT_TRUE(platform::GrabWindowToPng(*frame, folder + "end.png"));
 
     platform::harness::FocusControl(*main->ReportView(), THtmlWindow::kViewId);
-    EXPECT_LT(testsupport::CpuOf([&] { platform::harness::PressKey(platform::VK_HOME, platform::kControl, &view); }), 0.5);
+    EXPECT_LT(testsupport::QuietCpuOf([&] { platform::harness::PressKey(platform::VK_HOME, platform::kControl, &view); }),
+              0.5);
     EXPECT_TRUE(shows("Frequency Table")) << platform::harness::VisibleText(view);
     EXPECT_TRUE(shows("0,250"));
     EXPECT_TRUE(platform::GrabWindowToPng(*frame, folder + "top.png"));
-    EXPECT_LT(testsupport::CpuOf([&] { platform::harness::PressKey(platform::VK_END, platform::kControl, &view); }), 0.5);
+    EXPECT_LT(testsupport::QuietCpuOf([&] { platform::harness::PressKey(platform::VK_END, platform::kControl, &view); }),
+              0.5);
     EXPECT_TRUE(shows("9999,750")) << platform::harness::VisibleText(view);
     EXPECT_LT(testsupport::LongestEventLoopPass(1000), 0.5);
 }

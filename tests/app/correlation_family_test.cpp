@@ -11,6 +11,7 @@
 #include "numeric/message_pump.h"
 #include "numeric/stopped_run_note.h"
 #include "numeric/kernels_rank_pairs.h"
+#include "support/progress_watch.h"
 
 namespace {
 
@@ -33,6 +34,17 @@ protected:
         EXPECT_EQ(row[2], Printf("%.0f", r[1]));
         EXPECT_NEAR(Number(row[3]), r[2], 1e-6);
         EXPECT_NEAR(Number(row[4]), 2 * r[2], 1e-6);
+    }
+
+    // Columns 6..15, L6..L15: 45 pairs long enough to show the progress.
+    void PutLongColumns()
+    {
+        for (long c = 6; c <= 15; ++c) {
+            Series x(120000);
+            for (std::size_t i = 0; i < x.size(); ++i)
+                x[i] = std::sin(0.001 * static_cast<double>(i) * static_cast<double>(c)) + static_cast<double>(i % 7);
+            Put(c, "L" + std::to_string(c), x);
+        }
     }
 
     std::string ColumnName(long c) { return store.GetColumnName(c) ? store.GetColumnName(c) : ""; }
@@ -295,12 +307,7 @@ TEST_F(CorrelationTest, TablesAreThoseOfRegressingEachPairAlone)
 // the table and says how many pairs were done.
 TEST_F(CorrelationTest, StopKeepsThePairsDone)
 {
-    for (long c = 6; c <= 15; ++c) {
-        Series x(120000);
-        for (std::size_t i = 0; i < x.size(); ++i)
-            x[i] = std::sin(0.001 * static_cast<double>(i) * static_cast<double>(c)) + static_cast<double>(i % 7);
-        Put(c, "L" + std::to_string(c), x);
-    }
+    PutLongColumns();
     KernelProgress::SetMoveObserver([](KernelProgress& progress, int percent) {
         if (percent >= 40 && progress.Dialog() && !progress.StopPressed())
             platform::harness::ClickControl(*progress.Dialog(), KernelProgress::kStopId);
@@ -323,6 +330,29 @@ TEST_F(CorrelationTest, StopKeepsThePairsDone)
         EXPECT_EQ(rows[i + 1][0], pairs[i]);
     EXPECT_NE(report.Text().find(StoppedRunText(static_cast<long long>(done), 45, "pairs"), before), std::string::npos)
         << report.Text().substr(before);
+}
+
+// Stopped before its first pair, the run writes no table; its note starts
+// the run's own section instead of standing in the analysis's before.
+TEST_F(CorrelationTest, StopBeforeTheFirstPairNotesItUnderTheRunsHeading)
+{
+    PutLongColumns();
+    report.Heading("Kaplan-Meier");
+    report.AppendText("survival table\r\n");
+    const std::size_t before = report.Text().size();
+    {
+        ProgressWatch watch(true);
+        Open(11271);
+        Pick(Auswahl::kRightList, {6, 7, 8, 9, 10, 11, 12, 13, 14, 15});
+        Start();
+        EXPECT_EQ(watch.Seen().made, 1);
+    }
+    const std::string added = report.Text().substr(before);
+    const std::size_t note = added.find(StoppedRunText(0, 45, "pairs"));
+    ASSERT_NE(note, std::string::npos) << added;
+    const std::size_t heading = added.find("<h1>Bivariate Correlation</h1>");
+    EXPECT_LT(heading, note) << added;
+    EXPECT_EQ(added.find("<table"), std::string::npos) << added;
 }
 
 TEST_F(CorrelationTest, CrossLinkedCorrelation)

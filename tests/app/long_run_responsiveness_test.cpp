@@ -360,8 +360,9 @@ void RunClosedInPlaceOfStop(LongRunTest& t, const LongRun& row, double runCpu, C
     watch.Stop();
     ProgressInSight::OnAppear() = nullptr;
     ASSERT_GE(closedAt, 0) << "no progress dialog appeared";
-    const double toEnd = watch.Total() - closedAt;
-    std::printf("[ measured ] %s %s: %.3f s CPU to the end\n", row.name, what[static_cast<int>(closing)], toEnd);
+    const double toEnd = watch.Since(closedAt);
+    std::printf("[ measured ] %s %s: %.3f s CPU to the end, pace stretch %.2f\n", row.name,
+                what[static_cast<int>(closing)], toEnd, watch.Stretch());
     EXPECT_LE(toEnd, PieceLimit(runCpu)) << "CPU time from the close to the run's end";
     const std::string written = row.written ? row.written(t) : t.Html().substr(from);
     EXPECT_NE(written.find(row.stoppedText ? row.stoppedText : kStoppedRunNoteStart), std::string::npos) << written;
@@ -409,8 +410,9 @@ TEST_P(LongRunTest, PumpsWhileRunningAndEndsSoonAtStop)
         watch.Stop();
         runCpu = watch.Total();
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-        std::printf("[ measured ] %s attempt %d scale %.3g: run %.3f s CPU (%.3f s wall), longest piece %.3f s\n",
-                    row.name, attempt, scale, runCpu, wall, watch.LargestPiece());
+        std::printf("[ measured ] %s attempt %d scale %.3g: run %.3f s CPU (%.3f s wall), longest piece %.3f s, "
+                    "pace stretch %.2f\n",
+                    row.name, attempt, scale, runCpu, wall, watch.LargestPiece(), watch.Stretch());
         EXPECT_LE(watch.LargestPiece(), PieceLimit(runCpu)) << "ran " << runCpu << " s CPU at workload scale " << scale;
         if (row.fixedWorkCpu == 0)
             EXPECT_EQ(since(from).find(row.stoppedText ? row.stoppedText : kStoppedRunNoteStart), std::string::npos);
@@ -438,8 +440,9 @@ TEST_P(LongRunTest, PumpsWhileRunningAndEndsSoonAtStop)
         ProgressInSight::PressAtOnce() = false;
         ProgressInSight::OnPress() = nullptr;
         ASSERT_TRUE(ProgressInSight::Pressed()) << "no progress dialog appeared";
-        const double toEnd = watch.Total() - pressedAt;
-        std::printf("[ measured ] %s Stop: %.3f s CPU to the end\n", row.name, toEnd);
+        const double toEnd = watch.Since(pressedAt);
+        std::printf("[ measured ] %s Stop: %.3f s CPU to the end, pace stretch %.2f\n", row.name, toEnd,
+                    watch.Stretch());
         EXPECT_LE(toEnd, PieceLimit(runCpu)) << "CPU time from Stop to the run's end";
     }
     EXPECT_NE(since(from).find(row.stoppedText ? row.stoppedText : kStoppedRunNoteStart), std::string::npos)

@@ -1,7 +1,7 @@
 #pragma once
 // The pieces of a run between two services of the event queue, timed by
-// CPU time: what the responsiveness checks of the long runs and of the
-// bounded ones measure.
+// CPU time at the quiet pace (support/reference_pace.h): what the
+// responsiveness checks of the long runs and of the bounded ones measure.
 
 #include <dirent.h>
 #include <sys/syscall.h>
@@ -14,10 +14,12 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 
 #include "platform/window.h"
+#include "support/reference_pace.h"
 
 namespace apptest {
 
@@ -59,6 +61,10 @@ inline std::map<pid_t, double> ThreadTimes(pid_t leaveOut)
 // core for each thread; a wait that serves no events while workers compute
 // is as long as the workers' work. Workers that end between two services
 // are followed by a sampling thread, as their clocks go with them.
+//
+// Every figure it gives is at the quiet pace: divided by the stretch of the
+// reference unit timed as the watch starts (while it runs) and as it stops
+// (from then on), so that a machine busy with other work does not decide.
 class PumpCpuWatch {
 public:
     PumpCpuWatch()
@@ -85,11 +91,13 @@ public:
         sampler_ = std::thread([this] { Sample(); });
         while (samplerTid_.load() == 0)
             std::this_thread::yield();
+        gauge_ = std::make_unique<testsupport::PaceGauge>();
+        stretch_ = gauge_->StretchAtStart();
         last_ = ThreadTimes(samplerTid_);
         total_ = largest_ = 0;
         watching_ = true;
     }
-    // The run's CPU time so far along the longest thread of each piece.
+    // A mark of the run's CPU time so far, to measure from (Since).
     double Mark()
     {
         Boundary();
@@ -100,9 +108,15 @@ public:
         Boundary();
         watching_ = false;
         EndSampling();
+        if (gauge_)
+            stretch_ = gauge_->Stretch();
     }
-    double Total() const { return total_; }
-    double LargestPiece() const { return largest_; }
+    // The run's CPU time since a mark, along the longest thread of each piece.
+    double Since(double mark) const { return (total_ - mark) / stretch_; }
+    double Total() const { return total_ / stretch_; }
+    double LargestPiece() const { return largest_ / stretch_; }
+    // How much longer the work took than at the quiet pace (at least 1).
+    double Stretch() const { return stretch_; }
     // Runs at every service of the event queue.
     void OnService(std::function<void()> fn) { onService_ = std::move(fn); }
 
@@ -159,6 +173,8 @@ private:
     std::map<pid_t, double> last_;
     double total_ = 0;
     double largest_ = 0;
+    std::unique_ptr<testsupport::PaceGauge> gauge_;
+    double stretch_ = 1;
     std::thread sampler_;
     std::atomic<bool> sampling_{false};
     std::atomic<pid_t> samplerTid_{0};

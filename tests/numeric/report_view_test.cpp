@@ -33,7 +33,7 @@ using platform::harness::WaitFor;
 
 namespace {
 
-using testsupport::CpuOf;
+using testsupport::QuietCpuOf;
 using testsupport::LongestEventLoopPass;
 
 // Bytes the program holds on the heap, in KB.
@@ -826,7 +826,7 @@ TEST_F(ReportViewTest, LargeSectionNeverKeepsTheEventLoopWaiting)
 {
     Open();
     WriteLongTable(20000);
-    EXPECT_LT(CpuOf([&] { out_->EvTimer(); }), 0.5);
+    EXPECT_LT(QuietCpuOf([&] { out_->EvTimer(); }), 0.5);
     ASSERT_EQ(view_->View().CurrentUrl(), THtmlWindow::ReportUrl());
     EXPECT_TRUE(harness::HtmlViewLayoutWaits(view_->View()));
     EXPECT_TRUE(Shows("Frequency Table")) << harness::VisibleText(view_->View());
@@ -834,7 +834,7 @@ TEST_F(ReportViewTest, LargeSectionNeverKeepsTheEventLoopWaiting)
     // While idle the view lays out only the parts near what it shows, not
     // the 280 of the table.
     double longest = 0;
-    const double idle = CpuOf([&] {
+    const double idle = QuietCpuOf([&] {
         longest = LongestEventLoopPass(60000, [&] { return !harness::HtmlViewLayoutWaits(view_->View()); });
     });
     EXPECT_LT(longest, 0.5);
@@ -842,12 +842,12 @@ TEST_F(ReportViewTest, LargeSectionNeverKeepsTheEventLoopWaiting)
     EXPECT_LT(harness::ShownPageLaidOutDocuments(view_->View()), 20);
 
     harness::FocusControl(*view_, THtmlWindow::kViewId);
-    EXPECT_LT(CpuOf([&] { harness::PressKey(platform::VK_END, platform::kControl, &view_->View()); }), 0.5);
+    EXPECT_LT(QuietCpuOf([&] { harness::PressKey(platform::VK_END, platform::kControl, &view_->View()); }), 0.5);
     EXPECT_TRUE(view_->View().AtEnd());
     EXPECT_TRUE(Shows("29998,500")) << harness::VisibleText(view_->View());
     EXPECT_TRUE(Shows("Missing"));
     for (int i = 0; i < 3; ++i)
-        EXPECT_LT(CpuOf([&] { harness::PressKey(platform::VK_PRIOR, 0, &view_->View()); }), 0.5);
+        EXPECT_LT(QuietCpuOf([&] { harness::PressKey(platform::VK_PRIOR, 0, &view_->View()); }), 0.5);
     EXPECT_FALSE(Shows("Missing"));
     EXPECT_TRUE(Shows("29925,000")) << harness::VisibleText(view_->View());
     EXPECT_LT(LongestEventLoopPass(1000), 0.5);
@@ -874,7 +874,7 @@ TEST_F(ReportViewTest, LongTableOfManyColumnsIsShownAtOnce)
         out_->TableRow(row + "\r\n", kTableData);
     }
     out_->TableRow("", kTableClose);
-    EXPECT_LT(CpuOf([&] { out_->EvTimer(); }), 0.5);
+    EXPECT_LT(QuietCpuOf([&] { out_->EvTimer(); }), 0.5);
     ProcessEvents(0);
     ExpectLaidOutInPartsAsAWholeLoad();
 }
@@ -892,9 +892,9 @@ TEST_F(ReportViewTest, SelectAllAndCopyOfALargeSectionCostAboutTheText)
     harness::FocusControl(*view_, THtmlWindow::kViewId);
     auto copying = [&] { return harness::HtmlViewCopying(view_->View()); };
     double longest = 0;
-    const double all = CpuOf([&] {
-        longest = std::max(longest, CpuOf([&] { harness::PressKey('A', platform::kControl, &view_->View()); }));
-        longest = std::max(longest, CpuOf([&] { harness::PressKey('C', platform::kControl, &view_->View()); }));
+    const double all = QuietCpuOf([&] {
+        longest = std::max(longest, QuietCpuOf([&] { harness::PressKey('A', platform::kControl, &view_->View()); }));
+        longest = std::max(longest, QuietCpuOf([&] { harness::PressKey('C', platform::kControl, &view_->View()); }));
         longest = std::max(longest, LongestEventLoopPass(60000, [&] { return !copying(); }));
     });
     EXPECT_LT(all, 1.0);
@@ -988,7 +988,7 @@ TEST_F(ReportViewTest, LongBlockBeforeTheFirstHeadingIsShownInParts)
     out_->AppendStyled("Mean = 2.5", kReportResult);
     for (int line = 0; line < 300; ++line)
         out_->AppendText("late line " + std::to_string(line) + "\r\n");
-    EXPECT_LT(CpuOf([&] { out_->EvTimer(); }), 0.5);
+    EXPECT_LT(QuietCpuOf([&] { out_->EvTimer(); }), 0.5);
     EXPECT_TRUE(Shows("3,000")) << harness::VisibleText(view_->View());
     EXPECT_LT(LongestEventLoopPass(2500), 0.5);
     EXPECT_GT(harness::ShownPageDocuments(view_->View()), 30);
@@ -1024,7 +1024,7 @@ TEST_F(ReportViewTest, LongRunOfStyledLinesIsShownInParts)
                 out_->AppendStyled(text + " D2 = 0.000", line % 3 == 1 ? kReportResult : kReportInformation);
         }
         out_->AppendText("the end of the run\r\n");
-        EXPECT_LT(CpuOf([&] { out_->EvTimer(); }), 0.5);
+        EXPECT_LT(QuietCpuOf([&] { out_->EvTimer(); }), 0.5);
         ProcessEvents(0);
         EXPECT_GT(harness::ShownPageDocuments(view_->View()), 15);  // of about 8 KB each
         ExpectLaidOutInPartsAsAWholeLoad();
@@ -1048,11 +1048,11 @@ TEST_F(ReportViewTest, AnalysisShownWhileTheViewStillReadsALongOne)
     ASSERT_TRUE(harness::HtmlViewLayoutWaits(view_->View()));
     WriteAnalysis(1);
     gLastPumpTick = platform::TickCountMs();  // the flush's writer does not pump: the view has read on no further
-    EXPECT_LT(CpuOf([&] { out_->EvTimer(); }), 0.5);
+    EXPECT_LT(QuietCpuOf([&] { out_->EvTimer(); }), 0.5);
     for (int line = 0; line < 3000; ++line)
         out_->AppendText("line " + std::to_string(line) + " of the text after it\r\n");
     gLastPumpTick = platform::TickCountMs();
-    EXPECT_LT(CpuOf([&] { out_->EvTimer(); }), 0.5);
+    EXPECT_LT(QuietCpuOf([&] { out_->EvTimer(); }), 0.5);
     EXPECT_EQ(harness::ShownPageCutsAgainstOneRead(view_->View()), "");
     harness::FocusControl(*view_, THtmlWindow::kViewId);
     harness::PressKey(platform::VK_END, platform::kControl, &view_->View());

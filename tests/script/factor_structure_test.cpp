@@ -11,7 +11,10 @@
 #include <regex>
 #include <string>
 
+#include "numeric/TOutput.h"
+#include "numeric/stopped_run_note.h"
 #include "script_run_fixture.h"
+#include "support/progress_watch.h"
 
 namespace shelltest {
 namespace {
@@ -140,6 +143,39 @@ TEST_F(FactorStructureTest, AConstantFactorHasNoCorrelation)
                         "a = not computable\r\nb = not computable\r\nC = not computable\r\n\r\nKorrelation Faktor 2\r\n"),
               std::string::npos)
         << text;
+}
+
+// Two solutions of 20 factors x 200,000 rows: the comparison shows its
+// progress before it reads the first column, and Stop, pressed as it
+// appears or while the first solution is read (its first percent of the
+// bar), ends the run before either solution is read whole.
+TEST_F(FactorStructureTest, StopIsOfferedBeforeTheSolutionsAreRead)
+{
+    std::vector<Series> columns(40, Series(200000));
+    for (std::size_t c = 0; c < columns.size(); ++c)
+        for (std::size_t i = 0; i < columns[c].size(); ++i)
+            columns[c][i] =
+                std::sin(0.001 * static_cast<double>((i + 1) * (c % 20 + 1))) + 0.01 * static_cast<double>(c);
+    FillSheet(columns);
+    for (const int stopAt : {-1, 1}) {
+        SCOPED_TRACE(stopAt);
+        const std::size_t from = main->Report()->Text().size();
+        std::string text;
+        {
+            ProgressWatch watch(stopAt < 0);
+            if (stopAt >= 0)
+                watch.PressStopAt(stopAt);
+            text = RunScript(Command("1\r\n20\r\n21\r\n40\r\n100\r\n300\r\n0\r\n0\r\n"));
+            EXPECT_EQ(watch.Seen().made, 1);
+            EXPECT_EQ(watch.Seen().text, "Faktorstrukturvergleich...");
+        }
+        EXPECT_EQ(text.find("Matrize A initialisiert"), std::string::npos) << text;
+        EXPECT_EQ(text.find("Korrelation Faktor"), std::string::npos) << text;
+        const std::string added = main->Report()->Text().substr(from);
+        const std::size_t note = added.find(StoppedRunText(0, 20, "factor comparisons"));
+        ASSERT_NE(note, std::string::npos) << added;
+        EXPECT_LT(added.find("<h1>Faktorstrukturvergleich</h1>"), note) << added;
+    }
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "numeric/text_encoding.h"
 #include "platform/clipboard_text.h"
 #include "platform/messages.h"
+#include "platform/stop_state.h"
 #include "script/script_data_sets.h"
 #include "script/script_run_log.h"
 #include "support/progress_watch.h"
@@ -167,6 +168,60 @@ TEST_F(ScriptRunTest, StopEndsTheFileLoopAfterTheFileInHand)
     const std::string report = main->Report()->Text().substr(from);
     EXPECT_NE(report.find(" of 1851 windows of D1 computed."), std::string::npos) << report;
     EXPECT_NE(report.find(StoppedRunText(1, 3, "files")), std::string::npos) << report;
+}
+
+// Closing the program while a script's command reads its columns: the
+// command says how many it read under a heading of its own, the script how
+// many of the lines the user wrote it got to under the script's heading, and
+// neither lands in the section of the analysis before.
+TEST_F(ScriptRunTest, AScriptEndedByClosingTheProgramNotesUnderItsOwnHeadings)
+{
+    // 40 columns of 200,000 rows: reading them shows the progress.
+    std::vector<Series> columns(40, Series(200000));
+    for (std::size_t c = 0; c < columns.size(); ++c)
+        for (std::size_t i = 0; i < columns[c].size(); ++i)
+            columns[c][i] = static_cast<double>((i * (c + 3)) % 101);
+    FillSheet(columns);
+    TOutput& report = *main->Report();
+    const auto closeAtProgress = [] { platform::RequestStopOfRun(); };
+    const auto headingBefore = [](const std::string& text, std::size_t at) {
+        const std::size_t h1 = text.rfind("<h1>", at);
+        return h1 == std::string::npos ? std::string() : text.substr(h1, text.find("</h1>", h1) + 5 - h1);
+    };
+    struct Case {
+        const char* script;
+        const char* scriptNote;  // null: none
+    } const cases[] = {
+        {"InputMatrix\r\n1\r\n40\r\nA\r\nInputMatrix\r\n1\r\n40\r\nB\r\n", "4 of 8 script lines run."},
+        // Nothing but the line end after the stopped command: its note says it all.
+        {"InputMatrix\r\n1\r\n40\r\nA\r\n", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        report.Heading("D2");
+        report.AppendText("d2 table\r\n");
+        const std::size_t from = report.Text().size();
+        {
+            ProgressWatch watch(false, closeAtProgress);
+            RunScript(c.script);
+            EXPECT_EQ(watch.Seen().made, 1);
+        }
+        platform::ClearStopRequests();
+        const std::string added = report.Text().substr(from);
+        const std::size_t read = added.find(" of 40 columns read.");
+        ASSERT_NE(read, std::string::npos) << added;
+        EXPECT_EQ(headingBefore(added, read), "<h1>InputMatrix</h1>") << added;
+        EXPECT_EQ(added.find("computed."), std::string::npos) << added;
+        const std::size_t lines = added.find("script lines");
+        if (!c.scriptNote) {
+            EXPECT_EQ(lines, std::string::npos) << added;
+            continue;
+        }
+        const std::size_t note = added.find(c.scriptNote);
+        ASSERT_NE(note, std::string::npos) << added;
+        EXPECT_LT(read, note);
+        EXPECT_EQ(headingBefore(added, note), "<h1>Script</h1>") << added;
+    }
 }
 
 TEST_F(ScriptRunTest, APatternHoldingOpenRunsThatCommandOnEveryPass)

@@ -31,11 +31,12 @@ std::string ReadFileText(const std::string& path)
 
 double LongestEventLoopPass(int ms, const std::function<bool()>& done)
 {
+    const PaceGauge gauge;
     double longest = 0;
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (std::chrono::steady_clock::now() < end && !(done && done()))
         longest = std::max(longest, CpuOf([] { platform::harness::ProcessEvents(0); }));
-    return longest;
+    return gauge.Quiet(longest);
 }
 
 }  // namespace testsupport

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "support/reference_pace.h"
 #include "support/thread_cpu_time.h"
 
 namespace testsupport {
@@ -15,7 +16,8 @@ std::string MakeTempFolder(const std::string& tag);
 std::string ReadFileText(const std::string& path);
 
 // Runs the event loop one pass at a time for about ms milliseconds of wall
-// time (or until done holds) and gives the most CPU time one pass took.
+// time (or until done holds) and gives the most CPU time one pass took, at
+// the quiet pace.
 double LongestEventLoopPass(int ms, const std::function<bool()>& done = {});
 
 }  // namespace testsupport

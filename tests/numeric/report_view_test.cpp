@@ -950,7 +950,7 @@ TEST_F(ReportViewTest, CopyOfATableBeforeTheFirstHeadingCostsAsUnderAHeading)
         Flush();
         EXPECT_TRUE(WaitFor([&] { return !harness::HtmlViewLayoutWaits(view_->View()); }, 300000));
         ProcessEvents(300);
-        const double cpu = CpuOf([&] {
+        const double cpu = testsupport::CpuOf([&] {
             harness::PressKey('A', platform::kControl, &view_->View());
             harness::PressKey('C', platform::kControl, &view_->View());
             EXPECT_TRUE(WaitFor([&] { return !harness::HtmlViewCopying(view_->View()); }, 120000));

@@ -392,6 +392,10 @@ TEST_P(LongRunTest, PumpsWhileRunningAndEndsSoonAtStop)
     auto since = [&](std::size_t at) { return row.written ? row.written(*this) : Html().substr(at); };
     scale = kFirstScale;
     double runCpu = 0;
+    // Whether the workload runs long enough to show its pieces is judged by
+    // the CPU time it really took: at the quiet pace a busy machine would grow
+    // it past the sizes the sheet holds.
+    double workCpu = 0;
     for (int attempt = 1;; ++attempt) {
         row.prepare(*this);
         ASSERT_FALSE(HasFatalFailure());
@@ -409,6 +413,7 @@ TEST_P(LongRunTest, PumpsWhileRunningAndEndsSoonAtStop)
         row.run(*this);
         watch.Stop();
         runCpu = watch.Total();
+        workCpu = runCpu * watch.Stretch();
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         std::printf("[ measured ] %s attempt %d scale %.3g: run %.3f s CPU (%.3f s wall), longest piece %.3f s, "
                     "pace stretch %.2f\n",
@@ -416,12 +421,12 @@ TEST_P(LongRunTest, PumpsWhileRunningAndEndsSoonAtStop)
         EXPECT_LE(watch.LargestPiece(), PieceLimit(runCpu)) << "ran " << runCpu << " s CPU at workload scale " << scale;
         if (row.fixedWorkCpu == 0)
             EXPECT_EQ(since(from).find(row.stoppedText ? row.stoppedText : kStoppedRunNoteStart), std::string::npos);
-        if (runCpu >= kRunCpu || attempt == kAttempts || row.fixedWorkCpu > 0)
+        if (workCpu >= kRunCpu || attempt == kAttempts || row.fixedWorkCpu > 0)
             break;
-        scale *= std::clamp(kAimedCpu / std::max(runCpu, 1e-3), 1.5, 16.0);
+        scale *= std::clamp(kAimedCpu / std::max(workCpu, 1e-3), 1.5, 16.0);
         Restart();
     }
-    EXPECT_GE(runCpu, row.fixedWorkCpu > 0 ? row.fixedWorkCpu : kRunCpu)
+    EXPECT_GE(workCpu, row.fixedWorkCpu > 0 ? row.fixedWorkCpu : kRunCpu)
         << "the workload should run long enough to show its pieces (scale " << scale << ")";
 
     const std::size_t from = Html().size();

@@ -48,6 +48,10 @@ struct TypeAsTheRunEnds {
         if (!finished || !progress.Dialog() || !progress.Dialog()->IsWindowVisible())
             return;
         ++Shown();
+        // A user types at the dialog once it has the keyboard; a short run may
+        // end before the window system has carried out its activation.
+        for (int waited = 0; waited < 2000 && !platform::harness::IsActive(*progress.Dialog()); waited += 10)
+            platform::harness::ProcessEvents(10);
         EXPECT_TRUE(platform::harness::IsActive(*progress.Dialog())) << "the keys were not typed at the dialog";
         platform::harness::QueueTypedKey(platform::VK_SPACE);
         platform::harness::QueueTypedKey('A');

@@ -47,11 +47,13 @@ sanitize: deps
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  ctest -j $(JOBS) --output-on-failure --timeout 1800
 
-# The libFuzzer harnesses of tests/fuzz, built with clang.
+# The whole tree built with clang and AddressSanitizer and UndefinedBehaviorSanitizer:
+# the libraries, the program, the tests, the benchmarks and the libFuzzer
+# harnesses of tests/fuzz, so that a fuzz or sanitizer build of any part works.
 fuzz:
 	bash scripts/install-deps fuzz
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELVOX_FUZZ=ON
-	cmake --build $(FUZZ_DIR) -j $(JOBS) --target zelvox_fuzzers
+	cmake --build $(FUZZ_DIR) -j $(JOBS)
 
 # Fuzzes every harness for FUZZ_SECONDS, starting from a copy of its corpus.
 fuzz-run: fuzz

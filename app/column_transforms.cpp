@@ -338,10 +338,10 @@ bool ColumnTransforms::Run(BuiltinContext& ctx, int command)
             Series* result = t->apply(ctx, in, out, walk.Within(done));
             if (walk.Stopped())
                 break;
-            if (!result->empty())
-                ctx.store.AddColumn(*result, ResultName(t->name, name).c_str(), 0);
-            else
+            if (result->empty())
                 leftOut.Unfit(name);
+            else if (ctx.store.AddColumn(*result, ResultName(t->name, name).c_str(), 0) == 0)
+                break;  // said once: the next columns would be refused alike
             if (t->left == Left::Result && result != &in)
                 in = *result;
             if (t->left == Left::Empty) {
@@ -395,9 +395,11 @@ void ColumnTransforms::TrendAdjustment(BuiltinContext& ctx)
         for (std::size_t i = 0; i < y.size(); ++i)
             if (!IsMissing(y[i]))
                 y[i] -= static_cast<double>(i) * s.slope;
-        ctx.store.AddColumn(y, ResultName("TA(%s)", name).c_str(), 0);
+        const bool added = ctx.store.AddColumn(y, ResultName("TA(%s)", name).c_str(), 0) != 0;
         y.clear();
         x.clear();
+        if (!added)
+            break;  // said once: the next columns would be refused alike
     }
     if (opened)
         ctx.report.TableRow("", kTableClose);
@@ -542,6 +544,8 @@ void ColumnTransforms::CmPeakSeries(BuiltinContext& ctx)
             break;
         means.clear();
         ctx.workspace.SectionStatistic(intervals, means, 64, 1, 0, 0, 0, 0, 0, 64);
+        if (!ctx.store.AskRoomFor(marks.size() + intervals.size() + means.size()))
+            return;
         ctx.store.AddColumn(marks, "R(1,0)", 0);
         ctx.store.AddColumn(intervals, "HR-Time", 0);
         ctx.store.AddColumn(means, "HR-Time_64_64", 0);

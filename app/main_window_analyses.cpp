@@ -134,12 +134,14 @@ bool MainWindowAnalyses::Dispatch(int command)
     return true;
 }
 
-bool MainWindowAnalyses::RoomFor(long added)
+bool MainWindowAnalyses::RoomFor(long added, std::uint64_t cells)
 {
-    if (ctx_.store.GetNumColumns() + added <= kMaxDataColumns)
-        return true;
-    platform::MessageBox(ctx_.owner, "Too many columns. Sorry.", "Warning", platform::MB_OK | platform::MB_ICONWARNING);
-    return false;
+    if (ctx_.store.GetNumColumns() + added > kMaxDataColumns) {
+        platform::MessageBox(ctx_.owner, "Too many columns. Sorry.", "Warning",
+                             platform::MB_OK | platform::MB_ICONWARNING);
+        return false;
+    }
+    return ctx_.store.AskRoomFor(cells);
 }
 
 void MainWindowAnalyses::AddColumn(const Series& values, const std::string& name)

@@ -8,6 +8,7 @@
 // reads the sheet, calls the workspace kernels, and writes the report and
 // new columns; nothing is computed here that a kernel computes.
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -53,7 +54,8 @@ public:
 private:
     bool Dispatch(int command);
     // False (after "Too many columns. Sorry.") when `added` columns would not fit.
-    bool RoomFor(long added);
+    // Room for `added` new columns of `cells` cells in all; says why not.
+    bool RoomFor(long added, std::uint64_t cells = 0);
     void AddColumn(const Series& values, const std::string& name);
 
     BuiltinContext ctx_;

@@ -54,7 +54,11 @@ void MainWindowAnalyses::CmBootstrapSamples()
         s.name = ResultName("B(%s)", ctx_.ColumnName(column));
         sources.push_back(std::move(s));
     }
-    if (!sources.empty() && RoomFor(static_cast<long>(sources.size()) * kBootstrapPasses)) {
+    std::uint64_t cells = 0;
+    for (const Source& s : sources)
+        cells += s.values.size() * static_cast<std::uint64_t>(kBootstrapPasses);
+    // All the samples or none.
+    if (!sources.empty() && RoomFor(static_cast<long>(sources.size()) * kBootstrapPasses, cells)) {
         // One step of the walk per sample: the samples done stay as columns.
         const std::size_t samples = sources.size() * kBootstrapPasses;
         double values = 0;
@@ -176,6 +180,8 @@ void MainWindowAnalyses::CmStackBlocks()
         platform::MessageBox(ctx_.owner, "Too many rows.", "Warning", platform::MB_OK | platform::MB_ICONWARNING);
         return;
     }
+    if (!RoomFor(0, static_cast<std::uint64_t>(added) * length * kBlocks))
+        return;
     // Every new column is a copy of eight pieces and a column of the sheet.
     MarkedColumnWalk walk(ctx_.owner, "Stack Blocks...", static_cast<std::size_t>(added),
                           kStackTerms * static_cast<double>(added) * static_cast<double>(length * kBlocks));

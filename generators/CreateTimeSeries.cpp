@@ -229,6 +229,14 @@ bool CreateTimeSeries::Deliver(const GeneratorOutput& out)
         return false;
     }
     ColumnStore& store = sheet_->Store();
+    std::uint64_t cells = 0;
+    for (const GeneratedColumn& c : out.columns)
+        cells += c.values.size();
+    // All the columns or none.
+    if (!store.AskRoomFor(cells)) {
+        refused_ = true;
+        return false;
+    }
     for (const GeneratedColumn& c : out.columns) {
         if (out.namesThroughAddColumn) {
             store.AddColumn(c.values, c.name.c_str(), 0);

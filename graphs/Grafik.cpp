@@ -48,18 +48,19 @@ void Grafik::RegisterSizeCommands()
 {
     auto& t = Responses();
     const std::pair<int, int> dots[5] = {{11182, 2}, {11330, 4}, {11334, 6}, {11336, 8}, {11338, 10}};
+    // The lambdas capture copies of the bindings, which every compiler takes.
     for (auto [id, size] : dots) {
-        t.Command(id, [this, size] {
+        t.Command(id, [this, size = size] {
             settings.dotSize = size;
             if (dotSizeBox && boxesFilled)
                 dotSizeBox->SetSelIndex(size - 1);
             Invalidate(true);
         });
-        t.Enabler(id, [this, size](platform::CommandEnabler& ce) { ce.SetCheck(settings.dotSize == size); });
+        t.Enabler(id, [this, size = size](platform::CommandEnabler& ce) { ce.SetCheck(settings.dotSize == size); });
     }
     const std::tuple<int, double, int> sizes[4] = {{11283, 1.0, 9}, {11289, 0.8, 7}, {11287, 0.6, 5}, {11285, 0.4, 3}};
     for (auto [id, size, entry] : sizes)
-        t.Command(id, [this, size, entry] {
+        t.Command(id, [this, size = size, entry = entry] {
             settings.overallSize = size;
             if (overallSizeBox && boxesFilled)
                 overallSizeBox->SetSelIndex(entry);

@@ -95,11 +95,11 @@ void Grafik2::RegisterCommands()
     }
     const std::pair<int, double> overall[4] = {{11283, 1.0}, {11289, 0.8}, {11287, 0.6}, {11285, 0.4}};
     for (auto [id, size] : overall)
-        t.Command(id, [this, size] { settings.overallSize = size; Invalidate(true); });
+        t.Command(id, [this, size = size] { settings.overallSize = size; Invalidate(true); });
     t.Command(11389, [this] { SetSkip(0, 0); });
     const std::pair<int, double> skips[4] = {{11266, -1.0}, {11174, 0.0}, {11267, 1.0}, {11269, 9.999}};
     for (auto [id, value] : skips)
-        t.Command(id, [this, value] { SetSkip(1, value); });
+        t.Command(id, [this, value = value] { SetSkip(1, value); });
     t.Command(11277, [this] {
         if (settings.skipEqual) {
             settings.skipEqual = 0;

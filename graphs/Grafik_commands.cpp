@@ -54,19 +54,19 @@ void Grafik::RegisterViewCommands()
     // Connection and point modes: a second press switches the mode off.
     const std::pair<int, int> connections[] = {{11176, 0}, {11333, 2}, {11276, 1}};
     for (auto [id, mode] : connections) {
-        t.Command(id, [this, mode] {
+        t.Command(id, [this, mode = mode] {
             settings.connectMode = settings.connectMode == mode ? 100 : mode;
             Invalidate(true);
         });
-        t.Enabler(id, [this, mode](CommandEnabler& ce) { ce.SetCheck(settings.connectMode == mode); });
+        t.Enabler(id, [this, mode = mode](CommandEnabler& ce) { ce.SetCheck(settings.connectMode == mode); });
     }
     const std::pair<int, int> points[] = {{11178, 1}, {11170, 2}};
     for (auto [id, mode] : points) {
-        t.Command(id, [this, mode] {
+        t.Command(id, [this, mode = mode] {
             settings.pointMode = settings.pointMode == mode ? 100 : mode;
             Invalidate(true);
         });
-        t.Enabler(id, [this, mode](CommandEnabler& ce) { ce.SetCheck(settings.pointMode == mode); });
+        t.Enabler(id, [this, mode = mode](CommandEnabler& ce) { ce.SetCheck(settings.pointMode == mode); });
     }
     // "Slope (on)" hides the overlay (and the mean line and band), "(off)" shows it.
     t.Command(11188, [this] {
@@ -95,12 +95,12 @@ void Grafik::RegisterViewCommands()
     t.Enabler(11389, [this](CommandEnabler& ce) { ce.SetCheck(settings.skipFlag == 0); });
     const std::pair<int, double> skips[] = {{11266, -1.0}, {11174, 0.0}, {11267, 1.0}, {11269, 9.999}};
     for (auto [id, value] : skips) {
-        t.Command(id, [this, value] {
+        t.Command(id, [this, value = value] {
             settings.skipFlag = 1;
             settings.skipValue = value;
             Invalidate(true);
         });
-        t.Enabler(id, [this, value](CommandEnabler& ce) {
+        t.Enabler(id, [this, value = value](CommandEnabler& ce) {
             ce.SetCheck(settings.skipFlag && settings.skipValue == value);
         });
     }
@@ -131,11 +131,11 @@ void Grafik::RegisterViewCommands()
         {11202, 8},     {11204, 9},    {11390, 10},   {11246, 0.95}, {11248, 0.9}, {11250, 0.85}, {11252, 0.8},
         {11254, 0.7},   {11256, 0.6},  {11258, 0.5},  {11260, 0.4}, {11262, 0.3}, {11264, 0.2}};
     for (auto [id, value] : extensions) {
-        t.Command(id, [this, value] {
+        t.Command(id, [this, value = value] {
             settings.extension = value;
             Invalidate(true);
         });
-        t.Enabler(id, [this, value](CommandEnabler& ce) { ce.SetCheck(settings.extension == value); });
+        t.Enabler(id, [this, value = value](CommandEnabler& ce) { ce.SetCheck(settings.extension == value); });
     }
 
     // Line and font sizes apply to the picture; no repaint.
@@ -151,11 +151,11 @@ void Grafik::RegisterViewCommands()
         {11316, 5, 25},  {11320, 6, 26},  {11317, 7, 27},  {11318, 8, 28},  {11319, 9, 29},  {11321, 10, 30},
         {11322, 11, 31}, {11324, 12, 33}, {11326, 13, 35}, {11328, 14, 37}};
     for (auto [id, index, offset] : fonts) {
-        t.Command(id, [this, index, offset] {
+        t.Command(id, [this, index = index, offset = offset] {
             fontIndex = index;
             fontLabelOffset = offset;
         });
-        t.Enabler(id, [this, index](CommandEnabler& ce) { ce.SetCheck(fontIndex == index); });
+        t.Enabler(id, [this, index = index](CommandEnabler& ce) { ce.SetCheck(fontIndex == index); });
     }
 }
 

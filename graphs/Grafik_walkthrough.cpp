@@ -69,19 +69,19 @@ void Grafik::RegisterWalkThroughCommands()
     t.Enabler(11209, [this](CommandEnabler& ce) { ce.SetCheck(smoothOn == 0); });
     const std::pair<int, int> types[] = {{11232, 1}, {11230, 0}};
     for (auto [id, curve] : types) {
-        t.Command(id, [this, curve] {
+        t.Command(id, [this, curve = curve] {
             smoothCurve = curve;
             Invalidate(true);
         });
-        t.Enabler(id, [this, curve](CommandEnabler& ce) { ce.SetCheck(smoothCurve == curve); });
+        t.Enabler(id, [this, curve = curve](CommandEnabler& ce) { ce.SetCheck(smoothCurve == curve); });
     }
     const std::pair<int, int> statistics[] = {{11234, 1}, {11236, 2}};
     for (auto [id, type] : statistics) {
-        t.Command(id, [this, type] {
+        t.Command(id, [this, type = type] {
             smoothType = type;
             Invalidate(true);
         });
-        t.Enabler(id, [this, type](CommandEnabler& ce) { ce.SetCheck(smoothType == type); });
+        t.Enabler(id, [this, type = type](CommandEnabler& ce) { ce.SetCheck(smoothType == type); });
     }
     const int widthIds[10] = {11211, 11213, 11214, 11216, 11218, 11220, 11221, 11222, 11224, 11227};
     for (int i = 0; i < 10; ++i) {

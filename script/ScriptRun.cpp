@@ -25,6 +25,7 @@
 #include "sheet/SheetImports.h"
 #include "sheet/THexdraVer6Window.h"
 #include "sheet/column_store.h"
+#include "sheet/memory_budget.h"
 #include "sheet/sheet_questions.h"
 #include "sheet/worksheet_files.h"
 
@@ -677,7 +678,17 @@ long ScriptRun::StoreColumn(const Series& values, const std::string& name, long 
         Write("Too many columns. Sorry.\r\n");
         return 0;
     }
+    if (!RoomFor(store.CellsToGrow(target, store.AddedLength(static_cast<long>(values.size())))))
+        return 0;
     return store.AddColumn(values, name.c_str(), column);
+}
+
+bool ScriptRun::RoomFor(std::uint64_t cells)
+{
+    if (Store().RoomFor(cells))
+        return true;
+    Write(std::string(kNotEnoughMemory) + "\r\n");
+    return false;
 }
 
 // --- the driver's own command

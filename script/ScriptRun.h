@@ -8,6 +8,7 @@
 // commands call pump too.
 
 #include <cstdarg>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -136,9 +137,13 @@ public:
     // Hands text to the word processor; that none was found is said once.
     void PasteIntoWord(const std::string& text);
     // Stores values as a sheet column (0: after the last one). "Too many
-    // rows." and "Too many columns. Sorry." go to the run text file and
-    // nothing is stored. Returns the column, or 0.
+    // rows.", "Too many columns. Sorry." and "Not enough memory. Sorry." go
+    // to the run text file and nothing is stored. Returns the column, or 0.
     long StoreColumn(const Series& values, const std::string& name, long column);
+    // True when the sheet's memory budget takes `cells` more cells; writes
+    // "Not enough memory. Sorry." otherwise. Commands that store several
+    // columns ask once for all of them.
+    bool RoomFor(std::uint64_t cells);
     // True when count more columns fit after the last one; otherwise
     // "Too many columns. Sorry." goes to the run text file.
     bool RoomForColumns(long count);

@@ -19,6 +19,7 @@
 #include "sheet/TItemButton.h"
 #include "sheet/TPlanEdit.h"
 #include "sheet/TTalmoStatic.h"
+#include "sheet/memory_budget.h"
 #include "sheet/sheet_host.h"
 #include "sheet/sheet_number_text.h"
 #include "sheet/sheet_toolkit_binding.h"
@@ -369,7 +370,10 @@ void THexdraVer6Window::CommitEdit()
             if (value == 0.0 && (text.empty() || (text[0] != '0' && text[0] != '-')))
                 value = kMissingValue;
         }
-        store_.SetCell(AbsoluteRow() - 1, AbsoluteColumn() - 1, value);
+        const long row = AbsoluteRow() - 1, column = AbsoluteColumn() - 1;
+        // Within the store, only the memory budget refuses a cell.
+        if (!store_.SetCell(row, column, value) && row < kMaxRows && column < kStoreColumns && store_.Questions())
+            store_.Questions()->Warn(kNotEnoughMemory);
         CellText(int(cursorRow_), int(cursorColumn_));
         rowButtons_[cursorRow_ - 1]->SetCaption(std::to_string(AbsoluteRow()));
         PumpMessages();

@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "numeric/missing_value.h"
+#include "sheet/memory_budget.h"
 #include "sheet/sheet_questions.h"
 #include "sheet/sheet_title.h"
 #include "sheet/utf8_text.h"
@@ -109,13 +110,38 @@ int ColumnStore::SetCell(long row, long column, double value)
     // The store never grows past its 10,000 columns and 1,000,000 rows.
     if (column < 0 || column >= kStoreColumns || row < 0 || row >= kMaxRows)
         return 0;
-    Series& col = columns_[column];
-    if (row >= static_cast<long>(col.size())) {
-        Touch(column + 1);
-        col.resize(row + 1, kMissingValue);
-    }
-    col[row] = StorableValue(value);
+    if (!Extend(column, row + 1))
+        return 0;
+    columns_[column][row] = StorableValue(value);
     return 1;
+}
+
+bool ColumnStore::Extend(long column, long length, bool doubling)
+{
+    Series& col = columns_[column];
+    const std::size_t want = static_cast<std::size_t>(length);
+    if (want <= col.size())
+        return true;
+    if (want > col.capacity()) {
+        std::uint64_t more = CellsToGrow(column + 1, length, doubling);
+        if (doubling && !RoomFor(more))
+            more = CellsToGrow(column + 1, length);
+        if (!RoomFor(more))
+            return false;
+        col.reserve(col.capacity() + more);
+    }
+    Touch(column + 1);
+    col.resize(want, kMissingValue);
+    return true;
+}
+
+ColumnStore::Growth ColumnStore::AskGrowth(std::uint64_t exactCells, std::uint64_t doublingCells) const
+{
+    if (RoomFor(doublingCells))
+        return Growth::Doubling;
+    if (AskRoomFor(exactCells))
+        return Growth::Exact;
+    return Growth::Refused;
 }
 
 // --- names and marks ---------------------------------------------------------
@@ -446,4 +472,26 @@ std::uint64_t ColumnStore::CellsHeld() const
     for (long c = 0; c < std::min(touchedColumns_, kStoreColumns); ++c)
         cells += columns_[c].capacity();
     return cells;
+}
+
+bool ColumnStore::RoomFor(std::uint64_t cells) const { return CellAllowance(CellsHeld()).Fits(cells); }
+
+bool ColumnStore::AskRoomFor(std::uint64_t cells) const
+{
+    if (RoomFor(cells))
+        return true;
+    Warn(kNotEnoughMemory);
+    return false;
+}
+
+std::uint64_t ColumnStore::CellsToGrow(long column, long length, bool doubling) const
+{
+    if (column < 1 || column > kStoreColumns || length <= 0)
+        return 0;
+    const std::size_t room = columns_[column - 1].capacity();
+    const std::size_t want = static_cast<std::size_t>(length);
+    if (want <= room)
+        return 0;
+    const std::size_t grown = doubling ? std::max(want, std::min(2 * room, static_cast<std::size_t>(kMaxRows))) : want;
+    return grown - room;
 }

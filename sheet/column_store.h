@@ -50,7 +50,9 @@ public:
     void GetColumnAtRows(Series& out, const Series& rows, long column);
     double GetCell(long row, long column) const;  // both 0-based
     double GetValue(long row, long column) const;  // both 1-based
-    int SetCell(long row, long column, double value);  // both 0-based
+    // Both 0-based; 0, nothing stored, outside the store or when the
+    // budget refuses the cells the column would grow by.
+    int SetCell(long row, long column, double value);
 
     // --- names and marks ---
     const char* GetColumnName(long column) const;  // null outside 1..10,000
@@ -73,6 +75,9 @@ public:
 
     // --- changes ---
     long AddColumn(const Series& values, const char* name, long column);
+    // The cells AddColumn of n values gives its column: n, or with a case
+    // selection the filter's rows.
+    long AddedLength(long n) const { return selectionActive_ ? static_cast<long>(caseFilter_.size()) : n; }
     void InsertColumn(long n);
     void InsertRow(long row);
     // For every block (row, count), count missing cells before that row
@@ -92,7 +97,8 @@ public:
     int CopyRow(long sourceRow, long targetRow, long firstColumn, int overwrite, long endColumn);
     // CopyRow over columns first .. end - 1 (0-based) that the caller has
     // already bounded by the column count, so loops of many copies need not
-    // recount the columns for each one.
+    // recount the columns for each one. 0, nothing copied, also when the
+    // budget refuses the cells the columns would grow by.
     int CopyRowCells(long sourceRow, long targetRow, long first, int overwrite, long end);
     void FlagMissingRows(Series& flags, long column);
     void RowStatistics(const Series& columns, Series& out, int type, long referenceRow);
@@ -137,6 +143,16 @@ public:
     // Cells the column arrays have room for; a reader weighs them with its
     // own against the memory budget, since both are held while it reads.
     std::uint64_t CellsHeld() const;
+    // True when the memory budget takes `cells` more beside CellsHeld. An
+    // operation that grows several columns asks once for all of them,
+    // padding included, before it changes any.
+    bool RoomFor(std::uint64_t cells) const;
+    // RoomFor that says "Not enough memory. Sorry." when the budget refuses.
+    bool AskRoomFor(std::uint64_t cells) const;
+    // The cells column (1-based) gains when it grows to `length` cells;
+    // doubling: with the room for twice its cells that a column growing
+    // cell by cell takes when the budget allows.
+    std::uint64_t CellsToGrow(long column, long length, bool doubling = false) const;
 
     // Direct access for the readers: the column array (1-based number).
     Series& ColumnArray(long column)
@@ -170,6 +186,18 @@ private:
     template <class Take>
     void CopyRange(Series& out, long column, int clear, long first, long last, Take take);
     long LastValidRow(long column) const;  // GetColumnLength without side effects
+    // Every column grows here: to `length` cells (0-based column), the new
+    // ones missing, after the budget took the room its array gains. False,
+    // the column unchanged, when the budget refuses it. With doubling the
+    // array takes room for twice its cells when the budget allows, so that
+    // cells set one below the other grow it a logarithmic number of times.
+    bool Extend(long column, long length, bool doubling = true);
+    // For an operation that grows several columns, asked once before any
+    // grows: Doubling when the budget takes all of them with doubling, Exact
+    // when only without; Refused, "Not enough memory. Sorry." said, when not
+    // even that fits.
+    enum class Growth { Refused, Exact, Doubling };
+    Growth AskGrowth(std::uint64_t exactCells, std::uint64_t doublingCells) const;
     void Touch(long column)
     {
         if (column > touchedColumns_)

@@ -7,6 +7,7 @@
 #include "numeric/kernels_descriptive.h"
 #include "numeric/magnitude_scale.h"
 #include "numeric/missing_value.h"
+#include "sheet/memory_budget.h"
 #include "sheet/column_store.h"
 #include "sheet/utf8_text.h"
 
@@ -39,9 +40,11 @@ long ColumnStore::AddColumn(const Series& values, const char* name, long column)
     Series& col = columns_[target - 1];
     const Series copy = (&values == &col) ? values : Series();
     const Series& in = (&values == &col) ? copy : values;
+    if (!Extend(target - 1, AddedLength(n))) {
+        Warn(kNotEnoughMemory);
+        return 0;
+    }
     if (!selectionActive_) {
-        if (static_cast<long>(col.size()) < n)
-            col.resize(n, kMissingValue);
         // Blocks of 4096 cells between two pumps, so the copy vectorises.
         for (long from = 0; from < n; from += 4096) {
             const long to = std::min(n, from + 4096);
@@ -84,8 +87,14 @@ void ColumnStore::InsertColumn(long n)
         Warn("Too many columns. Sorry.");
         return;
     }
-    modified_ = 1;
     const long rows = GetNumRows();
+    // The free column after the last comes round to n+1 and is filled with
+    // missing cells down to the last row.
+    if (!RoomFor(CellsToGrow(numColumns_ + 1, rows))) {
+        Warn(kNotEnoughMemory);
+        return;
+    }
+    modified_ = 1;
     // Columns n+1 .. numColumns move one place right; the free column after
     // them comes round to n+1.
     Touch(numColumns_ + 1);
@@ -116,13 +125,29 @@ void ColumnStore::InsertRow(long row)
         Warn("Too many rows.");
         return;
     }
+    // Every column that reaches the row grows by one cell; one at the last
+    // row of the store loses its last cell instead, which is missing.
+    std::uint64_t exact = 0, doubling = 0;
+    for (long c = 1; c <= numColumns_; ++c) {
+        const long size = static_cast<long>(columns_[c - 1].size());
+        if (size > row) {
+            exact += CellsToGrow(c, std::min(size + 1, kMaxRows));
+            doubling += CellsToGrow(c, std::min(size + 1, kMaxRows), true);
+        }
+    }
+    const Growth growth = AskGrowth(exact, doubling);
+    if (growth == Growth::Refused)
+        return;
     for (long c = 1; c <= numColumns_; ++c) {
         Series& col = columns_[c - 1];
-        if (static_cast<long>(col.size()) > row) {
-            col.insert(col.begin() + row, kMissingValue);
-            if (static_cast<long>(col.size()) > kMaxRows)
-                col.resize(kMaxRows);  // only a missing cell falls off
-        }
+        const long size = static_cast<long>(col.size());
+        if (size <= row)
+            continue;
+        if (size < kMaxRows && !Extend(c - 1, size + 1, growth == Growth::Doubling))
+            break;  // the room was asked for above; a smaller budget meanwhile stops here
+        const long end = std::min(size + 1, kMaxRows);
+        std::copy_backward(col.begin() + row, col.begin() + end - 1, col.begin() + end);
+        col[row] = kMissingValue;
     }
     modified_ = 1;
     AfterColumnChange();
@@ -140,14 +165,31 @@ void ColumnStore::InsertRowBlocks(const std::vector<std::pair<long, long>>& bloc
         return;
     BusyScope busy(*this);
     Commit();
+    // The rows a column gains: those of the blocks it reaches, which ascend,
+    // so those come first.
+    const auto reachedBlocks = [&valid](long length, long& added) {
+        std::size_t reached = 0;
+        added = 0;
+        for (; reached < valid.size() && valid[reached].first < length; ++reached)
+            added += valid[reached].second;
+        return reached;
+    };
+    std::uint64_t cells = 0;
+    for (long c = 1; c <= numColumns_; ++c) {
+        const long length = static_cast<long>(columns_[c - 1].size());
+        long added;
+        reachedBlocks(length, added);
+        cells += CellsToGrow(c, length + added);
+    }
+    if (!RoomFor(cells)) {
+        Warn(kNotEnoughMemory);
+        return;
+    }
     for (long c = 1; c <= numColumns_; ++c) {
         Series& col = columns_[c - 1];
         const long length = static_cast<long>(col.size());
-        // The blocks ascend, so those the column reaches come first.
-        std::size_t reached = 0;
-        long added = 0;
-        for (; reached < valid.size() && valid[reached].first < length; ++reached)
-            added += valid[reached].second;
+        long added;
+        const std::size_t reached = reachedBlocks(length, added);
         if (added == 0)
             continue;
         const long grown = length + added;
@@ -155,9 +197,8 @@ void ColumnStore::InsertRowBlocks(const std::vector<std::pair<long, long>>& bloc
         // room; then the cells move down within it from the last block up,
         // each once. Runs between blocks are mostly a few cells, which a
         // plain loop copies faster than a library call.
-        if (static_cast<long>(col.capacity()) < grown)
-            col.reserve(static_cast<std::size_t>(grown));
-        col.resize(static_cast<std::size_t>(grown));
+        if (!Extend(c - 1, grown, false))
+            break;  // the room was asked for above; a smaller budget meanwhile stops here
         double* const cells = col.data();
         const double* from = cells + length;  // cells before from are still in their old places
         double* to = cells + grown;
@@ -299,6 +340,11 @@ void ColumnStore::FillMissingFrom(long target, long source)
         return;
     BusyScope busy(*this);
     const long rows = GetNumRows();
+    // Every missing cell of the target down to the last row is set.
+    if (!Extend(target - 1, rows)) {
+        Warn(kNotEnoughMemory);
+        return;
+    }
     for (long i = 0; i < rows; ++i) {
         if (IsMissing(GetCell(i, target - 1)))
             SetCell(i, target - 1, GetCell(i, source - 1));
@@ -326,14 +372,24 @@ int ColumnStore::CopyRowCells(long sourceRow, long targetRow, long first, int ov
     // the bounds tested once: loops copy many rows this way.
     if (targetRow < 0 || targetRow >= kMaxRows)
         return 1;
-    for (long c = std::max(first, 0L); c < std::min(end, kStoreColumns); ++c) {
+    const long from = std::max(first, 0L);
+    const long to = std::min(end, kStoreColumns);
+    // Columns that end above the target row grow down to it; the copy is
+    // refused whole (0) when the budget does not take that.
+    std::uint64_t exact = 0, doubling = 0;
+    for (long c = from; c < to; ++c) {
+        exact += CellsToGrow(c + 1, targetRow + 1);
+        doubling += CellsToGrow(c + 1, targetRow + 1, true);
+    }
+    const bool doubles = exact == 0 || RoomFor(doubling);
+    if (!doubles && !RoomFor(exact))
+        return 0;
+    for (long c = from; c < to; ++c) {
         Series& col = columns_[c];
         const double value =
             sourceRow >= 0 && sourceRow < static_cast<long>(col.size()) ? col[sourceRow] : kMissingValue;
-        if (targetRow >= static_cast<long>(col.size())) {
-            Touch(c + 1);
-            col.resize(targetRow + 1, kMissingValue);
-        }
+        if (!Extend(c, targetRow + 1, doubles))
+            return 0;
         col[targetRow] = StorableValue(value);
     }
     return 1;

@@ -7,9 +7,6 @@ namespace {
 
 std::atomic<std::uint64_t> gBudgetForTesting{0};
 
-// A cell is one double; its array may grow to twice its length.
-constexpr std::uint64_t kBytesPerCell = 2 * sizeof(double);
-
 }  // namespace
 
 std::uint64_t MemoryBudgetBytes()
@@ -23,8 +20,8 @@ std::uint64_t MemoryBudgetBytes()
     return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize) / 2;
 }
 
-bool CellsFitMemoryBudget(std::uint64_t cells) { return cells <= MemoryBudgetBytes() / kBytesPerCell; }
+bool CellsFitMemoryBudget(std::uint64_t cells) { return cells <= MemoryBudgetBytes() / kBudgetBytesPerCell; }
 
 void SetMemoryBudgetBytesForTesting(std::uint64_t bytes) { gBudgetForTesting.store(bytes); }
 
-std::uint64_t CellAllowance::CellLimit() { return MemoryBudgetBytes() / kBytesPerCell; }
+std::uint64_t CellAllowance::CellLimit() { return MemoryBudgetBytes() / kBudgetBytesPerCell; }

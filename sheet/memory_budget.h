@@ -8,6 +8,9 @@
 
 inline constexpr const char* kNotEnoughMemory = "Not enough memory. Sorry.";
 
+// A cell is one double; its array may grow to twice its length.
+inline constexpr std::uint64_t kBudgetBytesPerCell = 2 * sizeof(double);
+
 // Bytes the cells may take: half of the physical memory.
 std::uint64_t MemoryBudgetBytes();
 

@@ -98,6 +98,33 @@ bool WorkSheetFiles::ReadInto(const std::string& path, long firstRow, long first
     return status == WorkSheetReadStatus::Ok;
 }
 
+bool WorkSheetFiles::TakesWhole(long firstRow, long column) const
+{
+    return firstRow == 0 && std::as_const(store_).ColumnArray(column).empty();
+}
+
+bool WorkSheetFiles::MakeRoomFor(const WorkSheetTable& table, long firstRow, long firstColumn)
+{
+    std::uint64_t grown = 0;
+    std::uint64_t tableCells = 0;
+    for (std::size_t j = 0; j < table.columns.size(); ++j) {
+        const Series& from = table.columns[j];
+        tableCells += from.capacity();
+        const long column = firstColumn + static_cast<long>(j) + 1;
+        if (TakesWhole(firstRow, column))
+            continue;
+        // The column grows down to the file's last cell in it, every row
+        // between its end and that cell padded with a missing one.
+        std::size_t end = from.size();
+        while (end > 0 && std::isnan(from[end - 1]))
+            --end;
+        if (end > 0)
+            grown += store_.CellsToGrow(column, firstRow + static_cast<long>(end));
+    }
+    // The table is held until its cells are placed.
+    return grown == 0 || store_.AskRoomFor(grown + tableCells);
+}
+
 void WorkSheetFiles::Place(WorkSheetTable& table, long firstRow, long firstColumn, bool emptyCellsMissing)
 {
     for (std::size_t k = 0; k < table.names.size(); ++k)
@@ -110,7 +137,7 @@ void WorkSheetFiles::Place(WorkSheetTable& table, long firstRow, long firstColum
     constexpr std::size_t kBlockRows = 1 << 16;
     std::vector<std::pair<Series*, std::size_t>> blocks;
     for (std::size_t j = 0; j < table.columns.size(); ++j) {
-        if (firstRow != 0 || !store_.ColumnArray(firstColumn + static_cast<long>(j) + 1).empty())
+        if (!TakesWhole(firstRow, firstColumn + static_cast<long>(j) + 1))
             continue;
         takesWhole[j] = 1;
         for (std::size_t at = 0; !emptyCellsMissing && at < table.columns[j].size(); at += kBlockRows)
@@ -134,7 +161,8 @@ void WorkSheetFiles::Place(WorkSheetTable& table, long firstRow, long firstColum
             store_.ColumnArray(column + 1).swap(from);
             continue;
         }
-        for (std::size_t i = 0; i < from.size(); ++i)
+        // From the last cell up, so the column grows once to its new length.
+        for (std::size_t i = from.size(); i-- > 0;)
             if (!std::isnan(from[i]))
                 store_.SetCell(firstRow + static_cast<long>(i), column, from[i]);
     }
@@ -175,6 +203,9 @@ int WorkSheetFiles::LoadWorkSheet(const std::string& path, int clearWithoutAskin
     WorkSheetTable table;
     if (!ReadInto(path, firstRow, 0, "Loading data from: %s", table, replacesColumns))
         return 0;
+    // A cleared sheet takes the table's columns whole.
+    if (!clearFirst && !MakeRoomFor(table, firstRow, 0))
+        return 0;
     if (clearFirst)
         store_.Clear();
     Place(table, firstRow, 0, replacesColumns);
@@ -200,7 +231,8 @@ int WorkSheetFiles::AppendWorkSheet(const std::string& path, int belowExistingRo
     const long firstColumn = store_.GetNumColumns();
     const long firstRow = belowExistingRows ? store_.GetNumRows() : 0;
     WorkSheetTable table;
-    if (!ReadInto(path, firstRow, firstColumn, "Append data from: %s", table))
+    if (!ReadInto(path, firstRow, firstColumn, "Append data from: %s", table) ||
+        !MakeRoomFor(table, firstRow, firstColumn))
         return 0;
     Place(table, firstRow, firstColumn);
     store_.SetTitle(SheetTitleText(SheetTitleState::NotSaved));

@@ -42,6 +42,12 @@ private:
     // leaves empty are read as missing.
     bool ReadInto(const std::string& path, long firstRow, long firstColumn, const char* progressText,
                   WorkSheetTable& table, bool emptyCellsMissing = false);
+    // True when column (1-based) takes the table's column whole: it is
+    // empty and the table starts at the first row.
+    bool TakesWhole(long firstRow, long column) const;
+    // Asks the memory budget once for all that placing the table adds,
+    // padding included; warns and returns false when it does not fit.
+    bool MakeRoomFor(const WorkSheetTable& table, long firstRow, long firstColumn);
     void Place(WorkSheetTable& table, long firstRow, long firstColumn, bool emptyCellsMissing = false);
     void FinishLoad(const std::string& path);
     void Warn(const std::string& text) const;

@@ -376,6 +376,11 @@ void AppendToOne(ScriptRun& run)
         }
         done += progress.Stopped() ? 0 : 1;
     }
+    // The three columns or none.
+    if (!run.RoomFor(3 * static_cast<std::uint64_t>(store.AddedLength(static_cast<long>(values.size()))))) {
+        RefreshGrid(run);
+        return;
+    }
     run.StoreColumn(numbers, "coll", 0);
     run.StoreColumn(positions, "lfnr", 0);
     run.StoreColumn(values, "ALL", 0);

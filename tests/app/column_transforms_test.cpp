@@ -5,8 +5,10 @@
 
 #include "builtin_fixture.h"
 
+#include "app/column_transforms.h"
 #include "numeric/random_source.h"
 #include "numeric/stopped_run_note.h"
+#include "support/budget_scope.h"
 #include "support/progress_watch.h"
 
 namespace {
@@ -396,3 +398,39 @@ TEST_F(TransformTest, Interpolation)
 }
 
 }  // namespace
+
+TEST_F(TransformTest, EveryTransformAsksTheBudgetBeforeItAddsAColumn)
+{
+    Series wave(300);
+    for (std::size_t i = 0; i < wave.size(); ++i)
+        wave[i] = 0.5 + 0.4 * std::sin(0.3 * static_cast<double>(i)) + 0.09 * (i % 37 == 0);  // within (0, 1)
+    const auto fill = [&] {
+        store.Clear();
+        Put(1, "x", wave);
+        Put(2, "y", wave);
+        Mark({1, 2});
+    };
+    std::vector<int> commandIds = ColumnTransforms::CommandIds();
+    commandIds.push_back(11368);  // peak series: three columns for each marked one
+    for (int command : commandIds) {
+        SCOPED_TRACE(command);
+        fill();
+        {
+            platform::harness::ScriptedAsker asker;
+            ASSERT_TRUE(commands->Run(command));
+            ASSERT_GT(store.GetNumColumns(), 2);  // with room, the command adds columns
+        }
+        fill();
+        platform::harness::ScriptedAsker asker;
+        const std::uint64_t held = store.CellsHeld();
+        {
+            BudgetScope budget(BudgetScope::BytesFor(held));
+            ASSERT_TRUE(commands->Run(command));
+        }
+        // Said once, though two columns are marked, and nothing added.
+        ASSERT_EQ(asker.Asked().size(), 1u);
+        EXPECT_EQ(asker.Asked()[0].text, "Not enough memory. Sorry.");
+        EXPECT_EQ(store.GetNumColumns(), 2);
+        EXPECT_EQ(store.CellsHeld(), held);
+    }
+}

@@ -3,6 +3,7 @@
 // make_generators_reference.py.
 
 #include "generator_dialog_fixture.h"
+#include "support/budget_scope.h"
 
 namespace gentest {
 namespace {
@@ -361,6 +362,46 @@ TEST_F(GeneratorDialogTest, ASecondCreateWaitsWhileASweepLetsMessagesThrough)
     EXPECT_EQ(got[0].name, "verhulst_x");
     ASSERT_EQ(Dialogs().size(), 1u);
     EXPECT_EQ(Dialogs()[0], second);
+}
+
+TEST_F(GeneratorDialogTest, EveryModelAddsAllItsColumnsOrNoneWithinTheBudget)
+{
+    for (const GeneratorModel& model : GeneratorModels()) {
+        SCOPED_TRACE(model.listText);
+        ColumnStore& store = SheetColumnStore();
+        store.Clear();
+        const std::uint64_t held = store.CellsHeld();
+        std::size_t cells = 0;
+        {
+            harness::ScriptedAsker asker;
+            Run(model.listText);
+            ASSERT_TRUE(asker.Asked().empty());
+            for (const SheetColumn& c : Columns())
+                cells += c.values.size();
+            ASSERT_GT(cells, 0u);
+        }
+        store.Clear();
+        {
+            // One cell short of all the columns: none is added, the dialog stays.
+            BudgetScope budget(BudgetScope::BytesFor(held + cells - 1));
+            harness::ScriptedAsker asker;
+            Run(model.listText);
+            ASSERT_EQ(asker.Asked().size(), 1u);
+            EXPECT_EQ(asker.Asked()[0].text, "Not enough memory. Sorry.");
+            EXPECT_TRUE(Columns().empty());
+            ASSERT_EQ(Dialogs().size(), 1u);
+            ASSERT_TRUE(harness::ClickControl(*Dialogs()[0], platform::IDCANCEL));
+            harness::ProcessEvents();
+        }
+        BudgetScope budget(BudgetScope::BytesFor(held + cells));
+        harness::ScriptedAsker asker;
+        Run(model.listText);
+        EXPECT_TRUE(asker.Asked().empty());
+        std::size_t added = 0;
+        for (const SheetColumn& c : Columns())
+            added += c.values.size();
+        EXPECT_EQ(added, cells);
+    }
 }
 
 }  // namespace

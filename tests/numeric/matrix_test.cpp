@@ -112,8 +112,9 @@ TEST(Matrix, ShapesWhoseElementCountPassesAnIntAreRefused)
     // Each count wraps around an int: to a negative number, to 0, or to a
     // small positive one that would hand out too short an array.
     const std::vector<double> values(131073, 1.0);
-    for (const auto& [rows, cols] : std::vector<std::pair<int, int>>{
+    for (const auto& shape : std::vector<std::pair<int, int>>{
              {46341, 46341}, {65536, 65537}, {65537, 65537}, {1 << 16, 1 << 16}}) {
+        const int rows = shape.first, cols = shape.second;  // captured below: plain variables
         EXPECT_EQ(ThrownText([&] { Matrix m(rows, cols, 0.0); }), "Matrix too large: more than 2147483647 elements")
             << rows << " x " << cols;
         EXPECT_EQ(ThrownText([&] { Matrix m(rows, cols, values.data()); }),

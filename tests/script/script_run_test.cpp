@@ -15,6 +15,7 @@
 #include "app/shell_fixture.h"
 #include "dimension/dimension_series.h"
 #include "script_run_fixture.h"
+#include "support/budget_scope.h"
 #include "numeric/TOutput.h"
 #include "numeric/data_folders.h"
 #include "numeric/message_pump.h"
@@ -522,6 +523,61 @@ TEST_F(ScriptRunTest, ARunThatFillsTheSheetLeavesItTheKeyboardAndItsCommands)
     bar.IdleAction();
     for (int id : {400, 11238, 403, 11241})
         EXPECT_TRUE(bar.IsButtonEnabled(id)) << "tool-bar button " << id;
+}
+
+TEST_F(ScriptRunTest, CommandsThatWriteColumnsOrRowsAreRefusedWithoutRoomAndTheSheetStays)
+{
+    const std::string series = folder + "/Reihe.txt";
+    std::ofstream(series, std::ios::binary) << "1\r\n2\r\n3\r\n";
+    const std::string sheetFile = folder + "/blatt.dat";
+    WriteSheet(sheetFile, {"p"}, {{4}, {5}});
+    const std::vector<std::string> scripts = {
+        "ZeroMean\r\nALL\r\n",
+        "Normiere\r\n2\r\n0\r\n1\r\n",
+        "Einfügen in Arbeitsblatt\r\n1\r\nneu\r\n",
+        "AppendToOne\r\n",
+        "InsertZeile\r\n0\r\n",
+        "Insert\r\n0\r\n",
+        "Open\r\n1\r\n-1\r\n" + series + "\r\n",
+        "AppendSheet\r\n1\r\n" + sheetFile + "\r\n",
+    };
+    const auto fill = [this] {
+        main->Sheet()->Files().ClearSheet();
+        Series a;
+        for (int i = 1; i <= 150; ++i)
+            a.push_back(i);
+        FillSheet({a, {5, 6, 7, 8, 9}});
+        ScriptDataSet(1) = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    };
+    const auto sheet = [this] {
+        std::vector<Series> columns;
+        for (long c = 1; c <= 3; ++c)
+            columns.push_back(std::as_const(Store()).ColumnArray(c));
+        return columns;
+    };
+    for (const std::string& script : scripts) {
+        SCOPED_TRACE(script);
+        fill();
+        const std::vector<Series> before = sheet();
+        const std::uint64_t held = Store().CellsHeld();
+        {
+            BudgetScope budget(BudgetScope::BytesFor(held));
+            platform::harness::ScriptedAsker asker;
+            const std::string text = RunScript(script);
+            bool said = text.find("Not enough memory. Sorry.") != std::string::npos;
+            for (const auto& question : asker.Asked())
+                said = said || question.text == "Not enough memory. Sorry.";
+            EXPECT_TRUE(said) << text;
+            EXPECT_TRUE(sheet() == before);
+            EXPECT_EQ(Store().CellsHeld(), held);
+        }
+        // With room the same script changes the sheet.
+        fill();
+        platform::harness::ScriptedAsker asker;
+        RunScript(script);
+        EXPECT_TRUE(asker.Asked().empty());
+        EXPECT_FALSE(sheet() == before);
+    }
 }
 
 }  // namespace

@@ -11,15 +11,9 @@
 #include "sheet/memory_budget.h"
 #include "sheet/sheet_title.h"
 #include "sheet_file_fixture.h"
+#include "support/budget_scope.h"
 
 namespace {
-
-// Budget of a test, given back at its end.
-class BudgetScope {
-public:
-    explicit BudgetScope(std::uint64_t bytes) { SetMemoryBudgetBytesForTesting(bytes); }
-    ~BudgetScope() { SetMemoryBudgetBytesForTesting(0); }
-};
 
 // A value in the first row, then one full row far below: every column
 // becomes as long as the file has lines.

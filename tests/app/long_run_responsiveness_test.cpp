@@ -305,7 +305,7 @@ public:
 constexpr double kRunCpu = 0.75;
 constexpr double kAimedCpu = 1.0;
 constexpr double kFirstScale = 0.4;
-constexpr int kAttempts = 5;
+constexpr int kAttempts = 7;
 
 // The longest piece of CPU time allowed between two services of the event
 // queue, and from Stop to the run's end: a fifth of the run, at least
@@ -396,6 +396,7 @@ TEST_P(LongRunTest, PumpsWhileRunningAndEndsSoonAtStop)
     // the CPU time it really took: at the quiet pace a busy machine would grow
     // it past the sizes the sheet holds.
     double workCpu = 0;
+    double workCpuBefore = 0;
     for (int attempt = 1;; ++attempt) {
         row.prepare(*this);
         ASSERT_FALSE(HasFatalFailure());
@@ -423,7 +424,11 @@ TEST_P(LongRunTest, PumpsWhileRunningAndEndsSoonAtStop)
             EXPECT_EQ(since(from).find(row.stoppedText ? row.stoppedText : kStoppedRunNoteStart), std::string::npos);
         if (workCpu >= kRunCpu || attempt == kAttempts || row.fixedWorkCpu > 0)
             break;
-        scale *= std::clamp(kAimedCpu / std::max(workCpu, 1e-3), 1.5, 16.0);
+        // A kernel whose work goes to worker threads may not lengthen its
+        // longest thread in step with the workload: such a run grows faster.
+        const bool followsTheWorkload = attempt == 1 || workCpu > 1.2 * workCpuBefore;
+        scale *= followsTheWorkload ? std::clamp(kAimedCpu / std::max(workCpu, 1e-3), 1.5, 16.0) : 4.0;
+        workCpuBefore = workCpu;
         Restart();
     }
     EXPECT_GE(workCpu, row.fixedWorkCpu > 0 ? row.fixedWorkCpu : kRunCpu)

@@ -50,21 +50,19 @@ void CurveFitKernels::FitPolynomial(const Series& x, const Series& y, Series& re
         Series coefficients(takenOrder ? static_cast<std::size_t>(k) : 0, 0.0);
         ScaledPolynomial fit;
         bool scaled = false;
-        if (count >= 1 && takenOrder) {
+        // The fitted values and r come from the centred form, which keeps
+        // the digits of the spread that raw powers and fitted values
+        // rounded to doubles far from 0 lose; the line's coefficients are
+        // those of its own fit.
+        if (count >= 1 && takenOrder && count >= k) {
+            scaled = FitScaledPolynomial(px.data(), py.data(), 0, count - 1, k, fit) == 0;
             if (k <= 2) {
                 LeastSquaresFit(px.data(), py.data(), count, k, coefficients.data(), 0, count - 1);
-                // A line whose slope lies beyond the doubles (x and y of far
-                // apart magnitudes) still has values: from the centred form.
-                if (!std::all_of(coefficients.begin(), coefficients.end(), [](double c) { return Computable(c); }))
-                    scaled = FitScaledPolynomial(px.data(), py.data(), 0, count - 1, k, fit) == 0;
-            } else if (count >= k) {
-                if (FitScaledPolynomial(px.data(), py.data(), 0, count - 1, k, fit) == 0) {
-                    const Series raw = fit.RawCoefficients();
-                    std::copy(raw.begin(), raw.end(), coefficients.begin());
-                    scaled = true;
-                } else {
-                    coefficients[0] = py[0];
-                }
+            } else if (scaled) {
+                const Series raw = fit.RawCoefficients();
+                std::copy(raw.begin(), raw.end(), coefficients.begin());
+            } else {
+                coefficients[0] = py[0];
             }
         }
         degenerate = !takenOrder || std::all_of(coefficients.begin() + 1, coefficients.end(),
@@ -78,7 +76,6 @@ void CurveFitKernels::FitPolynomial(const Series& x, const Series& y, Series& re
                 fitted.push_back(kMissingValue);
                 continue;
             }
-            // The centred form gives the fitted values without the cancellation of raw powers.
             double value = 0.0;
             if (scaled) {
                 value = fit.Evaluate(v);
@@ -88,7 +85,8 @@ void CurveFitKernels::FitPolynomial(const Series& x, const Series& y, Series& re
             }
             fitted.push_back(StorableValue(value));
         }
-        const double r = DescriptiveStatisticsKernels::Regress(y, fitted, -1, -1, 0, 0.0, 0, 0).r;
+        const double r = scaled ? fit.CorrelationWithCriterion(px.data(), py.data(), 0, count - 1)
+                                : DescriptiveStatisticsKernels::Regress(y, fitted, -1, -1, 0, 0.0, 0, 0).r;
         result.insert(result.end(), fitted.begin(), fitted.end());
         result.push_back(r);
         result.insert(result.end(), coefficients.begin(), coefficients.end());

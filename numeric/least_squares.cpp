@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "numeric/magnitude_scale.h"
+#include "numeric/running_moments.h"
+#include "numeric/stat_record.h"
 
 namespace {
 
@@ -263,7 +265,27 @@ int FitScaledPolynomial(const double* x, const double* y, int start, int end, in
     for (int j = 0; j < k; ++j)
         fit.b[static_cast<std::size_t>(j)] = rhs[static_cast<std::size_t>(j)] * yScale;
     fit.b[0] += yCentre;
+    fit.level = yCentre;
+    fit.unit = yScale;
     return 0;
+}
+
+double ScaledPolynomial::CorrelationWithCriterion(const double* x, const double* y, int start, int end) const
+{
+    // The constant term is left out of the fitted deviations, as r does not
+    // change with a shift; the deviations of y from the level are exact in
+    // extended precision where y lies near it.
+    RunningMoments moments;
+    for (int i = start; i <= end; ++i) {
+        const Wide t = (static_cast<Wide>(x[i]) - centre) / scale;
+        Wide variation = 0;
+        for (std::size_t j = b.size(); j-- > 1;)
+            variation = (variation + b[j]) * t;
+        moments.Add(static_cast<double>((y[i] - level) / unit), static_cast<double>(variation / unit));
+    }
+    if (!(moments.squaresX > 0) || !(moments.squaresY > 0))
+        return kNotComputedCorrelation;
+    return std::clamp(moments.products / (std::sqrt(moments.squaresX) * std::sqrt(moments.squaresY)), -1.0, 1.0);
 }
 
 double ScaledPolynomial::Evaluate(double x) const

@@ -48,10 +48,20 @@ struct ScaledPolynomial {
     double centre = 0.0;
     double scale = 1.0;
     std::vector<long double> b;  // coefficients of t^0, t^1, ..., in extended precision
+    // The criterion's mean and largest deviation from it, about and in
+    // units of which the fit was solved.
+    long double level = 0.0L;
+    long double unit = 1.0L;
 
     double Evaluate(double x) const;
     // Coefficients of the same polynomial in powers of x.
     std::vector<double> RawCoefficients() const;
+    // r of y against the fitted values over the elements start..end, or
+    // kNotComputedCorrelation where either has no spread. Both are taken
+    // as deviations from the level in its unit: fitted values rounded to
+    // doubles far from 0 (1e15 with a spread of 20) would lose the digits
+    // of their spread.
+    double CorrelationWithCriterion(const double* x, const double* y, int start, int end) const;
 };
 
 // Least squares of order k over the elements start..end of x and y into fit.

@@ -3,7 +3,7 @@
 // 1.75e308, and one value near 1.7e308 repeated beside plain items), run
 // through their dialogs as a user would: Correlation, Rank Correlation and
 // both Correlation ... with ..., Cross Linked Correlation, Autocorrelation,
-// Multiple Regression and the least-squares polynomial fit; all but the fit
+// Multiple Regression and the least-squares polynomial fit; all of them
 // also on values about offsets far beyond their spread (1e8, 2^40 and 1e15
 // with a spread of about 20, 2^520 with one of about 2^480). Every printed and
 // every stored cell against exact arithmetic on the doubles as stored
@@ -50,6 +50,38 @@ constexpr double kTSeriesSlack = 1.31e-10;
     while (!text.empty() && text.front() == ' ')
         text.erase(0, 1);
     return ::PrintedAs(text, exact, unit, slack);
+}
+
+// The distance from |v| to the next double away from 0.
+double Ulp(double v)
+{
+    const double a = std::fabs(v);
+    return std::nextafter(a, HUGE_VAL) - a;
+}
+
+// A number printed to 16 significant digits holds its exact value to half a
+// unit of its last digit and what a few roundings of doubles carry (4 units
+// in the last place). PrintedAs allows 1e-13 of the value, which at 1e15
+// would pass a constant off by 100.
+::testing::AssertionResult PrintedToSixteenDigits(const std::string& text, double exact)
+{
+    if (!std::isfinite(exact) || exact == 0)
+        return ::testing::AssertionSuccess();
+    const long double digit = std::pow(10.0L, std::floor(std::log10(std::fabs(static_cast<long double>(exact)))) - 15);
+    const long double off = std::fabs(std::strtold(text.c_str(), nullptr) - exact);
+    if (off <= digit / 2 + 4 * static_cast<long double>(Ulp(exact)))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "\"" << text << "\" for " << exact << ", off by "
+                                         << static_cast<double>(off / Ulp(exact)) << " units in the last place";
+}
+
+// A stored value within one unit in the last place of its exact value.
+::testing::AssertionResult StoredToItsLastPlace(double got, double exact)
+{
+    if (!std::isfinite(exact) || std::fabs(got - exact) <= Ulp(exact))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << got << " for " << exact << ", off by " << std::fabs(got - exact) / Ulp(exact)
+                                         << " units in the last place";
 }
 
 class Magnitudes : public StatsDialogTest, public ::testing::WithParamInterface<const char*> {
@@ -283,12 +315,18 @@ void Magnitudes::ExpectPolynomial(int xColumn, const std::string& kind)
             EXPECT_EQ(rows[static_cast<std::size_t>(i) + 1][0], "x^" + std::to_string(i));
             EXPECT_TRUE(PrintedAs(rows[static_cast<std::size_t>(i) + 1][1], c[static_cast<std::size_t>(i)], 0))
                 << key << " x^" << i;
+            EXPECT_TRUE(PrintedToSixteenDigits(rows[static_cast<std::size_t>(i) + 1][1], c[static_cast<std::size_t>(i)]))
+                << key << " x^" << i;
         }
         EXPECT_EQ(rows.back()[0], "Correlation of y with y*");
         EXPECT_TRUE(PrintedAs(rows.back()[1], Ref(key + ".r")[0], 1e-6)) << key;
         const long fitted = Store().GetNumColumns();
         EXPECT_STREQ(Store().GetColumnName(fitted), "y*");
         ExpectColumn("y*", Ref(key + ".fitted"));
+        Series got;
+        Store().GetColumn(got, fitted, 1, 1, -1, 0);
+        for (std::size_t i = 0; i < got.size(); ++i)
+            EXPECT_TRUE(StoredToItsLastPlace(got[i], Ref(key + ".fitted").at(i))) << key << " y*[" << i << "]";
         Store().ColumnArray(fitted).clear();
         Store().SetColumnName(fitted, "");
     }
@@ -299,15 +337,16 @@ INSTANTIATE_TEST_SUITE_P(Data, Magnitudes, ::testing::Values("e154", "e300", "em
 // spread of about 20, 2^520 with one of about 2^480.
 INSTANTIATE_TEST_SUITE_P(Offsets, Magnitudes, ::testing::Values("o1e8", "o2p40", "o1e15", "o2p520"));
 
-// The polynomial fit at the ends of the doubles. About the offsets its
-// "Correlation of y with y*", taken from the fitted values as rounded,
-// loses digits from 2^40 on; that case is not held here.
+// The polynomial fit at the ends of the doubles and about the offsets,
+// where the fitted values as stored round away digits of their spread
+// (an eighth at 1e15) that "Correlation of y with y*" needs.
 class PolynomialMagnitudes : public Magnitudes {};
 
 TEST_P(PolynomialMagnitudes, PolynomialFitPrintsTheExactCoefficients) { ExpectPolynomial(0, "polynomial"); }
 
 INSTANTIATE_TEST_SUITE_P(Data, PolynomialMagnitudes,
                          ::testing::Values("e154", "e300", "em160", "em300", "top", "repeated"));
+INSTANTIATE_TEST_SUITE_P(Offsets, PolynomialMagnitudes, ::testing::Values("o1e8", "o2p40", "o1e15", "o2p520"));
 
 // The criterion at 1e300 and the predictors at 1e-300, and the other way
 // round: a B, SE(B) or coefficient beyond the doubles is "not computable",

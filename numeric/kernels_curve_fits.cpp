@@ -18,11 +18,14 @@ namespace {
 // The report's fit keeps to order 8, which its heading names.
 constexpr int kLargestReportOrder = 8;
 
+// "%f" spells every digit of a coefficient: over 300 of them near the
+// largest double.
 std::string Format(const char* format, double value)
 {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, format, value);
-    return buffer;
+    const int length = std::snprintf(nullptr, 0, format, value);
+    std::string text(static_cast<std::size_t>(std::max(length, 0)), '\0');
+    std::snprintf(text.data(), text.size() + 1, format, value);
+    return text;
 }
 
 }  // namespace

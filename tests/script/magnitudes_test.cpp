@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <variant>
 
 #include "platform/clipboard_text.h"
@@ -215,6 +216,30 @@ TEST_P(Magnitudes, DataSetCorrelationWindowsAndSpectrumHoldTheExactValues)
     };
     expectSet(3, Ref("windows"), "windows");
     expectSet(4, Ref("spectrum"), "spectrum");
+}
+
+// Polynom of item 1 on its row numbers, order 8: r and the coefficients of
+// x^0 .. x^7 to the six decimals printed; the constant, which carries an
+// offset, also to 4 units in the last place of the doubles (its digits
+// after the point at 1e8, and to an eighth at 1e15).
+TEST_P(Magnitudes, PolynomPrintsTheExactFit)
+{
+    FillSheet({Ref("c1")});
+    const std::size_t before = main->Report()->Text().size();
+    EXPECT_EQ(RunScript("Polynom\r\n1\r\n1\r\n-1\r\n"), kStart + kEnd);
+    const std::string text = main->Report()->Text().substr(before);
+    const std::string heading = "Polynom of Order 8\r\n<br>";
+    const std::size_t at = text.find(heading);
+    ASSERT_NE(at, std::string::npos) << text;
+    std::istringstream in(text.substr(at + heading.size()));
+    const Series& e = Ref("polynom");
+    std::string number;
+    for (std::size_t i = 0; i < e.size() && in >> number; ++i) {
+        EXPECT_TRUE(PrintedAs(number, e[i], 1e-6)) << i;
+        if (i == 1)
+            EXPECT_TRUE(PrintedToItsLastPlace(number, e[i], 1e-6, 4));
+    }
+    EXPECT_TRUE(in >> number && number.substr(0, 4) == "<br>") << text;
 }
 
 // Multiple Regression of item 1 on items 2 to 4: the coefficient lines, R

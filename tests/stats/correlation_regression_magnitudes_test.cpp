@@ -43,45 +43,26 @@ constexpr double kTSeriesSlack = 1.31e-10;
 
 // Blanks around the number, as a field width or a table cell leaves them,
 // do not count.
-::testing::AssertionResult PrintedAs(std::string text, double exact, double unit, double slack = 0)
+std::string Trimmed(std::string text)
 {
     while (!text.empty() && text.back() == ' ')
         text.pop_back();
     while (!text.empty() && text.front() == ' ')
         text.erase(0, 1);
-    return ::PrintedAs(text, exact, unit, slack);
+    return text;
 }
 
-// The distance from |v| to the next double away from 0.
-double Ulp(double v)
+::testing::AssertionResult PrintedAs(const std::string& text, double exact, double unit, double slack = 0)
 {
-    const double a = std::fabs(v);
-    return std::nextafter(a, HUGE_VAL) - a;
+    return ::PrintedAs(Trimmed(text), exact, unit, slack);
 }
 
-// A number printed to 16 significant digits holds its exact value to half a
-// unit of its last digit and what a few roundings of doubles carry (4 units
-// in the last place). PrintedAs allows 1e-13 of the value, which at 1e15
-// would pass a constant off by 100.
+// A coefficient printed to 16 significant digits, to them and 4 units in
+// the last place of the doubles.
 ::testing::AssertionResult PrintedToSixteenDigits(const std::string& text, double exact)
 {
-    if (!std::isfinite(exact) || exact == 0)
-        return ::testing::AssertionSuccess();
     const long double digit = std::pow(10.0L, std::floor(std::log10(std::fabs(static_cast<long double>(exact)))) - 15);
-    const long double off = std::fabs(std::strtold(text.c_str(), nullptr) - exact);
-    if (off <= digit / 2 + 4 * static_cast<long double>(Ulp(exact)))
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "\"" << text << "\" for " << exact << ", off by "
-                                         << static_cast<double>(off / Ulp(exact)) << " units in the last place";
-}
-
-// A stored value within one unit in the last place of its exact value.
-::testing::AssertionResult StoredToItsLastPlace(double got, double exact)
-{
-    if (!std::isfinite(exact) || std::fabs(got - exact) <= Ulp(exact))
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << got << " for " << exact << ", off by " << std::fabs(got - exact) / Ulp(exact)
-                                         << " units in the last place";
+    return PrintedToItsLastPlace(Trimmed(text), exact, digit, 4);
 }
 
 class Magnitudes : public StatsDialogTest, public ::testing::WithParamInterface<const char*> {

@@ -77,3 +77,39 @@ inline ::testing::AssertionResult StoredAs(double got, double exact, double slac
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << got << " for " << exact;
 }
+
+// The distance from |v| to the next double away from 0.
+inline double Ulp(double v)
+{
+    const double a = std::fabs(v);
+    return std::nextafter(a, HUGE_VAL) - a;
+}
+
+// A printed number within half a unit of its last printed digit (unit) and
+// ulps units in the last place of its exact value: for numbers that must
+// keep the digits of the doubles, where PrintedAs's 1e-13 of the value is
+// too loose (at 1e15 it passes a constant off by 100). A value beyond the
+// doubles is left to PrintedAs.
+inline ::testing::AssertionResult PrintedToItsLastPlace(const std::string& text, double exact, long double unit,
+                                                        double ulps)
+{
+    if (!std::isfinite(exact))
+        return ::testing::AssertionSuccess();
+    char* end = nullptr;
+    const long double printed = std::strtold(text.c_str(), &end);
+    const long double off = std::fabs(printed - static_cast<long double>(exact));
+    if (!text.empty() && *end == '\0' && off <= unit / 2 + ulps * static_cast<long double>(Ulp(exact)))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "\"" << text << "\" for " << exact << ", off by "
+                                         << static_cast<double>(off / Ulp(exact)) << " units in the last place";
+}
+
+// A stored value within one unit in the last place of its exact value; a
+// value beyond the doubles, or none, is left to StoredAs.
+inline ::testing::AssertionResult StoredToItsLastPlace(double got, double exact)
+{
+    if (!std::isfinite(exact) || std::fabs(got - exact) <= Ulp(exact))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << got << " for " << exact << ", off by "
+                                         << std::fabs(got - exact) / Ulp(exact) << " units in the last place";
+}

@@ -146,6 +146,21 @@ def least_squares(y, xs):
     return means, my, sxx, inv, b, intercept
 
 
+def polynomial(y, order, x=None):
+    """Least squares of y on 1, x, ..., x^(order - 1), x numbered 1..n where
+    none is given: the coefficients, the fitted values and the correlation of
+    y with them."""
+    n = len(y)
+    if x is None:
+        x = [Fraction(i + 1) for i in range(n)]
+    a = [[sum((xi ** (i + j) for xi in x), Fraction(0)) for j in range(order)] for i in range(order)]
+    rhs = [sum((xi ** i * yi for xi, yi in zip(x, y)), Fraction(0)) for i in range(order)]
+    inv = inverse(a)
+    c = [sum((inv[i][j] * rhs[j] for j in range(order)), Fraction(0)) for i in range(order)]
+    fitted = [sum((c[i] * xi ** i for i in range(order)), Fraction(0)) for xi in x]
+    return c, fitted, correlation(y, fitted)
+
+
 def answers(rng):
     """Four items of ROWS whole answers 1..5 that share a latent part."""
     items = [[], [], [], []]

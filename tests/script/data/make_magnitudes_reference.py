@@ -4,8 +4,9 @@ questionnaire-like data scaled to the ends of the doubles: the script
 commands Reliability, SD and Mean (row statistics), EuklidBetweenCases,
 MeanCorrelationWindow, AbschKorrelieren, WordGrafik and Erweiterte WordGrafik,
 Korrelieren_, Multiple Regression, Berechnungen Abschnittsweise (SD of
-windows) and Spektralanalyse, and the Reliability dialog's alpha report. By
-brute force: the doubles as stored become exact fractions; means,
+windows), Spektralanalyse and Polynom (least squares of order 8), and the
+Reliability dialog's alpha report. By brute force: the doubles as stored
+become exact fractions; means,
 deviations, sums of squares and products, variances, matrix inverses and
 ratios are exact, and only square roots, logarithms, tanh, cosines and the t
 distribution are taken with mpmath at 60 digits.
@@ -35,7 +36,7 @@ import mpmath
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
 from exact_reference import (ROWS, apart_cases, correlation, header, ks_p, least_squares, magnitude_cases, mean, mp,
-                             offset_cases, out, products, squares, t_upper)
+                             offset_cases, out, polynomial, products, squares, t_upper)
 
 # The runs of codes for AbschKorrelieren.
 CODES = [1] * 9 + [2] * 8 + [3] * 8
@@ -215,6 +216,9 @@ def case_statistics(name, items, shown, references=ROWS):
     regression(name, items[0], items[1:])
     window_sd(name, items[0], 8)
     spectrum(name, items[0])
+    # Polynom of item 1 on its row numbers: r, then the coefficients.
+    coefficients, _, r = polynomial(items[0], 8)
+    out(name + ".polynom", [r] + coefficients)
 
 
 def main():

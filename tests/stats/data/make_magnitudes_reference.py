@@ -29,8 +29,8 @@ from fractions import Fraction
 import mpmath
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
-from exact_reference import (ROWS, apart_cases, correlation, header, inverse, least_squares, magnitude_cases, mp,
-                             offset_cases, out, squares)
+from exact_reference import (ROWS, apart_cases, correlation, header, least_squares, magnitude_cases, mp,
+                             offset_cases, out, polynomial, squares)
 
 PAIRS = [(0, 1), (0, 2), (0, 3), (1, 2), (1, 3), (2, 3)]
 CROSS_LAGS = 7
@@ -123,21 +123,13 @@ def regression(name, y, predictors):
     out(name + ".summary", [n, mpmath.sqrt(mp(r2)), r2, 1 - Fraction(n - 1, df) * (1 - r2), f, f_upper(k, df, f)])
 
 
-def polynomial(name, y, order, x=None):
-    """Least squares of y on 1, x, ..., x^(order - 1), x numbered 1..n where
-    none is given: the coefficients, the fitted values and the correlation of
-    y with them."""
-    n = len(y)
-    if x is None:
-        x = [Fraction(i + 1) for i in range(n)]
-    a = [[sum((xi ** (i + j) for xi in x), Fraction(0)) for j in range(order)] for i in range(order)]
-    rhs = [sum((xi ** i * yi for xi, yi in zip(x, y)), Fraction(0)) for i in range(order)]
-    inv = inverse(a)
-    c = [sum((inv[i][j] * rhs[j] for j in range(order)), Fraction(0)) for i in range(order)]
-    fitted = [sum((c[i] * xi ** i for i in range(order)), Fraction(0)) for xi in x]
+def polynomial_fit(name, y, order, x=None):
+    """The least-squares polynomial fit: its coefficients, fitted values and
+    the correlation of y with them."""
+    c, fitted, r = polynomial(y, order, x)
     out(name + ".coefficients", c)
     out(name + ".fitted", fitted)
-    out(name + ".r", [correlation(y, fitted)])
+    out(name + ".r", [r])
 
 
 def case_statistics(name, items):
@@ -161,7 +153,7 @@ def case_statistics(name, items):
     out(name + ".autocorrelation", [correlation(x[:ROWS - k], x[k:]) for k in range(ROWS // 2 + 1)])
     regression(name + ".regression", items[0], items[1:])
     for order in POLYNOMIAL_ORDERS:
-        polynomial("%s.polynomial%d" % (name, order), items[0], order)
+        polynomial_fit("%s.polynomial%d" % (name, order), items[0], order)
 
 
 def main():
@@ -178,7 +170,7 @@ def main():
         regression(name + ".regression", items[0], items[1:])
         # The polynomial fit of item 1 on item 2.
         for order in POLYNOMIAL_ORDERS:
-            polynomial("%s.xpolynomial%d" % (name, order), items[0], order, items[1])
+            polynomial_fit("%s.xpolynomial%d" % (name, order), items[0], order, items[1])
 
     # The same statistics about offsets far larger than the spread; a seed
     # of their own leaves the lines above as they were.

@@ -342,4 +342,16 @@ TEST_P(FarApartMagnitudes, PolynomialFitOnAColumnPrintsTheExactCoefficients) { E
 
 INSTANTIATE_TEST_SUITE_P(Data, FarApartMagnitudes, ::testing::Values("up", "down"));
 
+// The polynomial fit of item 1 on item 2 with both about the offset: x is
+// taken about the middle of its range, and the coefficients of its powers
+// (up to 7e42 at 1e15) hold their digits as the fitted values and r do.
+class OffsetAbscissaMagnitudes : public Magnitudes {};
+
+TEST_P(OffsetAbscissaMagnitudes, PolynomialFitOnAColumnPrintsTheExactCoefficients)
+{
+    ExpectPolynomial(2, "xpolynomial");
+}
+
+INSTANTIATE_TEST_SUITE_P(Offsets, OffsetAbscissaMagnitudes, ::testing::Values("o1e8", "o2p40", "o1e15", "o2p520"));
+
 }  // namespace

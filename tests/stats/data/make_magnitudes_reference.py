@@ -172,10 +172,13 @@ def main():
         for order in POLYNOMIAL_ORDERS:
             polynomial_fit("%s.xpolynomial%d" % (name, order), items[0], order, items[1])
 
-    # The same statistics about offsets far larger than the spread; a seed
-    # of their own leaves the lines above as they were.
+    # The same statistics about offsets far larger than the spread, and the
+    # polynomial fit of item 1 on item 2, both about the offset; a seed of
+    # their own leaves the lines above as they were.
     for name, _, items in offset_cases(random.Random(20261216)):
         case_statistics(name, items)
+        for order in POLYNOMIAL_ORDERS:
+            polynomial_fit("%s.xpolynomial%d" % (name, order), items[0], order, items[1])
 
 
 if __name__ == "__main__":

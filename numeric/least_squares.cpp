@@ -275,13 +275,16 @@ double ScaledPolynomial::CorrelationWithCriterion(const double* x, const double*
     // The constant term is left out of the fitted deviations, as r does not
     // change with a shift; the deviations of y from the level are exact in
     // extended precision where y lies near it.
+    // Products with the reciprocals round differently from the quotients
+    // only in digits beyond a double's.
+    const Wide perScale = 1 / static_cast<Wide>(scale), perUnit = 1 / unit;
     RunningMoments moments;
     for (int i = start; i <= end; ++i) {
-        const Wide t = (static_cast<Wide>(x[i]) - centre) / scale;
+        const Wide t = (static_cast<Wide>(x[i]) - centre) * perScale;
         Wide variation = 0;
         for (std::size_t j = b.size(); j-- > 1;)
             variation = (variation + b[j]) * t;
-        moments.Add(static_cast<double>((y[i] - level) / unit), static_cast<double>(variation / unit));
+        moments.Add(static_cast<double>((y[i] - level) * perUnit), static_cast<double>(variation * perUnit));
     }
     if (!(moments.squaresX > 0) || !(moments.squaresY > 0))
         return kNotComputedCorrelation;

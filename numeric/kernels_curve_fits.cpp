@@ -57,7 +57,7 @@ void CurveFitKernels::FitPolynomial(const Series& x, const Series& y, Series& re
         // the digits of the spread that raw powers and fitted values
         // rounded to doubles far from 0 lose; the line's coefficients are
         // those of its own fit.
-        if (count >= 1 && takenOrder && count >= k) {
+        if (takenOrder && count >= k) {
             scaled = FitScaledPolynomial(px.data(), py.data(), 0, count - 1, k, fit) == 0;
             if (k <= 2) {
                 LeastSquaresFit(px.data(), py.data(), count, k, coefficients.data(), 0, count - 1);

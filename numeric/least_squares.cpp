@@ -274,9 +274,8 @@ double ScaledPolynomial::CorrelationWithCriterion(const double* x, const double*
 {
     // The constant term is left out of the fitted deviations, as r does not
     // change with a shift; the deviations of y from the level are exact in
-    // extended precision where y lies near it.
-    // Products with the reciprocals round differently from the quotients
-    // only in digits beyond a double's.
+    // extended precision where y lies near it. Products with reciprocals
+    // round differently from quotients only in digits beyond a double's.
     const Wide perScale = 1 / static_cast<Wide>(scale), perUnit = 1 / unit;
     RunningMoments moments;
     for (int i = start; i <= end; ++i) {

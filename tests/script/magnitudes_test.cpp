@@ -232,14 +232,14 @@ TEST_P(Magnitudes, PolynomPrintsTheExactFit)
     const std::size_t at = text.find(heading);
     ASSERT_NE(at, std::string::npos) << text;
     std::istringstream in(text.substr(at + heading.size()));
+    std::vector<std::string> numbers;
+    for (std::string word; in >> word && word.substr(0, 4) != "<br>";)
+        numbers.push_back(word);
     const Series& e = Ref("polynom");
-    std::string number;
-    for (std::size_t i = 0; i < e.size() && in >> number; ++i) {
-        EXPECT_TRUE(PrintedAs(number, e[i], 1e-6)) << i;
-        if (i == 1)
-            EXPECT_TRUE(PrintedToItsLastPlace(number, e[i], 1e-6, 4));
-    }
-    EXPECT_TRUE(in >> number && number.substr(0, 4) == "<br>") << text;
+    ASSERT_EQ(numbers.size(), e.size()) << text;
+    for (std::size_t i = 0; i < e.size(); ++i)
+        EXPECT_TRUE(PrintedAs(numbers[i], e[i], 1e-6)) << i;
+    EXPECT_TRUE(PrintedToItsLastPlace(numbers[1], e[1], 1e-6, 4));
 }
 
 // Multiple Regression of item 1 on items 2 to 4: the coefficient lines, R

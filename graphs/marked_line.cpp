@@ -105,6 +105,7 @@ std::size_t MarkedLine::Draw(platform::DrawTarget& target, const DrawState& s, s
     auto square = std::lower_bound(squares_.begin(), squares_.end(), from,
                                    [](const std::pair<std::size_t, Rect>& q, std::size_t step) { return q.first < step; });
     const std::size_t n = points_.size();
+    bool moveFirst = from > 0;
     for (std::size_t i = from; i < n; ++i) {
         const Point p = points_[i];
         const std::uint8_t flags = flags_[i];
@@ -116,12 +117,22 @@ std::size_t MarkedLine::Draw(platform::DrawTarget& target, const DrawState& s, s
         } else {
             const Point before = at.currentPosition;
             at.currentPosition = p;
-            target.LineTo(at, before, p);
+            if (flags & kSegmentHidden) {
+                moveFirst = true;
+            } else {
+                // A context that draws from its own position is moved past
+                // the segments left out.
+                if (moveFirst)
+                    target.MoveTo(at, before);
+                moveFirst = false;
+                target.LineTo(at, before, p);
+            }
         }
         if (flags & kMarked) {
             if (!(flags & kCircleHidden))
                 target.Ellipse(at, Circle(i));
             target.MoveTo(at, p);
+            moveFirst = false;
         }
         if (enough && i + 1 < n && enough())
             return i + 1;
@@ -181,6 +192,91 @@ private:
     std::array<Table, std::size_t{1} << kTableBits> tables_;
 };
 
+// What later segments inside pixel columns cover, for each coverage class
+// whose pen is solid and drawn at scale 1: in each column one stretch of
+// the axis, in half pixels (a wide pen's segment sets the pixels around its
+// axis from end to end, so two segments join when their axes share a
+// point), or in whole pixel rows for a one-pixel pen (whose segment sets
+// the rows from its start up to, not including, its end). Only one stretch
+// a column is kept, the longest met, so what it says is covered is.
+class MarkedLines::ColumnCover {
+public:
+    ColumnCover(const std::vector<MarkedLine>& lines, const std::vector<std::uint32_t>& classes,
+                const std::vector<DrawState>& states)
+    {
+        long long lowest = 0, highest = -1;
+        for (const MarkedLine& line : lines)
+            for (const Point& p : line.points_) {
+                if (highest < lowest) {
+                    lowest = highest = p.x;
+                } else {
+                    lowest = std::min<long long>(lowest, p.x);
+                    highest = std::max<long long>(highest, p.x);
+                }
+            }
+        // Columns far outside any window: the segments there are all drawn.
+        if (highest < lowest || highest - lowest >= kMostColumns)
+            return;
+        firstColumn_ = lowest;
+        columns_ = static_cast<std::size_t>(highest - lowest + 1);
+        for (std::size_t l = 0; l < lines.size(); ++l) {
+            const DrawState& s = states[l];
+            const bool solid = s.pen.EffectiveStyle() == platform::PenStyle::Solid;
+            const bool unscaled = s.ScaleX() == 1.0 && s.ScaleY() == 1.0;
+            if (classes[l] >= kinds_.size())
+                kinds_.resize(classes[l] + 1, Kind::None);
+            kinds_[classes[l]] = !solid || !unscaled ? Kind::None : s.pen.IsCosmetic() ? Kind::Rows : Kind::Axis;
+        }
+        stretches_.resize(kinds_.size());
+    }
+
+    // Whether a segment of class c from a to b (the same x) is covered by
+    // the later ones met so far; it is counted in as met.
+    bool Covered(std::uint32_t c, Point a, Point b)
+    {
+        if (c >= kinds_.size() || kinds_[c] == Kind::None)
+            return false;
+        long long low = std::min(a.y, b.y), high = std::max(a.y, b.y);
+        long long reach = 0;  // how far apart two stretches may lie and still join
+        if (kinds_[c] == Kind::Axis) {
+            low *= 2;
+            high *= 2;
+        } else {
+            if (a.y == b.y)
+                return false;  // sets no pixel; left to the context
+            // The rows from a on towards b, without b's.
+            if (b.y > a.y)
+                --high;
+            else
+                ++low;
+            reach = 1;
+        }
+        std::vector<Stretch>& column = stretches_[c];
+        if (column.empty())
+            column.assign(columns_, Stretch{});
+        Stretch& s = column[static_cast<std::size_t>(a.x - firstColumn_)];
+        if (s.low <= low && high <= s.high)
+            return true;
+        if (s.high < s.low || (low <= s.high + reach && high + reach >= s.low)) {
+            s.low = s.high < s.low ? low : std::min(s.low, low);
+            s.high = std::max(s.high, high);
+        } else if (high - low > s.high - s.low) {
+            s = Stretch{low, high};
+        }
+        return false;
+    }
+
+private:
+    static constexpr long long kMostColumns = 1 << 16;
+    enum class Kind : std::uint8_t { None, Axis, Rows };
+    struct Stretch {
+        long long low = 0, high = -1;  // empty
+    };
+    long long firstColumn_ = 0;
+    std::size_t columns_ = 0;
+    std::vector<Kind> kinds_;
+    std::vector<std::vector<Stretch>> stretches_;
+};
 
 // Line k of the lines as a figure: nothing of it is drawn before all lines
 // are made and walked over, as the walk decides about its circles too.
@@ -241,6 +337,7 @@ bool MarkedLines::Prepare(const std::function<bool()>& enough)
             sources_.clear();
             line_ = lines_.size();
             point_ = lines_.empty() ? 0 : lines_.back().Parts();
+            covered_ = std::make_unique<ColumnCover>(lines_, classes_, states_);
         }
         if (enough && enough())
             return false;
@@ -253,6 +350,9 @@ bool MarkedLines::Prepare(const std::function<bool()>& enough)
         const std::size_t stop = point_ > kStep ? point_ - kStep : 0;
         for (std::size_t i = point_; i-- > stop;) {
             std::uint8_t& flags = line.flags_[i];
+            if (i > 0 && !(flags & MarkedLine::kRunStart) && line.points_[i - 1].x == line.points_[i].x &&
+                covered_->Covered(coverage, line.points_[i - 1], line.points_[i]))
+                flags |= MarkedLine::kSegmentHidden;
             if (!(flags & MarkedLine::kMarked))
                 continue;
             const Rect r = line.Circle(i);
@@ -268,15 +368,32 @@ bool MarkedLines::Prepare(const std::function<bool()>& enough)
             return false;
     }
     seen_.reset();
+    covered_.reset();
     return true;
 }
+
+namespace {
+
+std::size_t Flagged(const std::vector<std::uint8_t>& flags, std::uint8_t flag)
+{
+    return static_cast<std::size_t>(
+        std::count_if(flags.begin(), flags.end(), [flag](std::uint8_t f) { return (f & flag) != 0; }));
+}
+
+}  // namespace
 
 std::size_t MarkedLines::HiddenCount() const
 {
     std::size_t hidden = 0;
     for (const MarkedLine& line : lines_)
-        hidden += static_cast<std::size_t>(std::count_if(line.flags_.begin(), line.flags_.end(), [](std::uint8_t f) {
-            return (f & MarkedLine::kCircleHidden) != 0;
-        }));
+        hidden += Flagged(line.flags_, MarkedLine::kCircleHidden);
+    return hidden;
+}
+
+std::size_t MarkedLines::HiddenSegmentCount() const
+{
+    std::size_t hidden = 0;
+    for (const MarkedLine& line : lines_)
+        hidden += Flagged(line.flags_, MarkedLine::kSegmentHidden);
     return hidden;
 }

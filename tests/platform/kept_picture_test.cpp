@@ -1,7 +1,8 @@
 // A window that keeps its picture: drawn in slices with the event queue
 // served between them, it shows pixel for pixel what the same drawing
 // shows painted at once; it is drawn anew only after an invalidation or a
-// change of size, and a grab shows it whole.
+// change of size, and a grab shows it whole. Its drawing is told as it goes
+// and can be ended where it is, keeping what was drawn.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <iterator>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "draw_scene.h"
 #include "platform/kept_picture.h"
@@ -108,6 +110,54 @@ TEST(KeptPicture, DrawnAnewAfterInvalidationOrResizeOnly)
     w.MoveWindow(0, 0, 220, 150);
     harness::WindowPixel(w, Point{0, 0});
     EXPECT_EQ(w.paints, drawn + 2);
+}
+
+// The watch hears of the drawing after its slices, with growing CPU time
+// and part drawn; stopped, the window shows what was drawn (more than the
+// background, less than the whole picture) and keeps it over repaints; an
+// invalidation draws it whole again.
+TEST(KeptPicture, StoppedItKeepsWhatWasDrawnUntilDrawnAnew)
+{
+    BusyPicture w(true, Color(255, 255, 255)), once(false, Color(255, 255, 255));
+    w.lines = 200000;
+    for (BusyPicture* b : {&w, &once}) {
+        ASSERT_TRUE(b->Create());
+        b->MoveWindow(0, 0, drawtest::kSceneWidth, drawtest::kSceneHeight);
+        b->ShowWindow(SW_SHOW);
+    }
+    once.lines = 0;  // the background and the scene alone
+    std::vector<PictureDrawing> told;
+    WatchPictureDrawing(w, [&](const PictureDrawing& d) { told.push_back(d); });
+    w.UpdateWindow();
+    ASSERT_TRUE(harness::WaitFor([&] { return told.size() >= 3; }, 60000));
+    ASSERT_FALSE(PictureDrawn(w)) << "drawn before it could be stopped";
+    for (std::size_t i = 0; i < told.size(); ++i) {
+        EXPECT_TRUE(told[i].drawing);
+        EXPECT_LT(told[i].drawn, 1.0);
+        if (i > 0) {
+            EXPECT_GE(told[i].cpuSeconds, told[i - 1].cpuSeconds);
+            EXPECT_GE(told[i].drawn, told[i - 1].drawn);
+        }
+    }
+    StopPictureDrawing(w);
+    EXPECT_TRUE(PictureDrawn(w));
+    harness::ProcessEvents(50);
+    ASSERT_FALSE(told.back().drawing) << "the end of the drawing was not told";
+    const std::size_t toldAtStop = told.size();
+    const std::string stopped = Grab(w, "stopped");
+    harness::ProcessEvents(50);
+    w.UpdateWindow();
+    EXPECT_EQ(Grab(w, "again"), stopped) << "the stopped picture changed";
+    EXPECT_EQ(told.size(), toldAtStop);
+    EXPECT_EQ(w.paints, 1);
+    EXPECT_NE(stopped, Grab(once, "scene")) << "what was drawn before the Stop is gone";
+
+    w.Invalidate();
+    EXPECT_FALSE(PictureDrawn(w));
+    const std::string whole = Grab(w, "whole");
+    EXPECT_EQ(w.paints, 2);
+    EXPECT_NE(whole, stopped) << "the drawing after the Stop ended where the stopped one did";
+    WatchPictureDrawing(w, nullptr);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -49,6 +50,34 @@ public:
     }
     int paints = 0;
     int lines = 20000;
+};
+
+// Ellipses of many sizes, pens and brushes, at many places, some partly
+// outside the window, drawn over each other.
+class Ellipses : public Window {
+public:
+    explicit Ellipses(bool keep) : Window(nullptr)
+    {
+        SetBkgndColor(Color(255, 255, 255));
+        if (keep)
+            KeepPicture(*this);
+    }
+    void Paint(DC& dc, bool, const Rect&) override
+    {
+        std::uint32_t seed = 5;
+        auto next = [&](int n) {
+            seed = seed * 1664525u + 1013904223u;
+            return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(n));
+        };
+        for (int i = 0; i < 6000; ++i) {
+            const int width = next(9);  // 0 and 1: one pixel
+            dc.SelectPen(Pen{i % 11 == 0 ? PenStyle::Null : i % 13 == 0 ? PenStyle::Dash : PenStyle::Solid, width,
+                             Color(static_cast<std::uint8_t>(next(256)), 40, static_cast<std::uint8_t>(next(256)))});
+            dc.SelectBrush(i % 3 == 0 ? Brush::Hollow() : Brush::SolidColor(Color(200, static_cast<std::uint8_t>(next(256)), 90)));
+            const int x = next(340) - 10, y = next(260) - 10, w = 2 + next(i % 50 == 0 ? 90 : 14), h = 2 + next(14);
+            dc.Ellipse(x, y, x + w, y + (i % 2 ? w : h));
+        }
+    }
 };
 
 std::string Grab(Window& w, const std::string& name)
@@ -110,6 +139,17 @@ TEST(KeptPicture, DrawnAnewAfterInvalidationOrResizeOnly)
     w.MoveWindow(0, 0, 220, 150);
     harness::WindowPixel(w, Point{0, 0});
     EXPECT_EQ(w.paints, drawn + 2);
+}
+
+TEST(KeptPicture, EllipsesShowWhatOnePaintShows)
+{
+    Ellipses kept(true), once(false);
+    for (Window* w : {static_cast<Window*>(&kept), static_cast<Window*>(&once)}) {
+        ASSERT_TRUE(w->Create());
+        w->MoveWindow(0, 0, 320, 240);
+        w->ShowWindow(SW_SHOW);
+    }
+    EXPECT_TRUE(Grab(kept, "kept") == Grab(once, "once")) << "ellipses drawn into the kept picture differ";
 }
 
 // The watch hears of the drawing after its slices, with growing CPU time

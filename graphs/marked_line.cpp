@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 using platform::DrawState;
 using platform::Point;
@@ -192,6 +193,72 @@ private:
     std::array<Table, std::size_t{1} << kTableBits> tables_;
 };
 
+// The circles met so far that lie near their value (corners kept as
+// offsets), by kind (coverage class and offsets) and place: one bit for
+// each place the values of the drawing reach. A kind of circle whose bits
+// would not fit goes to the key set.
+class MarkedLines::PlaceGrid {
+public:
+    explicit PlaceGrid(const std::vector<MarkedLine>& lines)
+    {
+        bool any = false;
+        for (const MarkedLine& line : lines)
+            for (const Point& p : line.points_) {
+                if (!any) {
+                    left_ = right_ = p.x;
+                    top_ = bottom_ = p.y;
+                    any = true;
+                }
+                left_ = std::min<long long>(left_, p.x);
+                right_ = std::max<long long>(right_, p.x);
+                top_ = std::min<long long>(top_, p.y);
+                bottom_ = std::max<long long>(bottom_, p.y);
+            }
+        width_ = any ? right_ - left_ + 1 : 0;
+        places_ = any ? width_ * (bottom_ - top_ + 1) : 0;
+    }
+
+    // Whether the circle of this kind at p was not met before (it is
+    // counted in as met); none when the kind has no grid.
+    std::optional<bool> Insert(std::uint32_t coverage, Point p, const std::array<std::int8_t, 4>& offsets)
+    {
+        const Kind kind{coverage, offsets};
+        if (last_ >= kinds_.size() || !(kinds_[last_].kind == kind)) {
+            last_ = 0;
+            while (last_ < kinds_.size() && !(kinds_[last_].kind == kind))
+                ++last_;
+            if (last_ == kinds_.size()) {
+                if (places_ == 0 || places_ > kMostBits - bits_)
+                    return std::nullopt;
+                bits_ += places_;
+                kinds_.push_back(Grid{kind, std::vector<std::uint64_t>(static_cast<std::size_t>((places_ + 63) / 64), 0)});
+            }
+        }
+        const std::size_t place = static_cast<std::size_t>((p.y - top_) * width_ + (p.x - left_));
+        std::uint64_t& word = kinds_[last_].bits[place >> 6];
+        const std::uint64_t bit = std::uint64_t{1} << (place & 63);
+        const bool fresh = (word & bit) == 0;
+        word |= bit;
+        return fresh;
+    }
+
+private:
+    // At most 32 MB of bits for all kinds.
+    static constexpr long long kMostBits = 1LL << 28;
+    struct Kind {
+        std::uint32_t coverage;
+        std::array<std::int8_t, 4> offsets;
+        bool operator==(const Kind&) const = default;
+    };
+    struct Grid {
+        Kind kind;
+        std::vector<std::uint64_t> bits;
+    };
+    long long left_ = 0, right_ = -1, top_ = 0, bottom_ = -1, width_ = 0, places_ = 0, bits_ = 0;
+    std::vector<Grid> kinds_;
+    std::size_t last_ = 0;
+};
+
 // What later segments inside pixel columns cover, for each coverage class
 // whose pen is solid and drawn at scale 1: in each column one stretch of
 // the axis, in half pixels (a wide pen's segment sets the pixels around its
@@ -338,6 +405,7 @@ bool MarkedLines::Prepare(const std::function<bool()>& enough)
             line_ = lines_.size();
             point_ = lines_.empty() ? 0 : lines_.back().Parts();
             covered_ = std::make_unique<ColumnCover>(lines_, classes_, states_);
+            seenNear_ = std::make_unique<PlaceGrid>(lines_);
         }
         if (enough && enough())
             return false;
@@ -355,8 +423,14 @@ bool MarkedLines::Prepare(const std::function<bool()>& enough)
                 flags |= MarkedLine::kSegmentHidden;
             if (!(flags & MarkedLine::kMarked))
                 continue;
-            const Rect r = line.Circle(i);
-            if (!seen_->Insert(FigureKey{r.left, r.top, r.right, r.bottom, coverage}))
+            std::optional<bool> fresh;
+            if (!(flags & MarkedLine::kFarCircle))
+                fresh = seenNear_->Insert(coverage, line.points_[i], line.circles_[i]);
+            if (!fresh) {
+                const Rect r = line.Circle(i);
+                fresh = seen_->Insert(FigureKey{r.left, r.top, r.right, r.bottom, coverage});
+            }
+            if (!*fresh)
                 flags |= MarkedLine::kCircleHidden;
         }
         point_ = stop;
@@ -368,6 +442,7 @@ bool MarkedLines::Prepare(const std::function<bool()>& enough)
             return false;
     }
     seen_.reset();
+    seenNear_.reset();
     covered_.reset();
     return true;
 }

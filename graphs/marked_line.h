@@ -102,6 +102,7 @@ public:
 private:
     class LineFigure;
     class KeySet;
+    class PlaceGrid;
     class ColumnCover;
     std::vector<MarkedLine> lines_;
     std::vector<MarkedLineSource> sources_;
@@ -111,6 +112,7 @@ private:
     std::vector<std::uint32_t> classes_;
     std::size_t made_ = 0;
     std::unique_ptr<KeySet> seen_;
+    std::unique_ptr<PlaceGrid> seenNear_;
     std::unique_ptr<ColumnCover> covered_;
     // The walk: lines before line_ and, in line line_ - 1, the values
     // before point_ are still to be looked at.

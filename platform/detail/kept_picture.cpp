@@ -119,16 +119,24 @@ void KeptPicture::Stop()
 
 void KeptPicture::Tell(QWidget& widget)
 {
-    if (!watch_ || (!list_ && !told_))
+    if (!watch_ || tellQueued_ || (!list_ && !told_))
         return;
-    told_ = list_ != nullptr;
-    const PictureDrawing now{cpuSeconds_, list_ ? list_->Progress(next_) : 1.0, list_ != nullptr};
     // The watch may open or close windows and serve the queue: not inside
-    // the paint.
+    // the paint. It hears how the drawing stands when the queue comes to it.
+    tellQueued_ = true;
     Window* owner = owner_;
-    QTimer::singleShot(0, &widget, [owner, now] {
-        if (IsLive(owner) && owner->Impl()->keptPicture && owner->Impl()->keptPicture->watch_)
-            owner->Impl()->keptPicture->watch_(now);
+    QTimer::singleShot(0, &widget, [owner] {
+        if (!IsLive(owner) || !owner->Impl()->keptPicture)
+            return;
+        KeptPicture& kept = *owner->Impl()->keptPicture;
+        kept.tellQueued_ = false;
+        if (!kept.watch_ || (!kept.list_ && !kept.told_))
+            return;
+        kept.told_ = kept.list_ != nullptr;
+        const PictureDrawing now{kept.cpuSeconds_, kept.list_ ? kept.list_->Progress(kept.next_) : 1.0,
+                                 kept.list_ != nullptr};
+        const std::function<void(const PictureDrawing&)> watch = kept.watch_;
+        watch(now);
     });
 }
 

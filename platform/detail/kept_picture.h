@@ -63,6 +63,7 @@ private:
     PictureList::Place next_;
     double cpuSeconds_ = 0;  // spent on the picture being drawn
     bool told_ = false;      // whether the watch was told it is being drawn
+    bool tellQueued_ = false;
     std::function<void(const PictureDrawing&)> watch_;
 };
 

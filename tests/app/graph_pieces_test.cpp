@@ -88,9 +88,31 @@ protected:
         watch.Stop();
         std::printf("[ measured ] %s: %.3f s CPU, longest piece %.3f s\n", name, watch.Total(),
                     watch.LargestPiece());
+        lastTotal = watch.Total();
         return watch.LargestPiece();
     }
+    double lastTotal = 0;  // the CPU time of the last LongestPiece, at the quiet pace
     Grafik* TimeSeriesGraph() { return main->Workspace().timeSeriesGraph; }
+    // Show Time Series of 200 marked columns of 10^5 values, drawn whole.
+    Grafik* ShownTwoHundredColumns()
+    {
+        PutMarked(200, 100000);
+        EXPECT_TRUE(main->SendCommand(11166));
+        h::ProcessEvents(50);
+        Grafik* graph = TimeSeriesGraph();
+        if (graph)
+            h::WindowPixel(*graph, platform::Point{10, 10});
+        return graph;
+    }
+    // View Options, the first column as the mark variable, OK.
+    static void ChooseAMarkVariable(Grafik& graph)
+    {
+        h::DialogScript answer([](platform::Dialog& d) {
+            EXPECT_TRUE(h::PickListItem(d, 50177, 1));
+            EXPECT_TRUE(h::ClickControl(d, platform::IDOK));
+        });
+        EXPECT_TRUE(graph.SendCommand(11281));
+    }
     Phasenraum* Viewer()
     {
         for (platform::Window* w : main->Children())
@@ -135,22 +157,18 @@ TEST_F(GraphPiecesTest, PhaseSpaceFirstPaintOfOneColumn)
 
 TEST_F(GraphPiecesTest, ViewOptionsOkWithAMarkVariable)
 {
-    PutMarked(200, 100000);
-    ASSERT_TRUE(main->SendCommand(11166));
-    h::ProcessEvents(50);
-    Grafik* graph = TimeSeriesGraph();
+    Grafik* graph = ShownTwoHundredColumns();
     ASSERT_NE(graph, nullptr);
-    h::WindowPixel(*graph, platform::Point{10, 10});
     const double piece = LongestPiece("View Options OK, 200 x 10^5 with marks", [&] {
-        h::DialogScript answer([](platform::Dialog& d) {
-            EXPECT_TRUE(h::PickListItem(d, 50177, 1));
-            EXPECT_TRUE(h::ClickControl(d, platform::IDOK));
-        });
-        EXPECT_TRUE(graph->SendCommand(11281));
+        ChooseAMarkVariable(*graph);
         h::ProcessEvents();
         return graph;
     });
     EXPECT_LT(piece, kPieceLimit);
+    // Segments and circles drawn over later by the same pen are left out,
+    // and circles written from their kind drawn once: a few seconds, where
+    // every segment and circle drawn took about 110.
+    EXPECT_LT(lastTotal, 15.0);
 }
 
 // The graph window as it shows now, and how many of its pixels inside the
@@ -184,12 +202,8 @@ long DrawnPixels(const QImage& image)
 // closing the progress window ends that drawing too.
 TEST_F(GraphPiecesTest, ViewOptionsOkWithAMarkVariableOffersStopThatKeepsWhatIsDrawn)
 {
-    PutMarked(200, 100000);
-    ASSERT_TRUE(main->SendCommand(11166));
-    h::ProcessEvents(50);
-    Grafik* graph = TimeSeriesGraph();
+    Grafik* graph = ShownTwoHundredColumns();
     ASSERT_NE(graph, nullptr);
-    h::WindowPixel(*graph, platform::Point{10, 10});
     const std::string title = frame->GetWindowText();
     const int modified = Store().Modified();
     const std::string editor = main->Sheet()->Editor().GetText();
@@ -197,13 +211,7 @@ TEST_F(GraphPiecesTest, ViewOptionsOkWithAMarkVariableOffersStopThatKeepsWhatIsD
 
     apptest::PumpCpuWatch watch;
     watch.Start();
-    {
-        h::DialogScript answer([](platform::Dialog& d) {
-            EXPECT_TRUE(h::PickListItem(d, 50177, 1));
-            EXPECT_TRUE(h::ClickControl(d, platform::IDOK));
-        });
-        ASSERT_TRUE(graph->SendCommand(11281));
-    }
+    ChooseAMarkVariable(*graph);
     const double offeredWithin = DrawingProgress::kShownAfterCpuSeconds + kPieceLimit;
     TFort* progress = nullptr;
     h::WaitFor(

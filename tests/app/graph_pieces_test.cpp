@@ -11,6 +11,7 @@
 
 #include <QImage>
 #include <QString>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
@@ -245,7 +246,7 @@ TEST_F(GraphPiecesTest, ViewOptionsOkWithAMarkVariableOffersStopThatKeepsWhatIsD
     EXPECT_LT(watch.LargestPiece(), kPieceLimit);
 
     // What was drawn stays shown, and no drawing starts by itself.
-    EXPECT_TRUE(platform::PictureDrawn(*graph));
+    EXPECT_TRUE(platform::PictureDrawn(*graph)) << "a drawing started anew, as a key meant for Stop would start it";
     const QImage kept = Shown(*graph);
     h::ProcessEvents(200);
     EXPECT_TRUE(platform::PictureDrawn(*graph));
@@ -265,6 +266,21 @@ TEST_F(GraphPiecesTest, ViewOptionsOkWithAMarkVariableOffersStopThatKeepsWhatIsD
     EXPECT_TRUE(h::WaitFor([&] { return platform::PictureDrawn(*graph) && !graph->Progress().Dialog(); }, 60000));
     h::ProcessEvents(200);
     EXPECT_TRUE(platform::PictureDrawn(*graph));
+
+    // Closing the graph while it draws takes its progress window with it.
+    graph->Invalidate();
+    ASSERT_TRUE(h::WaitFor([&] { return graph->Progress().Dialog() != nullptr; }, 600000));
+    const TFort* shown = graph->Progress().Dialog();
+    auto isOpen = [&] {
+        const std::vector<platform::Window*> open = h::OpenWindows();
+        return std::find(open.begin(), open.end(), shown) != open.end();
+    };
+    EXPECT_TRUE(isOpen());
+    ASSERT_NE(main->Workspace().seriesFrame, nullptr);
+    h::CloseWindow(*main->Workspace().seriesFrame);
+    EXPECT_TRUE(h::WaitFor([&] { return main->Workspace().timeSeriesGraph == nullptr; }, 60000));
+    h::ProcessEvents(200);
+    EXPECT_FALSE(isOpen());
 }
 
 }  // namespace

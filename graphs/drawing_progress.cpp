@@ -34,6 +34,7 @@ void DrawingProgress::Follow(const platform::PictureDrawing& drawing)
             return;
         auto dialog = std::make_unique<TFort>("Drawing the graph...", &window_, KernelProgress::kStoppableResourceId);
         dialog->EndKeysWithIt();
+        dialog->StandBesideRuns();
         dialog->Responses().Command(KernelProgress::kStopId, [this] { Stop(); });
         dialog->Responses().Command(platform::IDCANCEL, [this] { Stop(); });
         if (!dialog->Create())

@@ -8,8 +8,10 @@
 // takes its progress window with it; short drawings never show one.
 //
 // The drawing is no computation of the program (it goes on in slices while
-// the windows are served), so its Stop asks only the drawing to end. Keys
-// typed at the progress window end with it, as at every progress window.
+// the windows are served, during a computation's pumps too), so its Stop
+// and the close of its progress window end only the drawing, never a run.
+// Keys typed at the progress window end with it, as at every progress
+// window.
 
 #include <memory>
 

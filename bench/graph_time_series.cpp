@@ -335,6 +335,42 @@ void BM_ShowTimeSeriesOfManyColumnsOnScreen(benchmark::State& state)
 }
 BENCHMARK(BM_ShowTimeSeriesOfManyColumnsOnScreen)->Iterations(2)->Unit(benchmark::kMillisecond);
 
+// View Options OK with a mark variable on the time series of many
+// columns of 10^5 values (noise): a circle on every value, the line drawn
+// value by value under them, onto the screen in slices. Argument: columns.
+void BM_MarkedColumnsOnScreen(benchmark::State& state)
+{
+    const int columns = static_cast<int>(state.range(0));
+    constexpr int kRows = 100000;
+    Graph g(0);
+    Series joined;
+    joined.reserve(static_cast<std::size_t>(columns) * (kRows + 1));
+    unsigned seed = 7;
+    for (int column = 0; column < columns; ++column) {
+        if (column > 0)
+            joined.push_back(kSeriesSeparator);
+        for (int i = 0; i < kRows; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            joined.push_back(((seed >> 16) & 0x7FFF) / 32768.0);
+        }
+    }
+    g.workspace->ShowSeries(joined, 0, 0);
+    PieceWatch watch;
+    watch.DrawToEnd(*g.graph);
+    gGraphMarks.assign(kRows, 1.0);
+    g.graph->MutableSettings().markChosen = 1;
+    double cpu = 0;
+    for (auto _ : state) {
+        g.graph->Invalidate(true);
+        cpu += watch.DrawToEnd(*g.graph);
+    }
+    state.counters["cpu_ms"] = 1000 * cpu / static_cast<double>(state.iterations());
+    state.counters["longest_piece_ms"] = 1000 * watch.LongestPiece();
+    state.SetItemsProcessed(state.iterations() * columns * kRows);
+    gGraphMarks.clear();
+}
+BENCHMARK(BM_MarkedColumnsOnScreen)->Arg(10)->Arg(200)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv)

@@ -5,6 +5,7 @@
 #include <limits>
 #include <tuple>
 
+#include "graphs/drawing_progress.h"
 #include "graphs/series_frame.h"
 #include "graphs/series_summary.h"
 #include "numeric/checked_integer.h"
@@ -33,6 +34,7 @@ Grafik::Grafik(platform::Window* parent, const std::string& title) : platform::W
     // A paint of many long series takes long: it is drawn in slices and
     // kept for the paints that follow.
     platform::KeepPicture(*this);
+    drawingProgress = std::make_unique<DrawingProgress>(*this);
     sectionMarks.fill(-1);
     for (auto& s : selectedSections)
         s = {-1, -1};

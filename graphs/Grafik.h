@@ -5,6 +5,7 @@
 // commands, the copy and the view options.
 
 #include <array>
+#include <memory>
 #include <span>
 #include <vector>
 #include <string>
@@ -26,6 +27,7 @@ class ControlBar;
 class THexdraVer6Window;
 
 class MarkedLine;
+class DrawingProgress;
 
 class Grafik : public platform::Window {
 public:
@@ -88,6 +90,8 @@ public:
     int SmoothWidth() const { return smoothWidth; }
     int FontIndex() const { return fontIndex; }
     int FontLabelOffset() const { return fontLabelOffset; }
+    // Offers Stop while the picture takes long to draw.
+    DrawingProgress& Progress() { return *drawingProgress; }
 
     // The slope overlay's texts for a series, and where its breakpoints lie.
     struct SlopeBreakpoints {
@@ -279,4 +283,5 @@ protected:
     DrawnSeriesKey slopeSeries;
     std::vector<std::string> slopeTexts;
     SlopeBreakpoints slopePoints;
+    std::unique_ptr<DrawingProgress> drawingProgress;
 };

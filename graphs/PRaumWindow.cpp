@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "graphs/drawing_progress.h"
 #include "numeric/missing_value.h"
 #include "numeric/palettes.h"
 #include "platform/draw/device_context.h"
@@ -116,6 +117,7 @@ PRaumWindow::PRaumWindow(platform::Window* parent, const std::string& title) : p
     // A million points take long to draw: the figure is drawn in slices and
     // kept for the paints that follow.
     platform::KeepPicture(*this);
+    drawingProgress_ = std::make_unique<DrawingProgress>(*this);
 }
 
 PRaumWindow::~PRaumWindow() = default;

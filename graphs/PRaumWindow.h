@@ -7,6 +7,7 @@
 // ten times larger).
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "graphs/phase_space_geometry.h"
@@ -17,6 +18,8 @@
 namespace platform {
 class DC;
 }
+
+class DrawingProgress;
 
 class PRaumWindow : public platform::Window {
 public:
@@ -70,4 +73,5 @@ private:
     void SayCaptioned(const std::string& text);
 
     PhaseViewSettings settings_;
+    std::unique_ptr<DrawingProgress> drawingProgress_;
 };

@@ -10,10 +10,19 @@
 // width and style and the same brush style, sets the same pixels whatever
 // the colours (every pen and brush is opaque, nothing is smoothed), so the
 // earlier circle leaves no trace there: such circles are not drawn.
-// HideCoveredFigures finds them over all the lines of a drawing. Circles
+// MarkedLines finds them over all the lines of a drawing. Circles
 // repeat as soon as a series has more values than the plot has pixels, so
-// the circles drawn are at most a few per pixel whatever the input's size;
-// segments are all drawn (a set of them would grow with the input).
+// the circles drawn are at most a few per pixel whatever the input's size.
+//
+// A segment inside one pixel column (its ends at the same x) sets the
+// pixels of its stretch of that column's axis, by the pen's width, style
+// and caps; a later segment of a pen that sets the same pixels, whose
+// stretches of the same column's axis join up to cover it, sets all of
+// them again, so the earlier segment leaves no trace either. Such segments
+// are not drawn: in a column crossed by many values only the few that
+// widen what the later ones cover are, so the segments drawn are bounded by
+// the pixel columns rather than by the values. Only solid pens are thinned
+// so (a styled pen's pattern runs on from one segment to the next).
 
 #include <array>
 #include <cstddef>
@@ -49,6 +58,7 @@ private:
         kMarked = 4,
         kCircleHidden = 8,
         kFarCircle = 16,
+        kSegmentHidden = 32,  // the segment ending at this value
     };
     platform::Rect Circle(std::size_t i) const;
 
@@ -86,10 +96,14 @@ public:
     bool Prepare(const std::function<bool()>& enough);
     // Circles left out, for tests.
     std::size_t HiddenCount() const;
+    // Segments left out, for tests.
+    std::size_t HiddenSegmentCount() const;
 
 private:
     class LineFigure;
     class KeySet;
+    class PlaceGrid;
+    class ColumnCover;
     std::vector<MarkedLine> lines_;
     std::vector<MarkedLineSource> sources_;
     std::vector<std::optional<platform::Point>> ends_;
@@ -98,6 +112,8 @@ private:
     std::vector<std::uint32_t> classes_;
     std::size_t made_ = 0;
     std::unique_ptr<KeySet> seen_;
+    std::unique_ptr<PlaceGrid> seenNear_;
+    std::unique_ptr<ColumnCover> covered_;
     // The walk: lines before line_ and, in line line_ - 1, the values
     // before point_ are still to be looked at.
     std::size_t line_ = 0;

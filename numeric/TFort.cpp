@@ -26,11 +26,15 @@ TFort::~TFort()
     // it: one the program has not taken yet, and one the window system
     // delivers a moment after the close. After the close it would reach the
     // sheet's cell editor, whose text is all selected after a run.
-    if (platform::BusyGuard::Active() && IsWindowVisible()) {
-        platform::DiscardWaitingKeys();
-        platform::DiscardKeysTypedWithin(kKeysMeantForItMs);
-    }
+    if ((platform::BusyGuard::Active() || endKeysWithIt_) && IsWindowVisible())
+        DropKeysMeantForIt();
     Destroy(platform::IDCANCEL);
+}
+
+void TFort::DropKeysMeantForIt()
+{
+    platform::DiscardWaitingKeys();
+    platform::DiscardKeysTypedWithin(kKeysMeantForItMs);
 }
 
 void TFort::SetupWindow()
@@ -50,6 +54,11 @@ void TFort::SetText(const std::string& text)
 void TFort::SetPosition(int position)
 {
     PumpMessages();
+    ShowPosition(position);
+}
+
+void TFort::ShowPosition(int position)
+{
     const int clamped = std::clamp(position, 0, 100);
     if (clamped != bar_->GetValue())
         bar_->SetValue(clamped);

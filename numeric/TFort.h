@@ -36,6 +36,15 @@ public:
     void SetText(const std::string& text);
     // Pumps messages, then moves the bar to position clamped to 0..100.
     void SetPosition(int position);
+    // Moves the bar only (for work that goes on while the queue is served).
+    void ShowPosition(int position);
+
+    // Keys typed at the dialog go nowhere when it closes while shown: the
+    // ones waiting and those the window system delivers within
+    // kKeysMeantForItMs. The destructor does so during a computation, and
+    // for a dialog told EndKeysWithIt whatever runs.
+    void DropKeysMeantForIt();
+    void EndKeysWithIt() { endKeysWithIt_ = true; }
 
     const std::string& Message() const { return message_; }
     int Position() const;
@@ -44,4 +53,5 @@ private:
     platform::ProgressBar* bar_;      // child windows, deleted with the dialog
     platform::Static* messageLine_;
     std::string message_;
+    bool endKeysWithIt_ = false;
 };

@@ -43,7 +43,7 @@ public:
         Dialog* d = owner_;
         if (!detail::IsLive(d) || detail::WindowFromWidget(this, false) != d)
             return;
-        if (BusyGuard::Active() && !d->WaitedForByTheComputation()) {
+        if (BusyGuard::Active() && !d->WaitedForByTheComputation() && !d->StandsBesideRuns()) {
             // Closing waits until the running computation has returned; a
             // window of it asks it to end first.
             if (d->OwnsRunningComputation())
@@ -277,7 +277,7 @@ bool Dialog::Create()
 {
     if (IsCreated())
         return true;
-    createdInRun_ = detail::RunOfANewWindow();
+    createdInRun_ = besideRuns_ ? 0 : detail::RunOfANewWindow();
     CreateNative(Parent());
     if (!IsCreated())
         return false;

@@ -39,6 +39,11 @@ public:
     bool OwnsRunningComputation() const;
     // Whether the running computation shows the dialog modally and waits for it.
     bool WaitedForByTheComputation() const;
+    // A dialog of work that goes on beside the computations (the progress
+    // window of a graph's drawing): whenever it is made, it belongs to no
+    // run, and closing it neither waits for a computation nor stops one.
+    void StandBesideRuns() { besideRuns_ = true; }
+    bool StandsBesideRuns() const { return besideRuns_; }
 
     int GetResourceId() const { return resourceId_; }
     bool IsModal() const { return loop_ != nullptr; }
@@ -72,6 +77,7 @@ private:
     bool deleteOnClose_ = true;
     bool executing_ = false;
     long createdInRun_ = 0;  // the run the dialog was made in (0: none)
+    bool besideRuns_ = false;
 };
 
 }  // namespace platform

@@ -900,6 +900,22 @@ void KeepPicture(Window& window)
 
 bool PictureDrawn(Window& window) { return detail::KeptPictureComplete(window); }
 
+void WatchPictureDrawing(Window& window, PictureDrawingWatch watch)
+{
+    if (detail::KeptPicture* kept = window.Impl()->keptPicture.get())
+        kept->Watch(std::move(watch));
+}
+
+void StopPictureDrawing(Window& window)
+{
+    detail::WindowImpl* impl = window.Impl();
+    if (!impl->keptPicture)
+        return;
+    impl->keptPicture->Stop();
+    if (impl->widget)
+        impl->widget->update();
+}
+
 void Window::UpdateWindow()
 {
     if (impl_->widget)

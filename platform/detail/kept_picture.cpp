@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPalette>
+#include <QTimer>
 #include <QWidget>
 #include <ctime>
 
@@ -75,6 +76,7 @@ bool KeptPicture::Complete(const QWidget& widget, QPoint scrollOffset) const
 
 void KeptPicture::Record(QWidget& widget, QPoint scrollOffset)
 {
+    const double start = ThreadCpuNow();
     target_.reset();
     list_.reset();
     next_ = {};
@@ -93,6 +95,7 @@ void KeptPicture::Record(QWidget& widget, QPoint scrollOffset)
     const Rect area{offset_.x(), offset_.y(), offset_.x() + size_.width(), offset_.y() + size_.height()};
     RunGuarded(owner_, [&] { owner_->Paint(dc, true, area); });
     list_ = std::make_unique<PictureList>(std::move(dc.List()));
+    cpuSeconds_ = ThreadCpuNow() - start;
 }
 
 void KeptPicture::DrawSlice(double cpuSeconds)
@@ -101,10 +104,40 @@ void KeptPicture::DrawSlice(double cpuSeconds)
         return;
     const double start = ThreadCpuNow();
     next_ = list_->Draw(*target_, next_, [&] { return cpuSeconds >= 0 && ThreadCpuNow() - start > cpuSeconds; });
+    cpuSeconds_ += ThreadCpuNow() - start;
     if (!list_->AtEnd(next_))
         return;
     target_.reset();
     list_.reset();
+}
+
+void KeptPicture::Stop()
+{
+    target_.reset();
+    list_.reset();
+}
+
+void KeptPicture::Tell(QWidget& widget)
+{
+    if (!watch_ || tellQueued_ || (!list_ && !told_))
+        return;
+    // The watch may open or close windows and serve the queue: not inside
+    // the paint. It hears how the drawing stands when the queue comes to it.
+    tellQueued_ = true;
+    Window* owner = owner_;
+    QTimer::singleShot(0, &widget, [owner] {
+        if (!IsLive(owner) || !owner->Impl()->keptPicture)
+            return;
+        KeptPicture& kept = *owner->Impl()->keptPicture;
+        kept.tellQueued_ = false;
+        if (!kept.watch_ || (!kept.list_ && !kept.told_))
+            return;
+        kept.told_ = kept.list_ != nullptr;
+        const PictureDrawing now{kept.cpuSeconds_, kept.list_ ? kept.list_->Progress(kept.next_) : 1.0,
+                                 kept.list_ != nullptr};
+        const std::function<void(const PictureDrawing&)> watch = kept.watch_;
+        watch(now);
+    });
 }
 
 bool KeptPicture::PaintExposed(QWidget& widget, QPainter& painter, const QRect& exposed, QPoint scrollOffset)
@@ -113,6 +146,7 @@ bool KeptPicture::PaintExposed(QWidget& widget, QPainter& painter, const QRect& 
         Record(widget, scrollOffset);
     DrawSlice(kSliceCpuSeconds);
     painter.drawImage(exposed.topLeft(), image_, exposed);
+    Tell(widget);
     return list_ != nullptr;
 }
 
@@ -121,6 +155,7 @@ void KeptPicture::Finish(QWidget& widget, QPoint scrollOffset)
     if (!Current(widget, scrollOffset))
         Record(widget, scrollOffset);
     DrawSlice(-1);
+    Tell(widget);
 }
 
 }  // namespace platform::detail

@@ -9,9 +9,11 @@
 #include <QPoint>
 #include <QSize>
 #include <cstddef>
+#include <functional>
 #include <memory>
 
 #include "platform/draw/picture_list.h"
+#include "platform/kept_picture.h"
 
 class QPainter;
 class QRect;
@@ -37,6 +39,9 @@ public:
     // Records the picture when it is missing and draws what remains at once.
     void Finish(QWidget& widget, QPoint scrollOffset);
     bool Complete(const QWidget& widget, QPoint scrollOffset) const;
+    // Drops what remains to be drawn; the image keeps what was.
+    void Stop();
+    void Watch(std::function<void(const PictureDrawing&)> watch) { watch_ = std::move(watch); }
 
 private:
     class ImageTarget;
@@ -44,6 +49,8 @@ private:
     void Record(QWidget& widget, QPoint scrollOffset);
     // Draws primitives for at most cpuSeconds of CPU time (< 0: all).
     void DrawSlice(double cpuSeconds);
+    // Tells the watch, from the queue, how the drawing goes now.
+    void Tell(QWidget& widget);
 
     Window* owner_;
     unsigned long long generation_ = 1;
@@ -54,6 +61,10 @@ private:
     std::unique_ptr<PictureList> list_;
     std::unique_ptr<ImageTarget> target_;
     PictureList::Place next_;
+    double cpuSeconds_ = 0;  // spent on the picture being drawn
+    bool told_ = false;      // whether the watch was told it is being drawn
+    bool tellQueued_ = false;
+    std::function<void(const PictureDrawing&)> watch_;
 };
 
 }  // namespace detail

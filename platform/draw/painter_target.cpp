@@ -310,7 +310,12 @@ void PainterTarget::Ellipse(const DrawState& s, const Rect& r)
     FlushWideLines();
     Rect d = DeviceRect(s, r);
     if (d.Width() < 2 || d.Height() < 2) return;
-    QPainter& p = Painter();
+    if (StampEllipse(s, d)) return;
+    DrawEllipse(Painter(), s, d, QPoint(d.left, d.top));
+}
+
+void PainterTarget::DrawEllipse(QPainter& p, const DrawState& s, const Rect& d, QPoint at)
+{
     if (s.pen.style == PenStyle::Null) p.setPen(Qt::NoPen);
     else if (s.pen.IsCosmetic()) {
         QPen pen(ToQColor(s.pen.color), 0);
@@ -330,8 +335,119 @@ void PainterTarget::Ellipse(const DrawState& s, const Rect& r)
     // The outline runs through pixel centres; without a pen the filled area,
     // like a rectangle's, ends one pixel before right and bottom.
     const double shift = s.pen.style == PenStyle::Null ? 0.0 : 0.5;
-    p.drawEllipse(QRectF(d.left + shift, d.top + shift, d.Width() - 1, d.Height() - 1));
+    p.drawEllipse(QRectF(at.x() + shift, at.y() + shift, d.Width() - 1, d.Height() - 1));
     p.setBackgroundMode(Qt::TransparentMode);
+}
+
+// Small ellipses with a solid pen (mark circles, dots of a figure)
+// come by the million. For most kinds of ellipse the painter sets the same
+// pixels wherever it moves them by whole pixels, so each kind is drawn once
+// onto a clear image, its pixels kept, and written into the bitmap wherever
+// it is drawn. For some kinds (a few odd sizes with some pen widths) the
+// pixels differ from place to place: each kind is first drawn at many
+// places over the bitmap, and one that does not set its kept pixels at
+// every place, or not only opaque ones, goes to the painter.
+bool PainterTarget::StampHoldsEverywhere(const DrawState& s, const Rect& d, const EllipseStamp& stamp, QSize size)
+{
+    constexpr int kPlaces = 64;
+    const int boxWidth = stamp.width + 2 * stamp.margin, boxHeight = stamp.height + 2 * stamp.margin;
+    const int spanX = std::max(1, size.width() - boxWidth), spanY = std::max(1, size.height() - boxHeight);
+    QImage trial(std::max(size.width(), boxWidth), std::max(size.height(), boxHeight), QImage::Format_ARGB32_Premultiplied);
+    trial.fill(Qt::transparent);
+    std::vector<std::uint32_t> expected(static_cast<std::size_t>(boxWidth) * boxHeight, 0);
+    for (const EllipseStamp::Pixel& px : stamp.pixels) expected[static_cast<std::size_t>(px.y) * boxWidth + px.x] = px.word;
+    DrawState at = s;
+    at.bkMode = BkMode::Transparent;
+    std::uint32_t seed = 12345;
+    QPainter p(&trial);
+    PreparePainter(p);
+    for (int place = 0; place < kPlaces; ++place) {
+        seed = seed * 1664525u + 1013904223u;
+        const int left = static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(spanX));
+        seed = seed * 1664525u + 1013904223u;
+        const int top = static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(spanY));
+        DrawEllipse(p, at, d, QPoint(left + stamp.margin, top + stamp.margin));
+        p.end();
+        bool same = true;
+        for (int y = 0; y < boxHeight; ++y) {
+            const QRgb* row = reinterpret_cast<const QRgb*>(trial.constScanLine(top + y)) + left;
+            for (int x = 0; x < boxWidth; ++x) {
+                const QRgb c = row[x];
+                const std::uint32_t want = expected[static_cast<std::size_t>(y) * boxWidth + x];
+                if ((want == 0 && qAlpha(c) != 0) || (want != 0 && (qAlpha(c) != 255 || (0xFF000000u | (c & 0xFFFFFFu)) != want)))
+                    same = false;
+            }
+            std::fill_n(reinterpret_cast<QRgb*>(trial.scanLine(top + y)) + left, boxWidth, 0u);
+        }
+        if (!same) return false;
+        p.begin(&trial);
+        PreparePainter(p);
+    }
+    return true;
+}
+
+bool PainterTarget::StampEllipse(const DrawState& s, const Rect& d)
+{
+    constexpr int kLargest = 64;
+    if (d.Width() > kLargest || d.Height() > kLargest) return false;
+    // With a pen only: the outline runs through pixel centres. A fill alone
+    // has its edges on pixel borders, where the painter's choice of pixels
+    // is not the same at every place.
+    if (s.pen.style == PenStyle::Null || (s.pen.style != PenStyle::Solid && s.pen.IsCosmetic())) return false;
+    std::uint32_t* bits = DirectBits();
+    if (!bits) return false;
+    QImage& image = *DirectImage();
+    if (image.format() != QImage::Format_ARGB32_Premultiplied && image.format() != QImage::Format_RGB32 &&
+        image.format() != QImage::Format_ARGB32)
+        return false;
+    const int reach = static_cast<int>(std::ceil(std::max(1.0, s.pen.width * std::abs(s.ScaleX())) / 2)) + 2;
+    if (d.left - reach < 0 || d.top - reach < 0 || d.right + reach > image.width() || d.bottom + reach > image.height())
+        return false;
+    EllipseStamp key;
+    key.width = d.Width();
+    key.height = d.Height();
+    key.pen = s.pen;
+    key.penWidth = s.pen.IsCosmetic() ? 0.0 : std::max(1.0, s.pen.width * std::abs(s.ScaleX()));
+    key.brush = s.brush.style == BrushStyle::Null ? Brush::Hollow() : s.brush;
+    auto found = std::find_if(stamps_.begin(), stamps_.end(), [&](const EllipseStamp& k) { return k.SameKind(key); });
+    if (found == stamps_.end()) {
+        if (stamps_.size() >= kMostStamps) stamps_.erase(stamps_.begin());
+        const int margin = static_cast<int>(std::ceil(key.penWidth / 2)) + 2;
+        key.margin = margin;
+        QImage clear(key.width + 2 * margin, key.height + 2 * margin, QImage::Format_ARGB32_Premultiplied);
+        clear.fill(Qt::transparent);
+        {
+            QPainter p(&clear);
+            PreparePainter(p);
+            DrawState at = s;
+            at.bkMode = BkMode::Transparent;
+            DrawEllipse(p, at, d, QPoint(margin, margin));
+        }
+        for (int y = 0; y < clear.height() && key.stampable; ++y)
+            for (int x = 0; x < clear.width(); ++x) {
+                const QRgb c = clear.pixel(x, y);
+                if (qAlpha(c) == 0) continue;
+                if (qAlpha(c) != 255) {
+                    key.stampable = false;
+                    break;
+                }
+                key.pixels.push_back({x, y, 0xFF000000u | (c & 0xFFFFFFu)});
+            }
+        if (key.stampable)
+            key.stampable = StampHoldsEverywhere(s, d, key, image.size());
+        stamps_.push_back(std::move(key));
+        found = stamps_.end() - 1;
+    }
+    if (!found->stampable) return false;
+    const int left = d.left - found->margin, top = d.top - found->margin;
+    // The painter cuts a figure at the bitmap's edges before it sets its
+    // pixels, which moves some there: ellipses over the edge go to it.
+    if (left < 0 || top < 0 || left + found->width + 2 * found->margin > image.width() ||
+        top + found->height + 2 * found->margin > image.height())
+        return false;
+    const qsizetype stride = image.bytesPerLine() / 4;
+    for (const EllipseStamp::Pixel& px : found->pixels) bits[(top + px.y) * stride + left + px.x] = px.word;
+    return true;
 }
 
 void PainterTarget::SetPixel(const DrawState& s, Point pt, Color c)

@@ -56,6 +56,36 @@ private:
     // Keeps the wide solid segments a-b (device pixels) for the bitmap's own
     // rasterizer; false (nothing kept) when they must go through the painter.
     bool KeepWideLines(const DrawState& s, const QPoint* points, std::size_t count);
+    // The ellipse d (device pixels) drawn by the painter with its top left at `at`.
+    static void DrawEllipse(QPainter& p, const DrawState& s, const Rect& d, QPoint at);
+    // Writes the ellipse d into the bitmap from the pixels of the same kind
+    // of ellipse drawn once; false when it must go through the painter.
+    bool StampEllipse(const DrawState& s, const Rect& d);
+
+    // A kind of ellipse (size, pen, brush) and the pixels its drawing sets,
+    // relative to its top left less the margin.
+    struct EllipseStamp {
+        struct Pixel {
+            int x, y;
+            std::uint32_t word;
+        };
+        int width = 0, height = 0;
+        Pen pen;
+        double penWidth = 0;
+        Brush brush;
+        int margin = 0;
+        bool stampable = true;
+        std::vector<Pixel> pixels;
+        bool SameKind(const EllipseStamp& o) const
+        {
+            return width == o.width && height == o.height && pen == o.pen && penWidth == o.penWidth && brush == o.brush;
+        }
+    };
+    // Whether the painter sets the stamp's pixels, and no others, when it
+    // draws the ellipse at many places over a bitmap of this size.
+    static bool StampHoldsEverywhere(const DrawState& s, const Rect& d, const EllipseStamp& stamp, QSize size);
+    static constexpr std::size_t kMostStamps = 32;
+    std::vector<EllipseStamp> stamps_;
 
     std::vector<QPoint> points_;  // pixels of the cosmetic line being drawn
     std::vector<QPoint> gaps_;    // gaps of a styled line on an opaque background

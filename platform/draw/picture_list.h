@@ -4,6 +4,7 @@
 // (internal to platform/). The states are kept once for each run of
 // primitives drawn in the same one.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -43,6 +44,11 @@ public:
         std::size_t line = 0;
     };
     bool AtEnd(const Place& p) const { return p.item >= items_.size(); }
+    // How far drawing has got at p, from 0 to 1, by the entries drawn.
+    double Progress(const Place& p) const
+    {
+        return items_.empty() ? 1.0 : static_cast<double>(std::min(p.item, items_.size())) / items_.size();
+    }
     // Draws the primitives from `next` on onto target, in their order, until
     // all are drawn or `enough` (asked every few primitives) says so; returns
     // where the drawing stopped.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -53,16 +54,39 @@ std::vector<Step> NoiseLine(int n, std::uint32_t seed)
     return steps;
 }
 
+// A walk of n values with steps of up to `step` pixels, a few values to a
+// pixel column: segments in a column join and part again, and a segment
+// left out wrongly leaves a gap nothing else fills.
+std::vector<Step> WalkLine(int n, int step, int markEvery, std::uint32_t seed)
+{
+    std::vector<Step> steps;
+    int y = kHeight / 2;
+    for (int i = 0; i < n; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        y = std::clamp(y + static_cast<int>((seed >> 8) % (2 * step + 1)) - step, 5, kHeight - 5);
+        Step s;
+        s.p = Point{10 + i * (kWidth - 20) / n, y};
+        s.startsRun = i == 0;
+        s.marked = markEvery > 0 && i % markEvery == 0;
+        s.circle = Rect{s.p.x - 2, s.p.y - 2, s.p.x + 2, s.p.y + 2};
+        steps.push_back(s);
+    }
+    return steps;
+}
+
 Rect SquareAt(Point p) { return Rect{p.x - 2, p.y - 2, p.x + 2, p.y + 2}; }
 
-// Pens of the graph's series: two pens of the same width and style in other
-// colours, a wider one, and a dashed one.
+// Pens of the graph's series: pens of the same width and style in other
+// colours, wider ones, a one-pixel one and a dashed one.
 std::vector<platform::Pen> LinePens()
 {
     return {platform::Pen{platform::PenStyle::Solid, 2, platform::Color{0, 0, 0}},
             platform::Pen{platform::PenStyle::Solid, 3, platform::Color{60, 60, 60}},
+            platform::Pen{platform::PenStyle::Solid, 1, platform::Color{120, 0, 120}},
             platform::Pen{platform::PenStyle::Solid, 2, platform::Color{21, 81, 147}},
             platform::Pen{platform::PenStyle::Dash, 1, platform::Color{200, 0, 0}},
+            platform::Pen{platform::PenStyle::Solid, 5, platform::Color{0, 0, 160}},
+            platform::Pen{platform::PenStyle::Solid, 1, platform::Color{0, 120, 120}},
             platform::Pen{platform::PenStyle::Solid, 2, platform::Color{0, 160, 0}}};
 }
 
@@ -146,8 +170,10 @@ TEST(MarkedLines, CoveredCirclesLeftOutSetTheSamePixels)
     platform::BitmapDC atOnce(kWidth, kHeight);
     const std::shared_ptr<MarkedLines> all = DrawAsFigures(atOnce, lines);
     // Lines of 8,000 values in a band of 220 x 30 pixels mark most places
-    // more than once.
+    // more than once, and cross each pixel column some 36 times: most
+    // segments inside a column lie on what later ones draw.
     EXPECT_GT(all->HiddenCount(), 1000u);
+    EXPECT_GT(all->HiddenSegmentCount(), 8000u * LinePens().size() / 2);
     EXPECT_TRUE(SamePixels(reference, atOnce)) << "the figures differ from the value-by-value drawing";
 
     // Kept and drawn in slices, the making and the walk too: slices of a
@@ -171,6 +197,41 @@ TEST(MarkedLines, CoveredCirclesLeftOutSetTheSamePixels)
             }
             EXPECT_TRUE(SamePixels(one ? aloneReference : reference, sliced)) << "the figures drawn in slices differ";
         }
+}
+
+TEST(MarkedLines, SegmentsLeftOutSetTheSamePixels)
+{
+    // Walks of several steps to a column, a few apart or on top of each
+    // other, with circles rare or none: every pen of the lines, each pen
+    // on its own and all together.
+    struct Case {
+        const char* name;
+        int values, step, markEvery;
+    };
+    for (const Case c : {Case{"short steps", 900, 3, 0}, Case{"long steps", 700, 12, 0},
+                         Case{"short steps, circles", 1100, 4, 9}, Case{"flat", 1500, 1, 0}}) {
+        std::vector<std::vector<Step>> lines;
+        for (std::uint32_t k = 0; k < LinePens().size(); ++k)
+            lines.push_back(WalkLine(c.values, c.step, c.markEvery, 3 + k));
+        for (std::size_t alone = 0; alone <= lines.size(); ++alone) {
+            SCOPED_TRACE(std::string(c.name) + ", line " + std::to_string(alone));
+            // alone < size: only that line, with its pen (the others drawn empty).
+            std::vector<std::vector<Step>> drawn = lines;
+            if (alone < lines.size())
+                for (std::size_t k = 0; k < drawn.size(); ++k)
+                    if (k != alone)
+                        drawn[k] = {drawn[k].front()};
+            platform::BitmapDC reference(kWidth, kHeight), figures(kWidth, kHeight);
+            DrawValueByValue(reference, drawn);
+            const std::shared_ptr<MarkedLines> all = DrawAsFigures(figures, drawn);
+            // A styled pen's pattern runs on over its segments: all are drawn.
+            if (alone < lines.size() && LinePens()[alone].style != platform::PenStyle::Solid)
+                EXPECT_EQ(all->HiddenSegmentCount(), 0u);
+            else
+                EXPECT_GT(all->HiddenSegmentCount(), 0u);
+            EXPECT_TRUE(SamePixels(reference, figures)) << "the segments left out changed the picture";
+        }
+    }
 }
 
 TEST(MarkedLines, CirclesOfManyHundredPixelsAreDrawnToo)

@@ -339,7 +339,8 @@ TEST_F(DialogTest, DialogLargerThanTheScreenScrollsEveryControlIntoView)
 // button started it, or a window the run made (its progress window). The
 // run ends at its next poll, and the close goes on once it has returned.
 // Closing another window waits for the run without stopping it, and a
-// dialog the run shows modally and waits for closes at once.
+// dialog the run shows modally and waits for closes at once, as does a
+// dialog of work beside the runs that the run's pumps made.
 TEST_F(DialogTest, ClosingAWindowOfTheRunningComputationStopsIt)
 {
     constexpr int kPumps = 40, kClosedAt = 5;
@@ -353,6 +354,7 @@ TEST_F(DialogTest, ClosingAWindowOfTheRunningComputationStopsIt)
         {"its progress window", true, false},
         {"another dialog", false, false},
         {"a question the run waits for", false, false},
+        {"a dialog beside the runs", false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.closed);
@@ -365,7 +367,7 @@ TEST_F(DialogTest, ClosingAWindowOfTheRunningComputationStopsIt)
         ASSERT_TRUE(other.Create());
         other.ShowWindow(SW_SHOW);
         int pumps = 0, answer = 0;
-        bool stopped = false, closedInRun = true;
+        bool stopped = false, closedInRun = true, besideClosedAtOnce = false;
         Window* progressSeen = nullptr;
         running.Responses().Command(kApplyButton, [&] {
             Dialog progress(&running, kSettingsDialog);
@@ -382,7 +384,15 @@ TEST_F(DialogTest, ClosingAWindowOfTheRunningComputationStopsIt)
                         harness::CloseWindow(progress);
                     else if (closed == "another dialog")
                         harness::CloseWindow(other);
-                    else {
+                    else if (closed == "a dialog beside the runs") {
+                        Dialog beside(&running, kSettingsDialog);
+                        beside.SetDeleteOnClose(false);
+                        beside.StandBesideRuns();
+                        ASSERT_TRUE(beside.Create());
+                        beside.ShowWindow(SW_SHOW);
+                        harness::CloseWindow(beside);
+                        besideClosedAtOnce = !beside.IsCreated();
+                    } else {
                         Dialog question(&running, kSettingsDialog);
                         harness::DialogScript script([](Dialog& d) { harness::CloseWindow(d); });
                         answer = question.Execute();
@@ -402,6 +412,8 @@ TEST_F(DialogTest, ClosingAWindowOfTheRunningComputationStopsIt)
         EXPECT_TRUE(closedInRun) << "a close waits until the run has returned";
         if (closed == "a question the run waits for")
             EXPECT_EQ(answer, IDCANCEL);
+        if (closed == "a dialog beside the runs")
+            EXPECT_TRUE(besideClosedAtOnce) << "its close waited for the run";
         harness::ProcessEvents(20);
         EXPECT_EQ(running.IsCreated(), !c.runningDialogCloses);
         EXPECT_EQ(other.IsCreated(), closed != "another dialog") << "the other dialog closes after the run";

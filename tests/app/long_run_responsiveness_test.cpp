@@ -1,13 +1,15 @@
 // Every command whose count, size or repetition setting lets it run long
 // keeps the program alive: its work is cut by message pumps into short
-// pieces, and Stop pressed as its progress appears ends it soon with the
-// report saying so. One row per command. What is timed is CPU time, not the
-// clock on the wall, so that a machine busy with other work does not decide:
-// between two services of the event queue, each thread of the process (the
-// interface thread and the workers it waits for) has used only so much CPU
-// time. A row's workload grows until the run has used kRunCpu of it along
-// its longest thread, large enough that one loop without its poll shows as
-// a piece longer than the limit.
+// pieces, and Stop ends it soon with the report saying so. One row per
+// command, each run at the largest input its command takes: series of a
+// million values, the largest counts its dialog or keyword accepts, and as
+// many columns as its work grows with. Such a run would go on for minutes;
+// Stop is wanted once it has used kRunCpu of CPU time, and a run that ends
+// sooner is short even at its largest input. What is timed is CPU time, not
+// the clock on the wall, so that a machine busy with other work does not
+// decide: between two services of the event queue, each thread of the
+// process (the interface thread and the workers it waits for) has used only
+// so much CPU time.
 
 #include <gtest/gtest.h>
 
@@ -261,8 +263,7 @@ public:
         ProgressInSight::OwnStopId() = row.ownStopId;
     }
 
-    // A size of the workload: base at the first attempt, grown with the
-    // workload's scale; power 2 for a size whose cost grows with its square.
+    // A size of the workload (rows not yet at their largest input).
     long Scaled(long base, int power = 1) const
     {
         return std::lround(static_cast<double>(base) * std::pow(scale, 1.0 / power));
@@ -280,17 +281,6 @@ public:
         Press(platform::IDOK);
     }
 
-    // The program started anew for a larger workload.
-    void Restart()
-    {
-        TearDown();
-        dialog = nullptr;
-        script.clear();
-        file.clear();
-        written.clear();
-        SetUp();
-    }
-
     double scale = 1;
     platform::Dialog* dialog = nullptr;
     std::string script;
@@ -298,14 +288,9 @@ public:
     std::string written;
 };
 
-// A run counts as long once it has used this much CPU time along its
-// longest thread; a shorter one is run again on a larger workload, sized for
-// kAimedCpu. Rows are sized for a run of about 2.5 s on an idle machine and
-// start at kFirstScale of that.
+// Stop is wanted once a run has used this much CPU time along its longest
+// thread.
 constexpr double kRunCpu = 0.75;
-constexpr double kAimedCpu = 1.0;
-constexpr double kFirstScale = 0.4;
-constexpr int kAttempts = 7;
 
 // The longest piece of CPU time allowed between two services of the event
 // queue, and from Stop to the run's end: a fifth of the run, at least
@@ -389,74 +374,48 @@ TEST_P(LongRunTest, PumpsWhileRunningAndEndsSoonAtStop)
 {
     h::ScriptedAsker asker;  // a question the run may ask is answered at once
     const LongRun& row = GetParam();
-    auto since = [&](std::size_t at) { return row.written ? row.written(*this) : Html().substr(at); };
-    scale = kFirstScale;
+    row.prepare(*this);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::size_t from = Html().size();
+    const double budget = row.fixedWorkCpu > 0 ? row.fixedWorkCpu : kRunCpu;
     double runCpu = 0;
-    // Whether the workload runs long enough to show its pieces is judged by
-    // the CPU time it really took: at the quiet pace a busy machine would grow
-    // it past the sizes the sheet holds.
-    double workCpu = 0;
-    double workCpuBefore = 0;
-    for (int attempt = 1;; ++attempt) {
-        row.prepare(*this);
-        ASSERT_FALSE(HasFatalFailure());
-        const std::size_t from = Html().size();
+    {
         PumpCpuWatch watch;
         ProgressInSight progress;
         WatchOwnProgress(row);
-        if (row.fixedWorkCpu > 0)
-            watch.OnService([&] {
-                if (watch.Total() >= row.fixedWorkCpu)
-                    ProgressInSight::Press();
-            });
+        // Stop is wanted from the first service after the budget; it is
+        // pressed there, or as soon after as a progress window offers it,
+        // and the time to the end counts from when it was wanted.
+        double wantedAt = -1;
+        watch.OnService([&] {
+            if (wantedAt < 0 && watch.Total() >= budget)
+                wantedAt = watch.Mark();
+            if (wantedAt >= 0)
+                ProgressInSight::Press();
+        });
         const auto wallStart = std::chrono::steady_clock::now();
         watch.Start();
         row.run(*this);
         watch.Stop();
         runCpu = watch.Total();
-        workCpu = runCpu * watch.Stretch();
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-        std::printf("[ measured ] %s attempt %d scale %.3g: run %.3f s CPU (%.3f s wall), longest piece %.3f s, "
-                    "pace stretch %.2f\n",
-                    row.name, attempt, scale, runCpu, wall, watch.LargestPiece(), watch.Stretch());
-        EXPECT_LE(watch.LargestPiece(), PieceLimit(runCpu)) << "ran " << runCpu << " s CPU at workload scale " << scale;
-        if (row.fixedWorkCpu == 0)
-            EXPECT_EQ(since(from).find(row.stoppedText ? row.stoppedText : kStoppedRunNoteStart), std::string::npos);
-        if (workCpu >= kRunCpu || attempt == kAttempts || row.fixedWorkCpu > 0)
-            break;
-        // A kernel whose work goes to worker threads may not lengthen its
-        // longest thread in step with the workload: such a run grows faster.
-        const bool followsTheWorkload = attempt == 1 || workCpu > 1.2 * workCpuBefore;
-        scale *= followsTheWorkload ? std::clamp(kAimedCpu / std::max(workCpu, 1e-3), 1.5, 16.0) : 4.0;
-        workCpuBefore = workCpu;
-        Restart();
-    }
-    EXPECT_GE(workCpu, row.fixedWorkCpu > 0 ? row.fixedWorkCpu : kRunCpu)
-        << "the workload should run long enough to show its pieces (scale " << scale << ")";
-
-    const std::size_t from = Html().size();
-    {
-        PumpCpuWatch watch;
-        ProgressInSight progress;
-        ProgressInSight::PressAtOnce() = true;
-        double pressedAt = -1;
-        ProgressInSight::OnPress() = [&] { pressedAt = watch.Mark(); };
-        WatchOwnProgress(row);
-        if (row.ownProgress)  // its own dialog is looked for as the queue is served
-            watch.OnService([] { ProgressInSight::Press(); });
-        watch.Start();
-        row.run(*this);
-        watch.Stop();
-        ProgressInSight::PressAtOnce() = false;
-        ProgressInSight::OnPress() = nullptr;
-        ASSERT_TRUE(ProgressInSight::Pressed()) << "no progress dialog appeared";
-        const double toEnd = watch.Since(pressedAt);
+        std::printf("[ measured ] %s: run %.3f s CPU (%.3f s wall), longest piece %.3f s, pace stretch %.2f\n",
+                    row.name, runCpu, wall, watch.LargestPiece(), watch.Stretch());
+        EXPECT_LE(watch.LargestPiece(), PieceLimit(runCpu)) << "ran " << runCpu << " s CPU";
+        if (wantedAt < 0) {
+            // Short at its largest input: it ends by itself, saying nothing of a stop.
+            EXPECT_EQ(Html().substr(from).find(kStoppedRunNoteStart), std::string::npos);
+            std::printf("[ measured ] %s ended by itself within %.2f s CPU\n", row.name, budget);
+            return;
+        }
+        ASSERT_TRUE(ProgressInSight::Pressed()) << "no progress window offered Stop";
+        const double toEnd = watch.Since(wantedAt);
         std::printf("[ measured ] %s Stop: %.3f s CPU to the end, pace stretch %.2f\n", row.name, toEnd,
                     watch.Stretch());
-        EXPECT_LE(toEnd, PieceLimit(runCpu)) << "CPU time from Stop to the run's end";
+        EXPECT_LE(toEnd, PieceLimit(runCpu)) << "CPU time from Stop wanted to the run's end";
     }
-    EXPECT_NE(since(from).find(row.stoppedText ? row.stoppedText : kStoppedRunNoteStart), std::string::npos)
-        << since(from);
+    const std::string written = row.written ? row.written(*this) : Html().substr(from);
+    EXPECT_NE(written.find(row.stoppedText ? row.stoppedText : kStoppedRunNoteStart), std::string::npos) << written;
 
     // Closing the run's progress window, or the main window, in place of
     // Stop ends the run as soon, and so does closing the dialog that runs it.

@@ -1127,11 +1127,10 @@ const LongRun kRuns[] = {
      {}, {"main 11259 > dialog 50016 1"}},
     {"GeneratorVerhulstSweep", [](LongRunTest&) {},
      [](LongRunTest& t) {
-         // A million r values of 100,000 kept values each: the measures of
-         // one r are a step Stop waits for, 2.7 s at a million values (a
-         // longer transient would only lengthen the stepping before them).
+         // A million r values of a million kept values each (a longer
+         // transient would only lengthen the stepping before them).
          t.Generate(13, {{50383, "3.5"}, {50031, "4"}, {50036, "0.0000005"}, {50044, "20"}, {50049, "5"},
-                         {50384, "100000"}, {50406, "100"}});
+                         {50384, kRowsText}, {50406, "100"}});
      },
      {}, {"main 11259 > dialog 50016 1"}},
     {"MdsScript",

@@ -150,7 +150,7 @@ void GrammDiag::Grammar()
                                 static_cast<double>(surrogates) * series_.size() >= grammar_generieren::kValuesWithProgress);
     GrammarSurrogateResult r;
     engine.SurrogateComplexity(series_, writer, surrogates, r, 1, 3, progress.AsPoll());
-    const double sorted = engine.SortedComplexity(series_, writer, 1, 3);
+    const double sorted = engine.SortedComplexity(series_, writer, 1, 3, progress.AsPoll());
     WriteGrammarTable(*report_, series_.size(), r, sorted, r.surrogates);
     if (progress.Stopped())
         AppendStoppedRunNote(*report_, r.surrogates, surrogates, "surrogates");

@@ -350,8 +350,12 @@ void Symbolic::Surrogates()
     picker_->GetSelectedData(raw, nullptr, &names);
     RepetitionProgress progress(this, "Surrogates...", samples, NeedsProgress(samples, raw.size()));
     for (int b = 0; b < samples && progress.Continue(b); ++b) {
-        workspace_->Sort(raw, 3);
-        workspace_->Sort(raw, 3);
+        // Two shuffles of a long series take a while: they hear Stop, and a
+        // surrogate cut short is not counted.
+        const int percent = static_cast<int>(100.0 * b / samples);
+        const ProgressPoll asked = [&progress, percent](int) { return progress.Poll(percent); };
+        if (!workspace_->Sort(raw, 3, asked) || !workspace_->Sort(raw, 3, asked))
+            break;
         shuffled = raw;
         Symbolise(shuffled, surrogateSymbols);
         const Entropy e = EntropyOf(surrogateSymbols);

@@ -156,8 +156,10 @@ std::int32_t grammar_generieren::NewNonTerminal(int& slow, int& fast, bool& setE
     return static_cast<std::int32_t>(symbols_.size() - 1);
 }
 
-std::int32_t grammar_generieren::Compress(const ReportLineWriter& report, int start, int end)
+std::int32_t grammar_generieren::Compress(const ReportLineWriter& report, int start, int end, const ProgressPoll& poll,
+                                          int percent)
 {
+    stopped_ = false;
     int slow = kFirstCode, fast = kFirstCode;
     std::int64_t ruleCount = 0;
     double ruleLogs = 0;
@@ -202,8 +204,15 @@ std::int32_t grammar_generieren::Compress(const ReportLineWriter& report, int st
                     if (entry.first++ == 0)
                         entry.second = static_cast<std::int32_t>(k);
                 }
-                if ((k & 4095) == 4095)
-                    PumpMessages();
+                if ((k & 4095) == 4095) {
+                    if (!poll) {
+                        PumpMessages();
+                    } else if (poll(percent)) {
+                        stopped_ = true;
+                        sequence_.clear();
+                        return -1;
+                    }
+                }
             }
             // The most frequent n-gram; of equally frequent ones the greatest text.
             std::int32_t best = 0, bestAt = -1;
@@ -280,12 +289,14 @@ std::int32_t grammar_generieren::Compress(const ReportLineWriter& report, int st
 }
 
 std::int32_t grammar_generieren::SortedComplexity(const Series& series, const ReportLineWriter& report, int start,
-                                                  int end)
+                                                  int end, const ProgressPoll& poll)
 {
+    if (poll && poll(100))
+        return -1;
     second_ = series;
     TDataVerwaltenNew::Sort(second_, 1);
     EncodeSymbols(second_);
-    const std::int32_t complexity = Compress(report, start, end);
+    const std::int32_t complexity = Compress(report, start, end, poll, 100);
     second_.clear();
     return complexity;
 }
@@ -298,18 +309,21 @@ double grammar_generieren::SurrogateComplexity(const Series& series, const Repor
     second_.clear();
     work_ = series;
     EncodeSymbols(work_);
-    const double gc = Compress(report, start, end);
-    for (int i = 0; i < n; ++i) {
+    const double gc = Compress(report, start, end, poll, 0);
+    for (int i = 0; i < n && !stopped_; ++i) {
+        const int percent = static_cast<int>(100.0 * i / n);
         if (poll) {
-            if (poll(static_cast<int>(100.0 * i / n)))
+            if (poll(percent))
                 break;
         } else {
             PumpMessages();
         }
-        result.surrogates = i + 1;
         TDataVerwaltenNew::Sort(work_, 3);
         EncodeSymbols(work_);
-        const std::int32_t c = Compress(report, start, end);
+        const std::int32_t c = Compress(report, start, end, poll, percent);
+        if (stopped_)
+            break;  // a surrogate cut short is not counted
+        result.surrogates = i + 1;
         if (c > 0)
             second_.push_back(c);
     }

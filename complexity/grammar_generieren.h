@@ -45,15 +45,22 @@ public:
     int EncodeSymbols(const Series& series);
     // Compresses the encoded symbols with n-gram orders start + 1 .. end and
     // returns the complexity; -1 after the symbol-space error (an n-gram
-    // text of 200 characters or more). Consumes the encoded symbols.
-    std::int32_t Compress(const ReportLineWriter& report, int start, int end);
+    // text of 200 characters or more), and -1 when the poll, given, ended
+    // it (it is asked with the share percent as the compression pumps).
+    // Consumes the encoded symbols.
+    std::int32_t Compress(const ReportLineWriter& report, int start, int end, const ProgressPoll& poll = {},
+                          int percent = 0);
 
-    // The complexity of the values in ascending order.
-    std::int32_t SortedComplexity(const Series& series, const ReportLineWriter& report, int start, int end);
+    // The complexity of the values in ascending order; -1 (not computed)
+    // when the poll, given, ends the run before or during it.
+    std::int32_t SortedComplexity(const Series& series, const ReportLineWriter& report, int start, int end,
+                                  const ProgressPoll& poll = {});
     // The complexity of the series and of n random reorderings (each from
     // the one before); a surrogate whose compression fails is left out.
-    // poll, when given, is asked before each reordering and may end the
-    // run early: the statistics then cover the reorderings made. Returns z.
+    // poll, when given, is asked before each reordering and as each
+    // compression pumps, and may end the run early: the statistics then
+    // cover the reorderings finished, and a series whose own compression
+    // was cut short has the complexity -1. Returns z.
     double SurrogateComplexity(const Series& series, const ReportLineWriter& report, int n,
                                GrammarSurrogateResult& result, int start, int end, const ProgressPoll& poll = {});
 
@@ -79,4 +86,5 @@ private:
     Series work_;
     Series second_;
     StatRecord statistics_;
+    bool stopped_ = false;  // the last compression was ended by its poll
 };

@@ -28,6 +28,8 @@
 namespace {
 
 constexpr double kLargeDistance = 100000.0;
+// From this many values on, the shuffles of a surrogate show their progress.
+constexpr std::size_t kSurrogateShuffleProgress = 100000;
 
 // Largest squared sum whose distance has ln d <= limit, within [low, high];
 // -1 when even the smallest lies above it.
@@ -561,8 +563,23 @@ D2Result D2Run::Run(const Series& series, std::vector<double>& lowPerDim, std::v
     }
     if (runType == kD2ShuffledSurrogate || runType == kD2PhaseSurrogate) {
         if (runType == kD2ShuffledSurrogate) {
-            for (int i = 0; i < 10; ++i)
-                SortingKernels::Sort(work, 3);
+            // Ten shuffles of a long series take seconds: they show their
+            // progress with Stop and hear it; a stopped run computes nothing.
+            std::unique_ptr<KernelProgress> progress;
+            if (showProgress_ && work.size() >= kSurrogateShuffleProgress)
+                progress = std::make_unique<KernelProgress>(options_.progressParent, "Surrogate",
+                                                            KernelProgress::Buttons::kStop);
+            for (int i = 0; i < 10; ++i) {
+                const bool shuffled = SortingKernels::Sort(work, 3, [&progress, i](int percent) {
+                    if (progress)
+                        progress->SetPosition((100 * i + percent) / 10);
+                    else
+                        PumpMessages();
+                    return StopRequested();
+                });
+                if (!shuffled)
+                    return zero;
+            }
         } else {
             ResamplingKernels::DftSurrogate(series, work);
         }

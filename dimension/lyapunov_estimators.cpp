@@ -10,6 +10,7 @@
 #include "numeric/TOutput.h"
 #include "numeric/kernel_progress.h"
 #include "numeric/message_pump.h"
+#include "numeric/pumped_step.h"
 
 namespace lyapunov_detail {
 
@@ -133,7 +134,10 @@ double LleNearestNeighbourDivergence(Series& series, const NearestNeighbourSetti
     std::vector<int> sorted;
     for (int p = 0; p < h; p += spacing)
         sorted.push_back(p);
-    std::stable_sort(sorted.begin(), sorted.end(), [&](int a, int b) { return x[a] < x[b]; });
+    // The order of a million vectors takes a few tenths of a second: the
+    // windows are served meanwhile.
+    RunPumpedStep(sorted.size(),
+                  [&] { std::stable_sort(sorted.begin(), sorted.end(), [&](int a, int b) { return x[a] < x[b]; }); });
     std::vector<int> rank(sorted.size());
     for (std::size_t i = 0; i < sorted.size(); ++i)
         rank[sorted[i] / spacing] = static_cast<int>(i);

@@ -1,6 +1,7 @@
 #include "generators/verhulst_sweep.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "generators/discrete_maps.h"
@@ -62,21 +63,29 @@ struct SweepSeries {
     Series lle, sd, permut, gentro0, gentro1, gentro2, f, d;
 };
 
-void MeasuresOfOneR(const SweepSettings& set, Series& perR, SweepSeries& out)
+// The measures of one r's orbit; false, with out as it was, when poll
+// ended the moving windows.
+bool MeasuresOfOneR(const SweepSettings& set, Series& perR, SweepSeries& out, const ProgressPoll& poll)
 {
-    out.sd.push_back(DescriptiveStatisticsKernels::Describe(perR, -1, -1, 0, 0.0).sdX);
+    const double sd = DescriptiveStatisticsKernels::Describe(perR, -1, -1, 0, 0.0).sdX;
     if (set.digits != 0)
         ColumnTransformKernels::QuantizeDigits(perR, set.digits, 0, 0.0);
     Series moving;
-    EntropyKernels::MovingPermutationEntropy(perR, moving, set.order, set.window);
-    out.permut.push_back(MeanOf(moving));
-    EntropyKernels::MovingSymbolPatternEntropy(perR, moving, set.order, set.window, 0);
-    out.gentro0.push_back(MeanOf(moving));
+    double entropies[4] = {0, 0, 0, 0};
+    if (!EntropyKernels::MovingPermutationEntropy(perR, moving, set.order, set.window, poll))
+        return false;
+    entropies[0] = MeanOf(moving);
+    for (int type = 0; type <= (set.fdFlag == 0 ? 2 : 0); ++type) {
+        if (!EntropyKernels::MovingSymbolPatternEntropy(perR, moving, set.order, set.window, type, poll))
+            return false;
+        entropies[type + 1] = MeanOf(moving);
+    }
+    out.sd.push_back(sd);
+    out.permut.push_back(entropies[0]);
+    out.gentro0.push_back(entropies[1]);
     if (set.fdFlag == 0) {
-        EntropyKernels::MovingSymbolPatternEntropy(perR, moving, set.order, set.window, 1);
-        out.gentro1.push_back(MeanOf(moving));
-        EntropyKernels::MovingSymbolPatternEntropy(perR, moving, set.order, set.window, 2);
-        out.gentro2.push_back(MeanOf(moving));
+        out.gentro1.push_back(entropies[2]);
+        out.gentro2.push_back(entropies[3]);
     }
     double scale = 1;
     if (set.zFlag != 0) {
@@ -92,6 +101,7 @@ void MeasuresOfOneR(const SweepSettings& set, Series& perR, SweepSeries& out)
         MovingWindowKernels::DistributionD(perR, moving, set.window, scale);
         out.d.push_back(MeanOf(moving));
     }
+    return true;
 }
 
 // The r values from r(min) on by r(step) while r stays below r(max) (at
@@ -152,9 +162,24 @@ SweepSeries RunSweep(const SweepSettings& set, const GeneratorHooks& hooks, Gene
         r += set.rStep;
         for (int k = 0; k < kRing; ++k)
             logs[k] = std::log(dist[k] / rings + 1e-49) / std::log(2.0);
+        // The moving-window measures of a long orbit take a while: they run
+        // while the windows are served and hear Stop, and an r whose
+        // measures were cut short is left out whole.
+        bool measured = true;
+        if (perR.size() < kPumpedStepElements) {
+            MeasuresOfOneR(set, perR, series, {});
+        } else {
+            std::atomic<bool> stopAsked{false};
+            const ProgressPoll asked = [&stopAsked](int) { return stopAsked.load(); };
+            RunPumpedStep([&] { measured = MeasuresOfOneR(set, perR, series, asked); },
+                          [&] {
+                              if (!stopAsked && !run.ContinuesAt(step))
+                                  stopAsked = true;
+                          });
+        }
+        if (!measured)
+            break;
         series.lle.push_back(DescriptiveStatisticsKernels::Regress(steps, logs, -1, -1, 0, 0.0, 0, 0).slope);
-        // The moving-window measures of a long orbit take a while.
-        RunPumpedStep(perR.size(), [&] { MeasuresOfOneR(set, perR, series); });
         ++done;
     } while (r < set.rMax);
     if (run.Stopped()) {

@@ -13,6 +13,7 @@
 #include "numeric/kernels_sorting.h"
 #include "numeric/message_pump.h"
 #include "numeric/missing_value.h"
+#include "numeric/work_poll.h"
 
 namespace {
 
@@ -163,10 +164,9 @@ double EntropyKernels::PermutationNumber(const Series& series, int order)
 
 namespace {
 
-// Windows between two polls: asking for each of many short windows would
-// cost more than the windows.
-constexpr int kWindowsPerPoll = 64;
-
+// The poll is asked by the work done, a window costing about its width:
+// asking for each of many short windows would cost more than the windows,
+// while one wide window alone may take a tenth of a second.
 template <class WindowEntropy>
 bool MovingWindows(const Series& series, Series& result, int width, WindowEntropy entropy, const ProgressPoll& poll)
 {
@@ -177,8 +177,9 @@ bool MovingWindows(const Series& series, Series& result, int width, WindowEntrop
     Series window(static_cast<size_t>(width));
     const int windows = length - width + 1;
     result.reserve(static_cast<size_t>(windows));
+    WorkPoll asking(poll, windows);
     for (int start = 0; start + width <= length; ++start) {
-        if (poll && start % kWindowsPerPoll == 0 && poll(static_cast<int>(100.0 * start / windows)))
+        if (asking.Ask(width, start))
             return false;
         for (int k = 0; k < width; ++k)
             window[static_cast<size_t>(k)] = Read(series, static_cast<size_t>(start + k));

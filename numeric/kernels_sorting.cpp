@@ -117,7 +117,13 @@ void RadixSortDoubles(double* a, size_t n, bool descending)
 
 }  // namespace
 
-void SortingKernels::ShellSortWithCompanions(double* key, double* first, double* second, int n, int order)
+namespace {
+
+// Shell's method on a key with two companions; after each element taken,
+// stop(moves) is told how many gaps it moved, and ends the sort (false)
+// when it returns true.
+template <class Stop>
+bool ShellSortWithCompanionsUntil(double* key, double* first, double* second, int n, int order, Stop stop)
 {
     auto lowerMovesUp = [order](double lowerKey, double lowerFirst, double takenKey, double takenFirst) {
         if (lowerKey == takenKey)
@@ -138,9 +144,19 @@ void SortingKernels::ShellSortWithCompanions(double* key, double* first, double*
                 key[j] = k;
                 first[j] = f;
                 second[j] = s;
+                if (stop((i - j) / gap))
+                    return false;
             }
         }
     }
+    return true;
+}
+
+}  // namespace
+
+void SortingKernels::ShellSortWithCompanions(double* key, double* first, double* second, int n, int order)
+{
+    ShellSortWithCompanionsUntil(key, first, second, n, order, [](int) { return false; });
 }
 
 bool SortingKernels::PlainSortStandsIn(const double* a, int n) { return !HasNaN(a, n) && !HasBothZeros(a, n); }
@@ -211,36 +227,60 @@ bool SortingKernels::StableAscendingOrder(const Series& series, std::vector<std:
 
 int SortingKernels::SortWithCompanions(Series& key, Series& first, Series& second, int order)
 {
+    if (first.size() < key.size() || second.size() < key.size())
+        return 0;
+    SortWithCompanions(key, first, second, order, ProgressPoll());
+    return 1;
+}
+
+bool SortingKernels::SortWithCompanions(Series& key, Series& first, Series& second, int order, const ProgressPoll& poll)
+{
     const size_t n = key.size();
     if (first.size() < n || second.size() < n)
-        return 0;
+        return true;
     if (order != 1 && order != 2)
-        return 1;
+        return true;
     auto sortByShellsMethod = [&] {
-        // Work on copies so that aliased arguments move once.
+        // Work on copies so that aliased arguments move once, and a stopped
+        // sort leaves them as they were.
         std::vector<double> k(n), f(n), s(n);
         std::copy_n(key.begin(), n, k.begin());
         std::copy_n(first.begin(), n, f.begin());
         std::copy_n(second.begin(), n, s.begin());
-        ShellSortWithCompanions(k.data(), f.data(), s.data(), static_cast<int>(n), order);
+        // Each element is taken once per gap, a term, and each move another.
+        std::int64_t gaps = 0;
+        for (size_t gap = n / 2; gap > 0; gap /= 2)
+            ++gaps;
+        WorkPoll asking(poll, static_cast<std::int64_t>(n) * gaps);
+        std::int64_t elements = 0;
+        if (!ShellSortWithCompanionsUntil(k.data(), f.data(), s.data(), static_cast<int>(n), order,
+                                          [&asking, &elements](int moves) { return asking.Ask(1 + moves, ++elements); }))
+            return false;
         std::copy(k.begin(), k.end(), key.begin());
         std::copy(f.begin(), f.end(), first.begin());
         std::copy(s.begin(), s.end(), second.begin());
-        return 1;
+        return true;
     };
     if (HasNaN(key.data(), static_cast<int>(n)) || HasNaN(first.data(), static_cast<int>(n)))
         return sortByShellsMethod();
     // Stable passes: rows start in row order, go by the first companion, then
     // by the key, so the row number is the last tie-break; where it decides
     // between rows that differ, Shell's method takes over (below).
+    // Each pass over a million rows takes a tenth of a second or more: the
+    // poll is asked between them.
+    auto asked = [&poll] { return poll && poll(0); };
     std::vector<RowKey> order1(n), scratch(n);
     for (size_t i = 0; i < n; ++i)
         order1[i] = {AscendingBitsZerosEqual(first[i]), static_cast<std::uint32_t>(i)};
     RadixSort(order1.data(), scratch.data(), n);
+    if (asked())
+        return false;
     const std::uint64_t flip = order == 2 ? ~0ull : 0ull;
     for (RowKey& r : order1)
         r.key = AscendingBitsZerosEqual(key[r.row]) ^ flip;
     RadixSort(order1.data(), scratch.data(), n);
+    if (asked())
+        return false;
     std::vector<KeyedRow> rows(n);
     for (size_t i = 0; i < n; ++i)
         rows[i] = {key[order1[i].row], first[order1[i].row], order1[i].row};
@@ -263,5 +303,5 @@ int SortingKernels::SortWithCompanions(Series& key, Series& first, Series& secon
     }
     for (size_t i = 0; i < n; ++i)
         second[i] = secondBefore[rows[i].row];
-    return 1;
+    return true;
 }

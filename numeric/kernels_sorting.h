@@ -30,6 +30,11 @@ public:
     // of the first companion. The same vector may be passed more than once.
     // Returns 1 (0 when a companion is shorter than the key; nothing changes then).
     static int SortWithCompanions(Series& key, Series& first, Series& second, int order);
+    // The same, asking poll as it goes where Shell's method takes over (ties
+    // the row number decides, or NaN); the radix passes take hundredths of a
+    // second for a million rows and are not asked within. False when the
+    // poll asked to stop: the three series are then as they were.
+    static bool SortWithCompanions(Series& key, Series& first, Series& second, int order, const ProgressPoll& poll);
 
     // The positions of the series' values, the missing code left out, in
     // ascending order of the values, equal values (+0 and -0 among them) in

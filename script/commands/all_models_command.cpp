@@ -130,6 +130,8 @@ std::string AllModelsColumn(ScriptRun& run, long column, grammar_generieren& eng
         GrammarSurrogateResult g;
         const ReportLineWriter quiet = [](const std::string&, bool) {};
         engine.SurrogateComplexity(data, quiet, 200, g, 1, 3, poll);
+        if (stopped())
+            return fields;
         double sorted = engine.SortedComplexity(data, quiet, 1, 3);
         if (sorted == 0)
             sorted = 1;

@@ -104,7 +104,14 @@ void BdsMovingWindow(ScriptRun& run)
     for (long k = 0; k < windows && progress.Continue(k); ++k) {
         TDataVerwaltenNew::CopyRange(window, values, static_cast<int>(k + 1), static_cast<int>(k + width), 0, 0, 0,
                                      0);
-        results.push_back(BDSValue(window, factor, static_cast<int>(m)));
+        // A wide window's pairs take long: the count hears Stop, and a
+        // window cut short gives no value.
+        const int percent = static_cast<int>(100.0 * static_cast<double>(k) / static_cast<double>(windows));
+        const double w = BDSValue(window, factor, static_cast<int>(m),
+                                  [&progress, percent](int) { return progress.Poll(percent); });
+        if (progress.Stopped())
+            break;
+        results.push_back(w);
     }
     run.StoreColumn(results, "BDS", 0);
     if (progress.Stopped() && run.Report())

@@ -73,7 +73,7 @@ void GrammarComplexity(ScriptRun& run)
                                     static_cast<double>(surrogates) * values.size() >= grammar_generieren::kValuesWithProgress);
         GrammarSurrogateResult r;
         engine.SurrogateComplexity(values, writer, static_cast<int>(surrogates), r, 1, 3, progress.AsPoll());
-        const double sorted = engine.SortedComplexity(values, writer, 1, 3);
+        const double sorted = engine.SortedComplexity(values, writer, 1, 3, progress.AsPoll());
         if (report) {
             SendCtrlEnd(*report);
             report->Heading("Grammar Complexity");

@@ -8,6 +8,7 @@
 #include "numeric/TDataVerwaltenNew.h"
 #include "numeric/TOutput.h"
 #include "numeric/kernel_progress.h"
+#include "numeric/message_pump.h"
 #include "numeric/stopped_run_note.h"
 #include "script/ScriptRun.h"
 #include "script/commands/all_models.h"
@@ -21,6 +22,9 @@
 namespace {
 
 constexpr auto kParameter = ScriptBuffer::kParameter;
+// From this many values on, the first estimate shows its focus points with
+// Stop, as the dialog's does: it runs for seconds on a million values.
+constexpr std::size_t kEstimateWithProgress = 100000;
 
 
 void Rosenstein(ScriptRun& run)
@@ -51,12 +55,17 @@ void Rosenstein(ScriptRun& run)
 
     reread();
     double r = 0;
-    const double lle = LleNearestNeighbourDivergence(values, s, r, nullptr, false);
+    const double lle = LleNearestNeighbourDivergence(values, s, r, nullptr, values.size() >= kEstimateWithProgress);
     run.Write("Lyapunov\r\n");
     if (LyapunovComputed(lle, r))
         run.Writef("LLE=%0.6f (r=%0.6f)\r\n", lle, r);
     else
         run.Write("LLE=not computable\r\n");
+    if (StopRequested()) {  // Stop during the estimate ends the command
+        if (TOutput* report = run.Report())
+            AppendStoppedRunNote(*report, 0, 1, "exponents");
+        return;
+    }
     if (surrogates == 0)
         return;
     // A failed surrogate is replaced, but at most as many times as surrogates
@@ -73,8 +82,17 @@ void Rosenstein(ScriptRun& run)
         if (progress.StopPressed())
             break;
         reread();
-        for (int k = 0; k < 4; ++k)
-            TDataVerwaltenNew::Sort(values, 3);
+        // Four shuffles of a long series take a while: they hear Stop.
+        const int at = static_cast<int>(100 * static_cast<long>(exponents.size()) / surrogates);
+        const ProgressPoll asked = [&progress, at](int) {
+            progress.SetPosition(at);
+            return progress.StopPressed();
+        };
+        bool shuffled = true;
+        for (int k = 0; k < 4 && shuffled; ++k)
+            shuffled = TDataVerwaltenNew::Sort(values, 3, asked);
+        if (!shuffled)
+            break;
         const double e = LleNearestNeighbourDivergence(values, s, r, nullptr, false);
         if (progress.StopPressed())
             break;

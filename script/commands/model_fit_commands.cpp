@@ -9,9 +9,11 @@
 #include <string>
 
 #include "numeric/checked_integer.h"
+#include "numeric/kernels_sorting.h"
 #include "numeric/TDataVerwaltenNew.h"
 #include "numeric/TOutput.h"
 #include "numeric/missing_value.h"
+#include "numeric/pumped_step.h"
 #include "numeric/repetition_progress.h"
 #include "numeric/stopped_run_note.h"
 #include "numeric/work_poll.h"
@@ -181,8 +183,11 @@ void BlockPolynomial(ScriptRun& run)
 
     Series& xs = ScriptDataSet(3);
     Series& ys = ScriptDataSet(4);
-    TDataVerwaltenNew::SortWithCompanions(x, y, ScriptDataSet(3), 1);
-    BlockMeans(x, y, xs, ys, width);
+    // The sort of a large sample takes long: the windows are served meanwhile.
+    RunPumpedStep(static_cast<std::size_t>(n), [&] {
+        TDataVerwaltenNew::SortWithCompanions(x, y, ScriptDataSet(3), 1);
+        BlockMeans(x, y, xs, ys, width);
+    });
     double model[9];
     const bool fitted = FitBlockMeans(run, xs, ys, q, model);
     const double xFirst = xs.empty() ? 0 : xs.front();
@@ -229,7 +234,12 @@ void BlockPolynomial(ScriptRun& run)
     for (; sample < samples && progress.Continue(sample); ++sample) {
         TDataVerwaltenNew::PairedBootstrapSample(x, y, xs, ys);
         store.GetColumn(ys5, yColumn, 1, 1, -1, 0);
-        TDataVerwaltenNew::SortWithCompanions(xs, ys, ys5, 1);
+        // Drawn rows tie on both sorted series: Shell's method orders them,
+        // long on a large sample, so it hears Stop as it goes; a sample cut
+        // short gives no curve.
+        const int percent = static_cast<int>(100.0 * static_cast<double>(sample) / static_cast<double>(samples));
+        if (!SortingKernels::SortWithCompanions(xs, ys, ys5, 1, [&progress, percent](int) { return progress.Poll(percent); }))
+            break;
         BlockMeans(xs, ys, ys5, ys6, width);
         xs = ys5;
         ys = ys6;

@@ -1,13 +1,15 @@
 // Every command whose count, size or repetition setting lets it run long
 // keeps the program alive: its work is cut by message pumps into short
-// pieces, and Stop pressed as its progress appears ends it soon with the
-// report saying so. One row per command. What is timed is CPU time, not the
-// clock on the wall, so that a machine busy with other work does not decide:
-// between two services of the event queue, each thread of the process (the
-// interface thread and the workers it waits for) has used only so much CPU
-// time. A row's workload grows until the run has used kRunCpu of it along
-// its longest thread, large enough that one loop without its poll shows as
-// a piece longer than the limit.
+// pieces, and Stop ends it soon with the report saying so. One row per
+// command, each run at the largest input its command takes: series of a
+// million values, the largest counts its dialog or keyword accepts, and as
+// many columns as its work grows with. Such a run would go on for minutes;
+// Stop is wanted once it has used kRunCpu of CPU time, and a run that ends
+// sooner is short even at its largest input. What is timed is CPU time, not
+// the clock on the wall, so that a machine busy with other work does not
+// decide: between two services of the event queue, each thread of the
+// process (the interface thread and the workers it waits for) has used only
+// so much CPU time.
 
 #include <gtest/gtest.h>
 
@@ -37,6 +39,7 @@
 #include "numeric/TOutput.h"
 #include "numeric/kernel_progress.h"
 #include "numeric/message_pump.h"
+#include "numeric/setting_refusal.h"
 #include "numeric/stopped_run_note.h"
 #include "platform/busy_guard.h"
 #include "platform/clipboard_text.h"
@@ -45,6 +48,7 @@
 #include "platform/test_harness.h"
 #include "platform/window.h"
 #include "pump_cpu_watch.h"
+#include "script/script_parameters.h"
 #include "script/script_run_fixture.h"
 #include "sheet/sheet_limits.h"
 #include "sheet/THexdraVer6Window.h"
@@ -261,8 +265,7 @@ public:
         ProgressInSight::OwnStopId() = row.ownStopId;
     }
 
-    // A size of the workload: base at the first attempt, grown with the
-    // workload's scale; power 2 for a size whose cost grows with its square.
+    // A size of the workload (rows not yet at their largest input).
     long Scaled(long base, int power = 1) const
     {
         return std::lround(static_cast<double>(base) * std::pow(scale, 1.0 / power));
@@ -280,17 +283,6 @@ public:
         Press(platform::IDOK);
     }
 
-    // The program started anew for a larger workload.
-    void Restart()
-    {
-        TearDown();
-        dialog = nullptr;
-        script.clear();
-        file.clear();
-        written.clear();
-        SetUp();
-    }
-
     double scale = 1;
     platform::Dialog* dialog = nullptr;
     std::string script;
@@ -298,14 +290,9 @@ public:
     std::string written;
 };
 
-// A run counts as long once it has used this much CPU time along its
-// longest thread; a shorter one is run again on a larger workload, sized for
-// kAimedCpu. Rows are sized for a run of about 2.5 s on an idle machine and
-// start at kFirstScale of that.
+// Stop is wanted once a run has used this much CPU time along its longest
+// thread.
 constexpr double kRunCpu = 0.75;
-constexpr double kAimedCpu = 1.0;
-constexpr double kFirstScale = 0.4;
-constexpr int kAttempts = 7;
 
 // The longest piece of CPU time allowed between two services of the event
 // queue, and from Stop to the run's end: a fifth of the run, at least
@@ -389,74 +376,48 @@ TEST_P(LongRunTest, PumpsWhileRunningAndEndsSoonAtStop)
 {
     h::ScriptedAsker asker;  // a question the run may ask is answered at once
     const LongRun& row = GetParam();
-    auto since = [&](std::size_t at) { return row.written ? row.written(*this) : Html().substr(at); };
-    scale = kFirstScale;
+    row.prepare(*this);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::size_t from = Html().size();
+    const double budget = row.fixedWorkCpu > 0 ? row.fixedWorkCpu : kRunCpu;
     double runCpu = 0;
-    // Whether the workload runs long enough to show its pieces is judged by
-    // the CPU time it really took: at the quiet pace a busy machine would grow
-    // it past the sizes the sheet holds.
-    double workCpu = 0;
-    double workCpuBefore = 0;
-    for (int attempt = 1;; ++attempt) {
-        row.prepare(*this);
-        ASSERT_FALSE(HasFatalFailure());
-        const std::size_t from = Html().size();
+    {
         PumpCpuWatch watch;
         ProgressInSight progress;
         WatchOwnProgress(row);
-        if (row.fixedWorkCpu > 0)
-            watch.OnService([&] {
-                if (watch.Total() >= row.fixedWorkCpu)
-                    ProgressInSight::Press();
-            });
+        // Stop is wanted from the first service after the budget; it is
+        // pressed there, or as soon after as a progress window offers it,
+        // and the time to the end counts from when it was wanted.
+        double wantedAt = -1;
+        watch.OnService([&] {
+            if (wantedAt < 0 && watch.Total() >= budget)
+                wantedAt = watch.Mark();
+            if (wantedAt >= 0)
+                ProgressInSight::Press();
+        });
         const auto wallStart = std::chrono::steady_clock::now();
         watch.Start();
         row.run(*this);
         watch.Stop();
         runCpu = watch.Total();
-        workCpu = runCpu * watch.Stretch();
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-        std::printf("[ measured ] %s attempt %d scale %.3g: run %.3f s CPU (%.3f s wall), longest piece %.3f s, "
-                    "pace stretch %.2f\n",
-                    row.name, attempt, scale, runCpu, wall, watch.LargestPiece(), watch.Stretch());
-        EXPECT_LE(watch.LargestPiece(), PieceLimit(runCpu)) << "ran " << runCpu << " s CPU at workload scale " << scale;
-        if (row.fixedWorkCpu == 0)
-            EXPECT_EQ(since(from).find(row.stoppedText ? row.stoppedText : kStoppedRunNoteStart), std::string::npos);
-        if (workCpu >= kRunCpu || attempt == kAttempts || row.fixedWorkCpu > 0)
-            break;
-        // A kernel whose work goes to worker threads may not lengthen its
-        // longest thread in step with the workload: such a run grows faster.
-        const bool followsTheWorkload = attempt == 1 || workCpu > 1.2 * workCpuBefore;
-        scale *= followsTheWorkload ? std::clamp(kAimedCpu / std::max(workCpu, 1e-3), 1.5, 16.0) : 4.0;
-        workCpuBefore = workCpu;
-        Restart();
-    }
-    EXPECT_GE(workCpu, row.fixedWorkCpu > 0 ? row.fixedWorkCpu : kRunCpu)
-        << "the workload should run long enough to show its pieces (scale " << scale << ")";
-
-    const std::size_t from = Html().size();
-    {
-        PumpCpuWatch watch;
-        ProgressInSight progress;
-        ProgressInSight::PressAtOnce() = true;
-        double pressedAt = -1;
-        ProgressInSight::OnPress() = [&] { pressedAt = watch.Mark(); };
-        WatchOwnProgress(row);
-        if (row.ownProgress)  // its own dialog is looked for as the queue is served
-            watch.OnService([] { ProgressInSight::Press(); });
-        watch.Start();
-        row.run(*this);
-        watch.Stop();
-        ProgressInSight::PressAtOnce() = false;
-        ProgressInSight::OnPress() = nullptr;
-        ASSERT_TRUE(ProgressInSight::Pressed()) << "no progress dialog appeared";
-        const double toEnd = watch.Since(pressedAt);
+        std::printf("[ measured ] %s: run %.3f s CPU (%.3f s wall), longest piece %.3f s, pace stretch %.2f\n",
+                    row.name, runCpu, wall, watch.LargestPiece(), watch.Stretch());
+        EXPECT_LE(watch.LargestPiece(), PieceLimit(runCpu)) << "ran " << runCpu << " s CPU";
+        if (wantedAt < 0) {
+            // Short at its largest input: it ends by itself, saying nothing of a stop.
+            EXPECT_EQ(Html().substr(from).find(kStoppedRunNoteStart), std::string::npos);
+            std::printf("[ measured ] %s ended by itself within %.2f s CPU\n", row.name, budget);
+            return;
+        }
+        ASSERT_TRUE(ProgressInSight::Pressed()) << "no progress window offered Stop";
+        const double toEnd = watch.Since(wantedAt);
         std::printf("[ measured ] %s Stop: %.3f s CPU to the end, pace stretch %.2f\n", row.name, toEnd,
                     watch.Stretch());
-        EXPECT_LE(toEnd, PieceLimit(runCpu)) << "CPU time from Stop to the run's end";
+        EXPECT_LE(toEnd, PieceLimit(runCpu)) << "CPU time from Stop wanted to the run's end";
     }
-    EXPECT_NE(since(from).find(row.stoppedText ? row.stoppedText : kStoppedRunNoteStart), std::string::npos)
-        << since(from);
+    const std::string written = row.written ? row.written(*this) : Html().substr(from);
+    EXPECT_NE(written.find(row.stoppedText ? row.stoppedText : kStoppedRunNoteStart), std::string::npos) << written;
 
     // Closing the run's progress window, or the main window, in place of
     // Stop ends the run as soon, and so does closing the dialog that runs it.
@@ -750,51 +711,87 @@ LongRun SheetTransformRun(const char* name, int command, long count)
             {"sheet " + std::to_string(command)}};
 }
 
+// Inputs of the rows from GrammarScript on.
+
+// The largest count a dialog's count field takes (samples, surrogates,
+// iterations), and the longest series as a field's text.
+const std::string kCountText = std::to_string(kLargestCount);
+const std::string kRowsText = std::to_string(kMaxRows);
+
+// The moving window with the most work: n - w windows of w values each
+// (the widest window the field takes, the whole series, leaves one).
+// Embedding dimensions stay as small as the rows had them: at dimensions
+// up to the series length a pair of vectors alone is a million terms (see
+// D2Dialog).
+constexpr long kMostWorkWindow = kMaxRows / 2;
+
+// Rows below the largest input say why on the row: a piece or a step after
+// Stop that is too long at a million values, left open in the program.
+
+// The Cox rows' cases: at a million, the ordering before the first look at
+// Stop takes 0.45 s after a close.
+constexpr long kCoxRows = 300000;
+
+// As many columns of the longest series as about 1 GB of sheet holds.
+constexpr long kWidestSheet = 120;
+
+// The Hénon series at the most values a column holds.
+Series LongestHenon(int transient = 1000) { return dimtest::Henon(static_cast<int>(kMaxRows), transient); }
+
+// A series file of one value a line, every digit kept.
+void WriteSeriesFile(const std::string& path, const Series& values)
+{
+    std::ofstream out(path);
+    out.precision(17);
+    for (double v : values)
+        out << v << "\n";
+}
+
 const LongRun kRuns[] = {
     {"GrammarScript",
      [](LongRunTest& t) {
-         t.Put(1, "x", Digits(400));
-         t.SetScript("GrammarComplexity|1|1|-1|-1|" + t.ScaledText(15000) + "|2|3");
+         t.Put(1, "x", Digits(kMaxRows));
+         t.SetScript("GrammarComplexity|1|1|-1|-1|" + std::to_string(kMostSurrogates) + "|2|3");
      },
      [](LongRunTest& t) { t.RunScript(); },
      {}, {"keyword GrammarComplexity"}},
     {"GrammarDialog",
      [](LongRunTest& t) {
-         t.Put(1, "x", Digits(400));
+         t.Put(1, "x", Digits(kMaxRows));
          t.Open(11403);
          t.Pick(50056, 0);
-         t.Type(50176, t.ScaledText(15000));
+         t.Type(50176, kCountText);
      },
      [](LongRunTest& t) { t.Press(50083); },
      {}, {"main 11403 > dialog 50028 50083"}},
     {"RecurrenceRandomSurrogates",
      [](LongRunTest& t) {
-         t.Put(1, "x", dimtest::Henon(1000));
+         t.Put(1, "x", LongestHenon());
          t.Open(11169);
          t.Pick(50056, 0);
-         t.Type(50380, t.ScaledText(700));
+         t.Type(50380, kCountText);
      },
      [](LongRunTest& t) { t.Press(50412); },
      {}, {"main 11169 > dialog 50023 50412"}},
     {"SymbolicBootstraps",
      [](LongRunTest& t) {
-         t.Put(1, "x", Digits(20000));
+         t.Put(1, "x", Digits(kMaxRows));
          t.Open(11367);
          t.Pick(50056, 0);
-         t.Type(50049, t.ScaledText(2400));
+         t.Type(50049, kCountText);
      },
      [](LongRunTest& t) { t.Press(50378); },
      {}, {"main 11367 > dialog 50027 50378"}},
     {"BdsMenu",
      [](LongRunTest& t) {
-         t.Put(1, "x", dimtest::Henon(t.Scaled(145000, 2)));
+         t.Put(1, "x", LongestHenon());
          t.Mark(1);
      },
      [](LongRunTest& t) { ASSERT_TRUE(t.main->SendCommand(11388)); },
      {}, {"main 11388"}},
     {"CoxStepwiseBootstrap",
      [](LongRunTest& t) {
-         PutSurvival(t, 400);
+         PutSurvival(t, kCoxRows);
          t.Open(11354);
          t.Pick(50032, 1);  // event
          t.Pick(50074, 0);  // time
@@ -802,13 +799,13 @@ const LongRun kRuns[] = {
              t.Pick(50037, c, platform::kControl);
          t.Press(50084);  // stepwise
          t.Press(50090);  // bootstrap
-         t.Type(50100, t.ScaledText(1250));
+         t.Type(50100, kCountText);
      },
      [](LongRunTest& t) { t.Press(50133); },
      {}, {"main 11354 > dialog 50025 50133"}},
     {"CoxFit",
      [](LongRunTest& t) {
-         PutSurvival(t, t.Scaled(300000));
+         PutSurvival(t, kCoxRows);
          t.Open(11354);
          t.Pick(50032, 1);
          t.Pick(50074, 0);
@@ -819,7 +816,10 @@ const LongRun kRuns[] = {
      {}, {"main 11354 > dialog 50025 50133"}},
     {"D2Dialog",
      [](LongRunTest& t) {
-         t.Put(1, "x", dimtest::Henon(t.Scaled(47000, 2)));
+         t.Put(1, "x", LongestHenon());
+         // Dimensions 2 to 10, not to the series length: the pair pass takes
+         // all dimensions of a pair at once and hears Stop between rows of
+         // pairs only, and at a million dimensions one row is 10^12 terms.
          t.D2Settings("2", "10");
          t.Type(50393, "1");
      },
@@ -827,41 +827,46 @@ const LongRun kRuns[] = {
      {}, {"main 10842 > dialog 50003 50378"}},
     {"D2MovingWindowScript",
      [](LongRunTest& t) {
-         t.Put(1, "x", dimtest::Henon(1000 + t.Scaled(600)));
+         t.Put(1, "x", LongestHenon());
+         // Windows of 1000: D2 of one window does not hear Stop, and at the
+         // window of most work one window runs for minutes.
          t.SetScript("D2MovingWindow|1|2|4|1000|1");
      },
      [](LongRunTest& t) { t.RunScript(); },
      {}, {"keyword D2MovingWindow"}},
     {"RosensteinScript",
      [](LongRunTest& t) {
-         t.Put(1, "x", dimtest::Henon(3000));
-         t.SetScript("Rosenstein|1|2|1|1|10|12|1|10|" + t.ScaledText(1000));
+         t.Put(1, "x", LongestHenon());
+         t.SetScript("Rosenstein|1|2|1|1|10|12|1|10|" + std::to_string(kMostSurrogates));
      },
      [](LongRunTest& t) { t.RunScript(); },
      {}, {"keyword Rosenstein"}},
     {"TimeLagMutualInformation",
      [](LongRunTest& t) {
-         t.Put(1, "x", dimtest::Henon(200000));
+         t.Put(1, "x", LongestHenon());
          t.Open(11191);
          t.Pick(50056, 0);
-         t.Type(50044, t.ScaledText(100));
+         // Every delay takes the same 2^k samples, the most that fit the
+         // largest delay: at the field's end, 10^6 - 1, one sample is left,
+         // and the most work is 2^19 samples at each delay up to the rest.
+         t.Type(50044, std::to_string(kMaxRows - (1L << 19)));
      },
      [](LongRunTest& t) { t.Press(50378); },
      {}, {"main 11191 > dialog 50006 50378"}},
     {"TimeLagCorrelationIntegral",
      [](LongRunTest& t) {
-         t.Put(1, "x", dimtest::Henon(12000));
+         t.Put(1, "x", LongestHenon());
          t.Open(11191);
          t.Pick(50056, 0);
          t.Tab(50373, 2);
-         t.Type(50044, t.ScaledText(80));
+         t.Type(50044, std::to_string(kMaxRows - 1));
          t.Type(50073, "2");
      },
      [](LongRunTest& t) { t.Press(50378); },
      {}, {"main 11191 > dialog 50006 50378"}},
     {"GrammarPointwise",
      [](LongRunTest& t) {
-         t.Put(1, "x", Digits(t.Scaled(20000)));
+         t.Put(1, "x", Digits(kMaxRows));
          t.Open(11403);
          t.Pick(50056, 0);
          t.Type(50176, "3");
@@ -872,16 +877,16 @@ const LongRun kRuns[] = {
      {}, {"main 11403 > dialog 50028 50112"}},
     {"RecurrenceFtSurrogates",
      [](LongRunTest& t) {
-         t.Put(1, "x", dimtest::Henon(1000));
+         t.Put(1, "x", LongestHenon());
          t.Open(11169);
          t.Pick(50056, 0);
-         t.Type(50380, t.ScaledText(700));
+         t.Type(50380, kCountText);
      },
      [](LongRunTest& t) { t.Press(50413); },
      {}, {"main 11169 > dialog 50023 50413"}},
     {"RecurrenceWhole",
      [](LongRunTest& t) {
-         t.Put(1, "x", dimtest::Henon(t.Scaled(40000, 2)));
+         t.Put(1, "x", LongestHenon());
          t.Open(11169);
          t.Pick(50056, 0);
          t.Press(50239);  // no plot bitmap, so no file question
@@ -890,14 +895,14 @@ const LongRun kRuns[] = {
      {}, {"main 11169 > dialog 50023 50378"}},
     {"RecurrenceScript",
      [](LongRunTest& t) {
-         t.Put(1, "x", dimtest::Henon(t.Scaled(40000, 2)));
+         t.Put(1, "x", LongestHenon());
          t.SetScript("Recurrence-Plot Kennwerte|1|1|-1|1|1|3|0.05");
      },
      [](LongRunTest& t) { t.RunScript(); },
      {}, {"keyword Recurrence-Plot Kennwerte"}},
     {"RecurrencePointwise",
      [](LongRunTest& t) {
-         t.Put(1, "x", dimtest::Henon(t.Scaled(7000)));
+         t.Put(1, "x", LongestHenon());
          t.Open(11169);
          t.Pick(50056, 0);
          t.Type(50031, "300");
@@ -907,16 +912,16 @@ const LongRun kRuns[] = {
      {}, {"main 11169 > dialog 50023 50112"}},
     {"SymbolicSurrogates",
      [](LongRunTest& t) {
-         t.Put(1, "x", Digits(20000));
+         t.Put(1, "x", Digits(kMaxRows));
          t.Open(11367);
          t.Pick(50056, 0);
-         t.Type(50049, t.ScaledText(400));
+         t.Type(50049, kCountText);
      },
      [](LongRunTest& t) { t.Press(50382); },
      {}, {"main 11367 > dialog 50027 50382"}},
     {"SymbolicPointwise",
      [](LongRunTest& t) {
-         t.Put(1, "x", Digits(t.Scaled(550000)));
+         t.Put(1, "x", Digits(kMaxRows));
          t.Open(11367);
          t.Pick(50056, 0);
          t.Type(50031, "64");
@@ -926,42 +931,39 @@ const LongRun kRuns[] = {
      {}, {"main 11367 > dialog 50027 50112"}},
     {"BdsMovingWindowScript",
      [](LongRunTest& t) {
-         t.Put(1, "x", dimtest::Henon(1500 + t.Scaled(4500)));
-         t.SetScript("BDS-MovingWindow|1|1|3|1500");
+         t.Put(1, "x", LongestHenon());
+         t.SetScript("BDS-MovingWindow|1|1|3|" + std::to_string(kMostWorkWindow));
      },
      [](LongRunTest& t) { t.RunScript(); },
      {}, {"keyword BDS-MovingWindow"}},
     {"SmoothingScript",
      [](LongRunTest& t) {
-         t.Put(1, "x", dimtest::Henon(200000));
-         // From 250 passes over the 200,000 values on, the run shows its progress.
-         t.SetScript("Smoothing|1|" + std::to_string(260 + t.Scaled(190)));
+         t.Put(1, "x", LongestHenon());
+         // Each pass makes the series one value shorter: at most n - 2 passes.
+         t.SetScript("Smoothing|1|" + std::to_string(kMaxRows - 2));
      },
      [](LongRunTest& t) { t.RunScript(); },
      {}, {"keyword Smoothing"}},
     {"PermutationEntropyWindowScript",
      [](LongRunTest& t) {
-         // From 40,000 windows of 500 on, the run shows its progress.
-         t.Put(1, "x", dimtest::Henon(45000 + t.Scaled(55000)));
-         t.SetScript("HPermutationGleitfenster|1|4|500|-1|0");
+         t.Put(1, "x", LongestHenon());
+         t.SetScript("HPermutationGleitfenster|1|10|" + std::to_string(kMostWorkWindow) + "|-1|0");
      },
      [](LongRunTest& t) { t.RunScript(); },
      {}, {"keyword HPermutationGleitfenster"}},
     {"PatternEntropyWindowScript",
      [](LongRunTest& t) {
-         t.Put(1, "x", dimtest::Henon(t.Scaled(120000)));
-         t.SetScript("TalmoEntropieGleitfenster|1|4|500|-1|0|0|1");
+         t.Put(1, "x", LongestHenon());
+         t.SetScript("TalmoEntropieGleitfenster|1|10|" + std::to_string(kMostWorkWindow) + "|-1|0|0|1");
      },
      [](LongRunTest& t) { t.RunScript(); },
      {}, {"keyword TalmoEntropieGleitfenster"}},
     {"BoxCounting",
      [](LongRunTest& t) {
-         const Series x = dimtest::Henon(200000);
+         // 200,000 values: at a million one count of the boxes after Stop
+         // takes 0.7 s.
          t.file = t.folder + "/henon.dat";
-         std::ofstream out(t.file);
-         out.precision(17);
-         for (double v : x)
-             out << v << "\n";
+         WriteSeriesFile(t.file, dimtest::Henon(200000));
      },
      [](LongRunTest& t) {
          h::DialogScript script([&t](platform::Dialog& d) {
@@ -971,7 +973,7 @@ const LongRun kRuns[] = {
              d.SetDlgItemText(50391, "2");
              d.SetDlgItemText(50393, "1");
              d.SetDlgItemText(50394, "1");
-             d.SetDlgItemText(50398, t.ScaledText(40));
+             d.SetDlgItemText(50398, kCountText);
              h::ClickControl(d, 50378);
              t.written = h::ControlText(d, 50031);
              d.CmOk();
@@ -982,12 +984,11 @@ const LongRun kRuns[] = {
      {"main 11144", "main 11144 > dialog 50377 50378"}},
     {"MergeShuffledFiles",
      [](LongRunTest& t) {
-         // Ten series files, each shuffled 51 times by the surrogate option.
-         for (int f = 0; f < 10; ++f) {
-             std::ofstream out(t.folder + "merge" + std::to_string(f) + ".txt");
-             for (double v : dimtest::Henon(static_cast<int>(t.Scaled(20000)), 1000 + f))
-                 out << v << "\n";
-         }
+         // Ten series files, each shuffled 51 times by the surrogate option;
+         // 20,000 values each: at a million a shuffle pass goes on 0.57 s
+         // after Stop.
+         for (int f = 0; f < 10; ++f)
+             WriteSeriesFile(t.folder + "merge" + std::to_string(f) + ".txt", dimtest::Henon(20000, 1000 + f));
      },
      [](LongRunTest& t) {
          const int rows[10][2] = {{50030, 50036}, {50048, 50055}, {50066, 50073}, {50084, 50092}, {50106, 50115},
@@ -1006,43 +1007,45 @@ const LongRun kRuns[] = {
      {}, {"main 11396 > dialog 50004 50201"}},
     {"LyapunovRosenstein",
      [](LongRunTest& t) {
-         t.Put(1, "x", dimtest::Henon(t.Scaled(300000)));
+         t.Put(1, "x", LongestHenon());
          t.Open(11189);
-         t.RosensteinSettings("8000");
+         t.RosensteinSettings(kRowsText.c_str());
      },
      [](LongRunTest& t) { t.Press(50231); },
      {}, {"main 11189 > dialog 50005 50231"}},
     {"LyapunovMovingWindow",
      [](LongRunTest& t) {
-         t.Put(1, "x", dimtest::Henon(t.Scaled(34000)));
+         t.Put(1, "x", LongestHenon());
          t.Open(11189);
          t.RosensteinSettings("20");
-         t.Type(50092, "1000");
+         t.Type(50092, std::to_string(kMostWorkWindow));
          t.Type(50101, "2");
      },
      [](LongRunTest& t) { t.Press(50201); },
      {}, {"main 11189 > dialog 50005 50201"}},
     {"D2TestTimeLag",
      [](LongRunTest& t) {
-         t.Put(1, "x", dimtest::Henon(5000));
+         t.Put(1, "x", LongestHenon());
          t.D2Settings("2", "5");
          t.Tab(50373, 2);
-         t.Type(50198, t.ScaledText(110));
+         t.Type(50198, kCountText);
      },
      [](LongRunTest& t) { t.Press(50155); },
      {}, {"main 10842 > dialog 50003 50155"}},
     {"D2RandomSurrogates",
      [](LongRunTest& t) {
-         t.Put(1, "x", dimtest::Henon(5000));
+         t.Put(1, "x", LongestHenon());
          t.D2Settings("2", "5");
          t.Tab(50373, 2);
-         t.Type(50198, t.ScaledText(80));
+         t.Type(50198, kCountText);
      },
      [](LongRunTest& t) { t.Press(50184); },
      {}, {"main 10842 > dialog 50003 50184"}},
     {"KQ7",
      [](LongRunTest& t) {
-         t.Put(1, "x", dimtest::Henon(t.Scaled(28000, 2)));
+         // 28,000 values: the preparation runs a whole D2 for the regions
+         // KQ7 takes, and its pairs grow with the square of the values.
+         t.Put(1, "x", dimtest::Henon(28000));
          t.D2Settings("2", "5");
          t.Type(50393, "1");
          t.Press(50378);  // KQ7 takes its regions from a D2 run
@@ -1053,19 +1056,21 @@ const LongRun kRuns[] = {
      {}, {"main 10842 > dialog 50003 50149"}},
     {"MultipleRegressionBootstrap",
      [](LongRunTest& t) {
-         PutSurvival(t, 20000);
+         PutSurvival(t, kMaxRows);
          t.Open(11302);
          t.Pick(50032, 0);
          for (int c : {2, 3, 4})
              t.Pick(50037, c, platform::kControl);
          t.Press(50099);  // forward
          t.Press(50066);  // bootstrap
-         t.Type(50073, t.ScaledText(500));
+         t.Type(50073, kCountText);
      },
      [](LongRunTest& t) { t.Press(50376); },
      {}, {"main 11302 > dialog 50022 50376"}},
     {"LogisticBootstrap",
-     [](LongRunTest& t) { PutSurvival(t, 2000); },
+     // 100,000 rows: each bootstrap sample is a stepwise fit heard by Stop
+     // only at its end, 2.2 s at a million rows.
+     [](LongRunTest& t) { PutSurvival(t, 100000); },
      [](LongRunTest& t) {
          t.Open(11345);
          t.Pick(50032, 1, platform::kControl);
@@ -1073,12 +1078,14 @@ const LongRun kRuns[] = {
              t.Pick(50037, c, platform::kControl);
          t.Press(50072);  // stepwise
          t.Press(50077);  // bootstrap
-         t.Type(50085, t.ScaledText(130));
+         t.Type(50085, kCountText);
          t.Press(platform::IDOK);
      },
      {}, {"main 11345 > dialog 50024 1"}},
     {"RocMenu",
-     [](LongRunTest& t) { PutSurvival(t, t.Scaled(40000, 2)); },
+     // 200,000 rows: at a million the curve before the first look at Stop
+     // is one piece of 0.9-1.2 s.
+     [](LongRunTest& t) { PutSurvival(t, 200000); },
      [](LongRunTest& t) {
          h::DialogScript answer([](platform::Dialog& d) {
              if (d.GetResourceId() != 50026)
@@ -1093,9 +1100,10 @@ const LongRun kRuns[] = {
      {}, {"main 11363"}},
     {"AutocorrelationMenu",
      [](LongRunTest& t) {
-         // One column takes well under a second: ten of them.
-         for (long c = 1; c <= t.Scaled(10); ++c) {
-             t.Put(c, "x" + std::to_string(c), dimtest::Henon(500000 - c));
+         // Columns of 500,000 values: Stop waits for one transform, and at
+         // a million values one takes 0.45 s.
+         for (long c = 1; c <= kWidestSheet; ++c) {
+             t.Put(c, "x" + std::to_string(c), dimtest::Henon(500000, 1000 + static_cast<int>(c)));
              t.Mark(c);
          }
      },
@@ -1103,7 +1111,7 @@ const LongRun kRuns[] = {
      {}, {"main 11164"}},
     {"MissingValuePrediction",
      [](LongRunTest& t) {
-         t.Put(1, "x", dimtest::Henon(t.Scaled(15500, 2)));
+         t.Put(1, "x", LongestHenon());
          t.Open(11237);
          t.Pick(50074, 0);
          t.Type(50049, "3");
@@ -1115,18 +1123,23 @@ const LongRun kRuns[] = {
      [](LongRunTest& t) { t.Press(50201); },
      {}, {"main 11237 > dialog 50012 50201"}},
     {"GeneratorRoessler", [](LongRunTest&) {},
-     [](LongRunTest& t) { t.Generate(8, {{50384, "100000"}, {50406, t.ScaledText(250000000)}}); },
+     [](LongRunTest& t) { t.Generate(8, {{50384, kRowsText}, {50406, std::to_string(INT32_MAX)}}); },
      {}, {"main 11259 > dialog 50016 1"}},
     {"GeneratorVerhulstSweep", [](LongRunTest&) {},
      [](LongRunTest& t) {
-         t.Generate(13, {{50383, "3.5"}, {50031, "4"}, {50036, "0.0005"}, {50044, "20"}, {50049, "5"},
-                         {50384, t.ScaledText(260)}, {50406, "100"}});
+         // A million r values of a million kept values each (a longer
+         // transient would only lengthen the stepping before them).
+         t.Generate(13, {{50383, "3.5"}, {50031, "4"}, {50036, "0.0000005"}, {50044, "20"}, {50049, "5"},
+                         {50384, kRowsText}, {50406, "100"}});
      },
      {}, {"main 11259 > dialog 50016 1"}},
     {"MdsScript",
      [](LongRunTest& t) {
-         // Distances of n points on a circle, with a little noise: an n x n matrix.
-         const long n = t.Scaled(1560, 3);
+         // Distances of n points on a circle, with a little noise: an n x n
+         // matrix. 1560 points, not yet raised toward the 9999 columns the
+         // sheet holds: the scaling engine hears Stop only between its
+         // iterations, which grow with the square of the points.
+         const long n = 1560;
          for (long j = 0; j < n; ++j) {
              Series column(static_cast<std::size_t>(n));
              for (long i = 0; i < n; ++i)
@@ -1135,14 +1148,16 @@ const LongRun kRuns[] = {
              t.Store().AddColumn(column, ("d" + std::to_string(j + 1)).c_str(), 0);
          }
          t.main->Sheet()->RefreshGrid();
-         t.SetScript("MDS|3|0|1|1|0|2|2|1|30|0|0|0|0|1|0.001|0.005");
+         t.SetScript("MDS|3|0|1|1|0|2|2|1|99999|0|0|0|0|1|0.001|0.005");
      },
      [](LongRunTest& t) { t.RunScript(); },
      {}, {"keyword MDS"}},
     {"RotateScript",
      [](LongRunTest& t) {
-         // Loadings of 75 factors, spread over the variables.
-         const long variables = t.Scaled(4000);
+         // Loadings of 75 factors, spread over the variables: 4000, not yet
+         // raised toward a column's million, where the three columns the
+         // rotation adds for each factor would take 1.8 GB.
+         const long variables = 4000;
          for (long j = 0; j < 75; ++j) {
              Series column(static_cast<std::size_t>(variables));
              for (long i = 0; i < variables; ++i)
@@ -1161,46 +1176,47 @@ const LongRun kRuns[] = {
      {}, {"keyword Rotate"}},
     {"TimeLagFixedBoxes",
      [](LongRunTest& t) {
-         t.Put(1, "x", dimtest::Henon(100000));
+         t.Put(1, "x", LongestHenon());
          t.Open(11191);
          t.Pick(50056, 0);
          t.Press(50048);  // fixed boxes
          t.Type(50036, "2000");
-         t.Type(50044, t.ScaledText(600));
+         t.Type(50044, std::to_string(kMaxRows - 1));
      },
      [](LongRunTest& t) { t.Press(50378); },
      {}, {"main 11191 > dialog 50006 50378"}},
     {"DynamicComplexityDialog",
      [](LongRunTest& t) {
-         t.Put(1, "x", dimtest::Henon(t.Scaled(40000)));
+         t.Put(1, "x", LongestHenon());
          t.Open(11418);
          t.Pick(50056, 0);
-         t.Type(50049, "200");
+         t.Type(50049, std::to_string(kMostWorkWindow));
      },
      [](LongRunTest& t) { t.Press(50378); },
      {}, {"main 11418 > dialog 50344 50378"}},
     {"DistributionScript",
      [](LongRunTest& t) {
-         t.Put(1, "x", dimtest::Henon(t.Scaled(40000)));
-         t.SetScript("Verteilung-D|1|200|-1");
+         t.Put(1, "x", LongestHenon());
+         t.SetScript("Verteilung-D|1|" + std::to_string(kMostWorkWindow) + "|-1");
      },
      [](LongRunTest& t) { t.RunScript(); },
      {}, {"keyword Verteilung-D"}},
     {"FluctuationScript",
      [](LongRunTest& t) {
-         t.Put(1, "x", dimtest::Henon(500000));
-         t.SetScript("Fluktuation-F|1|" + t.ScaledText(2800) + "|-1");
+         t.Put(1, "x", LongestHenon());
+         t.SetScript("Fluktuation-F|1|" + std::to_string(kMostWorkWindow) + "|-1");
      },
      [](LongRunTest& t) { t.RunScript(); },
      {}, {"keyword Fluktuation-F"}},
     {"DynamicComplexityDataSetScript",
      [](LongRunTest& t) {
-         t.Put(1, "x", dimtest::Henon(t.Scaled(40000)));
-         t.SetScript("Einlesen aus Arbeitsblatt|1|1|1|-1|Dynamische Komplexität|1|2|200|-1");
+         t.Put(1, "x", LongestHenon());
+         t.SetScript("Einlesen aus Arbeitsblatt|1|1|1|-1|Dynamische Komplexität|1|2|" +
+                     std::to_string(kMostWorkWindow) + "|-1");
      },
      [](LongRunTest& t) { t.RunScript(); },
      {}, {"keyword Dynamische Komplexität"}},
-    {"MatchingGroups", [](LongRunTest& t) { PutCases(t, t.Scaled(40000, 2)); },
+    {"MatchingGroups", [](LongRunTest& t) { PutCases(t, kMaxRows); },
      [](LongRunTest& t) {
          MatchingSettings(t);
          t.Press(platform::IDOK);  // Start: the dialog closes after the run
@@ -1208,57 +1224,63 @@ const LongRun kRuns[] = {
      {}, {"main 11275 > dialog 50020 1"}},
     {"MatchingTotalComparison",
      [](LongRunTest& t) {
-         PutCases(t, t.Scaled(20000, 2));
+         PutCases(t, kMaxRows);
          MatchingSettings(t);
      },
      [](LongRunTest& t) { t.Press(50053); },
      {}, {"main 11275 > dialog 50020 50053"}},
     {"ScriptOverFiles",
      [](LongRunTest& t) {
-         // Files of 2000 values, each one's distribution measure a few milliseconds.
+         // The run's length is the number of files, which has no end: files
+         // of 2000 values, each one's distribution measure (at the window
+         // of most work) a few milliseconds. A file of a million values
+         // would be one long command, already the row DistributionScript;
+         // and a close during its first file finds the sheet as loaded, so
+         // the program rightly closes without asking.
          std::vector<Series> rows(2000, Series(1));
-         for (long f = 0; f < t.Scaled(150); ++f) {
+         for (long f = 0; f < 150; ++f) {
              for (std::size_t i = 0; i < rows.size(); ++i)
                  rows[i][0] = static_cast<double>((i * 31 + static_cast<std::size_t>(f)) % 97);
              shelltest::WriteSheet(t.folder + "/f" + std::to_string(100000 + f) + ".dat", {"x"}, rows);
          }
-         t.SetScript("DoForAll|" + t.folder + "/*.dat|Quite|Verteilung-D|1|60|-1");
+         t.SetScript("DoForAll|" + t.folder + "/*.dat|Quite|Verteilung-D|1|" + std::to_string(rows.size() / 2) +
+                     "|-1");
      },
      [](LongRunTest& t) { t.RunScript(); },
      {}, {"keyword Verteilung-D"}},
     {"MovingCorrelationScript",
      [](LongRunTest& t) {
-         t.Put(1, "x", dimtest::Henon(200000));
+         t.Put(1, "x", LongestHenon());
          t.SetScript("Einlesen aus Arbeitsblatt|1|1|1|-1|Einlesen aus Arbeitsblatt|1|2|1|-1|"
                      "Korrelieren Abschnittsweise|3|1|" +
-                     t.ScaledText(350));
+                     std::to_string(kMostWorkWindow));
      },
      [](LongRunTest& t) { t.RunScript(); },
      {}, {"keyword Korrelieren Abschnittsweise"}},
     {"CrossLinkedCorrelation",
      [](LongRunTest& t) {
-         t.Put(1, "x", dimtest::Henon(200000));
-         t.Put(2, "y", dimtest::Henon(200000, 1100));
+         t.Put(1, "x", LongestHenon());
+         t.Put(2, "y", LongestHenon(1100));
          t.Open(11273);
          t.Pick(50032, 0);
          t.Pick(50177, 1);
          t.Press(50054);  // set max time-lag
-         t.Type(50036, t.ScaledText(350));
+         t.Type(50036, std::to_string(kMaxRows - 1));
      },
      [](LongRunTest& t) { t.Press(50133); },
      {}, {"main 11273 > dialog 50011 50133"}},
     {"SpectralAnalysisScript",
      [](LongRunTest& t) {
-         t.Put(1, "x", dimtest::Henon(t.Scaled(40000, 2)));
+         t.Put(1, "x", LongestHenon());
          t.SetScript("Einlesen aus Arbeitsblatt|1|1|1|-1|Spektralanalyse|1|2");
      },
      [](LongRunTest& t) { t.RunScript(); },
      {}, {"keyword Spektralanalyse"}},
     {"MeanCorrelationWindowScript",
      [](LongRunTest& t) {
-         t.Put(1, "x", dimtest::Henon(200000));
-         t.Put(2, "y", dimtest::Henon(200000, 1100));
-         t.SetScript("MeanCorrelationWindow|{|1|2|}|" + t.ScaledText(400) + "|1");
+         t.Put(1, "x", LongestHenon());
+         t.Put(2, "y", LongestHenon(1100));
+         t.SetScript("MeanCorrelationWindow|{|1|2|}|" + std::to_string(kMostWorkWindow) + "|1");
      },
      [](LongRunTest& t) { t.RunScript(); },
      {}, {"keyword MeanCorrelationWindow"}},
@@ -1266,14 +1288,15 @@ const LongRun kRuns[] = {
      [](LongRunTest& t) {
          // An outcome share 0..1 falling with a predictor 0..100.
          Series x, y;
-         for (int i = 0; i < 100000; ++i) {
-             const double at = (i * 7919 % 100000) / 1000.0;
+         for (long i = 0; i < kMaxRows; ++i) {
+             const double at = static_cast<double>(i * 7919 % kMaxRows) / (kMaxRows / 100.0);
              x.push_back(at);
              y.push_back((i * 31 % 97) / 96.0 * (1 - at / 100));
          }
          t.Put(1, "x", x);
          t.Put(2, "y", y);
-         t.SetScript("BNP|1|2|100|3|1|" + t.ScaledText(60));
+         // Each bootstrap sample is a column: as many as the sheet has room for.
+         t.SetScript("BNP|1|2|100|3|1|" + std::to_string(kMaxDataColumns - 4));
      },
      [](LongRunTest& t) {
          while (t.Store().GetNumColumns() > 2)  // the curves of an earlier run go

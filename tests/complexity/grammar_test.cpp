@@ -5,6 +5,7 @@
 #include "complexity_dialog_fixture.h"
 
 #include <cmath>
+#include <functional>
 #include <random>
 
 #include "complexity/GrammDiag.h"
@@ -61,6 +62,66 @@ TEST(GrammarEngineTest, SymbolsAndSurrogates)
     engine.EncodeSymbols({1e150, 1e150, 2, 1e150, 1e150});
     EXPECT_EQ(engine.Compress(writer, 1, 3), -1);
     EXPECT_EQ(said, "<br>Erorr!!!!! Cancelling because of a limited space for symbols.<br>");
+}
+
+// A poll that asks to stop ends a compression within it: the series' own
+// compression cut short is no complexity, a surrogate cut short is not
+// counted, and the sorted series is not compressed after the stop. The
+// poll counts how often it is asked, so each case says where it stopped.
+TEST(GrammarEngineTest, APollThatStopsEndsTheCompressionWithinIt)
+{
+    Series x;
+    double v = 0.3;
+    for (int i = 0; i < 50000; ++i) {
+        v = 3.9 * v * (1 - v);
+        x.push_back(std::floor(v * 10));
+    }
+    grammar_generieren engine;
+    GrammarSurrogateResult r;
+    // The asks of the series' own compression (the same every time).
+    int asked = 0;
+    engine.SurrogateComplexity(x, nullptr, 0, r, 1, 3, [&asked](int) { return ++asked, false; });
+    const int seriesAsks = asked;
+    const double complexity = r.complexity;
+    ASSERT_GT(seriesAsks, 2);
+    ASSERT_GT(complexity, 0);
+
+    // Two surrogates: the first is asked at 0 %, the second at 50 %.
+    struct Case {
+        const char* what;
+        std::function<bool(int ask, int percent, int asksAt50)> stop;
+        bool seriesKnown;
+        int surrogates;
+    };
+    const Case cases[] = {
+        {"within the series' compression", [](int ask, int, int) { return ask == 2; }, false, 0},
+        {"before the first surrogate", [seriesAsks](int ask, int, int) { return ask == seriesAsks + 1; }, true, 0},
+        {"within the first surrogate", [seriesAsks](int ask, int, int) { return ask == seriesAsks + 2; }, true, 0},
+        {"within the second surrogate", [](int, int percent, int asksAt50) { return percent == 50 && asksAt50 == 2; },
+         true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int ask = 0, asksAt50 = 0, askedAfterStop = 0;
+        bool stopped = false;
+        engine.SurrogateComplexity(x, nullptr, 2, r, 1, 3, [&](int percent) {
+            askedAfterStop += stopped;
+            ++ask;
+            asksAt50 += percent == 50;
+            return stopped = stopped || c.stop(ask, percent, asksAt50);
+        });
+        EXPECT_TRUE(stopped);
+        EXPECT_EQ(askedAfterStop, 0);
+        EXPECT_EQ(r.complexity >= 0, c.seriesKnown);
+        if (c.seriesKnown)
+            EXPECT_EQ(r.complexity, complexity);
+        EXPECT_EQ(r.surrogates, c.surrogates);
+        EXPECT_EQ(engine.SurrogateStatistics().n, c.surrogates);
+    }
+    // After a stop the sorted series is not compressed.
+    EXPECT_EQ(engine.SortedComplexity(x, nullptr, 1, 3, [](int) { return true; }), -1);
+    EXPECT_EQ(engine.SortedComplexity(x, nullptr, 1, 3, [](int) { return false; }),
+              engine.SortedComplexity(x, nullptr, 1, 3));
 }
 
 class GrammarDialogTest : public ComplexityDialogTest {

@@ -8,6 +8,7 @@
 
 #include "fixture_reader.h"
 #include "numeric/TDataVerwaltenNew.h"
+#include "numeric/work_poll.h"
 
 namespace {
 
@@ -155,6 +156,35 @@ TEST(Entropy, MovingWindowsGiveOneValuePerStart)
     W::MovingSymbolPatternEntropy({1, 1, 2, 2, 1, 1}, out, 2, 6, 0);
     ASSERT_EQ(out.size(), 1u);
     EXPECT_DOUBLE_EQ(out[0], W::SymbolPatternEntropy({1, 1, 2, 2, 1, 1}, 2, 0));
+}
+
+// The moving-window entropies ask their poll by the work done, a window
+// costing its width: every wide window is asked about (one alone is a long
+// piece), many narrow ones share an ask, and a poll that says stop keeps
+// the windows done before it.
+TEST(Entropy, MovingWindowsAskTheirPollByTheWorkDone)
+{
+    Series x(66010);
+    double v = 0.3;
+    for (double& value : x)
+        value = v = 3.9 * v * (1 - v);
+    const long long terms = WorkPoll::kTermsPerPoll;
+    for (int width : {66000, 50}) {
+        SCOPED_TRACE(width);
+        const long long windows = static_cast<long long>(x.size()) - width + 1;
+        const long long windowsPerAsk = (terms + width - 1) / width;  // 1 for a wide window
+        Series plain, polled;
+        W::MovingPermutationEntropy(x, plain, 4, width);
+        long long asks = 0;
+        EXPECT_TRUE(W::MovingPermutationEntropy(x, polled, 4, width, [&asks](int) { return ++asks, false; }));
+        EXPECT_EQ(polled, plain);
+        EXPECT_EQ(static_cast<long long>(polled.size()), windows);
+        EXPECT_EQ(asks, windows / windowsPerAsk);
+        asks = 0;
+        EXPECT_FALSE(W::MovingSymbolPatternEntropy(x, polled, 4, width, 0, [&asks](int) { return ++asks == 3; }));
+        EXPECT_EQ(asks, 3);
+        EXPECT_EQ(static_cast<long long>(polled.size()), 3 * windowsPerAsk - 1);
+    }
 }
 
 TEST(Entropy, WordCodes)

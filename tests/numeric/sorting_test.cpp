@@ -178,6 +178,49 @@ TEST(SortWithCompanions, FastSortAgreesWithShellsMethodOnTiedKeys)
         }
 }
 
+// The companion sort with a poll gives the plain sort's result bit for bit,
+// asks as it goes where Shell's method takes over (drawn rows tied on key
+// and first companion, as a bootstrap sample has them), and a poll that
+// says stop leaves the three series as they were.
+TEST(SortWithCompanions, PolledSortAsksAsItGoesAndAStoppedSortChangesNothing)
+{
+    const int n = 200000;
+    std::mt19937 gen(11);
+    std::uniform_int_distribution<int> row(0, n - 1);
+    Series key(n), first(n), second(n), distinctKey(n);
+    for (int i = 0; i < n; ++i) {
+        const int drawn = row(gen);  // a row drawn again ties on key and first
+        key[i] = (drawn * 7919) % n / 100.0;
+        first[i] = drawn % 97;
+        second[i] = i;
+        distinctKey[i] = (i * 7919) % n;
+    }
+    for (const Series* k : {&key, &distinctKey}) {
+        SCOPED_TRACE(k == &key ? "tied rows" : "distinct keys");
+        Series k1 = *k, f1 = first, s1 = second;
+        W::SortWithCompanions(k1, f1, s1, 1);
+        Series k2 = *k, f2 = first, s2 = second;
+        int polls = 0;
+        EXPECT_TRUE(SortingKernels::SortWithCompanions(k2, f2, s2, 1, [&polls](int) { return ++polls, false; }));
+        EXPECT_EQ(std::memcmp(k1.data(), k2.data(), n * sizeof(double)), 0);
+        EXPECT_EQ(f1, f2);
+        EXPECT_EQ(s1, s2);
+        EXPECT_GE(polls, 2);  // between the passes at least
+        if (k == &key)
+            EXPECT_GT(polls, 20) << "Shell's method asks as it goes";
+        for (int stopAt : {1, 2, polls}) {
+            SCOPED_TRACE(stopAt);
+            Series k3 = *k, f3 = first, s3 = second;
+            int asked = 0;
+            EXPECT_FALSE(SortingKernels::SortWithCompanions(k3, f3, s3, 1, [&](int) { return ++asked == stopAt; }));
+            EXPECT_EQ(asked, stopAt);
+            EXPECT_EQ(std::memcmp(k3.data(), k->data(), n * sizeof(double)), 0);
+            EXPECT_EQ(f3, first);
+            EXPECT_EQ(s3, second);
+        }
+    }
+}
+
 TEST(SortWithCompanions, TieBreakOnFirstCompanionAndAliasing)
 {
     Series key{2, 1, 2}, first{5, 7, 4}, second{50, 70, 40};

@@ -201,8 +201,7 @@ void MainWindowAnalyses::CmForwardDft()
                                  kTableData);
         ctx_.report.TableRow("", kTableClose);
     }
-    if (done < marked.size())
-        walk.NoteStop(ctx_.report, done);
+    walk.NoteIfStopped(ctx_.report, done);
     wait.reset();
     leftOut.Say(ctx_.owner);
 }
@@ -253,8 +252,7 @@ void MainWindowAnalyses::CmCalculateGradient()
     }
     if (opened)
         ctx_.report.TableRow("", kTableClose);
-    if (done < marked.size())
-        walk.NoteStop(ctx_.report, done);
+    walk.NoteIfStopped(ctx_.report, done);
     wait.reset();
     leftOut.Say(ctx_.owner);
 }
@@ -296,8 +294,7 @@ void MainWindowAnalyses::CmPermutationEntropy(int wordWidth)
         ctx_.report.TableRow("", kTableClose);
         ctx_.report.AppendText("\r\n");
     }
-    if (done < marked.size())
-        walk.NoteStop(ctx_.report, done);
+    walk.NoteIfStopped(ctx_.report, done);
     wait.reset();
     leftOut.Say(ctx_.owner);
 }
@@ -342,8 +339,7 @@ void MainWindowAnalyses::CmShannonEntropy()
     }
     if (opened)
         ctx_.report.TableRow("", kTableClose);
-    if (done < marked.size())
-        walk.NoteStop(ctx_.report, done);
+    walk.NoteIfStopped(ctx_.report, done);
     wait.reset();
     leftOut.Say(ctx_.owner);
 }

@@ -168,9 +168,11 @@ void MainWindowAnalyses::CmForwardDft()
             continue;
         const std::string name = ctx_.ColumnName(column);
         spectrum.clear();
-        // The transform runs while the windows are served; Stop ends the
-        // walk after it.
+        // The transform runs while the windows are served; a Stop pressed
+        // meanwhile ends the walk after it, before the column is written.
         ctx_.workspace.FourierSpectrum(in, spectrum, 0);
+        if (walk.StopPressed())
+            break;  // the column is cut short: nothing of it is written
         if (spectrum.empty()) {
             leftOut.Unfit(name);
             continue;

@@ -37,6 +37,9 @@ public:
     // Whether Stop ended the walk: Next gave false, or a poll told a kernel
     // to stop (its column is then cut short).
     bool Stopped() const { return progress_.Stopped(); }
+    // Whether Stop was pressed meanwhile (during a pumped step of the
+    // column's work, which asks no poll), without pumping.
+    bool StopPressed() { return progress_.StopPressed(); }
 
     // After a walk that ended early with done of its columns done: the
     // report's stopped-run note ("... 3 of 30 columns computed.").

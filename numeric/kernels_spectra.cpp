@@ -83,9 +83,9 @@ void SpectrumKernels::FourierSpectrum(const Series& x, Series& result, int phase
         Series values;
         if (n < 11 || !FilledSeries(x, values))
             return;
-        Series amplitude(values.size(), 0.0), phase(values.size(), 0.0);
-        DftAmplitudePhase(values.data(), n, amplitude.data(), phase.data());
-        const Series& chosen = phasesFlag ? phase : amplitude;
+        // Only the form asked for is computed.
+        Series chosen(values.size(), 0.0);
+        DftAmplitudePhase(values.data(), n, phasesFlag ? nullptr : chosen.data(), phasesFlag ? chosen.data() : nullptr);
         result.assign(chosen.begin(), chosen.begin() + n / 2);
         for (double& v : result)
             v = StorableValue(v);

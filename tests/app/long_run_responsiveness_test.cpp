@@ -1665,7 +1665,10 @@ const LongRun kRuns[] = {
          t.Press(platform::IDOK);
      },
      {}, {"main 11345 > dialog 50024 1"}},
-    MarkedColumnsRun("ForwardDft", 11243, kWidestSheetAdding),
+    // Columns of a value less than a million: half of that, 31 · 127², has
+    // a factor too large for the radix passes, so each column's transform
+    // is a chirp convolution, several times as long as a million's.
+    MarkedColumnsRun("ForwardDft", 11243, kWidestSheetAdding, kMaxRows - 2),
     MarkedColumnsRun("DftSurrogate", 11392, kWidestSheetAdding),
     MarkedColumnsRun("RankOrder", 11433, kWidestSheetAdding),
     MarkedColumnsRun("Make40Intervals", 11471, kWidestSheetAdding),

@@ -244,6 +244,45 @@ TEST_F(MainWindowAnalysesTest, StopKeepsTheColumnsDoneAndSaysHowMany)
     }
 }
 
+// A Stop that lands in the third column's work, a step on a worker that
+// asks no poll, still ends the walk: the DFT then writes nothing of that
+// column, the Shannon entropy (its row already written) says that every
+// column was done and the run did not finish.
+TEST_F(MainWindowAnalysesTest, StopDuringTheLastColumnsStepEndsTheWalkWithItsNote)
+{
+    const struct {
+        int command;
+        std::size_t length;  // long enough for the step to serve the queue
+        long done;
+        long columnsPerColumn;
+    } cases[] = {
+        {11243, 999983, 2, 2},  // DFT and T of a prime length
+        {11370, 1000000, 3, 0},  // Shannon entropy
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        store.Clear();
+        for (long k = 1; k <= 3; ++k) {
+            Series x(c.length);
+            for (std::size_t i = 0; i < x.size(); ++i)
+                x[i] = std::sin(0.001 * static_cast<double>(i * static_cast<std::size_t>(k)));
+            Put(k, "x" + std::to_string(k), x);
+        }
+        Mark({1, 2, 3});
+        const std::size_t from = report.Text().size();
+        {
+            ProgressWatch watch;
+            watch.PostStopAt(66);  // the bar as the third column starts
+            ASSERT_TRUE(analyses->Run(c.command));
+            EXPECT_EQ(watch.Seen().made, 1);
+        }
+        EXPECT_EQ(Columns(), 3 + c.done * c.columnsPerColumn);
+        const std::string html = Since(from);
+        EXPECT_TRUE(Has(html, StoppedRunText(c.done, 3, "columns"))) << html;
+        EXPECT_EQ(Has(html, "x3"), c.done == 3);
+    }
+}
+
 // The 500 bootstrap samples are the steps of their walk: Stop keeps the
 // samples drawn, and the report counts them.
 TEST_F(MainWindowAnalysesTest, StoppedBootstrapSamplesKeepTheSamplesDrawn)

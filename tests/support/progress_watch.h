@@ -44,8 +44,8 @@ public:
     // Presses Stop when a bar is first moved to percent or beyond.
     void PressStopAt(int percent) { State().stopAt = percent; }
     // Queues a click on Stop when a bar is first moved to percent or
-    // beyond; the program's pump serves it 50 ms later at the soonest, so
-    // that it lands in the work that follows the move.
+    // beyond; the program's pump serves it 10 ms later at the soonest (not
+    // as the bar moves), so that it lands in the work that follows the move.
     void PostStopAt(int percent)
     {
         State().stopAt = percent;
@@ -76,7 +76,7 @@ private:
                 return;
             }
             platform::harness::PostClick(*progress.Dialog(), KernelProgress::kStopId);
-            gLastPumpTick = platform::TickCountMs();
+            gLastPumpTick = platform::TickCountMs() - 40;  // the pump serves at most every 50 ms
         }
     }
     static void Observe(KernelProgress& progress, bool finished)

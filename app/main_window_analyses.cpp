@@ -170,7 +170,7 @@ void MainWindowAnalyses::CmForwardDft()
         spectrum.clear();
         // The transform runs while the windows are served; a Stop pressed
         // meanwhile ends the walk after it, before the column is written.
-        ctx_.workspace.FourierSpectrum(in, spectrum, 0);
+        ctx_.workspace.FourierSpectrum(in, spectrum, 0, walk.Within(done));
         if (walk.StopPressed())
             break;  // the column is cut short: nothing of it is written
         if (spectrum.empty()) {

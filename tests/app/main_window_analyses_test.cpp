@@ -201,7 +201,7 @@ TEST_F(MainWindowAnalysesTest, StoppedAutocorrelationGraphShowsNothingAndSaysSo)
 // A long walk over the marked columns shows one bar with Stop. Stop pressed
 // as the bar passes 40 % keeps what the columns done gave: a command asked
 // only between columns finishes the second of three, one asked within a
-// column (DC) leaves it out whole; the report says how many were done, and
+// column (DFT during its transform, DC) leaves it out whole; the report says how many were done, and
 // nothing of the third column is written.
 TEST_F(MainWindowAnalysesTest, StopKeepsTheColumnsDoneAndSaysHowMany)
 {
@@ -211,7 +211,7 @@ TEST_F(MainWindowAnalysesTest, StopKeepsTheColumnsDoneAndSaysHowMany)
         long done;
         long columnsPerColumn;  // new columns per column done
     } cases[] = {
-        {11243, 500000, 2, 2},  // DFT and T
+        {11243, 500000, 1, 2},  // DFT and T
         {11343, 600000, 2, 0},  // permutation entropy, word width 10
         {11370, 800000, 2, 0},  // Shannon entropy
         {11307, 20000, 1, 1},   // DC

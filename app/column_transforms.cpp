@@ -353,8 +353,8 @@ bool ColumnTransforms::Run(BuiltinContext& ctx, int command)
             // The column in hand was cut short: no half of it stays behind.
             in.clear();
             out.clear();
-            walk.NoteStop(ctx.report, done);
         }
+        walk.NoteIfStopped(ctx.report, done);
     }
     leftOut.Say(ctx.owner);
     return true;
@@ -403,8 +403,7 @@ void ColumnTransforms::TrendAdjustment(BuiltinContext& ctx)
     }
     if (opened)
         ctx.report.TableRow("", kTableClose);
-    if (done < marked.size())
-        walk.NoteStop(ctx.report, done);
+    walk.NoteIfStopped(ctx.report, done);
     wait.reset();
     leftOut.Say(ctx.owner);
 }
@@ -553,6 +552,5 @@ void ColumnTransforms::CmPeakSeries(BuiltinContext& ctx)
         w.gMainResult = intervals;
         w.gMainListA = means;
     }
-    if (done < marked.size())
-        walk.NoteStop(ctx.report, done);
+    walk.NoteIfStopped(ctx.report, done);
 }

@@ -7,6 +7,7 @@
 // many items were done.
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -46,12 +47,28 @@ public:
     {
         RunPumpedStep(rows, kernel);
     }
+    // The same for a kernel that asks the poll it is given between its
+    // stages: a Stop pressed while it runs reaches it there. False when
+    // Stop cut the item short.
+    template <class Kernel>
+    bool ComputeUnlessStopped(std::size_t rows, Kernel kernel)
+    {
+        if (rows < kPumpedStepElements) {
+            kernel(ProgressPoll());
+            return true;
+        }
+        std::atomic<bool> stop{false};
+        const ProgressPoll asked = [&stop](int) { return stop.load(); };
+        RunPumpedStep([&] { kernel(asked); }, [&] { stop = progress_.StopPressed(); });
+        return !stop;
+    }
     void Done() { ++done_; }
     bool Stopped() const { return progress_.Stopped(); }
-    // The report's note on a stopped run.
-    void SayStopped(TOutput& report, const std::string& items) const
+    // The report's note on a stopped run, a Stop pressed during the last
+    // item's work included.
+    void SayStopped(TOutput& report, const std::string& items)
     {
-        if (Stopped())
+        if (progress_.FinallyStopped())
             AppendStoppedRunNote(report, done_, items_, items);
     }
 

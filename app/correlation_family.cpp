@@ -566,14 +566,19 @@ void CorrelationFamily::RunMutualInformation(BuiltinContext& ctx)
             ctx.ReadColumn(y, marked[k]);
             if (!run.Next(8 * std::max(x.size(), y.size())))
                 break;
-            run.Done();
-            if (x.empty() || y.empty())
+            if (x.empty() || y.empty()) {
+                run.Done();
                 continue;
+            }
+            // A pair's sorts of a million values take a while: Stop reaches
+            // the kernel between them, and the pair cut short is not done.
             StatRecord s;
-            run.Compute(std::max(x.size(), y.size()), [&] {
-                s = ctx.workspace.MutualInformation(x, y, -1, -1, ctx.selection.MissingDefined,
-                                                    ctx.selection.MissingCode);
-            });
+            if (!run.ComputeUnlessStopped(std::max(x.size(), y.size()), [&](const ProgressPoll& poll) {
+                    s = ctx.workspace.MutualInformation(x, y, -1, -1, ctx.selection.MissingDefined,
+                                                        ctx.selection.MissingCode, poll);
+                }))
+                break;
+            run.Done();
             if (IsMissing(s.r))
                 continue;
             TOutput& out = ctx.report;

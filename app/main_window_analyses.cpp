@@ -168,9 +168,11 @@ void MainWindowAnalyses::CmForwardDft()
             continue;
         const std::string name = ctx_.ColumnName(column);
         spectrum.clear();
-        // The transform runs while the windows are served; Stop ends the
-        // walk after it.
-        ctx_.workspace.FourierSpectrum(in, spectrum, 0);
+        // The transform runs while the windows are served; a Stop pressed
+        // meanwhile ends the walk after it, before the column is written.
+        ctx_.workspace.FourierSpectrum(in, spectrum, 0, walk.Within(done));
+        if (walk.StopPressed())
+            break;  // the column is cut short: nothing of it is written
         if (spectrum.empty()) {
             leftOut.Unfit(name);
             continue;
@@ -201,8 +203,7 @@ void MainWindowAnalyses::CmForwardDft()
                                  kTableData);
         ctx_.report.TableRow("", kTableClose);
     }
-    if (done < marked.size())
-        walk.NoteStop(ctx_.report, done);
+    walk.NoteIfStopped(ctx_.report, done);
     wait.reset();
     leftOut.Say(ctx_.owner);
 }
@@ -253,8 +254,7 @@ void MainWindowAnalyses::CmCalculateGradient()
     }
     if (opened)
         ctx_.report.TableRow("", kTableClose);
-    if (done < marked.size())
-        walk.NoteStop(ctx_.report, done);
+    walk.NoteIfStopped(ctx_.report, done);
     wait.reset();
     leftOut.Say(ctx_.owner);
 }
@@ -296,8 +296,7 @@ void MainWindowAnalyses::CmPermutationEntropy(int wordWidth)
         ctx_.report.TableRow("", kTableClose);
         ctx_.report.AppendText("\r\n");
     }
-    if (done < marked.size())
-        walk.NoteStop(ctx_.report, done);
+    walk.NoteIfStopped(ctx_.report, done);
     wait.reset();
     leftOut.Say(ctx_.owner);
 }
@@ -342,8 +341,7 @@ void MainWindowAnalyses::CmShannonEntropy()
     }
     if (opened)
         ctx_.report.TableRow("", kTableClose);
-    if (done < marked.size())
-        walk.NoteStop(ctx_.report, done);
+    walk.NoteIfStopped(ctx_.report, done);
     wait.reset();
     leftOut.Say(ctx_.owner);
 }

@@ -73,8 +73,7 @@ void MainWindowAnalyses::CmBootstrapSamples()
             ctx_.workspace.BootstrapSample(s.values, sample);
             AddColumn(sample, s.name);
         }
-        if (done < samples)
-            walk.NoteStop(ctx_.report, done, "samples");
+        walk.NoteIfStopped(ctx_.report, done, "samples");
     }
     leftOut.Say(ctx_.owner);
 }
@@ -117,8 +116,7 @@ void MainWindowAnalyses::CmDynamicComplexityColumn()
             ctx_.workspace.Multiply(f, d, dc);
             AddColumn(dc, ResultName("DC(%s)", name));
         }
-        if (done < marked.size())
-            walk.NoteStop(ctx_.report, done);
+        walk.NoteIfStopped(ctx_.report, done);
         ctx_.Echo({"Dynamic Complexity", "??  Dataset Number (input)", "??  Dataset Number (output)",
                    "??  width of moving window", "-1  width of scale (-1: automatic)"});
     }
@@ -154,10 +152,9 @@ void MainWindowAnalyses::CmFluctuationColumn()
             else
                 leftOut.Unfit(name);
         }
-        if (done < marked.size()) {
+        if (done < marked.size())
             f.clear();  // a column cut short is not left behind
-            walk.NoteStop(ctx_.report, done);
-        }
+        walk.NoteIfStopped(ctx_.report, done);
     }
     leftOut.Say(ctx_.owner);
 }
@@ -230,4 +227,5 @@ void MainWindowAnalyses::CmStackBlocks()
     for (long block = 1; block <= kBlocks; ++block)
         stacked.insert(stacked.end(), length, static_cast<double>(block));
     AddColumn(stacked, "FALL");
+    walk.NoteIfStopped(ctx_.report, done + 1);
 }

@@ -26,6 +26,12 @@ void MarkedColumnWalk::NoteStop(TOutput& report, std::size_t done, const std::st
     AppendStoppedRunNote(report, static_cast<long long>(done), static_cast<long long>(columns_), items);
 }
 
+void MarkedColumnWalk::NoteIfStopped(TOutput& report, std::size_t done, const std::string& items)
+{
+    if (progress_.FinallyStopped())
+        NoteStop(report, done, items);
+}
+
 double MarkedColumnWalk::Values(const ColumnStore& store, const std::vector<long>& columns)
 {
     double values = 0;

@@ -37,10 +37,18 @@ public:
     // Whether Stop ended the walk: Next gave false, or a poll told a kernel
     // to stop (its column is then cut short).
     bool Stopped() const { return progress_.Stopped(); }
+    // Whether Stop was pressed meanwhile (during a pumped step of the
+    // column's work, which asks no poll), without pumping.
+    bool StopPressed() { return progress_.StopPressed(); }
 
     // After a walk that ended early with done of its columns done: the
     // report's stopped-run note ("... 3 of 30 columns computed.").
     void NoteStop(TOutput& report, std::size_t done, const std::string& items = "columns") const;
+    // After the walk, with done of its columns done: the note when Stop
+    // ended it, a Stop pressed during the last column's work included
+    // ("all 30 columns computed; the run did not finish."); a walk broken
+    // off by a refused column was not stopped.
+    void NoteIfStopped(TOutput& report, std::size_t done, const std::string& items = "columns");
 
     // The values held by the columns (their lengths), for estimates of work.
     static double Values(const ColumnStore& store, const std::vector<long>& columns);

@@ -1,5 +1,6 @@
 #include "numeric/fourier_transform.h"
 
+#include <atomic>
 #include <cmath>
 #include <complex>
 #include <cstdint>
@@ -8,6 +9,11 @@
 namespace {
 
 using Complex = std::complex<double>;
+
+// The stop flag of the innermost FourierStopScope of this thread.
+thread_local const std::atomic<bool>* gStop = nullptr;
+
+bool StopAsked() { return gStop && gStop->load(std::memory_order_relaxed); }
 
 // A radix pass costs about p operations per value for a general odd factor p;
 // above this factor the chirp convolution of power-of-two length is cheaper.
@@ -37,14 +43,18 @@ public:
         }
     }
 
-    // Forward transform of data (length n); buffer is scratch of the same length.
-    void Forward(Complex* data, Complex* buffer) const
+    // Forward transform of data (length n); buffer is scratch of the same
+    // length. With mayStop, the stop flag is asked between the passes;
+    // false when it ended the transform (data then undefined).
+    bool Forward(Complex* data, Complex* buffer, bool mayStop = false) const
     {
         Complex* x = data;
         Complex* y = buffer;
         int len = n_;
         int stride = 1;
         for (int radix : radices_) {
+            if (mayStop && StopAsked())
+                return false;
             Pass(radix, len, stride, x, y);
             std::swap(x, y);
             len /= radix;
@@ -52,6 +62,7 @@ public:
         }
         if (x != data)
             std::copy(x, x + n_, data);
+        return true;
     }
 
 private:
@@ -203,8 +214,9 @@ FourierWork& Work()
     return work;
 }
 
-// Forward transform of any length by Bluestein's chirp convolution.
-void ChirpForward(Complex* data, int n, FourierWork& w)
+// Forward transform of any length by Bluestein's chirp convolution; false
+// when the stop flag ended it (the tables kept for the length stay whole).
+bool ChirpForward(Complex* data, int n, FourierWork& w)
 {
     int convLength = 1;
     while (convLength < 2 * n - 1)
@@ -233,13 +245,16 @@ void ChirpForward(Complex* data, int n, FourierWork& w)
     w.buffer.resize(mlen);
     for (std::size_t j = 0; j < static_cast<std::size_t>(n); ++j)
         w.data[j] = data[j] * w.chirp[j];
-    w.convolution.Forward(w.data.data(), w.buffer.data());
+    if (!w.convolution.Forward(w.data.data(), w.buffer.data(), true))
+        return false;
     // Inverse transform of the product as the conjugate of a forward one.
     for (std::size_t k = 0; k < mlen; ++k)
         w.data[k] = std::conj(w.data[k] * w.chirpSpectrum[k]);
-    w.convolution.Forward(w.data.data(), w.buffer.data());
+    if (!w.convolution.Forward(w.data.data(), w.buffer.data(), true))
+        return false;
     for (std::size_t k = 0; k < static_cast<std::size_t>(n); ++k)
         data[k] = std::conj(w.data[k]) * w.chirp[k];
+    return true;
 }
 
 const Complex* HalfTurns(int m, FourierWork& w)
@@ -312,13 +327,16 @@ int MixedRadixFft(double* re, double* im, int n, int isn)
     int largest = 0;
     for (int f : factors)
         largest = std::max(largest, f);
+    bool whole = true;
     if (largest <= kLargestDirectRadix) {
         w.direct.Prepare(n, std::move(factors));
         w.buffer.resize(len);
-        w.direct.Forward(values.data(), w.buffer.data());
+        whole = w.direct.Forward(values.data(), w.buffer.data(), true);
     } else {
-        ChirpForward(values.data(), n, w);
+        whole = ChirpForward(values.data(), n, w);
     }
+    if (!whole)
+        return 1;
     for (std::size_t k = 0; k < len; ++k) {
         re[k] = values[k].real();
         im[k] = sign * values[k].imag();
@@ -365,7 +383,8 @@ int DftAmplitudePhase(const double* x, int n, double* amplitude, double* phase)
         return 0;
     if (n % 2 == 1) {
         std::vector<double> re(x, x + n), im(static_cast<std::size_t>(n), 0.0);
-        MixedRadixFft(re.data(), im.data(), n, -1);
+        if (MixedRadixFft(re.data(), im.data(), n, -1) != 0)
+            return 1;
         for (int k = 1; k <= (n - 1) / 2; ++k) {
             if (amplitude)
                 amplitude[k] = std::hypot(re[k], im[k]) / n;
@@ -385,7 +404,8 @@ int DftAmplitudePhase(const double* x, int n, double* amplitude, double* phase)
         im[j] = x[2 * j + 1];
     }
     re[m] = im[m] = 0.0;
-    MixedRadixFft(re.data(), im.data(), m, -1);
+    if (MixedRadixFft(re.data(), im.data(), m, -1) != 0)
+        return 1;
     RealFftPost(re.data(), im.data(), m, -1);
     const double scale = 2.0 * n;
     for (int k = 1; k < m; ++k) {
@@ -461,3 +481,7 @@ int FftFriendlyLength(int n)
     }
     return 17;
 }
+
+FourierStopScope::FourierStopScope(const std::atomic<bool>& stop) : outer_(gStop) { gStop = &stop; }
+
+FourierStopScope::~FourierStopScope() { gStop = outer_; }

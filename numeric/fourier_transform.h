@@ -2,6 +2,7 @@
 // Discrete Fourier transform of any length, the real-data step on top of it
 // and the amplitude/phase form of a real series that spectra and surrogates use.
 
+#include <atomic>
 #include <vector>
 
 // Factors of an FFT length in the order in which the radix passes use them:
@@ -14,7 +15,8 @@ std::vector<int> FactorizeFftLength(int n);
 // sign of isn, without scaling. Lengths below 2 leave the arrays unchanged.
 // Every length is transformed: lengths with a prime factor too large for the
 // radix passes go through a chirp convolution of power-of-two length.
-// Returns 0 (the status word of the transform).
+// Returns 0 (the status word of the transform), 1 when a FourierStopScope's
+// flag ended it (the arrays then hold no transform).
 int MixedRadixFft(double* re, double* im, int n, int isn);
 
 // Real-data step for 2m real values stored alternately in re and im
@@ -28,7 +30,7 @@ void RealFftPost(double* re, double* im, int m, int isn);
 
 // Amplitude |X[k]|/n (signed for k = 0 and, for even n, k = n/2) and phase
 // -arg X[k] for k = 0..floor(n/2) of the n real values x. A null output array
-// is skipped. Returns 0.
+// is skipped. Returns 0, or 1 when a FourierStopScope's flag ended it.
 int DftAmplitudePhase(const double* x, int n, double* amplitude, double* phase);
 
 // Rebuilds n real values from the amplitudes and phases of DftAmplitudePhase;
@@ -39,3 +41,18 @@ int InverseDftFromAmplitudePhase(double* out, int n, const double* amplitude,
 // A length not above n whose prime factors all lie in 2..17 and whose distinct
 // prime factors multiply to less than 20000; lengths up to 17 come back unchanged.
 int FftFriendlyLength(int n);
+
+// While one is in scope, the transforms on its thread ask `stop` between
+// their passes over the values; once it is set, a transform ends there.
+// A long transform (a series of an awkward length) can so be given up when
+// the user asks.
+class FourierStopScope {
+public:
+    explicit FourierStopScope(const std::atomic<bool>& stop);
+    ~FourierStopScope();
+    FourierStopScope(const FourierStopScope&) = delete;
+    FourierStopScope& operator=(const FourierStopScope&) = delete;
+
+private:
+    const std::atomic<bool>* outer_;
+};

@@ -374,9 +374,16 @@ void EntropyKernels::BuildWords(const Series& series, Series& result, int length
 }
 
 StatRecord EntropyKernels::MutualInformation(const Series& x, const Series& y, int first, int end, int skipFlag,
-                                             double skipValue)
+                                             double skipValue, const ProgressPoll& poll)
 {
     StatRecord record;
+    // Asked between the stages; a stop leaves no mutual information.
+    auto stopped = [&poll, &record](int percent) {
+        if (!poll || !poll(percent))
+            return false;
+        record.r = kMissingValue;
+        return true;
+    };
     const int begin = first < 0 ? 0 : first;
     int stop = static_cast<int>(std::min(x.size(), y.size()));
     if (end != -1 && end > begin && end < stop)
@@ -419,7 +426,11 @@ StatRecord EntropyKernels::MutualInformation(const Series& x, const Series& y, i
         pairs.emplace_back(a, b);
     }
     const size_t n = pairs.size();
+    if (stopped(5))
+        return record;
     record.meanX = ShannonEntropy(xs, 0, 0.0, 0);
+    if (stopped(20))
+        return record;
     record.meanY = ShannonEntropy(ys, 0, 0.0, 0);
     record.n = static_cast<double>(n);
     if (n == 0) {
@@ -442,14 +453,22 @@ StatRecord EntropyKernels::MutualInformation(const Series& x, const Series& y, i
             i = j;
         }
     };
+    if (stopped(35))
+        return record;
     countsOf(xs, sorted, xCounts);
+    if (stopped(50))
+        return record;
     countsOf(ys, sorted, yCounts);
+    if (stopped(65))
+        return record;
     auto countOf = [](const std::vector<std::pair<double, double>>& counts, double v) {
         auto it = std::lower_bound(counts.begin(), counts.end(), v,
                                    [](const std::pair<double, double>& e, double key) { return e.first < key; });
         return it->second;
     };
     std::sort(pairs.begin(), pairs.end());
+    if (stopped(80))
+        return record;
     const double total = static_cast<double>(n);
     double sum = 0.0;
     for (size_t i = 0; i < n;) {

@@ -46,8 +46,10 @@ public:
 
     // Record with r = mutual information, meanX = H(X), meanY = H(Y), n = pairs
     // used, over [first, end); r is kMissingValue without a usable pair.
+    // poll, when given, is asked between the stages (a pass or a sort of
+    // the pairs each); when it asks to stop, r is kMissingValue.
     static StatRecord MutualInformation(const Series& x, const Series& y, int first, int end, int skipFlag,
-                                        double skipValue);
+                                        double skipValue, const ProgressPoll& poll = {});
 
     // Entropy of the steps up, level and down between valid neighbours.
     static double StepEntropy(const Series& series);

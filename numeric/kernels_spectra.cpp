@@ -1,6 +1,7 @@
 #include "numeric/kernels_spectra.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <numbers>
 
@@ -73,25 +74,34 @@ int FirstPosition(const Series& c, Test test)
 
 }  // namespace
 
-void SpectrumKernels::FourierSpectrum(const Series& x, Series& result, int phasesFlag)
+void SpectrumKernels::FourierSpectrum(const Series& x, Series& result, int phasesFlag, const ProgressPoll& poll)
 {
     result.clear();
     const int n = static_cast<int>(x.size());
-    // One transform of the whole series cannot ask a poll: a long one runs
-    // while the windows are served.
-    RunPumpedStep(x.size(), [&] {
+    // One transform of the whole series: a long one runs while the windows
+    // are served, and the poll, asked as they are, may end it between its
+    // passes.
+    std::atomic<bool> stop{false};
+    auto step = [&] {
+        const FourierStopScope scope(stop);
         Series values;
         if (n < 11 || !FilledSeries(x, values))
             return;
-        Series amplitude(values.size(), 0.0), phase(values.size(), 0.0);
-        DftAmplitudePhase(values.data(), n, amplitude.data(), phase.data());
-        const Series& chosen = phasesFlag ? phase : amplitude;
+        // Only the form asked for is computed.
+        Series chosen(values.size(), 0.0);
+        if (DftAmplitudePhase(values.data(), n, phasesFlag ? nullptr : chosen.data(),
+                              phasesFlag ? chosen.data() : nullptr) != 0)
+            return;
         result.assign(chosen.begin(), chosen.begin() + n / 2);
         for (double& v : result)
             v = StorableValue(v);
         if (!phasesFlag)
             ColumnTransformKernels::Normalize(result, 0.0, 1.0, 0, 0.0);
-    });
+    };
+    if (x.size() < kPumpedStepElements)
+        step();
+    else
+        RunPumpedStep(step, [&] { stop = stop || (poll && poll(50)); });
 }
 
 void SpectrumKernels::AutoCorrelation(const Series& x, const Series& y, Series& result, unsigned largestLag,

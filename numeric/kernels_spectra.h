@@ -15,8 +15,10 @@ class Window;
 class SpectrumKernels {
 public:
     // floor(n/2) amplitudes rescaled to 0..1 (with the flag: the phases);
-    // empty below 11 values or without a valid value.
-    static void FourierSpectrum(const Series& x, Series& result, int phasesFlag);
+    // empty below 11 values or without a valid value. poll, asked as the
+    // windows are served during a long transform, may end it: the result
+    // is then empty too.
+    static void FourierSpectrum(const Series& x, Series& result, int phasesFlag, const ProgressPoll& poll = {});
     // r of (x[j], y[j + k]) for k = 0..L over the pairs without a missing value;
     // 9.99 where it cannot be computed. Shows "Auto Correlation..." progress
     // with a Stop button; a stopped run leaves the result empty.

@@ -53,11 +53,21 @@ bool RepetitionProgress::Poll(int percent)
         ShowIfDue();
     if (progress_ && !stopped_)
         progress_->SetPosition(percent);
+    return StopPressed();
+}
+
+bool RepetitionProgress::StopPressed()
+{
     // The program's stop state (a Stop anywhere, a close), and a Stop that
     // a calculation inside the loop has cleared again since.
     if (StopRequested() || KernelProgress::StopsPressed() != stopsAtStart_)
         stopped_ = true;
     return stopped_;
+}
+
+bool RepetitionProgress::FinallyStopped()
+{
+    return stopped_ || Poll(percent_);
 }
 
 void RepetitionProgress::ShowIfDue()

@@ -41,6 +41,14 @@ public:
     ProgressPoll AsPoll();
 
     bool Stopped() const { return stopped_; }
+    // Whether Stop was pressed, without pumping or moving the bar: for the
+    // wait of a pumped step, to pass a Stop on to the step.
+    bool StopPressed();
+    // At the loop's end: asks the stop state once more, so that a Stop
+    // pressed during the last repetition's work (which no Continue
+    // followed, such as the pumps of writing its result) ends the loop
+    // too; true when Stop ended it.
+    bool FinallyStopped();
 
     // Called as a pumped step's wait serves messages: the innermost loop of
     // the calling thread shows its dialog if it has run long.

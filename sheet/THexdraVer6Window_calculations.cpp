@@ -113,7 +113,7 @@ void THexdraVer6Window::ApplyTransform(int code)
         store_.SetModified();
         StoreResult(work_, ResultName(code, records[c - 1].Name), c);
     }
-    if (progress.Stopped())
+    if (progress.FinallyStopped())
         if (TOutput* report = host_ ? host_->SheetReport() : nullptr) {
             SendCtrlEnd(*report);
             AppendStoppedRunNote(*report, static_cast<long long>(done), static_cast<long long>(marked.size()),

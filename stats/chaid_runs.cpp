@@ -121,6 +121,11 @@ RunCopy CopyCompleteRows(ColumnStore& store, long criterion, const std::vector<l
     copy.extent = LastRow(store, criterion);
     for (long column : predictors)
         copy.slots.push_back({column, Name(store, column), {}});
+    const std::size_t extent = static_cast<std::size_t>(std::max(copy.extent, 0L));
+    copy.rows.reserve(extent);
+    copy.criterion.reserve(extent);
+    for (Slot& slot : copy.slots)
+        slot.values.reserve(extent);
     const bool selection = store.SelectionActive();
     for (long r = 0; r < copy.extent; ++r) {
         if (selection && !store.RowSelected(r))
@@ -170,6 +175,9 @@ bool OneRun(RunContext& ctx, RunCopy& copy, const ChaidSettings& s, long& nextCo
     // or copies every row.
     const int percent = static_cast<int>(100.0 * static_cast<double>(ctx.treesDone) / static_cast<double>(ctx.trees));
     auto stopNow = [&ctx, percent] { return ctx.progress && ctx.progress->Poll(percent); };
+    // The copy of the rows before it is a stage of its own.
+    if (stopNow())
+        return false;
     if (v > 0) {
         text += Format("Criterium: %s\r\n\r\n", ctx.criterionName.c_str());
         for (const Slot& slot : copy.slots)

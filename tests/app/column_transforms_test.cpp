@@ -229,6 +229,26 @@ TEST_F(TransformTest, StopKeepsTheColumnsDoneAndSaysHowMany)
     }
 }
 
+// A Stop that lands in the last column's work, which asks no poll (the
+// ranks' sorts), ends the walk as a Stop between columns does: its note
+// says that every column was done and the run did not finish. A walk
+// broken off by a refused column was not stopped and says nothing of a
+// stop (EveryTransformAsksTheBudgetBeforeItAddsAColumn).
+TEST_F(TransformTest, StopInTheLastColumnsWorkIsNoted)
+{
+    for (long k = 1; k <= 3; ++k)
+        Put(k, "x" + std::to_string(k), Wave(1000000, static_cast<double>(k)));
+    Mark({1, 2, 3});
+    {
+        ProgressWatch watch;
+        watch.PostStopAt(66);  // the bar as the third column starts
+        ASSERT_TRUE(commands->Run(11433));
+        EXPECT_EQ(watch.Seen().made, 1);
+    }
+    EXPECT_EQ(store.GetNumColumns(), 6);
+    EXPECT_NE(report.Text().find(StoppedRunText(3, 3, "columns")), std::string::npos) << report.Text();
+}
+
 // A walk too short to need a Stop shows no dialog, and says nothing of one.
 TEST_F(TransformTest, ShortWalkShowsNoProgress)
 {
@@ -423,10 +443,12 @@ TEST_F(TransformTest, EveryTransformAsksTheBudgetBeforeItAddsAColumn)
         fill();
         platform::harness::ScriptedAsker asker;
         const std::uint64_t held = store.CellsHeld();
+        const std::size_t before = report.Text().size();
         {
             BudgetScope budget(BudgetScope::BytesFor(held));
             ASSERT_TRUE(commands->Run(command));
         }
+        EXPECT_EQ(report.Text().find(kStoppedRunNoteStart, before), std::string::npos) << report.Text().substr(before);
         // Said once, though two columns are marked, and nothing added.
         ASSERT_EQ(asker.Asked().size(), 1u);
         EXPECT_EQ(asker.Asked()[0].text, "Not enough memory. Sorry.");

@@ -332,6 +332,32 @@ TEST_F(CorrelationTest, StopKeepsThePairsDone)
         << report.Text().substr(before);
 }
 
+// A Stop during the last pair's mutual information (sorts of a million
+// values each) reaches the kernel between its sorts: the pair is cut short
+// and not written, and the note counts the pairs done.
+TEST_F(CorrelationTest, StopInThePairsMutualInformationEndsItThere)
+{
+    for (long c = 6; c <= 8; ++c) {
+        Series x(1000000);
+        for (std::size_t i = 0; i < x.size(); ++i)
+            x[i] = static_cast<double>((i * (c + 7919)) % 1009);
+        Put(c, "M" + std::to_string(c), x);
+    }
+    const std::size_t before = report.Text().size();
+    {
+        ProgressWatch watch;
+        watch.PostStopAt(66);  // the bar as the third pair starts
+        Open(11344);
+        Pick(Auswahl::kRightList, {6, 7, 8});
+        Start();
+        EXPECT_EQ(watch.Seen().made, 1);
+    }
+    const std::string added = report.Text().substr(before);
+    EXPECT_NE(added.find("X(M6) - Y(M8)"), std::string::npos) << added;
+    EXPECT_EQ(added.find("X(M7) - Y(M8)"), std::string::npos) << added;
+    EXPECT_NE(added.find(StoppedRunText(2, 3, "pairs")), std::string::npos) << added;
+}
+
 // Stopped before its first pair, the run writes no table; its note starts
 // the run's own section instead of standing in the analysis's before.
 TEST_F(CorrelationTest, StopBeforeTheFirstPairNotesItUnderTheRunsHeading)

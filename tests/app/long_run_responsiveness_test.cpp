@@ -509,12 +509,30 @@ void MatchingSettings(LongRunTest& t)
         t.Type(id, text);
 }
 
-// count columns of the Henon series, rows long, each from its own start.
+// count columns of the Henon series, rows long, each from its own start:
+// column c is dimtest::Henon(rows, 1000 + c), cut from one series that
+// the process computes once, as a sheet of a hundred columns of a million
+// would otherwise take seconds to fill.
 void PutHenonColumns(LongRunTest& t, long count, long rows)
 {
-    for (long c = 1; c <= count; ++c)
-        t.Put(c, "x" + std::to_string(c), dimtest::Henon(static_cast<int>(rows), 1000 + static_cast<int>(c)));
+    static Series series;
+    const std::size_t needed = static_cast<std::size_t>(rows + count + 1);
+    if (series.size() < needed)
+        series = dimtest::Henon(static_cast<int>(needed), 1000);
+    Series column;
+    for (long c = 1; c <= count; ++c) {
+        column.assign(series.begin() + c, series.begin() + c + rows);
+        t.Put(c, "x" + std::to_string(c), column);
+    }
 }
+
+// Columns of a million values fill about 1 GB of sheet at this count (8 MB
+// each). A command whose work grows with the columns it takes is given
+// this many where its results go to the report, and half as many where it
+// adds a column as long as each one it reads, so that the sheet holds
+// about 1 GB once it is through.
+constexpr long kWidestSheet = 120;
+constexpr long kWidestSheetAdding = kWidestSheet / 2;
 
 // The selection dialog of the command with the first `right` columns picked
 // in its right list and the next `left` ones in its left list.
@@ -527,30 +545,14 @@ void SelectionSettings(LongRunTest& t, int command, long right, long left = 0)
         t.Pick(50177, static_cast<int>(c), platform::kControl);
 }
 
-// A command of the selection dialog run on right + left columns of 100,000
-// Henon values, picked as SelectionSettings picks them.
+// A command of the selection dialog run on right + left columns of a
+// million Henon values, picked as SelectionSettings picks them.
 LongRun SelectionRun(const char* name, int command, long right, long left = 0)
 {
     return {name,
             [command, right, left](LongRunTest& t) {
-                PutHenonColumns(t, right + left, t.Scaled(100000));
+                PutHenonColumns(t, right + left, kMaxRows);
                 SelectionSettings(t, command, right, left);
-            },
-            [](LongRunTest& t) { t.Press(50133); },
-            {},
-            {"main " + std::to_string(command) + " > dialog 50011 50133"}};
-}
-
-// The same on columns of 100,000 values whose number grows with the
-// workload (pairs with its square): a run that takes little time per row
-// would outgrow the sheet's rows before it ran long.
-LongRun SelectionRunOverColumns(const char* name, int command, long right, long left = 0)
-{
-    return {name,
-            [command, right, left](LongRunTest& t) {
-                const long r = t.Scaled(right, 2), l = left > 0 ? t.Scaled(left, 2) : 0;
-                PutHenonColumns(t, r + l, 100000);
-                SelectionSettings(t, command, r, l);
             },
             [](LongRunTest& t) { t.Press(50133); },
             {},
@@ -564,85 +566,90 @@ void KeepColumns(LongRunTest& t, long kept)
         t.Store().DeleteColumn(t.Store().GetNumColumns() - 1);  // 0-based
 }
 
-// Columns 1 .. count of a Hénon series each (lengths a little apart, so no
-// two are the same), all marked: the menu's transforms walk them.
+// Columns 1 .. count of a Hénon series each, length values from its own
+// start (so no two are the same), all marked: the menu's transforms walk them.
 void PutMarkedColumns(LongRunTest& t, long count, int length)
 {
-    for (long c = 1; c <= count; ++c) {
-        t.Put(c, "x" + std::to_string(c), dimtest::Henon(length - static_cast<int>(c)));
+    PutHenonColumns(t, count, length);
+    for (long c = 1; c <= count; ++c)
         t.Mark(c);
-    }
 }
 
 // A marked-column command of the main window on count columns of length values.
-LongRun MarkedColumnsRun(const char* name, int command, long count, int length = 1000000)
+LongRun MarkedColumnsRun(const char* name, int command, long count, int length = kMaxRows)
 {
-    return {name, [count, length](LongRunTest& t) { PutMarkedColumns(t, std::max(1L, t.Scaled(count)), length); },
+    return {name, [count, length](LongRunTest& t) { PutMarkedColumns(t, count, length); },
             [command](LongRunTest& t) { ASSERT_TRUE(t.main->SendCommand(command)); },
             {},
             {"main " + std::to_string(command)}};
 }
 
-// A score and ten whole-number predictors, two of them bearing on it, on
-// n rows.
-void PutChaidData(LongRunTest& t, long n)
+// A score and whole-number predictors, two of them bearing on it, on n
+// rows; the columns are made one at a time.
+void PutChaidData(LongRunTest& t, long n, int predictors = 10)
 {
-    Series score, p[10];
-    for (long r = 0; r < n; ++r) {
-        double sum = 0;
-        for (int k = 0; k < 10; ++k) {
-            p[k].push_back(static_cast<double>((r * (k + 3) * 7919 / 11 + k) % 5 + 1));
-            sum += k < 2 ? p[k].back() : 0;
-        }
-        score.push_back(sum + static_cast<double>(r * 31 % 7));
+    const auto predictor = [](long r, int k) { return static_cast<double>((r * (k + 3) * 7919 / 11 + k) % 5 + 1); };
+    Series column(static_cast<std::size_t>(n));
+    for (long r = 0; r < n; ++r)
+        column[static_cast<std::size_t>(r)] = predictor(r, 0) + predictor(r, 1) + static_cast<double>(r * 31 % 7);
+    t.Put(1, "score", column);
+    for (int k = 0; k < predictors; ++k) {
+        for (long r = 0; r < n; ++r)
+            column[static_cast<std::size_t>(r)] = predictor(r, k);
+        t.Put(k + 2, "p" + std::to_string(k + 1), column);
     }
-    t.Put(1, "score", score);
-    for (int k = 0; k < 10; ++k)
-        t.Put(k + 2, "p" + std::to_string(k + 1), p[k]);
 }
 
 // The CHAID dialog's choices: the score as criterion, the first predictors,
-// and a series of centiles (from seven on, a run shows its progress).
+// and a series of centiles (from seven on, a run shows its progress), in
+// steps that end at the last centile a run takes, 0.95: "-9.5e-07" for a
+// million, as many as the criterion has rows (the field reads nine
+// characters).
 void ChaidSettings(platform::Dialog& d, int predictors, long centiles)
 {
     EXPECT_TRUE(h::PickListItem(d, 50032, 0));
     for (int k = 1; k <= predictors; ++k)
         EXPECT_TRUE(h::PickListItem(d, 50037, k, platform::kControl));
+    char step[16];
+    std::snprintf(step, sizeof step, "-%g", 0.95 / static_cast<double>(centiles));
     const std::pair<int, std::string> fields[] = {
-        {50170, "-" + std::to_string(0.9 / static_cast<double>(centiles))},
+        {50170, step},
         {50044, "7"}, {50073, "25"}, {50086, "0.05"}, {50049, "0"}};
     for (const auto& [id, text] : fields)
         EXPECT_TRUE(h::ReplaceText(d, id, text)) << id;
 }
 
 // A special version of CHAID: its modal dialog is filled and closed with
-// OK, which starts the run over the predictors (each alone, or each pair);
-// its work grows with the rows.
-LongRun ChaidSpecialRun(const char* name, int command, int predictors)
+// OK, which starts the run over the predictors (each alone, or each pair):
+// a million rows, the sheet's widest of predictors and a centile series as
+// long as the criterion.
+LongRun ChaidSpecialRun(const char* name, int command)
 {
-    return {name, [](LongRunTest& t) { PutChaidData(t, std::min(t.Scaled(250000), kMaxRows)); },
-            [command, predictors](LongRunTest& t) {
-                h::DialogScript choose([predictors](platform::Dialog& d) {
-                    ChaidSettings(d, predictors, 8);
+    constexpr int predictors = kWidestSheet - 1;
+    return {name, [](LongRunTest& t) { PutChaidData(t, kMaxRows, predictors); },
+            [command](LongRunTest& t) {
+                h::DialogScript choose([](platform::Dialog& d) {
+                    ChaidSettings(d, predictors, kMaxRows);
                     EXPECT_TRUE(h::ClickControl(d, platform::IDOK));
                 });
-                KeepColumns(t, 11);
+                KeepColumns(t, predictors + 1);
                 ASSERT_TRUE(t.main->SendCommand(command));
             },
             {},
             {"main " + std::to_string(command)}};
 }
 
-// The NMSE of the command's selection dialog over Hénon columns.
+// The NMSE of the command's selection dialog over Hénon columns: a column
+// of per-point terms for each.
 LongRun NmseRun(const char* name, int command)
 {
     return {name,
             [command](LongRunTest& t) {
-                PutHenonColumns(t, t.Scaled(60), 200000);
-                SelectionSettings(t, command, t.Scaled(60));
+                PutHenonColumns(t, kWidestSheetAdding, kMaxRows);
+                SelectionSettings(t, command, kWidestSheetAdding);
             },
             [](LongRunTest& t) {
-                KeepColumns(t, t.Scaled(60));  // the NMSE columns of an earlier run go
+                KeepColumns(t, kWidestSheetAdding);  // the NMSE columns of an earlier run go
                 t.Press(50133);
             },
             {},
@@ -691,19 +698,16 @@ void PutProportions(LongRunTest& t, long rows, long size)
     t.Put(4, "p2", p2);
 }
 
-// A transform of the sheet's column-header menu on count marked columns of
-// 100,000 values; the columns marked anew and the results of an earlier
-// run gone before each run, as a run clears the marks.
-LongRun SheetTransformRun(const char* name, int command, long count)
+// A transform of the sheet's column-header menu on the marked columns of a
+// million values, each result a new column; the columns marked anew and
+// the results of an earlier run gone before each run, as a run clears the
+// marks.
+LongRun SheetTransformRun(const char* name, int command)
 {
-    return {name,
-            [count](LongRunTest& t) {
-                for (long c = 1; c <= t.Scaled(count); ++c)
-                    t.Put(c, "x" + std::to_string(c), dimtest::Henon(100000 - static_cast<int>(c % 100)));
-            },
-            [command, count](LongRunTest& t) {
-                KeepColumns(t, t.Scaled(count));
-                for (long c = 1; c <= t.Scaled(count); ++c)
+    return {name, [](LongRunTest& t) { PutHenonColumns(t, kWidestSheetAdding, kMaxRows); },
+            [command](LongRunTest& t) {
+                KeepColumns(t, kWidestSheetAdding);
+                for (long c = 1; c <= kWidestSheetAdding; ++c)
                     t.Mark(c);
                 ASSERT_TRUE(t.main->Sheet()->SendCommand(command));
             },
@@ -1343,8 +1347,8 @@ const LongRun kRuns[] = {
          t.Press(50163);
      },
      {}, {"main 11257 > dialog 50015 50163"}},
-    ChaidSpecialRun("ChaidOnePredictor", 11315, 10),
-    ChaidSpecialRun("ChaidTwoPredictors", 11313, 4),
+    ChaidSpecialRun("ChaidOnePredictor", 11315),
+    ChaidSpecialRun("ChaidTwoPredictors", 11313),
     {"CorrelationIntegralScript",
      [](LongRunTest& t) {
          t.Put(1, "x", dimtest::Henon(t.Scaled(40000, 2)));
@@ -1633,10 +1637,10 @@ const LongRun kRuns[] = {
          t.Press(50184);
      },
      {}, {"main 11189 > dialog 50005 50184"}},
-    SelectionRunOverColumns("CorrelationFull", 11271, 250),
-    SelectionRunOverColumns("RankCorrelationFull", 11431, 20),
-    SelectionRunOverColumns("CorrelationWith", 11402, 110, 110),
-    SelectionRunOverColumns("RankCorrelationWith", 11427, 10, 10),
+    SelectionRun("CorrelationFull", 11271, kWidestSheet),
+    SelectionRun("RankCorrelationFull", 11431, kWidestSheet),
+    SelectionRun("CorrelationWith", 11402, kWidestSheet / 2, kWidestSheet / 2),
+    SelectionRun("RankCorrelationWith", 11427, kWidestSheet / 2, kWidestSheet / 2),
     {"CongruenceCoefficient",
      [](LongRunTest& t) {
          // Pairs of columns: a longer workload takes more columns, as a
@@ -1646,7 +1650,7 @@ const LongRun kRuns[] = {
      },
      [](LongRunTest& t) { t.Press(50133); },
      {}, {"main 11362 > dialog 50011 50133"}},
-    SelectionRun("MutualInformation", 11344, 10),
+    SelectionRun("MutualInformation", 11344, kWidestSheet),
     NmseRun("Nmse", 11310),
     {"DescriptiveStatistics",
      [](LongRunTest& t) {
@@ -1725,23 +1729,26 @@ const LongRun kRuns[] = {
          t.Press(platform::IDOK);
      },
      {}, {"main 11345 > dialog 50024 1"}},
-    MarkedColumnsRun("ForwardDft", 11243, 8),
-    MarkedColumnsRun("DftSurrogate", 11392, 4, 500000),  // a column is one piece: half a million values
-    MarkedColumnsRun("RankOrder", 11433, 2),
-    MarkedColumnsRun("Make40Intervals", 11471, 2),
-    MarkedColumnsRun("Smoothing10Fold", 11387, 3),
-    MarkedColumnsRun("SortAscending", 11162, 10),
-    MarkedColumnsRun("ZTransformation", 11286, 20),
-    MarkedColumnsRun("CalculateGradient", 11282, 20),
-    MarkedColumnsRun("RandomOrder", 11160, 1),
-    MarkedColumnsRun("CentileClasses", 11472, 4),
-    MarkedColumnsRun("DistributionD", 11155, 4),
-    MarkedColumnsRun("TrendAdjustment", 11284, 20),
-    MarkedColumnsRun("PermutationEntropy", 11343, 8),
-    MarkedColumnsRun("ShannonEntropy", 11370, 10),
-    MarkedColumnsRun("DynamicComplexityColumn", 11307, 4),
-    MarkedColumnsRun("FluctuationColumn", 11158, 8),
-    MarkedColumnsRun("PeakSeries", 11368, 4),
+    // Columns of a value less than a million: half of that, 31 · 127², has
+    // a factor too large for the radix passes, so each column's transform
+    // is a chirp convolution, several times as long as a million's.
+    MarkedColumnsRun("ForwardDft", 11243, kWidestSheetAdding, kMaxRows - 2),
+    MarkedColumnsRun("DftSurrogate", 11392, kWidestSheetAdding),
+    MarkedColumnsRun("RankOrder", 11433, kWidestSheetAdding),
+    MarkedColumnsRun("Make40Intervals", 11471, kWidestSheetAdding),
+    MarkedColumnsRun("Smoothing10Fold", 11387, kWidestSheetAdding),
+    MarkedColumnsRun("SortAscending", 11162, kWidestSheetAdding),
+    MarkedColumnsRun("ZTransformation", 11286, kWidestSheetAdding),
+    MarkedColumnsRun("CalculateGradient", 11282, kWidestSheet),
+    MarkedColumnsRun("RandomOrder", 11160, kWidestSheetAdding),
+    MarkedColumnsRun("CentileClasses", 11472, kWidestSheetAdding),
+    MarkedColumnsRun("DistributionD", 11155, kWidestSheetAdding),
+    MarkedColumnsRun("TrendAdjustment", 11284, kWidestSheetAdding),
+    MarkedColumnsRun("PermutationEntropy", 11343, kWidestSheet),
+    MarkedColumnsRun("ShannonEntropy", 11370, kWidestSheet),
+    MarkedColumnsRun("DynamicComplexityColumn", 11307, kWidestSheetAdding),
+    MarkedColumnsRun("FluctuationColumn", 11158, kWidestSheetAdding),
+    MarkedColumnsRun("PeakSeries", 11368, kWidestSheetAdding),
     {"BootstrapSamples", [](LongRunTest& t) { PutMarkedColumns(t, 1, t.Scaled(100000)); },
      [](LongRunTest& t) {
          while (t.Store().GetNumColumns() > 1)  // the samples of an earlier run go
@@ -1822,56 +1829,58 @@ const LongRun kRuns[] = {
     // The column transforms of the menus, each through the walk over the
     // marked columns: elementwise ones, sorts, splits at proportions (a
     // sort and a pass per group), smoothing and permutation words.
-    MarkedColumnsRun("SortDescending", 11161, 10),
-    MarkedColumnsRun("BootstrapSample", 11414, 10),
-    MarkedColumnsRun("Dichotomize", 11157, 20),
-    MarkedColumnsRun("Make7Intervals", 11159, 20),
-    MarkedColumnsRun("Make100Intervals", 11156, 20),
-    MarkedColumnsRun("FisherZ", 11226, 20),
-    MarkedColumnsRun("InverseFisherZ", 11247, 20),
-    MarkedColumnsRun("LnReturn", 11356, 20),
-    MarkedColumnsRun("SimpleReturn", 11355, 20),
-    MarkedColumnsRun("GradientBetweenFollowers", 11371, 20),
-    MarkedColumnsRun("ShiftDown", 11475, 20),
-    MarkedColumnsRun("ShiftUp", 11476, 20),
-    MarkedColumnsRun("SplitLe11436", 11436, 8),
-    MarkedColumnsRun("SplitLe11438", 11438, 8),
-    MarkedColumnsRun("SplitLe11440", 11440, 8),
-    MarkedColumnsRun("SplitLe11442", 11442, 8),
-    MarkedColumnsRun("SplitLe11444", 11444, 8),
-    MarkedColumnsRun("SplitLe11446", 11446, 8),
-    MarkedColumnsRun("SplitLe11448", 11448, 8),
-    MarkedColumnsRun("SplitLe11450", 11450, 8),
-    MarkedColumnsRun("SplitLe11452", 11452, 8),
-    MarkedColumnsRun("SplitLe11454", 11454, 8),
-    MarkedColumnsRun("SplitLe11469", 11469, 8),
-    MarkedColumnsRun("SplitLe11470", 11470, 8),
-    MarkedColumnsRun("SplitLt11455", 11455, 8),
-    MarkedColumnsRun("SplitLt11456", 11456, 8),
-    MarkedColumnsRun("SplitLt11457", 11457, 8),
-    MarkedColumnsRun("SplitLt11458", 11458, 8),
-    MarkedColumnsRun("SplitLt11459", 11459, 8),
-    MarkedColumnsRun("SplitLt11460", 11460, 8),
-    MarkedColumnsRun("SplitLt11461", 11461, 8),
-    MarkedColumnsRun("SplitLt11462", 11462, 8),
-    MarkedColumnsRun("SplitLt11463", 11463, 8),
-    MarkedColumnsRun("SplitLt11464", 11464, 8),
-    MarkedColumnsRun("SplitLt11466", 11466, 8),
-    MarkedColumnsRun("SplitLt11467", 11467, 8),
-    MarkedColumnsRun("SplitLt11468", 11468, 8),
-    MarkedColumnsRun("Smoothing1Fold", 11373, 6),
-    MarkedColumnsRun("Smoothing2Fold", 11374, 5),
-    MarkedColumnsRun("Smoothing4Fold", 11384, 4),
-    MarkedColumnsRun("Smoothing6Fold", 11385, 4),
-    MarkedColumnsRun("Smoothing8Fold", 11386, 3),
-    MarkedColumnsRun("PermutationWords2", 11325, 8),
-    MarkedColumnsRun("PermutationWords3", 11331, 8),
-    MarkedColumnsRun("PermutationWords4", 11332, 8),
-    MarkedColumnsRun("PermutationWords5", 11335, 8),
-    MarkedColumnsRun("PermutationWords6", 11337, 8),
-    MarkedColumnsRun("PermutationWords7", 11339, 8),
-    MarkedColumnsRun("PermutationWords8", 11340, 8),
-    MarkedColumnsRun("PermutationWords9", 11342, 8),
+    MarkedColumnsRun("SortDescending", 11161, kWidestSheetAdding),
+    MarkedColumnsRun("BootstrapSample", 11414, kWidestSheetAdding),
+    MarkedColumnsRun("Dichotomize", 11157, kWidestSheetAdding),
+    MarkedColumnsRun("Make7Intervals", 11159, kWidestSheetAdding),
+    MarkedColumnsRun("Make100Intervals", 11156, kWidestSheetAdding),
+    MarkedColumnsRun("FisherZ", 11226, kWidestSheetAdding),
+    MarkedColumnsRun("InverseFisherZ", 11247, kWidestSheetAdding),
+    MarkedColumnsRun("LnReturn", 11356, kWidestSheetAdding),
+    MarkedColumnsRun("SimpleReturn", 11355, kWidestSheetAdding),
+    MarkedColumnsRun("GradientBetweenFollowers", 11371, kWidestSheetAdding),
+    // Its results are a value longer: the sheet holds them to columns of
+    // a value less than a million.
+    MarkedColumnsRun("ShiftDown", 11475, kWidestSheetAdding, kMaxRows - 1),
+    MarkedColumnsRun("ShiftUp", 11476, kWidestSheetAdding),
+    MarkedColumnsRun("SplitLe11436", 11436, kWidestSheetAdding),
+    MarkedColumnsRun("SplitLe11438", 11438, kWidestSheetAdding),
+    MarkedColumnsRun("SplitLe11440", 11440, kWidestSheetAdding),
+    MarkedColumnsRun("SplitLe11442", 11442, kWidestSheetAdding),
+    MarkedColumnsRun("SplitLe11444", 11444, kWidestSheetAdding),
+    MarkedColumnsRun("SplitLe11446", 11446, kWidestSheetAdding),
+    MarkedColumnsRun("SplitLe11448", 11448, kWidestSheetAdding),
+    MarkedColumnsRun("SplitLe11450", 11450, kWidestSheetAdding),
+    MarkedColumnsRun("SplitLe11452", 11452, kWidestSheetAdding),
+    MarkedColumnsRun("SplitLe11454", 11454, kWidestSheetAdding),
+    MarkedColumnsRun("SplitLe11469", 11469, kWidestSheetAdding),
+    MarkedColumnsRun("SplitLe11470", 11470, kWidestSheetAdding),
+    MarkedColumnsRun("SplitLt11455", 11455, kWidestSheetAdding),
+    MarkedColumnsRun("SplitLt11456", 11456, kWidestSheetAdding),
+    MarkedColumnsRun("SplitLt11457", 11457, kWidestSheetAdding),
+    MarkedColumnsRun("SplitLt11458", 11458, kWidestSheetAdding),
+    MarkedColumnsRun("SplitLt11459", 11459, kWidestSheetAdding),
+    MarkedColumnsRun("SplitLt11460", 11460, kWidestSheetAdding),
+    MarkedColumnsRun("SplitLt11461", 11461, kWidestSheetAdding),
+    MarkedColumnsRun("SplitLt11462", 11462, kWidestSheetAdding),
+    MarkedColumnsRun("SplitLt11463", 11463, kWidestSheetAdding),
+    MarkedColumnsRun("SplitLt11464", 11464, kWidestSheetAdding),
+    MarkedColumnsRun("SplitLt11466", 11466, kWidestSheetAdding),
+    MarkedColumnsRun("SplitLt11467", 11467, kWidestSheetAdding),
+    MarkedColumnsRun("SplitLt11468", 11468, kWidestSheetAdding),
+    MarkedColumnsRun("Smoothing1Fold", 11373, kWidestSheetAdding),
+    MarkedColumnsRun("Smoothing2Fold", 11374, kWidestSheetAdding),
+    MarkedColumnsRun("Smoothing4Fold", 11384, kWidestSheetAdding),
+    MarkedColumnsRun("Smoothing6Fold", 11385, kWidestSheetAdding),
+    MarkedColumnsRun("Smoothing8Fold", 11386, kWidestSheetAdding),
+    MarkedColumnsRun("PermutationWords2", 11325, kWidestSheet),
+    MarkedColumnsRun("PermutationWords3", 11331, kWidestSheet),
+    MarkedColumnsRun("PermutationWords4", 11332, kWidestSheet),
+    MarkedColumnsRun("PermutationWords5", 11335, kWidestSheet),
+    MarkedColumnsRun("PermutationWords6", 11337, kWidestSheet),
+    MarkedColumnsRun("PermutationWords7", 11339, kWidestSheet),
+    MarkedColumnsRun("PermutationWords8", 11340, kWidestSheet),
+    MarkedColumnsRun("PermutationWords9", 11342, kWidestSheet),
     {"StackBlocks",
      [](LongRunTest& t) {
          // Eight blocks of a column fill the sheet's million rows at most.
@@ -1883,9 +1892,9 @@ const LongRun kRuns[] = {
      },
      {}, {"main 11346"}},
     // The copy, the reversal and the rounding of the marked columns.
-    SheetTransformRun("SheetCopyColumns", 11359, 700),
-    SheetTransformRun("SheetReverseColumns", 11177, 700),
-    SheetTransformRun("SheetRoundColumns", 11172, 700),
+    SheetTransformRun("SheetCopyColumns", 11359),
+    SheetTransformRun("SheetReverseColumns", 11177),
+    SheetTransformRun("SheetRoundColumns", 11172),
     {"QltfdScript",
      [](LongRunTest& t) {
          // The series row by row: the measures, their profiles and a line per row.

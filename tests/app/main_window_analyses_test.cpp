@@ -201,23 +201,32 @@ TEST_F(MainWindowAnalysesTest, StoppedAutocorrelationGraphShowsNothingAndSaysSo)
 // A long walk over the marked columns shows one bar with Stop. Stop pressed
 // as the bar passes 40 % keeps what the columns done gave: a command asked
 // only between columns finishes the second of three, one asked within a
-// column (DC) leaves it out whole; the report says how many were done, and
-// nothing of the third column is written.
+// column (DFT during its transform, DC) leaves it out whole; the report
+// says how many were done, and nothing of the third column is written. A
+// Stop that lands in the third column's work, a step on a worker, still
+// ends the walk: the DFT then writes nothing of that column, the Shannon
+// entropy (its row written) says every column was done and the run did not
+// finish.
 TEST_F(MainWindowAnalysesTest, StopKeepsTheColumnsDoneAndSaysHowMany)
 {
     const struct {
         int command;
         std::size_t length;
+        int stopAt;  // the bar's percent at which Stop is pressed
+        bool posted;  // queued then, to land in the work that follows
         long done;
         long columnsPerColumn;  // new columns per column done
     } cases[] = {
-        {11243, 500000, 2, 2},  // DFT and T
-        {11343, 600000, 2, 0},  // permutation entropy, word width 10
-        {11370, 800000, 2, 0},  // Shannon entropy
-        {11307, 20000, 1, 1},   // DC
+        {11243, 500000, 40, false, 1, 2},    // DFT and T
+        {11343, 600000, 40, false, 2, 0},    // permutation entropy, word width 10
+        {11370, 800000, 40, false, 2, 0},    // Shannon entropy
+        {11307, 20000, 40, false, 1, 1},     // DC
+        {11243, 999983, 66, true, 2, 2},     // DFT of a prime length, in its transform
+        {11370, 1000000, 66, true, 3, 0},    // Shannon entropy, in its sorts
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
+        SCOPED_TRACE(c.stopAt);
         store.Clear();
         for (long k = 1; k <= 3; ++k) {
             Series x(c.length);
@@ -232,15 +241,18 @@ TEST_F(MainWindowAnalysesTest, StopKeepsTheColumnsDoneAndSaysHowMany)
         const std::size_t from = report.Text().size();
         {
             ProgressWatch watch;
-            watch.PressStopAt(40);
+            if (c.posted)
+                watch.PostStopAt(c.stopAt);
+            else
+                watch.PressStopAt(c.stopAt);
             ASSERT_TRUE(analyses->Run(c.command));
             EXPECT_EQ(watch.Seen().made, 1);
         }
         EXPECT_EQ(Columns(), 3 + c.done * c.columnsPerColumn);
         const std::string html = Since(from);
         EXPECT_TRUE(Has(html, StoppedRunText(c.done, 3, "columns"))) << html;
-        EXPECT_EQ(Has(html, "x2"), c.done == 2);
-        EXPECT_FALSE(Has(html, "x3"));
+        EXPECT_EQ(Has(html, "x2"), c.done >= 2);
+        EXPECT_EQ(Has(html, "x3"), c.done == 3);
     }
 }
 

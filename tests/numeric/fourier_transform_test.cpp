@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <fstream>
 #include <numbers>
@@ -124,6 +125,46 @@ TEST(MixedRadixFft, TransformsLengthsWithLargeFactors)
             EXPECT_NEAR(re[j] / n, x[j], 1e-10) << n;
             EXPECT_NEAR(im[j] / n, 0.0, 1e-10) << n;
         }
+    }
+}
+
+// A transform under a stop scope whose flag is set ends with status 1, by
+// the radix passes and by the chirp convolution alike, and leaves the
+// tables it made for the length whole: the next transform, and one under an
+// unset flag, give what a transform with tables made afresh gives.
+TEST(FourierStopScope, ASetFlagEndsTheTransformAndLeavesNoHalfTables)
+{
+    const auto transform = [](const std::vector<double>& x, std::vector<double>& re, std::vector<double>& im) {
+        re = x;
+        im.assign(x.size(), 0.0);
+        return MixedRadixFft(re.data(), im.data(), static_cast<int>(x.size()), -1);
+    };
+    std::vector<double> re, im, otherRe, otherIm;
+    const std::vector<double> other = Wave(1000, 2);
+    for (int n : {30030, 19997}) {  // radix passes; a prime, by the chirp
+        SCOPED_TRACE(n);
+        const std::vector<double> x = Wave(n, 1);
+        ASSERT_EQ(transform(other, otherRe, otherIm), 0);  // the tables kept are another length's
+        {
+            std::atomic<bool> stop{true};
+            const FourierStopScope scope(stop);
+            EXPECT_EQ(transform(x, re, im), 1);
+            std::vector<double> amplitude(static_cast<std::size_t>(n / 2 + 1));
+            EXPECT_EQ(DftAmplitudePhase(x.data(), n, amplitude.data(), nullptr), 1);
+        }
+        std::vector<double> afterRe, afterIm, unsetRe, unsetIm, freshRe, freshIm;
+        ASSERT_EQ(transform(x, afterRe, afterIm), 0);
+        {
+            std::atomic<bool> stop{false};
+            const FourierStopScope scope(stop);
+            ASSERT_EQ(transform(x, unsetRe, unsetIm), 0);
+        }
+        ASSERT_EQ(transform(other, otherRe, otherIm), 0);
+        ASSERT_EQ(transform(x, freshRe, freshIm), 0);
+        EXPECT_EQ(afterRe, freshRe);
+        EXPECT_EQ(afterIm, freshIm);
+        EXPECT_EQ(unsetRe, freshRe);
+        EXPECT_EQ(unsetIm, freshIm);
     }
 }
 

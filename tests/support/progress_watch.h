@@ -11,6 +11,7 @@
 #include "numeric/TFort.h"
 #include "numeric/kernel_progress.h"
 #include "numeric/message_pump.h"
+#include "platform/event_pump.h"
 #include "platform/test_harness.h"
 
 struct ProgressSeen {
@@ -42,6 +43,14 @@ public:
 
     // Presses Stop when a bar is first moved to percent or beyond.
     void PressStopAt(int percent) { State().stopAt = percent; }
+    // Queues a click on Stop when a bar is first moved to percent or
+    // beyond; the program's pump serves it 10 ms later at the soonest (not
+    // as the bar moves), so that it lands in the work that follows the move.
+    void PostStopAt(int percent)
+    {
+        State().stopAt = percent;
+        State().postStop = true;
+    }
 
 private:
     struct Watching {
@@ -49,6 +58,7 @@ private:
         bool pressStop = false;
         std::function<void()> onShow;
         int stopAt = -1;
+        bool postStop = false;
     };
     static Watching& State()
     {
@@ -61,7 +71,12 @@ private:
         w.seen.moves.push_back(percent);
         if (w.stopAt >= 0 && percent >= w.stopAt && progress.Dialog()) {
             w.stopAt = -1;
-            platform::harness::ClickControl(*progress.Dialog(), KernelProgress::kStopId);
+            if (!w.postStop) {
+                platform::harness::ClickControl(*progress.Dialog(), KernelProgress::kStopId);
+                return;
+            }
+            platform::harness::PostClick(*progress.Dialog(), KernelProgress::kStopId);
+            gLastPumpTick = platform::TickCountMs() - 40;  // the pump serves at most every 50 ms
         }
     }
     static void Observe(KernelProgress& progress, bool finished)

@@ -459,6 +459,13 @@ void D2Komplett::NewRegionArrays(const D2Settings& s)
 
 D2Result D2Komplett::RunD2(D2Settings& s, int runType)
 {
+    // The calculation clears the stop state as it starts: a Stop given while
+    // the run was prepared (its series read, its arrays made) ends the run
+    // here, before its first dimension, instead of being lost.
+    if (StopRequested()) {
+        AppendStoppedRunNote(*report_, 0, s.embeddingEnd - s.embeddingStart + 1LL, "dimensions");
+        return D2Result();
+    }
     D2RunOptions options;
     options.curve = &curve_;
     options.progressParent = this;

@@ -465,16 +465,19 @@ std::vector<DistanceScan> ScanPairDistances(const double* x, const DimensionRang
         std::vector<double> kept;
     };
     const RangeRows rows(x, range);
+    // Each worker makes its own accumulator as it takes its first rows: over
+    // many dimensions they are megabytes each, made while the calling
+    // thread polls.
     std::vector<Acc> accs(Workers(control, rows.Rows(), rows.Pairs()));
-    for (Acc& a : accs) {
-        a.lo.assign(dims, ~std::uint64_t{0});
-        a.hi.assign(dims, 0);
-        a.nonZero.assign(dims, 0);
-        a.buffer.resize(kBlock);
-    }
     const bool completed = RunRows(
         rows.Rows(), rows.Pairs(), accs,
         [&](Acc& a, std::size_t from, std::size_t to, PassBreak& passBreak) -> std::uint64_t {
+            if (a.buffer.empty()) {
+                a.lo.assign(dims, ~std::uint64_t{0});
+                a.hi.assign(dims, 0);
+                a.nonZero.assign(dims, 0);
+                a.buffer.resize(kBlock);
+            }
             std::uint64_t pairs = 0;
             double* q = a.buffer.data();
             for (std::size_t u = from; u < to; ++u)
@@ -493,6 +496,8 @@ std::vector<DistanceScan> ScanPairDistances(const double* x, const DimensionRang
     for (std::size_t d = 0; d < dims; ++d) {
         DistanceScan& scan = scans[d];
         for (Acc& a : accs) {
+            if (a.nonZero.empty())  // a worker that took no rows
+                continue;
             scan.nonZero += a.nonZero[d];
             if (a.nonZero[d] > 0) {
                 scan.smallestSquared = std::min(scan.smallestSquared, std::bit_cast<double>(a.lo[d]));

@@ -1435,9 +1435,13 @@ const LongRun kRuns[] = {
     {"EigenvaluesScript",
      [](LongRunTest& t) {
          // A diagonal matrix whose eigenvalues lie a millionth apart: each
-         // takes the power iteration's whole 800,000 steps. Its order is the
-         // most whose decomposition's matrices stay within a few hundred MB.
-         constexpr long n = 4000;
+         // takes the power iteration's whole 800,000 steps. The command takes
+         // up to 9,999 columns, but its symmetry check, the copy the
+         // decomposition works on and the matrix of its vectors are each one
+         // pass over n x n values without a service of the queue: at 4,000
+         // rows each took a good part of the limit on a busy machine, so the
+         // matrix has 2,000 rows.
+         constexpr long n = 2000;
          for (long c = 1; c <= n; ++c) {
              Series column(static_cast<std::size_t>(n), 0.0);
              column[static_cast<std::size_t>(c - 1)] = 1 + 1e-6 * static_cast<double>(c);

@@ -22,6 +22,7 @@
 #include "numeric/typed_number.h"
 #include "numeric/message_pump.h"
 #include "numeric/setting_refusal.h"
+#include "numeric/repetition_progress.h"
 #include "numeric/stopped_run_note.h"
 #include "numeric/text_encoding.h"
 #include "numeric/text_functions.h"
@@ -459,6 +460,13 @@ void D2Komplett::NewRegionArrays(const D2Settings& s)
 
 D2Result D2Komplett::RunD2(D2Settings& s, int runType)
 {
+    // The calculation clears the stop state as it starts: a Stop given while
+    // the run was prepared (its series read, its arrays made) ends the run
+    // here, before its first dimension, instead of being lost.
+    if (StopRequested()) {
+        AppendStoppedRunNote(*report_, 0, s.embeddingEnd - s.embeddingStart + 1LL, "dimensions");
+        return D2Result();
+    }
     D2RunOptions options;
     options.curve = &curve_;
     options.progressParent = this;
@@ -769,7 +777,15 @@ void D2Komplett::RunAutomatic(int column, int method, int embeddingStart, int em
         return;
     FillMissing();
     if (smoothing > 0) {
-        MovingWindowKernels::Smooth(series_, smoothing);
+        // Each pass goes over the whole series: many passes over a long
+        // series take minutes, shown with Stop.
+        const double passes = smoothing + 1.0;
+        RepetitionProgress progress(this, "Smoothing...", 100, passes * static_cast<double>(series_.size()) >= 2e7);
+        const int made = MovingWindowKernels::Smooth(series_, smoothing, progress.AsPoll());
+        if (progress.Stopped()) {
+            AppendStoppedRunNote(*report_, made, smoothing + 1LL, "smoothing passes");
+            return;
+        }
         report_->AppendText(Printf("\r\nSmoothing with %i iterations\r\n", smoothing));
     }
     int tau = delay;

@@ -199,6 +199,10 @@ D2Run::Step D2Run::Sweep(int first, int last, const double* x, std::size_t n, st
     range_.theilerWindow = s_.theilerWindow;
     range_.seriesLength = n;
     const PairPassControl control = Control(progress);
+    // A Stop or close as the progress window appeared ends the run before
+    // the pass sets up.
+    if (StopRequested())
+        return Step::End;
 
     // Distance pass: range of the distances.
     std::vector<DistanceScan> scans = ScanPairDistances(x, range_, s_.exactD2 != 0, control);
@@ -581,7 +585,14 @@ D2Result D2Run::Run(const Series& series, std::vector<double>& lowPerDim, std::v
                     return zero;
             }
         } else {
-            ResamplingKernels::DftSurrogate(series, work);
+            // The transforms of a long series take seconds: they run while
+            // the windows are served, and Stop ends the run.
+            const ProgressPoll stop = [](int) {
+                PumpMessages();
+                return StopRequested();
+            };
+            if (!ResamplingKernels::DftSurrogate(series, work, stop))
+                return zero;
         }
         const int maxLag = std::min<int>(static_cast<int>(work.size() / 2), 100);
         Mutualshort mutual;

@@ -198,9 +198,37 @@ void CountCells(const DistanceClasses& classes, const DistanceClasses::Cells& v,
 // Sums of one block kept in the first-level cache.
 constexpr std::size_t kBlock = 512;
 
-// Runs body(acc, firstRow, lastRow) over [0, rows) in chunks; body returns
-// the number of pairs it compared (for the progress share). One accumulator
-// per worker. Returns false when the poll asked to stop.
+// Whether a pass is to end, asked from within its rows: a row of many
+// dimensions, or of a long series in a high one, is minutes of terms. A
+// worker reads the pass's stop; a pass on the calling thread alone polls
+// there once the poll interval has passed. Asked after about a million
+// terms (a millisecond), so that the asking costs nothing.
+class PassBreak {
+public:
+    explicit PassBreak(std::function<bool()> ask) : ask_(std::move(ask)) {}
+    // Counts terms done; true (from then on) when the pass is to end.
+    bool After(std::size_t terms)
+    {
+        since_ += terms;
+        if (halted_ || since_ < kTermsPerAsk)
+            return halted_;
+        since_ = 0;
+        halted_ = ask_();
+        return halted_;
+    }
+    bool Halted() const { return halted_; }
+
+private:
+    static constexpr std::size_t kTermsPerAsk = std::size_t{1} << 20;
+    std::function<bool()> ask_;
+    std::size_t since_ = 0;
+    bool halted_ = false;
+};
+
+// Runs body(acc, firstRow, lastRow, passBreak) over [0, rows) in chunks;
+// body returns the number of pairs it compared (for the progress share) and
+// leaves its rows early once passBreak says so. One accumulator per worker.
+// Returns false when the poll asked to stop.
 template <class Acc, class Body>
 bool RunRows(std::size_t rows, std::uint64_t totalWork, std::vector<Acc>& accs, Body body,
              const PairPassControl& control)
@@ -216,8 +244,16 @@ bool RunRows(std::size_t rows, std::uint64_t totalWork, std::vector<Acc>& accs, 
         return false;
     if (accs.size() == 1) {
         auto last = Clock::now();
+        PassBreak passBreak([&] {
+            if (!control.poll || Clock::now() - last < kPollInterval)
+                return false;
+            last = Clock::now();
+            return control.poll(percent());
+        });
         for (std::size_t c = 0; c < chunks; ++c) {
-            done += body(accs[0], c * kRowsPerChunk, std::min(rows, (c + 1) * kRowsPerChunk));
+            done += body(accs[0], c * kRowsPerChunk, std::min(rows, (c + 1) * kRowsPerChunk), passBreak);
+            if (passBreak.Halted())
+                return false;
             if (control.poll && Clock::now() - last >= kPollInterval) {
                 last = Clock::now();
                 if (control.poll(percent()))
@@ -235,11 +271,12 @@ bool RunRows(std::size_t rows, std::uint64_t totalWork, std::vector<Acc>& accs, 
     threads.reserve(accs.size());
     for (std::size_t w = 0; w < accs.size(); ++w)
         threads.emplace_back([&, w] {
+            PassBreak passBreak([&] { return stop.load(std::memory_order_relaxed); });
             while (!stop.load(std::memory_order_relaxed)) {
                 const std::size_t c = next++;
                 if (c >= chunks)
                     break;
-                done += body(accs[w], c * kRowsPerChunk, std::min(rows, (c + 1) * kRowsPerChunk));
+                done += body(accs[w], c * kRowsPerChunk, std::min(rows, (c + 1) * kRowsPerChunk), passBreak);
             }
             std::lock_guard<std::mutex> lock(mutex);
             if (--running == 0)
@@ -325,9 +362,10 @@ public:
     // by atDimension(m, n, y, a), where y[t] is that component of the
     // block's vector t, a the one of vector u, and n the block's vectors
     // that take part in dimension m (the terms end where none do). Returns
-    // the row's pairs in dimension first.
+    // the row's pairs in dimension first; a row that passBreak ends is left
+    // part done.
     template <class AtDimension>
-    std::size_t Row(std::size_t u, double* q, AtDimension atDimension) const
+    std::size_t Row(std::size_t u, double* q, PassBreak& passBreak, AtDimension atDimension) const
     {
         const std::size_t total = Later(u, range_.first);
         for (std::size_t b = 0; b < total; b += kBlock) {
@@ -338,6 +376,8 @@ public:
                 const std::size_t count = later > b ? std::min(n, later - b) : 0;
                 if (count == 0)
                     break;
+                if (passBreak.After(count))
+                    return total;
                 const double* y = layout_.Component(k, u + firstStep_ + b);
                 const double a = *layout_.Component(k, u);
                 if (k + 1 < range_.first)
@@ -425,20 +465,23 @@ std::vector<DistanceScan> ScanPairDistances(const double* x, const DimensionRang
         std::vector<double> kept;
     };
     const RangeRows rows(x, range);
+    // Each worker makes its own accumulator as it takes its first rows: over
+    // many dimensions they are megabytes each, made while the calling
+    // thread polls.
     std::vector<Acc> accs(Workers(control, rows.Rows(), rows.Pairs()));
-    for (Acc& a : accs) {
-        a.lo.assign(dims, ~std::uint64_t{0});
-        a.hi.assign(dims, 0);
-        a.nonZero.assign(dims, 0);
-        a.buffer.resize(kBlock);
-    }
     const bool completed = RunRows(
         rows.Rows(), rows.Pairs(), accs,
-        [&](Acc& a, std::size_t from, std::size_t to) -> std::uint64_t {
+        [&](Acc& a, std::size_t from, std::size_t to, PassBreak& passBreak) -> std::uint64_t {
+            if (a.buffer.empty()) {
+                a.lo.assign(dims, ~std::uint64_t{0});
+                a.hi.assign(dims, 0);
+                a.nonZero.assign(dims, 0);
+                a.buffer.resize(kBlock);
+            }
             std::uint64_t pairs = 0;
             double* q = a.buffer.data();
             for (std::size_t u = from; u < to; ++u)
-                pairs += rows.Row(u, q, [&](int m, std::size_t n, const double* y, double ref) {
+                pairs += rows.Row(u, q, passBreak, [&](int m, std::size_t n, const double* y, double ref) {
                     const std::size_t d = static_cast<std::size_t>(m - range.first);
                     TermAndRange(y, ref, n, q, m == 1, a.lo[d], a.hi[d], a.nonZero[d]);
                     if (keepDistances)
@@ -453,6 +496,8 @@ std::vector<DistanceScan> ScanPairDistances(const double* x, const DimensionRang
     for (std::size_t d = 0; d < dims; ++d) {
         DistanceScan& scan = scans[d];
         for (Acc& a : accs) {
+            if (a.nonZero.empty())  // a worker that took no rows
+                continue;
             scan.nonZero += a.nonZero[d];
             if (a.nonZero[d] > 0) {
                 scan.smallestSquared = std::min(scan.smallestSquared, std::bit_cast<double>(a.lo[d]));
@@ -533,7 +578,7 @@ std::vector<DistanceCounts> CountPairDistances(const double* x, const DimensionR
     };
     const bool completed = RunRows(
         rows.Rows(), rows.Pairs(), accs,
-        [&](Acc& a, std::size_t from, std::size_t to) -> std::uint64_t {
+        [&](Acc& a, std::size_t from, std::size_t to, PassBreak& passBreak) -> std::uint64_t {
             std::uint64_t pairs = 0;
             double* q = a.buffer.data();
             std::uint32_t* cells = a.cells.data();
@@ -542,7 +587,7 @@ std::vector<DistanceCounts> CountPairDistances(const double* x, const DimensionR
                 if (a.sinceFlush + later > std::numeric_limits<std::uint32_t>::max())
                     flush(a);
                 a.sinceFlush += later;
-                pairs += rows.Row(u, q, [&](int m, std::size_t n, const double* y, double ref) {
+                pairs += rows.Row(u, q, passBreak, [&](int m, std::size_t n, const double* y, double ref) {
                     const std::size_t d = static_cast<std::size_t>(m - range.first);
                     const DimensionCounting& w = what[d];
                     TermAndCells(y, ref, n, q, m == 1, views[d], views[d].discard, w.shortLimitSquared, cells,
@@ -605,7 +650,7 @@ bool CountShortDistances(const double* x, const DimensionRange& range, double li
     }
     const bool completed = RunRows(
         rows.Rows(), rows.Pairs(), accs,
-        [&](Acc& a, std::size_t from, std::size_t to) -> std::uint64_t {
+        [&](Acc& a, std::size_t from, std::size_t to, PassBreak& passBreak) -> std::uint64_t {
             std::uint64_t pairs = 0;
             double* q = a.buffer.data();
             std::uint32_t* kept = a.kept.data();
@@ -621,6 +666,8 @@ bool CountShortDistances(const double* x, const DimensionRange& range, double li
                         left += q[t] <= limitSquared;
                     }
                     for (int k = 1; k < m && left > 0; ++k) {
+                        if (passBreak.After(left))
+                            return pairs;
                         const double* y = layout.Component(k, first);
                         const double ref = *layout.Component(k, u);
                         std::size_t still = 0;
@@ -667,7 +714,7 @@ bool CountPointDistances(const double* x, std::size_t n, const PairGeometry& g, 
     }
     return RunRows(
         pointCount, work, accs,
-        [&](Acc& a, std::size_t from, std::size_t to) -> std::uint64_t {
+        [&](Acc& a, std::size_t from, std::size_t to, PassBreak& passBreak) -> std::uint64_t {
             std::uint64_t pairs = 0;
             double* q = a.buffer.data();
             std::uint32_t* cells = a.cells.data();
@@ -682,8 +729,11 @@ bool CountPointDistances(const double* x, std::size_t n, const PairGeometry& g, 
                 auto count = [&](std::size_t from, std::size_t total) {
                     for (std::size_t b = 0; b < total; b += kBlock) {
                         const std::size_t size = std::min(kBlock, total - b);
-                        for (int k = 0; k + 1 < g.dimension; ++k)
+                        for (int k = 0; k + 1 < g.dimension; ++k) {
+                            if (passBreak.After(size))
+                                return;
                             Term(k, layout.Component(k, from + b), *layout.Component(k, u), size, q);
+                        }
                         const int k = g.dimension - 1;
                         TermAndCells(layout.Component(k, from + b), *layout.Component(k, u), size, q, k == 0, view,
                                      view.zero, -1, cells, unused);

@@ -8,6 +8,7 @@
 #include "dimension/d2_text.h"
 #include "numeric/TOutput.h"
 #include "numeric/kernel_progress.h"
+#include "numeric/message_pump.h"
 #include "numeric/repetition_progress.h"
 #include "numeric/kernels_transforms.h"
 #include "numeric/missing_value.h"
@@ -31,7 +32,8 @@ D2SummaryRecord QuietRecord(const Series& series, int start, int end, int delay)
     calculator.Reset();
     calculator.CalculateWindow(series, start, end, delay, 1, 15, -2.0, -2.0);
     calculator.GetSummary(record);
-    if (record[0] != 1 && record[3] == 0) {
+    // A stopped estimate is not tried again (which would clear the Stop).
+    if (record[0] != 1 && record[3] == 0 && !StopRequested()) {
         calculator.Reset();
         calculator.CalculateWindow(series, start, end, 1, 1, 15, -2.0, -2.0);
         calculator.GetSummary(record);
@@ -60,6 +62,10 @@ void D2Summary(const Series& series, TOutput& report, int embeddingStart, int em
                double* pair)
 {
     const int used = delay == -1 ? EstimatedDelay(series) : delay;
+    // The D2 estimate clears the stop state as it starts: a Stop given
+    // during the delay's estimate ends the summary here.
+    if (StopRequested())
+        return;
     const D2SummaryRecord record = QuietRecord(series, embeddingStart, embeddingEnd, used);
     if (pair) {
         pair[0] = record[0];

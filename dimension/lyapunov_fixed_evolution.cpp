@@ -40,6 +40,13 @@ bool BoxDatabase::Build(const std::vector<double>& x, int dimension, int delay, 
     minimum_ = *lo - 0.01 * range;
     cell_ = 1.02 * range / resolution_;
 
+    // The first vector alone takes a record per level of the grid: with more
+    // levels than the grid holds records it overflows there, before records
+    // of m values each have filled gigabytes.
+    if (npt_ >= 1 && m_ + 1 > kMostBoxRecords) {
+        overflowAt_ = 1;
+        return false;
+    }
     const std::size_t width = static_cast<std::size_t>(m_);
     coords_.assign(2 * width, 0);
     successor_.assign(2 * width, 0);

@@ -45,16 +45,25 @@ template <class Run, class Stop>
 bool AppendSurrogate(const Series& values, Series& result, Run run, Stop stop)
 {
     const int n = static_cast<int>(values.size());
-    Series amplitude(values.size(), 0.0), phase(values.size(), 0.0), rebuilt(values.size(), 0.0);
-    run([&] { DftAmplitudePhase(values.data(), n, amplitude.data(), phase.data()); });
+    // The arrays are made, and the result appended, within the steps: for a
+    // million values that is a good part of the time.
+    Series amplitude, phase;
+    run([&] {
+        amplitude.assign(values.size(), 0.0);
+        phase.assign(values.size(), 0.0);
+        DftAmplitudePhase(values.data(), n, amplitude.data(), phase.data());
+    });
     if (stop(50))
         return false;
     for (double& p : phase)
         p += std::trunc(RandomDraw() * 6283186.0 / 32768.0) / 1000000.0;
-    run([&] { InverseDftFromAmplitudePhase(rebuilt.data(), n, amplitude.data(), phase.data()); });
-    result.reserve(result.size() + rebuilt.size());
-    for (double v : rebuilt)
-        result.push_back(StorableValue(v));
+    run([&] {
+        Series rebuilt(values.size(), 0.0);
+        InverseDftFromAmplitudePhase(rebuilt.data(), n, amplitude.data(), phase.data());
+        result.reserve(result.size() + rebuilt.size());
+        for (double v : rebuilt)
+            result.push_back(StorableValue(v));
+    });
     return true;
 }
 

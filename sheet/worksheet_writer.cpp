@@ -105,7 +105,12 @@ bool WorkSheetWriter::Write(ColumnStore& store, const std::string& path, bool on
         arrays.push_back(&store.ColumnArray(c));
     const RowFormatter format{arrays, written, last, rows};
 
-    const long perBlock = std::max(1L, CurrentWorkSheetParallelism().rowsPerBlock);
+    // A block holds so many cells at most, so that a wide sheet's blocks are
+    // formatted as soon as a narrow one's: Stop is looked at between them.
+    constexpr long kCellsPerBlock = 1L << 18;
+    const long columnsWritten = std::max(1L, static_cast<long>(written.size()));
+    const long perBlock =
+        std::clamp(kCellsPerBlock / columnsWritten, 1L, std::max(1L, CurrentWorkSheetParallelism().rowsPerBlock));
     const unsigned pieces = WorkSheetBlocks();
     if (pieces > 1 && rows > perBlock) {
         // Worker threads format consecutive blocks of rows while the calling

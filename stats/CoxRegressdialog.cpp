@@ -9,6 +9,7 @@
 #include "numeric/message_pump.h"
 #include "numeric/typed_number.h"
 #include "numeric/missing_value.h"
+#include "numeric/stopped_run_note.h"
 #include "platform/button.h"
 #include "platform/edit.h"
 #include "platform/list_box.h"
@@ -160,15 +161,22 @@ bool CoxRegressdialog::CoxRegressionRun()
         out.TableRow(data.names[j] + Format("\t[%i]\r\n", j + 1), kTableData);
     out.TableRow("", kTableClose);
     KernelProgress progress(this, "Cox Regression...", KernelProgress::Buttons::kStop);
+    // Its Stop, and the program's stop state (a window of the run closed).
+    const auto stopped = [&progress] { return progress.StopPressed() || StopRequested(); };
+    // Stopped as the progress appeared: the cases are not ordered first.
+    if (stopped()) {
+        AppendStoppedRunNote(out, 0, 1, "models");
+        return false;
+    }
     OrderForCox(data);
     progress.SetPosition(0);
-    settings.progress = [&progress](int percent) {
+    settings.progress = [&progress, &stopped](int percent) {
         progress.SetPosition(percent);
-        return progress.StopPressed();
+        return stopped();
     };
     CoxBootstrapValidation(data, settings, report_);
     // Stop ends the summary mode's further pairs too.
-    return !progress.StopPressed();
+    return !stopped();
 }
 
 void CoxRegressdialog::CmStart()

@@ -35,6 +35,8 @@ constexpr double kRowsWithProgress = 100000;
 // Below this many terms (rows times squared model sizes, over all fits) a
 // run without bootstrap ends too soon to need one.
 constexpr double kTermsWithProgress = 2e7;
+// Values of the used columns whose reading takes a good part of a second.
+constexpr double kValuesReadWithProgress = 2e7;
 
 // The poll of one stage of a run: its share `share` of the run's `total`
 // fits, after `before` of them, on the run's one bar.
@@ -285,12 +287,23 @@ void MultiRegressDialog::CmRun()
     }
 
     // Every used column is read once; the mask marks the rows in which
-    // any of them is missing or has ended.
+    // any of them is missing or has ended. Many long columns take seconds
+    // to read: they are read with Stop in sight.
     RunData data;
     store.GetColumn(data.criterion, criterionIndex + 1, 1, 1, -1, 0);
     data.criterionName = store.GetColumnName(criterionIndex + 1);
     std::size_t rows = data.criterion.size();
+    RepetitionProgress reading(this, "Multiple Regression...", static_cast<long long>(picked.size()),
+                               static_cast<double>(store.GetNumRows()) * static_cast<double>(picked.size()) >=
+                                   kValuesReadWithProgress);
     for (int index : picked) {
+        if (!reading.Continue(static_cast<long long>(data.predictors.size()))) {
+            SendCtrlEnd(*report_);
+            report_->Heading("Multiple Linear Regression");
+            AppendStoppedRunNote(*report_, static_cast<long long>(data.predictors.size()),
+                                 static_cast<long long>(picked.size()), "predictors read");
+            return;
+        }
         data.predictors.emplace_back();
         store.GetColumn(data.predictors.back(), index + 1, 1, 1, -1, 0);
         data.names.emplace_back(store.GetColumnName(index + 1));

@@ -114,8 +114,13 @@ bool CheckSettings(platform::Window* owner, const ColumnStore& store, const Chai
     return true;
 }
 
-RunCopy CopyCompleteRows(ColumnStore& store, long criterion, const std::vector<long>& predictors)
+// The rows complete in the criterion and the predictors. A million rows take
+// a good part of a second: the run's progress is asked as they are copied,
+// and a copy ended by Stop is left part done (no tree is grown from it).
+RunCopy CopyCompleteRows(RunContext& ctx, long criterion, const std::vector<long>& predictors)
 {
+    constexpr long kRowsPerPoll = 1 << 16;
+    ColumnStore& store = ctx.store;
     store.Commit();
     RunCopy copy;
     copy.extent = LastRow(store, criterion);
@@ -127,7 +132,10 @@ RunCopy CopyCompleteRows(ColumnStore& store, long criterion, const std::vector<l
     for (Slot& slot : copy.slots)
         slot.values.reserve(extent);
     const bool selection = store.SelectionActive();
+    const int percent = static_cast<int>(100.0 * static_cast<double>(ctx.treesDone) / static_cast<double>(ctx.trees));
     for (long r = 0; r < copy.extent; ++r) {
+        if (r % kRowsPerPoll == kRowsPerPoll - 1 && ctx.progress && ctx.progress->Poll(percent))
+            return copy;
         if (selection && !store.RowSelected(r))
             continue;
         ++copy.considered;
@@ -418,7 +426,7 @@ void SpecialVersion(TOutput* report, THexdraVer6Window* sheet, Version version)
     auto run = [&](std::vector<long> predictors) {
         settings.Centile = centile;
         if (!ctx.Stopped())
-            RunCentiles(ctx, CopyCompleteRows(store, criterion, predictors), settings);
+            RunCentiles(ctx, CopyCompleteRows(ctx, criterion, predictors), settings);
     };
     if (version == Version::kOnePredictor) {
         for (long p : picked)
@@ -459,7 +467,7 @@ bool ChaidRunOnStore(TOutput* report, ColumnStore& store, platform::Window* owne
     const std::unique_ptr<RepetitionProgress> progress = RunProgress(owner, settings, 1, cells);
     ctx.progress = progress.get();
     ctx.trees = CentileCount(settings);
-    RunCentiles(ctx, CopyCompleteRows(store, criterion, picked), settings);
+    RunCentiles(ctx, CopyCompleteRows(ctx, criterion, picked), settings);
     WriteBlock(report, text);
     SayStopped(report, ctx);
     return true;

@@ -25,22 +25,26 @@ KaplanMeierTables KaplanMeierRows(Series time, Series event, Series factor, doub
         });
     });
     KaplanMeierTables t;
-    t.time.resize(n);
-    t.event.resize(n);
-    t.factor.resize(n);
-    t.atRisk.resize(n);
-    t.survival.resize(n);
-    double product = 1;
-    for (std::size_t i = 0; i < n; ++i) {
-        t.time[i] = time[order[i]];
-        t.event[i] = event[order[i]];
-        t.factor[i] = factor[order[i]];
-        t.atRisk[i] = static_cast<double>(n - i);
-        product *= (t.atRisk[i] - t.event[i]) / t.atRisk[i];
-        t.survival[i] = product;
-    }
-    t.levelValues = t.factor;
+    // Five columns of fresh memory filled in sorted order: for a million
+    // rows a good part of a second, so it runs while messages are served.
+    RunPumpedStep(n, [&] {
+        t.time.resize(n);
+        t.event.resize(n);
+        t.factor.resize(n);
+        t.atRisk.resize(n);
+        t.survival.resize(n);
+        double product = 1;
+        for (std::size_t i = 0; i < n; ++i) {
+            t.time[i] = time[order[i]];
+            t.event[i] = event[order[i]];
+            t.factor[i] = factor[order[i]];
+            t.atRisk[i] = static_cast<double>(n - i);
+            product *= (t.atRisk[i] - t.event[i]) / t.atRisk[i];
+            t.survival[i] = product;
+        }
+    });
     RunPumpedStep(n, [&t] {
+        t.levelValues = t.factor;
         std::sort(t.levelValues.begin(), t.levelValues.end());
         t.levelValues.erase(std::unique(t.levelValues.begin(), t.levelValues.end()), t.levelValues.end());
     });

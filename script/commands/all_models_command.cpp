@@ -108,14 +108,18 @@ std::string AllModelsColumn(ScriptRun& run, long column, grammar_generieren& eng
     const bool usable = TDataVerwaltenNew::ZTransform(z, -1, -1, 0, 0.0, 0) != 0 && !z.empty();
     if (!z.empty())
         WriteZScores(run, z);
+    // A Stop in one step ends the column: the caller drops its fields.
+    const auto stopped = [&poll] { return poll && poll(0); };
+    // The D2 estimate clears the stop state as it starts: a Stop given while
+    // the column was read is looked at before it.
+    if (stopped())
+        return fields;
     double pair[2] = {-1, -1};
     if (usable && report)
         D2Summary(z, *report, 2, 12, -1, pair);
     else
         fields += Repeat("\t", 9);
     const AllModelsDerived e = AllModelsEmbedding(pair[0], pair[1]);
-    // A Stop in one step ends the column: the caller drops its fields.
-    const auto stopped = [&poll] { return poll && poll(0); };
     if (stopped())
         return fields;
     if (usable) {

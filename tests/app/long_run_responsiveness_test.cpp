@@ -736,9 +736,6 @@ constexpr long kMostWorkWindow = kMaxRows / 2;
 // Stop takes 0.45 s after a close.
 constexpr long kCoxRows = 300000;
 
-// As many columns of the longest series as about 1 GB of sheet holds.
-constexpr long kWidestSheet = 120;
-
 // The Hénon series at the most values a column holds.
 Series LongestHenon(int transient = 1000) { return dimtest::Henon(static_cast<int>(kMaxRows), transient); }
 
@@ -749,6 +746,45 @@ void WriteSeriesFile(const std::string& path, const Series& values)
     out.precision(17);
     for (double v : values)
         out << v << "\n";
+}
+
+// Inputs of the rows from BdsValueScript on.
+//
+// A series or column holds the sheet's million values. A count that
+// repeats the work (runs, surrogates, samples, steps, centiles, lags) is
+// the largest its field or keyword takes. Where the run's settings share
+// the series (embedding dimension times delay, the evolution, a window's
+// width) and the largest of one would leave no work for the others, the
+// series is shared out so that the run's work is the most it can be.
+// Settings that only leave work out (Theiler windows, vector spacing,
+// separations) stay as a user would give them.
+
+// count marked columns of a million Hénon values each.
+void PutMarkedMillionColumns(LongRunTest& t, long count)
+{
+    PutHenonColumns(t, count, kMaxRows);
+    for (long c = 1; c <= count; ++c)
+        t.Mark(c);
+}
+
+// A criterion and `predictors` Hénon predictors of rows values, every third
+// bearing on it: the criterion in column 1, predictor c in column c + 1.
+void PutRegressionData(LongRunTest& t, long predictors, long rows)
+{
+    const auto predictor = [rows](long c) {
+        return dimtest::Henon(static_cast<int>(rows), 1000 + 37 * static_cast<int>(c));
+    };
+    Series y(static_cast<std::size_t>(rows));
+    for (long r = 0; r < rows; ++r)
+        y[static_cast<std::size_t>(r)] = std::sin(0.37 * static_cast<double>(r));
+    for (long c = 3; c <= predictors; c += 3) {
+        const Series x = predictor(c);
+        for (long r = 0; r < rows; ++r)
+            y[static_cast<std::size_t>(r)] += x[static_cast<std::size_t>(r)] / static_cast<double>(c);
+    }
+    t.Put(1, "y", y);
+    for (long c = 1; c <= predictors; ++c)
+        t.Put(c + 1, "x" + std::to_string(c), predictor(c));
 }
 
 const LongRun kRuns[] = {
@@ -1310,8 +1346,9 @@ const LongRun kRuns[] = {
      {}, {"keyword BNP"}},
     {"BdsValueScript",
      [](LongRunTest& t) {
-         t.Put(1, "x", dimtest::Henon(t.Scaled(270000, 2)));
-         t.SetScript("BDS-Value|1|1.0|2");
+         // The largest embedding dimension the statistic is defined for.
+         t.Put(1, "x", dimtest::Henon(kMaxRows));
+         t.SetScript("BDS-Value|1|1.0|15");
      },
      [](LongRunTest& t) { t.RunScript(); },
      {}, {"keyword BDS-Value"}},
@@ -1338,9 +1375,12 @@ const LongRun kRuns[] = {
      {"main 11197 > dialog 50007 50378"}},
     {"ChaidGeneralRun",
      [](LongRunTest& t) {
-         PutChaidData(t, 100000);
+         PutChaidData(t, kMaxRows);
          t.Open(11257);
-         ChaidSettings(*t.dialog, 10, 7 + t.Scaled(3));
+         ChaidSettings(*t.dialog, 10, 8);
+         // The finest centile series the rows allow, a million centiles
+         // (the field reads nine characters).
+         t.Type(50170, "-9.5e-7");
      },
      [](LongRunTest& t) {
          KeepColumns(t, 11);  // the columns of an earlier run go
@@ -1351,25 +1391,33 @@ const LongRun kRuns[] = {
     ChaidSpecialRun("ChaidTwoPredictors", 11313),
     {"CorrelationIntegralScript",
      [](LongRunTest& t) {
-         t.Put(1, "x", dimtest::Henon(t.Scaled(40000, 2)));
-         t.SetScript("CorrelationIntegral|1|1|10|2|10|0");
+         // Dimensions 2 to the series' length, then the refit.
+         t.Put(1, "x", dimtest::Henon(kMaxRows));
+         t.SetScript("CorrelationIntegral|1|1|10|2|1000000|1");
      },
      [](LongRunTest& t) { t.RunScript(); },
      {}, {"keyword CorrelationIntegral"}},
     {"D2Kq7Script",
      [](LongRunTest& t) {
-         t.Put(1, "x", dimtest::Henon(t.Scaled(30000, 2)));
-         t.SetScript("D2/KQ7|1|2|10|1|1|0|1|0|0|1|0");
+         // Every column of the widest sheet, dimensions 2 to the series'
+         // length, a million focus points and smoothing iterations.
+         PutHenonColumns(t, kWidestSheet, kMaxRows);
+         t.SetScript("D2/KQ7|ALL|2|1000000|1|1|0|1000000|0|0|1|1000000");
      },
      [](LongRunTest& t) { t.RunScript(); },
      {}, {"keyword D2/KQ7"}},
     {"LyapunovWolf",
      [](LongRunTest& t) {
-         t.Put(1, "x", dimtest::Henon(t.Scaled(170000)));
+         // The grid files every vector by its cells, a level per dimension,
+         // and holds 19,999 records: on a million Hénon values at resolution
+         // 20 it holds them up to dimension 10 (11 overflows, and so does any
+         // higher one, which the run then says).
+         t.Put(1, "x", dimtest::Henon(kMaxRows));
          t.Open(11189);
          t.Pick(50303, 0);
-         const std::pair<int, const char*> fields[] = {{50049, "2"},     {50044, "1"},    {50055, "20"}, {50073, "0.001"},
-                                                       {50079, "0.1"},  {50086, "30"},   {50121, "2"}};
+         const std::pair<int, const char*> fields[] = {{50049, "10"},    {50044, "1"},   {50055, "20"},
+                                                       {50073, "0.001"}, {50079, "0.1"}, {50086, "30"},
+                                                       {50121, "2"}};
          for (const auto& [id, text] : fields)
              t.Type(id, text);
      },
@@ -1377,12 +1425,14 @@ const LongRun kRuns[] = {
      {}, {"main 11189 > dialog 50005 50231"}},
     {"LyapunovKantz",
      [](LongRunTest& t) {
-         t.Put(1, "x", dimtest::Henon(t.Scaled(25000)));
+         // The embedding (a third of the series), the evolution (a third)
+         // and the vectors that evolve (the last third) share the series.
+         t.Put(1, "x", dimtest::Henon(kMaxRows));
          t.Open(11189);
          t.Pick(50303, 0);
          t.Tab(50373, 2);
-         const std::pair<int, const char*> fields[] = {{50049, "2"},     {50044, "1"},    {50055, "20"}, {50073, "0.001"},
-                                                       {50079, "0.1"},  {50121, "8"}};
+         const std::pair<int, const char*> fields[] = {{50049, "333334"}, {50044, "1"},   {50055, "20"},
+                                                       {50073, "0.001"},  {50079, "0.1"}, {50121, "333333"}};
          for (const auto& [id, text] : fields)
              t.Type(id, text);
      },
@@ -1390,9 +1440,10 @@ const LongRun kRuns[] = {
      {}, {"main 11189 > dialog 50005 50231"}},
     {"CrossLyapunov",
      [](LongRunTest& t) {
-         // Cases of 50 rows, times 1 .. 50: each focus row of a case seeks its
-         // nearest row among the other cases.
-         const long n = 50 * t.Scaled(850, 2);
+         // Cases of 50 rows, times 1 .. 50, over the sheet's million rows:
+         // each focus row of a case seeks its nearest row among the other
+         // cases.
+         const long n = kMaxRows;
          const Series x = dimtest::Henon(static_cast<int>(n));
          Series times, cases;
          for (long r = 0; r < n; ++r) {
@@ -1413,33 +1464,31 @@ const LongRun kRuns[] = {
      {}, {"main 11417 > dialog 50343 50231"}},
     {"DistancesBetweenCasesScript",
      [](LongRunTest& t) {
-         const long rows = t.Scaled(6500, 2);
-         for (long c = 1; c <= 5; ++c) {
-             Series v;
-             for (long r = 0; r < rows; ++r)
-                 v.push_back(std::sin(0.1 * static_cast<double>(r * c)));
-             t.Put(c, "v" + std::to_string(c), v);
-         }
-         t.SetScript("EuklidBetweenCases|{|1|2|3|4|5|}");
+         // Every case against every case over the columns of the widest
+         // sheet. Each case gets a column of its own: as many cases as the
+         // sheet has columns left for.
+         PutHenonColumns(t, kWidestSheet, kMaxDataColumns - kWidestSheet);
+         std::string script = "EuklidBetweenCases|{";
+         for (long c = 1; c <= kWidestSheet; ++c)
+             script += "|" + std::to_string(c);
+         t.SetScript(script + "|}");
      },
      [](LongRunTest& t) {
-         while (t.Store().GetNumColumns() > 5)  // the columns of an earlier run go
-             t.Store().DeleteColumn(t.Store().GetNumColumns() - 1);  // 0-based
+         KeepColumns(t, kWidestSheet);  // the columns of an earlier run go
          t.RunScript();
      },
      {}, {"keyword EuklidBetweenCases"}},
     {"AllModelsScript",
      [](LongRunTest& t) {
-         for (long c = 1; c <= t.Scaled(3); ++c)
-             t.Put(c, "x" + std::to_string(c), dimtest::Henon(4000 + static_cast<int>(c)));
-         t.SetScript("AllModels|1|" + t.ScaledText(3));
+         PutHenonColumns(t, kWidestSheet, kMaxRows);
+         t.SetScript("AllModels|1|" + std::to_string(kWidestSheet));
      },
      [](LongRunTest& t) { t.RunScript(); },
      {}, {"keyword AllModels"}},
     {"D2Automatic",
      [](LongRunTest& t) {
-         t.Put(1, "x", dimtest::Henon(t.Scaled(16000, 2)));
-         t.D2Settings("2", "10");
+         t.Put(1, "x", dimtest::Henon(kMaxRows));
+         t.D2Settings("2", "1000000");
          t.Type(50393, "1");
          t.Tab(50373, 2);
      },
@@ -1448,9 +1497,13 @@ const LongRun kRuns[] = {
     {"EigenvaluesScript",
      [](LongRunTest& t) {
          // A diagonal matrix whose eigenvalues lie a millionth apart: each
-         // takes the power iteration's whole 800,000 steps.
-         // From eight rows on, the decomposition shows its progress.
-         const long n = std::max(8L, t.Scaled(9, 3));
+         // takes the power iteration's whole 800,000 steps. The command takes
+         // up to 9,999 columns, but its symmetry check, the copy the
+         // decomposition works on and the matrix of its vectors are each one
+         // pass over n x n values without a service of the queue: at 4,000
+         // rows each took a good part of the limit on a busy machine, so the
+         // matrix has 2,000 rows.
+         constexpr long n = 2000;
          for (long c = 1; c <= n; ++c) {
              Series column(static_cast<std::size_t>(n), 0.0);
              column[static_cast<std::size_t>(c - 1)] = 1 + 1e-6 * static_cast<double>(c);
@@ -1463,20 +1516,21 @@ const LongRun kRuns[] = {
      {}, {"keyword EigenwertMatrix"}},
     {"InputMatrixScript",
      [](LongRunTest& t) {
-         const long columns = t.Scaled(80);
-         for (long c = 1; c <= columns; ++c)
-             t.Put(c, "f" + std::to_string(c), dimtest::Henon(200000, 1000 + static_cast<int>(c)));
+         // The matrix is a copy of the columns: 80 of them keep the sheet and
+         // the copy within about 1.3 GB.
+         constexpr long columns = 80;
+         PutHenonColumns(t, columns, kMaxRows);
          t.SetScript("InputMatrix|1|" + std::to_string(columns) + "|A");
      },
      [](LongRunTest& t) { t.RunScript(); },
      {}, {"keyword InputMatrix"}},
     {"ProcrustesProductsScript",
      [](LongRunTest& t) {
-         // Two solutions of p factors over many rows: the products pass over
-         // the rows, with terms growing as p squared.
-         const long p = std::max(2L, t.Scaled(24, 2));
-         for (long c = 1; c <= 2 * p; ++c)
-             t.Put(c, "f" + std::to_string(c), dimtest::Henon(250000, 1000 + static_cast<int>(c)));
+         // Two solutions of p factors over a million rows: the products pass
+         // over the rows, with terms growing as p squared. The two matrices
+         // are copies of the columns: 2 x 40 keep all within about 1.3 GB.
+         constexpr long p = 40;
+         PutHenonColumns(t, 2 * p, kMaxRows);
          t.SetScript("InputMatrix|1|" + std::to_string(p) + "|A|InputMatrix|" + std::to_string(p + 1) + "|" +
                      std::to_string(2 * p) + "|B|ErzeugeMatrixM|x");
      },
@@ -1484,9 +1538,9 @@ const LongRun kRuns[] = {
      {}, {"keyword ErzeugeMatrixM"}},
     {"FactorStructureScript",
      [](LongRunTest& t) {
-         const long p = std::max(2L, t.Scaled(24, 2));
-         for (long c = 1; c <= 2 * p; ++c)
-             t.Put(c, "f" + std::to_string(c), dimtest::Henon(250000, 1000 + static_cast<int>(c)));
+         // As ProcrustesProductsScript.
+         constexpr long p = 40;
+         PutHenonColumns(t, 2 * p, kMaxRows);
          t.SetScript("Faktorstrukturvergleich|1|" + std::to_string(p) + "|" + std::to_string(p + 1) + "|" +
                      std::to_string(2 * p) + "|100|300|0|0");
      },
@@ -1494,12 +1548,12 @@ const LongRun kRuns[] = {
      {}, {"keyword Faktorstrukturvergleich"}},
     {"TimeLagMenu",
      [](LongRunTest& t) {
-         t.Put(1, "x", dimtest::Henon(t.Scaled(500000)));
+         t.Put(1, "x", dimtest::Henon(kMaxRows));
          t.Mark(1);
      },
      [](LongRunTest& t) { ASSERT_TRUE(t.main->SendCommand(11191)); },
      {}, {"main 11191"}},
-    {"CoxFitOk", [](LongRunTest& t) { PutSurvival(t, t.Scaled(300000)); },
+    {"CoxFitOk", [](LongRunTest& t) { PutSurvival(t, kMaxRows); },
      [](LongRunTest& t) {
          // OK (the dialog has no button of its own for it) runs the
          // regression, then closes the dialog.
@@ -1513,7 +1567,7 @@ const LongRun kRuns[] = {
      {}, {"main 11354 > dialog 50025 1"}},
     {"BdsScript",
      [](LongRunTest& t) {
-         t.Put(1, "x", dimtest::Henon(t.Scaled(145000, 2)));
+         t.Put(1, "x", dimtest::Henon(kMaxRows));
          t.SetScript("BDS|1");
      },
      [](LongRunTest& t) { t.RunScript(); },
@@ -1533,41 +1587,45 @@ const LongRun kRuns[] = {
      OrdinalCountDialog::kStopId, "Count stopped before its end; no result."},
     {"D2FftSurrogates",
      [](LongRunTest& t) {
-         t.Put(1, "x", dimtest::Henon(5000));
-         t.D2Settings("2", "5");
+         t.Put(1, "x", dimtest::Henon(kMaxRows));
+         t.D2Settings("2", "1000000");
          t.Tab(50373, 2);
-         t.Type(50198, t.ScaledText(200));
+         t.Type(50198, "1000000");
      },
      [](LongRunTest& t) { t.Press(50029); }, {}, {"main 10842 > dialog 50003 50029"}},
     {"D2DelayByMutualInformation",
      [](LongRunTest& t) {
-         t.Put(1, "x", dimtest::Henon(t.Scaled(650000)));
-         t.D2Settings("2", "5");
+         t.Put(1, "x", dimtest::Henon(kMaxRows));
+         t.D2Settings("2", "1000000");
      },
      [](LongRunTest& t) { t.Press(50348); }, {}, {"main 10842 > dialog 50003 50348"}},
     {"LyapunovDelayByMutualInformation",
      [](LongRunTest& t) {
-         t.Put(1, "x", dimtest::Henon(t.Scaled(450000)));
+         t.Put(1, "x", dimtest::Henon(kMaxRows));
          t.Open(11189);
          t.Pick(50303, 0);
      },
      [](LongRunTest& t) { t.Press(50310); }, {}, {"main 11189 > dialog 50005 50310"}},
     {"CrossLyapunovDelayByMutualInformation",
      [](LongRunTest& t) {
-         t.Put(1, "x", dimtest::Henon(t.Scaled(450000)));
+         t.Put(1, "x", dimtest::Henon(kMaxRows));
          t.Open(11417);
          t.Pick(50303, 0);
      },
      [](LongRunTest& t) { t.Press(50310); }, {}, {"main 11417 > dialog 50343 50310"}},
     {"MutualInformationScript",
      [](LongRunTest& t) {
-         t.Put(1, "x", dimtest::Henon(t.Scaled(650000)));
-         t.SetScript("MutualInformation|1|100|0");
+         t.Put(1, "x", dimtest::Henon(kMaxRows));
+         // The sample is the largest power of two that the largest delay
+         // leaves of the series: delays up to 475,712 keep 2^19 values, the
+         // most work (a larger delay halves the sample). The estimate ends
+         // at the first minimum.
+         t.SetScript("MutualInformation|1|475712|0");
      },
      [](LongRunTest& t) { t.RunScript(); }, {}, {"keyword MutualInformation"}},
     {"SpectrumGraphicScript",
      [](LongRunTest& t) {
-         const Series x = dimtest::Henon(t.Scaled(50000, 2));
+         const Series x = dimtest::Henon(kMaxRows);
          t.file = t.folder + "/henon.dat";
          std::ofstream out(t.file);
          out.precision(17);
@@ -1579,20 +1637,23 @@ const LongRun kRuns[] = {
      [](LongRunTest& t) { t.RunScript(); }, {}, {"keyword WordSpektralanalyse"}},
     {"DistributionDataSetScript",
      [](LongRunTest& t) {
-         t.Put(1, "x", dimtest::Henon(t.Scaled(40000)));
-         t.SetScript("Einlesen aus Arbeitsblatt|1|1|1|-1|Verteilungswert D|1|2|200|-1");
+         // One window as wide as the series: its pairs are the most work.
+         t.Put(1, "x", dimtest::Henon(kMaxRows));
+         t.SetScript("Einlesen aus Arbeitsblatt|1|1|1|-1|Verteilungswert D|1|2|1000000|-1");
      },
      [](LongRunTest& t) { t.RunScript(); }, {}, {"keyword Verteilungswert D"}},
     {"FluctuationDataSetScript",
      [](LongRunTest& t) {
-         t.Put(1, "x", dimtest::Henon(500000));
-         t.SetScript("Einlesen aus Arbeitsblatt|1|1|1|-1|Fluktuation F|1|2|" + t.ScaledText(2800) + "|-1");
+         // Windows of half the series: their number times their width is
+         // the most work.
+         t.Put(1, "x", dimtest::Henon(kMaxRows));
+         t.SetScript("Einlesen aus Arbeitsblatt|1|1|1|-1|Fluktuation F|1|2|500000|-1");
      },
      [](LongRunTest& t) { t.RunScript(); }, {}, {"keyword Fluktuation F"}},
     {"SubsampleEntropyScript",
      [](LongRunTest& t) {
-         // From 20,000 values on, the hundred subsamples show their progress.
-         t.Put(1, "x", dimtest::Henon(t.Scaled(60000)));
+         // The hundred subsamples show their progress.
+         t.Put(1, "x", dimtest::Henon(kMaxRows));
          t.SetScript("ShannonSpezialDiss|1");
      },
      [](LongRunTest& t) { t.RunScript(); }, {}, {"keyword ShannonSpezialDiss"}},
@@ -1600,35 +1661,35 @@ const LongRun kRuns[] = {
      [](LongRunTest& t) {
          // A column of a million values: each subsample's shuffles and
          // sorts are the longest passes, Stop looked at between them.
-         t.Put(1, "x", dimtest::Henon(1000000));
+         t.Put(1, "x", dimtest::Henon(kMaxRows));
          t.SetScript("ShannonSpezialDiss|1");
      },
      [](LongRunTest& t) { t.RunScript(); }, {}, {"keyword ShannonSpezialDiss"}, 1.0},
     {"MixScript",
      [](LongRunTest& t) {
          // Twenty shuffles of the data set, each asking Stop as it goes.
-         t.Put(1, "x", dimtest::Henon(t.Scaled(100000)));
+         t.Put(1, "x", dimtest::Henon(kMaxRows));
          t.SetScript("Einlesen aus Arbeitsblatt|1|1|1|-1|Mix|1");
      },
      [](LongRunTest& t) { t.RunScript(); }, {}, {"keyword Mix"}},
     {"VerhulstScript",
      [](LongRunTest& t) {
          // Each step of the search is a pass over the series.
-         t.Put(1, "x", NoisyLogisticMap(std::min(t.Scaled(1000000), kMaxRows)));
+         t.Put(1, "x", NoisyLogisticMap(kMaxRows));
          t.SetScript("Verhulst|1");
      },
      [](LongRunTest& t) { t.RunScript(); }, {}, {"keyword Verhulst"}},
     {"D2TestAccuracy",
      [](LongRunTest& t) {
-         t.Put(1, "x", dimtest::Henon(5000));
-         t.D2Settings("2", "5");
+         t.Put(1, "x", dimtest::Henon(kMaxRows));
+         t.D2Settings("2", "1000000");
          t.Tab(50373, 2);
-         t.Type(50198, t.ScaledText(110));
+         t.Type(50198, "1000000");
      },
      [](LongRunTest& t) { t.Press(50144); }, {}, {"main 10842 > dialog 50003 50144"}},
     {"LyapunovAutomaticSettings",
      [](LongRunTest& t) {
-         t.Put(1, "x", dimtest::Henon(t.Scaled(450000)));
+         t.Put(1, "x", dimtest::Henon(kMaxRows));
          t.Open(11189);
          t.Pick(50303, 0);
      },
@@ -1643,10 +1704,9 @@ const LongRun kRuns[] = {
     SelectionRun("RankCorrelationWith", 11427, kWidestSheet / 2, kWidestSheet / 2),
     {"CongruenceCoefficient",
      [](LongRunTest& t) {
-         // Pairs of columns: a longer workload takes more columns, as a
-         // column of a million rows is as long as the sheet holds.
-         PutHenonColumns(t, t.Scaled(100, 2), 200000);
-         SelectionSettings(t, 11362, t.Scaled(100, 2));
+         // Every pair of the columns of the widest sheet.
+         PutHenonColumns(t, kWidestSheet, kMaxRows);
+         SelectionSettings(t, 11362, kWidestSheet);
      },
      [](LongRunTest& t) { t.Press(50133); },
      {}, {"main 11362 > dialog 50011 50133"}},
@@ -1654,8 +1714,8 @@ const LongRun kRuns[] = {
     NmseRun("Nmse", 11310),
     {"DescriptiveStatistics",
      [](LongRunTest& t) {
-         PutHenonColumns(t, t.Scaled(12), 200000);
-         SelectionSettings(t, 11167, t.Scaled(12));  // no column marked: the selection dialog
+         PutHenonColumns(t, kWidestSheet, kMaxRows);
+         SelectionSettings(t, 11167, kWidestSheet);  // no column marked: the selection dialog
          for (int option : {50155, 50077, 50106, 50145})  // standard, quartiles, their difference, CI95
              t.Press(option);
      },
@@ -1663,17 +1723,15 @@ const LongRun kRuns[] = {
      {}, {"main 11167 > dialog 50011 50133"}},
     {"Frequencies",
      [](LongRunTest& t) {
-         // Every value distinct: a table row each, in one table (the sheet
-         // holds a million rows at most).
-         PutHenonColumns(t, 1, std::min(t.Scaled(200000), 1000000L));
-         t.Mark(1);
+         // Every value distinct: a table row each, a table per column.
+         PutMarkedMillionColumns(t, kWidestSheet);
      },
      [](LongRunTest& t) { ASSERT_TRUE(t.main->SendCommand(11168)); },
      {}, {"main 11168"}},
     {"KaplanMeier",
      [](LongRunTest& t) {
          // Times of 100 groups, one case in five censored.
-         const long n = t.Scaled(100000);
+         const long n = kMaxRows;
          Series time, status, group;
          for (long i = 0; i < n; ++i) {
              time.push_back(static_cast<double>((i * 7919) % 100003) / 100.0);
@@ -1695,23 +1753,12 @@ const LongRun kRuns[] = {
      {}, {"main 40002 > dialog 50345 50133"}},
     {"MultipleRegressionForward",
      [](LongRunTest& t) {
-         // A criterion and 20 predictors, six of them bearing on it.
-         const std::size_t n = static_cast<std::size_t>(t.Scaled(200000));
-         std::vector<Series> x;
-         Series y(n);
-         for (int c = 1; c <= 20; ++c) {
-             x.push_back(dimtest::Henon(static_cast<int>(n), 1000 + 37 * c));
-             for (std::size_t i = 0; c % 3 == 0 && i < n; ++i)
-                 y[i] += x.back()[i] / c;
-         }
-         for (std::size_t i = 0; i < n; ++i)
-             y[i] += std::sin(0.37 * static_cast<double>(i));
-         t.Put(1, "y", y);
-         for (int c = 1; c <= 20; ++c)
-             t.Put(c + 1, "x" + std::to_string(c), x[static_cast<std::size_t>(c - 1)]);
+         // A criterion and the rest of the widest sheet as predictors.
+         constexpr long predictors = kWidestSheet - 1;
+         PutRegressionData(t, predictors, kMaxRows);
          t.Open(11302);
          t.Pick(50032, 0);
-         for (int c = 1; c <= 20; ++c)
+         for (int c = 1; c <= predictors; ++c)
              t.Pick(50037, c, platform::kControl);
          t.Press(50099);  // forward
      },
@@ -1749,18 +1796,13 @@ const LongRun kRuns[] = {
     MarkedColumnsRun("DynamicComplexityColumn", 11307, kWidestSheetAdding),
     MarkedColumnsRun("FluctuationColumn", 11158, kWidestSheetAdding),
     MarkedColumnsRun("PeakSeries", 11368, kWidestSheetAdding),
-    {"BootstrapSamples", [](LongRunTest& t) { PutMarkedColumns(t, 1, t.Scaled(100000)); },
+    {"BootstrapSamples", [](LongRunTest& t) { PutMarkedMillionColumns(t, 1); },
      [](LongRunTest& t) {
-         while (t.Store().GetNumColumns() > 1)  // the samples of an earlier run go
-             t.Store().DeleteColumn(t.Store().GetNumColumns() - 1);  // 0-based
+         KeepColumns(t, 1);  // the samples of an earlier run go
          ASSERT_TRUE(t.main->SendCommand(40004));
      },
      {}, {"main 40004"}},
-    {"CopySheet",
-     [](LongRunTest& t) {
-         for (long c = 1; c <= t.Scaled(20); ++c)
-             t.Put(c, "x" + std::to_string(c), dimtest::Henon(500000));
-     },
+    {"CopySheet", [](LongRunTest& t) { PutHenonColumns(t, kWidestSheet, kMaxRows); },
      [](LongRunTest& t) {
          ASSERT_TRUE(platform::SetClipboardText(kBeforeTheCopy));
          ASSERT_TRUE(t.main->Sheet()->SendCommand(THexdraVer6Window::CmCopySheetId));
@@ -1769,7 +1811,8 @@ const LongRun kRuns[] = {
      {"sheet 11360"}},
     {"MatchDataScript",
      [](LongRunTest& t) {
-         PutMatchRows(t, t.Scaled(20000, 2));
+         // Source rows and receiving rows fill the sheet's million rows.
+         PutMatchRows(t, kMaxRows / 2);
          std::string script = "MatchData|2|4";
          for (int k = 0; k < 9; ++k)
              script += "|0";
@@ -1779,47 +1822,31 @@ const LongRun kRuns[] = {
          t.SetScript(script + "|0|0|0|0|0|0|0");
      },
      [](LongRunTest& t) {
-         while (t.Store().GetNumColumns() > 4)  // the match column of an earlier run goes
-             t.Store().DeleteColumn(t.Store().GetNumColumns() - 1);  // 0-based
+         KeepColumns(t, 4);  // the match column of an earlier run goes
          t.RunScript();
      },
      {}, {"keyword MatchData"}},
     {"AutocorrelationScript",
      [](LongRunTest& t) {
-         // A million values, lags up to half of them; a longer workload
-         // appends the series to itself.
-         t.Put(1, "x", dimtest::Henon(1000000));
-         const long copies = std::max(1L, t.Scaled(1));
-         std::string script = "Einlesen aus Arbeitsblatt|1|1|1|-1|Einlesen aus Arbeitsblatt|1|2|1|-1";
-         for (long k = 1; k < copies; ++k)
-             script += "|Anfügen";
-         t.SetScript(script + "|Autokorrelation|1|1|3|" + std::to_string(500000 * copies));
+         // A million values, lags up to all of them.
+         t.Put(1, "x", dimtest::Henon(kMaxRows));
+         t.SetScript("Einlesen aus Arbeitsblatt|1|1|1|-1|Einlesen aus Arbeitsblatt|1|2|1|-1|Autokorrelation|1|1|3|" +
+                     std::to_string(kMaxRows));
      },
      [](LongRunTest& t) { t.RunScript(); },
      {}, {"keyword Autokorrelation"}},
     NmseRun("NmseRight", 11312),
-    {"DescriptiveStatisticsMarked",
-     [](LongRunTest& t) {
-         PutHenonColumns(t, t.Scaled(30), 200000);
-         for (long c = 1; c <= t.Scaled(30); ++c)
-             t.Mark(c);
-     },
+    {"DescriptiveStatisticsMarked", [](LongRunTest& t) { PutMarkedMillionColumns(t, kWidestSheet); },
      [](LongRunTest& t) { ASSERT_TRUE(t.main->SendCommand(11167)); },
      {}, {"main 11167"}},
     {"FrequenciesSelection",
      [](LongRunTest& t) {
-         PutHenonColumns(t, 1, std::min(t.Scaled(200000), kMaxRows));
-         SelectionSettings(t, 11168, 1);  // no column marked: the selection dialog
+         PutHenonColumns(t, kWidestSheet, kMaxRows);
+         SelectionSettings(t, 11168, kWidestSheet);  // no column marked: the selection dialog
      },
      [](LongRunTest& t) { t.Press(50133); },
      {}, {"main 11168 > dialog 50011 50133"}},
-    {"CopyMarkedColumns",
-     [](LongRunTest& t) {
-         for (long c = 1; c <= t.Scaled(20); ++c) {
-             t.Put(c, "x" + std::to_string(c), dimtest::Henon(500000));
-             t.Mark(c);
-         }
-     },
+    {"CopyMarkedColumns", [](LongRunTest& t) { PutMarkedMillionColumns(t, kWidestSheet); },
      [](LongRunTest& t) {
          ASSERT_TRUE(platform::SetClipboardText(kBeforeTheCopy));
          ASSERT_TRUE(t.main->Sheet()->SendCommand(THexdraVer6Window::CmCopyMarkedColumnsId));
@@ -1883,8 +1910,8 @@ const LongRun kRuns[] = {
     MarkedColumnsRun("PermutationWords9", 11342, kWidestSheet),
     {"StackBlocks",
      [](LongRunTest& t) {
-         // Eight blocks of a column fill the sheet's million rows at most.
-         PutHenonColumns(t, 60, std::min(t.Scaled(125000), kMaxRows / 8));
+         // Eight blocks of a column fill the sheet's million rows.
+         PutHenonColumns(t, 60, kMaxRows / 8);
      },
      [](LongRunTest& t) {
          KeepColumns(t, 60);  // the stacked columns of an earlier run go
@@ -1898,19 +1925,20 @@ const LongRun kRuns[] = {
     {"QltfdScript",
      [](LongRunTest& t) {
          // The series row by row: the measures, their profiles and a line per row.
-         t.Put(1, "x", dimtest::Henon(std::min(t.Scaled(220000), kMaxRows)));
+         t.Put(1, "x", dimtest::Henon(kMaxRows));
          t.SetScript("QLTFD|1|0");
      },
      [](LongRunTest& t) { t.RunScript(); }, {}, {"keyword QLTFD"}},
     {"AppendToOneScript",
      [](LongRunTest& t) {
          // The whole sheet into one column: more values than the sheet
-         // holds are gathered, then refused whole.
-         PutHenonColumns(t, t.Scaled(12), 1000000);
+         // holds are gathered, then refused whole. Half the widest sheet:
+         // the values gathered go three times into memory beside it.
+         PutHenonColumns(t, kWidestSheet / 2, kMaxRows);
          t.SetScript("AppendToOne");
      },
      [](LongRunTest& t) {
-         KeepColumns(t, t.Scaled(12));  // the appended columns of an earlier run go
+         KeepColumns(t, kWidestSheet / 2);  // the appended columns of an earlier run go
          t.RunScript();
      },
      {}, {"keyword AppendToOne"}},
@@ -1918,7 +1946,7 @@ const LongRun kRuns[] = {
      [](LongRunTest& t) {
          // Minutes after noon of one day, the other fields given as numbers.
          Series minutes;
-         for (long i = 0; i < std::min(t.Scaled(800000), kMaxRows); ++i)
+         for (long i = 0; i < kMaxRows; ++i)
              minutes.push_back(static_cast<double>(i % 60));
          t.Put(1, "minute", minutes);
          t.SetScript("DiffTime|1|1|2021|0|0|0|-15|-6|-2021|-12|1|0");
@@ -1926,7 +1954,10 @@ const LongRun kRuns[] = {
      [](LongRunTest& t) { t.RunScript(); }, {}, {"keyword DiffTime"}},
     {"FisherOhneRohdatenScript",
      [](LongRunTest& t) {
-         PutProportions(t, std::min(t.Scaled(500000), kMaxRows), 100);
+         // Samples of up to 1,000 cases together are tested exactly, term by
+         // term; larger ones by the normal approximation: the largest exact
+         // tests, on every row of the sheet.
+         PutProportions(t, kMaxRows, 490);
          t.SetScript("FisherOhneRohdaten|1|2|3|4");
      },
      [](LongRunTest& t) { t.RunScript(); }, {}, {"keyword FisherOhneRohdaten"}},

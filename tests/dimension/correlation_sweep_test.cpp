@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "dimension/correlation_dimension.h"
 #include "dimension/correlation_pairs.h"
 #include "dimension_series.h"
+#include "numeric/cpu_time.h"
 
 namespace {
 
@@ -267,4 +271,48 @@ TEST(CorrelationSweep, RunsOverARangeMatchThePlainLoopAtEveryThreadCount)
             EXPECT_EQ(s.logCAtLForK2, expected);
         }
     }
+}
+
+// A row over many dimensions is minutes of terms at a million values (its
+// pair sums extended through every dimension of the range). Once the poll
+// asks to stop, the pass ends within its current row, on the calling thread
+// alone and with workers: it takes far less CPU time than a reference of
+// about as many terms as one of its rows (the plain pass of dimension 1 over
+// the same series), timed alongside. A pass left to end its first rows
+// takes several references.
+TEST(CorrelationSweep, APassOverManyDimensionsEndsWithinItsRowWhenThePollAsks)
+{
+    const Series x = dimtest::Henon(60000);
+    DimensionRange one;
+    one.seriesLength = x.size();
+    PairPassControl quiet;
+    quiet.parallel = false;
+    const double referenceFrom = ProcessCpuSeconds();
+    ASSERT_FALSE(ScanPairDistances(x.data(), one, false, quiet).front().stopped);
+    const double reference = ProcessCpuSeconds() - referenceFrom;
+
+    DimensionRange many = one;
+    many.last = static_cast<int>(x.size() / 2);
+    const std::pair<const char*, std::function<bool(const PairPassControl&)>> passes[] = {
+        {"scan", [&](const PairPassControl& c) { return ScanPairDistances(x.data(), many, false, c).front().stopped; }},
+        {"short distances",
+         [&](const PairPassControl& c) {
+             std::uint64_t count = 0;
+             return !CountShortDistances(x.data(), many, std::numeric_limits<double>::max(), c, count);
+         }},
+    };
+    for (const auto& [what, stopped] : passes)
+        for (int workers : {1, 2}) {
+            SCOPED_TRACE(std::string(what) + ", workers " + std::to_string(workers));
+            PairPassControl control;
+            control.parallel = workers > 1;
+            control.workers = workers;
+            int polls = 0;
+            control.poll = [&polls](int) { return ++polls >= 2; };  // the first comes before any row
+            const double from = ProcessCpuSeconds();
+            EXPECT_TRUE(stopped(control));
+            const double cpu = ProcessCpuSeconds() - from;
+            EXPECT_EQ(polls, 2);
+            EXPECT_LT(cpu, reference / 2) << "reference " << reference << " s";
+        }
 }

@@ -3,11 +3,13 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <vector>
 
 #include "dimension/lyapunov_estimators.h"
 #include "dimension/lyapunov_fixed_evolution.h"
 #include "dimension_series.h"
 #include "numeric/TOutput.h"
+#include "numeric/cpu_time.h"
 
 namespace {
 
@@ -115,4 +117,29 @@ TEST(FixedEvolution, NoAdmissibleNeighbourEnds)
         t.minimumSeparation = row.minimumSeparation;
         EXPECT_EQ(LleFixedEvolution(row.x, t, nullptr), kLleStopped) << row.what;
     }
+}
+
+// The grid files a vector by one record per level: a grid of more levels
+// than it holds records overflows at the first vector, before it has made
+// records of that many values each (19,999 of them: gigabytes). It ends
+// sooner than a reference, the grid of a million values in two dimensions,
+// timed alongside.
+TEST(FixedEvolution, AGridDeeperThanItsRecordsOverflowsAtTheFirstVector)
+{
+    std::vector<double> reference(1, 0.0), deep(1, 0.0);
+    for (double v : dimtest::Henon(1000000))
+        reference.push_back(v);
+    for (double v : dimtest::Henon(3 * lyapunov_detail::kMostBoxRecords))
+        deep.push_back(v);
+    const double referenceFrom = ProcessCpuSeconds();
+    lyapunov_detail::BoxDatabase flat;
+    ASSERT_TRUE(flat.Build(reference, 2, 1, 20));
+    const double referenceCpu = ProcessCpuSeconds() - referenceFrom;
+
+    const double from = ProcessCpuSeconds();
+    lyapunov_detail::BoxDatabase db;
+    EXPECT_FALSE(db.Build(deep, lyapunov_detail::kMostBoxRecords, 1, 20));
+    const double cpu = ProcessCpuSeconds() - from;
+    EXPECT_EQ(db.OverflowAt(), 1);
+    EXPECT_LT(cpu, referenceCpu) << "reference " << referenceCpu << " s";
 }

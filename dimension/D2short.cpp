@@ -1,6 +1,7 @@
 #include "dimension/D2short.h"
 
 #include "dimension/correlation_dimension.h"
+#include "numeric/message_pump.h"
 
 D2short::D2short() { Reset(); }
 
@@ -38,6 +39,9 @@ void D2short::CalculateWindow(const Series& series, int embeddingStart, int embe
 
     D2SummaryRecord pass;
     CalculateD2(series, s, logLMinPerDim_, logLMaxPerDim_, pass, kD2SeriesItself, nullptr, nullptr, 1, 0);
+    // A stopped pass gives no value; the second pass would clear the Stop.
+    if (StopRequested())
+        return;
     s.fixedScalingRegion = 1;
     const D2Result r =
         CalculateD2(series, s, logLMinPerDim_, logLMaxPerDim_, pass, kD2SeriesItself, nullptr, nullptr, 1, 0);

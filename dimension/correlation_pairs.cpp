@@ -198,15 +198,50 @@ void CountCells(const DistanceClasses& classes, const DistanceClasses::Cells& v,
 // Sums of one block kept in the first-level cache.
 constexpr std::size_t kBlock = 512;
 
-// Runs body(acc, firstRow, lastRow) over [0, rows) in chunks; body returns
-// the number of pairs it compared (for the progress share). One accumulator
-// per worker. Returns false when the poll asked to stop.
+// What a row asks between its terms: whether the pass is to end. One row of
+// a long series over many dimensions takes long alone, so a pass hears Stop
+// within a row too. On worker threads it reads the flag the polling thread
+// sets; on the calling thread alone it polls itself, asked by the work done.
+class RowHalt {
+public:
+    RowHalt(const std::atomic<bool>& stop, std::function<void()> pollIfDue)
+        : stop_(stop), pollIfDue_(std::move(pollIfDue))
+    {
+    }
+
+    // terms: the pairs' terms formed since the last call.
+    bool Ask(std::size_t terms)
+    {
+        if (pollIfDue_) {
+            work_ += terms;
+            if (work_ >= kTermsPerAsk) {
+                work_ = 0;
+                pollIfDue_();
+            }
+        }
+        return Stopped();
+    }
+
+    bool Stopped() const { return stop_.load(std::memory_order_relaxed); }
+
+private:
+    static constexpr std::size_t kTermsPerAsk = std::size_t{1} << 16;
+    const std::atomic<bool>& stop_;
+    std::function<void()> pollIfDue_;
+    std::size_t work_ = 0;
+};
+
+// Runs body(acc, firstRow, lastRow, halt) over [0, rows) in chunks; body
+// returns the number of pairs it compared (for the progress share) and ends
+// early once halt says so. One accumulator per worker. Returns false when
+// the poll asked to stop.
 template <class Acc, class Body>
 bool RunRows(std::size_t rows, std::uint64_t totalWork, std::vector<Acc>& accs, Body body,
              const PairPassControl& control)
 {
     const std::size_t chunks = (rows + kRowsPerChunk - 1) / kRowsPerChunk;
     std::atomic<std::uint64_t> done{0};
+    std::atomic<bool> stop{false};
     auto percent = [&] {
         return totalWork == 0 ? 100 : static_cast<int>(done.load() * 100 / totalWork);
     };
@@ -216,18 +251,21 @@ bool RunRows(std::size_t rows, std::uint64_t totalWork, std::vector<Acc>& accs, 
         return false;
     if (accs.size() == 1) {
         auto last = Clock::now();
-        for (std::size_t c = 0; c < chunks; ++c) {
-            done += body(accs[0], c * kRowsPerChunk, std::min(rows, (c + 1) * kRowsPerChunk));
-            if (control.poll && Clock::now() - last >= kPollInterval) {
+        auto pollIfDue = [&] {
+            if (control.poll && !stop && Clock::now() - last >= kPollInterval) {
                 last = Clock::now();
                 if (control.poll(percent()))
-                    return false;
+                    stop = true;
             }
+        };
+        RowHalt halt(stop, control.poll ? std::function<void()>(pollIfDue) : std::function<void()>());
+        for (std::size_t c = 0; c < chunks && !stop; ++c) {
+            done += body(accs[0], c * kRowsPerChunk, std::min(rows, (c + 1) * kRowsPerChunk), halt);
+            pollIfDue();
         }
-        return true;
+        return !stop;
     }
     std::atomic<std::size_t> next{0};
-    std::atomic<bool> stop{false};
     std::mutex mutex;
     std::condition_variable finished;
     std::size_t running = accs.size();
@@ -235,11 +273,12 @@ bool RunRows(std::size_t rows, std::uint64_t totalWork, std::vector<Acc>& accs, 
     threads.reserve(accs.size());
     for (std::size_t w = 0; w < accs.size(); ++w)
         threads.emplace_back([&, w] {
+            RowHalt halt(stop, {});
             while (!stop.load(std::memory_order_relaxed)) {
                 const std::size_t c = next++;
                 if (c >= chunks)
                     break;
-                done += body(accs[w], c * kRowsPerChunk, std::min(rows, (c + 1) * kRowsPerChunk));
+                done += body(accs[w], c * kRowsPerChunk, std::min(rows, (c + 1) * kRowsPerChunk), halt);
             }
             std::lock_guard<std::mutex> lock(mutex);
             if (--running == 0)
@@ -325,9 +364,9 @@ public:
     // by atDimension(m, n, y, a), where y[t] is that component of the
     // block's vector t, a the one of vector u, and n the block's vectors
     // that take part in dimension m (the terms end where none do). Returns
-    // the row's pairs in dimension first.
+    // the row's pairs in dimension first; a row that halt ends is cut short.
     template <class AtDimension>
-    std::size_t Row(std::size_t u, double* q, AtDimension atDimension) const
+    std::size_t Row(std::size_t u, double* q, AtDimension atDimension, RowHalt& halt) const
     {
         const std::size_t total = Later(u, range_.first);
         for (std::size_t b = 0; b < total; b += kBlock) {
@@ -344,6 +383,8 @@ public:
                     Term(k, y, a, count, q);
                 else
                     atDimension(m, count, y, a);
+                if (halt.Ask(count))
+                    return total;
             }
         }
         return total;
@@ -434,10 +475,10 @@ std::vector<DistanceScan> ScanPairDistances(const double* x, const DimensionRang
     }
     const bool completed = RunRows(
         rows.Rows(), rows.Pairs(), accs,
-        [&](Acc& a, std::size_t from, std::size_t to) -> std::uint64_t {
+        [&](Acc& a, std::size_t from, std::size_t to, RowHalt& halt) -> std::uint64_t {
             std::uint64_t pairs = 0;
             double* q = a.buffer.data();
-            for (std::size_t u = from; u < to; ++u)
+            for (std::size_t u = from; u < to && !halt.Stopped(); ++u)
                 pairs += rows.Row(u, q, [&](int m, std::size_t n, const double* y, double ref) {
                     const std::size_t d = static_cast<std::size_t>(m - range.first);
                     TermAndRange(y, ref, n, q, m == 1, a.lo[d], a.hi[d], a.nonZero[d]);
@@ -445,7 +486,7 @@ std::vector<DistanceScan> ScanPairDistances(const double* x, const DimensionRang
                         for (std::size_t t = 0; t < n; ++t)
                             if (q[t] != 0)
                                 a.kept.push_back(PairDistance(q[t], m));
-                });
+                }, halt);
             return pairs;
         },
         control);
@@ -533,11 +574,11 @@ std::vector<DistanceCounts> CountPairDistances(const double* x, const DimensionR
     };
     const bool completed = RunRows(
         rows.Rows(), rows.Pairs(), accs,
-        [&](Acc& a, std::size_t from, std::size_t to) -> std::uint64_t {
+        [&](Acc& a, std::size_t from, std::size_t to, RowHalt& halt) -> std::uint64_t {
             std::uint64_t pairs = 0;
             double* q = a.buffer.data();
             std::uint32_t* cells = a.cells.data();
-            for (std::size_t u = from; u < to; ++u) {
+            for (std::size_t u = from; u < to && !halt.Stopped(); ++u) {
                 const std::uint64_t later = rows.Later(u, range.first);
                 if (a.sinceFlush + later > std::numeric_limits<std::uint32_t>::max())
                     flush(a);
@@ -549,7 +590,7 @@ std::vector<DistanceCounts> CountPairDistances(const double* x, const DimensionR
                                  a.shortCounts[d]);
                     CountCells(*w.classes, views[d], q, cells, n, a.counts.data() + offset[d], stride[d],
                                copies[d]);
-                });
+                }, halt);
             }
             return pairs;
         },
@@ -605,16 +646,18 @@ bool CountShortDistances(const double* x, const DimensionRange& range, double li
     }
     const bool completed = RunRows(
         rows.Rows(), rows.Pairs(), accs,
-        [&](Acc& a, std::size_t from, std::size_t to) -> std::uint64_t {
+        [&](Acc& a, std::size_t from, std::size_t to, RowHalt& halt) -> std::uint64_t {
             std::uint64_t pairs = 0;
             double* q = a.buffer.data();
             std::uint32_t* kept = a.kept.data();
-            for (std::size_t u = from; u < to; ++u) {
+            for (std::size_t u = from; u < to && !halt.Stopped(); ++u) {
                 const std::size_t total = rows.Later(u, m);
                 for (std::size_t b = 0; b < total; b += kBlock) {
                     const std::size_t n = std::min(kBlock, total - b);
                     const std::size_t first = u + rows.FirstLater() + b;
                     FirstTerm(layout.Component(0, first), *layout.Component(0, u), n, q);
+                    if (halt.Ask(n))
+                        return pairs;
                     std::size_t left = 0;
                     for (std::size_t t = 0; t < n; ++t) {
                         kept[left] = static_cast<std::uint32_t>(t);
@@ -632,6 +675,8 @@ bool CountShortDistances(const double* x, const DimensionRange& range, double li
                             still += q[t] <= limitSquared;
                         }
                         left = still;
+                        if (halt.Ask(left))
+                            return pairs;
                     }
                     for (std::size_t i = 0; i < left; ++i)
                         a.count += q[kept[i]] != 0;
@@ -667,12 +712,12 @@ bool CountPointDistances(const double* x, std::size_t n, const PairGeometry& g, 
     }
     return RunRows(
         pointCount, work, accs,
-        [&](Acc& a, std::size_t from, std::size_t to) -> std::uint64_t {
+        [&](Acc& a, std::size_t from, std::size_t to, RowHalt& halt) -> std::uint64_t {
             std::uint64_t pairs = 0;
             double* q = a.buffer.data();
             std::uint32_t* cells = a.cells.data();
             std::uint64_t unused = 0;
-            for (std::size_t p = from; p < to; ++p) {
+            for (std::size_t p = from; p < to && !halt.Stopped(); ++p) {
                 const std::size_t u = firstPoint + p;
                 const std::size_t h = u * g.spacing;
                 const std::size_t earlier = EarlierVectors(g, h);
@@ -680,14 +725,18 @@ bool CountPointDistances(const double* x, std::size_t n, const PairGeometry& g, 
                 LaterVectors(g, h, first, later);
                 std::uint32_t* row = rows + p * rowStride;
                 auto count = [&](std::size_t from, std::size_t total) {
-                    for (std::size_t b = 0; b < total; b += kBlock) {
+                    for (std::size_t b = 0; b < total && !halt.Stopped(); b += kBlock) {
                         const std::size_t size = std::min(kBlock, total - b);
-                        for (int k = 0; k + 1 < g.dimension; ++k)
+                        for (int k = 0; k + 1 < g.dimension; ++k) {
                             Term(k, layout.Component(k, from + b), *layout.Component(k, u), size, q);
+                            if (halt.Ask(size))
+                                return;
+                        }
                         const int k = g.dimension - 1;
                         TermAndCells(layout.Component(k, from + b), *layout.Component(k, u), size, q, k == 0, view,
                                      view.zero, -1, cells, unused);
                         CountCells(classes, view, q, cells, size, row, 0, 1);
+                        halt.Ask(size);
                     }
                 };
                 count(0, earlier);

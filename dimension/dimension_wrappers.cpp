@@ -10,6 +10,7 @@
 #include "numeric/kernel_progress.h"
 #include "numeric/repetition_progress.h"
 #include "numeric/kernels_transforms.h"
+#include "numeric/message_pump.h"
 #include "numeric/missing_value.h"
 #include "platform/messages.h"
 
@@ -31,7 +32,7 @@ D2SummaryRecord QuietRecord(const Series& series, int start, int end, int delay)
     calculator.Reset();
     calculator.CalculateWindow(series, start, end, delay, 1, 15, -2.0, -2.0);
     calculator.GetSummary(record);
-    if (record[0] != 1 && record[3] == 0) {
+    if (record[0] != 1 && record[3] == 0 && !StopRequested()) {
         calculator.Reset();
         calculator.CalculateWindow(series, start, end, 1, 1, 15, -2.0, -2.0);
         calculator.GetSummary(record);
@@ -92,7 +93,7 @@ long D2MovingWindow(const Series& series, Series& result, int embeddingStart, in
         ColumnTransformKernels::ZTransform(window, -1, -1, 0, 0.0, 0);
         const int used = delay == -1 ? EstimatedDelay(window) : delay;
         const D2SummaryRecord record = QuietRecord(window, embeddingStart, embeddingEnd, used);
-        if (progress.Stopped())  // the window's run was cut short
+        if (!progress.Continue(i))  // the window's run was cut short
             break;
         result.push_back(StorableValue(record[3]));
     }

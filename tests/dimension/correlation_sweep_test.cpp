@@ -268,3 +268,34 @@ TEST(CorrelationSweep, RunsOverARangeMatchThePlainLoopAtEveryThreadCount)
         }
     }
 }
+
+// One row of a long series over many dimensions takes far longer than the
+// interval between polls. A poll that asks to stop at its first call after
+// the start must end the pass within the first row each worker takes: the
+// counts then hold less than one row per worker, where a pass that heard
+// Stop between rows only would hold whole chunks of rows.
+TEST(CorrelationSweep, AStoppingPollEndsThePassWithinARow)
+{
+    const Series x = dimtest::Henon(50000);
+    DimensionRange range;
+    range.first = 1;
+    range.last = 5000;
+    range.seriesLength = x.size();
+    for (int workers : {1, 2}) {
+        SCOPED_TRACE(workers);
+        PairPassControl control;
+        control.parallel = workers > 1;
+        control.workers = workers;
+        int calls = 0;
+        control.poll = [&calls](int) { return ++calls > 1; };
+        const std::vector<DistanceScan> scans = ScanPairDistances(x.data(), range, false, control);
+        EXPECT_TRUE(scans.front().stopped);
+        EXPECT_LT(scans.front().nonZero, workers * (x.size() - 1));
+
+        calls = 0;
+        std::uint64_t shortCount = 0;
+        EXPECT_FALSE(CountShortDistances(x.data(), range, std::numeric_limits<double>::infinity(), control,
+                                         shortCount));
+        EXPECT_LT(shortCount, workers * (x.size() - range.last));
+    }
+}

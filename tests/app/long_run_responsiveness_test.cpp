@@ -817,10 +817,7 @@ const LongRun kRuns[] = {
     {"D2Dialog",
      [](LongRunTest& t) {
          t.Put(1, "x", LongestHenon());
-         // Dimensions 2 to 10, not to the series length: the pair pass takes
-         // all dimensions of a pair at once and hears Stop between rows of
-         // pairs only, and at a million dimensions one row is 10^12 terms.
-         t.D2Settings("2", "10");
+         t.D2Settings("2", kRowsText.c_str());
          t.Type(50393, "1");
      },
      [](LongRunTest& t) { t.Press(50378); },
@@ -828,9 +825,7 @@ const LongRun kRuns[] = {
     {"D2MovingWindowScript",
      [](LongRunTest& t) {
          t.Put(1, "x", LongestHenon());
-         // Windows of 1000: D2 of one window does not hear Stop, and at the
-         // window of most work one window runs for minutes.
-         t.SetScript("D2MovingWindow|1|2|4|1000|1");
+         t.SetScript("D2MovingWindow|1|2|4|" + std::to_string(kMostWorkWindow) + "|1");
      },
      [](LongRunTest& t) { t.RunScript(); },
      {}, {"keyword D2MovingWindow"}},
@@ -1043,12 +1038,14 @@ const LongRun kRuns[] = {
      {}, {"main 10842 > dialog 50003 50184"}},
     {"KQ7",
      [](LongRunTest& t) {
-         // 28,000 values: the preparation runs a whole D2 for the regions
-         // KQ7 takes, and its pairs grow with the square of the values.
-         t.Put(1, "x", dimtest::Henon(28000));
+         // A fixed scaling region: KQ7 takes no regions from a D2 run, so
+         // the row needs no D2 over a million values first.
+         t.Put(1, "x", LongestHenon());
          t.D2Settings("2", "5");
          t.Type(50393, "1");
-         t.Press(50378);  // KQ7 takes its regions from a D2 run
+         t.Press(50134);
+         t.Type(50049, "-2");
+         t.Type(50060, "-1");
          t.Tab(50373, 1);
          t.Type(50360, "1");
      },

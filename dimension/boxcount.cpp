@@ -157,7 +157,11 @@ void boxcount::CmStart()
                 return;
             }
             const double offset = std::pow(2.0, static_cast<double>(i) / iterations);
-            BoxCountRun(series, s, largest, smallest, offset, r, counts);
+            if (!BoxCountRun(series, s, largest, smallest, offset, r, counts,
+                             [&progress] { return progress.StopPressed(); })) {
+                SetText(50031, StoppedRunText(i, iterations, "grid offsets"));
+                return;
+            }
             for (int k = 0; k < kBoxSizes; ++k)
                 // log2 itself: a power of two gives its exponent exactly,
                 // so a typed bound of 24 keeps the pair of 2^24.

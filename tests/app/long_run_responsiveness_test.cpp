@@ -955,10 +955,8 @@ const LongRun kRuns[] = {
      {}, {"keyword TalmoEntropieGleitfenster"}},
     {"BoxCounting",
      [](LongRunTest& t) {
-         // 200,000 values: at a million one count of the boxes after Stop
-         // takes 0.7 s.
          t.file = t.folder + "/henon.dat";
-         WriteSeriesFile(t.file, dimtest::Henon(200000));
+         WriteSeriesFile(t.file, LongestHenon());
      },
      [](LongRunTest& t) {
          h::DialogScript script([&t](platform::Dialog& d) {
@@ -1041,13 +1039,13 @@ const LongRun kRuns[] = {
          // A fixed scaling region: KQ7 takes no regions from a D2 run, so
          // the row needs no D2 over a million values first.
          t.Put(1, "x", LongestHenon());
-         t.D2Settings("2", "5");
+         t.D2Settings("2", kRowsText.c_str());
          t.Type(50393, "1");
          t.Press(50134);
          t.Type(50049, "-2");
          t.Type(50060, "-1");
          t.Tab(50373, 1);
-         t.Type(50360, "1");
+         t.Type(50360, kRowsText);
      },
      [](LongRunTest& t) { t.Press(50149); },
      {}, {"main 10842 > dialog 50003 50149"}},

@@ -467,15 +467,20 @@ std::vector<DistanceScan> ScanPairDistances(const double* x, const DimensionRang
     };
     const RangeRows rows(x, range);
     std::vector<Acc> accs(Workers(control, rows.Rows(), rows.Pairs()));
-    for (Acc& a : accs) {
+    // Each worker sets up its own accumulators as it starts, on its own
+    // thread: over many dimensions they are megabytes each.
+    auto ready = [dims](Acc& a) {
+        if (!a.buffer.empty())
+            return;
         a.lo.assign(dims, ~std::uint64_t{0});
         a.hi.assign(dims, 0);
         a.nonZero.assign(dims, 0);
         a.buffer.resize(kBlock);
-    }
+    };
     const bool completed = RunRows(
         rows.Rows(), rows.Pairs(), accs,
         [&](Acc& a, std::size_t from, std::size_t to, RowHalt& halt) -> std::uint64_t {
+            ready(a);
             std::uint64_t pairs = 0;
             double* q = a.buffer.data();
             for (std::size_t u = from; u < to && !halt.Stopped(); ++u)
@@ -494,6 +499,8 @@ std::vector<DistanceScan> ScanPairDistances(const double* x, const DimensionRang
     for (std::size_t d = 0; d < dims; ++d) {
         DistanceScan& scan = scans[d];
         for (Acc& a : accs) {
+            if (a.buffer.empty())  // a worker that took no rows
+                continue;
             scan.nonZero += a.nonZero[d];
             if (a.nonZero[d] > 0) {
                 scan.smallestSquared = std::min(scan.smallestSquared, std::bit_cast<double>(a.lo[d]));

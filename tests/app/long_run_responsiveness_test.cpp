@@ -720,9 +720,9 @@ const std::string kRowsText = std::to_string(kMaxRows);
 
 // The moving window with the most work: n - w windows of w values each
 // (the widest window the field takes, the whole series, leaves one).
-// Embedding dimensions stay as small as the rows had them: at dimensions
-// up to the series length a pair of vectors alone is a million terms (see
-// D2Dialog).
+// Embedding dimensions of the moving windows stay as small as the rows had
+// them: at dimensions up to the window a pair of vectors alone is as many
+// terms as the window has values, in every window.
 constexpr long kMostWorkWindow = kMaxRows / 2;
 
 // Rows below the largest input say why on the row: a piece or a step after

@@ -1,5 +1,6 @@
 #include "dimension/boxcount.h"
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <new>
@@ -10,6 +11,7 @@
 #include "dimension/dialog_settings.h"
 #include "numeric/TDataVerwaltenNew.h"
 #include "numeric/kernel_progress.h"
+#include "numeric/message_pump.h"
 #include "numeric/pumped_step.h"
 #include "numeric/stopped_run_note.h"
 #include "numeric/kernels_descriptive.h"
@@ -128,15 +130,29 @@ void boxcount::CmStart()
     Series series;
     // From the largest double: numbers beyond any fixed bound keep their true range.
     double smallest = std::numeric_limits<double>::max(), largest = -smallest;
-    // A long file reads for a while: the messages are served meanwhile.
-    RunPumpedStep(static_cast<std::size_t>(n), [&] {
+    // A long file reads for a while: the messages are served meanwhile, and
+    // a Stop heard then ends the reading.
+    std::atomic<bool> stopHeard{false};
+    auto read = [&] {
         double v;
-        while (static_cast<long long>(series.size()) < n && in >> v) {
+        while (static_cast<long long>(series.size()) < n &&
+               (series.size() % 4096 != 0 || !stopHeard.load(std::memory_order_relaxed)) && in >> v) {
             series.push_back(v);
             smallest = std::min(smallest, v);
             largest = std::max(largest, v);
         }
-    });
+    };
+    if (static_cast<std::size_t>(n) < kPumpedStepElements)
+        read();
+    else
+        RunPumpedStep(read, [&stopHeard] {
+            if (StopRequested())
+                stopHeard = true;
+        });
+    if (stopHeard && static_cast<long long>(series.size()) < n) {
+        SetText(50031, StoppedRunText(0, iterations, "grid offsets"));
+        return;
+    }
     if (!in && static_cast<long long>(series.size()) < n)
         return SayRefusal(this, "Die Datei konnte nicht geladen werden. Sorry.");
     if (n == 0)
@@ -157,7 +173,11 @@ void boxcount::CmStart()
                 return;
             }
             const double offset = std::pow(2.0, static_cast<double>(i) / iterations);
-            BoxCountRun(series, s, largest, smallest, offset, r, counts);
+            if (!BoxCountRun(series, s, largest, smallest, offset, r, counts,
+                             [&progress] { return progress.StopPressed(); })) {
+                SetText(50031, StoppedRunText(i, iterations, "grid offsets"));
+                return;
+            }
             for (int k = 0; k < kBoxSizes; ++k)
                 // log2 itself: a power of two gives its exponent exactly,
                 // so a typed bound of 24 keeps the pair of 2^24.

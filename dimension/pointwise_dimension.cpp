@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <memory>
 
 #include "dimension/correlation_pairs.h"
@@ -160,15 +159,23 @@ bool PointwiseRun::Dimension(int m, const double* x, std::size_t n, DimensionGro
         const std::size_t fp = static_cast<std::size_t>(s_.focusPoints);
         const std::size_t needed = groups + fp - 1;
         const std::size_t stride = static_cast<std::size_t>(classes + DistanceClasses::kSpareSlots);
-        std::vector<std::uint32_t> rows((fp + kPointBlock) * stride);
+        // The rows of the last fp points and of the block being counted, in a
+        // ring of whole blocks: point p at slot p mod ring. A block starts at
+        // a multiple of kPointBlock, so its slots never wrap, and it only
+        // overwrites points more than fp before its own. Each block's slots
+        // are cleared before it is counted, so the ring needs no clearing.
+        const std::size_t ring = (fp + kPointBlock - 1) / kPointBlock * kPointBlock + kPointBlock;
+        const std::unique_ptr<std::uint32_t[]> rows(new std::uint32_t[ring * stride]);
+        auto slot = [ring](std::size_t p) { return p % ring; };
         std::vector<std::uint64_t> sum(stride, 0), cumulative(stride, 0);
-        std::vector<std::uint64_t> pairs(fp + kPointBlock, 0);
+        std::vector<std::uint64_t> pairs(ring, 0);
         std::uint64_t pairSum = 0;
         PairPassControl control;
         control.parallel = options_.parallel;
         for (std::size_t start = 0; start < needed; start += kPointBlock) {
             const std::size_t count = std::min(kPointBlock, needed - start);
-            std::fill(rows.begin() + fp * stride, rows.end(), 0u);
+            std::uint32_t* const block = rows.get() + slot(start) * stride;
+            std::fill(block, block + count * stride, 0u);
             control.poll = [&](int percent) {
                 const std::size_t done = start + count * static_cast<std::size_t>(percent) / 100;
                 if (progress_)
@@ -177,7 +184,7 @@ bool PointwiseRun::Dimension(int m, const double* x, std::size_t n, DimensionGro
                     PumpMessages();
                 return StopRequested();
             };
-            if (!CountPointDistances(x, n, g, table, start, count, rows.data() + fp * stride, stride, control))
+            if (!CountPointDistances(x, n, g, table, start, count, block, stride, control))
                 return false;
             PumpMessages();
             if (StopRequested())
@@ -190,17 +197,18 @@ bool PointwiseRun::Dimension(int m, const double* x, std::size_t n, DimensionGro
                     if (StopRequested())
                         return false;
                 }
-                const std::size_t at = fp + p - start;
+                const std::size_t at = slot(p);
                 pairs[at] = ComparedVectorCount(g, p * spacing);
-                const std::uint32_t* row = rows.data() + at * stride;
+                const std::uint32_t* row = rows.get() + at * stride;
                 for (int c = 0; c < classes; ++c)
                     sum[c] += row[c];
                 pairSum += pairs[at];
                 if (p >= fp) {
-                    const std::uint32_t* old = rows.data() + (at - fp) * stride;
+                    const std::size_t leaving = slot(p - fp);
+                    const std::uint32_t* old = rows.get() + leaving * stride;
                     for (int c = 0; c < classes; ++c)
                         sum[c] -= old[c];
-                    pairSum -= pairs[at - fp];
+                    pairSum -= pairs[leaving];
                 }
                 if (p + 1 < fp)
                     continue;
@@ -234,9 +242,6 @@ bool PointwiseRun::Dimension(int m, const double* x, std::size_t n, DimensionGro
                 out.d2.push_back(d2);
                 out.logC.push_back(logC);
             }
-            // Keep the last fp rows for the groups that reach into the next block.
-            std::memmove(rows.data(), rows.data() + count * stride, fp * stride * sizeof(std::uint32_t));
-            std::memmove(pairs.data(), pairs.data() + count, fp * sizeof(std::uint64_t));
         }
     }
 
@@ -316,7 +321,9 @@ PointwiseSummary PointwiseRun::Run(const Series& series, const std::vector<doubl
     }
 
     const std::size_t n = series.size();
-    std::vector<DimensionGroups> dims(static_cast<std::size_t>(end) + 1);
+    // Element m for dimension m, added as each dimension is reached: a run
+    // over a million dimensions that is stopped early sets up no more.
+    std::vector<DimensionGroups> dims(static_cast<std::size_t>(start));
     for (int m = start; m <= end; ++m) {
         PumpMessages();
         if (StopRequested())
@@ -327,7 +334,7 @@ PointwiseSummary PointwiseRun::Run(const Series& series, const std::vector<doubl
         }
         if (progress_)
             progress_->SetText("Calculating KQ7 ...");
-        if (!Dimension(m, series.data(), n, dims[m]))
+        if (!Dimension(m, series.data(), n, dims.emplace_back()))
             return summary;
         ++dimensionsDone_;
     }

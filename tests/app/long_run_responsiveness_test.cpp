@@ -724,9 +724,9 @@ const std::string kRowsText = std::to_string(kMaxRows);
 
 // The moving window with the most work: n - w windows of w values each
 // (the widest window the field takes, the whole series, leaves one).
-// Embedding dimensions stay as small as the rows had them: at dimensions
-// up to the series length a pair of vectors alone is a million terms (see
-// D2Dialog).
+// Embedding dimensions of the moving windows stay as small as the rows had
+// them: at dimensions up to the window a pair of vectors alone is as many
+// terms as the window has values, in every window.
 constexpr long kMostWorkWindow = kMaxRows / 2;
 
 // Rows below the largest input say why on the row: a piece or a step after
@@ -857,10 +857,7 @@ const LongRun kRuns[] = {
     {"D2Dialog",
      [](LongRunTest& t) {
          t.Put(1, "x", LongestHenon());
-         // Dimensions 2 to 10, not to the series length: the pair pass takes
-         // all dimensions of a pair at once and hears Stop between rows of
-         // pairs only, and at a million dimensions one row is 10^12 terms.
-         t.D2Settings("2", "10");
+         t.D2Settings("2", kRowsText.c_str());
          t.Type(50393, "1");
      },
      [](LongRunTest& t) { t.Press(50378); },
@@ -868,9 +865,7 @@ const LongRun kRuns[] = {
     {"D2MovingWindowScript",
      [](LongRunTest& t) {
          t.Put(1, "x", LongestHenon());
-         // Windows of 1000: D2 of one window does not hear Stop, and at the
-         // window of most work one window runs for minutes.
-         t.SetScript("D2MovingWindow|1|2|4|1000|1");
+         t.SetScript("D2MovingWindow|1|2|4|" + std::to_string(kMostWorkWindow) + "|1");
      },
      [](LongRunTest& t) { t.RunScript(); },
      {}, {"keyword D2MovingWindow"}},
@@ -1000,10 +995,8 @@ const LongRun kRuns[] = {
      {}, {"keyword TalmoEntropieGleitfenster"}},
     {"BoxCounting",
      [](LongRunTest& t) {
-         // 200,000 values: at a million one count of the boxes after Stop
-         // takes 0.7 s.
          t.file = t.folder + "/henon.dat";
-         WriteSeriesFile(t.file, dimtest::Henon(200000));
+         WriteSeriesFile(t.file, LongestHenon());
      },
      [](LongRunTest& t) {
          h::DialogScript script([&t](platform::Dialog& d) {
@@ -1083,14 +1076,16 @@ const LongRun kRuns[] = {
      {}, {"main 10842 > dialog 50003 50184"}},
     {"KQ7",
      [](LongRunTest& t) {
-         // 28,000 values: the preparation runs a whole D2 for the regions
-         // KQ7 takes, and its pairs grow with the square of the values.
-         t.Put(1, "x", dimtest::Henon(28000));
-         t.D2Settings("2", "5");
+         // A fixed scaling region: KQ7 takes no regions from a D2 run, so
+         // the row needs no D2 over a million values first.
+         t.Put(1, "x", LongestHenon());
+         t.D2Settings("2", kRowsText.c_str());
          t.Type(50393, "1");
-         t.Press(50378);  // KQ7 takes its regions from a D2 run
+         t.Press(50134);
+         t.Type(50049, "-2");
+         t.Type(50060, "-1");
          t.Tab(50373, 1);
-         t.Type(50360, "1");
+         t.Type(50360, kRowsText);
      },
      [](LongRunTest& t) { t.Press(50149); },
      {}, {"main 10842 > dialog 50003 50149"}},

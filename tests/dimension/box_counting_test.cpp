@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -87,6 +88,24 @@ TEST(BoxCountRun, CountsEqualTheBruteForceSets)
     EXPECT_EQ(BoxVectorCount(4, s), 0);
     s.spacing = 0;
     EXPECT_EQ(BoxVectorCount(5000, s), 0);
+}
+
+// A long phase (the sort of a million codes) hears a Stop passed on while it
+// runs: the run ends early without counts. A stop that never comes leaves
+// the counts those of the run without one.
+TEST(BoxCountRun, AStopWantedWhileAPhaseRunsEndsTheRun)
+{
+    const Series x = dimtest::Henon(1000000);
+    const auto [lo, hi] = std::minmax_element(x.begin(), x.end());
+    BoxCountSettings s;
+    s.dimension = 2;
+    double r[kBoxSizes];
+    int n[kBoxSizes];
+    int asked = 0;
+    EXPECT_FALSE(BoxCountRun(x, s, *hi, *lo, 1.0, r, n, [&asked] { return ++asked > 0; }));
+    EXPECT_GT(asked, 0);
+    EXPECT_TRUE(BoxCountRun(x, s, *hi, *lo, 1.0, r, n, [] { return false; }));
+    EXPECT_EQ(std::vector<int>(n, n + kBoxSizes), Counts(x, 2, 1, 1, 1.0));
 }
 
 namespace {

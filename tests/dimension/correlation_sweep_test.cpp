@@ -273,46 +273,33 @@ TEST(CorrelationSweep, RunsOverARangeMatchThePlainLoopAtEveryThreadCount)
     }
 }
 
-// A row over many dimensions is minutes of terms at a million values (its
-// pair sums extended through every dimension of the range). Once the poll
-// asks to stop, the pass ends within its current row, on the calling thread
-// alone and with workers: it takes far less CPU time than a reference of
-// about as many terms as one of its rows (the plain pass of dimension 1 over
-// the same series), timed alongside. A pass left to end its first rows
-// takes several references.
-TEST(CorrelationSweep, APassOverManyDimensionsEndsWithinItsRowWhenThePollAsks)
+// One row of a long series over many dimensions takes far longer than the
+// interval between polls. A poll that asks to stop at its first call after
+// the start must end the pass within the first row each worker takes: the
+// counts then hold less than one row per worker, where a pass that heard
+// Stop between rows only would hold whole chunks of rows.
+TEST(CorrelationSweep, AStoppingPollEndsThePassWithinARow)
 {
-    const Series x = dimtest::Henon(60000);
-    DimensionRange one;
-    one.seriesLength = x.size();
-    PairPassControl quiet;
-    quiet.parallel = false;
-    const double referenceFrom = ProcessCpuSeconds();
-    ASSERT_FALSE(ScanPairDistances(x.data(), one, false, quiet).front().stopped);
-    const double reference = ProcessCpuSeconds() - referenceFrom;
+    const Series x = dimtest::Henon(50000);
+    DimensionRange range;
+    range.first = 1;
+    range.last = 5000;
+    range.seriesLength = x.size();
+    for (int workers : {1, 2}) {
+        SCOPED_TRACE(workers);
+        PairPassControl control;
+        control.parallel = workers > 1;
+        control.workers = workers;
+        int calls = 0;
+        control.poll = [&calls](int) { return ++calls > 1; };
+        const std::vector<DistanceScan> scans = ScanPairDistances(x.data(), range, false, control);
+        EXPECT_TRUE(scans.front().stopped);
+        EXPECT_LT(scans.front().nonZero, workers * (x.size() - 1));
 
-    DimensionRange many = one;
-    many.last = static_cast<int>(x.size() / 2);
-    const std::pair<const char*, std::function<bool(const PairPassControl&)>> passes[] = {
-        {"scan", [&](const PairPassControl& c) { return ScanPairDistances(x.data(), many, false, c).front().stopped; }},
-        {"short distances",
-         [&](const PairPassControl& c) {
-             std::uint64_t count = 0;
-             return !CountShortDistances(x.data(), many, std::numeric_limits<double>::max(), c, count);
-         }},
-    };
-    for (const auto& [what, stopped] : passes)
-        for (int workers : {1, 2}) {
-            SCOPED_TRACE(std::string(what) + ", workers " + std::to_string(workers));
-            PairPassControl control;
-            control.parallel = workers > 1;
-            control.workers = workers;
-            int polls = 0;
-            control.poll = [&polls](int) { return ++polls >= 2; };  // the first comes before any row
-            const double from = ProcessCpuSeconds();
-            EXPECT_TRUE(stopped(control));
-            const double cpu = ProcessCpuSeconds() - from;
-            EXPECT_EQ(polls, 2);
-            EXPECT_LT(cpu, reference / 2) << "reference " << reference << " s";
-        }
+        calls = 0;
+        std::uint64_t shortCount = 0;
+        EXPECT_FALSE(CountShortDistances(x.data(), range, std::numeric_limits<double>::infinity(), control,
+                                         shortCount));
+        EXPECT_LT(shortCount, workers * (x.size() - range.last));
+    }
 }

@@ -5,6 +5,7 @@
 #include "numeric/problem_notice.h"
 #include "numeric/text_encoding.h"
 #include "numeric/text_functions.h"
+#include "platform/busy_guard.h"
 #include "platform/regular_file.h"
 
 #include <algorithm>
@@ -172,6 +173,8 @@ void TOutput::Heading(std::string_view title)
     Append("<div class=\"box\"><h1>");
     Append(title);
     Append("</h1><br><p>\r\n");
+    headingWork_ = platform::BusyGuard::WorkNumber();
+    headingGeneration_ = ReportGeneration();
 }
 
 void TOutput::BeginNamedSection(std::string title)
@@ -192,8 +195,17 @@ void TOutput::EndNamedSection()
 
 void TOutput::OpenNamedSection()
 {
-    if (namedSections_.empty())
+    if (namedSections_.empty()) {
+        const long work = platform::BusyGuard::WorkNumber();
+        if (work == 0 || (work == headingWork_ && headingGeneration_ == ReportGeneration()))
+            return;
+        const std::string title = platform::BusyGuard::WorkTitle();
+        if (title.empty())
+            return;
+        MoveCaretToEnd();
+        Heading(HtmlEscape(title));
         return;
+    }
     NamedSection& named = namedSections_.back();
     if (named.generation == ReportGeneration() && SectionStarts().size() > named.sectionsAt)
         return;

@@ -6,6 +6,8 @@
 #include "platform/detail/app_state.h"
 #include "platform/detail/command_chain.h"
 #include "platform/detail/window_impl.h"
+#include "platform/dialog.h"
+#include "platform/resource_registry.h"
 #include "platform/stop_state.h"
 
 namespace platform {
@@ -24,6 +26,24 @@ Hooks& TheHooks()
     return hooks;
 }
 
+void BeginWork(int command, Window* window)
+{
+    detail::AppState& s = detail::State();
+    ++s.workNumber;
+    s.workCommand = command;
+    s.workWindow = window;
+}
+
+// A menu item's text as a title: "&Frequencies...\tCtrl+F" is "Frequencies".
+std::string MenuItemTitle(std::string text)
+{
+    text = text.substr(0, text.find('\t'));
+    std::erase(text, '&');
+    while (!text.empty() && (text.back() == '.' || text.back() == ' '))
+        text.pop_back();
+    return text;
+}
+
 }  // namespace
 
 BusyGuard::BusyGuard()
@@ -36,6 +56,7 @@ BusyGuard::BusyGuard()
     if (s.commandRuns.empty()) {
         ++s.runNumber;
         s.computationStarter = nullptr;
+        BeginWork(0, nullptr);
     } else {
         s.computationStarter = s.commandRuns.back().window;
     }
@@ -68,6 +89,23 @@ void BusyGuard::WhenIdle(std::function<void()> fn)
         detail::State().whenIdle.push_back(std::move(fn));
 }
 
+long BusyGuard::WorkNumber()
+{
+    const detail::AppState& s = detail::State();
+    return s.busyDepth > 0 || !s.commandRuns.empty() ? s.workNumber : 0;
+}
+
+std::string BusyGuard::WorkTitle()
+{
+    const detail::AppState& s = detail::State();
+    if (WorkNumber() == 0)
+        return {};
+    if (s.workWindow && detail::IsLive(s.workWindow))
+        if (const auto* dialog = dynamic_cast<const Dialog*>(s.workWindow))
+            return dialog->GetCaption();
+    return s.workCommand != 0 ? MenuItemTitle(resources_registry::MenuItemText(s.workCommand)) : std::string();
+}
+
 void BusyGuard::SetRefusalNotice(std::function<void()> notice) { TheHooks().refusalNotice = std::move(notice); }
 
 long long BusyGuard::Refusals() { return TheHooks().refusals; }
@@ -90,6 +128,8 @@ CommandRun::CommandRun(int id, BusyPolicy policy, Window* window)
     if (State().busyDepth == 0) {
         ClearStopRequests();
         ++State().runNumber;
+        if (State().commandRuns.empty())
+            BeginWork(id, window);
     }
     State().commandRuns.push_back(RunningCommand{id, policy == BusyPolicy::Refused, false, window});
 }

@@ -47,6 +47,29 @@ std::vector<int> DialogIds()
 }
 
 const MenuTemplate* FindMenu(int id) { return Lookup(TheStore().menus, id); }
+
+namespace {
+
+const MenuItemTemplate* ItemOf(const std::vector<MenuItemTemplate>& items, int command)
+{
+    for (const MenuItemTemplate& item : items) {
+        if (item.popup.empty() && item.command == command)
+            return &item;
+        if (const MenuItemTemplate* inner = ItemOf(item.popup, command))
+            return inner;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::string MenuItemText(int command)
+{
+    for (const auto& [id, menu] : TheStore().menus)
+        if (const MenuItemTemplate* item = ItemOf(menu.items, command))
+            return item->text;
+    return {};
+}
 const AcceleratorTable* FindAccelerators(int id) { return Lookup(TheStore().accelerators, id); }
 const ImageResource* FindBitmap(int id) { return Lookup(TheStore().bitmaps, id); }
 const ImageResource* FindIcon(int id) { return Lookup(TheStore().icons, id); }

@@ -125,6 +125,9 @@ const DialogTemplate* FindDialog(int id);
 // The numbers of every registered dialog template, in ascending order.
 std::vector<int> DialogIds();
 const MenuTemplate* FindMenu(int id);
+// The text of the first item of a registered menu that gives this command
+// (its sub-menus searched too), or an empty text.
+std::string MenuItemText(int command);
 const AcceleratorTable* FindAccelerators(int id);
 const ImageResource* FindBitmap(int id);
 const ImageResource* FindIcon(int id);

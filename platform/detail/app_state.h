@@ -56,6 +56,13 @@ struct AppState {
     // computation no command started).
     long runNumber = 0;
     Window* computationStarter = nullptr;
+    // The command the user gave that the work under way belongs to: the
+    // outermost handler running now (a modal dialog's buttons belong to the
+    // command that opened it), or a computation no command started (id 0).
+    // Numbered as each begins.
+    long workNumber = 0;
+    int workCommand = 0;
+    Window* workWindow = nullptr;
     // For discardingKeysFor ms from the tick discardKeysFrom, keys the
     // window system delivers go nowhere (platform/event_pump.h).
     std::uint32_t discardKeysFrom = 0;

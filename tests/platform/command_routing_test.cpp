@@ -5,6 +5,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "layer_fixture.h"
 #include "platform/busy_guard.h"
@@ -377,6 +379,69 @@ TEST_F(RoutingTest, ARunStartsWithTheStopStateClear)
     frame->SendCommand(601);  // the next run, whatever it does, starts clear
     EXPECT_FALSE(StopOfRunRequested());
     ClearStopRequests();
+}
+
+// The work under way is numbered as the user gives each command and named
+// as the user gave it: a menu command by its item (without the mnemonic, the
+// key and the dots), a modeless dialog's button by the dialog's caption, a
+// button of a modal dialog by the command that opened the dialog. A
+// computation no command started, and a command whose item is unknown, have
+// no name; outside any work there is none.
+TEST_F(RoutingTest, TheWorkUnderWayIsNamedByTheCommandTheUserGave)
+{
+    constexpr int kAnalysesMenu = 9101, kLagged = 640, kAsking = 641, kUnlisted = 642;
+    resources_registry::RegisterMenu(
+        {kAnalysesMenu,
+         {{"&Analyses", 0, 0, {{"&Lagged Correlation...\tCtrl+L", kLagged}, {"Ask &Settings ...", kAsking}}}}});
+    struct Seen {
+        long number;
+        std::string title;
+    };
+    std::vector<Seen> seen;
+    auto note = [&] { seen.push_back({BusyGuard::WorkNumber(), BusyGuard::WorkTitle()}); };
+    client->Responses().Command(kLagged, note);
+    client->Responses().Command(kUnlisted, note);
+    client->Responses().Command(kAsking, [&] {
+        note();
+        Dialog asked(client, kSettingsDialog);
+        asked.Responses().Command(kApplyButton, note);
+        harness::DialogScript script([](Dialog& d) {
+            harness::ClickControl(d, kApplyButton);
+            d.CmOk();
+        });
+        asked.Execute();
+    });
+    Dialog modeless(client, kSettingsDialog);
+    modeless.Responses().Command(kApplyButton, note);
+    ASSERT_TRUE(modeless.Create());
+    modeless.ShowWindow(SW_SHOW);
+
+    frame->SendCommand(kLagged);
+    frame->SendCommand(kLagged);
+    ASSERT_TRUE(harness::ClickControl(modeless, kApplyButton));
+    frame->SendCommand(kAsking);
+    frame->SendCommand(kUnlisted);
+    {
+        BusyGuard computation;
+        note();
+    }
+    ASSERT_EQ(seen.size(), 7u);
+    const char* const titles[] = {"Lagged Correlation", "Lagged Correlation", "Settings", "Ask Settings",
+                                  "Ask Settings", "", ""};
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].title, titles[i]) << i;
+        EXPECT_NE(seen[i].number, 0) << i;
+    }
+    // The modal dialog's button belongs to the work of the command that
+    // opened it; every other command is a work of its own.
+    EXPECT_EQ(seen[3].number, seen[4].number);
+    for (std::size_t i : {0, 1, 2, 3, 5, 6})
+        for (std::size_t j : {0, 1, 2, 3, 5, 6})
+            if (i < j)
+                EXPECT_NE(seen[i].number, seen[j].number) << i << " " << j;
+    EXPECT_EQ(BusyGuard::WorkNumber(), 0);
+    EXPECT_EQ(BusyGuard::WorkTitle(), "");
+    modeless.Destroy();
 }
 
 }  // namespace

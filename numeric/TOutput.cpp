@@ -3,6 +3,7 @@
 #include "numeric/THtmlWindow.h"
 #include "numeric/data_folders.h"
 #include "numeric/problem_notice.h"
+#include "numeric/stopped_run_note.h"
 #include "numeric/text_encoding.h"
 #include "numeric/text_functions.h"
 #include "platform/busy_guard.h"
@@ -193,13 +194,15 @@ void TOutput::EndNamedSection()
     }
 }
 
-void TOutput::OpenNamedSection()
+void TOutput::OpenStoppedRunSection()
 {
     if (namedSections_.empty()) {
         const long work = platform::BusyGuard::WorkNumber();
         if (work == 0 || (work == headingWork_ && headingGeneration_ == ReportGeneration()))
             return;
-        const std::string title = platform::BusyGuard::WorkTitle();
+        std::string title = platform::BusyGuard::WorkTitle();
+        if (title.empty())
+            title = ProgressTitleOfTheWork();
         if (title.empty())
             return;
         MoveCaretToEnd();

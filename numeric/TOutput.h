@@ -137,8 +137,9 @@ public:
     // heading since it began: the innermost named command gets the heading
     // it named; a command that named none, the title of the command the user
     // gave (platform::BusyGuard::WorkTitle: its dialog's caption or menu
-    // item), when a heading of the work under way is missing.
-    void OpenNamedSection();
+    // item, else the text of its first progress window), when a heading of
+    // the work under way is missing.
+    void OpenStoppedRunSection();
 
     // The flush that the timer runs: a line end, then the view's update.
     void EvTimer();

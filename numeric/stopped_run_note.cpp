@@ -1,6 +1,8 @@
 #include "numeric/stopped_run_note.h"
 
 #include "numeric/TOutput.h"
+#include "platform/busy_guard.h"
+#include "platform/event_pump.h"
 
 #include <algorithm>
 #include <utility>
@@ -47,10 +49,45 @@ std::string StoppedRunNote(long long done, long long total, const std::string& i
     return "<br>" + StoppedRunText(done, total, items, verb) + "<br>";
 }
 
+namespace {
+
+struct WorkProgress {
+    long work = 0;
+    std::string text;
+};
+
+WorkProgress& TheWorkProgress()
+{
+    static WorkProgress progress;
+    return progress;
+}
+
+}  // namespace
+
+void NoteProgressOfTheWork(const std::string& text)
+{
+    if (!platform::OnInterfaceThread())
+        return;
+    const long work = platform::BusyGuard::WorkNumber();
+    WorkProgress& p = TheWorkProgress();
+    if (work == 0 || work == p.work)
+        return;
+    p.work = work;
+    p.text = text;
+    while (!p.text.empty() && (p.text.back() == '.' || p.text.back() == ' '))
+        p.text.pop_back();
+}
+
+std::string ProgressTitleOfTheWork()
+{
+    const long work = platform::BusyGuard::WorkNumber();
+    return work != 0 && work == TheWorkProgress().work ? TheWorkProgress().text : std::string();
+}
+
 void AppendStoppedRunNote(TOutput& report, long long done, long long total, const std::string& items,
                           const std::string& verb)
 {
-    report.OpenNamedSection();
+    report.OpenStoppedRunSection();
     report.AppendStyled(StoppedRunNote(done, total, items, verb), kReportWarning);
 }
 

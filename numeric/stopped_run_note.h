@@ -26,6 +26,12 @@ std::string StoppedRunNote(long long done, long long total, const std::string& i
 void AppendStoppedRunNote(TOutput& report, long long done, long long total, const std::string& items,
                           const std::string& verb = "computed");
 
+// The text of a progress window ("Stack Blocks..."), shown or not, that the
+// work under way (platform::BusyGuard::WorkNumber) makes: the first of a
+// work names it, without its dots, where nothing else does.
+void NoteProgressOfTheWork(const std::string& text);
+std::string ProgressTitleOfTheWork();
+
 // The start of every such line, for readers of the report.
 inline constexpr const char* kStoppedRunNoteStart = "Run stopped by the user: ";
 

@@ -2,6 +2,8 @@
 
 #include <QTimer>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/detail/app_state.h"
 #include "platform/detail/command_chain.h"
@@ -32,16 +34,25 @@ void BeginWork(int command, Window* window)
     ++s.workNumber;
     s.workCommand = command;
     s.workWindow = window;
+    s.workDialogCaption.clear();
 }
 
-// A menu item's text as a title: "&Frequencies...\tCtrl+F" is "Frequencies".
-std::string MenuItemTitle(std::string text)
+// A menu item's place as a title: the menus it lies in below the menu bar's
+// and its own text, without mnemonics, keys and dots ("Smoothing: 1-fold").
+std::string MenuItemTitle(int command)
 {
-    text = text.substr(0, text.find('\t'));
-    std::erase(text, '&');
-    while (!text.empty() && (text.back() == '.' || text.back() == ' '))
-        text.pop_back();
-    return text;
+    std::vector<std::string> path = resources_registry::MenuItemPath(command);
+    if (path.size() > 1)
+        path.erase(path.begin());
+    std::string title;
+    for (std::string text : path) {
+        text = text.substr(0, text.find('\t'));
+        std::erase(text, '&');
+        while (!text.empty() && (text.back() == '.' || text.back() == ' '))
+            text.pop_back();
+        title += (title.empty() ? "" : ": ") + text;
+    }
+    return title;
 }
 
 }  // namespace
@@ -103,7 +114,8 @@ std::string BusyGuard::WorkTitle()
     if (s.workWindow && detail::IsLive(s.workWindow))
         if (const auto* dialog = dynamic_cast<const Dialog*>(s.workWindow))
             return dialog->GetCaption();
-    return s.workCommand != 0 ? MenuItemTitle(resources_registry::MenuItemText(s.workCommand)) : std::string();
+    const std::string item = s.workCommand != 0 ? MenuItemTitle(s.workCommand) : std::string();
+    return item.empty() ? s.workDialogCaption : item;
 }
 
 void BusyGuard::SetRefusalNotice(std::function<void()> notice) { TheHooks().refusalNotice = std::move(notice); }
@@ -130,6 +142,9 @@ CommandRun::CommandRun(int id, BusyPolicy policy, Window* window)
         ++State().runNumber;
         if (State().commandRuns.empty())
             BeginWork(id, window);
+        else if (State().workDialogCaption.empty())
+            if (const auto* dialog = dynamic_cast<const Dialog*>(window))
+                State().workDialogCaption = dialog->GetCaption();
     }
     State().commandRuns.push_back(RunningCommand{id, policy == BusyPolicy::Refused, false, window});
 }

@@ -39,9 +39,10 @@ public:
     // handler running now (with the commands of the modal dialogs it opened),
     // or a computation no command started. WorkNumber changes as each begins
     // (0: none runs). WorkTitle names its command as the user knows it: the
-    // caption of the dialog whose button it is, else its menu item without
-    // the mnemonic and the dots ("&Frequencies..." is "Frequencies"); empty
-    // where neither is known.
+    // caption of the dialog whose button it is, else its menu item, below
+    // the menu bar's menu, without mnemonics and dots ("Smoothing: 1-fold"),
+    // else the caption of the first dialog the command showed and took a
+    // button of; empty where none is known.
     static long WorkNumber();
     static std::string WorkTitle();
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -63,6 +64,9 @@ struct AppState {
     long workNumber = 0;
     int workCommand = 0;
     Window* workWindow = nullptr;
+    // The caption of the first dialog whose button the work's command took
+    // before its computation began (a dialog it showed modally).
+    std::string workDialogCaption;
     // For discardingKeysFor ms from the tick discardKeysFrom, keys the
     // window system delivers go nowhere (platform/event_pump.h).
     std::uint32_t discardKeysFrom = 0;

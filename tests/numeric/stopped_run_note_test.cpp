@@ -1,6 +1,7 @@
 // The report's note after Stop: its sentence, and the section it stands in.
 
 #include "numeric/TOutput.h"
+#include "numeric/repetition_progress.h"
 #include "numeric/stopped_run_note.h"
 #include "platform/dialog.h"
 #include "platform/resource_registry.h"
@@ -97,8 +98,9 @@ TEST(StoppedRunNote, StandsUnderTheHeadingOfTheStoppedCommand)
 
 // A command that names no heading: a note it writes before a heading of its
 // own starts a section titled as the user gave the command, by its menu item
-// or its dialog's caption (as HTML); a heading the command wrote keeps the
-// note, and a second note of the run gets no second heading.
+// or its dialog's caption (as HTML), else by its progress window; a heading
+// the command wrote keeps the note, and a second note of the run gets no
+// second heading.
 TEST(StoppedRunNote, ACommandThatNamesNoHeadingGetsItsMenuItemOrItsDialogsCaption)
 {
     constexpr int kMenu = 9201, kPredict = 9202, kMatch = 9203, kDialog = 9204, kRun = 9205;
@@ -143,8 +145,17 @@ TEST(StoppedRunNote, ACommandThatNamesNoHeadingGetsItsMenuItemOrItsDialogsCaptio
         << out.Text();
     dialog.Destroy();
 
-    // A command no menu lists, and a note outside any command, leave the
-    // report's sections as they were.
+    // A command no menu lists is named by the first progress window it
+    // makes, shown or not; without one, and outside any command, the
+    // report's sections stay as they were.
+    commands.Responses().Command(kRun, [&] {
+        const RepetitionProgress blocks(nullptr, "Stack Blocks...", 4, false);
+        const RepetitionProgress inner(nullptr, "Kernel...", 4, false);
+        AppendStoppedRunNote(out, 1, 4, "blocks");
+    });
+    commands.SendCommand(kRun);
+    EXPECT_EQ(SectionOf(out, StoppedRunText(1, 4, "blocks")).find(Heading("Stack Blocks")), std::size_t{0})
+        << out.Text();
     const std::size_t sections = out.SectionStarts().size();
     commands.Responses().Command(kRun, [&] { AppendStoppedRunNote(out, 1, 4, "runs"); });
     commands.SendCommand(kRun);

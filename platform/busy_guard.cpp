@@ -28,12 +28,19 @@ Hooks& TheHooks()
     return hooks;
 }
 
-void BeginWork(int command, Window* window)
+// The caption of window when it is a dialog (else empty).
+std::string DialogCaption(const Window* window)
+{
+    const auto* dialog = dynamic_cast<const Dialog*>(window);
+    return dialog ? dialog->GetCaption() : std::string();
+}
+
+void BeginWork(int command, const Window* window)
 {
     detail::AppState& s = detail::State();
     ++s.workNumber;
     s.workCommand = command;
-    s.workWindow = window;
+    s.workCaption = DialogCaption(window);
     s.workDialogCaption.clear();
 }
 
@@ -111,9 +118,8 @@ std::string BusyGuard::WorkTitle()
     const detail::AppState& s = detail::State();
     if (WorkNumber() == 0)
         return {};
-    if (s.workWindow && detail::IsLive(s.workWindow))
-        if (const auto* dialog = dynamic_cast<const Dialog*>(s.workWindow))
-            return dialog->GetCaption();
+    if (!s.workCaption.empty())
+        return s.workCaption;
     const std::string item = s.workCommand != 0 ? MenuItemTitle(s.workCommand) : std::string();
     return item.empty() ? s.workDialogCaption : item;
 }
@@ -143,8 +149,7 @@ CommandRun::CommandRun(int id, BusyPolicy policy, Window* window)
         if (State().commandRuns.empty())
             BeginWork(id, window);
         else if (State().workDialogCaption.empty())
-            if (const auto* dialog = dynamic_cast<const Dialog*>(window))
-                State().workDialogCaption = dialog->GetCaption();
+            State().workDialogCaption = DialogCaption(window);
     }
     State().commandRuns.push_back(RunningCommand{id, policy == BusyPolicy::Refused, false, window});
 }

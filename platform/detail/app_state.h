@@ -61,11 +61,12 @@ struct AppState {
     // outermost handler running now (a modal dialog's buttons belong to the
     // command that opened it), or a computation no command started (id 0).
     // Numbered as each begins.
+    // Its command's dialog's caption (empty: not a dialog's), and the
+    // caption of the first dialog whose button it took before its
+    // computation began (a dialog it showed modally).
     long workNumber = 0;
     int workCommand = 0;
-    Window* workWindow = nullptr;
-    // The caption of the first dialog whose button the work's command took
-    // before its computation began (a dialog it showed modally).
+    std::string workCaption;
     std::string workDialogCaption;
     // For discardingKeysFor ms from the tick discardKeysFrom, keys the
     // window system delivers go nowhere (platform/event_pump.h).

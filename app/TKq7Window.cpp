@@ -21,6 +21,7 @@
 #include "numeric/THtmlWindow.h"
 #include "numeric/TOutput.h"
 #include "numeric/message_pump.h"
+#include "numeric/stopped_run_note.h"
 #include "platform/busy_guard.h"
 #include "platform/messages.h"
 #include "platform/questions.h"
@@ -302,6 +303,8 @@ void TKq7Window::CmOrdinalPatternCount()
     progress->ShowWindow(platform::SW_SHOW);
 
     SendCtrlEnd(*report_);
+    // The count writes no heading; its note on a stop gets the progress window's.
+    const StoppedRunHeading heading(report_, progress->GetCaption());
     const OrdinalCountResult result = OrdinalPatternCounter().Run(
         [this](int) { report_->AppendText("Starten ...\r\n"); },
         [progress](double share) {
@@ -313,6 +316,7 @@ void TKq7Window::CmOrdinalPatternCount()
     delete progress;
 
     if (result.stopped) {
+        report_->OpenStoppedRunSection();
         report_->AppendText("\r\nCount stopped before its end; no result.\r\n");
         return;
     }

@@ -741,6 +741,8 @@ bool CorrelationFamily::CmTimeLag(BuiltinContext& ctx)
     platform::WaitCursor wait;
     Series& x = ctx.work.gMainInput;
     gStopRequested = 0;
+    constexpr const char* kHeading = "Tau from Mutual Information";
+    const StoppedRunHeading heading(&ctx.report, kHeading);
     std::size_t done = 0;
     for (long column : marked) {
         ctx.ReadColumn(x, column);
@@ -755,7 +757,7 @@ bool CorrelationFamily::CmTimeLag(BuiltinContext& ctx)
             break;
         }
         ++done;
-        ctx.report.Heading("Tau from Mutual Information");
+        ctx.report.Heading(kHeading);
         if (hadMissing)
             ctx.report.AppendStyled(kMissingDataWarning, kReportWarning);
         ctx.report.AppendStyled(Printf("Tau(%s) = %i<br>", HtmlEscape(ctx.ColumnName(column)).c_str(), tau),

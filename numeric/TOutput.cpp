@@ -3,8 +3,10 @@
 #include "numeric/THtmlWindow.h"
 #include "numeric/data_folders.h"
 #include "numeric/problem_notice.h"
+#include "numeric/stopped_run_note.h"
 #include "numeric/text_encoding.h"
 #include "numeric/text_functions.h"
+#include "platform/busy_guard.h"
 #include "platform/regular_file.h"
 
 #include <algorithm>
@@ -172,6 +174,8 @@ void TOutput::Heading(std::string_view title)
     Append("<div class=\"box\"><h1>");
     Append(title);
     Append("</h1><br><p>\r\n");
+    headingWork_ = platform::BusyGuard::WorkNumber();
+    headingGeneration_ = ReportGeneration();
 }
 
 void TOutput::BeginNamedSection(std::string title)
@@ -190,10 +194,21 @@ void TOutput::EndNamedSection()
     }
 }
 
-void TOutput::OpenNamedSection()
+void TOutput::OpenStoppedRunSection()
 {
-    if (namedSections_.empty())
+    if (namedSections_.empty()) {
+        const long work = platform::BusyGuard::WorkNumber();
+        if (work == 0 || (work == headingWork_ && headingGeneration_ == ReportGeneration()))
+            return;
+        std::string title = platform::BusyGuard::WorkTitle();
+        if (title.empty())
+            title = ProgressTitleOfTheWork();
+        if (title.empty())
+            return;
+        MoveCaretToEnd();
+        Heading(HtmlEscape(title));
         return;
+    }
     NamedSection& named = namedSections_.back();
     if (named.generation == ReportGeneration() && SectionStarts().size() > named.sectionsAt)
         return;

@@ -133,9 +133,13 @@ public:
     // command wrote belong to it, not to the command around it.
     void BeginNamedSection(std::string title);
     void EndNamedSection();
-    // Starts the section of the innermost named command, unless that
-    // command has written a heading since it began.
-    void OpenNamedSection();
+    // Starts the section of the command under way, unless it has written a
+    // heading since it began: the innermost named command gets the heading
+    // it named; a command that named none, the title of the command the user
+    // gave (platform::BusyGuard::WorkTitle: its dialog's caption or menu
+    // item, else the text of its first progress window), when a heading of
+    // the work under way is missing.
+    void OpenStoppedRunSection();
 
     // The flush that the timer runs: a line end, then the view's update.
     void EvTimer();
@@ -164,6 +168,10 @@ private:
         int generation;
     };
     std::vector<NamedSection> namedSections_;
+    // The work (platform::BusyGuard::WorkNumber) and report that the last
+    // heading was written in.
+    long headingWork_ = 0;
+    int headingGeneration_ = -1;
 };
 
 // Moves the report's caret to its end; every writer calls it first.

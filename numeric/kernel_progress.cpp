@@ -2,6 +2,7 @@
 
 #include "numeric/TFort.h"
 #include "numeric/message_pump.h"
+#include "numeric/stopped_run_note.h"
 #include "platform/messages.h"
 
 namespace {
@@ -16,6 +17,7 @@ KernelProgress::KernelProgress(platform::Window* parent, const std::string& text
                                       buttons == Buttons::kStop ? kStoppableResourceId : TFort::kResourceId))
 {
     ++gRunning;
+    NoteProgressOfTheWork(text);
     if (buttons == Buttons::kStop) {
         auto stop = [this] {
             if (!stopPressed_)

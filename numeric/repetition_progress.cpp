@@ -3,6 +3,7 @@
 #include "numeric/cpu_time.h"
 #include "numeric/kernel_progress.h"
 #include "numeric/message_pump.h"
+#include "numeric/stopped_run_note.h"
 
 namespace {
 // The innermost loop of each thread, for a pumped step's wait.
@@ -18,6 +19,7 @@ RepetitionProgress::RepetitionProgress(platform::Window* parent, const std::stri
       total_(total > 0 ? total : 1)
 {
     gInnermost = this;
+    NoteProgressOfTheWork(text);
     if (show)
         progress_ = std::make_unique<KernelProgress>(parent, text, KernelProgress::Buttons::kStop);
     else

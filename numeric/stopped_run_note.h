@@ -9,9 +9,11 @@
 class TOutput;
 
 // "Run stopped by the user: 3 of 500 surrogates computed.", with verb in
-// place of "computed" ("39 of 40 columns read."). A run stopped after all
-// its items, in the work that follows them: "Run stopped by the user: all
-// 20 columns read; the run did not finish."
+// place of "computed" ("39 of 40 columns read."); items are named in the
+// plural, and one of them where the run has one ("0 of 1 model computed.").
+// A run stopped after all its items, in the work that follows them: "Run
+// stopped by the user: all 20 columns read; the run did not finish."; a run
+// of no items: "no windows computed."
 std::string StoppedRunText(long long done, long long total, const std::string& items,
                            const std::string& verb = "computed");
 // The same as a report line: "<br>...<br>".
@@ -23,6 +25,12 @@ std::string StoppedRunNote(long long done, long long total, const std::string& i
 // named (StoppedRunHeading) first.
 void AppendStoppedRunNote(TOutput& report, long long done, long long total, const std::string& items,
                           const std::string& verb = "computed");
+
+// The text of a progress window ("Stack Blocks..."), shown or not, that the
+// work under way (platform::BusyGuard::WorkNumber) makes: the first of a
+// work names it, without its dots, where nothing else does.
+void NoteProgressOfTheWork(const std::string& text);
+std::string ProgressTitleOfTheWork();
 
 // The start of every such line, for readers of the report.
 inline constexpr const char* kStoppedRunNoteStart = "Run stopped by the user: ";

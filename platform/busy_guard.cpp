@@ -2,10 +2,14 @@
 
 #include <QTimer>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/detail/app_state.h"
 #include "platform/detail/command_chain.h"
 #include "platform/detail/window_impl.h"
+#include "platform/dialog.h"
+#include "platform/resource_registry.h"
 #include "platform/stop_state.h"
 
 namespace platform {
@@ -24,6 +28,40 @@ Hooks& TheHooks()
     return hooks;
 }
 
+// The caption of window when it is a dialog (else empty).
+std::string DialogCaption(const Window* window)
+{
+    const auto* dialog = dynamic_cast<const Dialog*>(window);
+    return dialog ? dialog->GetCaption() : std::string();
+}
+
+void BeginWork(int command, const Window* window)
+{
+    detail::AppState& s = detail::State();
+    ++s.workNumber;
+    s.workCommand = command;
+    s.workCaption = DialogCaption(window);
+    s.workDialogCaption.clear();
+}
+
+// A menu item's place as a title: the menus it lies in below the menu bar's
+// and its own text, without mnemonics, keys and dots ("Smoothing: 1-fold").
+std::string MenuItemTitle(int command)
+{
+    std::vector<std::string> path = resources_registry::MenuItemPath(command);
+    if (path.size() > 1)
+        path.erase(path.begin());
+    std::string title;
+    for (std::string text : path) {
+        text = text.substr(0, text.find('\t'));
+        std::erase(text, '&');
+        while (!text.empty() && (text.back() == '.' || text.back() == ' '))
+            text.pop_back();
+        title += (title.empty() ? "" : ": ") + text;
+    }
+    return title;
+}
+
 }  // namespace
 
 BusyGuard::BusyGuard()
@@ -36,6 +74,7 @@ BusyGuard::BusyGuard()
     if (s.commandRuns.empty()) {
         ++s.runNumber;
         s.computationStarter = nullptr;
+        BeginWork(0, nullptr);
     } else {
         s.computationStarter = s.commandRuns.back().window;
     }
@@ -68,6 +107,23 @@ void BusyGuard::WhenIdle(std::function<void()> fn)
         detail::State().whenIdle.push_back(std::move(fn));
 }
 
+long BusyGuard::WorkNumber()
+{
+    const detail::AppState& s = detail::State();
+    return s.busyDepth > 0 || !s.commandRuns.empty() ? s.workNumber : 0;
+}
+
+std::string BusyGuard::WorkTitle()
+{
+    const detail::AppState& s = detail::State();
+    if (WorkNumber() == 0)
+        return {};
+    if (!s.workCaption.empty())
+        return s.workCaption;
+    const std::string item = s.workCommand != 0 ? MenuItemTitle(s.workCommand) : std::string();
+    return item.empty() ? s.workDialogCaption : item;
+}
+
 void BusyGuard::SetRefusalNotice(std::function<void()> notice) { TheHooks().refusalNotice = std::move(notice); }
 
 long long BusyGuard::Refusals() { return TheHooks().refusals; }
@@ -90,6 +146,10 @@ CommandRun::CommandRun(int id, BusyPolicy policy, Window* window)
     if (State().busyDepth == 0) {
         ClearStopRequests();
         ++State().runNumber;
+        if (State().commandRuns.empty())
+            BeginWork(id, window);
+        else if (State().workDialogCaption.empty())
+            State().workDialogCaption = DialogCaption(window);
     }
     State().commandRuns.push_back(RunningCommand{id, policy == BusyPolicy::Refused, false, window});
 }

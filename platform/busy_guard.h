@@ -13,6 +13,7 @@
 // of the run before.
 
 #include <functional>
+#include <string>
 
 namespace platform {
 
@@ -33,6 +34,17 @@ public:
     static void NoteRefused();
     // How many commands were refused so since the program started.
     static long long Refusals();
+
+    // The work under way, as the user gave it: the outermost command
+    // handler running now (with the commands of the modal dialogs it opened),
+    // or a computation no command started. WorkNumber changes as each begins
+    // (0: none runs). WorkTitle names its command as the user knows it: the
+    // caption of the dialog whose button it is, else its menu item, below
+    // the menu bar's menu, without mnemonics and dots ("Smoothing: 1-fold"),
+    // else the caption of the first dialog the command showed and took a
+    // button of; empty where none is known.
+    static long WorkNumber();
+    static std::string WorkTitle();
 
     // Told the command id of a handler whose table entry is Allowed but that
     // pumped messages, so it could start inside another computation; tests

@@ -47,6 +47,32 @@ std::vector<int> DialogIds()
 }
 
 const MenuTemplate* FindMenu(int id) { return Lookup(TheStore().menus, id); }
+
+namespace {
+
+// The texts from items down to the item that gives command; false when none does.
+bool PathOf(const std::vector<MenuItemTemplate>& items, int command, std::vector<std::string>& path)
+{
+    for (const MenuItemTemplate& item : items) {
+        path.push_back(item.text);
+        if ((item.popup.empty() && item.command == command) || PathOf(item.popup, command, path))
+            return true;
+        path.pop_back();
+    }
+    return false;
+}
+
+}  // namespace
+
+std::vector<std::string> MenuItemPath(int command)
+{
+    std::vector<std::string> path;
+    for (const auto& [id, menu] : TheStore().menus)
+        if (PathOf(menu.items, command, path))
+            return path;
+    return {};
+}
+
 const AcceleratorTable* FindAccelerators(int id) { return Lookup(TheStore().accelerators, id); }
 const ImageResource* FindBitmap(int id) { return Lookup(TheStore().bitmaps, id); }
 const ImageResource* FindIcon(int id) { return Lookup(TheStore().icons, id); }

@@ -125,6 +125,10 @@ const DialogTemplate* FindDialog(int id);
 // The numbers of every registered dialog template, in ascending order.
 std::vector<int> DialogIds();
 const MenuTemplate* FindMenu(int id);
+// The first item of a registered menu that gives this command: the texts
+// of the menus it lies in, from the menu bar's down, and its own text last
+// (none: no menu gives it).
+std::vector<std::string> MenuItemPath(int command);
 const AcceleratorTable* FindAccelerators(int id);
 const ImageResource* FindBitmap(int id);
 const ImageResource* FindIcon(int id);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -56,6 +57,17 @@ struct AppState {
     // computation no command started).
     long runNumber = 0;
     Window* computationStarter = nullptr;
+    // The command the user gave that the work under way belongs to: the
+    // outermost handler running now (a modal dialog's buttons belong to the
+    // command that opened it), or a computation no command started (id 0).
+    // Numbered as each begins.
+    // Its command's dialog's caption (empty: not a dialog's), and the
+    // caption of the first dialog whose button it took before its
+    // computation began (a dialog it showed modally).
+    long workNumber = 0;
+    int workCommand = 0;
+    std::string workCaption;
+    std::string workDialogCaption;
     // For discardingKeysFor ms from the tick discardKeysFrom, keys the
     // window system delivers go nowhere (platform/event_pump.h).
     std::uint32_t discardKeysFrom = 0;

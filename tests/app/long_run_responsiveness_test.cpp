@@ -50,6 +50,7 @@
 #include "pump_cpu_watch.h"
 #include "script/script_parameters.h"
 #include "script/script_run_fixture.h"
+#include "stopped_note_check.h"
 #include "sheet/sheet_limits.h"
 #include "sheet/THexdraVer6Window.h"
 
@@ -352,7 +353,7 @@ void RunClosedInPlaceOfStop(LongRunTest& t, const LongRun& row, double runCpu, C
                 what[static_cast<int>(closing)], toEnd, watch.Stretch());
     EXPECT_LE(toEnd, PieceLimit(runCpu)) << "CPU time from the close to the run's end";
     const std::string written = row.written ? row.written(t) : t.Html().substr(from);
-    EXPECT_NE(written.find(row.stoppedText ? row.stoppedText : kStoppedRunNoteStart), std::string::npos) << written;
+    apptest::ExpectNoteUnderItsOwnHeading(written, !row.written, row.stoppedText);
 
     const char* const question = "Work Sheet is not empty. Do you still want to close it?";
     const std::size_t askedInRun = asker.Asked().size();
@@ -417,7 +418,7 @@ TEST_P(LongRunTest, PumpsWhileRunningAndEndsSoonAtStop)
         EXPECT_LE(toEnd, PieceLimit(runCpu)) << "CPU time from Stop wanted to the run's end";
     }
     const std::string written = row.written ? row.written(*this) : Html().substr(from);
-    EXPECT_NE(written.find(row.stoppedText ? row.stoppedText : kStoppedRunNoteStart), std::string::npos) << written;
+    apptest::ExpectNoteUnderItsOwnHeading(written, !row.written, row.stoppedText);
 
     // Closing the run's progress window, or the main window, in place of
     // Stop ends the run as soon, and so does closing the dialog that runs it.

@@ -313,7 +313,7 @@ TEST_F(BoxCountDialog, ProgressPerGridAndStop)
         list = Text(50031);
     });
     EXPECT_EQ(watch.Seen().made, 1);
-    EXPECT_EQ(list, "Run stopped by the user: 0 of 1 grid offsets computed.");
+    EXPECT_EQ(list, "Run stopped by the user: 0 of 1 grid offset computed.");
     EXPECT_EQ(gBoxLogR.size(), 99u);  // the pairs of the run before
 }
 

@@ -1,7 +1,12 @@
 // The report's note after Stop: its sentence, and the section it stands in.
 
 #include "numeric/TOutput.h"
+#include "numeric/repetition_progress.h"
 #include "numeric/stopped_run_note.h"
+#include "platform/dialog.h"
+#include "platform/resource_registry.h"
+#include "platform/test_harness.h"
+#include "platform/window.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +31,17 @@ TEST(StoppedRunNote, CountsReadAsASentence)
         // Stopped after the last item, in the work that follows the items.
         {20, 20, "columns", "read", "Run stopped by the user: all 20 columns read; the run did not finish."},
         {4, 8, "script lines", "run", "Run stopped by the user: 4 of 8 script lines run."},
+        // A run of one item names one of them.
+        {0, 1, "models", "computed", "Run stopped by the user: 0 of 1 model computed."},
+        {1, 1, "divergence curves", "computed",
+         "Run stopped by the user: 1 of 1 divergence curve computed; the run did not finish."},
+        {0, 1, "windows of D", "computed", "Run stopped by the user: 0 of 1 window of D computed."},
+        {0, 1, "smoothing passes", "computed", "Run stopped by the user: 0 of 1 smoothing pass computed."},
+        {0, 1, "spectra", "computed", "Run stopped by the user: 0 of 1 spectrum computed."},
+        {0, 1, "ROC analyses", "computed", "Run stopped by the user: 0 of 1 ROC analysis computed."},
+        {0, 1, "radii", "computed", "Run stopped by the user: 0 of 1 radius computed."},
+        {0, 0, "windows", "computed", "Run stopped by the user: no windows computed."},
+        {2, 5, "shuffles", "done; nothing written", "Run stopped by the user: 2 of 5 shuffles done; nothing written."},
     };
     for (const NoteCase& c : cases)
         EXPECT_EQ(StoppedRunText(c.done, c.total, c.items, c.verb), c.text);
@@ -77,6 +93,73 @@ TEST(StoppedRunNote, StandsUnderTheHeadingOfTheStoppedCommand)
     // Unnamed writers leave the report as it was.
     const std::size_t sections = out.SectionStarts().size();
     AppendStoppedRunNote(out, 1, 2, "runs");
+    EXPECT_EQ(out.SectionStarts().size(), sections);
+}
+
+// A command that names no heading: a note it writes before a heading of its
+// own starts a section titled as the user gave the command, by its menu item
+// or its dialog's caption (as HTML), else by its progress window; a heading
+// the command wrote keeps the note, and a second note of the run gets no
+// second heading.
+TEST(StoppedRunNote, ACommandThatNamesNoHeadingGetsItsMenuItemOrItsDialogsCaption)
+{
+    constexpr int kMenu = 9201, kPredict = 9202, kMatch = 9203, kDialog = 9204, kRun = 9205;
+    platform::resources_registry::RegisterMenu(
+        {kMenu, {{"&Analyses", 0, 0, {{"Nonlinear &Prediction...\tCtrl+P", kPredict}, {"&Matching...", kMatch}}}}});
+    platform::DialogTemplate crossed;
+    crossed.id = kDialog;
+    crossed.caption = "Cross-Lyapunov <x & y>";
+    crossed.rect = {0, 0, 100, 40};
+    crossed.controls = {{platform::ControlKind::PushButton, kRun, "Run", {5, 5, 40, 14}}};
+    platform::resources_registry::RegisterDialog(crossed);
+
+    TOutput out;
+    out.Heading("Kaplan-Meier");
+    out.AppendText("survival table\r\n");
+    platform::Window commands(nullptr);
+    commands.Responses().Command(kPredict, [&] {
+        AppendStoppedRunNote(out, 3, 40, "reference vectors");
+        AppendStoppedRunNote(out, 0, 2, "passes");
+    });
+    commands.Responses().Command(kMatch, [&] {
+        out.Heading("Matching");
+        out.AppendText("pairs\r\n");
+        AppendStoppedRunNote(out, 1, 2, "key cases");
+    });
+    commands.SendCommand(kPredict);
+    const std::string predicted = SectionOf(out, StoppedRunText(0, 2, "passes"));
+    EXPECT_EQ(predicted.find(Heading("Nonlinear Prediction")), std::size_t{0}) << out.Text();
+    EXPECT_NE(predicted.find(StoppedRunText(3, 40, "reference vectors")), std::string::npos) << out.Text();
+    EXPECT_EQ(out.Text().find(Heading("Nonlinear Prediction")), out.Text().rfind(Heading("Nonlinear Prediction")));
+
+    commands.SendCommand(kMatch);
+    EXPECT_EQ(SectionOf(out, StoppedRunText(1, 2, "key cases")).find(Heading("Matching")), std::size_t{0});
+    EXPECT_EQ(out.Text().find(Heading("Matching")), out.Text().rfind(Heading("Matching"))) << out.Text();
+
+    platform::Dialog dialog(nullptr, kDialog);
+    dialog.Responses().Command(kRun, [&] { AppendStoppedRunNote(out, 0, 9, "surrogates"); });
+    ASSERT_TRUE(dialog.Create());
+    ASSERT_TRUE(platform::harness::ClickControl(dialog, kRun));
+    EXPECT_EQ(SectionOf(out, StoppedRunText(0, 9, "surrogates")).find(Heading("Cross-Lyapunov &lt;x &amp; y&gt;")),
+              std::size_t{0})
+        << out.Text();
+    dialog.Destroy();
+
+    // A command no menu lists is named by the first progress window it
+    // makes, shown or not; without one, and outside any command, the
+    // report's sections stay as they were.
+    commands.Responses().Command(kRun, [&] {
+        const RepetitionProgress blocks(nullptr, "Stack Blocks...", 4, false);
+        const RepetitionProgress inner(nullptr, "Kernel...", 4, false);
+        AppendStoppedRunNote(out, 1, 4, "blocks");
+    });
+    commands.SendCommand(kRun);
+    EXPECT_EQ(SectionOf(out, StoppedRunText(1, 4, "blocks")).find(Heading("Stack Blocks")), std::size_t{0})
+        << out.Text();
+    const std::size_t sections = out.SectionStarts().size();
+    commands.Responses().Command(kRun, [&] { AppendStoppedRunNote(out, 1, 4, "runs"); });
+    commands.SendCommand(kRun);
+    AppendStoppedRunNote(out, 1, 5, "runs");
     EXPECT_EQ(out.SectionStarts().size(), sections);
 }
 

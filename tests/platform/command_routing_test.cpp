@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "layer_fixture.h"
 #include "platform/busy_guard.h"
@@ -377,6 +380,94 @@ TEST_F(RoutingTest, ARunStartsWithTheStopStateClear)
     frame->SendCommand(601);  // the next run, whatever it does, starts clear
     EXPECT_FALSE(StopOfRunRequested());
     ClearStopRequests();
+}
+
+// The work under way is numbered as the user gives each command and named
+// as the user gave it: a menu command by its item (below the menu bar's
+// menu, without mnemonics, keys and dots), a modeless dialog's button by the
+// dialog's caption, a button of a modal dialog by the command that opened
+// the dialog; a command no menu gives, by the modal dialog it took a button
+// of before it began computing (not by a window it pumps for, such as its
+// progress window's Stop). A computation no command started has no name;
+// outside any work there is none.
+TEST_F(RoutingTest, TheWorkUnderWayIsNamedByTheCommandTheUserGave)
+{
+    constexpr int kAnalysesMenu = 9101, kLagged = 640, kAsking = 641, kUnlisted = 642, kSmoothing = 643,
+                  kUnlistedAsking = 644;
+    resources_registry::RegisterMenu({kAnalysesMenu,
+                                      {{"&Analyses",
+                                        0,
+                                        0,
+                                        {{"&Lagged Correlation...\tCtrl+L", kLagged},
+                                         {"Ask &Settings ...", kAsking},
+                                         {"S&moothing", 0, 0, {{"&1-fold", kSmoothing}}}}}}});
+    struct Seen {
+        long number;
+        std::string title;
+    };
+    std::vector<Seen> seen;
+    auto note = [&] { seen.push_back({BusyGuard::WorkNumber(), BusyGuard::WorkTitle()}); };
+    Dialog modeless(client, kSettingsDialog);
+    modeless.Responses().Command(kApplyButton, [] {});
+    ASSERT_TRUE(modeless.Create());
+    modeless.ShowWindow(SW_SHOW);
+    auto ask = [&] {
+        Dialog asked(client, kSettingsDialog);
+        asked.Responses().Command(kApplyButton, note);
+        harness::DialogScript script([](Dialog& d) {
+            harness::ClickControl(d, kApplyButton);
+            d.CmOk();
+        });
+        asked.Execute();
+    };
+    client->Responses().Command(kLagged, note);
+    client->Responses().Command(kSmoothing, note);
+    client->Responses().Command(kUnlisted, [&] {
+        BusyGuard computing;
+        ASSERT_TRUE(harness::ClickControl(modeless, kApplyButton));  // a window served while it computes
+        note();
+    });
+    client->Responses().Command(kAsking, [&] {
+        note();
+        ask();
+    });
+    client->Responses().Command(kUnlistedAsking, [&] {
+        ask();
+        note();
+    });
+
+    frame->SendCommand(kLagged);
+    frame->SendCommand(kLagged);
+    frame->SendCommand(kSmoothing);
+    modeless.Responses().Command(kApplyButton, note);
+    ASSERT_TRUE(harness::ClickControl(modeless, kApplyButton));
+    modeless.Responses().Command(kApplyButton, [] {});
+    frame->SendCommand(kAsking);
+    frame->SendCommand(kUnlistedAsking);
+    frame->SendCommand(kUnlisted);
+    {
+        BusyGuard computation;
+        note();
+    }
+    const char* const titles[] = {"Lagged Correlation", "Lagged Correlation", "Smoothing: 1-fold", "Settings",
+                                  "Ask Settings", "Ask Settings", "Settings", "Settings", "", ""};
+    ASSERT_EQ(seen.size(), std::size(titles));
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].title, titles[i]) << i;
+        EXPECT_NE(seen[i].number, 0) << i;
+    }
+    // The modal dialog's button belongs to the work of the command that
+    // opened it; every other command is a work of its own.
+    const std::vector<std::size_t> works = {0, 1, 2, 3, 4, 6, 8, 9};
+    EXPECT_EQ(seen[4].number, seen[5].number);
+    EXPECT_EQ(seen[6].number, seen[7].number);
+    for (std::size_t i : works)
+        for (std::size_t j : works)
+            if (i < j)
+                EXPECT_NE(seen[i].number, seen[j].number) << i << " " << j;
+    EXPECT_EQ(BusyGuard::WorkNumber(), 0);
+    EXPECT_EQ(BusyGuard::WorkTitle(), "");
+    modeless.Destroy();
 }
 
 }  // namespace

@@ -118,7 +118,7 @@ StepwiseOutcome LogisticStepwise::Select(const LogisticData& data, TOutput* repo
         return f;
     };
     const auto sayStopped = [&] {
-        if (report)
+        if (report && !test)
             AppendStoppedRunNote(*report, std::min(stepsDone, data.k), data.k, "selection steps");
         outcome.fit = LogisticFit{};
         outcome.fit.failure = LogisticFailure::kStopped;
@@ -232,8 +232,15 @@ StepwiseOutcome LogisticStepwise::Select(const LogisticData& data, TOutput* repo
 
 double LogisticStepwise::Bootstrap(const LogisticData& data, int samples, TOutput* report)
 {
+    Series optimism;
+    RepetitionProgress progress(nullptr, "Bootstrap...", samples,
+                                static_cast<double>(samples) * data.n >= kRowsWithProgress);
+    // Every selection's fits hear Stop; a sample cut short by it is not counted.
+    const ProgressPoll poll = [&progress, &optimism](int) {
+        return !progress.Continue(static_cast<long long>(optimism.size()));
+    };
     // The full data's own optimism is 0 by construction; it is kept apart.
-    const StepwiseOutcome full = Select(data, report, true, &data);
+    const StepwiseOutcome full = Select(data, report, true, &data, poll);
     // Fits of a bootstrap fail for the same reason again and again (as on
     // separated groups); the reason is said once, at the first failure.
     bool failureSaid = false;
@@ -243,13 +250,11 @@ double LogisticStepwise::Bootstrap(const LogisticData& data, int samples, TOutpu
         failureSaid = true;
         report->AppendStyled(LogisticRegression::FailureText(fit), kReportWarning);
     };
-    sayFailure(full.fit);
-    Series optimism;
+    if (!full.stopped)
+        sayFailure(full.fit);
     std::vector<int> previous, draw(static_cast<std::size_t>(data.n));
     const int m = data.k + 1;
     const long limit = 10L * std::max(samples, 0);
-    RepetitionProgress progress(nullptr, "Bootstrap...", samples,
-                                static_cast<double>(samples) * data.n >= kRowsWithProgress);
     for (long draws = 0; static_cast<int>(optimism.size()) < samples && draws < limit &&
                          progress.Continue(static_cast<long long>(optimism.size()));
          ++draws) {
@@ -292,7 +297,9 @@ double LogisticStepwise::Bootstrap(const LogisticData& data, int samples, TOutpu
         }
         if (constant || StartOdds(sample) <= 0)
             continue;
-        const StepwiseOutcome o = Select(sample, report, true, &data);
+        const StepwiseOutcome o = Select(sample, report, true, &data, poll);
+        if (o.stopped)
+            break;
         sayFailure(o.fit);
         if (Computable(o.optimism))
             optimism.push_back(o.optimism);

@@ -1068,9 +1068,7 @@ const LongRun kRuns[] = {
      [](LongRunTest& t) { t.Press(50376); },
      {}, {"main 11302 > dialog 50022 50376"}},
     {"LogisticBootstrap",
-     // 100,000 rows: each bootstrap sample is a stepwise fit heard by Stop
-     // only at its end, 2.2 s at a million rows.
-     [](LongRunTest& t) { PutSurvival(t, 100000); },
+     [](LongRunTest& t) { PutSurvival(t, kMaxRows); },
      [](LongRunTest& t) {
          t.Open(11345);
          t.Pick(50032, 1, platform::kControl);

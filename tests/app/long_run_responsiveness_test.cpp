@@ -1081,9 +1081,7 @@ const LongRun kRuns[] = {
      },
      {}, {"main 11345 > dialog 50024 1"}},
     {"RocMenu",
-     // 200,000 rows: at a million the curve before the first look at Stop
-     // is one piece of 0.9-1.2 s.
-     [](LongRunTest& t) { PutSurvival(t, 200000); },
+     [](LongRunTest& t) { PutSurvival(t, kMaxRows); },
      [](LongRunTest& t) {
          h::DialogScript answer([](platform::Dialog& d) {
              if (d.GetResourceId() != 50026)

@@ -981,11 +981,10 @@ const LongRun kRuns[] = {
      {"main 11144", "main 11144 > dialog 50377 50378"}},
     {"MergeShuffledFiles",
      [](LongRunTest& t) {
-         // Ten series files, each shuffled 51 times by the surrogate option;
-         // 20,000 values each: at a million a shuffle pass goes on 0.57 s
-         // after Stop.
+         // Ten series files of a million values each, each shuffled 51
+         // times by the surrogate option.
          for (int f = 0; f < 10; ++f)
-             WriteSeriesFile(t.folder + "merge" + std::to_string(f) + ".txt", dimtest::Henon(20000, 1000 + f));
+             WriteSeriesFile(t.folder + "merge" + std::to_string(f) + ".txt", LongestHenon(1000 + f));
      },
      [](LongRunTest& t) {
          const int rows[10][2] = {{50030, 50036}, {50048, 50055}, {50066, 50073}, {50084, 50092}, {50106, 50115},

@@ -1092,8 +1092,10 @@ const LongRun kRuns[] = {
      {}, {"main 11363"}},
     {"AutocorrelationMenu",
      [](LongRunTest& t) {
+         // Columns of 500,000 values: Stop waits for one transform, and at
+         // a million values one takes 0.45 s.
          for (long c = 1; c <= kWidestSheet; ++c) {
-             t.Put(c, "x" + std::to_string(c), LongestHenon(1000 + static_cast<int>(c)));
+             t.Put(c, "x" + std::to_string(c), dimtest::Henon(500000, 1000 + static_cast<int>(c)));
              t.Mark(c);
          }
      },

@@ -268,9 +268,15 @@ double LogisticStepwise::Bootstrap(const LogisticData& data, int samples, TOutpu
             if (!(s.r != kNotComputedCorrelation && s.r > kSimilarDraw))
                 break;
         }
+        // The sample is made in steps of a pass over the cases each, with a
+        // look at Stop between them.
+        if (poll(0))
+            break;
         previous = draw;
         std::vector<int> sorted = draw;
         std::sort(sorted.begin(), sorted.end());
+        if (poll(0))
+            break;
         LogisticData sample;
         sample.n = data.n;
         sample.k = data.k;
@@ -288,6 +294,8 @@ double LogisticStepwise::Bootstrap(const LogisticData& data, int samples, TOutpu
         bool constant = false;
         Series column(static_cast<std::size_t>(data.n));
         for (int j = 1; j <= data.k; ++j) {
+            if (poll(0))
+                break;
             for (int i = 0; i < data.n; ++i)
                 column[static_cast<std::size_t>(i)] = sample.design[static_cast<std::size_t>(i * m + j)];
             const StatRecord s = DescriptiveStatisticsKernels::Describe(column, -1, -1, 0, 0);
@@ -295,6 +303,8 @@ double LogisticStepwise::Bootstrap(const LogisticData& data, int samples, TOutpu
             sample.sds[static_cast<std::size_t>(j)] = s.sdX;
             constant = constant || s.sdX <= kConstantSample;
         }
+        if (progress.Stopped())
+            break;
         if (constant || StartOdds(sample) <= 0)
             continue;
         const StepwiseOutcome o = Select(sample, report, true, &data, poll);

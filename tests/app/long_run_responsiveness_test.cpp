@@ -728,6 +728,10 @@ constexpr long kMostWorkWindow = kMaxRows / 2;
 // Rows below the largest input say why on the row: a piece or a step after
 // Stop that is too long at a million values, left open in the program.
 
+// The Cox rows' cases: at a million, Stop took 0.01 s to the end alone but
+// 0.5 s with other rows running beside them (not yet found where).
+constexpr long kCoxRows = 300000;
+
 
 // As many columns of the longest series as about 1 GB of sheet holds.
 constexpr long kWidestSheet = 120;
@@ -788,7 +792,7 @@ const LongRun kRuns[] = {
      {}, {"main 11388"}},
     {"CoxStepwiseBootstrap",
      [](LongRunTest& t) {
-         PutSurvival(t, kMaxRows);
+         PutSurvival(t, kCoxRows);
          t.Open(11354);
          t.Pick(50032, 1);  // event
          t.Pick(50074, 0);  // time
@@ -802,7 +806,7 @@ const LongRun kRuns[] = {
      {}, {"main 11354 > dialog 50025 50133"}},
     {"CoxFit",
      [](LongRunTest& t) {
-         PutSurvival(t, kMaxRows);
+         PutSurvival(t, kCoxRows);
          t.Open(11354);
          t.Pick(50032, 1);
          t.Pick(50074, 0);

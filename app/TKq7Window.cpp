@@ -101,7 +101,9 @@ TKq7Window::TKq7Window(platform::Window* parent, const std::string& argument, co
     t.Command(THexdraVer6Window::CmSearchNextId, [this] { sheet_->CmSearchNext(); }, BusyPolicy::Refused);
     t.Command(11205, [this] { ZerlegeText(this).Execute(); }, BusyPolicy::Refused);
     t.Command(11396, [this] {
-        DateienZusammen(this, [](Series& s) { SortingKernels::Sort(s, 3); }, report_).Execute();
+        DateienZusammen(
+            this, [](Series& s, const ProgressPoll& poll) { return SortingKernels::Sort(s, 3, poll); }, report_)
+            .Execute();
     }, BusyPolicy::Refused);
 
     t.Command(11347, [this] {

@@ -31,6 +31,10 @@ void KeepValidRows(const Series& event, const Series& predictor, Series& keptEve
     keptEvent.clear();
     keptPredictor.clear();
     const std::size_t n = std::min(event.size(), predictor.size());
+    // At the full size at once: a million rows grown step by step touch
+    // twice the memory, and first touches are a good part of the time.
+    keptEvent.reserve(n);
+    keptPredictor.reserve(n);
     for (std::size_t i = 0; i < n; ++i) {
         const double e = event[i], p = predictor[i];
         if ((e == 0.0 || e == 1.0) && !IsMissing(p)) {

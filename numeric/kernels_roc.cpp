@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "numeric/kernel_progress.h"
@@ -38,7 +39,8 @@ struct UStatistic {
 };
 
 UStatistic ComputeU(const std::vector<double>& neg1, const std::vector<double>& pos1,
-                    const std::vector<double>& neg2, const std::vector<double>& pos2, bool two)
+                    const std::vector<double>& neg2, const std::vector<double>& pos2, bool two,
+                    KernelProgress& progress)
 {
     UStatistic u;
     const std::size_t n0 = neg1.size(), n1 = pos1.size();
@@ -46,7 +48,6 @@ UStatistic ComputeU(const std::vector<double>& neg1, const std::vector<double>& 
     u.n1 = static_cast<double>(n1);
     std::vector<std::int64_t> col1(n1, 0), col2(n1, 0), colSq1(n1, 0), colSq2(n1, 0), colX(n1, 0);
     std::vector<int> psi1(n1), psi2(n1);
-    KernelProgress progress(nullptr, kProgressMessage, KernelProgress::Buttons::kStop);
     for (std::size_t i = 0; i < n0; ++i) {
         if (progress.StopPressed()) {
             u.stopped = true;
@@ -134,64 +135,106 @@ double VarianceTerm(const UTerms& t, const UStatistic& u, int c)
 double RocKernels::RocAuc(Series& state, Series& predictor, double& aucEmpirical, double& aucU, double& sd)
 {
     const std::size_t n = std::min(state.size(), predictor.size());
-    std::vector<double> st(n), pr(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        st[i] = StorableValue(state[i]);
-        pr[i] = StorableValue(predictor[i]);
-    }
+    // The curve is built in pieces between which Stop is heard; stopped there,
+    // no area is computed and state and predictor stay as they were.
+    KernelProgress progress(nullptr, kProgressMessage, KernelProgress::Buttons::kStop);
+    const auto stopped = [&progress] {
+        progress.SetPosition(0);
+        return progress.StopPressed();
+    };
+    const auto stoppedInCurve = [&] {
+        aucEmpirical = aucU = sd = kMissingValue;
+        return kMissingValue;
+    };
+    const auto st = [&state](std::size_t i) { return StorableValue(state[i]); };
+    const auto pr = [&predictor](std::size_t i) { return StorableValue(predictor[i]); };
 
     // Curve: one point per distinct predictor value v, the cases above
-    // v - 1e-12 classified positive. Counting by binary search over the
-    // sorted values of each state gives the counts of a full classification.
-    std::vector<double> positives, negatives, thresholds(pr);
+    // v - 1e-12 classified positive. Counting over the sorted values of each
+    // state gives the counts of a full classification; as v rises the count
+    // at or below v - 1e-12 only grows, so one walk along each state's
+    // values finds them all.
+    // Each vector is made at its size at once: at a million rows the memory
+    // first touched is a good part of the time.
+    std::size_t ofPositives = 0, ofNegatives = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        if (IsMissing(st[i]) || IsMissing(pr[i]))
+        if (IsMissing(st(i)) || IsMissing(pr(i)))
             continue;
-        if (st[i] > 0.9)
-            positives.push_back(pr[i]);
-        else if (st[i] < 0.1)
-            negatives.push_back(pr[i]);
+        ofPositives += st(i) > 0.9;
+        ofNegatives += st(i) < 0.1;
     }
+    std::vector<double> positives, negatives, thresholds(n);
+    positives.reserve(ofPositives);
+    negatives.reserve(ofNegatives);
+    for (std::size_t i = 0; i < n; ++i)
+        thresholds[i] = pr(i);
+    if (stopped())
+        return stoppedInCurve();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (IsMissing(st(i)) || IsMissing(pr(i)))
+            continue;
+        if (st(i) > 0.9)
+            positives.push_back(pr(i));
+        else if (st(i) < 0.1)
+            negatives.push_back(pr(i));
+    }
+    if (stopped())
+        return stoppedInCurve();
     std::sort(positives.begin(), positives.end());
+    if (stopped())
+        return stoppedInCurve();
     std::sort(negatives.begin(), negatives.end());
-    SortingKernels::Sort(thresholds, 1);
+    const ProgressPoll poll = [&stopped](int) { return stopped(); };
+    if (stopped() || !SortingKernels::Sort(thresholds, 1, poll))
+        return stoppedInCurve();
     thresholds.erase(std::unique(thresholds.begin(), thresholds.end()), thresholds.end());
-    auto above = [](const std::vector<double>& v, double t) {
-        return static_cast<double>(v.end() - std::upper_bound(v.begin(), v.end(), t));
+    // The values of v at or below t, walked on from where the last t left off
+    // (t never falls: the thresholds ascend and hold no NaN).
+    auto above = [](const std::vector<double>& v, std::size_t& atOrBelow, double t) {
+        while (atOrBelow < v.size() && !(t < v[atOrBelow]))
+            ++atOrBelow;
+        return static_cast<double>(v.size() - atOrBelow);
     };
+    std::size_t positivesBelow = 0, negativesBelow = 0;
     Series xs{0.0}, ys{0.0};  // the curve starts at (0, 0)
-    for (double value : thresholds) {
-        const double t = value - 1e-12;
-        const double tp = above(positives, t), fn = static_cast<double>(positives.size()) - tp;
-        const double fp = above(negatives, t), tn = static_cast<double>(negatives.size()) - fp;
+    xs.reserve(thresholds.size() + 1);
+    ys.reserve(thresholds.size() + 1);
+    constexpr std::size_t kThresholdsBetweenPolls = 1 << 14;
+    for (std::size_t k = 0; k < thresholds.size(); ++k) {
+        if (k % kThresholdsBetweenPolls == 0 && stopped())
+            return stoppedInCurve();
+        const double t = thresholds[k] - 1e-12;
+        const double tp = above(positives, positivesBelow, t), fn = static_cast<double>(positives.size()) - tp;
+        const double fp = above(negatives, negativesBelow, t), tn = static_cast<double>(negatives.size()) - fp;
         const double sensitivity = tp == 0 ? 0.0 : tp / (tp + fn);
         const double specificity = tn == 0 ? 0.0 : tn / (tn + fp);
         ys.push_back(sensitivity);
         xs.push_back(1.0 - specificity);
     }
-    SortingKernels::SortWithCompanions(xs, ys, ys, 1);
+    if (stopped() || !SortingKernels::SortWithCompanions(xs, ys, ys, 1, poll))
+        return stoppedInCurve();
     double area = 0.0;
     for (std::size_t k = 1; k < xs.size(); ++k)
         area += (xs[k] - xs[k - 1]) * (ys[k - 1] + ys[k]) / 2.0;
-    state = xs;
-    predictor = ys;
 
     // U statistic over the cases whose state is exactly 0 or 1 and whose
     // predictor is a value.
     std::vector<double> neg, pos;
     for (std::size_t i = 0; i < n; ++i) {
-        if (IsMissing(pr[i]))
+        if (IsMissing(pr(i)))
             continue;
-        if (st[i] == 0.0)
-            neg.push_back(pr[i]);
-        else if (st[i] == 1.0)
-            pos.push_back(pr[i]);
+        if (st(i) == 0.0)
+            neg.push_back(pr(i));
+        else if (st(i) == 1.0)
+            pos.push_back(pr(i));
     }
+    state = std::move(xs);
+    predictor = std::move(ys);
     if (neg.size() < 2 || pos.size() < 2) {
         aucEmpirical = aucU = sd = kMissingValue;
         return kMissingValue;
     }
-    const UStatistic u = ComputeU(neg, pos, neg, pos, false);
+    const UStatistic u = ComputeU(neg, pos, neg, pos, false, progress);
     aucEmpirical = area;
     if (u.stopped) {
         aucU = sd = kMissingValue;
@@ -225,7 +268,8 @@ int RocKernels::RocCompare(const Series& state, const Series& predictor1, const 
         auc1 = auc2 = sd1 = sd2 = covariance = kMissingValue;
         return 0;
     }
-    const UStatistic u = ComputeU(neg1, pos1, neg2, pos2, true);
+    KernelProgress progress(nullptr, kProgressMessage, KernelProgress::Buttons::kStop);
+    const UStatistic u = ComputeU(neg1, pos1, neg2, pos2, true, progress);
     if (u.stopped) {
         auc1 = auc2 = sd1 = sd2 = covariance = kMissingValue;
         return 0;

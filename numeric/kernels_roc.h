@@ -10,9 +10,11 @@ public:
     // Replaces `state` by the curve's x values (1 - specificity) and
     // `predictor` by its y values (sensitivity), sorted by x; the curve starts
     // at (0, 0). Returns the empirical area. With fewer than two cases of
-    // either state every result is kMissingValue (not computable). The pair
-    // sums show progress with Stop; after Stop the U-statistic results are
-    // kMissingValue and the shared stop flag is set (as for RocCompare).
+    // either state every result is kMissingValue (not computable). The curve
+    // and the pair sums show progress with Stop; after Stop the U-statistic
+    // results are kMissingValue and the shared stop flag is set (as for
+    // RocCompare), and a Stop while the curve is built leaves state and
+    // predictor as they were and every result kMissingValue.
     static double RocAuc(Series& state, Series& predictor, double& aucEmpirical, double& aucU, double& sd);
 
     // U-statistic areas of two predictors on the same cases, their standard

@@ -23,8 +23,7 @@ int RegisteredTemplate()
 
 }  // namespace
 
-DateienZusammen::DateienZusammen(platform::Window* parent, std::function<void(std::vector<double>&)> randomOrder,
-                                 TOutput* report)
+DateienZusammen::DateienZusammen(platform::Window* parent, ShuffleOnce randomOrder, TOutput* report)
     : Dialog(parent, RegisteredTemplate()), randomOrder_(std::move(randomOrder)), report_(report)
 {
     auto& table = Responses();

@@ -22,8 +22,7 @@ public:
     // randomOrder puts a series into random order once: the series
     // workspace's random-order sort, which the surrogate option runs 51 times.
     // report, when given, hears of a shuffle that Stop ended.
-    DateienZusammen(platform::Window* parent, std::function<void(std::vector<double>&)> randomOrder,
-                    TOutput* report = nullptr);
+    DateienZusammen(platform::Window* parent, ShuffleOnce randomOrder, TOutput* report = nullptr);
 
     // "Datei" of a row: the chosen path replaces that row's edit text.
     void CmBrowseFile(std::size_t row);
@@ -33,7 +32,7 @@ public:
 private:
     platform::FileDialogData fileData_;  // shared by the browse buttons and the save dialog
     SheetQuestions questions_;
-    std::function<void(std::vector<double>&)> randomOrder_;
+    ShuffleOnce randomOrder_;
     TOutput* report_;
     std::array<platform::CheckBox*, kMergeRows> use_{};
     std::array<platform::Edit*, kMergeRows> paths_{};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <limits>
+#include <optional>
 #include <sys/stat.h>
 
 #include "numeric/pumped_step.h"
@@ -19,15 +20,12 @@ const char* const kCannotSave = "File could not be saved. Sorry.";
 std::string CannotSave(const std::string& path) { return std::string(kCannotSave) + "\n" + path; }
 
 constexpr int kShufflePasses = 51;
-// From this many values put in order (passes times series lengths) the
-// shuffles show their progress at once.
-constexpr long long kShuffleValuesShown = 20000000;
 
 bool WriteMergedTableNow(const std::string& path, const MergeInputs& inputs);
 }
 
 MergeInputs ReadMergeInputs(const std::array<bool, kMergeRows>& ticked,
-                            const std::array<std::string, kMergeRows>& paths)
+                            const std::array<std::string, kMergeRows>& paths, const std::function<bool()>& stop)
 {
     MergeInputs inputs;
     inputs.used = ticked;
@@ -35,6 +33,10 @@ MergeInputs ReadMergeInputs(const std::array<bool, kMergeRows>& ticked,
     for (std::size_t k = 0; k < kMergeRows; ++k) {
         if (!ticked[k])
             continue;
+        if (stop && stop()) {
+            inputs.series = {};
+            return inputs;
+        }
         // A file of a million values is read while the windows are served.
         FileReadStatus status = FileReadStatus::Ok;
         RunPumpedStep([&] { status = ReadSeriesText(paths[k], inputs.series[k]); });
@@ -124,42 +126,51 @@ std::string WriteMergedModel(const std::string& path, const MergeInputs& inputs,
 }
 
 bool RunMerge(const MergeSettings& settings, const SheetQuestions& questions,
-              const std::function<void(std::vector<double>&)>& shuffleOnce, TOutput* report)
+              const ShuffleOnce& shuffleOnce, TOutput* report)
 {
-    MergeInputs inputs = ReadMergeInputs(settings.ticked, settings.paths);
-    if (!inputs.ok) {
-        questions.Warn(inputs.message);
-        return false;
-    }
     if (settings.shuffle && !shuffleOnce) {
         questions.Warn("Invalid setting: surrogate. Sorry.");
         return false;
     }
+    // 51 passes over each series: for files of a million values a run of
+    // minutes, shown with Stop (once it has run a while, the reading of the
+    // files too), which each pass hears as it goes and the reading before
+    // each file. A stopped run writes nothing, as its series are not yet in
+    // random order.
+    long long files = 0;
+    for (bool ticked : settings.ticked)
+        files += ticked;
+    const long long total = files * kShufflePasses;
+    std::optional<RepetitionProgress> shuffling;
+    if (settings.shuffle)
+        shuffling.emplace(nullptr, "Surrogate...", total, false);
+    const auto sayStopped = [report, total](long long done) {
+        if (report)
+            AppendStoppedRunNote(*report, done, total, "shuffles", "done; nothing written");
+        return false;
+    };
+    MergeInputs inputs = ReadMergeInputs(settings.ticked, settings.paths,
+                                         shuffling ? std::function<bool()>([&shuffling] { return !shuffling->Continue(0); })
+                                                   : std::function<bool()>());
+    if (shuffling && shuffling->Stopped())
+        return sayStopped(0);
+    if (!inputs.ok) {
+        questions.Warn(inputs.message);
+        return false;
+    }
     if (settings.shuffle) {
-        // 51 passes over each series: for files of a million values a run
-        // of minutes, each pass a step with the windows served, shown with
-        // Stop. A stopped run writes nothing, as its series are not yet in
-        // random order.
-        long long files = 0, values = 0;
-        for (std::size_t k = 0; k < kMergeRows; ++k)
-            if (inputs.used[k]) {
-                ++files;
-                values += static_cast<long long>(inputs.series[k].size());
-            }
-        const long long total = files * kShufflePasses;
-        RepetitionProgress progress(nullptr, "Surrogate...", total, values * kShufflePasses >= kShuffleValuesShown);
+        RepetitionProgress& progress = *shuffling;
         long long done = 0;
+        const ProgressPoll poll = [&progress, &done](int) { return !progress.Continue(done); };
         for (std::size_t k = 0; k < kMergeRows; ++k) {
             if (!inputs.used[k])
                 continue;
             for (int pass = 0; pass < kShufflePasses && progress.Continue(done); ++pass, ++done)
-                RunPumpedStep(inputs.series[k].size(), [&] { shuffleOnce(inputs.series[k]); });
+                if (!shuffleOnce(inputs.series[k], poll))
+                    break;
         }
-        if (progress.Stopped()) {
-            if (report)
-                AppendStoppedRunNote(*report, done, total, "shuffles", "done; nothing written");
-            return false;
-        }
+        if (progress.Stopped())
+            return sayStopped(done);
     }
 
     SheetFileDialog dialog;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "numeric/progress_poll.h"
 #include "sheet/WholeFileWriter.h"
 #include "sheet/sheet_questions.h"
 
@@ -24,9 +25,11 @@ struct MergeInputs {
 };
 
 // Reads every ticked row's file. A file that cannot be read stops here, so
-// nothing is written.
+// nothing is written. stop, when given, is asked before each file: true
+// ends the reading with no inputs and no message.
 MergeInputs ReadMergeInputs(const std::array<bool, kMergeRows>& ticked,
-                            const std::array<std::string, kMergeRows>& paths);
+                            const std::array<std::string, kMergeRows>& paths,
+                            const std::function<bool()>& stop = {});
 
 // Question asked before a file is replaced; true means go on.
 using ConfirmOverwrite = std::function<bool(const std::string& path)>;
@@ -46,11 +49,15 @@ struct MergeSettings {
     bool model = false;    // "3-D Objekt"
 };
 
+// Puts a series into random order once, asking poll as it goes; false when
+// the poll asked to stop (the series is then in no order to keep).
+using ShuffleOnce = std::function<bool(std::vector<double>&, const ProgressPoll&)>;
+
 // One "Starten" run of the merge dialog: reads the ticked files (an
 // unreadable one is reported and ends the run before anything is asked or
 // written), shuffles each series 51 times with shuffleOnce when asked, asks
 // for the output file and before replacing one, and writes. True when the
 // output was written.
 // A stopped shuffle writes nothing and says so in the report, when given.
-bool RunMerge(const MergeSettings& settings, const SheetQuestions& questions,
-              const std::function<void(std::vector<double>&)>& shuffleOnce, TOutput* report = nullptr);
+bool RunMerge(const MergeSettings& settings, const SheetQuestions& questions, const ShuffleOnce& shuffleOnce,
+              TOutput* report = nullptr);

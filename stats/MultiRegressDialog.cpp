@@ -301,7 +301,7 @@ void MultiRegressDialog::CmRun()
             SendCtrlEnd(*report_);
             report_->Heading("Multiple Linear Regression");
             AppendStoppedRunNote(*report_, static_cast<long long>(data.predictors.size()),
-                                 static_cast<long long>(picked.size()), "predictors read");
+                                 static_cast<long long>(picked.size()), "predictors", "read");
             return;
         }
         data.predictors.emplace_back();

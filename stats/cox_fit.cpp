@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numeric>
 
 #include "numeric/TOutput.h"
 #include "numeric/distributions.h"
 #include "numeric/kernels_descriptive.h"
 #include "numeric/kernels_resampling.h"
+#include "numeric/kernels_sorting.h"
 #include "numeric/magnitude_scale.h"
 #include "numeric/message_pump.h"
 #include "numeric/missing_value.h"
@@ -84,15 +86,39 @@ Series DenseRanks(const Series& v)
 
 void OrderForCox(CoxData& data)
 {
-    std::vector<int> order(static_cast<std::size_t>(data.n));
-    std::iota(order.begin(), order.end(), 0);
-    RunPumpedStep(order.size(), [&] {
-        std::stable_sort(order.begin(), order.end(), [&data](int a, int b) {
-            if (data.time[a] != data.time[b])
-                return data.time[a] > data.time[b];
-            return data.status[a] < data.status[b];
-        });
+    const std::size_t n = static_cast<std::size_t>(data.n);
+    std::vector<int> order(n);
+    // Longest time first, no event before an event at the same time, else
+    // in row order: with events of 0 and 1, the rows without an event, then
+    // those with one, each in row order, stably ordered by the time's
+    // negative (a radix pass, a fraction of the comparison sort's time). Other events, a time of
+    // NaN or one whose negative is the missing code take the comparison sort.
+    bool ordered = false;
+    RunPumpedStep(n, [&] {
+        std::vector<std::uint32_t> byStatus;
+        byStatus.reserve(n);
+        for (double event : {0.0, 1.0})
+            for (std::size_t i = 0; i < n; ++i)
+                if (data.status[i] == event)
+                    byStatus.push_back(static_cast<std::uint32_t>(i));
+        Series negative(byStatus.size());
+        for (std::size_t p = 0; p < byStatus.size(); ++p)
+            negative[p] = -data.time[byStatus[p]];
+        std::vector<std::uint32_t> byTime;
+        ordered = byStatus.size() == n && SortingKernels::StableAscendingOrder(negative, byTime) && byTime.size() == n;
+        for (std::size_t p = 0; ordered && p < n; ++p)
+            order[p] = static_cast<int>(byStatus[byTime[p]]);
     });
+    if (!ordered) {
+        std::iota(order.begin(), order.end(), 0);
+        RunPumpedStep(order.size(), [&] {
+            std::stable_sort(order.begin(), order.end(), [&data](int a, int b) {
+                if (data.time[a] != data.time[b])
+                    return data.time[a] > data.time[b];
+                return data.status[a] < data.status[b];
+            });
+        });
+    }
     CoxData sorted = data;
     for (int i = 0; i < data.n; ++i) {
         const int from = order[i];

@@ -27,13 +27,14 @@ struct Candidate {
 };
 
 CoxFitOutcome QuietFit(const CoxData& data, const std::vector<int>& predictors, int detail, bool extended,
-                       const CoxData* test)
+                       const CoxData* test, const ProgressPoll& poll)
 {
     CoxFitOptions o;
     o.quiet = true;
     o.detail = detail;
     o.extended = extended;
     o.bootTest = test != nullptr;
+    o.progress = poll;
     CoxData testSub;
     if (test) {
         testSub = CoxSubModel(*test, predictors);
@@ -80,6 +81,16 @@ CoxSelectOutcome CoxModelSelect(const CoxData& data, TOutput* report, bool quiet
                                   f.NullMinus2LL, f.ModelMinus2LL, f.ChiSquare, f.Df, ChiSquarePValue(f.ChiSquare, f.Df),
                                   f.FitR, f.ChiSquare != 0 ? (f.ChiSquare - f.Df) / f.ChiSquare : 0.0));
     }
+    // The candidate fits hear Stop within; the bar stays at the candidates' share.
+    int percent = 0;
+    const ProgressPoll within = poll ? ProgressPoll([&poll, &percent](int) { return poll(percent); }) : ProgressPoll();
+    const auto stoppedIn = [&outcome](const CoxFitOutcome& fit) {
+        if (fit.failure != CoxFailure::kStopped)
+            return false;
+        outcome.stopped = true;
+        outcome.result = ModelFitResult{};
+        return true;
+    };
     const bool reportSteps = out && !bootstrap && detail != 0;
     std::vector<int>& list = outcome.selected;
     double reference = full.result.NullMinus2LL;
@@ -93,7 +104,10 @@ CoxSelectOutcome CoxModelSelect(const CoxData& data, TOutput* report, bool quiet
                 continue;
             std::vector<int> model = list;
             model.push_back(c);
-            const CoxFitOutcome fit = QuietFit(data, model, detail, extended, test);
+            percent = static_cast<int>(100.0 * c / data.k);
+            const CoxFitOutcome fit = QuietFit(data, model, detail, extended, test, within);
+            if (stoppedIn(fit))
+                return outcome;
             if (!IsValidFit(fit.result))
                 continue;
             const double improvement = reference - fit.result.ModelMinus2LL;
@@ -124,7 +138,9 @@ CoxSelectOutcome CoxModelSelect(const CoxData& data, TOutput* report, bool quiet
         for (std::size_t i = 0; i < list.size(); ++i) {
             std::vector<int> model = list;
             model.erase(model.begin() + static_cast<long>(i));
-            const CoxFitOutcome fit = QuietFit(data, model, detail, extended, test);
+            const CoxFitOutcome fit = QuietFit(data, model, detail, extended, test, within);
+            if (stoppedIn(fit))
+                return outcome;
             if (!IsValidFit(fit.result))
                 continue;
             const double increase = fit.result.ModelMinus2LL - reference;
@@ -157,7 +173,9 @@ CoxSelectOutcome CoxModelSelect(const CoxData& data, TOutput* report, bool quiet
         outcome.result = CoxFit(final, report, o).result;
         return outcome;
     }
-    const CoxFitOutcome fit = QuietFit(data, list, 0, detail != 0, test);
+    const CoxFitOutcome fit = QuietFit(data, list, 0, detail != 0, test, within);
+    if (stoppedIn(fit))
+        return outcome;
     outcome.result = fit.result;
     outcome.optimism = fit.result.FitR - fit.result.BootFitR;
     if (report && detail == 1) {
@@ -181,7 +199,7 @@ CoxSelectOutcome CoxModelSelect(const CoxData& data, TOutput* report, bool quiet
     return outcome;
 }
 
-CoxSelectOutcome CoxBootstrapSample(const CoxData& data, TOutput* report, int detail)
+CoxSelectOutcome CoxBootstrapSample(const CoxData& data, TOutput* report, int detail, const ProgressPoll& poll)
 {
     const int n = data.n;
     Series draw(static_cast<std::size_t>(n));
@@ -212,7 +230,7 @@ CoxSelectOutcome CoxBootstrapSample(const CoxData& data, TOutput* report, int de
                     sample.x.data() + static_cast<std::size_t>(i) * data.k);  // x is empty without predictors
     }
     DescribeCoxPredictors(sample);
-    return CoxModelSelect(sample, report, true, detail, false, &data);
+    return CoxModelSelect(sample, report, true, detail, false, &data, poll);
 }
 
 double CoxBootstrapValidation(const CoxData& data, const CoxRunSettings& settings, TOutput* report)
@@ -258,7 +276,17 @@ double CoxBootstrapValidation(const CoxData& data, const CoxRunSettings& setting
     const long limit = 10L * (samples + 1);
     bool stopped = false;
     for (long draws = 0; static_cast<int>(optimism.size()) < samples && draws < limit && !stopped; ++draws) {
-        const CoxSelectOutcome o = CoxBootstrapSample(data, report, settings.detail);
+        // A sample cut short by Stop is not counted.
+        const CoxSelectOutcome o = CoxBootstrapSample(
+            data, report, settings.detail,
+            settings.progress ? ProgressPoll([&settings, &optimism, samples](int) {
+                return settings.progress(static_cast<int>(100 * optimism.size() / samples));
+            })
+                              : ProgressPoll());
+        if (o.stopped) {
+            stopped = true;
+            break;
+        }
         if (o.counted) {
             optimism.push_back(o.optimism);
             for (int v : o.selected)

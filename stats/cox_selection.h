@@ -34,13 +34,14 @@ struct CoxRunSettings {
 // Selects on data. Without `test` the full model, the steps and the final
 // model are reported (unless quiet); with `test` (the data as read) it is a
 // quiet bootstrap refit whose final model also predicts the test data.
-// poll, when given, is asked between the candidate fits and may stop the
+// poll, when given, is asked within the candidate fits and may stop the
 // selection.
 CoxSelectOutcome CoxModelSelect(const CoxData& data, TOutput* report, bool quiet, int detail, bool extended,
                                 const CoxData* test, const ProgressPoll& poll = {});
 
 // One bootstrap refit of the selection on rows drawn with replacement.
-CoxSelectOutcome CoxBootstrapSample(const CoxData& data, TOutput* report, int detail);
+// poll, when given, is asked within its fits (stopped: the refit has no result).
+CoxSelectOutcome CoxBootstrapSample(const CoxData& data, TOutput* report, int detail, const ProgressPoll& poll = {});
 
 // The analysis of a prepared data set: the full model, or the selection,
 // or the selection with its bootstrap validation. Returns the analysed

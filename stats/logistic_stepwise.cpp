@@ -118,7 +118,7 @@ StepwiseOutcome LogisticStepwise::Select(const LogisticData& data, TOutput* repo
         return f;
     };
     const auto sayStopped = [&] {
-        if (report)
+        if (report && !test)
             AppendStoppedRunNote(*report, std::min(stepsDone, data.k), data.k, "selection steps");
         outcome.fit = LogisticFit{};
         outcome.fit.failure = LogisticFailure::kStopped;
@@ -232,8 +232,15 @@ StepwiseOutcome LogisticStepwise::Select(const LogisticData& data, TOutput* repo
 
 double LogisticStepwise::Bootstrap(const LogisticData& data, int samples, TOutput* report)
 {
+    Series optimism;
+    RepetitionProgress progress(nullptr, "Bootstrap...", samples,
+                                static_cast<double>(samples) * data.n >= kRowsWithProgress);
+    // Every selection's fits hear Stop; a sample cut short by it is not counted.
+    const ProgressPoll poll = [&progress, &optimism](int) {
+        return !progress.Continue(static_cast<long long>(optimism.size()));
+    };
     // The full data's own optimism is 0 by construction; it is kept apart.
-    const StepwiseOutcome full = Select(data, report, true, &data);
+    const StepwiseOutcome full = Select(data, report, true, &data, poll);
     // Fits of a bootstrap fail for the same reason again and again (as on
     // separated groups); the reason is said once, at the first failure.
     bool failureSaid = false;
@@ -243,13 +250,11 @@ double LogisticStepwise::Bootstrap(const LogisticData& data, int samples, TOutpu
         failureSaid = true;
         report->AppendStyled(LogisticRegression::FailureText(fit), kReportWarning);
     };
-    sayFailure(full.fit);
-    Series optimism;
+    if (!full.stopped)
+        sayFailure(full.fit);
     std::vector<int> previous, draw(static_cast<std::size_t>(data.n));
     const int m = data.k + 1;
     const long limit = 10L * std::max(samples, 0);
-    RepetitionProgress progress(nullptr, "Bootstrap...", samples,
-                                static_cast<double>(samples) * data.n >= kRowsWithProgress);
     for (long draws = 0; static_cast<int>(optimism.size()) < samples && draws < limit &&
                          progress.Continue(static_cast<long long>(optimism.size()));
          ++draws) {
@@ -263,9 +268,15 @@ double LogisticStepwise::Bootstrap(const LogisticData& data, int samples, TOutpu
             if (!(s.r != kNotComputedCorrelation && s.r > kSimilarDraw))
                 break;
         }
+        // The sample is made in steps of a pass over the cases each, with a
+        // look at Stop between them.
+        if (poll(0))
+            break;
         previous = draw;
         std::vector<int> sorted = draw;
         std::sort(sorted.begin(), sorted.end());
+        if (poll(0))
+            break;
         LogisticData sample;
         sample.n = data.n;
         sample.k = data.k;
@@ -283,6 +294,8 @@ double LogisticStepwise::Bootstrap(const LogisticData& data, int samples, TOutpu
         bool constant = false;
         Series column(static_cast<std::size_t>(data.n));
         for (int j = 1; j <= data.k; ++j) {
+            if (poll(0))
+                break;
             for (int i = 0; i < data.n; ++i)
                 column[static_cast<std::size_t>(i)] = sample.design[static_cast<std::size_t>(i * m + j)];
             const StatRecord s = DescriptiveStatisticsKernels::Describe(column, -1, -1, 0, 0);
@@ -290,9 +303,13 @@ double LogisticStepwise::Bootstrap(const LogisticData& data, int samples, TOutpu
             sample.sds[static_cast<std::size_t>(j)] = s.sdX;
             constant = constant || s.sdX <= kConstantSample;
         }
+        if (progress.Stopped())
+            break;
         if (constant || StartOdds(sample) <= 0)
             continue;
-        const StepwiseOutcome o = Select(sample, report, true, &data);
+        const StepwiseOutcome o = Select(sample, report, true, &data, poll);
+        if (o.stopped)
+            break;
         sayFailure(o.fit);
         if (Computable(o.optimism))
             optimism.push_back(o.optimism);

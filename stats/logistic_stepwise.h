@@ -26,14 +26,16 @@ public:
     // test set (the full data of a bootstrap) the final model also predicts
     // the test set's cases. poll, when given, is asked within the fits with
     // the share of the steps done; when it asks to stop, the steps written
-    // stay, the report says how many were done and no model is selected.
+    // stay, no model is selected and, without a test set, the report says
+    // how many steps were done.
     static StepwiseOutcome Select(const LogisticData& data, TOutput* report, bool quiet, const LogisticData* test,
                                   const ProgressPoll& poll = {});
     // The data set of some predictors (1-based numbers), in that order.
     static LogisticData SubModel(const LogisticData& data, const std::vector<int>& predictors);
     // The selection on the full data, then on bootstrap samples until
-    // `samples` of them gave an optimism (at most 10 samples draws); writes
-    // the "Mean Optimism" line. Returns the model-test r of the full data
+    // `samples` of them gave an optimism (at most 10 samples draws), or
+    // Stop (heard within every fit; a sample cut short is not counted);
+    // writes the "Mean Optimism" line. Returns the model-test r of the full data
     // (0 when there is none).
     static double Bootstrap(const LogisticData& data, int samples, TOutput* report);
 };

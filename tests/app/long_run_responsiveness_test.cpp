@@ -733,8 +733,8 @@ constexpr long kMostWorkWindow = kMaxRows / 2;
 // Rows below the largest input say why on the row: a piece or a step after
 // Stop that is too long at a million values, left open in the program.
 
-// The Cox rows' cases: at a million, the ordering before the first look at
-// Stop takes 0.45 s after a close.
+// The Cox rows' cases: at a million, Stop took 0.01 s to the end alone but
+// 0.5 s with other rows running beside them (not yet found where).
 constexpr long kCoxRows = 300000;
 
 // The Hénon series at the most values a column holds.
@@ -1018,11 +1018,10 @@ const LongRun kRuns[] = {
      {"main 11144", "main 11144 > dialog 50377 50378"}},
     {"MergeShuffledFiles",
      [](LongRunTest& t) {
-         // Ten series files, each shuffled 51 times by the surrogate option;
-         // 20,000 values each: at a million a shuffle pass goes on 0.57 s
-         // after Stop.
+         // Ten series files of a million values each, each shuffled 51
+         // times by the surrogate option.
          for (int f = 0; f < 10; ++f)
-             WriteSeriesFile(t.folder + "merge" + std::to_string(f) + ".txt", dimtest::Henon(20000, 1000 + f));
+             WriteSeriesFile(t.folder + "merge" + std::to_string(f) + ".txt", LongestHenon(1000 + f));
      },
      [](LongRunTest& t) {
          const int rows[10][2] = {{50030, 50036}, {50048, 50055}, {50066, 50073}, {50084, 50092}, {50106, 50115},
@@ -1104,9 +1103,7 @@ const LongRun kRuns[] = {
      [](LongRunTest& t) { t.Press(50376); },
      {}, {"main 11302 > dialog 50022 50376"}},
     {"LogisticBootstrap",
-     // 100,000 rows: each bootstrap sample is a stepwise fit heard by Stop
-     // only at its end, 2.2 s at a million rows.
-     [](LongRunTest& t) { PutSurvival(t, 100000); },
+     [](LongRunTest& t) { PutSurvival(t, kMaxRows); },
      [](LongRunTest& t) {
          t.Open(11345);
          t.Pick(50032, 1, platform::kControl);
@@ -1119,9 +1116,7 @@ const LongRun kRuns[] = {
      },
      {}, {"main 11345 > dialog 50024 1"}},
     {"RocMenu",
-     // 200,000 rows: at a million the curve before the first look at Stop
-     // is one piece of 0.9-1.2 s.
-     [](LongRunTest& t) { PutSurvival(t, 200000); },
+     [](LongRunTest& t) { PutSurvival(t, kMaxRows); },
      [](LongRunTest& t) {
          h::DialogScript answer([](platform::Dialog& d) {
              if (d.GetResourceId() != 50026)

@@ -144,3 +144,23 @@ TEST(Roc, MatchesBruteForcePairAndTripleSums)
     EXPECT_EQ(gProgressSeen.closed, 9);
     EXPECT_EQ(gProgressSeen.lastPercent, 100);
 }
+
+// Stop while the curve is built (at the bar's first move) ends the call
+// there: no area, and the state and predictor columns stay as they were.
+TEST(Roc, StopWhileTheCurveIsBuiltLeavesTheColumns)
+{
+    const Series state{0, 1, 0, 1, 1, 0}, pred{0.3, 0.9, 0.1, 0.7, 0.2, 0.5};
+    Series s = state, p = pred;
+    double emp = 0, u = 0, sd = 0;
+    gStopRequested = 0;
+    KernelProgress::SetMoveObserver([](KernelProgress&, int) { gStopRequested = 1; });
+    const double area = RocKernels::RocAuc(s, p, emp, u, sd);
+    KernelProgress::SetMoveObserver(nullptr);
+    gStopRequested = 0;
+    EXPECT_EQ(area, kMissingValue);
+    EXPECT_EQ(emp, kMissingValue);
+    EXPECT_EQ(u, kMissingValue);
+    EXPECT_EQ(sd, kMissingValue);
+    EXPECT_EQ(s, state);
+    EXPECT_EQ(p, pred);
+}

@@ -80,9 +80,10 @@ TEST_F(FileToolDialogsTest, MergeDialogTicksRowsShufflesAndAsksWhereToWrite)
         ASSERT_TRUE(harness::ClickControl(d, 50201));
         ASSERT_TRUE(harness::ClickControl(d, IDOK));
     });
-    DateienZusammen dialog(owner.get(), [&](std::vector<double>& s) {
+    DateienZusammen dialog(owner.get(), [&](std::vector<double>& s, const ProgressPoll&) {
         ++randomOrders;
         std::reverse(s.begin(), s.end());
+        return true;
     });
     EXPECT_EQ(dialog.Execute(), IDOK);
     EXPECT_EQ(randomOrders, 2 * 51);

@@ -7,6 +7,9 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "numeric/TOutput.h"
+#include "numeric/message_pump.h"
+#include "numeric/stopped_run_note.h"
 #include "scripted_questions.h"
 #include "sheet/FileMerger.h"
 #include "sheet/TableSplitter.h"
@@ -203,6 +206,44 @@ TEST(FileMerger, TheViewerPageIsAFileOfItsOwnAndARefusalNamesIt)
     }
 }
 
+// A Stop before the shuffles begin (while the files are read) ends the run
+// before the next file is read: nothing is shuffled, asked or written, and
+// the note says so; a Stop heard within a pass ends the passes there.
+TEST(FileMerger, StopWhileReadingOrShufflingWritesNothing)
+{
+    const std::string folder = testsupport::MakeTempFolder("merge_stop");
+    MergeSettings settings;
+    settings.ticked[0] = settings.ticked[1] = true;
+    settings.paths[0] = WriteText(folder + "a.txt", "1 2 3");
+    settings.paths[1] = folder + "gone.txt";  // read only if the reading goes on
+    settings.shuffle = true;
+    int shuffles = 0;
+    const ShuffleOnce stopInThirdPass = [&](std::vector<double>& s, const ProgressPoll& poll) {
+        if (++shuffles == 3)
+            gStopRequested = 1;
+        std::swap(s[0], s[1]);
+        return !poll(0);
+    };
+    ScriptedQuestions script;
+    TOutput report;
+    gStopRequested = 1;
+    EXPECT_FALSE(RunMerge(settings, script.questions, stopInThirdPass, &report));
+    gStopRequested = 0;
+    EXPECT_EQ(shuffles, 0);
+    EXPECT_TRUE(script.asked.empty());
+    EXPECT_NE(report.Text().find(StoppedRunText(0, 102, "shuffles", "done; nothing written")), std::string::npos)
+        << report.Text();
+
+    settings.paths[1] = WriteText(folder + "b.txt", "4 5 6");
+    TOutput passes;
+    EXPECT_FALSE(RunMerge(settings, script.questions, stopInThirdPass, &passes));
+    gStopRequested = 0;
+    EXPECT_EQ(shuffles, 3);
+    EXPECT_TRUE(script.asked.empty());
+    EXPECT_NE(passes.Text().find(StoppedRunText(2, 102, "shuffles", "done; nothing written")), std::string::npos)
+        << passes.Text();
+}
+
 TEST(FileMerger, MergeRunAsksAndShuffles)
 {
     const std::string folder = testsupport::MakeTempFolder("merge");
@@ -213,9 +254,10 @@ TEST(FileMerger, MergeRunAsksAndShuffles)
     settings.shuffle = true;
     int shuffles = 0;
     // A stand-in for the random-order sort that shows how often it ran.
-    const auto swapFirstTwo = [&](std::vector<double>& s) {
+    const auto swapFirstTwo = [&](std::vector<double>& s, const ProgressPoll&) {
         ++shuffles;
         std::swap(s[0], s[1]);
+        return true;
     };
 
     ScriptedQuestions script;

@@ -13,6 +13,7 @@
 #include "numeric/distributions.h"
 #include "numeric/missing_value.h"
 #include "numeric/random_source.h"
+#include "numeric/stopped_run_note.h"
 #include "stats/cox_fit.h"
 #include "stats/cox_selection.h"
 #include "stats/report_text.h"
@@ -506,4 +507,65 @@ TEST(CoxSelection, BootstrapStopsWhenSamplesKeepFailing)
     CoxBootstrapSample(one, nullptr, 0);
     const CoxSelectOutcome again = CoxBootstrapSample(one, nullptr, 0);
     EXPECT_FALSE(again.counted);
+}
+
+// Stop is heard within a bootstrap refit's fits: asked at the first poll
+// after the apparent selection's, it ends the first sample before it is
+// counted, and the note says no sample was computed.
+TEST(CoxSelection, BootstrapHearsStopWithinASample)
+{
+    const CoxData d = CoxReferenceData({"x1", "x2", "x3"});
+    long calls = 0, stopAt = -1;
+    CoxRunSettings settings{true, false, 0, 0};
+    settings.progress = [&calls, &stopAt](int) { return ++calls == stopAt; };
+    TOutput apparent;
+    CoxBootstrapValidation(d, settings, &apparent);
+    const long selectionCalls = calls;
+    ASSERT_GT(selectionCalls, 0);
+
+    SeedRandom(11);
+    calls = 0;
+    stopAt = selectionCalls + 1;
+    settings.bootstrap = true;
+    settings.samples = 12;
+    TOutput report;
+    report.SetDecimalComma(false);
+    CoxBootstrapValidation(d, settings, &report);
+    EXPECT_TRUE(Has(report, StoppedRunText(0, 12, "bootstrap samples"))) << report.Text();
+    EXPECT_EQ(ReportRow(ReportRows(report.Text()), "Number Bootstrap Samples")[1], "0");
+}
+
+// The rows' order for the fit (longest time first, no event before an
+// event at the same time, else row order) is that of a stable comparison
+// sort, with ties of time, zeros of both signs and events other than 0 and 1.
+TEST(CoxFit, OrderForTheFitIsTheStableOrderOfTimeAndEvent)
+{
+    const std::vector<std::pair<std::vector<double>, std::vector<double>>> cases = {
+        {{3, 1, 3, 2, 3, 1, 0.0, -0.0, 2, 3}, {1, 0, 0, 1, 1, 1, 0, 1, 0, 0}},
+        {{5, 5, 5, 5}, {1, 1, 0, 0}},
+        {{-0.0, 0.0, -1, 4}, {0, 0, 1, 1}},
+        {{2, 2, 1, 1}, {2, 1, 0, 1}},  // an event of 2 takes the comparison sort
+    };
+    for (std::size_t c = 0; c < cases.size(); ++c) {
+        CoxData d;
+        d.time = cases[c].first;
+        d.status = cases[c].second;
+        d.n = static_cast<int>(d.time.size());
+        d.k = 1;
+        for (int i = 0; i < d.n; ++i)
+            d.x.push_back(i);  // the row number rides along
+        std::vector<int> expected(static_cast<std::size_t>(d.n));
+        for (int i = 0; i < d.n; ++i)
+            expected[i] = i;
+        std::stable_sort(expected.begin(), expected.end(), [&d](int a, int b) {
+            if (d.time[a] != d.time[b])
+                return d.time[a] > d.time[b];
+            return d.status[a] < d.status[b];
+        });
+        OrderForCox(d);
+        for (int i = 0; i < d.n; ++i) {
+            EXPECT_EQ(d.x[i], expected[i]) << "case " << c << " position " << i;
+            EXPECT_EQ(std::signbit(d.time[i]), std::signbit(cases[c].first[expected[i]])) << c << " " << i;
+        }
+    }
 }

@@ -10,6 +10,8 @@
 
 #include "numeric/TOutput.h"
 #include "numeric/fixture_reader.h"
+#include "numeric/kernel_progress.h"
+#include "numeric/message_pump.h"
 #include "numeric/distributions.h"
 #include "numeric/random_source.h"
 #include "numeric/stopped_run_note.h"
@@ -256,7 +258,8 @@ TEST(LogisticStepwise, EntriesAndRemovalsFollowTheRuleOnGlmDeviances)
 // Asked within its fits, the stepwise selection ends where its poll says
 // so: a poll that never stops changes nothing; one that stops keeps the
 // step lines written, selects no model and says how many steps were done.
-TEST(LogisticStepwise, SelectionEndsWhereItsPollSaysSo)
+// 400 cases of four predictors, two of which matter.
+LogisticData TwoOfFourPredictors()
 {
     LogisticData data;
     data.n = 400;
@@ -275,6 +278,12 @@ TEST(LogisticStepwise, SelectionEndsWhereItsPollSaysSo)
         data.one.push_back(one ? 1 : 0);
         data.zero.push_back(one ? 0 : 1);
     }
+    return data;
+}
+
+TEST(LogisticStepwise, SelectionEndsWhereItsPollSaysSo)
+{
+    const LogisticData data = TwoOfFourPredictors();
     TOutput plain, asked, stopped;
     for (TOutput* r : {&plain, &asked, &stopped})
         r->SetDecimalComma(false);
@@ -319,6 +328,67 @@ TEST(LogisticStepwise, BootstrapWritesTheSelectionsAndTheMeanOptimism)
     TOutput none;
     RunStepwise(none, 1, 1, 0, "ordinary", 2);
     EXPECT_NE(none.Text().find("Mean Optimism = not computable (SD = not computable), N = 0"), std::string::npos);
+}
+
+// The bootstrap's progress bar moves (and Stop is heard) within the fits
+// of every selection, not only between samples. Stop as the progress
+// appears ends the full data's selection before it selects; Stop at a later
+// move leaves out the sample it cut short, and the note and the N of the
+// mean optimism agree.
+long gMoves = 0, gStopAtMove = -1;
+
+TEST(LogisticStepwise, BootstrapHearsStopWithinItsFits)
+{
+    const LogisticData data = TwoOfFourPredictors();
+    const int samples = 250;  // 100,000 cases refitted: the progress shows at once
+    const auto run = [&](long stopAtMove, bool stopAtStart) {
+        SeedRandom(5);
+        gMoves = 0;
+        gStopAtMove = stopAtMove;
+        gStopRequested = 0;
+        KernelProgress::SetObserver(stopAtStart ? +[](KernelProgress&, bool finished) {
+            if (!finished)
+                gStopRequested = 1;
+        }
+                                                : KernelProgress::Observer());
+        KernelProgress::SetMoveObserver([](KernelProgress&, int) {
+            if (++gMoves == gStopAtMove)
+                gStopRequested = 1;
+        });
+        TOutput report;
+        report.SetDecimalComma(false);
+        LogisticStepwise::Bootstrap(data, samples, &report);
+        KernelProgress::SetObserver(nullptr);
+        KernelProgress::SetMoveObserver(nullptr);
+        gStopRequested = 0;
+        return report.Text();
+    };
+    const std::string whole = run(-1, false);
+    const long moves = gMoves;
+    ASSERT_EQ(NumbersAfter(whole, "), N = "), std::vector<double>{samples});
+    EXPECT_EQ(whole.find(kStoppedRunNoteStart), std::string::npos);
+    EXPECT_GT(moves, 3L * samples);
+
+    const std::string atStart = run(-1, true);
+    EXPECT_EQ(atStart.find("\t\r\n"), std::string::npos) << "a selection was written: " << atStart;
+    EXPECT_NE(atStart.find(StoppedRunText(0, samples, "bootstrap samples")), std::string::npos) << atStart;
+    EXPECT_EQ(NumbersAfter(atStart, "), N = "), std::vector<double>{0});
+
+    for (long at : {2L, 40L, moves / 2, moves - 2}) {
+        const std::string text = run(at, false);
+        const std::vector<double> n = NumbersAfter(text, "), N = ");
+        ASSERT_EQ(n.size(), 1u) << at;
+        EXPECT_LT(n[0], samples) << at;
+        const long long counted = static_cast<long long>(n[0]);
+        EXPECT_NE(text.find(StoppedRunText(counted, samples, "bootstrap samples")), std::string::npos) << at;
+        // Every sample counted wrote its selection, and so did the full data
+        // before them (and the sample cut short where Stop came in its final fit).
+        long long lines = 0;
+        for (std::size_t p = text.find("\t\r\n"); p != std::string::npos; p = text.find("\t\r\n", p + 1))
+            ++lines;
+        EXPECT_GE(lines, counted + (counted > 0 ? 1 : 0)) << at;
+        EXPECT_LE(lines, counted + 2) << at;
+    }
 }
 
 }  // namespace

@@ -77,7 +77,20 @@ void KaplanDialog::Run()
         SaySurvivalWarning(*this, "Missing setting: cases without missing values. Sorry.");
         return;
     }
-    const KaplanMeierTables tables = KaplanMeierRows(time, event, factor, lastTime);
+    // Sorting a million rows and filling their tables takes a second: Stop
+    // is offered from the start.
+    KaplanMeierTables tables;
+    {
+        RepetitionProgress sorting(this, "Kaplan-Meier...", 100, false);
+        tables = KaplanMeierRows(time, event, factor, lastTime, sorting.AsPoll());
+        if (sorting.Stopped() || sorting.FinallyStopped()) {
+            TOutput& out = *report_;
+            SendCtrlEnd(out);
+            out.Heading("Kaplan-Meier");
+            AppendStoppedRunNote(out, 0, 0, "tables");
+            return;
+        }
+    }
     const int levels = static_cast<int>(tables.levelValues.size());
     const long needed = 4 + 3 * static_cast<long>(levels);
     if (store.GetNumColumns() + needed > kLastColumn) {

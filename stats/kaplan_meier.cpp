@@ -6,7 +6,7 @@
 #include "numeric/distributions.h"
 #include "numeric/pumped_step.h"
 
-KaplanMeierTables KaplanMeierRows(Series time, Series event, Series factor, double lastTime)
+KaplanMeierTables KaplanMeierRows(Series time, Series event, Series factor, double lastTime, const ProgressPoll& poll)
 {
     const std::size_t n = time.size();
     if (lastTime > 0)
@@ -24,6 +24,8 @@ KaplanMeierTables KaplanMeierRows(Series time, Series event, Series factor, doub
             return event[a] > event[b];
         });
     });
+    if (poll && poll(40))
+        return {};
     KaplanMeierTables t;
     // Five columns of fresh memory filled in sorted order: for a million
     // rows a good part of a second, so it runs while messages are served.
@@ -43,6 +45,8 @@ KaplanMeierTables KaplanMeierRows(Series time, Series event, Series factor, doub
             t.survival[i] = product;
         }
     });
+    if (poll && poll(80))
+        return {};
     RunPumpedStep(n, [&t] {
         t.levelValues = t.factor;
         std::sort(t.levelValues.begin(), t.levelValues.end());

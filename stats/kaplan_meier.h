@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "numeric/progress_poll.h"
 #include "numeric/series.h"
 
 struct KaplanMeierLevel {
@@ -39,8 +40,10 @@ struct KaplanMeierTables {
 KaplanMeierTables KaplanMeier(Series time, Series event, Series factor, double lastTime);
 
 // The steps of KaplanMeier. The sorted rows with the overall table and the
-// level values (no level tables, no comparisons):
-KaplanMeierTables KaplanMeierRows(Series time, Series event, Series factor, double lastTime);
+// level values (no level tables, no comparisons); asks poll between its
+// steps, and gives no rows once it says stop:
+KaplanMeierTables KaplanMeierRows(Series time, Series event, Series factor, double lastTime,
+                                  const ProgressPoll& poll = {});
 // The table of the level of that value over the sorted rows.
 KaplanMeierLevel KaplanMeierLevelTable(const KaplanMeierTables& rows, double value);
 

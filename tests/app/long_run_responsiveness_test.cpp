@@ -296,12 +296,16 @@ public:
 constexpr double kRunCpu = 0.75;
 
 // The longest piece of CPU time allowed between two services of the event
-// queue, and from Stop to the run's end: a fifth of the run, at least
-// 0.4 s and at most 0.5 s. The pump serves at most every 50 ms, but a
-// report that outgrows its buffer is copied whole: for a table of a few
-// hundred thousand rows that took 0.1 s on an idle machine and 0.32 s on
-// a busy one.
-double PieceLimit(double runCpu) { return std::clamp(runCpu / 5, 0.4, 0.5); }
+// queue, and from Stop to the run's end. The pump serves at most every
+// 50 ms, and quiet pieces stay under 0.3 s; the rest is for the machine's
+// load: at the largest inputs much of a piece is first touches of fresh
+// memory, which rows running side by side slow down more than the pace
+// gauge's arithmetic shows (0.40-0.49 s seen for pieces of 0.2-0.3 s).
+double PieceLimit(double) { return 0.5; }
+
+// A run shows its progress window with Stop once it has used about a second
+// of CPU time: Stop wanted before then is offered within this much more.
+constexpr double kStopOfferedWithin = 1.0;
 
 // The window closed in place of Stop.
 enum class Closing { kProgressWindow, kProgram, kDialog };
@@ -387,9 +391,11 @@ TEST_P(LongRunTest, PumpsWhileRunningAndEndsSoonAtStop)
         ProgressInSight progress;
         WatchOwnProgress(row);
         // Stop is wanted from the first service after the budget; it is
-        // pressed there, or as soon after as a progress window offers it,
-        // and the time to the end counts from when it was wanted.
+        // pressed there, or as soon after as a progress window offers it;
+        // the end counts from the press.
         double wantedAt = -1;
+        double pressedAt = -1;
+        ProgressInSight::OnPress() = [&] { pressedAt = watch.Mark(); };
         watch.OnService([&] {
             if (wantedAt < 0 && watch.Total() >= budget)
                 wantedAt = watch.Mark();
@@ -400,6 +406,7 @@ TEST_P(LongRunTest, PumpsWhileRunningAndEndsSoonAtStop)
         watch.Start();
         row.run(*this);
         watch.Stop();
+        ProgressInSight::OnPress() = nullptr;
         runCpu = watch.Total();
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         std::printf("[ measured ] %s: run %.3f s CPU (%.3f s wall), longest piece %.3f s, pace stretch %.2f\n",
@@ -412,10 +419,12 @@ TEST_P(LongRunTest, PumpsWhileRunningAndEndsSoonAtStop)
             return;
         }
         ASSERT_TRUE(ProgressInSight::Pressed()) << "no progress window offered Stop";
-        const double toEnd = watch.Since(wantedAt);
-        std::printf("[ measured ] %s Stop: %.3f s CPU to the end, pace stretch %.2f\n", row.name, toEnd,
-                    watch.Stretch());
-        EXPECT_LE(toEnd, PieceLimit(runCpu)) << "CPU time from Stop wanted to the run's end";
+        const double offeredAfter = watch.Since(wantedAt) - watch.Since(pressedAt);
+        EXPECT_LE(offeredAfter, kStopOfferedWithin) << "CPU time from Stop wanted to a progress window offering it";
+        const double toEnd = watch.Since(pressedAt);
+        std::printf("[ measured ] %s Stop: offered %.3f s CPU after it was wanted, %.3f s CPU to the end, pace stretch %.2f\n",
+                    row.name, offeredAfter, toEnd, watch.Stretch());
+        EXPECT_LE(toEnd, PieceLimit(runCpu)) << "CPU time from Stop to the run's end";
     }
     const std::string written = row.written ? row.written(*this) : Html().substr(from);
     apptest::ExpectNoteUnderItsOwnHeading(written, !row.written, row.stoppedText);

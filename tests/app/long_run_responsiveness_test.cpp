@@ -153,8 +153,8 @@ class LongRunTest;
 
 struct LongRun {
     const char* name;
-    // Fills the sheet and prepares the dialog or the script, with the
-    // workload's sizes taken through Scaled().
+    // Fills the sheet at the command's largest input and prepares the
+    // dialog or the script.
     std::function<void(LongRunTest&)> prepare;
     // Runs the command once (returns when it has ended).
     std::function<void(LongRunTest&)> run;
@@ -266,13 +266,6 @@ public:
         ProgressInSight::OwnStopId() = row.ownStopId;
     }
 
-    // A size of the workload (rows not yet at their largest input).
-    long Scaled(long base, int power = 1) const
-    {
-        return std::lround(static_cast<double>(base) * std::pow(scale, 1.0 / power));
-    }
-    std::string ScaledText(long base, int power = 1) const { return std::to_string(Scaled(base, power)); }
-
     // The series generator's model at index of its list, run with the
     // fields given (edit id, text).
     void Generate(int model, const std::vector<std::pair<int, std::string>>& fields)
@@ -284,7 +277,6 @@ public:
         Press(platform::IDOK);
     }
 
-    double scale = 1;
     platform::Dialog* dialog = nullptr;
     std::string script;
     std::string file;
@@ -1355,7 +1347,9 @@ const LongRun kRuns[] = {
     {"ReliabilityStepwise",
      [](LongRunTest& t) {
          // Items of one scale: a shared factor and noise of its own each.
-         const long rows = t.Scaled(5000);
+         // Below the largest input: at a million rows each item's analysis
+         // is a piece of 0.6 s, with Stop asked only between the steps.
+         const long rows = 5000;
          for (long c = 1; c <= 40; ++c) {
              Series item;
              for (long r = 0; r < rows; ++r)

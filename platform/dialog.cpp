@@ -43,17 +43,8 @@ public:
         Dialog* d = owner_;
         if (!detail::IsLive(d) || detail::WindowFromWidget(this, false) != d)
             return;
-        if (BusyGuard::Active() && !d->WaitedForByTheComputation() && !d->StandsBesideRuns()) {
-            // Closing waits until the running computation has returned; a
-            // window of it asks it to end first.
-            if (d->OwnsRunningComputation())
-                RequestStop();
-            BusyGuard::WhenIdle([d] {
-                if (detail::IsLive(d) && d->IsCreated())
-                    d->SendCommand(IDCANCEL);
-            });
+        if (d->CloseWaitsForTheRun())
             return;
-        }
         d->DispatchOwnCommand(IDCANCEL, 0);
     }
     void accept() override {}
@@ -198,8 +189,18 @@ Dialog::ShownObserver Dialog::SetShownObserver(ShownObserver observer)
 
 Dialog::Dialog(Window* parent, int resourceId) : Window(parent, std::string(), resourceId), resourceId_(resourceId)
 {
-    Responses().Command(IDOK, [this] { CmOk(); });
-    Responses().Command(IDCANCEL, [this] { CmCancel(); });
+    Responses().Command(IDOK, [this] {
+        // OK of the dialog whose run is going would close it under that
+        // run: it is refused, as the dialog's other buttons are.
+        if (BusyGuard::Active() && OwnsRunningComputation() && !WaitedForByTheComputation())
+            BusyGuard::NoteRefused();
+        else
+            CmOk();
+    });
+    Responses().Command(IDCANCEL, [this] {
+        if (!CloseWaitsForTheRun())
+            CmCancel();
+    });
 }
 
 Dialog::~Dialog()
@@ -271,6 +272,22 @@ bool Dialog::OwnsRunningComputation() const { return detail::IsWindowOfTheComput
 bool Dialog::WaitedForByTheComputation() const
 {
     return loop_ && BusyGuard::Active() && createdInRun_ == detail::RunOfANewWindow();
+}
+
+bool Dialog::CloseWaitsForTheRun()
+{
+    if (!BusyGuard::Active() || WaitedForByTheComputation() || StandsBesideRuns())
+        return false;
+    // Closing waits until the running computation has returned; a window
+    // of it asks it to end first.
+    if (OwnsRunningComputation())
+        RequestStop();
+    Dialog* d = this;
+    BusyGuard::WhenIdle([d] {
+        if (detail::IsLive(d) && d->IsCreated())
+            d->SendCommand(IDCANCEL);
+    });
+    return true;
 }
 
 bool Dialog::Create()

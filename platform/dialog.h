@@ -29,8 +29,9 @@ public:
     virtual void CmOk();
     virtual void CmCancel();
 
-    // Closing a dialog (Escape, its close box, Alt+F4) while a computation
-    // runs waits until the computation has returned. When the dialog belongs
+    // Closing a dialog (Escape, its close box, Alt+F4, its Cancel button)
+    // while a computation runs waits until the computation has returned; its
+    // OK button is refused while its own run goes. When the dialog belongs
     // to the computation (its command started it from the dialog or from a
     // window inside it, or the computation's run made the dialog, as its
     // progress window) the close asks the run to stop first (RequestStop of
@@ -39,6 +40,9 @@ public:
     bool OwnsRunningComputation() const;
     // Whether the running computation shows the dialog modally and waits for it.
     bool WaitedForByTheComputation() const;
+    // Applies the rule above to a close asked now: true when the close was
+    // put off until the computation returns.
+    bool CloseWaitsForTheRun();
     // A dialog of work that goes on beside the computations (the progress
     // window of a graph's drawing): whenever it is made, it belongs to no
     // run, and closing it neither waits for a computation nor stops one.

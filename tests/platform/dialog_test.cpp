@@ -340,7 +340,8 @@ TEST_F(DialogTest, DialogLargerThanTheScreenScrollsEveryControlIntoView)
 // run ends at its next poll, and the close goes on once it has returned.
 // Closing another window waits for the run without stopping it, and a
 // dialog the run shows modally and waits for closes at once, as does a
-// dialog of work beside the runs that the run's pumps made.
+// dialog of work beside the runs that the run's pumps made. Its Cancel button
+// closes it as its close box does; its OK button is refused while it runs.
 TEST_F(DialogTest, ClosingAWindowOfTheRunningComputationStopsIt)
 {
     constexpr int kPumps = 40, kClosedAt = 5;
@@ -355,6 +356,8 @@ TEST_F(DialogTest, ClosingAWindowOfTheRunningComputationStopsIt)
         {"another dialog", false, false},
         {"a question the run waits for", false, false},
         {"a dialog beside the runs", false, false},
+        {"the Cancel button of the dialog that runs", true, true},
+        {"the OK button of the dialog that runs", false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.closed);
@@ -382,6 +385,10 @@ TEST_F(DialogTest, ClosingAWindowOfTheRunningComputationStopsIt)
                         harness::CloseWindow(running);
                     else if (closed == "its progress window")
                         harness::CloseWindow(progress);
+                    else if (closed == "the Cancel button of the dialog that runs")
+                        harness::ClickControl(running, IDCANCEL);
+                    else if (closed == "the OK button of the dialog that runs")
+                        harness::ClickControl(running, IDOK);
                     else if (closed == "another dialog")
                         harness::CloseWindow(other);
                     else if (closed == "a dialog beside the runs") {

@@ -143,10 +143,8 @@ bool Predict::RunPass(bool forecast, bool first)
     PredictionSettings s;
     if (!ReadSettings(s, forecast))
         return false;
-    if (first)
-        report_->Heading(kHeading);
     std::string names;
-    if (!LoadPickedColumns(*variables_, series_, report_, &names))
+    if (!LoadPickedColumns(*variables_, series_, nullptr, &names))
         return false;
     picked_ = variables_->GetSelCount();
     const long long references = PredictionReferenceCount(static_cast<long long>(series_.size()), s);
@@ -154,6 +152,10 @@ bool Predict::RunPass(bool forecast, bool first)
         RefuseSetting(*this, "embedding (the series holds no reference vector for these settings)");
         return false;
     }
+    // A refused pass leaves the report as it was.
+    if (first)
+        report_->Heading(kHeading);
+    variables_->WriteLoadingLine(*report_);
     int missing = 0;
     for (double v : series_)
         missing += v == s.code ? 1 : 0;

@@ -34,6 +34,9 @@ struct Transform {
     std::vector<const char*> echo;
     // What a column must hold for a result, where values alone are not enough.
     std::string need = {};
+    // The title of a command that has one of its own but no menu item (whose
+    // path would name it): its progress text and a stopped run's heading.
+    const char* title = nullptr;
 };
 
 const std::vector<const char*> kNoEcho = {};
@@ -163,7 +166,7 @@ const std::vector<Transform>& Transforms()
                  LongStep(in, [&] { c.workspace.CentileClasses(in, out, 0, 0, 0); });
                  return &out;
              },
-             Left::Source, kSorted + 6, kNoEcho, kSplitNeed},
+             Left::Source, kSorted + 6, kNoEcho, kSplitNeed, "Centile Classes"},
             {11433, "Rank(%s)",
              [](BuiltinContext& c, Series& in, Series&, const ProgressPoll&) {
                  LongStep(in, [&] { c.workspace.RankOrder(in); });
@@ -232,7 +235,7 @@ const std::vector<Transform>& Transforms()
              Left::Source, 5000,
              {"Distribution D", "??  Dataset Number (input)", "??  Dataset Number (output)", "??  width of window",
               "??  width of sclae (-1: automatic)"},
-             "at least 7 values"},
+             "at least 7 values", "Distribution D"},
         };
         for (const SplitEntry& s : kSplits) {
             const int k = s.groups;
@@ -322,7 +325,7 @@ bool ColumnTransforms::Run(BuiltinContext& ctx, int command)
         // The new columns are not marked, so the walk visits the columns marked
         // when the command started, in column order.
         const std::vector<long> marked = ctx.MarkedColumns();
-        MarkedColumnWalk walk(ctx.owner, kProgressText, marked.size(),
+        MarkedColumnWalk walk(ctx.owner, t->title ? std::string(t->title) + "..." : kProgressText, marked.size(),
                               t->terms * MarkedColumnWalk::Values(ctx.store, marked));
         platform::WaitCursor wait;
         Series& in = ctx.work.gMainInput;
@@ -512,7 +515,8 @@ void ColumnTransforms::CmPeakSeries(BuiltinContext& ctx)
     const std::vector<long> marked = ctx.MarkedColumns();
     // Three peak searches over copies (each with its spacing passes), a
     // window pass and three new columns.
-    MarkedColumnWalk walk(ctx.owner, kProgressText, marked.size(), 500 * MarkedColumnWalk::Values(ctx.store, marked));
+    MarkedColumnWalk walk(ctx.owner, "Peak Series...", marked.size(),
+                          500 * MarkedColumnWalk::Values(ctx.store, marked));
     platform::WaitCursor wait;
     MainWorkVectors& w = ctx.work;
     Series marks, intervals, means;

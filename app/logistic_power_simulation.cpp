@@ -116,7 +116,9 @@ void LogisticPowerSimulation::RunAll(TOutput& report)
     for (double n = 4600; n <= 5700; n += 50)
         sizes.push_back(n);
     const long long runs = static_cast<long long>(sizes.size());
-    RepetitionProgress progress(nullptr, "Simulation...", runs * kDataSets);
+    // The command has no menu item or dialog: its progress names it, and a
+    // stopped run's note stands under that title.
+    RepetitionProgress progress(nullptr, "Logistic Power Simulation...", runs * kDataSets);
     for (long long r = 0; r < runs; ++r) {
         const auto poll = [&progress, r](int percent) { return !progress.Continue(r * kDataSets + percent * kDataSets / 100); };
         if (Run({sizes[r], 0.16, 0.032, 0.04, 0.09, 0.05}, report, WaldInteractionSignificant, poll) < 0) {

@@ -23,6 +23,8 @@
 namespace {
 
 constexpr int kEdits[] = {50044, 50107, 50049, 50055, 50060, 50068};
+// The dialog's caption: no other title names the run.
+constexpr const char* kHeading = "Prediction";
 // Every edit is read as the first line of its text, at most this long.
 constexpr std::size_t kReadLength = 10;
 
@@ -134,7 +136,7 @@ bool Predict::ReadSettings(PredictionSettings& s, bool forecast)
     return true;
 }
 
-bool Predict::RunPass(bool forecast)
+bool Predict::RunPass(bool forecast, bool first)
 {
     gStopRequested = 0;
     SendCtrlEnd(*report_);
@@ -142,7 +144,7 @@ bool Predict::RunPass(bool forecast)
     if (!ReadSettings(s, forecast))
         return false;
     std::string names;
-    if (!LoadPickedColumns(*variables_, series_, report_, &names))
+    if (!LoadPickedColumns(*variables_, series_, nullptr, &names))
         return false;
     picked_ = variables_->GetSelCount();
     const long long references = PredictionReferenceCount(static_cast<long long>(series_.size()), s);
@@ -150,6 +152,10 @@ bool Predict::RunPass(bool forecast)
         RefuseSetting(*this, "embedding (the series holds no reference vector for these settings)");
         return false;
     }
+    // A refused pass leaves the report as it was.
+    if (first)
+        report_->Heading(kHeading);
+    variables_->WriteLoadingLine(*report_);
     int missing = 0;
     for (double v : series_)
         missing += v == s.code ? 1 : 0;
@@ -244,9 +250,9 @@ void Predict::CmStartPrediction()
     if (lag < 0)
         return RefuseSetting(*this, "prediction lag (0 or more)");
     DialogRunScope run(running_, [this](bool enable) { EnableControls(enable); });
-    if (lag > 0 && !RunPass(true))
+    if (lag > 0 && !RunPass(true, true))
         return;
     // The main pass always fills gaps only; the box governs the forecast.
     static_cast<platform::CheckBox*>(ChildWithId(50030))->Check();
-    RunPass(false);
+    RunPass(false, lag == 0);
 }

@@ -41,8 +41,8 @@ public:
 
 private:
     // One pass; false when a setting was refused (said in a message) or
-    // Stop ended the pass.
-    bool RunPass(bool forecast);
+    // Stop ended the pass. The first pass of a Start writes the heading.
+    bool RunPass(bool forecast, bool first);
     void ReportErrors(const PredictionPass& pass);
     bool ReadSettings(PredictionSettings& s, bool forecast);
     void AddColumns(const PredictionPass& pass, bool forecast);

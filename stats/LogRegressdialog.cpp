@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include "numeric/TOutput.h"
 #include "numeric/setting_refusal.h"
@@ -11,6 +12,8 @@
 #include "numeric/kernels_transforms.h"
 #include "numeric/missing_value.h"
 #include "numeric/pumped_step.h"
+#include "numeric/repetition_progress.h"
+#include "numeric/stopped_run_note.h"
 #include "platform/busy_guard.h"
 #include "platform/button.h"
 #include "platform/edit.h"
@@ -221,6 +224,12 @@ void LogRegressdialog::Joint(long criterion, const std::vector<int>& predictors,
     TOutput& out = *report_;
     bool zeroSd = false, missing = false;
     int number = 0;
+    // Reading, describing and handing over a million cases of each predictor
+    // (and of the criterion) takes seconds: Stop is offered from the first
+    // read on and heard before each. The fit shows a progress of its own.
+    std::optional<RepetitionProgress> reading;
+    reading.emplace(nullptr, "Logistic Regression...", k + 1, false);
+    const auto readOn = [&] { return reading->Continue(number); };
     auto hand = [&](Predictor p) {
         ++number;
         DescribeRow(number, p, zeroSd, missing);
@@ -232,16 +241,17 @@ void LogRegressdialog::Joint(long criterion, const std::vector<int>& predictors,
         out.TableRow("", kTableOpen);
         out.TableRow("Descriptive Stats...\t \t \t \t \t \t \t \t \r\n", kTableHeader);
         out.TableRow(kDescriptiveHeader, kTableHeader);
-        for (int p : predictors)
-            hand({ReadColumn(p + 1), Name(p + 1)});
+        for (std::size_t i = 0; i < predictors.size() && readOn(); ++i)
+            hand({ReadColumn(predictors[i] + 1), Name(predictors[i] + 1)});
         out.TableRow("", kTableClose);
     }
-    if (!transforms.empty() && !boxes.empty()) {
+    if (!transforms.empty() && !boxes.empty() && !reading->Stopped()) {
         out.TableRow("", kTableOpen);
         out.TableRow("Transformations...\t \t \t \t \t \t \t \t \r\n", kTableHeader);
         out.TableRow(kDescriptiveHeader, kTableHeader);
-        for (int c : transforms) {
-            for (int b : boxes) {
+        for (std::size_t i = 0; i < transforms.size() && !reading->Stopped(); ++i) {
+            for (std::size_t j = 0; j < boxes.size() && readOn(); ++j) {
+                const int c = transforms[i], b = boxes[j];
                 Predictor p = Transform(c + 1, b);
                 if (save_->GetCheck() == platform::BF_CHECKED)
                     SaveTransformed(p.values, Format(kSavedNames[b], Name(c + 1).c_str()));
@@ -250,12 +260,12 @@ void LogRegressdialog::Joint(long criterion, const std::vector<int>& predictors,
         }
         out.TableRow("", kTableClose);
     }
-    if (pairs > 0) {
+    if (pairs > 0 && !reading->Stopped()) {
         out.TableRow("", kTableOpen);
         out.TableRow("Interactions...\t \t \t \t \t \t \t \t \r\n", kTableHeader);
         out.TableRow(kDescriptiveHeader, kTableHeader);
-        for (std::size_t a = 0; a < interactions.size(); ++a) {
-            for (std::size_t b = a + 1; b < interactions.size(); ++b) {
+        for (std::size_t a = 0; a < interactions.size() && !reading->Stopped(); ++a) {
+            for (std::size_t b = a + 1; b < interactions.size() && readOn(); ++b) {
                 Predictor p;
                 SeriesElementKernels::Multiply(ReadColumn(interactions[a] + 1), ReadColumn(interactions[b] + 1),
                                                p.values);
@@ -265,8 +275,14 @@ void LogRegressdialog::Joint(long criterion, const std::vector<int>& predictors,
         }
         out.TableRow("", kTableClose);
     }
-    Series y = ReadColumn(criterion);
-    CriterionTable(y, criterion);
+    Series y;
+    if (readOn()) {
+        y = ReadColumn(criterion);
+        CriterionTable(y, criterion);
+    }
+    if (reading->Stopped() || reading->FinallyStopped())
+        return AppendStoppedRunNote(out, number, k, "predictors", "read");
+    reading.reset();
     if (!CheckMarks(zeroSd, missing))
         return;
     LogisticRegressionRun(y, -1, k, means.data(), sds.data(), report_, stepwise, bootstrap, static_cast<int>(samples));

@@ -106,6 +106,7 @@ void Matching::GroupMatching()
     const double key = Field(key_), match = Field(match_);
     TOutput& out = *report_;
     SendCtrlEnd(out);
+    out.Heading("Matching");
     out.AppendText("\r\n\r\n***************Matching****************\r\n\r\n");
     out.AppendText(Format("Lable in column: %li\r\nGrouping in column: %li\r\nKey = %f\r\nMatch = %f\r\n\r\n",
                           labelColumn, groupColumn, key, match));
@@ -138,6 +139,7 @@ void Matching::CmTotalComparison()
             return SayInvalidSetting(this, "label column (at least two rows)");
         TOutput& out = *report_;
         SendCtrlEnd(out);
+        out.Heading("Matching Total Comparison");
         out.AppendText("\r\n\r\n***************Matching Total Comparison****************\r\n\r\n");
         const MatchingTable table = Read(labelColumn, 0, rows);
         const double cases = static_cast<double>(rows);

@@ -4,7 +4,7 @@
 // least from it (weighted squared differences over up to 15 variables) and
 // closes the dialog; "Vollständiger Vergleich" finds for every labelled case
 // its most similar other case and leaves the dialog open. Both only write
-// report lines; the sheet stays as it is. A long pairing shows its progress
+// report lines, under a heading of their own; the sheet stays as it is. A long pairing shows its progress
 // with Stop; Stop keeps the lines of the cases done and says how many.
 
 #include "platform/dialog.h"

@@ -371,6 +371,16 @@ void WriteBlock(TOutput* report, const std::string& text)
     report->AppendText("<pre>" + block + "</pre>");
 }
 
+// A run's lines come as one block at its end, under the heading it writes as
+// it starts. The dialog's caption names every run.
+void OpenSection(TOutput* report)
+{
+    if (!report)
+        return;
+    SendCtrlEnd(*report);
+    report->Heading("Talmos CHAID");
+}
+
 std::vector<long> PickedColumns(const ChaidPredictorList& list, long columns)
 {
     std::vector<long> picked;
@@ -408,6 +418,7 @@ void SpecialVersion(TOutput* report, THexdraVer6Window* sheet, Version version)
     if (!CheckSettings(sheet, store, settings, criterion, columns))
         return;
     RunScope scope;
+    OpenSection(report);
     std::string text;
     const int v = SaturatedTo<int>(settings.Verbosity);
     if (v > 0)
@@ -457,6 +468,7 @@ bool ChaidRunOnStore(TOutput* report, ColumnStore& store, platform::Window* owne
     if (!CheckSettings(owner, store, settings, criterion, columns))
         return false;
     RunScope scope;
+    OpenSection(report);
     std::string text;
     const int v = SaturatedTo<int>(settings.Verbosity);
     if (v > 0)

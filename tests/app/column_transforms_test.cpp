@@ -171,7 +171,8 @@ Series Wave(std::size_t n, double phase)
 // done: a transform that asks within a column leaves the second one out
 // whole, one that is asked only between columns finishes it. The columns
 // kept hold what a run on that column alone gives, and the report says how
-// many columns were done.
+// many columns were done, under the command's own title where it has one
+// but no menu item, else under the menu's.
 TEST_F(TransformTest, StopKeepsTheColumnsDoneAndSaysHowMany)
 {
     const struct {
@@ -179,14 +180,16 @@ TEST_F(TransformTest, StopKeepsTheColumnsDoneAndSaysHowMany)
         std::size_t length;
         long kept;
         long perColumn;  // new columns of each column done
+        const char* heading;
     } cases[] = {
-        {11160, 40000, 1, 1},    // random order: asked within each of its sorts
-        {11392, 400000, 1, 1},   // surrogate: asked between its two transforms
-        {11155, 20000, 1, 1},    // distribution D: asked as it goes through the windows
-        {11387, 300000, 1, 1},   // 10-fold smoothing: asked before each pass
-        {11368, 200000, 1, 3},   // peak series: asked between the searches' passes
-        {11433, 900000, 2, 1},   // ranks: asked between columns
-        {11471, 1000000, 2, 1},  // 40 intervals: asked between columns
+        {11160, 40000, 1, 1, "Data Transformations"},     // random order: asked within each of its sorts
+        {11392, 400000, 1, 1, "Data Transformations"},    // surrogate: asked between its two transforms
+        {11155, 20000, 1, 1, "Distribution D"},           // distribution D: asked as it goes through the windows
+        {11387, 300000, 1, 1, "Data Transformations"},    // 10-fold smoothing: asked before each pass
+        {11368, 200000, 1, 3, "Peak Series"},             // peak series: asked between the searches' passes
+        {11433, 900000, 2, 1, "Data Transformations"},    // ranks: asked between columns
+        {11471, 1000000, 2, 1, "Data Transformations"},   // 40 intervals: asked between columns
+        {11472, 1000000, 2, 1, "Centile Classes"},        // centile classes: asked between columns
     };
     // The same draws for the stopped run and the run on the kept columns.
     auto seed = [] {
@@ -209,7 +212,12 @@ TEST_F(TransformTest, StopKeepsTheColumnsDoneAndSaysHowMany)
         }
         const long added = c.kept * c.perColumn;
         ASSERT_EQ(store.GetNumColumns(), 3 + added);
-        EXPECT_NE(report.Text().find(StoppedRunText(c.kept, 3, "columns")), std::string::npos);
+        const std::size_t note = report.Text().find(StoppedRunText(c.kept, 3, "columns"));
+        ASSERT_NE(note, std::string::npos);
+        const std::size_t heading = report.Text().rfind("<h1>", note);
+        ASSERT_NE(heading, std::string::npos);
+        EXPECT_EQ(report.Text().substr(heading, report.Text().find("</h1>", heading) - heading),
+                  std::string("<h1>") + c.heading);
         if (c.command != 11368)
             EXPECT_TRUE(work.gMainInput.empty() && work.gMainResult.empty());
         std::vector<Series> kept;

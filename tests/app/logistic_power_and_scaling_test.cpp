@@ -14,6 +14,7 @@
 #include "numeric/TOutput.h"
 #include "numeric/random_source.h"
 #include "numeric/stopped_run_note.h"
+#include "platform/busy_guard.h"
 #include "resources/register_all.h"
 #include "sheet/column_store.h"
 #include "support/progress_watch.h"
@@ -86,17 +87,23 @@ TEST(LogisticPowerSimulation, RunReportsTheShareOfSignificantInteractions)
 }
 
 // The 27 runs of the command take minutes: Stop, pressed as its progress
-// appears, ends them before the first share and the report says so.
+// appears, ends them before the first share and the report says so, under
+// the command's title (it has no menu item or dialog to name it).
 TEST(LogisticPowerSimulation, StopEndsTheRunsWithTheStoppedNote)
 {
     resources::RegisterAll();
     TOutput report;
     ProgressWatch watch(true);
-    LogisticPowerSimulation::RunAll(report);
+    {
+        platform::BusyGuard busy;  // as the command's handler runs it
+        LogisticPowerSimulation::RunAll(report);
+    }
     EXPECT_EQ(watch.Seen().made, 1);
-    EXPECT_EQ(watch.Seen().text, "Simulation...");
+    EXPECT_EQ(watch.Seen().text, "Logistic Power Simulation...");
     const std::string& text = report.Text();
-    EXPECT_NE(text.find(StoppedRunNote(0, 27, "runs")), std::string::npos) << text;
+    const std::size_t note = text.find(StoppedRunNote(0, 27, "runs"));
+    ASSERT_NE(note, std::string::npos) << text;
+    EXPECT_NE(text.rfind("<h1>Logistic Power Simulation</h1>", note), std::string::npos) << text;
     EXPECT_EQ(text.find("<div class=\"warn\">0."), std::string::npos) << text;
 }
 

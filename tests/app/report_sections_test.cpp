@@ -20,13 +20,16 @@
 #include "complexity/Symbolic.h"
 #include "complexity/dynamiccomplexity.h"
 #include "dimension/Lyapunov.h"
+#include "dimension/Predict.h"
 #include "numeric/TOutput.h"
 #include "platform/dialog.h"
 #include "platform/messages.h"
 #include "platform/test_harness.h"
+#include "stats/ChaidDialog.h"
 #include "stats/CoxRegressdialog.h"
 #include "stats/KaplanDialog.h"
 #include "stats/LogRegressdialog.h"
+#include "stats/Matching.h"
 #include "stats/MultiRegressDialog.h"
 #include "stats/PolyDialog.h"
 #include "stats/Testverfahren.h"
@@ -158,6 +161,53 @@ protected:
         Type(50384, "2");
         Type(50391, "3");
         Press(50378);
+    }
+
+    // A prediction of x<&> in two dimensions (lag 0: one pass; above 0: a
+    // forecast pass, then the pass that fills gaps).
+    void RunPrediction(const char* lag)
+    {
+        Open(11237);
+        Pick(50074, 0);
+        for (auto [id, text] : {std::pair<int, const char*>{50049, "2"}, {50044, "1"}, {50055, "MISSING"},
+                                {50060, lag}, {50068, "0.3"}})
+            Type(id, text);
+        Press(50201);
+    }
+
+    // Case matching of the g<1> groups on y, labelled by case; OK runs the
+    // group matching and closes the dialog.
+    void RunMatching(int button)
+    {
+        Open(11275);
+        for (auto [id, text] : {std::pair<int, const char*>{Matching::kLabelColumn, "6"}, {Matching::kGroupColumn, "3"},
+                                {Matching::kKeyValue, "1"}, {Matching::kMatchValue, "0"},
+                                {Matching::kVariableIds[0], "2"}, {Matching::kWeightIds[0], "1"}})
+            Type(id, text);
+        Press(button);
+        if (button == platform::IDOK)
+            dialog = nullptr;
+    }
+
+    // CHAID of y on x<&> and time in dialog d.
+    static void FillChaid(platform::Dialog& d)
+    {
+        ASSERT_TRUE(h::PickListItem(d, ChaidDialog::kCriterionList, 1));
+        for (int p : {0, 4})
+            ASSERT_TRUE(h::PickListItem(d, ChaidDialog::kPredictorList, p, platform::kControl));
+    }
+
+    // A special version of CHAID: its command opens the dialog modally.
+    void RunChaidSpecial(int command)
+    {
+        h::DialogScript script([](platform::Dialog& d) {
+            if (!dynamic_cast<ChaidDialog*>(&d))
+                return;
+            FillChaid(d);
+            EXPECT_TRUE(h::ClickControl(d, platform::IDOK));
+        });
+        ASSERT_TRUE(main->SendCommand(command));
+        h::ProcessEvents();
     }
 
     const std::string& Html() { return main->Report()->Text(); }
@@ -401,6 +451,54 @@ TEST_F(ReportSections, EveryAnalysisAppendsWellFormedHtml)
         EXPECT_EQ(testsupport::ReportSectionProblems(appended), "");
         // Markup the program meant as a line break, not shown as text.
         EXPECT_EQ(appended.find("&lt;br&gt;"), std::string::npos);
+    }
+}
+
+// Analyses whose lines would otherwise stand under the heading of the
+// analysis before: each run opens its section with its own heading, once,
+// before anything else it writes.
+TEST_F(ReportSections, EachRunOpensItsOwnSection)
+{
+    struct Case {
+        const char* name;
+        const char* heading;
+        std::function<void()> run;
+    };
+    const Case cases[] = {
+        {"prediction", "Prediction", [this] { RunPrediction("0"); }},
+        {"prediction with a forecast", "Prediction", [this] { RunPrediction("2"); }},
+        {"group matching", "Matching", [this] { RunMatching(platform::IDOK); }},
+        {"total comparison", "Matching Total Comparison", [this] { RunMatching(Matching::kTotalComparison); }},
+        {"CHAID", "Talmos CHAID",
+         [this] {
+             Open(11257);
+             FillChaid(*dialog);
+             Press(ChaidDialog::kCalculate);
+         }},
+        {"CHAID, one predictor", "Talmos CHAID", [this] { RunChaidSpecial(11315); }},
+        {"CHAID, two predictors", "Talmos CHAID", [this] { RunChaidSpecial(11313); }},
+    };
+    const std::string opening = std::string(kReportSectionEnd) + "<div class=\"box\"><h1>";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t from = Html().size();
+        c.run();
+        CloseDialog();
+        std::string appended = Html().substr(from);
+        const std::size_t heading = appended.find("<h1>");
+        if (heading == std::string::npos) {
+            ADD_FAILURE() << "no heading in\n" << appended.substr(0, 400);
+            continue;
+        }
+        // Only the report's own line ends (its flushes) may come before it.
+        std::string before = appended.substr(0, heading + 4);
+        std::erase(before, '\r');
+        std::erase(before, '\n');
+        EXPECT_EQ(before, opening) << "written before the heading";
+        const std::size_t end = appended.find("</h1>", heading);
+        EXPECT_EQ(appended.substr(heading + 4, end - heading - 4), c.heading);
+        EXPECT_EQ(appended.find("<h1>", end), std::string::npos) << "a second heading";
+        EXPECT_GT(appended.size(), end + 200) << "the run wrote nothing under its heading";
     }
 }
 

@@ -4,8 +4,12 @@
 
 #include "tests/stats/dialog_fixture.h"
 
+#include <QTimer>
+
 #include "numeric/fixture_reader.h"
+#include "numeric/message_pump.h"
 #include "numeric/missing_value.h"
+#include "numeric/stopped_run_note.h"
 #include "stats/LogRegressdialog.h"
 
 namespace {
@@ -177,6 +181,46 @@ TEST_F(LogisticDialog, BootstrapOnSeparatedDataReturnsAndNoCriterionIsSaid)
     ASSERT_NE(said, std::string::npos) << text;
     EXPECT_EQ(text.find(why, said + 1), std::string::npos) << text;
     EXPECT_LT(said, text.find("Mean Optimism"));
+}
+
+// Closing the dialog as the run begins asks it to stop: the reading of the
+// predictors hears that before the next predictor, so the run reads no
+// further, fits no model and says how far the reading came.
+TEST_F(LogisticDialog, ClosingWhileThePredictorsAreReadEndsTheReading)
+{
+    constexpr std::size_t kCases = 40000;
+    Series a(kCases), b(kCases), c(kCases), y(kCases);
+    for (std::size_t i = 0; i < kCases; ++i) {
+        a[i] = std::sin(0.37 * static_cast<double>(i));
+        b[i] = std::cos(0.11 * static_cast<double>(i));
+        c[i] = static_cast<double>(i % 17);
+        y[i] = a[i] + 0.5 * b[i] > 0 ? 1 : 0;
+    }
+    Put(1, a, "a");
+    Put(2, b, "b");
+    Put(3, c, "c");
+    Put(4, y, "y");
+    OpenLogistic();
+    PickIn(D::kCriterionList, 4);
+    for (long column : {1, 2, 3})
+        PickIn(D::kPredictorList, column);
+    // The close box, at the first service of the event queue in the run.
+    QTimer::singleShot(0, [this] { platform::harness::CloseWindow(*logistic); });
+    gLastPumpTick = 0;  // the run's first pump serves the queue, however soon after the last one
+    Run();
+    const std::string text = NewReportText();
+    const std::string note = text.substr(std::min(text.find(kStoppedRunNoteStart), text.size()));
+    EXPECT_EQ(note.substr(0, note.find("<br>")), StoppedRunText(0, 3, "predictors", "read")) << text;
+    EXPECT_EQ(text.find("Dependent"), std::string::npos);  // the criterion was not read
+    EXPECT_EQ(text.find("Iteration History"), std::string::npos);
+    // The close waited for the run's end (and, as a command of its own,
+    // cleared the run's stop state).
+    platform::harness::ProcessEvents();
+    bool open = false;
+    for (platform::Window* w : main->Sheet()->Children())
+        open = open || w == logistic;
+    EXPECT_FALSE(open);
+    logistic = nullptr;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "numeric/stopped_run_note.h"
 #include "numeric/send_ctrl_end.h"
 #include "numeric/setting_refusal.h"
+#include "numeric/work_poll.h"
 #include "platform/busy_guard.h"
 #include "platform/button.h"
 #include "platform/edit.h"
@@ -385,6 +386,13 @@ void Reliability::Start()
         BestScalePerItem();
 }
 
+bool Reliability::StopHeard(std::int64_t terms)
+{
+    if (!stopHeard_ && stepAsking_ && stepAsking_->Ask(terms, itemsAnalysed_))
+        stopHeard_ = true;
+    return stopHeard_;
+}
+
 void Reliability::StepwiseElimination(int steps, int criterion)
 {
     // A negative count runs no step.
@@ -398,25 +406,47 @@ void Reliability::StepwiseElimination(int steps, int criterion)
     auto* stepsEdit = dynamic_cast<platform::Edit*>(ChildWithId(kSteps));
     // Each step analyses every pair of items over every row: a long
     // elimination shows its progress with Stop. Stop there or on the dialog
-    // ends it without the summary, saying how many steps were done.
+    // ends it without the summary, saying how many steps were done. The
+    // analysis after the steps counts as one step more.
     const double items = static_cast<double>(m);
     const double work = static_cast<double>(s) * items * items * sheet_->Store().GetNumRows();
-    RepetitionProgress progress(this, "Stepwise Elimination...", s, work >= 2e7);
+    RepetitionProgress progress(this, "Stepwise Elimination...", s + 1, work >= 2e7);
+    const ProgressPoll poll = progress.AsPoll();
+    const int analysed = std::max(std::min(ItemCount(), kMaxItems), 1);  // items of one analysis
+    WorkPoll asking(poll, static_cast<std::int64_t>(s + 1) * analysed);
+    // Analyses after the elimination run without its poll, and a Stop it
+    // heard does not reach them.
+    struct Unhook {
+        Reliability& dialog;
+        ~Unhook()
+        {
+            dialog.stepAsking_ = nullptr;
+            dialog.stopHeard_ = false;
+        }
+    } unhook{*this};
+    stepAsking_ = &asking;
+    stopHeard_ = false;
+    const auto stopped = [this](long long done, long long of) {
+        gStopRequested = 0;
+        Append(StoppedRunText(done, of, "steps") + "\r\n");
+    };
     for (int i = 0; i < s; ++i) {
         PumpMessages();
-        if (StopRequested() || !progress.Continue(i)) {
-            gStopRequested = 0;
-            Append(StoppedRunText(i, total, "steps") + "\r\n");
-            return;
-        }
+        if (StopRequested() || !progress.Continue(i))
+            return stopped(i, total);
+        itemsAnalysed_ = static_cast<long long>(i) * analysed;
         const bool print = m - i < 100;
         const int g = ItemAnalysis(criterion, print ? 1 : 0);
+        if (stopHeard_)
+            return stopped(i, total);
         if (g != -1 && g <= m) {
             inclusionList_->SetSel(g, false);
             deleted[i] = g;
         }
         if (criterion == 1) {
             const double a = CronbachAlpha(0, 2);
+            if (stopHeard_)
+                return stopped(i, total);
             alphas[i] = a;
             if (print && i > 0 && a <= alphas[i - 1] + 0.0001 &&
                 platform::MessageBox(this, "Stop? No improvement.", "Question?",
@@ -433,7 +463,10 @@ void Reliability::StepwiseElimination(int steps, int criterion)
         stepsEdit->SetText(Format("%i", s - i));
     }
     stepsEdit->SetText(Format("%i", s));
+    itemsAnalysed_ = static_cast<long long>(total) * analysed;
     ItemAnalysis(0, 1);
+    if (stopHeard_)
+        return stopped(s, s);
     static const char* const kHeadings[] = {
         "\r\nDelted for optimizing Alpha\r\n", "\r\nDelted for optimizing KS\r\n",
         "\r\nDelted for optimizing Validity\r\n", "\r\nDelted for optimizing Intercorrelation\r\n"};
@@ -446,4 +479,6 @@ void Reliability::StepwiseElimination(int steps, int criterion)
     }
     Append("\r\n");
     CronbachAlpha(1, 2);
+    if (stopHeard_)
+        stopped(s, s);
 }

@@ -27,6 +27,7 @@
 
 class THexdraVer6Window;
 class TVariableListBox;
+class WorkPoll;
 class ReliaWindow;
 namespace platform {
 class Button;
@@ -139,6 +140,17 @@ private:
     void SaveScale();
     void SpssSyntax();
     void ItemList();
+
+    // Stop inside a step of the elimination: one item's analysis passes
+    // over every row of the other items several times, so its passes ask
+    // the elimination's poll by the work they have done (rows times items).
+    // Outside the elimination there is no poll and nothing stops.
+    // True once the poll said stop, and from then on: the caller drops
+    // what it was computing.
+    bool StopHeard(std::int64_t terms);
+    WorkPoll* stepAsking_ = nullptr;
+    long long itemsAnalysed_ = 0;  // by the running elimination, for its bar
+    bool stopHeard_ = false;
 
     // Texts go in at the result edit's caret.
     void Append(const std::string& text);

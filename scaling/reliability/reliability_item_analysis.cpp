@@ -61,12 +61,22 @@ int Reliability::ItemAnalysis(int criterion, int print)
     const bool withCriterion = Checked(kWithCriterion);
     const bool withOthers = Checked(kWithOtherScales);
     ColumnStore& store = sheet_->Store();
-    for (int i = 0; i < n; ++i) {
+    const std::int64_t rows = store.GetNumRows();
+    // Stopped inside an item: its line, if begun, is ended, and the
+    // analysis gives no item (nor asks or suggests anything).
+    const auto stopped = [&](bool lineBegun) {
+        if (print && lineBegun)
+            Append("\r\n");
+        return -1;
+    };
+    for (int i = 0; i < n; ++i, ++itemsAnalysed_) {
         PumpMessages();
         if (!IsScaleItem(i))
             continue;
         ReliabilityItemStats& st = itemStats_[i];
         st = ReliabilityItemStats();
+        if (StopHeard(rows))  // the item's mean
+            return stopped(false);
         st.mean = ItemMean(i, st.meanN);
         itemActive_[i] = 0;
         st.alphaWithout = CronbachAlpha(0, 1);
@@ -74,8 +84,10 @@ int Reliability::ItemAnalysis(int criterion, int print)
         st.rit = ItemTotalCorrelation(i, st.ritN);
         itemActive_[i] = 0;
         ScaleScores();
-        st.ks = SampleTestKernels::KsNormalityOfValues(AnsweredScaleSpread());
         itemActive_[i] = 1;
+        if (stopHeard_)
+            return stopped(false);
+        st.ks = SampleTestKernels::KsNormalityOfValues(AnsweredScaleSpread());
         st.ksN = static_cast<int>(scaleScores_.size());
         const std::string name = ColumnName(i + 1);
         if (print)
@@ -86,6 +98,8 @@ int Reliability::ItemAnalysis(int criterion, int print)
         if (withCriterion) {
             int count = 0;
             const double v = ItemValidity(i, count);
+            if (stopHeard_)
+                return stopped(true);
             if (count > 0) {
                 // Not computable: printed as such, and never the best.
                 if (!IsMissing(v))
@@ -98,6 +112,8 @@ int Reliability::ItemAnalysis(int criterion, int print)
             itemActive_[i] = 0;
             ScaleScores();
             itemActive_[i] = 1;
+            if (stopHeard_)
+                return stopped(true);
             double z = 0;
             int c = 0, selected = 0;
             const long columns = store.GetNumColumns();
@@ -107,6 +123,8 @@ int Reliability::ItemAnalysis(int criterion, int print)
                 if (!otherScalesList_->GetSel(static_cast<int>(j - 1)))
                     continue;
                 ++selected;
+                if (StopHeard(rows))
+                    return stopped(true);
                 store.GetColumn(column_, j, 1, 1, -1, 0);
                 int count = 0;
                 const double r = ScaleCorrelation(column_, &count);
@@ -135,6 +153,8 @@ int Reliability::ItemAnalysis(int criterion, int print)
         chartPoints_.push_back(i + 1);
     }
     CronbachAlpha(print, 1);
+    if (stopHeard_)
+        return -1;
     if (print)
         Append("\r\n");
     SetChecked(kUseInclusionList, true);
@@ -220,6 +240,8 @@ int Reliability::ItemAnalysis(int criterion, int print)
                         Append(Format("Item %i %s\r\n", i + 1, itemRecoded_[i] ? " (R) " : ""));
             }
             CronbachAlpha(1, 1);
+            if (stopHeard_)
+                return -1;
             if (print)
                 Append("\r\n");
         } else if (platform::MessageBox(this, "Ignore all following suggestions?", "Question?",

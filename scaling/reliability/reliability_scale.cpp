@@ -152,6 +152,9 @@ void Reliability::ScaleScores(bool withRowStatistics)
     std::vector<double> spread(static_cast<std::size_t>(rows), 0.0);
     std::vector<char> missing(static_cast<std::size_t>(rows), 0);
     for (std::size_t k = 0; k < items.size(); ++k) {
+        // Stopped: no scores at all rather than the sums of some items.
+        if (StopHeard(rows))
+            return;
         const int i = items[k];
         const Series& col = store.ColumnArray(i + 1);
         const long length = std::min<long>(rows, static_cast<long>(col.size()));
@@ -226,6 +229,8 @@ double Reliability::CronbachAlpha(int print, int form)
 {
     const int k = CountScaleItems();
     ScaleScores();
+    if (stopHeard_)
+        return 0;
     // Variances in the scale's units 2^scaleExponent_, where they stay
     // inside the doubles.
     const Series spread = AnsweredScaleSpread();
@@ -241,6 +246,8 @@ double Reliability::CronbachAlpha(int print, int form)
         const auto key = std::make_tuple(rowSet, i, itemRecoded_[i]);
         auto known = itemSds_.find(key);
         if (known == itemSds_.end()) {
+            if (StopHeard(static_cast<std::int64_t>(scaleScores_.size())))
+                return 0;
             // Over the rows where the item and the scale are answered.
             LoadItem(firstItem_, i);
             const ColumnCentre& centre = ItemCentreOf(i);
@@ -328,6 +335,8 @@ double Reliability::MeanItemDiscrimination(int print, int reset)
             continue;
         int count = 0;
         mean.Add(ItemTotalCorrelation(i, count));
+        if (stopHeard_)
+            return kMissingValue;
     }
     const double P = mean.Mean();
     if (print)
@@ -351,6 +360,8 @@ double Reliability::AlphaFromIntercorrelation(int print, int reset)
         for (int b = a + 1; b < n; ++b) {
             if (!IsScaleItem(b))
                 continue;
+            if (StopHeard(static_cast<std::int64_t>(firstItem_.size())))
+                return kMissingValue;
             LoadItem(secondItem_, b);
             mean.Add(Correlation(firstItem_, secondItem_));
         }

@@ -1347,12 +1347,11 @@ const LongRun kRuns[] = {
     {"ReliabilityStepwise",
      [](LongRunTest& t) {
          // Items of one scale: a shared factor and noise of its own each.
-         // Below the largest input: at a million rows each item's analysis
-         // is a piece of 0.6 s, with Stop asked only between the steps.
-         const long rows = 5000;
+         // A step is seconds of work: each of the 40 items' analyses
+         // passes over the rows of the others, asking Stop as it goes.
          for (long c = 1; c <= 40; ++c) {
              Series item;
-             for (long r = 0; r < rows; ++r)
+             for (long r = 0; r < kMaxRows; ++r)
                  item.push_back(std::floor(3 + 2 * std::sin(0.37 * r) + ((r * (c + 11) * 7919) % 5) * 0.5));
              t.Put(c, "i" + std::to_string(c), item);
          }

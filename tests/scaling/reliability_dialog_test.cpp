@@ -8,7 +8,10 @@
 
 #include <cmath>
 
+#include "numeric/TFort.h"
+#include "numeric/kernel_progress.h"
 #include "numeric/stopped_run_note.h"
+#include "numeric/work_poll.h"
 #include "platform/button.h"
 #include "platform/list_box.h"
 
@@ -530,6 +533,97 @@ TEST_F(ReliabilityDialogTest, StopEndsTheEliminationWithoutSummary)
     EXPECT_GE(analyses, 1u);
     EXPECT_LT(analyses, 500u);
     EXPECT_TRUE(platform::harness::IsControlEnabled(*dialog, R::kStart));
+}
+
+}  // namespace
+
+namespace {
+
+long gMoves = 0;
+long gStopAtMove = -1;
+
+// Each step analyses every item, and each item's analysis passes over the
+// rows of all the other items three times (alpha without it, its
+// item-total correlation, the scale's normality without it): a step of a
+// long scale is seconds of work. It asks the elimination's poll as that
+// work goes, not only between the steps, and Stop heard inside a step ends
+// the run at once, with no item's line left open, no question and no
+// summary.
+TEST_F(ReliabilityDialogTest, EliminationAsksItsPollByTheWorkInsideAStep)
+{
+    constexpr int kItems = 20;
+    constexpr long kRows = 70000;  // a column's pass is more than WorkPoll::kTermsPerPoll terms
+    for (int c = 1; c <= kItems; ++c) {
+        Series item;
+        for (long r = 0; r < kRows; ++r)
+            item.push_back(std::floor(3 + 2 * std::sin(0.37 * r) + ((r * (c + 11) * 7919) % 5) * 0.5));
+        Put(c, "i" + std::to_string(c), item);
+    }
+    Open();
+    for (int i = 0; i < kItems; ++i)
+        Pick(R::kInclusionList, i);
+    Type(R::kRecodeFactor, "6");
+    Press(R::kStepwise);
+    Type(R::kSteps, "1");  // 1 x 20^2 x 70,000 pairs of values: the progress shows at once
+    Type(R::kCriterionCode, "4");
+    // Counts the polls that reach the progress, and presses its Stop at one of them.
+    struct CountingMoves {
+        CountingMoves()
+        {
+            KernelProgress::SetMoveObserver([](KernelProgress& progress, int) {
+                if (++gMoves == gStopAtMove && progress.Dialog())
+                    platform::harness::ClickControl(*progress.Dialog(), KernelProgress::kStopId);
+            });
+        }
+        ~CountingMoves() { KernelProgress::SetMoveObserver(nullptr); }
+    } counting;
+    const auto run = [&](long stopAtMove) {
+        gMoves = 0;
+        gStopAtMove = stopAtMove;
+        dynamic_cast<platform::Edit*>(dialog->ChildWithId(R::kResult))->Clear();
+        platform::harness::ScriptedAsker asker;
+        for (int k = 0; k < 4; ++k)
+            asker.AnswerButton(platform::IDNO);
+        Press(R::kStart);
+        gStopRequested = 0;
+        return asker.Asked().size();
+    };
+
+    // The step and the analysis after it: two analyses of every item, at
+    // least three passes over the other items' rows each. Between two
+    // polls lie at most two such column passes' worth of terms.
+    EXPECT_EQ(run(-1), 0u);
+    const std::string whole = Result();
+    EXPECT_EQ(whole.find(kStoppedRunNoteStart), std::string::npos) << whole;
+    EXPECT_NE(whole.find("\r\nDelted for optimizing Intercorrelation\r\n-\t0\r\n"), std::string::npos) << whole;
+    const long long leastWork = 2LL * kItems * 3 * (kItems - 1) * kRows;
+    EXPECT_GE(gMoves, leastWork / (2 * WorkPoll::kTermsPerPoll)) << "polls for " << leastWork << " terms";
+    const long wholeMoves = gMoves;
+
+    // Stop pressed at a poll inside the first item's analysis: that poll
+    // is the last.
+    const long stopAt = 10;
+    ASSERT_GT(wholeMoves, stopAt);
+    EXPECT_EQ(run(stopAt), 0u) << "no question after Stop";
+    EXPECT_EQ(gMoves, stopAt);
+    const std::string stopped = Result();
+    EXPECT_EQ(stopped, StoppedRunText(0, 1, "steps") + "\r\n");
+    EXPECT_TRUE(platform::harness::IsControlEnabled(*dialog, R::kStart));
+    for (int i = 0; i < kItems; ++i)
+        EXPECT_TRUE(Selected(R::kInclusionList, i)) << "no item left out";
+
+    // Stopped in the analysis after the steps.
+    ASSERT_LT(wholeMoves / 2 + 10, wholeMoves);
+    run(wholeMoves / 2 + 10);
+    EXPECT_EQ(gMoves, wholeMoves / 2 + 10);
+    const std::string late = Result();
+    EXPECT_EQ(late.find("Delted for"), std::string::npos) << late;
+    EXPECT_NE(late.find(StoppedRunText(1, 1, "steps") + "\r\n"), std::string::npos) << late;
+
+    // The same analyses unstopped, after a stopped run, give the same text.
+    run(-1);
+    EXPECT_EQ(Result(), whole);
+    EXPECT_EQ(gMoves, wholeMoves);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "numeric/fourier_transform.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <complex>
@@ -19,28 +20,60 @@ bool StopAsked() { return gStop && gStop->load(std::memory_order_relaxed); }
 // above this factor the chirp convolution of power-of-two length is cheaper.
 constexpr int kLargestDirectRadix = 100;
 
+// Values made between two looks at the stop flag while a length's roots and
+// work areas are made: the fresh pages of a long transform's arrays take as
+// long as several of its passes.
+constexpr std::size_t kPartValues = std::size_t{1} << 16;
+
+// v resized to n values, new ones 0, a part at a time; false when the stop
+// flag ended it.
+bool ResizeInParts(std::vector<Complex>& v, std::size_t n)
+{
+    if (v.size() >= n) {
+        v.resize(n);
+        return true;
+    }
+    v.reserve(n);
+    while (v.size() < n) {
+        if (StopAsked())
+            return false;
+        v.resize(std::min(n, v.size() + kPartValues));
+    }
+    return true;
+}
+
 // Radix passes over a fixed list of factors. The passes are self-sorting
 // (each writes into the other buffer in the order the next pass reads), so
 // no permutation is needed at the end. Only the forward direction is planned;
 // the backward transform conjugates input and output.
 class RadixPlan {
 public:
-    void Prepare(int n, std::vector<int> radices)
+    // The roots of length n, made a part at a time; false when the stop
+    // flag ended them: the plan then holds no length, and the next call
+    // makes them anew.
+    bool Prepare(int n, std::vector<int> radices)
     {
         if (n == n_ && radices == radices_)
-            return;
-        n_ = n;
+            return true;
+        n_ = 0;
         radices_ = std::move(radices);
-        roots_.resize(static_cast<std::size_t>(n));
+        roots_.clear();
+        roots_.reserve(static_cast<std::size_t>(n));
         const double step = -2.0 * std::numbers::pi / n;
         // With n divisible by 4, each quarter turn is the one before rotated by -i.
         const int direct = (n % 4 == 0) ? n / 4 : n;
-        for (int k = 0; k < direct; ++k)
-            roots_[static_cast<std::size_t>(k)] = Complex(std::cos(step * k), std::sin(step * k));
-        for (int k = direct; k < n; ++k) {
-            const Complex r = roots_[static_cast<std::size_t>(k - direct)];
-            roots_[static_cast<std::size_t>(k)] = Complex(r.imag(), -r.real());
+        for (int k = 0; k < n; ++k) {
+            if (static_cast<std::size_t>(k) % kPartValues == 0 && StopAsked())
+                return false;
+            if (k < direct) {
+                roots_.emplace_back(std::cos(step * k), std::sin(step * k));
+            } else {
+                const Complex r = roots_[static_cast<std::size_t>(k - direct)];
+                roots_.emplace_back(r.imag(), -r.real());
+            }
         }
+        n_ = n;
+        return true;
     }
 
     // Forward transform of data (length n); buffer is scratch of the same
@@ -222,7 +255,8 @@ bool ChirpForward(Complex* data, int n, FourierWork& w)
     while (convLength < 2 * n - 1)
         convLength *= 2;
     const std::size_t mlen = static_cast<std::size_t>(convLength);
-    w.convolution.Prepare(convLength, PowerOfTwoRadices(convLength));
+    if (!w.convolution.Prepare(convLength, PowerOfTwoRadices(convLength)))
+        return false;
     if (w.chirpLength != n || w.chirpSpectrum.size() != mlen) {
         w.chirpLength = n;
         w.chirp.resize(static_cast<std::size_t>(n));
@@ -319,7 +353,8 @@ int MixedRadixFft(double* re, double* im, int n, int isn)
     // The backward transform is the conjugate of the forward one of the conjugate.
     const double sign = isn < 0 ? 1.0 : -1.0;
     std::vector<Complex>& values = w.values;
-    values.resize(len);
+    if (!ResizeInParts(values, len))
+        return 1;
     for (std::size_t j = 0; j < len; ++j)
         values[j] = Complex(re[j], sign * im[j]);
 
@@ -329,9 +364,8 @@ int MixedRadixFft(double* re, double* im, int n, int isn)
         largest = std::max(largest, f);
     bool whole = true;
     if (largest <= kLargestDirectRadix) {
-        w.direct.Prepare(n, std::move(factors));
-        w.buffer.resize(len);
-        whole = w.direct.Forward(values.data(), w.buffer.data(), true);
+        whole = w.direct.Prepare(n, std::move(factors)) && ResizeInParts(w.buffer, len) &&
+                w.direct.Forward(values.data(), w.buffer.data(), true);
     } else {
         whole = ChirpForward(values.data(), n, w);
     }

@@ -43,7 +43,8 @@ int InverseDftFromAmplitudePhase(double* out, int n, const double* amplitude,
 int FftFriendlyLength(int n);
 
 // While one is in scope, the transforms on its thread ask `stop` between
-// their passes over the values; once it is set, a transform ends there.
+// their passes over the values, and as they make the roots and work areas
+// of a length new to the thread; once it is set, a transform ends there.
 // A long transform (a series of an awkward length) can so be given up when
 // the user asks.
 class FourierStopScope {

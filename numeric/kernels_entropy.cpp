@@ -120,9 +120,10 @@ namespace {
 // Entropy of the pattern keys of every window of `order` consecutive values
 // (as type T); `code` writes a window's symbols into the slots, which keep
 // what earlier windows left in them. -1 for an order outside 1 .. 10 or
-// longer than the series.
-template <class T, class Code>
-double PatternEntropy(const Series& series, int order, Code code)
+// longer than the series. stopAsked(terms) is told the work as it is done,
+// one term per value of the series; NaN when it asked to stop.
+template <class T, class Code, class StopAsked>
+double PatternEntropy(const Series& series, int order, Code code, StopAsked stopAsked)
 {
     const int length = static_cast<int>(series.size());
     if (order >= 11 || order < 1 || order > length)
@@ -132,21 +133,51 @@ double PatternEntropy(const Series& series, int order, Code code)
     Series keys;
     keys.reserve(static_cast<size_t>(length - order + 1));
     for (int start = 0; start + order <= length; ++start) {
+        if (stopAsked(1))
+            return std::nan("");
         for (int k = 0; k < order; ++k)
             window[k] = static_cast<T>(Read(series, static_cast<size_t>(start + k)));
         code(window, slots);
         keys.push_back(PatternKey(slots));
     }
+    if (stopAsked(order - 1))
+        return std::nan("");
     return EntropyKernels::ShannonEntropy(keys, 0, 0.0, 0);
+}
+
+constexpr auto kNeverStop = [](int) { return false; };
+
+// The codes of the two pattern entropies.
+auto RankCode(int order)
+{
+    return [order](double* window, int(&slots)[kSlots]) { RankWindow(window, order, slots); };
+}
+
+auto SymbolCode(int order, int type)
+{
+    return [order, type](const float* v, int(&slots)[kSlots]) {
+        if (type == 0) {
+            for (int k = 0; k + 1 < order; ++k)
+                slots[k] = Compare3(v[k], v[k + 1], 0, 1, 2);
+        } else if (type == 1) {
+            for (int k = 1; k < order; ++k)
+                slots[k - 1] = Compare3(v[0], v[k], 0, 1, 2);
+        } else if (type == 2) {
+            double sum = 0.0;
+            for (int k = 0; k < order; ++k)
+                sum += v[k];
+            const double mean = sum / order;
+            for (int k = 0; k < order; ++k)
+                slots[k] = Compare3(v[k], mean, 2, 1, 0);
+        }
+    };
 }
 
 }  // namespace
 
 double EntropyKernels::PermutationEntropy(const Series& series, int order)
 {
-    return PatternEntropy<double>(series, order, [order](double* window, int(&slots)[kSlots]) {
-        RankWindow(window, order, slots);
-    });
+    return PatternEntropy<double>(series, order, RankCode(order), kNeverStop);
 }
 
 double EntropyKernels::PermutationNumber(const Series& series, int order)
@@ -164,9 +195,10 @@ double EntropyKernels::PermutationNumber(const Series& series, int order)
 
 namespace {
 
-// The poll is asked by the work done, a window costing about its width:
-// asking for each of many short windows would cost more than the windows,
-// while one wide window alone may take a tenth of a second.
+// The poll is asked by the work done, a window costing about its width,
+// counted as its patterns are made: asking for each of many short windows
+// would cost more than the windows, while one wide window alone (the whole
+// series) may take half a second.
 template <class WindowEntropy>
 bool MovingWindows(const Series& series, Series& result, int width, WindowEntropy entropy, const ProgressPoll& poll)
 {
@@ -179,11 +211,13 @@ bool MovingWindows(const Series& series, Series& result, int width, WindowEntrop
     result.reserve(static_cast<size_t>(windows));
     WorkPoll asking(poll, windows);
     for (int start = 0; start + width <= length; ++start) {
-        if (asking.Ask(width, start))
-            return false;
         for (int k = 0; k < width; ++k)
             window[static_cast<size_t>(k)] = Read(series, static_cast<size_t>(start + k));
-        result.push_back(entropy(window));
+        bool stopped = false;
+        const double h = entropy(window, [&](int terms) { return stopped = asking.Ask(terms, start); });
+        if (stopped)
+            return false;
+        result.push_back(h);
     }
     return true;
 }
@@ -194,7 +228,11 @@ bool EntropyKernels::MovingPermutationEntropy(const Series& series, Series& resu
                                               const ProgressPoll& poll)
 {
     return MovingWindows(
-        series, result, width, [order](const Series& w) { return PermutationEntropy(w, order); }, poll);
+        series, result, width,
+        [order](const Series& w, const auto& stopAsked) {
+            return PatternEntropy<double>(w, order, RankCode(order), stopAsked);
+        },
+        poll);
 }
 
 void EntropyKernels::SteppedPermutationEntropy(const Series& series, Series& result, int order, int width,
@@ -218,29 +256,17 @@ void EntropyKernels::SteppedPermutationEntropy(const Series& series, Series& res
 
 double EntropyKernels::SymbolPatternEntropy(const Series& series, int order, int type)
 {
-    return PatternEntropy<float>(series, order, [order, type](const float* v, int(&slots)[kSlots]) {
-        if (type == 0) {
-            for (int k = 0; k + 1 < order; ++k)
-                slots[k] = Compare3(v[k], v[k + 1], 0, 1, 2);
-        } else if (type == 1) {
-            for (int k = 1; k < order; ++k)
-                slots[k - 1] = Compare3(v[0], v[k], 0, 1, 2);
-        } else if (type == 2) {
-            double sum = 0.0;
-            for (int k = 0; k < order; ++k)
-                sum += v[k];
-            const double mean = sum / order;
-            for (int k = 0; k < order; ++k)
-                slots[k] = Compare3(v[k], mean, 2, 1, 0);
-        }
-    });
+    return PatternEntropy<float>(series, order, SymbolCode(order, type), kNeverStop);
 }
 
 bool EntropyKernels::MovingSymbolPatternEntropy(const Series& series, Series& result, int order, int width,
                                                 int type, const ProgressPoll& poll)
 {
     return MovingWindows(
-        series, result, width, [order, type](const Series& w) { return SymbolPatternEntropy(w, order, type); },
+        series, result, width,
+        [order, type](const Series& w, const auto& stopAsked) {
+            return PatternEntropy<float>(w, order, SymbolCode(order, type), stopAsked);
+        },
         poll);
 }
 

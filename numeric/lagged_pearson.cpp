@@ -207,18 +207,23 @@ public:
         M_ = length;
         // Each stage passes over arrays of millions of values: it runs on a
         // worker while the messages are served. A Stop heard meanwhile ends
-        // the stage at its next part (the stage's loops look at the flag),
-        // so Stop waits for one transform at most, not for a whole stage.
+        // the stage at its next part: the stage's loops look at the flag,
+        // and its transforms between their passes.
         std::atomic<bool> stopAsked{false};
         int done = 0;
         auto stage = [&](const std::function<void()>& work) {
             if (M_ < kPumpedStepElements)
                 work();
             else
-                RunPumpedStep(work, [&] {
-                    if (!stopAsked && asked(done))
-                        stopAsked = true;
-                });
+                RunPumpedStep(
+                    [&] {
+                        const FourierStopScope scope(stopAsked);
+                        work();
+                    },
+                    [&] {
+                        if (!stopAsked && asked(done))
+                            stopAsked = true;
+                    });
             return !stopAsked && !asked(++done);
         };
         auto stopped = [&stopAsked] { return stopAsked.load(std::memory_order_relaxed); };
@@ -338,7 +343,8 @@ private:
     void Inverse(std::vector<double>& re, std::vector<double>& im, double lambda, std::size_t T,
                  std::vector<double>& p, std::vector<double>& q)
     {
-        MixedRadixFft(re.data(), im.data(), static_cast<int>(M_), 1);
+        if (MixedRadixFft(re.data(), im.data(), static_cast<int>(M_), 1) != 0)
+            return;  // stopped: the stage says so
         const double scale = 1.0 / static_cast<double>(M_);
         p.resize(T + 1);
         q.resize(T + 1);

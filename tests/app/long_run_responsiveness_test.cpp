@@ -1130,17 +1130,7 @@ const LongRun kRuns[] = {
          ASSERT_TRUE(t.main->SendCommand(11363));
      },
      {}, {"main 11363"}},
-    {"AutocorrelationMenu",
-     [](LongRunTest& t) {
-         // Columns of 500,000 values: Stop waits for one transform, and at
-         // a million values one takes 0.45 s.
-         for (long c = 1; c <= kWidestSheet; ++c) {
-             t.Put(c, "x" + std::to_string(c), dimtest::Henon(500000, 1000 + static_cast<int>(c)));
-             t.Mark(c);
-         }
-     },
-     [](LongRunTest& t) { ASSERT_TRUE(t.main->SendCommand(11164)); },
-     {}, {"main 11164"}},
+    MarkedColumnsRun("AutocorrelationMenu", 11164, kWidestSheet),
     {"MissingValuePrediction",
      [](LongRunTest& t) {
          t.Put(1, "x", LongestHenon());

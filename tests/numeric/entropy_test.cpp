@@ -187,6 +187,47 @@ TEST(Entropy, MovingWindowsAskTheirPollByTheWorkDone)
     }
 }
 
+// One window of the whole series is as much work as many narrow ones: it
+// asks its poll as its patterns are made, a value a term, so the asks
+// follow the values of the window, and a stop asked inside it leaves no
+// window. Unpolled, the window's entropy is that of the series.
+TEST(Entropy, OneWideWindowAsksItsPollWithinTheWindow)
+{
+    const long long terms = WorkPoll::kTermsPerPoll;
+    Series x(static_cast<std::size_t>(3 * terms + terms / 2));
+    double v = 0.3;
+    for (double& value : x)
+        value = v = 3.9 * v * (1 - v);
+    const int width = static_cast<int>(x.size());
+    using Moving = bool (*)(const Series&, Series&, int, const ProgressPoll&);
+    const struct {
+        const char* name;
+        Moving moving;
+        double whole;
+    } cases[] = {
+        {"permutation", [](const Series& s, Series& out, int w, const ProgressPoll& poll) {
+             return W::MovingPermutationEntropy(s, out, 10, w, poll);
+         }, W::PermutationEntropy(x, 10)},
+        {"pattern", [](const Series& s, Series& out, int w, const ProgressPoll& poll) {
+             return W::MovingSymbolPatternEntropy(s, out, 10, w, 0, poll);
+         }, W::SymbolPatternEntropy(x, 10, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Series out;
+        long long asks = 0;
+        EXPECT_TRUE(c.moving(x, out, width, [&asks](int) { return ++asks, false; }));
+        EXPECT_EQ(out, Series{c.whole});
+        EXPECT_EQ(asks, static_cast<long long>(x.size()) / terms);
+        EXPECT_TRUE(c.moving(x, out, width, {}));
+        EXPECT_EQ(out, Series{c.whole});
+        asks = 0;
+        EXPECT_FALSE(c.moving(x, out, width, [&asks](int) { return ++asks == 2; }));
+        EXPECT_EQ(asks, 2);
+        EXPECT_TRUE(out.empty());
+    }
+}
+
 TEST(Entropy, WordCodes)
 {
     Series out;

@@ -183,9 +183,10 @@ TEST_F(LogisticDialog, BootstrapOnSeparatedDataReturnsAndNoCriterionIsSaid)
     EXPECT_LT(said, text.find("Mean Optimism"));
 }
 
-// Closing the dialog as the run begins asks it to stop: the reading of the
-// predictors hears that before the next predictor, so the run reads no
-// further, fits no model and says how far the reading came.
+// Closing the dialog (its close box or its Cancel button) as the run begins
+// asks it to stop: the reading of the predictors hears that before the next
+// predictor, so the run reads no further, fits no model and says how far the
+// reading came.
 TEST_F(LogisticDialog, ClosingWhileThePredictorsAreReadEndsTheReading)
 {
     constexpr std::size_t kCases = 40000;
@@ -200,27 +201,37 @@ TEST_F(LogisticDialog, ClosingWhileThePredictorsAreReadEndsTheReading)
     Put(2, b, "b");
     Put(3, c, "c");
     Put(4, y, "y");
-    OpenLogistic();
-    PickIn(D::kCriterionList, 4);
-    for (long column : {1, 2, 3})
-        PickIn(D::kPredictorList, column);
-    // The close box, at the first service of the event queue in the run.
-    QTimer::singleShot(0, [this] { platform::harness::CloseWindow(*logistic); });
-    gLastPumpTick = 0;  // the run's first pump serves the queue, however soon after the last one
-    Run();
-    const std::string text = NewReportText();
-    const std::string note = text.substr(std::min(text.find(kStoppedRunNoteStart), text.size()));
-    EXPECT_EQ(note.substr(0, note.find("<br>")), StoppedRunText(0, 3, "predictors", "read")) << text;
-    EXPECT_EQ(text.find("Dependent"), std::string::npos);  // the criterion was not read
-    EXPECT_EQ(text.find("Iteration History"), std::string::npos);
-    // The close waited for the run's end (and, as a command of its own,
-    // cleared the run's stop state).
-    platform::harness::ProcessEvents();
-    bool open = false;
-    for (platform::Window* w : main->Sheet()->Children())
-        open = open || w == logistic;
-    EXPECT_FALSE(open);
-    logistic = nullptr;
+    // The close box, or the Cancel button, at the first service of the
+    // event queue in the run.
+    for (const bool byCancel : {false, true}) {
+        SCOPED_TRACE(byCancel ? "Cancel button" : "close box");
+        OpenLogistic();
+        PickIn(D::kCriterionList, 4);
+        for (long column : {1, 2, 3})
+            PickIn(D::kPredictorList, column);
+        QTimer::singleShot(0, [this, byCancel] {
+            if (byCancel)
+                EXPECT_TRUE(platform::harness::ClickControl(*logistic, platform::IDCANCEL));
+            else
+                platform::harness::CloseWindow(*logistic);
+        });
+        gLastPumpTick = 0;  // the run's first pump serves the queue, however soon after the last one
+        const std::size_t from = main->Report()->Text().size();
+        Run();
+        const std::string text = main->Report()->Text().substr(from);
+        const std::string note = text.substr(std::min(text.find(kStoppedRunNoteStart), text.size()));
+        EXPECT_EQ(note.substr(0, note.find("<br>")), StoppedRunText(0, 3, "predictors", "read")) << text;
+        EXPECT_EQ(text.find("Dependent"), std::string::npos);  // the criterion was not read
+        EXPECT_EQ(text.find("Iteration History"), std::string::npos);
+        // The close waited for the run's end (and, as a command of its own,
+        // cleared the run's stop state).
+        platform::harness::ProcessEvents();
+        bool open = false;
+        for (platform::Window* w : main->Sheet()->Children())
+            open = open || w == logistic;
+        EXPECT_FALSE(open);
+        logistic = nullptr;
+    }
 }
 
 }  // namespace

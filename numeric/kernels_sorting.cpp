@@ -198,16 +198,29 @@ bool SortingKernels::Sort(Series& series, int mode, const ProgressPoll& poll)
     return true;
 }
 
-bool SortingKernels::StableAscendingOrder(const Series& series, std::vector<std::uint32_t>& order)
+bool SortingKernels::StableAscendingOrder(const Series& series, std::vector<std::uint32_t>& order,
+                                         const std::atomic<bool>* stop)
 {
+    const auto stopped = [stop] { return stop && stop->load(std::memory_order_relaxed); };
     // Kept with the thread, as the scratch of RadixSortDoubles: fresh pages
-    // for a million rows cost more than their sort.
+    // for a million rows cost more than their sort. Reserved at once and
+    // grown within that in steps, so that stop is heard between them.
     thread_local std::vector<RowKey> items, scratch;
     const std::size_t length = series.size();
     if (items.size() < length) {
-        items.resize(length);
-        scratch.resize(length);
+        constexpr std::size_t kGrowthStep = 1 << 16;
+        items.reserve(length);
+        scratch.reserve(length);
+        while (items.size() < length) {
+            if (stopped())
+                return false;
+            const std::size_t size = std::min(length, items.size() + kGrowthStep);
+            items.resize(size);
+            scratch.resize(size);
+        }
     }
+    if (stopped())
+        return false;
     std::size_t n = 0;
     for (std::size_t i = 0; i < length; ++i) {
         const double v = series[i];

@@ -98,6 +98,7 @@ bool CoxRegressdialog::CoxRegressionRun()
     // through between the steps before the fit's own progress.
     CoxData data;
     store.GetColumnWhere(data.time, t + 1, mask_, 0);
+    PumpMessages();
     store.GetColumnWhere(data.status, e + 1, mask_, 0);
     PumpMessages();
     data.n = static_cast<int>(std::min(data.time.size(), data.status.size()));
@@ -116,15 +117,22 @@ bool CoxRegressdialog::CoxRegressionRun()
     if (picked.size() > static_cast<std::size_t>(kMaxPredictors))
         picked.resize(kMaxPredictors);
     data.k = static_cast<int>(picked.size());
-    data.x.assign(static_cast<std::size_t>(data.n) * data.k, 0.0);
+    std::vector<Series> columns(picked.size());
     for (int j = 0; j < data.k; ++j) {
-        Series values;
-        store.GetColumnWhere(values, picked[j] + 1, mask_, 0);
-        for (int i = 0; i < data.n && i < static_cast<int>(values.size()); ++i)
-            data.x[static_cast<std::size_t>(i) * data.k + j] = values[i];
+        store.GetColumnWhere(columns[j], picked[j] + 1, mask_, 0);
         data.names.push_back(name(picked[j] + 1));
         PumpMessages();
     }
+    // Row by row into the fit's matrix, whose fresh pages are first touched
+    // between two pumps (all at once they took a good part of a second).
+    data.x.reserve(static_cast<std::size_t>(data.n) * data.k);
+    for (int i = 0; i < data.n; ++i) {
+        if (i % 4096 == 0)
+            PumpMessages();
+        for (const Series& column : columns)
+            data.x.push_back(i < static_cast<int>(column.size()) ? column[i] : 0.0);
+    }
+    columns.clear();
     DescribeCoxPredictors(data);
     for (int j = 0; j < data.k; ++j)
         if (data.n > 0 && !(data.sds[j] > 0)) {
@@ -163,17 +171,15 @@ bool CoxRegressdialog::CoxRegressionRun()
     KernelProgress progress(this, "Cox Regression...", KernelProgress::Buttons::kStop);
     // Its Stop, and the program's stop state (a window of the run closed).
     const auto stopped = [&progress] { return progress.StopPressed() || StopRequested(); };
-    // Stopped as the progress appeared: the cases are not ordered first.
-    if (stopped()) {
-        AppendStoppedRunNote(out, 0, 1, "models");
-        return false;
-    }
-    OrderForCox(data);
-    progress.SetPosition(0);
     settings.progress = [&progress, &stopped](int percent) {
         progress.SetPosition(percent);
         return stopped();
     };
+    // Ordering the cases hears Stop from its first row on, as the fit does.
+    if (!OrderForCox(data, settings.progress)) {
+        AppendStoppedRunNote(out, 0, 1, "models");
+        return false;
+    }
     CoxBootstrapValidation(data, settings, report_);
     // Stop ends the summary mode's further pairs too.
     return !stopped();

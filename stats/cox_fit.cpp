@@ -1,6 +1,7 @@
 #include "stats/cox_fit.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <numeric>
@@ -33,19 +34,31 @@ bool Opens(int code) { return (code & 2) != 0; }
 bool IsEvent(int code) { return (code & 1) != 0; }
 bool Closes(int code) { return (code & 4) != 0; }
 
-std::vector<int> TieCodes(const CoxData& d)
+// Messages wait no longer than a few thousand rows of any loop over the
+// rows. The loops that fill fresh memory touch it here first: at a million
+// rows those page faults alone take tenths of a second, more on a busy
+// machine, so the memory is reserved and filled row by row between polls.
+constexpr int kRowsPerPump = 4096;
+
+// Asks poll at percent, or serves messages where there is none; true to stop.
+bool Polled(const ProgressPoll& poll, int percent)
+{
+    if (poll)
+        return poll(percent);
+    PumpMessages();
+    return false;
+}
+
+// Adds the blocks of tied events to codes that hold 1 for an event, else 0.
+void MarkTies(const CoxData& d, std::vector<int>& code)
 {
     const int n = d.n;
-    std::vector<int> code(static_cast<std::size_t>(n));
-    for (int j = 0; j < n; ++j)
-        code[j] = d.status[j] > 0 ? 1 : 0;
     for (int j = 0; j < n; ++j)
         if (code[j] == 1 && (j == 0 || code[j - 1] == 0 || d.time[j - 1] != d.time[j]))
             code[j] += 2;
     for (int j = n - 1; j >= 0; --j)
         if ((code[j] & 1) && (j == n - 1 || (code[j + 1] & 1) == 0 || d.time[j + 1] != d.time[j]))
             code[j] += 4;
-    return code;
 }
 
 double Correlation(const Series& x, const Series& y, double& n)
@@ -84,32 +97,54 @@ Series DenseRanks(const Series& v)
 
 }  // namespace
 
-void OrderForCox(CoxData& data)
+bool OrderForCox(CoxData& data, const ProgressPoll& poll)
 {
     const std::size_t n = static_cast<std::size_t>(data.n);
-    std::vector<int> order(n);
+    const auto stop = [&poll](std::size_t row) { return row % kRowsPerPump == 0 && Polled(poll, 0); };
     // Longest time first, no event before an event at the same time, else
     // in row order: with events of 0 and 1, the rows without an event, then
     // those with one, each in row order, stably ordered by the time's
     // negative (a radix pass, a fraction of the comparison sort's time). Other events, a time of
     // NaN or one whose negative is the missing code take the comparison sort.
-    bool ordered = false;
-    RunPumpedStep(n, [&] {
-        std::vector<std::uint32_t> byStatus;
-        byStatus.reserve(n);
-        for (double event : {0.0, 1.0})
-            for (std::size_t i = 0; i < n; ++i)
-                if (data.status[i] == event)
-                    byStatus.push_back(static_cast<std::uint32_t>(i));
-        Series negative(byStatus.size());
-        for (std::size_t p = 0; p < byStatus.size(); ++p)
-            negative[p] = -data.time[byStatus[p]];
-        std::vector<std::uint32_t> byTime;
-        ordered = byStatus.size() == n && SortingKernels::StableAscendingOrder(negative, byTime) && byTime.size() == n;
-        for (std::size_t p = 0; ordered && p < n; ++p)
-            order[p] = static_cast<int>(byStatus[byTime[p]]);
-    });
+    std::vector<std::uint32_t> byStatus;
+    byStatus.reserve(n);
+    for (double event : {0.0, 1.0})
+        for (std::size_t i = 0; i < n; ++i) {
+            if (stop(i))
+                return false;
+            if (data.status[i] == event)
+                byStatus.push_back(static_cast<std::uint32_t>(i));
+        }
+    Series negative;
+    negative.reserve(byStatus.size());
+    for (std::size_t p = 0; p < byStatus.size(); ++p) {
+        if (stop(p))
+            return false;
+        negative.push_back(-data.time[byStatus[p]]);
+    }
+    std::vector<std::uint32_t> byTime;
+    bool ordered = byStatus.size() == n;
+    if (ordered) {
+        // The sort's scratch may grow first: Stop is passed on to the step.
+        std::atomic<bool> stopAsked{false};
+        RunPumpedStep(
+            [&] { ordered = SortingKernels::StableAscendingOrder(negative, byTime, &stopAsked) && byTime.size() == n; },
+            [&] {
+                if (poll && poll(0))
+                    stopAsked = true;
+            });
+        if (stopAsked || Polled(poll, 0))
+            return false;
+    }
+    std::vector<int> order;
+    order.reserve(n);
+    for (std::size_t p = 0; ordered && p < n; ++p) {
+        if (stop(p))
+            return false;
+        order.push_back(static_cast<int>(byStatus[byTime[p]]));
+    }
     if (!ordered) {
+        order.resize(n);
         std::iota(order.begin(), order.end(), 0);
         RunPumpedStep(order.size(), [&] {
             std::stable_sort(order.begin(), order.end(), [&data](int a, int b) {
@@ -119,15 +154,27 @@ void OrderForCox(CoxData& data)
             });
         });
     }
-    CoxData sorted = data;
-    for (int i = 0; i < data.n; ++i) {
-        const int from = order[i];
-        sorted.time[i] = data.time[from];
-        sorted.status[i] = data.status[from];
-        for (int j = 0; j < data.k; ++j)
-            sorted.x[static_cast<std::size_t>(i) * data.k + j] = data.x[static_cast<std::size_t>(from) * data.k + j];
+    // The rows in that order, into fresh columns that replace the data's
+    // once all are there.
+    const std::size_t k = static_cast<std::size_t>(data.k);
+    Series time, status;
+    std::vector<double> x;
+    time.reserve(n);
+    status.reserve(n);
+    x.reserve(n * k);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (stop(i))
+            return false;
+        const std::size_t from = static_cast<std::size_t>(order[i]);
+        time.push_back(data.time[from]);
+        status.push_back(data.status[from]);
+        for (std::size_t j = 0; j < k; ++j)
+            x.push_back(data.x[from * k + j]);
     }
-    data = std::move(sorted);
+    data.time.swap(time);
+    data.status.swap(status);
+    data.x.swap(x);
+    return true;
 }
 
 CoxData CoxSubModel(const CoxData& data, const std::vector<int>& predictors)
@@ -314,14 +361,8 @@ CoxFitOutcome CoxFit(const CoxData& data, TOutput* report, const CoxFitOptions& 
             return fit;
         }
 
-    // Messages wait no longer than a few thousand rows of any loop below.
-    constexpr int kRowsPerPump = 4096;
     auto tick = [&options](long long done, long long total, int from, int to) {
-        const int percent = from + static_cast<int>((to - from) * done / std::max(total, 1LL));
-        if (options.progress)
-            return options.progress(percent);
-        PumpMessages();
-        return false;
+        return Polled(options.progress, from + static_cast<int>((to - from) * done / std::max(total, 1LL)));
     };
     auto stopped = [&] {
         fit.failure = CoxFailure::kStopped;
@@ -331,17 +372,27 @@ CoxFitOutcome CoxFit(const CoxData& data, TOutput* report, const CoxFitOptions& 
         return fit;
     };
 
-    const std::vector<int> code = TieCodes(data);
-    // Standardised predictors.
-    std::vector<double> z(static_cast<std::size_t>(n) * k);
-    for (int i = 0; i < n; ++i)
+    // Events, standardised predictors and the baseline's factors, polled as
+    // the first pass is.
+    std::vector<int> code;
+    std::vector<double> z, a;
+    code.reserve(static_cast<std::size_t>(n));
+    z.reserve(static_cast<std::size_t>(n) * k);
+    a.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        if (i % kRowsPerPump == 0 && tick(1, kFullStepPass, 0, 40))
+            return stopped();
+        code.push_back(data.status[i] > 0 ? 1 : 0);
         for (int j = 0; j < k; ++j) {
             const std::size_t at = static_cast<std::size_t>(i) * k + j;
             // Values of both signs near the largest double are apart by
             // more than it: their difference is taken in halves.
             const double d = data.x[at] - data.means[j];
-            z[at] = std::isfinite(d) ? d / data.sds[j] : (data.x[at] / 2 - data.means[j] / 2) / data.sds[j] * 2;
+            z.push_back(std::isfinite(d) ? d / data.sds[j] : (data.x[at] / 2 - data.means[j] / 2) / data.sds[j] * 2);
         }
+        a.push_back(1);
+    }
+    MarkTies(data, code);
 
     if (fullBlocks) {
         out->TableRow("", kTableOpen);
@@ -351,7 +402,7 @@ CoxFitOutcome CoxFit(const CoxData& data, TOutput* report, const CoxFitOptions& 
         return fail(CoxFailure::kNoEvent, -1);
 
     const int w1 = k + 1;
-    std::vector<double> b(static_cast<std::size_t>(k), 0.0), a(static_cast<std::size_t>(n), 1.0);
+    std::vector<double> b(static_cast<std::size_t>(k), 0.0);
     std::vector<double> system(static_cast<std::size_t>(k) * w1), s1(static_cast<std::size_t>(k)),
         s2(static_cast<std::size_t>(k) * k), r(static_cast<std::size_t>(k)), diagonal(static_cast<std::size_t>(k)),
         lastStep(static_cast<std::size_t>(k), 0.0);

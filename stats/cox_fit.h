@@ -30,8 +30,10 @@ struct CoxData {
 };
 
 // Puts rows into the order CoxData needs: time descending, censored before
-// events at equal times, otherwise as given (stable).
-void OrderForCox(CoxData& data);
+// events at equal times, otherwise as given (stable). Asks poll at 0% every
+// few thousand rows (without one it serves messages); false when the poll
+// asked to stop, the data then as they were.
+bool OrderForCox(CoxData& data, const ProgressPoll& poll = {});
 // The data of some predictors (0-based numbers, in that order).
 CoxData CoxSubModel(const CoxData& data, const std::vector<int>& predictors);
 // Mean and SD (divisor N) of every predictor column.

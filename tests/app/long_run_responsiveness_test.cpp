@@ -734,10 +734,6 @@ constexpr long kMostWorkWindow = kMaxRows / 2;
 // Rows below the largest input say why on the row: a piece or a step after
 // Stop that is too long at a million values, left open in the program.
 
-// The Cox rows' cases: at a million, Stop took 0.01 s to the end alone but
-// 0.5 s with other rows running beside them (not yet found where).
-constexpr long kCoxRows = 300000;
-
 // The Hénon series at the most values a column holds.
 Series LongestHenon(int transient = 1000) { return dimtest::Henon(static_cast<int>(kMaxRows), transient); }
 
@@ -833,7 +829,7 @@ const LongRun kRuns[] = {
      {}, {"main 11388"}},
     {"CoxStepwiseBootstrap",
      [](LongRunTest& t) {
-         PutSurvival(t, kCoxRows);
+         PutSurvival(t, kMaxRows);
          t.Open(11354);
          t.Pick(50032, 1);  // event
          t.Pick(50074, 0);  // time
@@ -847,7 +843,7 @@ const LongRun kRuns[] = {
      {}, {"main 11354 > dialog 50025 50133"}},
     {"CoxFit",
      [](LongRunTest& t) {
-         PutSurvival(t, kCoxRows);
+         PutSurvival(t, kMaxRows);
          t.Open(11354);
          t.Pick(50032, 1);
          t.Pick(50074, 0);

@@ -7,8 +7,11 @@
 #include <limits>
 #include <cmath>
 #include <random>
+#include <thread>
+#include <vector>
 
 #include "numeric/TDataVerwaltenNew.h"
+#include "numeric/kernels_sorting.h"
 #include "numeric/random_source.h"
 
 namespace {
@@ -390,4 +393,38 @@ TEST(RandomSource, DrawRangesSeedingAndWideIndexes)
     SeedRandomWhenPending();  // no reseed
     SeedRandom(77);
     EXPECT_EQ(RandomDraw(), first);
+}
+
+// The stable order of a large series hears a stop set before it, on a
+// thread whose scratch has still to grow for it and on one where it has
+// grown; a stopped order is left as it was, and a stop never set changes
+// nothing in the order.
+TEST(StableAscendingOrder, AStopLeavesTheOrderAndAClearOneChangesNothing)
+{
+    const std::size_t n = 300000;
+    Series series(n);
+    for (std::size_t i = 0; i < n; ++i)
+        series[i] = static_cast<double>((i * 7919) % 1000) - 500;  // ties keep their positions
+    std::vector<std::uint32_t> expected;
+    ASSERT_TRUE(SortingKernels::StableAscendingOrder(series, expected));
+    ASSERT_EQ(expected.size(), n);
+    for (const bool freshThread : {true, false}) {
+        SCOPED_TRACE(freshThread ? "scratch to grow" : "scratch grown");
+        const auto run = [&](const std::atomic<bool>& stop, std::vector<std::uint32_t>& order) {
+            bool result = false;
+            const auto sort = [&] { result = SortingKernels::StableAscendingOrder(series, order, &stop); };
+            if (freshThread)
+                std::thread(sort).join();
+            else
+                sort();
+            return result;
+        };
+        const std::atomic<bool> set{true}, clear{false};
+        std::vector<std::uint32_t> stopped = {7, 8, 9};
+        EXPECT_FALSE(run(set, stopped));
+        EXPECT_EQ(stopped, (std::vector<std::uint32_t>{7, 8, 9}));
+        std::vector<std::uint32_t> order;
+        EXPECT_TRUE(run(clear, order));
+        EXPECT_EQ(order, expected);
+    }
 }

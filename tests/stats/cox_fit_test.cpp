@@ -569,3 +569,45 @@ TEST(CoxFit, OrderForTheFitIsTheStableOrderOfTimeAndEvent)
         }
     }
 }
+
+// Ordering the rows asks its poll before the first row and every few
+// thousand rows after; a stop at any of those polls leaves the data as they
+// were, and a poll that never stops changes nothing in the order.
+TEST(CoxFit, OrderForTheFitHearsStopAndAStoppedOrderChangesNothing)
+{
+    CoxData d;
+    d.n = 5 * 4096 + 100;
+    d.k = 2;
+    std::mt19937 gen(3);
+    std::uniform_int_distribution<int> draw(0, 999);
+    for (int i = 0; i < d.n; ++i) {
+        d.time.push_back(draw(gen) / 10.0);  // many ties of time
+        d.status.push_back(draw(gen) < 800 ? 1 : 0);
+        d.x.push_back(i);
+        d.x.push_back(-i);
+    }
+    CoxData plain = d;
+    ASSERT_TRUE(OrderForCox(plain));
+    CoxData polled = d;
+    int polls = 0;
+    ASSERT_TRUE(OrderForCox(polled, [&polls](int percent) {
+        EXPECT_EQ(percent, 0);
+        return ++polls, false;
+    }));
+    EXPECT_EQ(polled.time, plain.time);
+    EXPECT_EQ(polled.status, plain.status);
+    EXPECT_EQ(polled.x, plain.x);
+    EXPECT_GT(polls, 10) << "asked within the rows, not only between the steps";
+    // The first poll, one in the rows' split by event, one as the times are
+    // taken, and the last (the rows moving into their order).
+    for (int stopAt : {1, 8, 15, polls}) {
+        SCOPED_TRACE(stopAt);
+        CoxData stopped = d;
+        int asked = 0;
+        EXPECT_FALSE(OrderForCox(stopped, [&](int) { return ++asked >= stopAt; }));
+        EXPECT_EQ(asked, stopAt);
+        EXPECT_EQ(stopped.time, d.time);
+        EXPECT_EQ(stopped.status, d.status);
+        EXPECT_EQ(stopped.x, d.x);
+    }
+}

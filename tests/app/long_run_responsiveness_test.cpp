@@ -1168,10 +1168,11 @@ const LongRun kRuns[] = {
     {"MdsScript",
      [](LongRunTest& t) {
          // Distances of n points on a circle, with a little noise: an n x n
-         // matrix. 1560 points, not yet raised toward the 9999 columns the
-         // sheet holds: the scaling engine hears Stop only between its
-         // iterations, which grow with the square of the points.
-         const long n = 1560;
+         // matrix. 4,471 points, not the 9,999 columns the sheet holds: the
+         // engine's work area takes at most 120,000,000 words, about six for
+         // each cell of the matrix, and 4,472 points would need more (the
+         // run takes about 0.5 GB).
+         const long n = 4471;
          for (long j = 0; j < n; ++j) {
              Series column(static_cast<std::size_t>(n));
              for (long i = 0; i < n; ++i)

@@ -1187,10 +1187,11 @@ const LongRun kRuns[] = {
      {}, {"keyword MDS"}},
     {"RotateScript",
      [](LongRunTest& t) {
-         // Loadings of 75 factors, spread over the variables: 4000, not yet
-         // raised toward a column's million, where the three columns the
-         // rotation adds for each factor would take 1.8 GB.
-         const long variables = 4000;
+         // Loadings of 75 factors, spread over the variables: 400,000, not a
+         // column's million. A whole run holds the sheet's 75 columns, the
+         // three it adds for each factor and two float copies of the
+         // loadings, about 3 KB a variable: 1.2 GB here, 3 GB at a million.
+         const long variables = 400000;
          for (long j = 0; j < 75; ++j) {
              Series column(static_cast<std::size_t>(variables));
              for (long i = 0; i < variables; ++i)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "numeric/parallel_chunks.h"
@@ -27,7 +28,9 @@ float F(double x) { return static_cast<float>(x); }
 struct Work {
     int nf = 0, nv = 0;
     const float* a0;        // loadings as passed (NV by NF), unchanged until the end
-    std::vector<float> x;   // working loadings (NV by NF)
+    // Working loadings (NV by NF), not zeroed first: the copy of the
+    // loadings is the first to touch their memory.
+    std::unique_ptr<float[]> x;
     std::vector<float> t;   // transformation (NF by NF)
     std::vector<float> w1, w2;  // NF by NF work matrices
     std::vector<float> v;       // NF floats
@@ -44,13 +47,15 @@ struct Work {
     float& T(int i, int j) { return t[static_cast<std::size_t>(j) * nf + i]; }
 };
 
-bool AllFinite(const std::vector<float>& v)
+bool AllFinite(const float* v, std::size_t n)
 {
-    for (float e : v)
-        if (!std::isfinite(e))
+    for (std::size_t k = 0; k < n; ++k)
+        if (!std::isfinite(v[k]))
             return false;
     return true;
 }
+
+bool AllFinite(const std::vector<float>& v) { return AllFinite(v.data(), v.size()); }
 
 void UnitColumns(Work& w)
 {
@@ -85,19 +90,18 @@ void OverVariables(int variables, Body body)
 void CopyLoadings(Work& w)
 {
     const std::size_t nv = static_cast<std::size_t>(w.nv);
-    w.x.resize(nv * static_cast<std::size_t>(w.nf));
+    w.x.reset(new float[nv * static_cast<std::size_t>(w.nf)]);
     OverVariables(w.nv, [&](std::size_t begin, std::size_t end) {
         for (std::size_t j = 0; j < static_cast<std::size_t>(w.nf); ++j)
-            std::copy(w.a0 + j * nv + begin, w.a0 + j * nv + end, w.x.begin() + static_cast<std::ptrdiff_t>(j * nv + begin));
+            std::copy(w.a0 + j * nv + begin, w.a0 + j * nv + end, w.x.get() + j * nv + begin);
     });
 }
 
 // out := A0 · T (NV by NF). Each element gathers its terms in the order of
 // the factors from 0.
-void PatternOf(Work& w, std::vector<float>& out)
+void PatternOf(Work& w, float* out)
 {
     const std::size_t nv = static_cast<std::size_t>(w.nv);
-    out.resize(nv * static_cast<std::size_t>(w.nf));
     OverVariables(w.nv, [&](std::size_t begin, std::size_t end) {
         for (int j = 0; j < w.nf; ++j) {
             float* o = &out[static_cast<std::size_t>(j) * nv];
@@ -112,6 +116,12 @@ void PatternOf(Work& w, std::vector<float>& out)
             }
         }
     });
+}
+
+void PatternOf(Work& w, std::vector<float>& out)
+{
+    out.resize(static_cast<std::size_t>(w.nv) * static_cast<std::size_t>(w.nf));
+    PatternOf(w, out.data());
 }
 
 // The share shown while sweeps run, whose number is not known before:
@@ -388,7 +398,7 @@ void HyperplaneStage(Work& w, float width)
     }
 }
 
-bool FinishRotation(Work& w, std::vector<float>& result)
+bool FinishRotation(Work& w, float* result)
 {
     const int nf = w.nf;
     UnitColumns(w);
@@ -406,7 +416,7 @@ bool FinishRotation(Work& w, std::vector<float>& result)
             w.T(i, k) *= d;
     }
     PatternOf(w, result);
-    return AllFinite(result);
+    return AllFinite(result, static_cast<std::size_t>(w.nv) * static_cast<std::size_t>(w.nf));
 }
 
 }  // namespace
@@ -518,13 +528,12 @@ bool RotateFactors(float* loadings, const char* mode, int factors, int variables
     // The pattern takes the place of the working loadings, which it no
     // longer needs, and the loadings passed stay as they are until it is
     // whole.
-    if (!FinishRotation(w, w.x))
+    if (!FinishRotation(w, w.x.get()))
         return false;
     const std::size_t nv = static_cast<std::size_t>(variables);
     OverVariables(variables, [&](std::size_t begin, std::size_t end) {
         for (std::size_t j = 0; j < static_cast<std::size_t>(factors); ++j)
-            std::copy(w.x.begin() + static_cast<std::ptrdiff_t>(j * nv + begin),
-                      w.x.begin() + static_cast<std::ptrdiff_t>(j * nv + end), loadings + j * nv + begin);
+            std::copy(w.x.get() + j * nv + begin, w.x.get() + j * nv + end, loadings + j * nv + begin);
     });
     return true;
 }

@@ -604,13 +604,14 @@ Matrix EigenDecomposition(Matrix& a, Matrix& eigenvalues, const ProgressPoll& po
     std::vector<double> u(static_cast<size_t>(n)), t(static_cast<size_t>(n)), o(static_cast<size_t>(n));
     for (int i = 1; i <= n; ++i)
         u[i - 1] = root2 * 2.0 * i;
-    // A stop asked while the caller made a and before the matrix of the
-    // vectors is filled ends the run with no eigenvalue done.
+    // A stop asked while the caller made a ends the run with no eigenvalue
+    // done. The matrix of the vectors is made as the first is found: a run
+    // stopped before then spends no pass on it.
     if (poll && poll(0)) {
         eigenvalues = Matrix();
         return Matrix();
     }
-    Matrix vectors(n, n, 0.0);
+    Matrix vectors;
     Matrix values(n, 1, 0.0);
     WorkPoll asking(poll, n);
     // The eigenvalues done before a stop: their values and vectors only.
@@ -661,6 +662,8 @@ Matrix EigenDecomposition(Matrix& a, Matrix& eigenvalues, const ProgressPoll& po
             if (change <= 1e-20 || step > 800000)
                 break;
         }
+        if (k == 1)
+            vectors = Matrix(n, n, 0.0);
         for (int i = 1; i <= n; ++i)
             vectors(i, k) = u[i - 1];
         double norm2 = 0.0;

@@ -1495,14 +1495,14 @@ const LongRun kRuns[] = {
          // A diagonal matrix whose eigenvalues lie a millionth apart: each
          // takes the power iteration's whole 800,000 steps. The command takes
          // up to 9,999 columns, which memory does not allow: the run holds
-         // four n x n matrices of doubles at once (the sheet, the slot, the
-         // copy the decomposition deflates and the matrix of its vectors),
-         // 3.2 GB at 9,999 rows and 1.35 GB at 6,500. It stays at 4,000
-         // rows (0.5 GB): the InputMatrix in front copies every cell twice,
-         // and from about 5,000 rows on a busy machine those copies use up
-         // the CPU time after which Stop is wanted, so that Stop would end
-         // InputMatrix and not the decomposition this row is for.
-         constexpr long n = 4000;
+         // the sheet, the slot and the copy the decomposition deflates (and,
+         // once an eigenvalue is found, the matrix of the vectors), n x n
+         // doubles each, 3.2 GB at 9,999 rows. It stays at 5,000 rows
+         // (0.8 GB; 1.2 GB at 6,000): InputMatrix in front copies every cell
+         // twice and the decomposition copies the matrix once more, and at
+         // 6,000 rows on a busy machine Stop fell in those copies (InputMatrix
+         // ended, not the decomposition this row is for).
+         constexpr long n = 5000;
          for (long c = 1; c <= n; ++c) {
              Series column(static_cast<std::size_t>(n), 0.0);
              column[static_cast<std::size_t>(c - 1)] = 1 + 1e-6 * static_cast<double>(c);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 
 #include "numeric/parallel_chunks.h"
@@ -35,6 +36,16 @@ constexpr double kParallelProductWork = 1 << 24;
 constexpr double kChunkWork = 1 << 20;
 constexpr double kLargeMatrix = 1 << 20;
 
+// Runs a pass over this many elements: a large one while the windows are
+// served.
+void PassOver(double elements, const std::function<void()>& pass)
+{
+    if (elements < kLargeMatrix)
+        pass();
+    else
+        RunPumpedStep(pass);
+}
+
 void RequireSameShape(const Matrix& a, const Matrix& b, const char* message)
 {
     if (a.Rows() != b.Rows() || a.Cols() != b.Cols())
@@ -48,13 +59,18 @@ Matrix::Matrix() : rows_(1), cols_(1), n_(1), data_(1, 0.0) {}
 Matrix::Matrix(int rows, int cols, double fill)
     : rows_(rows), cols_(cols), n_(ElementCount(rows, cols, "n<=0 in initialized constructor"))
 {
-    data_.assign(static_cast<size_t>(n_), fill);
+    PassOver(n_, [&] { data_.assign(static_cast<size_t>(n_), fill); });
 }
 
 Matrix::Matrix(int rows, int cols, const double* values)
     : rows_(rows), cols_(cols), n_(ElementCount(rows, cols, "n<=0 in vector constructor"))
 {
-    data_.assign(values, values + n_);
+    PassOver(n_, [&] { data_.assign(values, values + n_); });
+}
+
+Matrix::Matrix(const Matrix& other) : rows_(other.rows_), cols_(other.cols_), n_(other.n_)
+{
+    PassOver(n_, [&] { data_ = other.data_; });
 }
 
 Matrix& Matrix::operator=(const Matrix& other)
@@ -63,17 +79,19 @@ Matrix& Matrix::operator=(const Matrix& other)
         return *this;
     rows_ = other.rows_;
     cols_ = other.cols_;
-    if (n_ != other.n_) {
-        n_ = other.n_;
-        data_.resize(static_cast<size_t>(n_));
-    }
-    std::copy(other.data_.begin(), other.data_.end(), data_.begin());
+    PassOver(other.n_, [&] {
+        if (n_ != other.n_) {
+            n_ = other.n_;
+            data_.resize(static_cast<size_t>(n_));
+        }
+        std::copy(other.data_.begin(), other.data_.end(), data_.begin());
+    });
     return *this;
 }
 
 Matrix& Matrix::operator=(double value)
 {
-    std::fill(data_.begin(), data_.end(), value);
+    PassOver(n_, [&] { std::fill(data_.begin(), data_.end(), value); });
     return *this;
 }
 
@@ -387,10 +405,7 @@ Matrix Matrix::Transpose() const
             for (std::size_t i = 0; i < static_cast<std::size_t>(cols_); ++i)
                 r.data_[i * static_cast<std::size_t>(rows_) + j] = data_[j * static_cast<std::size_t>(cols_) + i];
     };
-    if (n_ < kLargeMatrix)
-        transpose();
-    else
-        RunPumpedStep(transpose);
+    PassOver(n_, transpose);
     return r;
 }
 
@@ -512,20 +527,33 @@ int Matrix::IsSymmetric() const
 {
     if (rows_ != cols_)
         return 0;
-    for (int i = 1; i <= rows_; ++i)
-        for (int j = 1; j <= cols_; ++j)
-            if (!((*this)(i, j) == (*this)(j, i)))
-                return 0;
-    return 1;
+    // Square tiles on and above the diagonal against their mirror below it:
+    // a column of a large matrix read element by element would miss the
+    // cache at every step. A NaN (on the diagonal too) is unequal to itself.
+    constexpr std::size_t kTile = 64;
+    const std::size_t n = static_cast<std::size_t>(rows_);
+    bool symmetric = true;
+    PassOver(n_, [&] {
+        for (std::size_t i0 = 0; i0 < n && symmetric; i0 += kTile)
+            for (std::size_t j0 = i0; j0 < n && symmetric; j0 += kTile)
+                for (std::size_t i = i0; i < std::min(i0 + kTile, n); ++i)
+                    for (std::size_t j = std::max(i, j0); j < std::min(j0 + kTile, n); ++j)
+                        if (!(data_[i * n + j] == data_[j * n + i]))
+                            symmetric = false;
+    });
+    return symmetric ? 1 : 0;
 }
 
 void Matrix::SymmetrizeFromLower()
 {
     if (rows_ != cols_ || data_.empty())
         return;
-    for (int i = 1; i <= rows_; ++i)
-        for (int j = 1; j <= cols_; ++j)
-            (*this)(i, j) = (*this)(j, i);
+    const std::size_t n = static_cast<std::size_t>(rows_);
+    PassOver(n_, [&] {
+        for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t j = i + 1; j < n; ++j)
+                data_[i * n + j] = data_[j * n + i];
+    });
 }
 
 // ---- sweep and inverse --------------------------------------------------------
@@ -576,7 +604,14 @@ Matrix EigenDecomposition(Matrix& a, Matrix& eigenvalues, const ProgressPoll& po
     std::vector<double> u(static_cast<size_t>(n)), t(static_cast<size_t>(n)), o(static_cast<size_t>(n));
     for (int i = 1; i <= n; ++i)
         u[i - 1] = root2 * 2.0 * i;
-    Matrix vectors(n, n, 0.0);
+    // A stop asked while the caller made a ends the run with no eigenvalue
+    // done. The matrix of the vectors is made as the first is found: a run
+    // stopped before then spends no pass on it.
+    if (poll && poll(0)) {
+        eigenvalues = Matrix();
+        return Matrix();
+    }
+    Matrix vectors;
     Matrix values(n, 1, 0.0);
     WorkPoll asking(poll, n);
     // The eigenvalues done before a stop: their values and vectors only.
@@ -586,11 +621,13 @@ Matrix EigenDecomposition(Matrix& a, Matrix& eigenvalues, const ProgressPoll& po
             return Matrix();
         }
         Matrix doneVectors(n, count, 0.0), doneValues(count, 1, 0.0);
-        for (int c = 1; c <= count; ++c) {
-            doneValues(c, 1) = values(c, 1);
-            for (int i = 1; i <= n; ++i)
-                doneVectors(i, c) = vectors(i, c);
-        }
+        PassOver(static_cast<double>(n) * count, [&] {
+            for (int c = 1; c <= count; ++c) {
+                doneValues(c, 1) = values(c, 1);
+                for (int i = 1; i <= n; ++i)
+                    doneVectors(i, c) = vectors(i, c);
+            }
+        });
         eigenvalues = doneValues;
         return doneVectors;
     };
@@ -625,6 +662,8 @@ Matrix EigenDecomposition(Matrix& a, Matrix& eigenvalues, const ProgressPoll& po
             if (change <= 1e-20 || step > 800000)
                 break;
         }
+        if (k == 1)
+            vectors = Matrix(n, n, 0.0);
         for (int i = 1; i <= n; ++i)
             vectors(i, k) = u[i - 1];
         double norm2 = 0.0;

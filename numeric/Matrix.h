@@ -14,7 +14,10 @@ public:
     Matrix(int rows, int cols, double fill);
     // Copies rows x cols values, row by row.
     Matrix(int rows, int cols, const double* values);
-    Matrix(const Matrix& other) = default;
+    // Copies, fills and the passes below over a large matrix (memory
+    // touched for the first time takes a while) run while the windows are
+    // served.
+    Matrix(const Matrix& other);
     Matrix(Matrix&& other) noexcept = default;
     virtual ~Matrix() = default;
 

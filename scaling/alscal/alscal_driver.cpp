@@ -170,7 +170,7 @@ int Alscal(const float* matrix, std::size_t matrixLength, const AlscalParams* pa
                     .I(static_cast<int>(std::min<long long>(g.length, 2147483647LL)))
                     .Twice();
             } else {
-                g.work.assign(static_cast<std::size_t>(g.length), 0.0f);
+                g.work = AllocateZeroedWords(static_cast<std::size_t>(g.length));
                 // 120,000,000 needs nine columns.
                 Line("(/,' MAXIMUM PROBLEM SIZE :',I9,' WORDS',/,' REQUIRED PROBLEM SIZE:',I8)")
                     .I(static_cast<int>(kAlscalMaxSize))
@@ -206,6 +206,7 @@ int Alscal(const float* matrix, std::size_t matrixLength, const AlscalParams* pa
         result = 1;
     }
     alscal_io::CloseAll();
-    g.work = std::vector<float>();
+    g.work.reset();
+    g.missingFlag.reset();
     return result;
 }

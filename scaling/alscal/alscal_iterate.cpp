@@ -57,13 +57,25 @@ void SkipSolution(const char* detailFormat, int solution, int& terminated)
     terminated = 1;
 }
 
-void UpdateStimulusWeights(const Views& v)
+// The history's last words when Stop ended the iterations: done of them
+// were completed.
+void NoteUserStop(int done)
+{
+    Line("(/,' ALSCAL MESSAGE:  ITERATIONS STOPPED BECAUSE ')").Twice();
+    Line("(T19,'THE USER STOPPED THE RUN AT ITERATION',I4,//)").I(done).Twice();
+}
+
+// False when Stop, heard between stimuli, ended the update (those before
+// keep their new weights).
+bool UpdateStimulusWeights(const Views& v, int done)
 {
     AlscalState& g = gAlscal;
     const int S = v.S, r = v.r;
     std::vector<float> G(static_cast<std::size_t>(r) * r), h(static_cast<std::size_t>(r)), uj(static_cast<std::size_t>(r)),
         vv(static_cast<std::size_t>(r));
     for (int j = 1; j <= S; ++j) {
+        if (AlscalStopAsked(done, g.maxit))
+            return false;
         for (int a = 1; a <= r; ++a)
             for (int b = 1; b <= r; ++b) {
                 double s = 0;
@@ -123,6 +135,7 @@ void UpdateStimulusWeights(const Views& v)
                 break;
         }
     }
+    return true;
 }
 
 void UpdateStimulus(const Views& v, int j)
@@ -195,8 +208,7 @@ void AlscalIterate(int solution, int& terminated)
                                                     solutions));
         if (g.maxit >= 1 && iteration > 1 && AlscalStopAsked(iteration - 1, g.maxit)) {
             // As at the last iteration: the configuration reached is the result.
-            Line("(/,' ALSCAL MESSAGE:  ITERATIONS STOPPED BECAUSE ')").Twice();
-            Line("(T19,'THE USER STOPPED THE RUN AT ITERATION',I4,//)").I(iteration - 1).Twice();
+            NoteUserStop(iteration - 1);
             return;
         }
         if (g.maxit < 1) {
@@ -262,7 +274,10 @@ void AlscalIterate(int solution, int& terminated)
                             diff * diff;
                     }
             if (g.initws != 3) {
-                UpdateStimulusWeights(v);
+                if (!UpdateStimulusWeights(v, iteration - 1)) {
+                    NoteUserStop(iteration - 1);
+                    return;
+                }
                 for (int a = 1; a <= r; ++a) {
                     bool allZero = true;
                     for (int j = 1; j <= S && allZero; ++j)
@@ -277,6 +292,13 @@ void AlscalIterate(int solution, int& terminated)
         const bool fixed = g.initx == 3 && !(g.Rectangular() && g.initxc != 3);
         if (!fixed)
             for (int j = 1; j <= S; ++j) {
+                // An iteration grows with the square of the stimuli: Stop is
+                // heard between them too, and the stimuli moved so far keep
+                // their new coordinates.
+                if (AlscalStopAsked(iteration - 1, g.maxit)) {
+                    NoteUserStop(iteration - 1);
+                    return;
+                }
                 const bool free = !((g.initx == 3 && j > g.ncol) || (g.initxc == 3 && j <= g.ncol));
                 if (free)
                     UpdateStimulus(v, j);

@@ -4,7 +4,8 @@
 
 // The e dominant eigenvectors of the symmetric n x n matrix A (simultaneous
 // iteration, Rayleigh-Ritz rotation, Cholesky re-orthonormalisation). V, Y
-// and W are n x e blocks, M is e x e with leading dimension m.
+// and W are n x e blocks, M is e x e with leading dimension m. A Stop asked
+// of the run ends the iteration with the vectors of its last sweep.
 void AlscalEigenVectors(const float* A, float* V, float* Y, int n, int e, float* M, float* W, float* lambda,
                         int startFlag, int m);
 

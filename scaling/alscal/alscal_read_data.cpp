@@ -26,9 +26,19 @@ void PrintRows(const char* heading, const float* D, int S)
     }
 }
 
+// Ends the run when Stop was asked while the data are read.
+void StopIfAskedWhileReading()
+{
+    if (AlscalStopAsked(0, gAlscal.maxit)) {
+        Line("(/,' ALSCAL MESSAGE:  RUN STOPPED BY THE USER WHILE READING THE DATA.')").Twice();
+        throw AlscalAbort("stopped");
+    }
+}
+
 // The smallest of every lower-triangle cell and of every
 // D(m, l) + D(m, k) - D(k, l), m other than k and l. Columns are contiguous,
-// so the inner minimum over m runs down two columns.
+// so the inner minimum over m runs down two columns. The work grows with
+// the cube of the stimuli: Stop is heard between them.
 float AdditiveConstant(const float* D, int S)
 {
     float a = D[1];  // D(2, 1)
@@ -36,6 +46,7 @@ float AdditiveConstant(const float* D, int S)
         for (int i = j + 1; i <= S; ++i)
             a = std::min(a, D[static_cast<long long>(j - 1) * S + (i - 1)]);
     for (int k = 2; k <= S; ++k) {
+        StopIfAskedWhileReading();
         const float* colK = D + static_cast<long long>(k - 1) * S;
         for (int l = 1; l < k; ++l) {
             const float* colL = D + static_cast<long long>(l - 1) * S;
@@ -70,7 +81,7 @@ void AlscalReadData(const float* matrix, int& allMissing)
     auto d = [&](int i, int j) -> float& { return D[static_cast<long long>(j - 1) * S + (i - 1)]; };
     const bool symmetric = g.Symmetric(), rectangular = g.Rectangular();
     const bool similarity = g.nsim % 2 == 1;
-    g.missingFlag.assign(static_cast<std::size_t>(g.T + 1), 0.0f);
+    g.missingFlag = AllocateZeroedWords(static_cast<std::size_t>(g.T + 1));
     g.validCount.assign(static_cast<std::size_t>(g.nwc == 2 ? g.ns * S : g.ns), 0);
     g.totalValid = 0;
     g.missingObservations = 0;
@@ -80,8 +91,7 @@ void AlscalReadData(const float* matrix, int& allMissing)
     Line("(/,' INPUT DATA FORMAT-',//,5X,A80)").A(format).Report();
     if (g.ndt == 1)
         Line("(//,' INPUT DATA')").Report();
-    for (long long c = 0; c < g.S2; ++c)
-        sum[c] = 0;
+    // The sums start at 0 as the whole work area does.
     allMissing = 0;
     alscal_io::Rewind(alscal_io::kScratchRows);
     std::vector<float> row(static_cast<std::size_t>(S));
@@ -93,10 +103,7 @@ void AlscalReadData(const float* matrix, int& allMissing)
             Line("(/,' RAW DATA AS READ FROM DATA SET')").Report();
         d(1, 1) = 0;
         for (int i = symmetric ? 2 : 1; i <= S; ++i) {
-            if (AlscalStopAsked(0, g.maxit)) {
-                Line("(/,' ALSCAL MESSAGE:  RUN STOPPED BY THE USER WHILE READING THE DATA.')").Twice();
-                throw AlscalAbort("stopped");
-            }
+            StopIfAskedWhileReading();
             // Reading the data takes the first part of the bar.
             AlscalSetProgress(static_cast<int>(40.0 * ((m - 1) * static_cast<double>(S) + i) / (g.ns * static_cast<double>(S))));
             const int last = symmetric ? i - 1 : S;

@@ -4,6 +4,9 @@
 // Every run sets it afresh (`AlscalOptions`); runs never overlap.
 
 #include <cstddef>
+#include <cstdlib>
+#include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -16,6 +19,23 @@ class AlscalAbort : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// Zeroed words from calloc: the system hands fresh pages over zeroed as they
+// are first touched, so a large area costs no pass of its own before the
+// run, and words a run never touches take no memory. Null when n is 0.
+struct FreeWords {
+    void operator()(float* words) const { std::free(words); }
+};
+using ZeroedWords = std::unique_ptr<float[], FreeWords>;
+inline ZeroedWords AllocateZeroedWords(std::size_t n)
+{
+    if (n == 0)
+        return nullptr;
+    ZeroedWords words(static_cast<float*>(std::calloc(n, sizeof(float))));
+    if (!words)
+        throw std::bad_alloc();
+    return words;
+}
 
 struct AlscalState {
     // Options, normalised.
@@ -45,7 +65,7 @@ struct AlscalState {
     // Partition: 0-based start of arrays 1..31 in the work area.
     long long start[33] = {};
     long long length = 0;
-    std::vector<float> work;
+    ZeroedWords work;  // at the largest size half a gigabyte
 
     // Integer arrays kept beside the float words.
     std::vector<int> order;       // ordinal cell order or nominal categories
@@ -53,7 +73,7 @@ struct AlscalState {
     std::vector<int> tieBounds;   // per partition, next free entry (index 0: 1)
     std::vector<int> categories;  // categories per partition
     std::vector<int> validCount;  // valid cells per partition
-    std::vector<float> missingFlag;  // 1.0 for a missing cell
+    ZeroedWords missingFlag;  // 1.0 for a missing cell
 
     // Run state.
     long long totalValid = 0;
@@ -70,7 +90,7 @@ struct AlscalState {
     float partitionStress2 = 0, partitionAlienation = 0;
     std::string reportPath;
 
-    float* Array(int k) { return work.data() + start[k]; }
+    float* Array(int k) { return work.get() + start[k]; }
     bool Symmetric() const { return nsim < 2; }
     bool Rectangular() const { return nsim == 4 || nsim == 5; }
     int Partitions() const

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <memory>
 #include <vector>
 
+#include "numeric/parallel_chunks.h"
 #include "scaling/rotation/rotation_f2c.h"
 
 namespace rotation {
@@ -25,8 +27,10 @@ float F(double x) { return static_cast<float>(x); }
 // Work copies of one rotation, sized from the matrix at hand.
 struct Work {
     int nf = 0, nv = 0;
-    std::vector<float> a0;  // loadings as passed (NV by NF)
-    std::vector<float> x;   // working loadings (NV by NF)
+    const float* a0;        // loadings as passed (NV by NF), unchanged until the end
+    // Working loadings (NV by NF), not zeroed first: the copy of the
+    // loadings is the first to touch their memory.
+    std::unique_ptr<float[]> x;
     std::vector<float> t;   // transformation (NF by NF)
     std::vector<float> w1, w2;  // NF by NF work matrices
     std::vector<float> v;       // NF floats
@@ -34,23 +38,24 @@ struct Work {
 
     Work(const float* loadings, int factors, int variables)
         : nf(factors), nv(variables),
-          a0(loadings, loadings + static_cast<std::size_t>(factors) * variables),
-          x(a0), t(static_cast<std::size_t>(factors) * factors),
+          a0(loadings), t(static_cast<std::size_t>(factors) * factors),
           w1(t.size()), w2(t.size()), v(factors), l(factors), m(factors)
     {
     }
-    float& A0(int i, int j) { return a0[static_cast<std::size_t>(j) * nv + i]; }
+    float A0(int i, int j) const { return a0[static_cast<std::size_t>(j) * nv + i]; }
     float& X(int i, int j) { return x[static_cast<std::size_t>(j) * nv + i]; }
     float& T(int i, int j) { return t[static_cast<std::size_t>(j) * nf + i]; }
 };
 
-bool AllFinite(const std::vector<float>& v)
+bool AllFinite(const float* v, std::size_t n)
 {
-    for (float e : v)
-        if (!std::isfinite(e))
+    for (std::size_t k = 0; k < n; ++k)
+        if (!std::isfinite(v[k]))
             return false;
     return true;
 }
+
+bool AllFinite(const std::vector<float>& v) { return AllFinite(v.data(), v.size()); }
 
 void UnitColumns(Work& w)
 {
@@ -66,21 +71,57 @@ void UnitColumns(Work& w)
     }
 }
 
-// out := A0 · T (NV by NF).
+// Variables a chunk of a pass takes: in the product, their loadings on
+// every factor stay in the cache while each column gathers its terms.
+constexpr std::size_t kPatternChunk = 2048;
+
+// Passes over the variables (a million of them take a while): chunks of
+// them are shared among worker threads while the messages are served.
+// body(begin, end) takes variables [begin, end).
+template <class Body>
+void OverVariables(int variables, Body body)
+{
+    const std::size_t nv = static_cast<std::size_t>(variables);
+    RunInChunks(nv, kPatternChunk, 0, [&](int&, std::size_t begin, std::size_t end) { body(begin, end); },
+                nv > kPatternChunk);
+}
+
+// The working loadings start as those passed.
+void CopyLoadings(Work& w)
+{
+    const std::size_t nv = static_cast<std::size_t>(w.nv);
+    w.x.reset(new float[nv * static_cast<std::size_t>(w.nf)]);
+    OverVariables(w.nv, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t j = 0; j < static_cast<std::size_t>(w.nf); ++j)
+            std::copy(w.a0 + j * nv + begin, w.a0 + j * nv + end, w.x.get() + j * nv + begin);
+    });
+}
+
+// out := A0 · T (NV by NF). Each element gathers its terms in the order of
+// the factors from 0.
+void PatternOf(Work& w, float* out)
+{
+    const std::size_t nv = static_cast<std::size_t>(w.nv);
+    OverVariables(w.nv, [&](std::size_t begin, std::size_t end) {
+        for (int j = 0; j < w.nf; ++j) {
+            float* o = &out[static_cast<std::size_t>(j) * nv];
+            std::fill(o + begin, o + end, 0.0f);
+            for (int k = 0; k < w.nf; ++k) {
+                const float tkj = w.T(k, j);
+                if (tkj == 0)
+                    continue;
+                const float* a = w.a0 + static_cast<std::size_t>(k) * nv;
+                for (std::size_t i = begin; i < end; ++i)
+                    o[i] += a[i] * tkj;
+            }
+        }
+    });
+}
+
 void PatternOf(Work& w, std::vector<float>& out)
 {
-    out.assign(w.a0.size(), 0.0f);
-    for (int j = 0; j < w.nf; ++j) {
-        float* o = &out[static_cast<std::size_t>(j) * w.nv];
-        for (int k = 0; k < w.nf; ++k) {
-            const float tkj = w.T(k, j);
-            if (tkj == 0)
-                continue;
-            const float* a = &w.a0[static_cast<std::size_t>(k) * w.nv];
-            for (int i = 0; i < w.nv; ++i)
-                o[i] += a[i] * tkj;
-        }
-    }
+    out.resize(static_cast<std::size_t>(w.nv) * static_cast<std::size_t>(w.nf));
+    PatternOf(w, out.data());
 }
 
 // The share shown while sweeps run, whose number is not known before:
@@ -357,7 +398,7 @@ void HyperplaneStage(Work& w, float width)
     }
 }
 
-bool FinishRotation(Work& w, std::vector<float>& result)
+bool FinishRotation(Work& w, float* result)
 {
     const int nf = w.nf;
     UnitColumns(w);
@@ -375,7 +416,7 @@ bool FinishRotation(Work& w, std::vector<float>& result)
             w.T(i, k) *= d;
     }
     PatternOf(w, result);
-    return AllFinite(result);
+    return AllFinite(result, static_cast<std::size_t>(w.nv) * static_cast<std::size_t>(w.nf));
 }
 
 }  // namespace
@@ -465,6 +506,7 @@ bool RotateFactors(float* loadings, const char* mode, int factors, int variables
     if (letter != 'V' && letter != 'O' && letter != 'M' && letter != 'B' && letter != 'P')
         return false;
     Work w(loadings, factors, variables);
+    CopyLoadings(w);
     switch (letter) {
     case 'V': {
         const int sweeps = VarimaxRotate(w, 0.0f, 1.0f, poll);
@@ -483,10 +525,16 @@ bool RotateFactors(float* loadings, const char* mode, int factors, int variables
         HyperplaneStage(w, kHyperplaneWidth);
         break;
     }
-    std::vector<float> result;
-    if (!FinishRotation(w, result))
+    // The pattern takes the place of the working loadings, which it no
+    // longer needs, and the loadings passed stay as they are until it is
+    // whole.
+    if (!FinishRotation(w, w.x.get()))
         return false;
-    std::copy(result.begin(), result.end(), loadings);
+    const std::size_t nv = static_cast<std::size_t>(variables);
+    OverVariables(variables, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t j = 0; j < static_cast<std::size_t>(factors); ++j)
+            std::copy(w.x.get() + j * nv + begin, w.x.get() + j * nv + end, loadings + j * nv + begin);
+    });
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "numeric/Matrix.h"
 #include "numeric/TOutput.h"
@@ -111,24 +112,31 @@ void EigenvalueMatrix(ScriptRun& run)
         run.Write("\r\nFehler bei Eigenwerten: keine Matrix\r\n");
         return;
     }
+    // Each eigenvalue may take many iterations over the whole matrix: from
+    // eight rows on a long decomposition shows its progress with Stop and
+    // keeps the eigenvalues done. It shows before the check and the copy,
+    // which pass over the whole matrix too.
+    const int n = m->Rows();
+    RepetitionProgress progress(nullptr, "Eigenvalues...", 100, n >= 8);
     if (!m->IsSymmetric()) {
         run.Write("\r\nMatrix muss symmetrisch sein\r\n");
         return;
     }
     // The decomposition deflates its input: it works on a copy, so the
-    // slot keeps its matrix.
-    Matrix work = *m;
+    // slot keeps its matrix. A Stop during the check ends the run before
+    // the copy, as one before the first eigenvalue would.
     Matrix values;
-    // Each eigenvalue may take many iterations over the whole matrix: from
-    // eight rows on a long decomposition shows its progress with Stop and
-    // keeps the eigenvalues done.
-    const int n = work.Rows();
-    RepetitionProgress progress(nullptr, "Eigenvalues...", 100, n >= 8);
-    Matrix vectors = EigenDecomposition(work, values, progress.AsPoll());
+    Matrix vectors;
+    if (progress.Continue(0)) {
+        Matrix work = *m;
+        vectors = EigenDecomposition(work, values, progress.AsPoll());
+    }
+    // With none done the values and vectors are single zeros.
+    const int done = vectors.Rows() == n ? values.Rows() : 0;
     Slots(run)["V"] = values;
-    Slots(run)[slot + "E"] = vectors;
+    Slots(run)[slot + "E"] = std::move(vectors);
     if (progress.Stopped() && run.Report())
-        AppendStoppedRunNote(*run.Report(), values.Rows(), n, "eigenvalues");
+        AppendStoppedRunNote(*run.Report(), done, n, "eigenvalues");
 }
 
 void OutputMatrix(ScriptRun& run)

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,9 +35,17 @@ constexpr float kMargin = 0.15f;
 
 class Loadings {
 public:
-    Loadings(int factors, int variables)
-        : nf_(factors), nv_(variables), values_(static_cast<std::size_t>(factors) * variables, 0.0f)
+    // The factors come one by one (AddFactor): memory touched for the first
+    // time takes a while, and each column's share then comes as it is read.
+    Loadings(int factors, int variables) : nf_(factors), nv_(variables)
     {
+        values_.reserve(static_cast<std::size_t>(factors) * variables);
+    }
+    // The next factor's column, of zeros.
+    float* AddFactor()
+    {
+        values_.resize(values_.size() + static_cast<std::size_t>(nv_), 0.0f);
+        return values_.data() + values_.size() - nv_;
     }
     float& operator()(int i, int j) { return values_[static_cast<std::size_t>(j) * nv_ + i]; }
     float* Data() { return values_.data(); }
@@ -56,6 +65,7 @@ void StoreFactors(ScriptRun& run, Loadings& x, long first)
 {
     Series& transfer = ScriptDataSet(1);
     for (int j = 0; j < x.Factors(); ++j) {
+        PumpMessages();  // a column may hold a million loadings
         transfer.clear();
         for (int i = 0; i < x.Variables(); ++i)
             transfer.push_back(std::isfinite(x(i, j)) ? static_cast<double>(x(i, j)) : kMissingValue);
@@ -101,35 +111,43 @@ void Rotate(ScriptRun& run)
         run.Writef("Line %i: %s: no loadings in the sheet\r\n", run.LineNumber(), run.Keyword());
         return;
     }
+    // A pair of factors passes over all variables: a long run shows its
+    // sweeps, and the reading of the loadings before them. A stopped
+    // rotation leaves the sheet as it was: at a million variables its
+    // columns alone would take seconds to write.
+    std::optional<RepetitionProgress> progress;
+    progress.emplace(nullptr, "Rotation...", 100, static_cast<double>(nf) * nf * nv >= kTermsWithProgress);
+    const auto stopped = [&](int sweeps) {
+        if (run.Report())
+            AppendStoppedRunNote(*run.Report(), sweeps, rotation::kMaxVarimaxSweeps, "sweeps");
+    };
     Loadings x(static_cast<int>(nf), static_cast<int>(nv));
     for (long j = 1; j <= nf; ++j) {
+        if (!progress->Continue(0))
+            return stopped(0);
         store.GetColumn(transfer, j, 1, 1, -1, 0);
         if (static_cast<long>(transfer.size()) != nv) {
             run.Writef("Line %i: %s: column %ld holds %zu values, column 1 %ld; nothing rotated\r\n",
                        run.LineNumber(), run.Keyword(), j, transfer.size(), nv);
             return;
         }
+        float* factor = x.AddFactor();
         for (long i = 0; i < nv; ++i) {
             if (IsMissing(transfer[i])) {
                 run.Writef("Line %i: %s: column %ld row %ld holds no loading; nothing rotated\r\n",
                            run.LineNumber(), run.Keyword(), j, i + 1);
                 return;
             }
-            x(static_cast<int>(i), static_cast<int>(j - 1)) = static_cast<float>(transfer[i]);
+            factor[i] = static_cast<float>(transfer[i]);
         }
     }
     if (!run.RoomForColumns(3 * nf))
         return;
     int stoppedAfter = -1;
-    {
-        // A pair of factors passes over all variables: a long run shows its sweeps.
-        RepetitionProgress progress(nullptr, "Rotation...", 100,
-                                    static_cast<double>(nf) * nf * nv >= kTermsWithProgress);
-        const ProgressPoll poll = progress.AsPoll();
-        rotation::RotateFactors(x.Data(), "V", x.Factors(), x.Variables(), poll, &stoppedAfter);
-    }
-    if (stoppedAfter >= 0 && run.Report())
-        AppendStoppedRunNote(*run.Report(), stoppedAfter, rotation::kMaxVarimaxSweeps, "sweeps");
+    rotation::RotateFactors(x.Data(), "V", x.Factors(), x.Variables(), progress->AsPoll(), &stoppedAfter);
+    progress.reset();
+    if (stoppedAfter >= 0)
+        return stopped(stoppedAfter);
     StoreFactors(run, x, nf + 1);
 
     // Each factor divided by its largest absolute loading; a factor of

@@ -1154,10 +1154,11 @@ const LongRun kRuns[] = {
     {"MdsScript",
      [](LongRunTest& t) {
          // Distances of n points on a circle, with a little noise: an n x n
-         // matrix. 1560 points, not yet raised toward the 9999 columns the
-         // sheet holds: the scaling engine hears Stop only between its
-         // iterations, which grow with the square of the points.
-         const long n = 1560;
+         // matrix. 4,471 points, not the 9,999 columns the sheet holds: the
+         // engine's work area takes at most 120,000,000 words, about six for
+         // each cell of the matrix, and 4,472 points would need more (the
+         // run takes about 0.5 GB).
+         const long n = 4471;
          for (long j = 0; j < n; ++j) {
              Series column(static_cast<std::size_t>(n));
              for (long i = 0; i < n; ++i)
@@ -1172,10 +1173,11 @@ const LongRun kRuns[] = {
      {}, {"keyword MDS"}},
     {"RotateScript",
      [](LongRunTest& t) {
-         // Loadings of 75 factors, spread over the variables: 4000, not yet
-         // raised toward a column's million, where the three columns the
-         // rotation adds for each factor would take 1.8 GB.
-         const long variables = 4000;
+         // Loadings of 75 factors, spread over the variables: 400,000, not a
+         // column's million. A whole run holds the sheet's 75 columns, the
+         // three it adds for each factor and two float copies of the
+         // loadings, about 3 KB a variable: 1.2 GB here, 3 GB at a million.
+         const long variables = 400000;
          for (long j = 0; j < 75; ++j) {
              Series column(static_cast<std::size_t>(variables));
              for (long i = 0; i < variables; ++i)
@@ -1477,12 +1479,15 @@ const LongRun kRuns[] = {
      [](LongRunTest& t) {
          // A diagonal matrix whose eigenvalues lie a millionth apart: each
          // takes the power iteration's whole 800,000 steps. The command takes
-         // up to 9,999 columns, but its symmetry check, the copy the
-         // decomposition works on and the matrix of its vectors are each one
-         // pass over n x n values without a service of the queue: at 4,000
-         // rows each took a good part of the limit on a busy machine, so the
-         // matrix has 2,000 rows.
-         constexpr long n = 2000;
+         // up to 9,999 columns, which memory does not allow: the run holds
+         // the sheet, the slot and the copy the decomposition deflates (and,
+         // once an eigenvalue is found, the matrix of the vectors), n x n
+         // doubles each, 3.2 GB at 9,999 rows. It stays at 5,000 rows
+         // (0.8 GB; 1.2 GB at 6,000): InputMatrix in front copies every cell
+         // twice and the decomposition copies the matrix once more, and at
+         // 6,000 rows on a busy machine Stop fell in those copies (InputMatrix
+         // ended, not the decomposition this row is for).
+         constexpr long n = 5000;
          for (long c = 1; c <= n; ++c) {
              Series column(static_cast<std::size_t>(n), 0.0);
              column[static_cast<std::size_t>(c - 1)] = 1 + 1e-6 * static_cast<double>(c);

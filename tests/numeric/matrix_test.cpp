@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -282,6 +283,45 @@ TEST(Matrix, StructureOperations)
     EXPECT_EQ(a.IsSymmetric(), 1);
     EXPECT_EQ(a(1, 2), 3.0);
     EXPECT_EQ(a(2, 1), 3.0);
+}
+
+// The symmetry check and the symmetrising go over the matrix by tiles: a
+// difference in any mirrored pair is found, on either side of the diagonal,
+// at the edges of a tile and in the last, partial one; the largest size
+// runs as a pumped step.
+TEST(Matrix, SymmetryCheckAndSymmetrizingReachEveryMirroredPair)
+{
+    for (const int n : {2, 63, 64, 65, 130, 1030}) {
+        SCOPED_TRACE(n);
+        Matrix m(n, n, 0.0);
+        for (int i = 1; i <= n; ++i)
+            for (int j = 1; j <= i; ++j) {
+                m(i, j) = std::sin(0.7 * i + 1.3 * j);
+                m(j, i) = m(i, j);
+            }
+        EXPECT_EQ(m.IsSymmetric(), 1);
+        const std::pair<int, int> places[] = {{1, 2},      {2, 1},         {1, n},         {n, 1},
+                                              {n - 1, n},  {n, n - 1},     {n / 2, n / 2 + 1},
+                                              {64 % n + 1, 1}, {1, 65 % n + 1}};
+        for (const auto& [i, j] : places) {
+            if (i == j)
+                continue;
+            SCOPED_TRACE(std::to_string(i) + "," + std::to_string(j));
+            Matrix changed = m;
+            changed(i, j) += 1e-9;
+            EXPECT_EQ(changed.IsSymmetric(), 0);
+            changed.SymmetrizeFromLower();
+            EXPECT_EQ(changed.IsSymmetric(), 1);
+            // The lower triangle is kept, the upper one copied from it.
+            const int lo = std::max(i, j), up = std::min(i, j);
+            EXPECT_EQ(changed(up, lo), changed(lo, up));
+            EXPECT_EQ(changed(lo, up), i > j ? m(i, j) + 1e-9 : m(lo, up));
+        }
+        Matrix nanOnDiagonal = m;
+        nanOnDiagonal(n, n) = std::nan("");
+        EXPECT_EQ(nanOnDiagonal.IsSymmetric(), 0);
+    }
+    EXPECT_EQ(Matrix(3, 4, 0.0).IsSymmetric(), 0);
 }
 
 TEST(Matrix, SweepInverseKeepsItsPivotRule)

@@ -68,5 +68,46 @@ TEST_F(AlscalRun, StopEndsTheIterationsAndKeepsTheConfigurationReached)
     EXPECT_EQ(report_, whole);
 }
 
+// A Stop that comes while the work of one pass over the stimuli runs is
+// heard before the next stimulus: asked as the data's last row is read, it
+// ends the additive constant (whose work grows with the cube of the
+// stimuli) of ordinal data, and for ratio data, which have none, the first
+// iteration before any stimulus moves (the check between iterations comes
+// only before the second).
+TEST_F(AlscalRun, StopIsHeardWithinAPassOverTheStimuli)
+{
+    const int n = 40;
+    const std::vector<float> matrix = NoisyMatrix(n);
+    struct Case {
+        int type;
+        int rc;
+        const char* text;
+    };
+    const Case cases[] = {
+        {3, 1, "RUN STOPPED BY THE USER WHILE READING THE DATA"},
+        {1, 0, "THE USER STOPPED THE RUN AT ITERATION   0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        AlscalParams p = TemplateRecord(n);
+        p.NDTYP = c.type;
+        p.EPSI = 1e-9f;
+        p.STMIN = 1e-9f;
+        AlscalSetProgressObserver([](int percent) {
+            if (percent >= 40)
+                AlscalRequestStop();
+        });
+        const int rc = Run(matrix, p);
+        AlscalSetProgressObserver(nullptr);
+        EXPECT_EQ(rc, c.rc);
+        const AlscalEarlyEnd end = AlscalLastEarlyEnd();
+        EXPECT_TRUE(end.stopped);
+        EXPECT_EQ(end.iterations, 0);
+        EXPECT_TRUE(Contains(c.text)) << report_;
+        if (c.rc == 0)
+            EXPECT_TRUE(Contains("STIMULUS COORDINATES"));
+    }
+}
+
 }  // namespace
 }  // namespace alscal_test

@@ -218,6 +218,29 @@ TEST(FactorRotation, MatricesBeyondTheOldWorkCopiesAreRotated)
     EXPECT_GT(VarimaxCriterion(l), VarimaxCriterion(input));
 }
 
+// The passes over the variables go by chunks, shared among threads: a
+// variable repeated throughout, across the chunks' edges and into the last,
+// partial one, gets the same rotated loadings everywhere.
+TEST(FactorRotation, RepeatedVariablesRotateAlikeInEveryChunk)
+{
+    const int nv = 3 * 2048 + 100, nf = 4, period = 97;
+    Loadings l;
+    l.nv = nv;
+    l.nf = nf;
+    l.values.resize(static_cast<std::size_t>(nv) * nf);
+    for (int j = 0; j < nf; ++j)
+        for (int i = 0; i < nv; ++i)
+            l.values[static_cast<std::size_t>(j) * nv + i] = 0.8f * std::sin(0.37f * static_cast<float>((i % period + 1) * (j + 1)));
+    const Loadings input = l;
+    ASSERT_TRUE(RotateFactors(l.values.data(), "V", nf, nv));
+    EXPECT_GT(VarimaxCriterion(l), VarimaxCriterion(input));
+    for (int i = period; i < nv; ++i)
+        for (int j = 0; j < nf; ++j)
+            ASSERT_EQ(l.At(i, j), l.At(i % period, j)) << i << ", " << j;
+    for (const int i : {0, 2047, 2048, nv - 1})
+        EXPECT_NEAR(Communality(l, i), Communality(input, i), 1e-5) << i;
+}
+
 TEST(FactorRotation, SingularOrDegenerateMatricesEndWithoutEndlessSteps)
 {
     // A factor whose loadings are all zero makes the oblique transformation

@@ -6,8 +6,11 @@
 #include <cmath>
 #include <sstream>
 
+#include "numeric/TOutput.h"
+#include "numeric/stopped_run_note.h"
 #include "scaling/alscal/alscal.h"
 #include "script_run_fixture.h"
+#include "support/progress_watch.h"
 
 namespace shelltest {
 namespace {
@@ -219,6 +222,34 @@ TEST_F(RotateMdsTest, MdsNotesWhatItCannotScale)
               std::string::npos)
         << text;
     EXPECT_EQ(text.find("ALSCAL"), std::string::npos);
+}
+
+// A rotation stopped while its loadings are read or while it sweeps leaves
+// the sheet as it was (its columns would take long to write at a million
+// variables) and says how many sweeps were done.
+TEST_F(RotateMdsTest, StoppedRotationLeavesTheSheetAsItWas)
+{
+    // 10 factors of 200,000 variables: large enough to show the progress at once.
+    constexpr long factors = 10, variables = 200000;
+    std::vector<Series> columns(factors, Series(variables));
+    for (long j = 0; j < factors; ++j)
+        for (long i = 0; i < variables; ++i)
+            columns[j][i] = 0.8 * std::sin(0.37 * static_cast<double>((i + 1) * (j + 1)));
+    FillSheet(columns);
+    for (const int stopAt : {-1, 1}) {
+        SCOPED_TRACE(stopAt);
+        const std::size_t from = main->Report()->Text().size();
+        {
+            ProgressWatch watch(stopAt < 0);
+            if (stopAt >= 0)
+                watch.PressStopAt(stopAt);
+            RunScript("Rotate\r\n");
+            EXPECT_EQ(watch.Seen().text, "Rotation...");
+        }
+        EXPECT_EQ(Store().GetNumColumns(), factors);
+        const std::string added = main->Report()->Text().substr(from);
+        EXPECT_NE(added.find(StoppedRunText(0, 200, "sweeps")), std::string::npos) << added;
+    }
 }
 
 }  // namespace

@@ -81,13 +81,20 @@ MatchingTable Matching::Read(long labelColumn, long groupColumn, long rows) cons
         t.weights.push_back(Field(weights_[i]));
         t.variables.emplace_back();
     }
-    for (long row = 1; row <= rows; ++row) {
-        t.label.push_back(store.GetValue(row, labelColumn));
-        if (groupColumn > 0)
-            t.group.push_back(store.GetValue(row, groupColumn));
-        for (std::size_t v = 0; v < t.columns.size(); ++v)
-            t.variables[v].push_back(store.GetValue(row, t.columns[v]));
-    }
+    // Column by column into space taken once, serving the windows as it
+    // goes: a million rows of fifteen variables are seconds of reading.
+    const auto readColumn = [&](Series& into, long column) {
+        into.reserve(static_cast<std::size_t>(std::max(rows, 0L)));
+        for (long row = 1; row <= rows; ++row) {
+            PumpEvery(row);
+            into.push_back(store.GetValue(row, column));
+        }
+    };
+    readColumn(t.label, labelColumn);
+    if (groupColumn > 0)
+        readColumn(t.group, groupColumn);
+    for (std::size_t v = 0; v < t.columns.size(); ++v)
+        readColumn(t.variables[v], t.columns[v]);
     return t;
 }
 

@@ -53,6 +53,7 @@
 #include "stopped_note_check.h"
 #include "sheet/sheet_limits.h"
 #include "sheet/THexdraVer6Window.h"
+#include "stats/Matching.h"
 
 namespace {
 
@@ -485,30 +486,35 @@ void PutSurvival(LongRunTest& t, std::size_t n)
 // three variables.
 void PutCases(LongRunTest& t, std::size_t n)
 {
-    Series label, group, a, b, c;
+    Series label, group;
     for (std::size_t i = 0; i < n; ++i) {
         label.push_back(static_cast<double>(i + 1));
         group.push_back(i % 2 == 0 ? 1 : 2);
-        a.push_back(std::sin(0.37 * static_cast<double>(i)));
-        b.push_back(std::cos(0.11 * static_cast<double>(i)));
-        c.push_back(static_cast<double>((i * 7919) % 1000));
     }
     t.Put(1, "label", label);
     t.Put(2, "group", group);
-    t.Put(3, "a", a);
-    t.Put(4, "b", b);
-    t.Put(5, "c", c);
+    // As many variables as the dialog takes.
+    for (int v = 0; v < static_cast<int>(std::size(Matching::kVariableIds)); ++v) {
+        Series values(n);
+        for (std::size_t i = 0; i < n; ++i)
+            values[i] = v % 3 == 0   ? std::sin(0.37 * (v + 1) * static_cast<double>(i))
+                        : v % 3 == 1 ? std::cos(0.11 * (v + 1) * static_cast<double>(i))
+                                     : static_cast<double>((i * (7919 + v)) % 1000);
+        t.Put(3 + v, "v" + std::to_string(v + 1), values);
+    }
 }
 
-// The matching fields: key group 1 against group 2 over the three variables.
+// The matching fields: key group 1 against group 2 over every variable.
 void MatchingSettings(LongRunTest& t)
 {
     t.Open(11275);
-    const std::pair<int, const char*> fields[] = {
-        {50380, "1"}, {50381, "2"}, {50383, "1"}, {50031, "2"}, {50036, "3"},
-        {50249, "1"}, {50044, "4"}, {50252, "2"}, {50049, "5"}, {50256, "0.5"}};
+    const std::pair<int, const char*> fields[] = {{50380, "1"}, {50381, "2"}, {50383, "1"}, {50031, "2"}};
     for (const auto& [id, text] : fields)
         t.Type(id, text);
+    for (int v = 0; v < static_cast<int>(std::size(Matching::kVariableIds)); ++v) {
+        t.Type(Matching::kVariableIds[v], std::to_string(3 + v));
+        t.Type(Matching::kWeightIds[v], v % 2 == 0 ? "1" : "0.5");
+    }
 }
 
 // count columns of the Henon series, rows long, each from its own start:

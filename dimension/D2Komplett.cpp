@@ -10,6 +10,7 @@
 
 #include "complexity/Mutualshort.h"
 #include "dimension/correlation_dimension.h"
+#include "dimension/correlation_pairs.h"
 #include "dimension/d2_text.h"
 #include "dimension/pointwise_dimension.h"
 #include "numeric/checked_integer.h"
@@ -373,8 +374,7 @@ int D2Komplett::ReadSettings(D2Settings& s, int quiet)
     if (s.theilerWindow >= 1 && check(s.theilerWindow, n, "Theiler-Window", nullptr) == kRefused)
         return 0;
     if (s.theilerWindow < 1 || s.theilerWindow > n) {
-        // Three delays, within the series (and int) however long the delay.
-        s.theilerWindow = static_cast<int>(std::min<long long>(3LL * s.tau, n));
+        s.theilerWindow = ThreeDelayTheilerWindow(s.tau, n);
         PutText(50100, Printf("%i", s.theilerWindow));
     }
     s.adjustVectorSpacing = checked(50127);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "dimension/correlation_pairs.h"
 #include "dimension/dialog_settings.h"
 #include "dimension/lyapunov_estimators.h"
 #include "dimension/lyapunov_fixed_evolution.h"
@@ -483,7 +484,7 @@ void Lyapunov::CmAutomaticSettings()
     const int delay = ReadEditInteger(*this, 50044, kReadLength);
     const double m = ReadEditInteger(*this, 50049, kReadLength);
     if (method_ != kWolf) {
-        PutEditText(*this, 50115, Printf("%i", 3 * delay));
+        PutEditText(*this, 50115, Printf("%i", ThreeDelayTheilerWindow(delay, static_cast<long long>(input_.size()))));
         const int width = ReadEditInteger(*this, 50092, kReadLength);
         PutEditText(*this, 50121, Printf("%i", width >= 50 ? 50 : width / 2));
     } else {

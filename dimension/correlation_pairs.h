@@ -17,6 +17,7 @@
 // their own, merged after each pass, so one thread and many threads give the
 // same integers.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -49,6 +50,14 @@ struct DimensionRange {
 
     PairGeometry Geometry(int dimension) const;
 };
+
+// The Theiler window that automatic settings give: three delays, held to a
+// series of n values (and so to int) however long the delay.
+inline int ThreeDelayTheilerWindow(int delay, long long n)
+{
+    const long long window = 3LL * delay;
+    return static_cast<int>(window < n ? window : std::min<long long>(n, std::numeric_limits<int>::max()));
+}
 
 // N - (m - 1)·s·tau; negative when the series is too short.
 long long DelayVectorCount(std::size_t n, int dimension, int spacing, int delay);

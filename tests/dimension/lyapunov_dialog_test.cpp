@@ -443,6 +443,24 @@ TEST_F(LyapunovDialog, AutomaticSettingsAndDelayEstimate)
     EXPECT_EQ(Text(50044), "1");
 }
 
+// The Theiler window that "Automatic Settings" writes is three delays held
+// to the series, however long the delay typed (three times the longest
+// delay the field reads is beyond int).
+TEST_F(LyapunovDialog, AutomaticTheilerWindowStaysWithinTheSeries)
+{
+    Put(1, "Henon", dimtest::Henon(1000));
+    OpenLyapunov();
+    Pick(50303, 0);
+    Tab(Lyapunov::kKantz);
+    Type(50049, "3");
+    for (const auto& [delay, window] : {std::pair{"5", "15"}, std::pair{"333", "999"}, std::pair{"334", "1000"},
+                                         std::pair{"715827883", "1000"}, std::pair{"999999999", "1000"}}) {
+        Type(50044, delay);
+        Press(50184);
+        EXPECT_EQ(Text(50115), window) << "delay " << delay;
+    }
+}
+
 // Stop in the delay estimate of "Calculate (Mutual)" or "Automatic
 // Settings" leaves every setting as it was; the report says how many
 // delays were done.

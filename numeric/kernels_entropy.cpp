@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -399,6 +400,43 @@ void EntropyKernels::BuildWords(const Series& series, Series& result, int length
         result.push_back(StorableValue(c));
 }
 
+namespace {
+
+// std::sort's order, made in runs sorted apart and merged pass by pass,
+// asking stopAsked between runs and merges: a million pairs sorted at once
+// are a tenth of a second that a Stop would wait for. Elements that compare
+// equal may lie otherwise than std::sort leaves them. False when it was
+// asked to stop (v then holds its elements in some order).
+template <class T, class StopAsked>
+bool SortAskingBetweenRuns(std::vector<T>& v, std::vector<T>& buffer, StopAsked stopAsked)
+{
+    constexpr std::ptrdiff_t kRun = std::ptrdiff_t{1} << 16;
+    const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(v.size());
+    for (std::ptrdiff_t at = 0; at < n; at += kRun) {
+        if (stopAsked())
+            return false;
+        std::sort(v.begin() + at, v.begin() + std::min(n, at + kRun));
+    }
+    if (n <= kRun)
+        return true;
+    // Each merge appends to the buffer, so that its fresh pages are touched
+    // a merge at a time.
+    buffer.reserve(v.size());
+    for (std::ptrdiff_t width = kRun; width < n; width *= 2) {
+        buffer.clear();
+        for (std::ptrdiff_t at = 0; at < n; at += 2 * width) {
+            if (stopAsked())
+                return false;
+            const std::ptrdiff_t mid = std::min(n, at + width), end = std::min(n, at + 2 * width);
+            std::merge(v.begin() + at, v.begin() + mid, v.begin() + mid, v.begin() + end, std::back_inserter(buffer));
+        }
+        v.swap(buffer);
+    }
+    return true;
+}
+
+}  // namespace
+
 StatRecord EntropyKernels::MutualInformation(const Series& x, const Series& y, int first, int end, int skipFlag,
                                              double skipValue, const ProgressPoll& poll)
 {
@@ -420,8 +458,8 @@ StatRecord EntropyKernels::MutualInformation(const Series& x, const Series& y, i
     // more than the sorts. A call made from a message pumped below takes
     // vectors of its own.
     struct WorkVectors {
-        Series xs, ys, sorted;
-        std::vector<std::pair<double, double>> pairs, xCounts, yCounts;
+        Series xs, ys, sorted, mergedValues;
+        std::vector<std::pair<double, double>> pairs, mergedPairs, xCounts, yCounts;
     };
     thread_local WorkVectors kept;
     thread_local bool keptInUse = false;
@@ -442,7 +480,11 @@ StatRecord EntropyKernels::MutualInformation(const Series& x, const Series& y, i
     xs.clear();
     ys.clear();
     pairs.clear();
+    // The first long pair touches the vectors' fresh pages here: asked as
+    // it goes, as the sorts are.
     for (int i = begin; i < stop; ++i) {
+        if (((i - begin) & 0xffff) == 0xffff && stopped(5))
+            return record;
         const double a = Read(x, static_cast<size_t>(i));
         const double b = Read(y, static_cast<size_t>(i));
         if (!IsTaken(a, skipFlag, skipValue) || !IsTaken(b, skipFlag, skipValue))
@@ -467,9 +509,11 @@ StatRecord EntropyKernels::MutualInformation(const Series& x, const Series& y, i
     // Exact counts of every value and of every occurring pair; the sum runs
     // over the x values ascending and, within each, the y values ascending,
     // leaving out pairs that never occur, as a table of all combinations would.
-    auto countsOf = [](const Series& values, Series& v, std::vector<std::pair<double, double>>& counts) {
+    auto countsOf = [&work, &stopped](const Series& values, Series& v, std::vector<std::pair<double, double>>& counts,
+                                      int percent) {
         v.assign(values.begin(), values.end());
-        std::sort(v.begin(), v.end());
+        if (!SortAskingBetweenRuns(v, work.mergedValues, [&] { return stopped(percent); }))
+            return false;
         counts.clear();
         for (size_t i = 0; i < v.size();) {
             size_t j = i;
@@ -478,13 +522,12 @@ StatRecord EntropyKernels::MutualInformation(const Series& x, const Series& y, i
             counts.emplace_back(v[i], static_cast<double>(j - i));
             i = j;
         }
+        return true;
     };
-    if (stopped(35))
+    if (stopped(35) || !countsOf(xs, sorted, xCounts, 35))
         return record;
-    countsOf(xs, sorted, xCounts);
-    if (stopped(50))
+    if (stopped(50) || !countsOf(ys, sorted, yCounts, 50))
         return record;
-    countsOf(ys, sorted, yCounts);
     if (stopped(65))
         return record;
     auto countOf = [](const std::vector<std::pair<double, double>>& counts, double v) {
@@ -492,8 +535,7 @@ StatRecord EntropyKernels::MutualInformation(const Series& x, const Series& y, i
                                    [](const std::pair<double, double>& e, double key) { return e.first < key; });
         return it->second;
     };
-    std::sort(pairs.begin(), pairs.end());
-    if (stopped(80))
+    if (!SortAskingBetweenRuns(pairs, work.mergedPairs, [&] { return stopped(65); }) || stopped(80))
         return record;
     const double total = static_cast<double>(n);
     double sum = 0.0;

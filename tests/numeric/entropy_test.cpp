@@ -281,6 +281,51 @@ TEST(Entropy, WordCodesNeverCollide)
     EXPECT_NE(out[0], out[1]);
 }
 
+// A long pair's reading and sorts ask the poll as they go, not only between
+// the stages, and the value is that of counting every value and pair in a map.
+TEST(Entropy, MutualInformationAsksItsPollAsItReadsAndSorts)
+{
+    constexpr std::size_t kRun = std::size_t{1} << 16, n = 5 * kRun + 123;
+    Series x(n), y(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        x[i] = static_cast<double>((i * 7919) % 1009) - 500;
+        y[i] = static_cast<double>((i * 104729) % 211) * 0.5;
+        if (i % 97 == 0)
+            x[i] = i % 2 == 0 ? 0.0 : -0.0;  // both zeros, one value
+    }
+    std::map<double, double> cx, cy;
+    std::map<std::pair<double, double>, double> cxy;
+    for (std::size_t i = 0; i < n; ++i) {
+        cx[x[i]] += 1;
+        cy[y[i]] += 1;
+        cxy[{x[i], y[i]}] += 1;
+    }
+    double expected = 0;
+    const double total = static_cast<double>(n);
+    for (const auto& [pair, count] : cxy) {
+        const double pab = count / total;
+        expected += pab * std::log2(pab / (cx[pair.first] / total * (cy[pair.second] / total)));
+    }
+
+    int asked = 0;
+    const StatRecord polled =
+        W::MutualInformation(x, y, -1, -1, 0, 0, [&asked](int) { return ++asked, false; });
+    EXPECT_EQ(polled.r, expected);
+    EXPECT_EQ(W::MutualInformation(x, y, -1, -1, 0, 0).r, expected);
+    // The pairs read and three sorts of n values, in runs of kRun, each run
+    // and merge asked.
+    EXPECT_GE(asked, 4 * static_cast<int>(n / kRun));
+
+    for (const int stopAt : {6, asked / 2, asked - 2}) {
+        SCOPED_TRACE(stopAt);
+        int calls = 0;
+        const StatRecord r =
+            W::MutualInformation(x, y, -1, -1, 0, 0, [&calls, stopAt](int) { return ++calls >= stopAt; });
+        EXPECT_EQ(calls, stopAt) << "asked again after it said stop";
+        EXPECT_EQ(r.r, kMissingValue);
+    }
+}
+
 TEST(Entropy, MutualInformationEdgeCases)
 {
     StatRecord r = W::MutualInformation({1, 2, 1, 2}, {1, 2, 1, 2}, -1, -1, 0, 0);

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -22,6 +24,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -151,6 +154,45 @@ struct ProgressInSight {
 };
 
 class LongRunTest;
+
+// The rows time pieces that are mostly first touches of fresh memory at a
+// million values, and the machine's memory is shared: more than two rows
+// side by side measure each other more than the program (pieces of 0.2 s
+// seen at 0.6-2.4 s with eight at once). A row holds one of two slots,
+// locks on files of the temporary folder that the system releases with the
+// process, from its preparation to its end.
+class LongRunSlot {
+public:
+    LongRunSlot()
+    {
+        const std::string base = (std::filesystem::temp_directory_path() / "zelvox-long-run-slot-").string();
+        for (int slot = 0; slot < kSlots && fd_ < 0; ++slot)
+            Take(base + std::to_string(slot), LOCK_EX | LOCK_NB);
+        if (fd_ < 0)
+            Take(base + std::to_string(getpid() % kSlots), LOCK_EX);  // waits; without the file, runs unlocked
+    }
+    ~LongRunSlot()
+    {
+        if (fd_ >= 0)
+            close(fd_);
+    }
+    LongRunSlot(const LongRunSlot&) = delete;
+    LongRunSlot& operator=(const LongRunSlot&) = delete;
+
+private:
+    void Take(const std::string& path, int how)
+    {
+        const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0)
+            return;
+        if (flock(fd, how) == 0)
+            fd_ = fd;
+        else
+            close(fd);
+    }
+    static constexpr int kSlots = 2;
+    int fd_ = -1;
+};
 
 struct LongRun {
     const char* name;
@@ -282,6 +324,9 @@ public:
     std::string script;
     std::string file;
     std::string written;
+
+private:
+    LongRunSlot slot_;
 };
 
 // Stop is wanted once a run has used this much CPU time along its longest

@@ -193,7 +193,10 @@ public:
     // deliver them: those that may run first, then the refused ones, then
     // those that close their window and one more refused command, whose
     // refusal shows that everything before it came during the run. The
-    // viewer's sliders are moved meanwhile. Later ticks note the status line.
+    // viewer's sliders are moved meanwhile. Later ticks note the status line
+    // and, once every posted command was refused, ask the run to stop: each
+    // run is made to last well beyond the pumps that serve the queue, even on
+    // a busy machine, and then ends without running its full length.
     void Tick()
     {
         if (posted == 0 && platform::BusyGuard::Active()) {
@@ -202,6 +205,10 @@ public:
         }
         if (statusLine.empty() && platform::BusyGuard::Refusals() > refusalsBefore)
             statusLine = main->Sheet()->TopLabel().GetText();
+        if (!stopped && posted > 0 && platform::BusyGuard::Refusals() - refusalsBefore - sliderRefusals >= posted) {
+            platform::RequestStop();
+            stopped = true;
+        }
     }
     void PostAll()
     {
@@ -297,6 +304,7 @@ public:
     Phasenraum* viewer = nullptr;
     std::set<platform::Window*> dialogsBefore;
     int posted = 0;
+    bool stopped = false;
     long long refusalsBefore = 0;
     long long sliderRefusals = 0;
     std::string statusLine;
@@ -322,7 +330,7 @@ TEST_F(BusyRuleTest, EveryRefusedCommandThatArrivesDuringARunIsSaidAndRunsNot)
         {"autocorrelation from the menu",
          [](BusyRuleTest& t) {
              for (long c = 1; c <= 3; ++c) {
-                 t.Put(c, "x" + std::to_string(c), dimtest::Henon(300000));
+                 t.Put(c, "x" + std::to_string(c), dimtest::Henon(1000000));
                  t.Store().SetMarked(c, true);
              }
              ASSERT_TRUE(t.main->SendCommand(11164));
@@ -335,7 +343,7 @@ TEST_F(BusyRuleTest, EveryRefusedCommandThatArrivesDuringARunIsSaidAndRunsNot)
              ASSERT_TRUE(h::PickListItem(d, 50032, 0));
              ASSERT_TRUE(h::PickListItem(d, 50177, 1));
              ASSERT_TRUE(h::ClickControl(d, 50054));  // set max time-lag
-             ASSERT_TRUE(h::ReplaceText(d, 50036, "100"));
+             ASSERT_TRUE(h::ReplaceText(d, 50036, "1000"));
              t.dialogsBefore = t.OpenDialogs();
              ASSERT_TRUE(h::ClickControl(d, 50133));
          }},
@@ -344,9 +352,9 @@ TEST_F(BusyRuleTest, EveryRefusedCommandThatArrivesDuringARunIsSaidAndRunsNot)
              for (long c = 1; c <= 12; ++c)
                  t.Put(c, "x" + std::to_string(c), dimtest::Henon(1000000, 1000 + 100 * c));
              platform::Dialog& d = t.OpenDialog(11402);
-             for (int i = 0; i < 6; ++i) {
+             for (int i = 0; i < 12; ++i) {
                  ASSERT_TRUE(h::PickListItem(d, 50032, i, i ? platform::MK_CONTROL : 0));
-                 ASSERT_TRUE(h::PickListItem(d, 50177, 6 + i, i ? platform::MK_CONTROL : 0));
+                 ASSERT_TRUE(h::PickListItem(d, 50177, i, i ? platform::MK_CONTROL : 0));
              }
              t.dialogsBefore = t.OpenDialogs();
              ASSERT_TRUE(h::ClickControl(d, 50133));
@@ -362,6 +370,7 @@ TEST_F(BusyRuleTest, EveryRefusedCommandThatArrivesDuringARunIsSaidAndRunsNot)
         const std::size_t askedBefore = asker.Asked().size();
         dialogsShown.clear();
         posted = 0;
+        stopped = false;
         sliderRefusals = 0;
         statusLine.clear();
         refusalsBefore = platform::BusyGuard::Refusals();
@@ -373,9 +382,11 @@ TEST_F(BusyRuleTest, EveryRefusedCommandThatArrivesDuringARunIsSaidAndRunsNot)
         run.start(*this);
         watch.KillTimer(1);
         const long long refused = platform::BusyGuard::Refusals() - refusalsBefore;
+        platform::ClearStopRequests();
         h::ProcessEvents();
 
         ASSERT_GT(posted, 100) << "the program was not busy while the run pumped messages";
+        ASSERT_TRUE(stopped) << "the run ended before its pumps had served every command posted";
         EXPECT_EQ(refused - sliderRefusals, posted) << "each command is refused once, during the run";
         EXPECT_EQ(statusLine, TKq7Window::kBusyRefusalText);
         std::vector<platform::Window*> opened;

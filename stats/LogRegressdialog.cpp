@@ -293,12 +293,17 @@ void LogRegressdialog::Separately(long criterion, const std::vector<int>& predic
 {
     TOutput& out = *report_;
     out.AppendStyled("<br>Bivariat Test<br>", kReportSubheading);
-    CriterionTable(ReadColumn(criterion), criterion);
     const std::size_t k = predictors.size() + transforms.size() * boxes.size();
+    // One fit after another, each with the criterion read again: Stop is
+    // offered from the start and ends the run before the next predictor,
+    // as does a Stop that ended a fit.
+    RepetitionProgress testing(nullptr, "Logistic Regression...", static_cast<long long>(k) + 1, false);
+    CriterionTable(ReadColumn(criterion), criterion);
     if (k == 0 || mask_.empty())
         return;
     double means[2], sds[2];
     int number = 0;
+    bool fitStopped = false;
     auto single = [&](Predictor p, const char* header) {
         ++number;
         bool zeroSd = false, missing = false;
@@ -310,13 +315,23 @@ void LogRegressdialog::Separately(long criterion, const std::vector<int>& predic
         out.TableRow(kDescriptiveHeader, kTableHeader);
         DescribeRow(number, p, zeroSd, missing);
         out.TableRow("", kTableClose);
+        if (testing.StopPressed())
+            return;
         Series y = ReadColumn(criterion);
-        if (CheckMarks(zeroSd, missing))
+        if (!testing.StopPressed() && CheckMarks(zeroSd, missing)) {
             LogisticRegressionRun(y, -1, 1, means, sds, report_, 0, 0, 0);
+            fitStopped = LastLogisticFit().failure == LogisticFailure::kStopped;
+        }
     };
-    for (int p : predictors)
-        single({ReadColumn(p + 1), Name(p + 1)}, nullptr);
-    for (int c : transforms)
-        for (int b : boxes)
-            single(Transform(c + 1, b), "Transformations...\t \t \t \t \t \t \t \t \r\n");
+    // A predictor counts as tested once its fit has returned unstopped.
+    const auto testOn = [&] { return testing.Continue(number + 1); };
+    for (std::size_t i = 0; i < predictors.size() && testOn(); ++i)
+        single({ReadColumn(predictors[i] + 1), Name(predictors[i] + 1)}, nullptr);
+    for (std::size_t i = 0; i < transforms.size() && !testing.Stopped(); ++i)
+        for (std::size_t j = 0; j < boxes.size() && testOn(); ++j)
+            single(Transform(transforms[i] + 1, boxes[j]), "Transformations...\t \t \t \t \t \t \t \t \r\n");
+    if (testing.Stopped() || testing.FinallyStopped()) {
+        AppendStoppedRunNote(out, fitStopped ? number - 1 : number, static_cast<long long>(k), "predictors",
+                             "tested");
+    }
 }

@@ -1811,6 +1811,17 @@ const LongRun kRuns[] = {
          t.Press(platform::IDOK);
      },
      {}, {"main 11345 > dialog 50024 1"}},
+    // Each predictor fitted alone: every fit reads the criterion again.
+    {"LogisticSeparately", [](LongRunTest& t) { PutSurvival(t, kMaxRows); },
+     [](LongRunTest& t) {
+         t.Open(11345);
+         t.Pick(50032, 1, platform::kControl);
+         for (int c : {2, 3, 4})
+             t.Pick(50037, c, platform::kControl);
+         t.Press(50371);  // test predictors separately
+         t.Press(platform::IDOK);
+     },
+     {}, {"main 11345 > dialog 50024 1"}},
     // Columns of a value less than a million: half of that, 31 · 127², has
     // a factor too large for the radix passes, so each column's transform
     // is a chirp convolution, several times as long as a million's.

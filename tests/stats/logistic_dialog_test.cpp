@@ -202,14 +202,22 @@ TEST_F(LogisticDialog, ClosingWhileThePredictorsAreReadEndsTheReading)
     Put(3, c, "c");
     Put(4, y, "y");
     // The close box, or the Cancel button, at the first service of the
-    // event queue in the run.
-    for (const bool byCancel : {false, true}) {
-        SCOPED_TRACE(byCancel ? "Cancel button" : "close box");
+    // event queue in the run; with each predictor fitted alone, the run
+    // tests none of them.
+    struct Case {
+        const char* name;
+        bool byCancel, separately;
+    };
+    for (const Case& c : {Case{"close box", false, false}, Case{"Cancel button", true, false},
+                          Case{"close box, predictors tested separately", false, true}}) {
+        SCOPED_TRACE(c.name);
         OpenLogistic();
         PickIn(D::kCriterionList, 4);
         for (long column : {1, 2, 3})
             PickIn(D::kPredictorList, column);
-        QTimer::singleShot(0, [this, byCancel] {
+        if (c.separately)
+            Tick(D::kSeparately);
+        QTimer::singleShot(0, [this, byCancel = c.byCancel] {
             if (byCancel)
                 EXPECT_TRUE(platform::harness::ClickControl(*logistic, platform::IDCANCEL));
             else
@@ -220,8 +228,12 @@ TEST_F(LogisticDialog, ClosingWhileThePredictorsAreReadEndsTheReading)
         Run();
         const std::string text = main->Report()->Text().substr(from);
         const std::string note = text.substr(std::min(text.find(kStoppedRunNoteStart), text.size()));
-        EXPECT_EQ(note.substr(0, note.find("<br>")), StoppedRunText(0, 3, "predictors", "read")) << text;
-        EXPECT_EQ(text.find("Dependent"), std::string::npos);  // the criterion was not read
+        EXPECT_EQ(note.substr(0, note.find("<br>")),
+                  c.separately ? StoppedRunText(0, 3, "predictors", "tested")
+                               : StoppedRunText(0, 3, "predictors", "read"))
+            << text;
+        if (!c.separately)
+            EXPECT_EQ(text.find("Dependent"), std::string::npos);  // the criterion was not read
         EXPECT_EQ(text.find("Iteration History"), std::string::npos);
         // The close waited for the run's end (and, as a command of its own,
         // cleared the run's stop state).

@@ -7,7 +7,7 @@
 #include "sheet/TVariableListBox.h"
 
 ROCDialog::ROCDialog(THexdraVer6Window* sheet, ROCSelection* selection)
-    : platform::Dialog((resources::RegisterRocDialog(), sheet), kResourceId), sheet_(sheet), selection_(selection)
+    : platform::Dialog((resources::RegisterRocDialog(), sheet), kResourceId), selection_(selection)
 {
     firstPredictor_ = new TVariableListBox(this, kFirstPredictorList, sheet);
     secondPredictor_ = new TVariableListBox(this, kSecondPredictorList, sheet);

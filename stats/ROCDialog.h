@@ -27,7 +27,6 @@ public:
     bool CanClose() override;
 
 private:
-    THexdraVer6Window* sheet_;
     TVariableListBox* firstPredictor_;
     TVariableListBox* secondPredictor_;
     TVariableListBox* event_;

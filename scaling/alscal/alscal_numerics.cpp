@@ -12,7 +12,6 @@
 namespace {
 
 inline float& At(float* a, int ld, int i, int j) { return a[static_cast<long long>(j - 1) * ld + (i - 1)]; }
-inline float At(const float* a, int ld, int i, int j) { return a[static_cast<long long>(j - 1) * ld + (i - 1)]; }
 
 constexpr int kJacobiSweeps = 100;
 

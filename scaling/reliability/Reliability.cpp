@@ -372,18 +372,58 @@ void Reliability::Start()
         StepwiseElimination(steps, criterion);
         return;
     }
-    if (Checked(kAlpha))
-        AlphaReport();
-    if (Checked(kOptimizeValidity))
-        OptimizeValidity();
-    if (Checked(kItemAnalysis))
-        ItemAnalysis(0, 1);
-    if (Checked(kWithCriterion))
-        CorrelateCriterion();
-    if (Checked(kWithOtherScales))
-        CorrelateOtherScales();
-    if (Checked(kBestScale))
-        BestScalePerItem();
+    CheckedAnalyses();
+}
+
+void Reliability::CheckedAnalyses()
+{
+    using Analysis = void (Reliability::*)();
+    const std::pair<int, Analysis> kinds[] = {
+        {kAlpha, &Reliability::AlphaReport},         {kOptimizeValidity, &Reliability::OptimizeValidity},
+        {kItemAnalysis, &Reliability::CompleteItemAnalysis}, {kWithCriterion, &Reliability::CorrelateCriterion},
+        {kWithOtherScales, &Reliability::CorrelateOtherScales}, {kBestScale, &Reliability::BestScalePerItem}};
+    std::vector<Analysis> chosen;
+    for (const auto& [box, analysis] : kinds)
+        if (Checked(box))
+            chosen.push_back(analysis);
+    const long long count = static_cast<long long>(chosen.size());
+    // An analysis of a long scale passes over every item's rows for each
+    // item: such a run shows its progress with Stop, and Stop there or on
+    // the dialog ends it inside the analysis under way.
+    const double items = static_cast<double>(sheet_->Store().GetNumColumns());
+    const double work = static_cast<double>(count) * items * items * sheet_->Store().GetNumRows();
+    RepetitionProgress progress(this, "Reliability...", count, work >= 2e7);
+    const ProgressPoll poll = progress.AsPoll();
+    const int analysed = std::max(std::min(ItemCount(), kMaxItems), 1);
+    WorkPoll asking(poll, count * analysed);
+    PollScope scope(*this, asking);
+    const auto stopped = [this, count](long long done) {
+        gStopRequested = 0;
+        Append(StoppedRunText(done, count, "analyses") + "\r\n");
+    };
+    for (long long k = 0; k < count; ++k) {
+        PumpMessages();
+        if (StopRequested() || !progress.Continue(k))
+            return stopped(k);
+        itemsAnalysed_ = k * analysed;
+        (this->*chosen[static_cast<std::size_t>(k)])();
+        if (stopHeard_)
+            return stopped(k);
+    }
+}
+
+Reliability::PollScope::PollScope(Reliability& dialog, WorkPoll& asking) : dialog_(dialog)
+{
+    dialog_.stepAsking_ = &asking;
+    dialog_.stopHeard_ = false;
+}
+
+// Analyses after the run go without its poll, and a Stop it heard does not
+// reach them.
+Reliability::PollScope::~PollScope()
+{
+    dialog_.stepAsking_ = nullptr;
+    dialog_.stopHeard_ = false;
 }
 
 bool Reliability::StopHeard(std::int64_t terms)
@@ -414,18 +454,7 @@ void Reliability::StepwiseElimination(int steps, int criterion)
     const ProgressPoll poll = progress.AsPoll();
     const int analysed = std::max(std::min(ItemCount(), kMaxItems), 1);  // items of one analysis
     WorkPoll asking(poll, static_cast<std::int64_t>(s + 1) * analysed);
-    // Analyses after the elimination run without its poll, and a Stop it
-    // heard does not reach them.
-    struct Unhook {
-        Reliability& dialog;
-        ~Unhook()
-        {
-            dialog.stepAsking_ = nullptr;
-            dialog.stopHeard_ = false;
-        }
-    } unhook{*this};
-    stepAsking_ = &asking;
-    stopHeard_ = false;
+    PollScope scope(*this, asking);
     const auto stopped = [this](long long done, long long of) {
         gStopRequested = 0;
         Append(StoppedRunText(done, of, "steps") + "\r\n");

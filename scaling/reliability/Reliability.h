@@ -136,20 +136,34 @@ private:
 
     void Run(void (Reliability::*handler)());
     void Start();
+    // The analyses checked, one after another, under one progress with Stop.
+    void CheckedAnalyses();
+    void CompleteItemAnalysis() { ItemAnalysis(0, 1); }
     void StepwiseElimination(int steps, int criterion);
+    // Hooks a run's poll to the analyses' passes for as long as it lives.
+    class PollScope {
+    public:
+        PollScope(Reliability& dialog, WorkPoll& asking);
+        ~PollScope();
+        PollScope(const PollScope&) = delete;
+        PollScope& operator=(const PollScope&) = delete;
+
+    private:
+        Reliability& dialog_;
+    };
     void SaveScale();
     void SpssSyntax();
     void ItemList();
 
-    // Stop inside a step of the elimination: one item's analysis passes
-    // over every row of the other items several times, so its passes ask
-    // the elimination's poll by the work they have done (rows times items).
-    // Outside the elimination there is no poll and nothing stops.
+    // Stop inside an analysis: one item's analysis passes over every row
+    // of the other items several times, so its passes ask the run's poll
+    // (the elimination's, or that of the checked analyses) by the work they
+    // have done (rows times items). Without a poll nothing stops.
     // True once the poll said stop, and from then on: the caller drops
     // what it was computing.
     bool StopHeard(std::int64_t terms);
     WorkPoll* stepAsking_ = nullptr;
-    long long itemsAnalysed_ = 0;  // by the running elimination, for its bar
+    long long itemsAnalysed_ = 0;  // by the running analyses, for their bar
     bool stopHeard_ = false;
 
     // Texts go in at the result edit's caret.

@@ -316,9 +316,9 @@ void Reliability::AlphaReport()
             itemRecoded_[i] = 1;
     }
     CronbachAlpha(1, 1);
-    if (Checked(kDiscrimination))
+    if (Checked(kDiscrimination) && !stopHeard_)
         MeanItemDiscrimination(1, 0);
-    if (Checked(kIntercorrelation))
+    if (Checked(kIntercorrelation) && !stopHeard_)
         AlphaFromIntercorrelation(1, 0);
 }
 
@@ -385,6 +385,8 @@ void Reliability::CorrelateCriterion()
         return;
     }
     ScaleScores();
+    if (stopHeard_)
+        return;
     Append("Scales correlates with criterion = " + NumberOrNotComputable("%f", ScaleCorrelation(criterion_)) +
            "\r\n");
 }
@@ -397,9 +399,11 @@ void Reliability::CorrelateOtherScales()
     ColumnStore& store = sheet_->Store();
     const long columns = store.GetNumColumns();
     const int listed = otherScalesList_->GetCount();
-    for (long j = 1; j <= columns && j <= listed; ++j) {
+    for (long j = 1; j <= columns && j <= listed && !stopHeard_; ++j) {
         if (!otherScalesList_->GetSel(static_cast<int>(j - 1)))
             continue;
+        if (StopHeard(store.GetNumRows()))
+            return;
         store.GetColumn(column_, j, 1, 1, -1, 0);
         Append(Format("Scale correlates with [%s] = ", ColumnName(static_cast<int>(j)).c_str()) +
                NumberOrNotComputable("%f", ScaleCorrelation(column_)) + "\r\n");

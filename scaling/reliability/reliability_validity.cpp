@@ -40,12 +40,17 @@ void Reliability::OptimizeValidity()
     }
     ResetChart();
     const int n = std::min(ItemCount(), kMaxItems);
+    const std::int64_t rows = sheet_->Store().GetNumRows();
     CronbachAlpha(1, 1);
+    if (stopHeard_)
+        return;
     Append("\r\n");
     Append("-------Step 1\r\n");
     Append("\r\n");
     for (int i = 0; i < n; ++i) {
         PumpMessages();
+        if (StopHeard(rows))
+            return;
         LoadItem(firstItem_, i);
         itemCriterionR_[i] = Correlation(criterion_, firstItem_);
     }
@@ -83,13 +88,19 @@ void Reliability::OptimizeValidity()
     }
     auto report = [this](double& I, double& R) {
         I = CronbachAlpha(1, 1);
+        if (stopHeard_)
+            return;
         Append("\r\n");
         ScaleScores();
+        if (stopHeard_)
+            return;
         R = ScaleCorrelation(criterion_);
         Append("Correlation of scale with criterion = " + NumberOrNotComputable("%f", R) + "\r\n");
     };
     double I = 0, R = 0;
     report(I, R);
+    if (stopHeard_)
+        return;
 
     std::vector<Candidate> candidates;
     auto trial = [&](bool relaxed) {
@@ -99,12 +110,16 @@ void Reliability::OptimizeValidity()
             if (itemActive_[i] != 0 || itemIncluded_[i] != 1)
                 continue;
             itemActive_[i] = 1;
+            if (StopHeard(rows))
+                return false;
             LoadItem(firstItem_, i);
             const double own = Correlation(criterion_, firstItem_);
             if (!IsMissing(own) && own < 0)
                 itemRecoded_[i] = 1;
             const double a = CronbachAlpha(0, 1);
             ScaleScores();
+            if (stopHeard_)
+                return false;
             const double c = ScaleCorrelation(criterion_);
             const bool accept = relaxed ? ((a >= I - 0.02 && AtLeast(c, R)) || (a >= 0.8 && AtLeast(c, R)))
                                         : (a >= I && AtLeast(c, R));
@@ -143,6 +158,8 @@ void Reliability::OptimizeValidity()
                     itemRecoded_[i] = 0;
             trial(true);
         }
+        if (stopHeard_)
+            return;
         Append("\r\n");
         for (int i = 0; i < n; ++i) {
             if (!IsScaleItem(i))
@@ -152,6 +169,8 @@ void Reliability::OptimizeValidity()
         }
         Append("\r\n");
         report(I, R);
+        if (stopHeard_)
+            return;
         if (CountScaleItems() <= before)
             break;
     }
@@ -184,8 +203,12 @@ void Reliability::BestScalePerItem()
         if (otherScalesList_->GetSel(j))
             scales.push_back(j);
     std::vector<Series> scaleColumns(scales.size());
-    for (std::size_t s = 0; s < scales.size(); ++s)
+    const std::int64_t rows = store.GetNumRows();
+    for (std::size_t s = 0; s < scales.size(); ++s) {
+        if (StopHeard(rows))
+            return;
         store.GetColumn(scaleColumns[s], scales[s] + 1, 1, 1, -1, 0);
+    }
 
     struct Assignment {
         double best = 0;
@@ -203,6 +226,8 @@ void Reliability::BestScalePerItem()
         std::vector<double> r(scales.size(), kMissingValue);
         Assignment& a = items[i];
         for (std::size_t s = 0; s < scales.size(); ++s) {
+            if (StopHeard(rows))
+                return;
             r[s] = Correlation(scaleColumns[s], firstItem_);
             if (!IsMissing(r[s]) && std::fabs(r[s]) > a.best) {
                 a.best = std::fabs(r[s]);
@@ -255,6 +280,8 @@ void Reliability::BestScalePerItem()
             if (j < kMaxItems)
                 itemIncluded_[j] = 1;
             ScaleScores();
+            if (stopHeard_)
+                return;
             itemRecoded_[b] = 0;
             itemIncluded_[b] = 0;
             if (j < kMaxItems)

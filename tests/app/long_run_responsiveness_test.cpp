@@ -1405,6 +1405,29 @@ const LongRun kRuns[] = {
      [](LongRunTest& t) { t.Press(50378); },
      [](LongRunTest& t) { return h::ControlText(*t.dialog, 50031); },
      {"main 11197 > dialog 50007 50378"}},
+    // The checked analyses of one Start: alpha with the discrimination
+    // index and the intercorrelation, and the complete item analysis, whose
+    // every item passes over the other items' rows.
+    {"ReliabilityItemAnalysis",
+     [](LongRunTest& t) {
+         for (long c = 1; c <= 40; ++c) {
+             Series item;
+             for (long r = 0; r < kMaxRows; ++r)
+                 item.push_back(std::floor(3 + 2 * std::sin(0.37 * r) + ((r * (c + 11) * 7919) % 5) * 0.5));
+             t.Put(c, "i" + std::to_string(c), item);
+         }
+         t.Open(11197);
+         for (int c = 0; c < 40; ++c)
+             t.Pick(50108, c, platform::kControl);
+         t.Type(50044, "6");  // recode factor (no item recoded)
+         t.Press(50145);      // alpha
+         t.Press(50236);      // discrimination index
+         t.Press(50239);      // intercorrelation
+         t.Press(50232);      // complete item analysis
+     },
+     [](LongRunTest& t) { t.Press(50378); },
+     [](LongRunTest& t) { return h::ControlText(*t.dialog, 50031); },
+     {"main 11197 > dialog 50007 50378"}},
     {"ChaidGeneralRun",
      [](LongRunTest& t) {
          PutChaidData(t, kMaxRows);

@@ -541,6 +541,7 @@ namespace {
 
 long gMoves = 0;
 long gStopAtMove = -1;
+Reliability* gStopDialog = nullptr;  // whose own Stop the observer presses (null: the progress's)
 
 // Each step analyses every item, and each item's analysis passes over the
 // rows of all the other items three times (alpha without it, its
@@ -624,6 +625,102 @@ TEST_F(ReliabilityDialogTest, EliminationAsksItsPollByTheWorkInsideAStep)
     run(-1);
     EXPECT_EQ(Result(), whole);
     EXPECT_EQ(gMoves, wholeMoves);
+}
+
+// The checked analyses of one Start (here alpha with the discrimination
+// index, and the complete item analysis) ask a poll by their work as the
+// elimination does: the dialog's own Stop, pressed inside the item
+// analysis, ends the run there with no question and says how many
+// analyses were done.
+TEST_F(ReliabilityDialogTest, CheckedAnalysesHearTheDialogsStopInsideAnAnalysis)
+{
+    constexpr int kItems = 20;
+    constexpr long kRows = 70000;
+    for (int c = 1; c <= kItems; ++c) {
+        Series item;
+        for (long r = 0; r < kRows; ++r)
+            item.push_back(std::floor(3 + 2 * std::sin(0.37 * r) + ((r * (c + 11) * 7919) % 5) * 0.5));
+        Put(c, "i" + std::to_string(c), item);
+    }
+    Open();
+    for (int i = 0; i < kItems; ++i)
+        Pick(R::kInclusionList, i);
+    Type(R::kRecodeFactor, "6");
+    Press(R::kAlpha);
+    Press(R::kDiscrimination);
+    Press(R::kItemAnalysis);
+    struct StopOnTheDialog {
+        explicit StopOnTheDialog(Reliability& d)
+        {
+            gStopDialog = &d;
+            KernelProgress::SetMoveObserver([](KernelProgress&, int) {
+                if (++gMoves == gStopAtMove)
+                    platform::harness::ClickControl(*gStopDialog, Reliability::kStop);
+            });
+        }
+        ~StopOnTheDialog()
+        {
+            KernelProgress::SetMoveObserver(nullptr);
+            gStopDialog = nullptr;
+        }
+    } counting(*dialog);
+    const auto run = [&](long stopAtMove) {
+        gMoves = 0;
+        gStopAtMove = stopAtMove;
+        dynamic_cast<platform::Edit*>(dialog->ChildWithId(R::kResult))->Clear();
+        platform::harness::ScriptedAsker asker;
+        for (int k = 0; k < 4; ++k)
+            asker.AnswerButton(platform::IDNO);
+        Press(R::kStart);
+        EXPECT_EQ(gStopRequested, 0);
+        return asker.Asked().size();
+    };
+
+    run(-1);
+    const std::string whole = Result();
+    EXPECT_EQ(whole.find(kStoppedRunNoteStart), std::string::npos) << whole;
+    // The item analysis alone passes over the other items' rows three times per item.
+    const long long leastWork = 3LL * kItems * (kItems - 1) * kRows;
+    EXPECT_GE(gMoves, leastWork / (2 * WorkPoll::kTermsPerPoll)) << "polls for " << leastWork << " terms";
+    const long wholeMoves = gMoves;
+
+    // Halfway: inside the item loop of the item analysis, the second of two
+    // (alpha with the index passes over the rows about 2 x 20 times, the
+    // item analysis about 4 x 20 x 20 times).
+    const long stopAt = wholeMoves / 2;
+    EXPECT_EQ(run(stopAt), 0u) << "no question after Stop";
+    EXPECT_EQ(gMoves, stopAt);
+    const std::string stopped = Result();
+    EXPECT_NE(stopped.find(StoppedRunText(1, 2, "analyses") + "\r\n"), std::string::npos) << stopped;
+    EXPECT_EQ(stopped.find("-------End-------"), std::string::npos) << stopped;
+    EXPECT_TRUE(platform::harness::IsControlEnabled(*dialog, R::kStart));
+
+    // Unstopped after a stopped run: the same text.
+    run(-1);
+    EXPECT_EQ(Result(), whole);
+
+    // Each analysis alone, stopped at its third poll: it ends there, adds
+    // no column (the best scale of each item adds its scales' columns when
+    // it ends), changes no item list and says it computed nothing.
+    Press(R::kAlpha);
+    Press(R::kDiscrimination);
+    Press(R::kItemAnalysis);
+    Pick(R::kCriterionList, kItems - 1);
+    Pick(R::kOtherScalesList, kItems - 2);
+    Pick(R::kOtherScalesList, kItems - 3);
+    for (int box : {R::kAlpha, R::kOptimizeValidity, R::kItemAnalysis, R::kWithCriterion, R::kWithOtherScales,
+                    R::kBestScale}) {
+        SCOPED_TRACE(box);
+        Press(box);
+        const long columns = Store().GetNumColumns();
+        EXPECT_EQ(run(3), 0u) << "no question after Stop";
+        EXPECT_EQ(gMoves, 3);
+        EXPECT_NE(Result().find(StoppedRunText(0, 1, "analyses") + "\r\n"), std::string::npos) << Result();
+        EXPECT_EQ(Store().GetNumColumns(), columns);
+        for (int i = 0; i < kItems; ++i)
+            EXPECT_TRUE(Selected(R::kInclusionList, i)) << "item " << i;
+        Press(box);
+    }
 }
 
 }  // namespace

@@ -476,7 +476,12 @@ namespace {
 // on its way between windows (no visible window is active) it waits.
 class TypedKey : public QObject {
 public:
-    TypedKey(int key, Qt::KeyboardModifiers mods, QString text) : key_(key), mods_(mods), text_(std::move(text)) {}
+    // Owned by the application until delivered: a key the program drops on
+    // its way is never delivered and goes with the application.
+    TypedKey(int key, Qt::KeyboardModifiers mods, QString text)
+        : QObject(QCoreApplication::instance()), key_(key), mods_(mods), text_(std::move(text))
+    {
+    }
     void Queue() { QCoreApplication::postEvent(this, new QKeyEvent(QEvent::KeyPress, key_, mods_, text_)); }
 
 protected:

@@ -527,6 +527,23 @@ void PutSurvival(LongRunTest& t, std::size_t n)
     t.Put(5, "x3", x3);
 }
 
+// 40 items of one scale at the sheet's limit of rows, a shared factor and
+// noise of its own each, all picked in the reliability dialog (none
+// recoded).
+void OpenReliabilityOnAScale(LongRunTest& t)
+{
+    for (long c = 1; c <= 40; ++c) {
+        Series item;
+        for (long r = 0; r < kMaxRows; ++r)
+            item.push_back(std::floor(3 + 2 * std::sin(0.37 * r) + ((r * (c + 11) * 7919) % 5) * 0.5));
+        t.Put(c, "i" + std::to_string(c), item);
+    }
+    t.Open(11197);
+    for (int c = 0; c < 40; ++c)
+        t.Pick(50108, c, platform::kControl);
+    t.Type(50044, "6");  // recode factor
+}
+
 // Cases for the matching dialog: label, group 1 or 2 (key or match), and
 // three variables.
 void PutCases(LongRunTest& t, std::size_t n)
@@ -1385,20 +1402,10 @@ const LongRun kRuns[] = {
      {}, {"keyword BDS-Value"}},
     {"ReliabilityStepwise",
      [](LongRunTest& t) {
-         // Items of one scale: a shared factor and noise of its own each.
          // A step is seconds of work: each of the 40 items' analyses
          // passes over the rows of the others, asking Stop as it goes.
-         for (long c = 1; c <= 40; ++c) {
-             Series item;
-             for (long r = 0; r < kMaxRows; ++r)
-                 item.push_back(std::floor(3 + 2 * std::sin(0.37 * r) + ((r * (c + 11) * 7919) % 5) * 0.5));
-             t.Put(c, "i" + std::to_string(c), item);
-         }
-         t.Open(11197);
-         for (int c = 0; c < 40; ++c)
-             t.Pick(50108, c, platform::kControl);
-         t.Type(50044, "6");  // recode factor (no item recoded)
-         t.Press(50261);      // stepwise
+         OpenReliabilityOnAScale(t);
+         t.Press(50261);  // stepwise
          t.Type(50265, "30");
          t.Type(50271, "4");  // intercorrelation
      },
@@ -1410,20 +1417,11 @@ const LongRun kRuns[] = {
     // every item passes over the other items' rows.
     {"ReliabilityItemAnalysis",
      [](LongRunTest& t) {
-         for (long c = 1; c <= 40; ++c) {
-             Series item;
-             for (long r = 0; r < kMaxRows; ++r)
-                 item.push_back(std::floor(3 + 2 * std::sin(0.37 * r) + ((r * (c + 11) * 7919) % 5) * 0.5));
-             t.Put(c, "i" + std::to_string(c), item);
-         }
-         t.Open(11197);
-         for (int c = 0; c < 40; ++c)
-             t.Pick(50108, c, platform::kControl);
-         t.Type(50044, "6");  // recode factor (no item recoded)
-         t.Press(50145);      // alpha
-         t.Press(50236);      // discrimination index
-         t.Press(50239);      // intercorrelation
-         t.Press(50232);      // complete item analysis
+         OpenReliabilityOnAScale(t);
+         t.Press(50145);  // alpha
+         t.Press(50236);  // discrimination index
+         t.Press(50239);  // intercorrelation
+         t.Press(50232);  // complete item analysis
      },
      [](LongRunTest& t) { t.Press(50378); },
      [](LongRunTest& t) { return h::ControlText(*t.dialog, 50031); },

@@ -39,6 +39,22 @@ protected:
         Pick(R::kRecodeList, 3);
         Type(R::kRecodeFactor, "6");
     }
+    // kItems items of kRows rows, all in the scale, none recoded.
+    static constexpr int kItems = 20;
+    static constexpr long kRows = 70000;  // a column's pass is more than WorkPoll::kTermsPerPoll terms
+    void OpenOnALongScale()
+    {
+        for (int c = 1; c <= kItems; ++c) {
+            Series item;
+            for (long r = 0; r < kRows; ++r)
+                item.push_back(std::floor(3 + 2 * std::sin(0.37 * r) + ((r * (c + 11) * 7919) % 5) * 0.5));
+            Put(c, "i" + std::to_string(c), item);
+        }
+        Open();
+        for (int i = 0; i < kItems; ++i)
+            Pick(R::kInclusionList, i);
+        Type(R::kRecodeFactor, "6");
+    }
     std::map<std::string, Series> ref;
 };
 
@@ -541,7 +557,8 @@ namespace {
 
 long gMoves = 0;
 long gStopAtMove = -1;
-Reliability* gStopDialog = nullptr;  // whose own Stop the observer presses (null: the progress's)
+Reliability* gStopDialog = nullptr;  // whose own Stop the observer presses
+
 
 // Each step analyses every item, and each item's analysis passes over the
 // rows of all the other items three times (alpha without it, its
@@ -552,18 +569,7 @@ Reliability* gStopDialog = nullptr;  // whose own Stop the observer presses (nul
 // summary.
 TEST_F(ReliabilityDialogTest, EliminationAsksItsPollByTheWorkInsideAStep)
 {
-    constexpr int kItems = 20;
-    constexpr long kRows = 70000;  // a column's pass is more than WorkPoll::kTermsPerPoll terms
-    for (int c = 1; c <= kItems; ++c) {
-        Series item;
-        for (long r = 0; r < kRows; ++r)
-            item.push_back(std::floor(3 + 2 * std::sin(0.37 * r) + ((r * (c + 11) * 7919) % 5) * 0.5));
-        Put(c, "i" + std::to_string(c), item);
-    }
-    Open();
-    for (int i = 0; i < kItems; ++i)
-        Pick(R::kInclusionList, i);
-    Type(R::kRecodeFactor, "6");
+    OpenOnALongScale();
     Press(R::kStepwise);
     Type(R::kSteps, "1");  // 1 x 20^2 x 70,000 pairs of values: the progress shows at once
     Type(R::kCriterionCode, "4");
@@ -634,18 +640,7 @@ TEST_F(ReliabilityDialogTest, EliminationAsksItsPollByTheWorkInsideAStep)
 // analyses were done.
 TEST_F(ReliabilityDialogTest, CheckedAnalysesHearTheDialogsStopInsideAnAnalysis)
 {
-    constexpr int kItems = 20;
-    constexpr long kRows = 70000;
-    for (int c = 1; c <= kItems; ++c) {
-        Series item;
-        for (long r = 0; r < kRows; ++r)
-            item.push_back(std::floor(3 + 2 * std::sin(0.37 * r) + ((r * (c + 11) * 7919) % 5) * 0.5));
-        Put(c, "i" + std::to_string(c), item);
-    }
-    Open();
-    for (int i = 0; i < kItems; ++i)
-        Pick(R::kInclusionList, i);
-    Type(R::kRecodeFactor, "6");
+    OpenOnALongScale();
     Press(R::kAlpha);
     Press(R::kDiscrimination);
     Press(R::kItemAnalysis);

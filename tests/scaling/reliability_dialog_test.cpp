@@ -19,6 +19,11 @@ namespace {
 
 using R = Reliability;
 
+// The polls that reached a progress, and the one at which Stop is pressed.
+long gMoves = 0;
+long gStopAtMove = -1;
+Reliability* gStopDialog = nullptr;  // whose own Stop the observer presses
+
 class ReliabilityDialogTest : public ReliabilityTest {
 protected:
     void LoadReference()
@@ -54,6 +59,21 @@ protected:
         for (int i = 0; i < kItems; ++i)
             Pick(R::kInclusionList, i);
         Type(R::kRecodeFactor, "6");
+    }
+    // Starts with the result cleared and the polls counted from 0, Stop
+    // pressed at poll stopAtMove (-1: never) by the observer in place, and
+    // every question answered No; the number of questions asked.
+    std::size_t StartStoppingAt(long stopAtMove)
+    {
+        gMoves = 0;
+        gStopAtMove = stopAtMove;
+        dynamic_cast<platform::Edit*>(dialog->ChildWithId(R::kResult))->Clear();
+        platform::harness::ScriptedAsker asker;
+        for (int k = 0; k < 4; ++k)
+            asker.AnswerButton(platform::IDNO);
+        Press(R::kStart);
+        EXPECT_EQ(gStopRequested, 0) << "a stopped run clears the stop it heard";
+        return asker.Asked().size();
     }
     std::map<std::string, Series> ref;
 };
@@ -555,9 +575,6 @@ TEST_F(ReliabilityDialogTest, StopEndsTheEliminationWithoutSummary)
 
 namespace {
 
-long gMoves = 0;
-long gStopAtMove = -1;
-Reliability* gStopDialog = nullptr;  // whose own Stop the observer presses
 
 
 // Each step analyses every item, and each item's analysis passes over the
@@ -584,17 +601,7 @@ TEST_F(ReliabilityDialogTest, EliminationAsksItsPollByTheWorkInsideAStep)
         }
         ~CountingMoves() { KernelProgress::SetMoveObserver(nullptr); }
     } counting;
-    const auto run = [&](long stopAtMove) {
-        gMoves = 0;
-        gStopAtMove = stopAtMove;
-        dynamic_cast<platform::Edit*>(dialog->ChildWithId(R::kResult))->Clear();
-        platform::harness::ScriptedAsker asker;
-        for (int k = 0; k < 4; ++k)
-            asker.AnswerButton(platform::IDNO);
-        Press(R::kStart);
-        gStopRequested = 0;
-        return asker.Asked().size();
-    };
+    const auto run = [this](long stopAtMove) { return StartStoppingAt(stopAtMove); };
 
     // The step and the analysis after it: two analyses of every item, at
     // least three passes over the other items' rows each. Between two
@@ -659,17 +666,7 @@ TEST_F(ReliabilityDialogTest, CheckedAnalysesHearTheDialogsStopInsideAnAnalysis)
             gStopDialog = nullptr;
         }
     } counting(*dialog);
-    const auto run = [&](long stopAtMove) {
-        gMoves = 0;
-        gStopAtMove = stopAtMove;
-        dynamic_cast<platform::Edit*>(dialog->ChildWithId(R::kResult))->Clear();
-        platform::harness::ScriptedAsker asker;
-        for (int k = 0; k < 4; ++k)
-            asker.AnswerButton(platform::IDNO);
-        Press(R::kStart);
-        EXPECT_EQ(gStopRequested, 0);
-        return asker.Asked().size();
-    };
+    const auto run = [this](long stopAtMove) { return StartStoppingAt(stopAtMove); };
 
     run(-1);
     const std::string whole = Result();

@@ -41,5 +41,5 @@ function(zelvox_test_folder folder)
   gtest_discover_tests(${target}
     DISCOVERY_TIMEOUT 120
     TEST_FILTER ${discovery_filter}
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600)
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${ZELVOX_TEST_TIMEOUT})
 endfunction()

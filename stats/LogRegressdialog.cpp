@@ -303,7 +303,7 @@ void LogRegressdialog::Separately(long criterion, const std::vector<int>& predic
         return;
     double means[2], sds[2];
     int number = 0;
-    bool fitStopped = false;
+    int tested = 0;  // predictors whose fit returned unstopped (or that were refused)
     auto single = [&](Predictor p, const char* header) {
         ++number;
         bool zeroSd = false, missing = false;
@@ -318,20 +318,21 @@ void LogRegressdialog::Separately(long criterion, const std::vector<int>& predic
         if (testing.StopPressed())
             return;
         Series y = ReadColumn(criterion);
-        if (!testing.StopPressed() && CheckMarks(zeroSd, missing)) {
+        if (testing.StopPressed())
+            return;
+        if (CheckMarks(zeroSd, missing)) {
             LogisticRegressionRun(y, -1, 1, means, sds, report_, 0, 0, 0);
-            fitStopped = LastLogisticFit().failure == LogisticFailure::kStopped;
+            if (LastLogisticFit().failure == LogisticFailure::kStopped)
+                return;
         }
+        ++tested;
     };
-    // A predictor counts as tested once its fit has returned unstopped.
     const auto testOn = [&] { return testing.Continue(number + 1); };
     for (std::size_t i = 0; i < predictors.size() && testOn(); ++i)
         single({ReadColumn(predictors[i] + 1), Name(predictors[i] + 1)}, nullptr);
     for (std::size_t i = 0; i < transforms.size() && !testing.Stopped(); ++i)
         for (std::size_t j = 0; j < boxes.size() && testOn(); ++j)
             single(Transform(transforms[i] + 1, boxes[j]), "Transformations...\t \t \t \t \t \t \t \t \r\n");
-    if (testing.Stopped() || testing.FinallyStopped()) {
-        AppendStoppedRunNote(out, fitStopped ? number - 1 : number, static_cast<long long>(k), "predictors",
-                             "tested");
-    }
+    if (testing.Stopped() || testing.FinallyStopped())
+        AppendStoppedRunNote(out, tested, static_cast<long long>(k), "predictors", "tested");
 }

@@ -351,12 +351,19 @@ void AppendToOne(ScriptRun& run)
                                 static_cast<double>(columns) * static_cast<double>(store.GetNumRows()) >=
                                     kAppendedValuesWithProgress);
     long done = 0;
+    bool tooMany = false;
     for (long c = 1; c <= columns && !progress.Stopped(); ++c) {
         const std::size_t before = values.size();
         store.GetColumn(column, c, 1, 1, -1, 0);
+        // More values than a column holds are refused whole: none of them
+        // is gathered beyond that, which would only take time and memory.
+        const std::size_t needed = before + column.size();
+        if (needed > static_cast<std::size_t>(kMaxRows)) {
+            tooMany = true;
+            break;
+        }
         // The three series grow by doubling before the column is appended:
         // the copies of a long series run while messages are served.
-        const std::size_t needed = before + column.size();
         if (needed > values.capacity())
             RunPumpedStep(before, [&] {
                 for (Series* s : {&values, &numbers, &positions})
@@ -375,6 +382,11 @@ void AppendToOne(ScriptRun& run)
             positions.push_back(static_cast<double>(k));
         }
         done += progress.Stopped() ? 0 : 1;
+    }
+    if (tooMany) {
+        run.Write("Too many rows.\r\n");
+        RefreshGrid(run);
+        return;
     }
     // The three columns or none.
     if (!run.RoomFor(3 * static_cast<std::uint64_t>(store.AddedLength(static_cast<long>(values.size()))))) {

@@ -1998,14 +1998,15 @@ const LongRun kRuns[] = {
      [](LongRunTest& t) { t.RunScript(); }, {}, {"keyword QLTFD"}},
     {"AppendToOneScript",
      [](LongRunTest& t) {
-         // The whole sheet into one column: more values than the sheet
-         // holds are gathered, then refused whole. Half the widest sheet:
-         // the values gathered go three times into memory beside it.
-         PutHenonColumns(t, kWidestSheet / 2, kMaxRows);
+         // The whole sheet into one column: the most values a column holds,
+         // from as many columns as the sheet has beside the three it adds
+         // (a sheet of more values is refused at the column that passes
+         // the limit, before anything more is gathered).
+         PutHenonColumns(t, kMaxDataColumns - 3, kMaxRows / (kMaxDataColumns - 3));
          t.SetScript("AppendToOne");
      },
      [](LongRunTest& t) {
-         KeepColumns(t, kWidestSheet / 2);  // the appended columns of an earlier run go
+         KeepColumns(t, kMaxDataColumns - 3);  // the appended columns of an earlier run go
          t.RunScript();
      },
      {}, {"keyword AppendToOne"}},

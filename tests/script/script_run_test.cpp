@@ -279,6 +279,24 @@ TEST_F(ScriptRunTest, CenterSheetAndAppendToOneAgreeWithTheReference)
     EXPECT_EQ(Column(4), ReferenceSeries(ref.at("lfnr")));
     EXPECT_EQ(Column(5), ReferenceSeries(ref.at("ALL")));
     EXPECT_EQ(Name(3) + Name(4) + Name(5), "colllfnrALL");
+
+    // Exactly as many values as a column holds are appended; one more, and
+    // the sheet stays as it was, with the reason said once.
+    for (const long first : {kMaxRows - 2, kMaxRows - 1}) {
+        SCOPED_TRACE(first);
+        main->Sheet()->Files().ClearSheet();
+        FillSheet({Series(static_cast<std::size_t>(first), 1.0), {21, 22}});
+        const std::string said = RunScript("AppendToOne\r\n");
+        if (first + 2 <= kMaxRows) {
+            EXPECT_EQ(said, kStart + kEnd);
+            ASSERT_EQ(Store().GetNumColumns(), 5);
+            EXPECT_EQ(Column(5).size(), static_cast<std::size_t>(kMaxRows));
+            EXPECT_EQ(Column(5).back(), 22);
+        } else {
+            EXPECT_EQ(said, kStart + "Too many rows.\r\n" + kEnd);
+            EXPECT_EQ(Store().GetNumColumns(), 2);
+        }
+    }
 }
 
 TEST_F(ScriptRunTest, SheetCommandsChangeRowsAndColumns)

@@ -106,11 +106,20 @@ void OpenFormatted(int unit, const std::string& path, const char* status)
 
 void OpenOwnFormatted(int unit, const std::string& path)
 {
+    // Made new by the rule of the program's own files (a link at the name is
+    // removed, never followed; a FIFO or device is refused without waiting
+    // on it), then handed to the runtime by its descriptor, so that the name
+    // is not looked up a second time.
     const int fd = OpenOwnFile(path, O_WRONLY | O_CREAT | O_TRUNC);
     if (fd < 0)
         Fail(unit, "cannot open " + path);
+    try {
+        OpenFormatted(unit, "/proc/self/fd/" + std::to_string(fd), "UNKNOWN");
+    } catch (...) {
+        close(fd);
+        throw;
+    }
     close(fd);
-    OpenFormatted(unit, path, "UNKNOWN");
 }
 
 void OpenScratch(int unit)

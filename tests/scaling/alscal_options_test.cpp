@@ -1,11 +1,15 @@
 // Option echo, corrections, problem size and the engine's file failures.
 #include <unistd.h>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "scaling/alscal/alscal.h"
 #include "tests/scaling/alscal_fixture.h"
+#include "support/fifo_watch.h"
 
 using namespace alscal_test;
 
@@ -187,12 +191,20 @@ TEST_F(AlscalRun, FailedFilesEndTheRunWithOne)
     EXPECT_EQ(Alscal(m.data(), m.size(), &p), 1);
     EXPECT_FALSE(std::filesystem::exists(folder_ + "missing"));
 
-    // A report whose writes fail part-way (a full device).
-    const std::string full = folder_ + "full";
-    std::filesystem::create_directories(full);
-    std::filesystem::create_symlink("/dev/full", full + "/ALSCAL.OUT");
-    SetAlscalReportFolder(full);
-    EXPECT_EQ(Alscal(m.data(), m.size(), &p), 1);
+    // A report whose writes fail part-way, as on a full disk: here the
+    // process may not make a file of more than 2 KB.
+    {
+        rlimit old{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit small{2048, old.rlim_max};
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        SetAlscalReportFolder(folder_);
+        const int rc = Alscal(m.data(), m.size(), &p);
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+        EXPECT_EQ(rc, 1);
+    }
 
     // The engine still runs afterwards.
     SetAlscalReportFolder(folder_);
@@ -248,4 +260,34 @@ TEST_F(AlscalCards, ConfigurationReadFromFortOne)
         cards << "(2F10.4)\n    1.0000 x\n";
     }
     EXPECT_EQ(Run(m, p), 1);
+}
+
+// The report in the current folder (where it goes when no private folder
+// can be made) is made anew like every file of the program's own: a link
+// at its name is replaced, never written through, and a FIFO there ends
+// the run at once instead of blocking it.
+TEST_F(AlscalCards, AReportInTheCurrentFolderIsMadeAnew)
+{
+    const auto m = SomeDissimilarities(6);
+    const AlscalParams p = TemplateRecord(6);
+    SetAlscalReportFolder(".");
+    std::ofstream("victim.txt") << "mine";
+    std::filesystem::create_symlink("victim.txt", "ALSCAL.OUT");
+    EXPECT_EQ(Alscal(m.data(), m.size(), &p), 0);
+    EXPECT_EQ(testsupport::ReadFileText("victim.txt"), "mine");
+    EXPECT_FALSE(std::filesystem::is_symlink("ALSCAL.OUT"));
+    EXPECT_NE(testsupport::ReadFileText("ALSCAL.OUT").find(" STRESS = "), std::string::npos);
+
+    std::filesystem::remove("ALSCAL.OUT");
+    ASSERT_EQ(mkfifo("ALSCAL.OUT", 0600), 0);
+    int rc;
+    bool blocked;
+    {
+        testsupport::FifoWatch watch("ALSCAL.OUT");
+        rc = Alscal(m.data(), m.size(), &p);
+        blocked = watch.Blocked();
+    }
+    EXPECT_FALSE(blocked) << "the run waited on the FIFO";
+    EXPECT_EQ(rc, 1);
+    EXPECT_TRUE(std::filesystem::is_fifo("ALSCAL.OUT"));
 }

@@ -71,9 +71,23 @@ void Check(int unit, integer rc, const char* what)
         Fail(unit, what);
 }
 
+struct FailingWrites {
+    int unit = -1;
+    int fromStatement = 0;
+    int statements = 0;
+};
+FailingWrites& Failing()
+{
+    static FailingWrites failing;
+    return failing;
+}
+
 // After a write statement: what stdio could not write is a failure too.
 void CheckStream(int unit)
 {
+    FailingWrites& failing = Failing();
+    if (unit == failing.unit && ++failing.statements >= failing.fromStatement)
+        Fail(unit, "cannot write");
     if (f__cf != nullptr && (std::fflush(f__cf) != 0 || std::ferror(f__cf)))
         Fail(unit, "cannot write");
 }
@@ -134,6 +148,8 @@ void OpenScratch(int unit)
     OpenUnits().insert(unit);
     HeldUnits().insert(unit);
 }
+
+void FailWritesForTesting(int unit, int fromStatement) { Failing() = {unit, fromStatement, 0}; }
 
 bool IsOpen(int unit) { return unit == kConsoleUnit || OpenUnits().count(unit) != 0; }
 

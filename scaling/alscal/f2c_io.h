@@ -38,6 +38,9 @@ void OpenFormatted(int unit, const std::string& path, const char* status);
 // is refused.
 void OpenOwnFormatted(int unit, const std::string& path);
 void OpenScratch(int unit);
+// Tests: the unit's write statements fail from the given one on, as on a
+// full disk (unit -1: none fails).
+void FailWritesForTesting(int unit, int fromStatement);
 bool IsOpen(int unit);
 // Closes the unit if open; a unit that failed is only forgotten.
 void Close(int unit);

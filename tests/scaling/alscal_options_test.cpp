@@ -1,13 +1,12 @@
 // Option echo, corrections, problem size and the engine's file failures.
 #include <unistd.h>
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "scaling/alscal/alscal.h"
+#include "scaling/alscal/f2c_io.h"
 #include "tests/scaling/alscal_fixture.h"
 #include "support/fifo_watch.h"
 
@@ -191,20 +190,12 @@ TEST_F(AlscalRun, FailedFilesEndTheRunWithOne)
     EXPECT_EQ(Alscal(m.data(), m.size(), &p), 1);
     EXPECT_FALSE(std::filesystem::exists(folder_ + "missing"));
 
-    // A report whose writes fail part-way, as on a full disk: here the
-    // process may not make a file of more than 2 KB.
-    {
-        rlimit old{};
-        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit small{2048, old.rlim_max};
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-        SetAlscalReportFolder(folder_);
-        const int rc = Alscal(m.data(), m.size(), &p);
-        setrlimit(RLIMIT_FSIZE, &old);
-        std::signal(SIGXFSZ, oldHandler);
-        EXPECT_EQ(rc, 1);
-    }
+    // A report whose writes fail part-way, as on a full disk.
+    SetAlscalReportFolder(folder_);
+    alscal_io::FailWritesForTesting(alscal_io::kReportUnit, 3);
+    EXPECT_EQ(Alscal(m.data(), m.size(), &p), 1);
+    alscal_io::FailWritesForTesting(-1, 0);
+    EXPECT_FALSE(testsupport::ReadFileText(folder_ + "/ALSCAL.OUT").empty());
 
     // The engine still runs afterwards.
     SetAlscalReportFolder(folder_);

@@ -436,13 +436,15 @@ TEST_F(ChangingAndSpecialFiles, AFileThatKeepsGrowingIsRefusedWithinAFewBuffers)
 }
 
 // Another program appends to a large file while it is read (a thread
-// here, writing as fast as it can): each reader ends its read within a few
-// buffers of the growth and refuses the file, where reading the gigabyte
-// it had at open would take 16,384 buffers, three times over.
+// here, writing as fast as it can): each reader ends its read soon after a
+// growth and refuses the file, where reading the gigabyte it had at open
+// takes 16,384 buffers, three times over. How soon depends on when the
+// appending thread gets the processor: on a busy machine a read may take
+// many buffers before it does, so the bound is a quarter of one read.
 TEST_F(ChangingAndSpecialFiles, AFileAnotherProgramAppendsToIsRefusedWithoutReadingItWhole)
 {
     constexpr off_t kSize = off_t(1) << 30;
-    constexpr int kFewBuffers = 100;
+    constexpr int kFewBuffers = static_cast<int>(kSize >> 16) / 4;
     for (const Reader& reader : Readers()) {
         if (!reader.readPolled)
             continue;

@@ -1,7 +1,9 @@
 #include "sheet/SeriesTextFile.h"
 
+#include <array>
 #include <cctype>
 #include <climits>
+#include <string_view>
 #include <vector>
 
 #include "numeric/missing_value.h"
@@ -114,11 +116,26 @@ void SeriesNumberReader::EndToken()
 FileReadStatus ReadSeriesNumbers(BufferedFileReader& in,
                                  const std::function<FileReadStatus(std::vector<double>& batch)>& take)
 {
+    // Bytes that start a token or end the text; between tokens the others
+    // (blanks, line ends, letters, a sparse file's NUL bytes) are skipped
+    // at table speed.
+    static const auto matters = [] {
+        std::array<bool, 256> table{};
+        for (const char c : std::string_view("0123456789.,-eE\x1A"))
+            table[static_cast<unsigned char>(c)] = true;
+        return table;
+    }();
     std::vector<double> batch;
     SeriesNumberReader numbers(batch);
     const char *p, *end;
     while (in.TakeBuffered(p, end)) {
         for (; p != end; ++p) {
+            if (!numbers.InToken()) {
+                while (p != end && !matters[static_cast<unsigned char>(*p)])
+                    ++p;
+                if (p == end)
+                    break;
+            }
             if (*p == static_cast<char>(kEndOfText)) {
                 numbers.Finish();
                 return take(batch);

@@ -29,6 +29,10 @@ public:
         }
     }
 
+    // True while a token is open: only then can a character other than a
+    // digit, '.', ',', '-', 'E' or 'e' matter.
+    bool InToken() const { return !token_.empty(); }
+
     // Ends a token still open at the end of the text.
     void Finish()
     {

@@ -36,14 +36,11 @@ private:
 BoxCountFile ReadBoxCountFile(const std::string& path, const ProgressPoll& poll)
 {
     BufferedFileReader in;
-    // Two passes: each moves half of the bar.
-    bool secondPass = false;
-    if (poll)
-        in.SetPoll([&](int percent) { return poll(secondPass ? 50 + percent / 2 : percent / 2); });
     BoxCountFile file;
     file.status = ReadUnchanged(path, in, [&] {
         file = BoxCountFile();
-        secondPass = false;
+        // Two passes: each moves half of the bar.
+        in.SetPoll(poll ? PartOfPoll(poll, 0, 50) : ProgressPoll());
         // The series that the second pass makes is weighed as the first counts.
         const FileReadStatus counted = ReadSeriesNumbers(in, [&](std::vector<double>& batch) {
             file.count += static_cast<long long>(batch.size());
@@ -56,7 +53,7 @@ BoxCountFile ReadBoxCountFile(const std::string& path, const ProgressPoll& poll)
             return counted;
         if (!in.Rewind())
             return FileReadStatus::CannotOpen;
-        secondPass = true;
+        in.SetPoll(poll ? PartOfPoll(poll, 50, 50) : ProgressPoll());
         ReaderStreamBuffer buffer(in);
         std::istream text(&buffer);
         // From the largest double: numbers beyond any fixed bound keep their true range.

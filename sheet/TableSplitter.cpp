@@ -105,10 +105,12 @@ bool Flush(ColumnFile& column)
 // One read of the table that in has open, in two passes: the column files
 // written whole but not yet moved over their targets (result.ok), or why
 // nothing was written.
-SplitResult SplitOnce(BufferedFileReader& in, const std::string& path, std::vector<ColumnFile>& columns,
-                      bool& secondPass)
+SplitResult SplitOnce(BufferedFileReader& in, const std::string& path, const ProgressPoll& poll,
+                      std::vector<ColumnFile>& columns)
 {
     SplitResult result;
+    // Two passes: each moves half of the bar.
+    in.SetPoll(poll ? PartOfPoll(poll, 0, 50) : ProgressPoll());
 
     // First pass: the headings (no more than the sheet has columns, no NUL
     // byte: a binary file is no table), no row may hold more fields than
@@ -177,7 +179,7 @@ SplitResult SplitOnce(BufferedFileReader& in, const std::string& path, std::vect
         result.message = kFileCannotBeOpened;
         return result;
     }
-    secondPass = true;
+    in.SetPoll(poll ? PartOfPoll(poll, 50, 50) : ProgressPoll());
     FieldWalker walker(in, kFieldLimit);
     bool headingLine = true;
     std::size_t fieldsInRow = 0;
@@ -220,18 +222,13 @@ SplitResult SplitOnce(BufferedFileReader& in, const std::string& path, std::vect
 SplitResult SplitTableFile(const std::string& path, const ProgressPoll& poll)
 {
     BufferedFileReader in;
-    // The table is read twice: each pass moves half of the bar.
-    bool secondPass = false;
-    if (poll)
-        in.SetPoll([&](int percent) { return poll(secondPass ? 50 + percent / 2 : percent / 2); });
     std::vector<ColumnFile> columns;
     SplitResult result;
     // The column files of a read that met a changing table are removed
     // unread; only a table read whole and unchanged replaces any file.
     const FileReadStatus status = ReadUnchanged(path, in, [&] {
         columns.clear();
-        secondPass = false;
-        result = SplitOnce(in, path, columns, secondPass);
+        result = SplitOnce(in, path, poll, columns);
     });
     if (status != FileReadStatus::Ok) {
         result = SplitResult();

@@ -63,10 +63,10 @@ std::optional<std::uint32_t> KeysAfterAClose::GoneAt() const
 
 bool KeysAfterAClose::Drops(std::optional<std::uint32_t> stamp, std::uint32_t now)
 {
+    if (stamp)
+        HeardStamp(*stamp, now);  // its delivery bounds the distance too
     if (!watching_)
         return false;
-    if (stamp)
-        HeardStamp(*stamp, now);  // its own delivery bounds the distance too
     if (awaiting_) {
         // Still on the screen as far as the window system has told.
         if (now - closedAt_ < kJudgedForMs)

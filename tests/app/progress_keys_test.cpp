@@ -111,14 +111,15 @@ protected:
 // left the screen (here 300 ms after it closed it), and a key is delivered
 // a while after it was typed. Keys typed within half a second of the window
 // system's notice reach no cell, however late they are delivered: Space
-// 150 ms after it, '5' 300 ms after (past half a second from the close),
-// Delete typed 420 ms after and delivered 700 ms after. A key typed 900 ms
-// after the notice reaches the cell editor as usual.
+// typed 150 ms after it, '5' 300 ms after (past half a second from the
+// close), Delete 420 ms after, each delivered 200 to 300 ms later. A key
+// typed 900 ms after the notice reaches the cell editor as usual.
 TEST_F(ProgressKeys, KeysTypedWithinHalfASecondOfTheWindowSystemsNoticeReachNoSheetCell)
 {
     const std::vector<Series> before = StartWithSheet();
     const std::string title = frame->GetWindowText();
-    // The window system's clock is learnt from what it delivered before.
+    // The window system's clock is learnt from what it delivered before:
+    // a key typed at the sheet.
     platform::harness::QueueTypedKey(platform::VK_SHIFT);
     platform::harness::ProcessEvents();
     NoteTheClose noting;
@@ -140,7 +141,7 @@ TEST_F(ProgressKeys, KeysTypedWithinHalfASecondOfTheWindowSystemsNoticeReachNoSh
         std::uint32_t delivered;  // the same, at the earliest
         unsigned key;
     };
-    for (const Late& k : {Late{150, 150, platform::VK_SPACE}, Late{300, 300, '5'}, Late{420, 700, platform::VK_DELETE}}) {
+    for (const Late& k : {Late{150, 450, platform::VK_SPACE}, Late{300, 500, '5'}, Late{420, 700, platform::VK_DELETE}}) {
         while (platform::TickCountMs() - *goneAt < k.delivered)
             platform::harness::ProcessEvents(5);
         platform::harness::QueueKeyTypedAt(*goneAt + k.typed, k.key);

@@ -84,19 +84,20 @@ TEST(KeysAfterAClose, KeysTypedBeforeTheWindowSystemsNoticeOrWithinHalfASecondAf
     }
 }
 
-// With no window closed nothing is dropped; once the watch has run out, a
-// key with a stamp from within the half second is the user's again.
-TEST(KeysAfterAClose, NothingIsDroppedBeforeACloseOrAfterTheWatchEnds)
+// Before a close no key is dropped, and the keys teach the clocks' distance:
+// a key delivered late after the close is judged by when it was typed. Once
+// the watch has run out, a key with a stamp from within the half second is
+// the user's again.
+TEST(KeysAfterAClose, KeysBeforeACloseGoThroughAndTeachTheClock)
 {
     KeysAfterAClose keys;
-    keys.HeardStamp(Stamp(100), 101);
     EXPECT_FALSE(keys.Drops(Stamp(900), 901));
     keys.Closed(kClosedAt, kHalfSecond, true);
     keys.Gone(1100);
     EXPECT_EQ(keys.GoneAt(), std::optional<std::uint32_t>(1100));
+    EXPECT_TRUE(keys.Drops(Stamp(1550), 1900)) << "typed 450 ms after the notice, delivered 800 ms after it";
     EXPECT_FALSE(keys.Drops(Stamp(1150), 1100 + KeysAfterAClose::kJudgedForMs));
     EXPECT_FALSE(keys.Watching());
-    EXPECT_FALSE(keys.Drops(Stamp(1150), 1100 + KeysAfterAClose::kJudgedForMs + 1));
 }
 
 // The clocks' distance is the shortest delivery heard. It holds for a

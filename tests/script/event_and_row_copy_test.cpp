@@ -11,6 +11,7 @@
 
 #include "numeric/stopped_run_note.h"
 #include "script_run_fixture.h"
+#include "support/budget_scope.h"
 #include "support/progress_watch.h"
 
 namespace shelltest {
@@ -432,6 +433,64 @@ TEST_F(MatrixCommandsTest, RotationTowardsAnotherMatrixNeedsRoomForAllItsColumns
                                        "ErzeugeMatrixM\r\nx\r\n");
     EXPECT_NE(text.find("Too many columns. Sorry."), std::string::npos) << text;
     EXPECT_EQ(Store().GetNumColumns(), kMaxDataColumns - 5);
+
+    // A of three columns, B of two: M and U take two columns each and T
+    // three, 7 in all; 6 are left.
+    main->Sheet()->Files().ClearSheet();
+    FillSheet({{1, 2, 3, 4}, {2, 1, 0, 1}, {0, 1, 1, 2}, {2, 1, 1, 3}, {1, 1, 2, 0}});
+    for (long c = 6; c <= kMaxDataColumns - 6; ++c)
+        Store().AddColumn({1.0}, "x", 0);
+    ASSERT_EQ(Store().GetNumColumns(), kMaxDataColumns - 6);
+    const std::string wider = RunScript("InputMatrix\r\n1\r\n3\r\nA\r\nInputMatrix\r\n4\r\n5\r\nB\r\n"
+                                        "ErzeugeMatrixM\r\nx\r\n");
+    EXPECT_NE(wider.find("Too many columns. Sorry."), std::string::npos) << wider;
+    EXPECT_EQ(Store().GetNumColumns(), kMaxDataColumns - 6);
+}
+
+TEST_F(MatrixCommandsTest, MatrixColumnsAreStoredAllOrNone)
+{
+    // A of three columns and B of two, over five rows.
+    const std::vector<Series> sheet = {
+        {1, 2, 3, 4, 5}, {2, 1, 0, 1, 3}, {0, 1, 1, 2, 5}, {2, 1, 1, 3, 1}, {1, 1, 2, 0, 2}};
+    const std::string read = "InputMatrix\r\n1\r\n3\r\nA\r\nInputMatrix\r\n4\r\n5\r\nB\r\n";
+    struct Case {
+        const char* script;
+        long columns;
+        std::uint64_t cells;
+    };
+    const Case cases[] = {
+        // AT: five columns of three values.
+        {"TransponiereMatrix\r\nA\r\nOutputMatrix\r\nAT\r\n", 5, 15},
+        // M (two columns of two values), U (two of three) and T (three of two).
+        {"ErzeugeMatrixM\r\nx\r\n", 7, 16},
+    };
+    const auto said = [](const std::string& text) {
+        int times = 0;
+        for (std::size_t at = text.find("Not enough memory. Sorry."); at != std::string::npos;
+             at = text.find("Not enough memory. Sorry.", at + 1))
+            ++times;
+        return times;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        for (const bool room : {false, true}) {
+            main->Sheet()->Files().ClearSheet();
+            FillSheet(sheet);
+            const std::uint64_t held = Store().CellsHeld();
+            BudgetScope budget(BudgetScope::BytesFor(held + c.cells - (room ? 0 : 1)));
+            const std::string text = RunScript(read + c.script);
+            if (room) {
+                EXPECT_EQ(said(text), 0) << text;
+                EXPECT_EQ(Store().GetNumColumns(), 5 + c.columns);
+                EXPECT_EQ(Store().CellsHeld(), held + c.cells);
+            } else {
+                // One cell short: refused once, for all of them.
+                EXPECT_EQ(said(text), 1) << text;
+                EXPECT_EQ(Store().GetNumColumns(), 5);
+                EXPECT_EQ(Store().CellsHeld(), held);
+            }
+        }
+    }
 }
 
 }  // namespace

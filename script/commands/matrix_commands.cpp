@@ -99,11 +99,9 @@ void InputMatrix(ScriptRun& run)
         run.Write("\r\nFehler bei Matrizenerzeugung\r\n");
         return;
     }
-    // Every cell copied once more: a large matrix is made while the windows
-    // are served.
     Matrix m;
-    RunPumpedStep(values[0].size() * static_cast<std::size_t>(k), [&] { m = MatrixOfColumns(values); });
-    if (!progress.Continue(k) && stopped())
+    const bool copied = CopyIntoMatrix(values, m, [&] { return progress.StopPressed(); });
+    if ((!copied || !progress.Continue(k)) && stopped())
         return;
     run.Writef("\r\nMatrize %s initialisiert\r\n", name.c_str());
     const std::string slot = SourceSlot(name);

@@ -3,6 +3,8 @@
 // still writes the configuration reached; the next run is not affected.
 
 #include <random>
+#include <regex>
+#include <string>
 
 #include "alscal_fixture.h"
 
@@ -68,12 +70,50 @@ TEST_F(AlscalRun, StopEndsTheIterationsAndKeepsTheConfigurationReached)
     EXPECT_EQ(report_, whole);
 }
 
+// The tables of a run stopped between iterations are those of the
+// configuration reached: the coordinates of the run whose last iteration
+// ends there, and a stress that measures their distances against the
+// disparities of the last scaling, close to that run's.
+TEST_F(AlscalRun, AStoppedRunReportsTheFitOfTheConfigurationReached)
+{
+    const int n = 40;
+    const std::vector<float> matrix = NoisyMatrix(n);
+    AlscalParams p = TemplateRecord(n);
+    p.NDTYP = 3;
+    p.EPSI = 1e-9f;
+    p.STMIN = 1e-9f;
+    const auto stress = [this] {
+        std::smatch found;
+        return std::regex_search(report_, found, std::regex("STRESS = +([0-9.]+)")) ? std::stod(found[1]) : -1.0;
+    };
+    const auto coordinates = [this] { return report_.substr(report_.find("CONFIGURATION DERIVED IN")); };
+
+    // Ten iterations: the last one scales the configuration of nine.
+    p.MAXIT = 10;
+    ASSERT_EQ(Run(matrix, p), 0);
+    const double lastStress = stress();
+    const std::string lastCoordinates = coordinates();
+    ASSERT_GT(lastStress, 0);
+
+    // Stopped as the tenth starts, after nine.
+    p.MAXIT = 500;
+    AlscalSetProgressObserver([](int percent) {
+        if (percent >= 41)
+            AlscalRequestStop();
+    });
+    const int rc = Run(matrix, p);
+    AlscalSetProgressObserver(nullptr);
+    ASSERT_EQ(rc, 0);
+    ASSERT_EQ(AlscalLastEarlyEnd().iterations, 9);
+    EXPECT_EQ(coordinates(), lastCoordinates);
+    EXPECT_NEAR(stress(), lastStress, 0.01) << report_;
+}
+
 // A Stop that comes while the work of one pass over the stimuli runs is
 // heard before the next stimulus: asked as the data's last row is read, it
 // ends the additive constant (whose work grows with the cube of the
-// stimuli) of ordinal data, and for ratio data, which have none, the first
-// iteration before any stimulus moves (the check between iterations comes
-// only before the second).
+// stimuli) of ordinal data, and for ratio data, which have none, the passes
+// over the matrix that follow the reading.
 TEST_F(AlscalRun, StopIsHeardWithinAPassOverTheStimuli)
 {
     const int n = 40;
@@ -85,7 +125,7 @@ TEST_F(AlscalRun, StopIsHeardWithinAPassOverTheStimuli)
     };
     const Case cases[] = {
         {3, 1, "RUN STOPPED BY THE USER WHILE READING THE DATA"},
-        {1, 0, "THE USER STOPPED THE RUN AT ITERATION   0"},
+        {1, 1, "RUN STOPPED BY THE USER WHILE READING THE DATA"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);

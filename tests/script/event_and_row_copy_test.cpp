@@ -424,27 +424,32 @@ TEST_F(MatrixCommandsTest, RotationTowardsAnotherMatrixAgreesWithTheReference)
 
 TEST_F(MatrixCommandsTest, RotationTowardsAnotherMatrixNeedsRoomForAllItsColumns)
 {
-    // M, U and T of two columns each need 6 free columns; 5 are left.
-    FillSheet({{1, 2, 3, 4}, {2, 1, 0, 1}, {2, 1, 1, 3}, {1, 1, 2, 0}});
-    for (long c = 5; c <= kMaxDataColumns - 5; ++c)
-        Store().AddColumn({1.0}, "x", 0);
-    ASSERT_EQ(Store().GetNumColumns(), kMaxDataColumns - 5);
-    const std::string text = RunScript("InputMatrix\r\n1\r\n2\r\nA\r\nInputMatrix\r\n3\r\n4\r\nB\r\n"
-                                       "ErzeugeMatrixM\r\nx\r\n");
-    EXPECT_NE(text.find("Too many columns. Sorry."), std::string::npos) << text;
-    EXPECT_EQ(Store().GetNumColumns(), kMaxDataColumns - 5);
-
-    // A of three columns, B of two: M and U take two columns each and T
-    // three, 7 in all; 6 are left.
-    main->Sheet()->Files().ClearSheet();
-    FillSheet({{1, 2, 3, 4}, {2, 1, 0, 1}, {0, 1, 1, 2}, {2, 1, 1, 3}, {1, 1, 2, 0}});
-    for (long c = 6; c <= kMaxDataColumns - 6; ++c)
-        Store().AddColumn({1.0}, "x", 0);
-    ASSERT_EQ(Store().GetNumColumns(), kMaxDataColumns - 6);
-    const std::string wider = RunScript("InputMatrix\r\n1\r\n3\r\nA\r\nInputMatrix\r\n4\r\n5\r\nB\r\n"
-                                        "ErzeugeMatrixM\r\nx\r\n");
-    EXPECT_NE(wider.find("Too many columns. Sorry."), std::string::npos) << wider;
-    EXPECT_EQ(Store().GetNumColumns(), kMaxDataColumns - 6);
+    struct Case {
+        std::vector<Series> sheet;
+        const char* script;
+        long left;  // free columns, one fewer than M, U and T take
+    };
+    const Case cases[] = {
+        // M, U and T of two columns each.
+        {{{1, 2, 3, 4}, {2, 1, 0, 1}, {2, 1, 1, 3}, {1, 1, 2, 0}},
+         "InputMatrix\r\n1\r\n2\r\nA\r\nInputMatrix\r\n3\r\n4\r\nB\r\nErzeugeMatrixM\r\nx\r\n",
+         5},
+        // A of three columns, B of two: M and U take two columns, T three.
+        {{{1, 2, 3, 4}, {2, 1, 0, 1}, {0, 1, 1, 2}, {2, 1, 1, 3}, {1, 1, 2, 0}},
+         "InputMatrix\r\n1\r\n3\r\nA\r\nInputMatrix\r\n4\r\n5\r\nB\r\nErzeugeMatrixM\r\nx\r\n",
+         6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.left);
+        main->Sheet()->Files().ClearSheet();
+        FillSheet(c.sheet);
+        for (long column = static_cast<long>(c.sheet.size()) + 1; column <= kMaxDataColumns - c.left; ++column)
+            Store().AddColumn({1.0}, "x", 0);
+        ASSERT_EQ(Store().GetNumColumns(), kMaxDataColumns - c.left);
+        const std::string text = RunScript(c.script);
+        EXPECT_NE(text.find("Too many columns. Sorry."), std::string::npos) << text;
+        EXPECT_EQ(Store().GetNumColumns(), kMaxDataColumns - c.left);
+    }
 }
 
 TEST_F(MatrixCommandsTest, MatrixColumnsAreStoredAllOrNone)

@@ -130,6 +130,14 @@ SeriesFileHelper& ScriptRun::SeriesFiles()
     return *services_.seriesFiles;
 }
 
+FileReadStatus ScriptRun::ReadSeriesFile(Series& series, const std::string& path)
+{
+    const FileReadStatus status = SeriesFiles().ReadSeriesFile(series, path);
+    if (status == FileReadStatus::Stopped && services_.report)
+        AppendStoppedRunNote(*services_.report, 0, 1, "files", "read");
+    return status;
+}
+
 int ScriptRun::WrittenLineCount() const
 {
     // The editor's text ends in a line end, after which it counts one more

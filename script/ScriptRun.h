@@ -22,6 +22,7 @@ namespace platform { class Window; }
 class ColumnStore;
 class ScriptKeywordTable;
 class SeriesFileHelper;
+enum class FileReadStatus;
 class SheetImports;
 class SheetQuestions;
 class WorkSheetFiles;
@@ -67,6 +68,9 @@ public:
     TOutput* Report() const { return services_.report; }
     TDataVerwaltenNew& Workspace();
     SeriesFileHelper& SeriesFiles();
+    // Reads a series file under the "Open Data" progress. A read the user
+    // stopped has written the stopped-run note, so the command says no more.
+    FileReadStatus ReadSeriesFile(Series& series, const std::string& path);
     platform::Window* Owner() const { return services_.owner; }
 
     // --- the command being run

@@ -22,6 +22,7 @@
 #include <random>
 #include <vector>
 
+#include "cox_cases.h"
 #include "numeric/TDataVerwaltenNew.h"
 #include "numeric/cpu_time.h"
 #include "numeric/kernels_sorting.h"
@@ -87,6 +88,16 @@ struct PlainCorrelation {
     double R() const { return products / std::sqrt(squaresX * squaresY); }
 };
 
+// r of the pairs of rows [begin, end) where both values are taken.
+double PlainR(const Series& x, const Series& y, std::size_t begin, std::size_t end)
+{
+    PlainCorrelation c;
+    for (std::size_t i = begin; i < end; ++i)
+        if (!IsMissing(x[i]) && !IsMissing(y[i]))
+            c.Add(x[i], y[i]);
+    return c.R();
+}
+
 // 200,000 windows of 50 pairs, in 40 parts.
 void BM_MovingCorrelation(benchmark::State& state)
 {
@@ -102,15 +113,9 @@ void BM_MovingCorrelation(benchmark::State& state)
         state, kParts, [](int) {},
         [&](int part) { TDataVerwaltenNew::MovingCorrelation(xs[part], ys[part], result, 0, kWidth); },
         [&](int part) {
-            const Series &x = xs[part], &y = ys[part];
             result.clear();
-            for (std::size_t i = 0; i < kWindows; ++i) {
-                PlainCorrelation c;
-                for (std::size_t j = i; j < i + kWidth; ++j)
-                    if (!IsMissing(x[j]) && !IsMissing(y[j]))
-                        c.Add(x[j], y[j]);
-                result.push_back(c.R());
-            }
+            for (std::size_t i = 0; i < kWindows; ++i)
+                result.push_back(PlainR(xs[part], ys[part], i, i + kWidth));
             benchmark::DoNotOptimize(result.data());
         });
 }
@@ -139,35 +144,12 @@ void BM_CorrelateBySection(benchmark::State& state)
         [&](int) { TDataVerwaltenNew::CorrelateBySection(a, b, codes); },
         [&](int) {
             r.clear();
-            for (std::size_t begin = 0; begin < kRows; begin += kRun) {
-                PlainCorrelation c;
-                for (std::size_t i = begin; i < begin + kRun; ++i)
-                    if (!IsMissing(a[i]) && !IsMissing(b[i]))
-                        c.Add(a[i], b[i]);
-                r.push_back(c.R());
-            }
+            for (std::size_t begin = 0; begin < kRows; begin += kRun)
+                r.push_back(PlainR(a, b, begin, begin + kRun));
             benchmark::DoNotOptimize(r.data());
         });
 }
 BENCHMARK(BM_CorrelateBySection)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-CoxData MillionCoxCases()
-{
-    constexpr int n = 1000000, k = 10;
-    std::mt19937_64 rng(5);
-    std::normal_distribution<double> normal(0.0, 1.0);
-    std::uniform_real_distribution<double> uniform(0.0, 1.0);
-    CoxData d;
-    d.n = n;
-    d.k = k;
-    for (int i = 0; i < n; ++i) {
-        for (int j = 0; j < k; ++j)
-            d.x.push_back(std::round(normal(rng) * 100) / 100);
-        d.time.push_back(std::ceil(-std::log(uniform(rng)) * 200));
-        d.status.push_back(uniform(rng) < 0.7 ? 1 : 0);
-    }
-    return d;
-}
 
 // The rows of d stably ordered by time descending, the censored first at
 // equal times.
@@ -201,7 +183,7 @@ void PlainCoxOrder(CoxData& d)
 
 void BM_OrderForCox(benchmark::State& state)
 {
-    const CoxData cases = MillionCoxCases();
+    const CoxData cases = RandomCoxCases(1000000, 10, 5);
     CoxData d;
     TimeAgainstReference(
         state, 1, [&](int) { d = cases; },

@@ -66,13 +66,95 @@ double TypedDecimalNumber(std::string_view text)
     return TypedNumber(text.substr(start, i - start));
 }
 
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
+std::size_t SkipDigits(std::string_view text, std::size_t i)
+{
+    while (i < text.size() && IsDigit(text[i]))
+        ++i;
+    return i;
+}
+
+}  // namespace
+
+TypedIntegerText ScanTypedInteger(std::string_view text)
+{
+    using Kind = TypedIntegerText::Kind;
+    TypedIntegerText n;
+    std::size_t i = 0;
+    while (i < text.size() && IsBlank(text[i]))
+        ++i;
+    const std::size_t start = i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    const std::size_t digits = i;
+    i = SkipDigits(text, i);
+    if (i == digits)
+        return n;
+    const std::size_t digitsEnd = i;
+    // An exponent: "e" or "E", an optional sign and at least one digit.
+    std::size_t exponentDigits = i;
+    bool exponentNegative = false;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        std::size_t e = i + 1;
+        const bool negative = e < text.size() && text[e] == '-';
+        if (e < text.size() && (text[e] == '+' || text[e] == '-'))
+            ++e;
+        const std::size_t end = SkipDigits(text, e);
+        if (end > e) {
+            exponentDigits = e;
+            exponentNegative = negative;
+            i = end;
+        }
+    }
+    n.start = start;
+    n.end = i;
+    n.negative = text[start] == '-';
+    // Accumulate with a bound, so that any number of digits is safe.
+    constexpr long long kBound = static_cast<long long>(INT_MAX) + 1;
+    long long value = 0;
+    for (std::size_t k = digits; k < digitsEnd; ++k) {
+        value = value * 10 + (text[k] - '0');
+        if (value > kBound) {
+            n.kind = Kind::kTooLarge;
+            return n;
+        }
+    }
+    bool whole = true;
+    if (exponentDigits < i && value != 0) {
+        // Any exponent beyond 10 moves a nonzero value out of int or
+        // leaves nothing of it; its digits are only counted that far.
+        long power = 0;
+        for (std::size_t k = exponentDigits; k < i && power <= 10; ++k)
+            power = power * 10 + (text[k] - '0');
+        for (long k = 0; k < power; ++k) {
+            if (exponentNegative) {
+                whole = whole && value % 10 == 0;
+                value /= 10;
+            } else if ((value *= 10) > kBound) {
+                n.kind = Kind::kTooLarge;
+                return n;
+            }
+        }
+    }
+    if (n.negative)
+        value = -value;
+    if (value > INT_MAX || value < INT_MIN) {
+        n.kind = Kind::kTooLarge;
+        return n;
+    }
+    n.kind = whole ? Kind::kNumber : Kind::kNotWhole;
+    n.value = static_cast<long>(value);
+    return n;
+}
+
 int TypedInteger(std::string_view text)
 {
-    const std::string copy(text);
-    const long value = strtol_l(copy.c_str(), nullptr, 10, CLocale());
-    if (value > INT_MAX)
-        return INT_MAX;
-    if (value < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(value);
+    const TypedIntegerText n = ScanTypedInteger(text);
+    if (n.kind == TypedIntegerText::Kind::kTooLarge)
+        return n.negative ? INT_MIN : INT_MAX;
+    return static_cast<int>(n.value);
 }

@@ -17,6 +17,16 @@ locale_t CLocale()
     return c;
 }
 
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
+std::size_t SkipDigits(std::string_view text, std::size_t i)
+{
+    while (i < text.size() && IsDigit(text[i]))
+        ++i;
+    return i;
+}
+
 }  // namespace
 
 double TypedNumber(std::string_view text)
@@ -52,33 +62,24 @@ double TypedDecimalNumber(std::string_view text)
     }
     if (digits == 0)
         return 0.0;
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        std::size_t j = i + 1;
-        if (j < text.size() && (text[j] == '+' || text[j] == '-'))
-            ++j;
-        if (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) {
-            while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j])))
-                ++j;
-            i = j;
-        }
-    }
+    i = ScanTypedExponent(text, i).end;
     // Only the decimal number goes on: strtod would read "0x10" as 16.
     return TypedNumber(text.substr(start, i - start));
 }
 
-namespace {
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
-
-std::size_t SkipDigits(std::string_view text, std::size_t i)
+TypedExponent ScanTypedExponent(std::string_view text, std::size_t at)
 {
-    while (i < text.size() && IsDigit(text[i]))
-        ++i;
-    return i;
+    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+        std::size_t e = at + 1;
+        const bool negative = e < text.size() && text[e] == '-';
+        if (e < text.size() && (text[e] == '+' || text[e] == '-'))
+            ++e;
+        const std::size_t end = SkipDigits(text, e);
+        if (end > e)
+            return {e, end, negative};
+    }
+    return {at, at, false};
 }
-
-}  // namespace
 
 TypedIntegerText ScanTypedInteger(std::string_view text)
 {
@@ -95,21 +96,10 @@ TypedIntegerText ScanTypedInteger(std::string_view text)
     if (i == digits)
         return n;
     const std::size_t digitsEnd = i;
-    // An exponent: "e" or "E", an optional sign and at least one digit.
-    std::size_t exponentDigits = i;
-    bool exponentNegative = false;
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        std::size_t e = i + 1;
-        const bool negative = e < text.size() && text[e] == '-';
-        if (e < text.size() && (text[e] == '+' || text[e] == '-'))
-            ++e;
-        const std::size_t end = SkipDigits(text, e);
-        if (end > e) {
-            exponentDigits = e;
-            exponentNegative = negative;
-            i = end;
-        }
-    }
+    const TypedExponent exponent = ScanTypedExponent(text, i);
+    const std::size_t exponentDigits = exponent.digits;
+    const bool exponentNegative = exponent.negative;
+    i = exponent.end;
     n.start = start;
     n.end = i;
     n.negative = text[start] == '-';

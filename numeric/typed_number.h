@@ -43,6 +43,15 @@ struct TypedIntegerText {
 };
 TypedIntegerText ScanTypedInteger(std::string_view text);
 
+// An exponent that starts at `at`: "e" or "E", an optional sign and at
+// least one digit. end == at when there is none.
+struct TypedExponent {
+    std::size_t digits;  // where its digits start
+    std::size_t end;     // where it ends
+    bool negative = false;
+};
+TypedExponent ScanTypedExponent(std::string_view text, std::size_t at);
+
 // The number of an integer field: the leading integer of the text by the
 // rule above, so that "1e9" reads as the thousand million its range judges,
 // not as 1. No number reads 0; one beyond int reads as int's bound of its

@@ -33,27 +33,6 @@ bool CommaAndDigitAt(std::string_view line, std::size_t i)
     return i + 1 < line.size() && line[i] == ',' && IsDigit(line[i + 1]);
 }
 
-// An exponent at i: "e" or "E", an optional sign and digits.
-struct Exponent {
-    std::size_t digits;  // where its digits start
-    std::size_t end;     // where it ends; i (and digits == end) when there is none
-    bool negative = false;
-};
-
-Exponent ScanExponent(std::string_view line, std::size_t i)
-{
-    if (i < line.size() && (line[i] == 'e' || line[i] == 'E')) {
-        std::size_t e = i + 1;
-        const bool negative = e < line.size() && line[e] == '-';
-        if (e < line.size() && (line[e] == '+' || line[e] == '-'))
-            ++e;
-        const std::size_t end = SkipDigits(line, e);
-        if (end > e)
-            return {e, end, negative};
-    }
-    return {i, i, false};
-}
-
 }  // namespace
 
 ScriptNumber ReadScriptInteger(std::string_view line)
@@ -102,7 +81,7 @@ ScriptNumber ReadScriptReal(std::string_view line)
     }
     if (!anyDigit)
         return n;
-    const Exponent exponent = ScanExponent(line, i);
+    const TypedExponent exponent = ScanTypedExponent(line, i);
     i = exponent.end;
     const bool negativeExponent = exponent.negative;
     n.token = std::string(line.substr(start, i - start));

@@ -516,6 +516,10 @@ void Lyapunov::CmAutomaticSettings()
     const StatRecord d = DescriptiveStatisticsKernels::Describe(input_, -1, -1, 0, 0.0);
     const long long n = static_cast<long long>(input_.size());
     const int dimension = ReadEditInteger(*this, 50049, kReadLength);
+    // The separations grow with the root of the dimension: one the run
+    // refuses gives nothing to write.
+    if (!CheckCount(*this, dimension, "embedding dimension"))
+        return;
     if (ReadEditInteger(*this, 50044, kReadLength) == 0) {
         CmCalculateMutual();
         if (StopRequested())  // no delay, so no settings from it

@@ -627,3 +627,26 @@ TEST_F(LyapunovFields, AutomaticSettingsFitTheSeriesOfEveryTab)
             Pick(50303, c.column);  // a second click takes the pick away
         }
 }
+
+// A dimension the run refuses is refused by "Automatic Settings" too, in the
+// run's words, and no field is written ("-nan" from the root of it).
+TEST_F(LyapunovFields, AutomaticSettingsRefuseADimensionTheRunRefuses)
+{
+    Put(1, "Henon 40", dimtest::Henon(40));
+    OpenLyapunov();
+    Pick(50303, 0);
+    for (int tab = 0; tab < Tabs(); ++tab)
+        for (const char* dimension : {"-3", "0"}) {
+            SCOPED_TRACE("tab " + std::to_string(tab) + ", dimension " + dimension);
+            Tab(tab);
+            Type(50049, dimension);
+            Type(50044, "1");
+            const std::string maximum = Text(50079), minimum = Text(50073), evolution = Text(50121);
+            const RunOutcome refused = Run(50184);
+            ASSERT_EQ(refused.said.size(), 1u);
+            EXPECT_EQ(refused.said[0], Run(50231).said.at(0));
+            EXPECT_EQ(Text(50079), maximum);
+            EXPECT_EQ(Text(50073), minimum);
+            EXPECT_EQ(Text(50121), evolution);
+        }
+}

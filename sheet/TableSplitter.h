@@ -18,3 +18,14 @@ struct SplitResult {
 // The files are complete or untouched: each is written beside its final
 // name and renamed at the end.
 SplitResult SplitTableFile(const std::string& path, const std::function<void(int)>& progress = {});
+
+// A column file kept in memory: the name it would have and its bytes.
+struct ColumnFileText {
+    std::string path;
+    std::string bytes;
+};
+
+// While set, a split keeps its column files in files (emptied at each
+// split, filled only when the split succeeds) and writes nothing to disk,
+// for a harness that splits thousands of tables a minute. Null: on disk.
+void KeepColumnFilesInMemoryForTesting(std::vector<ColumnFileText>* files);

@@ -40,6 +40,10 @@ WorkSheetParallelism OnThisThread()
 }
 
 const bool kOnThisThread = (SetWorkSheetParallelismForTesting(OnThisThread()), true);
+// Thousands of columns, names rows and far rows past the memory budget fit
+// in 16 KB; the limit of 10,000 columns is met by the corpus replay, as the
+// inputs that reach it cost several times as much here.
+const bool kShortInputs = fuzz::SetLongestFuzzInput(16384);
 
 // The one-pass reader calls the hook after each of its reads.
 void InstallOnePassHook(std::function<void(bool)> hook)
@@ -148,6 +152,7 @@ void CheckPieces(const std::string& path)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     (void)kOnThisThread;
+    (void)kShortInputs;
     std::vector<fuzz::Check> checks = fuzz::ChangingFileChecks(
         "input.dat", data, size,
         {[](const std::string& path) {

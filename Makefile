@@ -5,6 +5,8 @@ SAMPLE ?= examples/sample.dat
 FUZZ_DIR ?= build-fuzz
 SANITIZE_DIR ?= build-sanitize
 FUZZ_SECONDS ?= 60
+# An input that runs longer than this is reported as a hang.
+FUZZ_TIMEOUT ?= 60
 
 .PHONY: deps configure build program run test bench clean sanitize fuzz fuzz-run
 
@@ -59,7 +61,8 @@ fuzz:
 fuzz-run: fuzz
 	for f in $(FUZZ_DIR)/fuzz/fuzz_*; do \
 	  n=$${f##*/fuzz_}; mkdir -p $(FUZZ_DIR)/corpus/$$n; \
-	  $$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 $(FUZZ_DIR)/corpus/$$n tests/fuzz/corpus/$$n || exit 1; \
+	  $$f -max_total_time=$(FUZZ_SECONDS) -timeout=$(FUZZ_TIMEOUT) -print_final_stats=1 \
+	    $(FUZZ_DIR)/corpus/$$n tests/fuzz/corpus/$$n || exit 1; \
 	done
 
 clean:

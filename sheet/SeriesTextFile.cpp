@@ -102,7 +102,17 @@ private:
     std::size_t size_ = 0;
 };
 
+long& LargestLabelIndexSetting()
+{
+    static long largest = kLargestLabelIndex;
+    return largest;
+}
+
 }  // namespace
+
+long LargestLabelIndex() { return LargestLabelIndexSetting(); }
+
+void SetLargestLabelIndexForTesting(long largest) { LargestLabelIndexSetting() = largest; }
 
 void SeriesNumberReader::EndToken()
 {
@@ -179,6 +189,7 @@ FileReadStatus ReadIndexedText(const std::string& path, LabelTable& labels, cons
     // A label is cut to its first characters once the file's encoding is
     // known; UTF-8 takes up to four bytes a character.
     constexpr std::size_t kLabelByteLimit = 4 * kLabelTextLimit;
+    const long largestIndex = LargestLabelIndex();
     BufferedFileReader in;
     in.SetPoll(poll);
     LabelTable read;
@@ -216,7 +227,7 @@ FileReadStatus ReadIndexedText(const std::string& path, LabelTable& labels, cons
                         buffer += c;
                     continue;
                 }
-                if (index >= 0 && index <= kLargestLabelIndex) {
+                if (index >= 0 && index <= largestIndex) {
                     insertions.Insert(static_cast<std::size_t>(index), buffer);  // still in the file's encoding
                     // More labels than a graph has points: the file is not read on.
                     if (insertions.Size() > kMostLabels)

@@ -83,10 +83,16 @@ inline constexpr std::size_t kLabelTextLimit = 199;
 // records); more can come only from repeated indexes, beyond any graph.
 inline constexpr std::size_t kMostLabels = kLargestLabelIndex + 3;
 
+// The largest index a label file may use: kLargestLabelIndex, or a smaller
+// one set for a harness that reads thousands of label files a minute,
+// where a table of a million records would take seconds to check.
+long LargestLabelIndex();
+void SetLargestLabelIndexForTesting(long largest);
+
 // Reads "index TAB text" lines into labels (emptied first, UTF-8, at most
 // kLabelTextLimit characters each); gaps hold " ". The file is UTF-8 when it
 // is valid UTF-8 or starts with a byte-order mark, otherwise Windows-1252.
-// Indexes below 0 or above kLargestLabelIndex are skipped; a file whose
+// Indexes below 0 or above LargestLabelIndex() are skipped; a file whose
 // lines would make more than kMostLabels records is refused (TooLarge), as
 // is one the poll stopped. Unless the status is Ok, labels stay as they were.
 FileReadStatus ReadIndexedText(const std::string& path, LabelTable& labels, const ProgressPoll& poll = {});

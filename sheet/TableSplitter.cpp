@@ -89,13 +89,22 @@ private:
     bool lineEnded_ = false;
 };
 
+std::vector<ColumnFileText>*& ColumnFilesInMemory()
+{
+    static std::vector<ColumnFileText>* files = nullptr;
+    return files;
+}
+
 struct ColumnFile {
-    std::unique_ptr<SafeFileReplacement> file;
+    std::unique_ptr<SafeFileReplacement> file;  // none while the files are kept in memory
+    std::string path;
     std::string pending;  // lines not yet written
 };
 
 bool Flush(ColumnFile& column)
 {
+    if (!column.file)
+        return true;  // in memory, the lines stay pending until the end
     const bool written = column.file->Write(column.pending);
     column.pending.clear();
     column.file->Park();
@@ -165,6 +174,9 @@ SplitResult SplitOnce(BufferedFileReader& in, const std::string& path, const Pro
     for (std::size_t k = 0; k < headings.size(); ++k) {
         const std::string base = SafeFileName(headings[k], "Column " + std::to_string(k + 1), kHeadingNameLimit);
         const std::string name = folder + UniqueFileName(base, ".txt", taken, ownName, &nextSuffix);
+        columns[k].path = name;
+        if (ColumnFilesInMemory())
+            continue;
         columns[k].file = std::make_unique<SafeFileReplacement>(name);
         if (!columns[k].file->IsOpen()) {
             result.message = kCannotSave;
@@ -219,8 +231,12 @@ SplitResult SplitOnce(BufferedFileReader& in, const std::string& path, const Pro
 
 }  // namespace
 
+void KeepColumnFilesInMemoryForTesting(std::vector<ColumnFileText>* files) { ColumnFilesInMemory() = files; }
+
 SplitResult SplitTableFile(const std::string& path, const ProgressPoll& poll)
 {
+    if (ColumnFilesInMemory())
+        ColumnFilesInMemory()->clear();
     BufferedFileReader in;
     std::vector<ColumnFile> columns;
     SplitResult result;
@@ -239,6 +255,14 @@ SplitResult SplitTableFile(const std::string& path, const ProgressPoll& poll)
     if (!result.ok)
         return result;
     result.ok = false;
+    if (ColumnFilesInMemory()) {
+        for (auto& column : columns) {
+            ColumnFilesInMemory()->push_back({column.path, std::move(column.pending)});
+            result.files.push_back(column.path);
+        }
+        result.ok = true;
+        return result;
+    }
     for (auto& column : columns) {
         if (!column.file->Commit()) {
             result.message = kCannotSave;

@@ -23,3 +23,14 @@ struct SplitResult {
 // holds is refused before anything is written. The poll hears how far the
 // split has come as it goes, and may stop it.
 SplitResult SplitTableFile(const std::string& path, const ProgressPoll& poll = {});
+
+// A column file kept in memory: the name it would have and its bytes.
+struct ColumnFileText {
+    std::string path;
+    std::string bytes;
+};
+
+// While set, a split keeps its column files in files (emptied at each
+// split, filled only when the split succeeds) and writes nothing to disk,
+// for a harness that splits thousands of tables a minute. Null: on disk.
+void KeepColumnFilesInMemoryForTesting(std::vector<ColumnFileText>* files);

@@ -11,6 +11,9 @@ struct WorkSheetParallelism {
     std::size_t threadedFromBytes = 1 << 20;  // smaller files are read on one thread
     std::size_t readBytes = 1u << 18;       // bytes a reading worker takes in at a time
     long rowsPerBlock = 8192;               // rows one writer block formats
+    // The reader's pieces, cut as for `blocks` workers, parsed in turn on
+    // the calling thread: the same cells without starting a thread.
+    bool piecesOnCallingThread = false;
     // Runs between the reader's count of the pieces and their parse, where
     // tests write the file anew as another program may do meanwhile.
     std::function<void()> afterSurvey;

@@ -520,8 +520,8 @@ std::optional<WorkSheetReadStatus> WorkSheetReader::ReadInBlocks(std::FILE* file
     }
     encoding.Feed(head.get(), dataStart);
 
-    const unsigned workers = WorkSheetBlocks();
-    const unsigned count = workers * kPiecesPerWorker;
+    const unsigned count = WorkSheetBlocks() * kPiecesPerWorker;
+    const unsigned workers = CurrentWorkSheetParallelism().piecesOnCallingThread ? 1 : WorkSheetBlocks();
     const std::size_t readBytes = std::max<std::size_t>(CurrentWorkSheetParallelism().readBytes, 1);
     const unsigned long long data = total - dataStart;
     std::vector<unsigned long long> share(count + 1);

@@ -1,11 +1,14 @@
 #include "fuzz_support.h"
 
-#include <csignal>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <thread>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -61,6 +64,22 @@ void ClearScratchFolder()
         std::filesystem::remove_all(entry.path(), ec);
 }
 
+namespace {
+
+std::size_t& LongestFuzzInput()
+{
+    static std::size_t bytes = 0;
+    return bytes;
+}
+
+}  // namespace
+
+bool SetLongestFuzzInput(std::size_t bytes)
+{
+    LongestFuzzInput() = bytes;
+    return true;
+}
+
 void Require(bool condition, const char* what)
 {
     if (condition)
@@ -71,15 +90,65 @@ void Require(bool condition, const char* what)
 
 namespace {
 
+bool& EveryCheck()
+{
+    static bool every = false;
+    return every;
+}
+
+}  // namespace
+
+void MakeEveryCheck() { EveryCheck() = true; }
+
+void RunOneCheck(const std::uint8_t* data, std::size_t size, const std::vector<Check>& checks)
+{
+    if (EveryCheck()) {
+        for (const Check& check : checks)
+            check();
+        return;
+    }
+    // FNV-1a of the bytes: a mutation anywhere in the input may move it to another check.
+    std::uint64_t hash = 14695981039346656037ull;
+    for (std::size_t k = 0; k < size; ++k)
+        hash = (hash ^ data[k]) * 1099511628211ull;
+    checks[hash % checks.size()]();
+}
+
+namespace {
+
 void InstallBufferedHook(std::function<void(bool)> hook) { BufferedFileReader::SetAfterRefillForTesting(std::move(hook)); }
 
-// A FIFO that nobody writes to blocks a reader that opens it as a file.
-void SayBlocked(int)
-{
-    const char text[] = "harness check failed: a FIFO, socket or device blocked the reader\n";
-    (void)!write(2, text, sizeof text - 1);
-    std::abort();
-}
+// A FIFO that nobody writes to blocks a reader that opens it as a file. A
+// thread of its own watches the reads, so that the process's real-time
+// timer and SIGALRM stay the fuzzer's, whose timeout reports a slow input.
+class BlockedReaderWatch {
+public:
+    BlockedReaderWatch()
+        : watch_([this] {
+              std::unique_lock<std::mutex> lock(mutex_);
+              if (!done_changed_.wait_for(lock, std::chrono::seconds(20), [this] { return done_; })) {
+                  std::fprintf(stderr, "harness check failed: a FIFO, socket or device blocked the reader\n");
+                  std::abort();
+              }
+          })
+    {
+    }
+    ~BlockedReaderWatch()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+        }
+        done_changed_.notify_one();
+        watch_.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable done_changed_;
+    bool done_ = false;
+    std::thread watch_;
+};
 
 void CheckSpecialFiles(const ReaderOutcomes& reader)
 {
@@ -97,31 +166,31 @@ void CheckSpecialFiles(const ReaderOutcomes& reader)
                 listen(listener, 1) == 0,
             "a socket is made");
     std::filesystem::create_directories(folder);
-    const auto previous = std::signal(SIGALRM, SayBlocked);
-    for (const std::string& path : {fifo, socketPath, folder, std::string("/dev/null")}) {
-        alarm(20);
-        const std::string got = reader.read(path);
-        alarm(0);
-        Require(got == reader.cannotOpen(path), "a FIFO, socket, folder or device cannot be opened");
+    {
+        BlockedReaderWatch watch;
+        for (const std::string& path : {fifo, socketPath, folder, std::string("/dev/null")})
+            Require(reader.read(path) == reader.cannotOpen(path), "a FIFO, socket, folder or device cannot be opened");
     }
-    std::signal(SIGALRM, previous);
     close(listener);
     unlink(fifo.c_str());
     unlink(socketPath.c_str());
     std::filesystem::remove_all(folder);
 }
 
-}  // namespace
-
-void CheckChangingAndSpecialFiles(const std::string& name, const std::uint8_t* data, std::size_t size,
-                                  const ReaderOutcomes& reader)
+void CheckSpecialFilesOnce(const ReaderOutcomes& reader)
 {
-    const auto install = reader.install ? reader.install : InstallBufferedHook;
-    static bool specialFilesChecked = false;
-    if (!specialFilesChecked) {
-        specialFilesChecked = true;
+    static bool checked = false;
+    if (!checked) {
+        checked = true;
         CheckSpecialFiles(reader);
     }
+}
+
+// Written anew after the reader's first read from it, the file reads as the new file.
+void CheckWrittenAnew(const std::string& name, const std::uint8_t* data, std::size_t size,
+                      const ReaderOutcomes& reader)
+{
+    const auto install = reader.install ? reader.install : InstallBufferedHook;
     // Other bytes of another length: the input and one more line.
     std::string other(reinterpret_cast<const char*>(data), size);
     other += "\n1\n";
@@ -138,8 +207,14 @@ void CheckChangingAndSpecialFiles(const std::string& name, const std::uint8_t* d
     // A reader that refused the file before reading from it read nothing
     // that could change: the file is still the input.
     Require(whileWritten == reader.read(path), "a file written anew reads as the new file");
+    WriteScratchFile(name, data, size);
+}
 
-    // Touched after every read from it: its times move on, its bytes stay.
+// Touched after every read from it (its times move on, its bytes stay), the file is refused.
+void CheckTouched(const std::string& name, const std::uint8_t* data, std::size_t size, const ReaderOutcomes& reader)
+{
+    const auto install = reader.install ? reader.install : InstallBufferedHook;
+    const std::string path = WriteScratchFile(name, data, size);
     long touches = 0;
     install([&](bool) {
         const timespec times[2] = {{0, UTIME_OMIT}, {1000000 + ++touches, 0}};
@@ -152,4 +227,37 @@ void CheckChangingAndSpecialFiles(const std::string& name, const std::uint8_t* d
     WriteScratchFile(name, data, size);
 }
 
+}  // namespace
+
+std::vector<Check> ChangingFileChecks(const std::string& name, const std::uint8_t* data, std::size_t size,
+                                      const ReaderOutcomes& reader)
+{
+    return {[=] {
+                CheckSpecialFilesOnce(reader);
+                CheckWrittenAnew(name, data, size, reader);
+            },
+            [=] {
+                CheckSpecialFilesOnce(reader);
+                CheckTouched(name, data, size, reader);
+            }};
+}
+
 }  // namespace fuzz
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    if (fuzz::LongestFuzzInput() == 0)
+        return 0;
+    for (int k = 1; k < *argc; ++k)
+        if (std::strncmp((*argv)[k], "-max_len=", 9) == 0)
+            return 0;
+    // libFuzzer reads its flags from the arguments once this returns.
+    static std::string flag = "-max_len=" + std::to_string(fuzz::LongestFuzzInput());
+    static std::vector<char*> arguments;
+    arguments.assign(*argv, *argv + *argc);
+    arguments.insert(arguments.begin() + 1, flag.data());
+    arguments.push_back(nullptr);
+    *argc += 1;
+    *argv = arguments.data();
+    return 0;
+}

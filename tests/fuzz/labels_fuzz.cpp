@@ -1,6 +1,8 @@
 // Label files: the table equals the one that inserting each line's text at
 // its index (after blank records extend a short table) gives, each text
-// then read in the file's encoding and cut to its first characters.
+// then read in the file's encoding and cut to its first characters. A file
+// that changes while it is read is read as it now is or refused; a FIFO,
+// socket or device is refused at once.
 
 #include <algorithm>
 #include <cstdint>
@@ -13,6 +15,13 @@
 #include "sheet/utf8_text.h"
 
 namespace {
+
+// Indexes up to 4,095, so that no input builds a table of a million records;
+// the rule at the largest index is the same for any largest index.
+const bool kSmallTables = (SetLargestLabelIndexForTesting(4095), true);
+// A few hundred lines, texts cut at their limit among them; a file of
+// many more lines takes the reader seconds here and finds nothing new.
+const bool kShortInputs = fuzz::SetLongestFuzzInput(16384);
 
 // A list that takes insertions anywhere in about the square root of its
 // length: records in blocks of at most 2 * kBlock, each insertion walking
@@ -109,7 +118,7 @@ LabelTable InsertOneByOne(const std::uint8_t* data, std::size_t size)
                 buffer += c;
             continue;
         }
-        if (index >= 0 && index <= kLargestLabelIndex) {
+        if (index >= 0 && index <= LargestLabelIndex()) {
             const auto at = static_cast<std::size_t>(index);
             if (table.size() < at)
                 table.Append(at + 2 - table.size(), 0);
@@ -130,25 +139,30 @@ LabelTable InsertOneByOne(const std::uint8_t* data, std::size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    LabelTable labels = {"left from before"};
-    fuzz::Require(ReadIndexedText(fuzz::WriteScratchFile("input.txt", data, size), labels) == FileReadStatus::Ok,
-                  "the file is read");
-    fuzz::Require(labels == InsertOneByOne(data, size), "the table equals the one-by-one insertions");
+    (void)kSmallTables;
+    (void)kShortInputs;
     const auto outcome = [](FileReadStatus status, const LabelTable& table) {
         std::string text = std::to_string(static_cast<int>(status)) + ":";
         for (const std::string& label : table)
             text += label + "\t";
         return text;
     };
-    fuzz::CheckChangingAndSpecialFiles(
+    std::vector<fuzz::Check> checks = fuzz::ChangingFileChecks(
         "input.txt", data, size,
-        {[&](const std::string& path) {
+        {[=](const std::string& path) {
              LabelTable read = {"kept unless the file is read whole"};
              const FileReadStatus status = ReadIndexedText(path, read);
              return outcome(status, read);
          },
-         [&](const std::string&) { return outcome(FileReadStatus::CannotOpen, {"kept unless the file is read whole"}); },
+         [=](const std::string&) { return outcome(FileReadStatus::CannotOpen, {"kept unless the file is read whole"}); },
          outcome(FileReadStatus::Changed, {"kept unless the file is read whole"}),
          {}});
+    checks.push_back([=] {
+        LabelTable labels = {"left from before"};
+        fuzz::Require(ReadIndexedText(fuzz::WriteScratchFile("input.txt", data, size), labels) == FileReadStatus::Ok,
+                      "the file is read");
+        fuzz::Require(labels == InsertOneByOne(data, size), "the table equals the one-by-one insertions");
+    });
+    fuzz::RunOneCheck(data, size, checks);
     return 0;
 }

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "fuzz_support.h"
 #include "sheet/QltImport.h"
@@ -33,19 +34,23 @@ std::string Refusal(const char* message)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    fuzz::CheckChangingAndSpecialFiles("input.csv", data, size,
-                                       {[](const std::string& path) { return Outcome(ReadQltFile(path)); },
-                                        [](const std::string&) { return Refusal("File could not be opened. Sorry."); },
-                                        Refusal("File changed while it was read. Sorry."),
-                                        {}});
-    const QltImportResult r = ReadQltFile(fuzz::WriteScratchFile("input.csv", data, size));
-    if (!r.ok) {
-        fuzz::Require(!r.messages.empty(), "a refused file says why");
-        return 0;
-    }
-    fuzz::Require(r.sheet.columns.size() <= static_cast<std::size_t>(kMaxDataColumns), "columns fit the sheet");
-    for (const auto& column : r.sheet.columns)
-        for (double v : column.values)
-            fuzz::Require(std::isfinite(v), "every cell is a number or missing");
+    std::vector<fuzz::Check> checks =
+        fuzz::ChangingFileChecks("input.csv", data, size,
+                                 {[](const std::string& path) { return Outcome(ReadQltFile(path)); },
+                                  [](const std::string&) { return Refusal("File could not be opened. Sorry."); },
+                                  Refusal("File changed while it was read. Sorry."),
+                                  {}});
+    checks.push_back([=] {
+        const QltImportResult r = ReadQltFile(fuzz::WriteScratchFile("input.csv", data, size));
+        if (!r.ok) {
+            fuzz::Require(!r.messages.empty(), "a refused file says why");
+            return;
+        }
+        fuzz::Require(r.sheet.columns.size() <= static_cast<std::size_t>(kMaxDataColumns), "columns fit the sheet");
+        for (const auto& column : r.sheet.columns)
+            for (double v : column.values)
+                fuzz::Require(std::isfinite(v), "every cell is a number or missing");
+    });
+    fuzz::RunOneCheck(data, size, checks);
     return 0;
 }

@@ -1,5 +1,6 @@
 // Runs a harness over every file of its regression corpus, as an ordinary
-// test: a crash, a sanitizer report or a failed check fails it.
+// test, each file through every check of the harness: a crash, a sanitizer
+// report or a failed check fails it.
 
 #include <algorithm>
 #include <cstdio>
@@ -21,6 +22,7 @@ int main(int argc, char** argv)
         if (entry.is_regular_file())
             inputs.push_back(entry.path());
     std::sort(inputs.begin(), inputs.end());
+    fuzz::MakeEveryCheck();
     if (inputs.empty()) {
         std::fprintf(stderr, "no inputs in %s\n", argv[1]);
         return 1;

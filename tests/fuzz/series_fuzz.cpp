@@ -11,24 +11,27 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    std::vector<double> series;
-    fuzz::Require(ReadSeriesText(fuzz::WriteScratchFile("input.txt", data, size), series) == FileReadStatus::Ok,
-                  "the file is read");
-    fuzz::Require(series.size() <= size, "no more numbers than bytes");
-    for (double v : series)
-        fuzz::Require(std::isfinite(v), "every value is a number or missing");
     const auto outcome = [](FileReadStatus status, const std::vector<double>& values) {
         return std::to_string(static_cast<int>(status)) + ": " + fuzz::ValuesText(values);
     };
-    fuzz::CheckChangingAndSpecialFiles(
+    std::vector<fuzz::Check> checks = fuzz::ChangingFileChecks(
         "input.txt", data, size,
-        {[&](const std::string& path) {
+        {[=](const std::string& path) {
              std::vector<double> read = {7};  // kept unless the file is read whole
              const FileReadStatus status = ReadSeriesText(path, read);
              return outcome(status, read);
          },
-         [&](const std::string&) { return outcome(FileReadStatus::CannotOpen, {7}); },
+         [=](const std::string&) { return outcome(FileReadStatus::CannotOpen, {7}); },
          outcome(FileReadStatus::Changed, {7}),
          {}});
+    checks.push_back([=] {
+        std::vector<double> series;
+        fuzz::Require(ReadSeriesText(fuzz::WriteScratchFile("input.txt", data, size), series) == FileReadStatus::Ok,
+                      "the file is read");
+        fuzz::Require(series.size() <= size, "no more numbers than bytes");
+        for (double v : series)
+            fuzz::Require(std::isfinite(v), "every value is a number or missing");
+    });
+    fuzz::RunOneCheck(data, size, checks);
     return 0;
 }

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "fuzz_support.h"
 #include "sheet/SpssReader.h"
@@ -31,22 +32,26 @@ std::string Refusal(const char* message)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    fuzz::CheckChangingAndSpecialFiles("input.sav", data, size,
-                                       {[](const std::string& path) { return Outcome(ReadSpssFile(path)); },
-                                        [](const std::string&) { return Refusal("File could not be opened. Sorry."); },
-                                        Refusal("File changed while it was read. Sorry."),
-                                        {}});
-    const SpssImportResult r = ReadSpssFile(fuzz::WriteScratchFile("input.sav", data, size));
-    if (!r.ok) {
-        fuzz::Require(!r.message.empty(), "a refused file says why");
-        return 0;
-    }
-    fuzz::Require(r.sheet.columns.size() <= static_cast<std::size_t>(kMaxDataColumns), "columns fit the sheet");
-    for (const auto& column : r.sheet.columns) {
-        fuzz::Require(column.values.size() <= static_cast<std::size_t>(kMaxRows), "rows fit the sheet");
-        fuzz::Require(column.name.size() <= 4 * static_cast<std::size_t>(kMaxColumnNameLength), "names are cut");
-        for (double v : column.values)
-            fuzz::Require(std::isfinite(v), "every cell is a number or missing");
-    }
+    std::vector<fuzz::Check> checks =
+        fuzz::ChangingFileChecks("input.sav", data, size,
+                                 {[](const std::string& path) { return Outcome(ReadSpssFile(path)); },
+                                  [](const std::string&) { return Refusal("File could not be opened. Sorry."); },
+                                  Refusal("File changed while it was read. Sorry."),
+                                  {}});
+    checks.push_back([=] {
+        const SpssImportResult r = ReadSpssFile(fuzz::WriteScratchFile("input.sav", data, size));
+        if (!r.ok) {
+            fuzz::Require(!r.message.empty(), "a refused file says why");
+            return;
+        }
+        fuzz::Require(r.sheet.columns.size() <= static_cast<std::size_t>(kMaxDataColumns), "columns fit the sheet");
+        for (const auto& column : r.sheet.columns) {
+            fuzz::Require(column.values.size() <= static_cast<std::size_t>(kMaxRows), "rows fit the sheet");
+            fuzz::Require(column.name.size() <= 4 * static_cast<std::size_t>(kMaxColumnNameLength), "names are cut");
+            for (double v : column.values)
+                fuzz::Require(std::isfinite(v), "every cell is a number or missing");
+        }
+    });
+    fuzz::RunOneCheck(data, size, checks);
     return 0;
 }

@@ -11,11 +11,11 @@ namespace {
 
 // The table by the rule itself: each line's text inserted at its index,
 // after blank records extend a table that is too short.
-LabelTable InsertOneByOne(const std::vector<std::pair<long, std::string>>& lines)
+LabelTable InsertOneByOne(const std::vector<std::pair<long, std::string>>& lines, long largestIndex)
 {
     LabelTable table;
     for (const auto& [index, text] : lines) {
-        if (index < 0 || index > kLargestLabelIndex)
+        if (index < 0 || index > largestIndex)
             continue;
         const auto at = static_cast<std::size_t>(index);
         if (table.size() < at)
@@ -35,9 +35,14 @@ TEST(LabelTable, EqualsInsertingLineByLine)
         const char* name;
         long lines;
         long largestIndex;
+        long readersLargestIndex = kLargestLabelIndex;  // a harness lowers it
     };
     // Indexes that repeat, go back, leave gaps, fall below 0 or beyond the largest one.
-    const Case cases[] = {{"small", 12, 6}, {"front-heavy", 400, 3}, {"gaps", 300, 2000}, {"wide", 60, 1000010}};
+    const Case cases[] = {{"small", 12, 6},
+                          {"front-heavy", 400, 3},
+                          {"gaps", 300, 2000},
+                          {"wide", 60, 1000010},
+                          {"beyond a lowered largest index", 300, 60, 25}};
     for (const Case& c : cases) {
         std::vector<std::pair<long, std::string>> lines;
         std::string file;
@@ -48,7 +53,10 @@ TEST(LabelTable, EqualsInsertingLineByLine)
         }
         std::ofstream(folder + "labels.txt", std::ios::binary) << file;
         LabelTable read = {"left from before"};
-        ASSERT_EQ(ReadIndexedText(folder + "labels.txt", read), FileReadStatus::Ok);
-        EXPECT_EQ(read, InsertOneByOne(lines)) << c.name;
+        SetLargestLabelIndexForTesting(c.readersLargestIndex);
+        const FileReadStatus status = ReadIndexedText(folder + "labels.txt", read);
+        SetLargestLabelIndexForTesting(kLargestLabelIndex);
+        ASSERT_EQ(status, FileReadStatus::Ok);
+        EXPECT_EQ(read, InsertOneByOne(lines, c.readersLargestIndex)) << c.name;
     }
 }

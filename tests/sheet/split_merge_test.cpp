@@ -77,6 +77,37 @@ TEST(TableSplitter, RefusesWithoutWritingAnything)
     EXPECT_EQ(r.message, "File could not be opened. Sorry.");
 }
 
+// Harnesses keep the column files in memory: the same names and bytes as
+// on disk, and nothing written, nor kept when a split is refused.
+TEST(TableSplitter, ColumnFilesKeptInMemoryAreThoseWrittenOnDisk)
+{
+    const std::string folder = testsupport::MakeTempFolder("split");
+    const std::string table = WriteText(folder + "table.txt", "a\t../up\ta\t\ttable\r\n1\t2\t3\t4\t5\r\n6\t\t8\r\n");
+    const std::string tooWide = WriteText(folder + "wide.txt", "a\tb\n1\t2\t3\n");
+    std::vector<ColumnFileText> inMemory;
+    KeepColumnFilesInMemoryForTesting(&inMemory);
+    const SplitResult kept = SplitTableFile(table);
+    const std::vector<ColumnFileText> keptFiles = inMemory;
+    const SplitResult refusedInMemory = SplitTableFile(tooWide);
+    const bool nothingKeptOfTheRefused = inMemory.empty();
+    KeepColumnFilesInMemoryForTesting(nullptr);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 2)
+        << "only the two tables";
+
+    const SplitResult written = SplitTableFile(table);
+    ASSERT_TRUE(kept.ok) << kept.message;
+    ASSERT_TRUE(written.ok) << written.message;
+    EXPECT_EQ(kept.files, written.files);
+    ASSERT_EQ(keptFiles.size(), written.files.size());
+    for (std::size_t k = 0; k < keptFiles.size(); ++k) {
+        EXPECT_EQ(keptFiles[k].path, written.files[k]);
+        EXPECT_EQ(keptFiles[k].bytes, Read(written.files[k])) << written.files[k];
+    }
+    EXPECT_FALSE(refusedInMemory.ok);
+    EXPECT_EQ(refusedInMemory.message, SplitTableFile(tooWide).message);
+    EXPECT_TRUE(nothingKeptOfTheRefused);
+}
+
 TEST(FileMerger, TableOfTheShortestLength)
 {
     const std::string folder = testsupport::MakeTempFolder("merge");

@@ -129,16 +129,22 @@ TEST_F(WorkSheetPieces, ReaderGivesTheOnePassTableForAnyNumberOfPieces)
         for (unsigned blocks : {2u, 3u, 8u}) {
             for (std::size_t readBytes : {std::size_t(4093), std::size_t(1) << 20}) {
                 for (long firstColumn : {0L, 5L}) {
-                    WorkSheetTable reference, pieces;
-                    SetWorkSheetParallelismForTesting(Pieces(1));
-                    ASSERT_EQ(WorkSheetReader(3, firstColumn).Read(path, reference, nullptr), WorkSheetReadStatus::Ok);
-                    WorkSheetParallelism setting = Pieces(blocks);
-                    setting.readBytes = readBytes;
-                    SetWorkSheetParallelismForTesting(setting);
-                    ASSERT_EQ(WorkSheetReader(3, firstColumn).Read(path, pieces, nullptr), WorkSheetReadStatus::Ok);
-                    ExpectSameTable(reference, pieces,
-                                    std::string(file.what) + ", " + std::to_string(blocks) + " threads, reads of " +
-                                        std::to_string(readBytes) + " bytes a read");
+                    for (bool onCallingThread : {false, true}) {
+                        WorkSheetTable reference, pieces;
+                        SetWorkSheetParallelismForTesting(Pieces(1));
+                        ASSERT_EQ(WorkSheetReader(3, firstColumn).Read(path, reference, nullptr),
+                                  WorkSheetReadStatus::Ok);
+                        WorkSheetParallelism setting = Pieces(blocks);
+                        setting.readBytes = readBytes;
+                        setting.piecesOnCallingThread = onCallingThread;
+                        SetWorkSheetParallelismForTesting(setting);
+                        ASSERT_EQ(WorkSheetReader(3, firstColumn).Read(path, pieces, nullptr),
+                                  WorkSheetReadStatus::Ok);
+                        ExpectSameTable(reference, pieces,
+                                        std::string(file.what) + ", " + std::to_string(blocks) +
+                                            (onCallingThread ? " pieces on the calling thread" : " threads") +
+                                            ", reads of " + std::to_string(readBytes) + " bytes a read");
+                    }
                 }
             }
         }

@@ -112,11 +112,23 @@ struct ProgressInSight {
         static int id = 0;
         return id;
     }
+    // A progress window with Stop on the screen, whichever progress of the
+    // run shows it (null: none).
+    static TFort* StoppableOnScreen()
+    {
+        for (platform::Window* w : h::OpenWindows())
+            if (auto* fort = dynamic_cast<TFort*>(w);
+                fort && fort->IsWindowVisible() && h::IsControlVisible(*fort, KernelProgress::kStopId))
+                return fort;
+        return nullptr;
+    }
     // The progress dialog with Stop in sight (null: none).
     static platform::Dialog* InSight()
     {
         if (Shown() && Shown()->Dialog())
             return Shown()->Dialog();
+        if (TFort* fort = StoppableOnScreen())
+            return fort;
         return Own() ? Own()() : nullptr;
     }
     // Presses Stop on the dialog in sight; false when there is none.
@@ -124,7 +136,7 @@ struct ProgressInSight {
     {
         if (Pressed())
             return false;
-        platform::Window* dialog = Shown() ? Shown()->Dialog() : nullptr;
+        platform::Window* dialog = Shown() ? Shown()->Dialog() : StoppableOnScreen();
         int stop = KernelProgress::kStopId;
         if (!dialog && Own()) {
             dialog = Own()();
@@ -345,6 +357,56 @@ double PieceLimit(double) { return 0.5; }
 // of CPU time: Stop wanted before then is offered within this much more.
 constexpr double kStopOfferedWithin = 1.0;
 
+// The stretches of a run, from its first progress window on, in which the
+// queue was served with no progress window in sight.
+class WindowGaps {
+public:
+    explicit WindowGaps(PumpCpuWatch& watch) : watch_(watch) {}
+    // At a service of the queue.
+    void Look()
+    {
+        const bool inSight = ProgressInSight::InSight() != nullptr;
+        if (inSight) {
+            shown_ = true;
+            End();
+        } else if (shown_ && gapFrom_ < 0) {
+            gapFrom_ = watch_.Mark();
+            ++gaps_;
+        }
+    }
+    // Once the run has returned.
+    void Expect()
+    {
+        End();
+        EXPECT_EQ(gaps_, 0) << "after the first progress window showed, the queue was served without one in "
+                            << gaps_ << " stretches, the longest " << longest_ << " s CPU";
+    }
+
+private:
+    void End()
+    {
+        if (gapFrom_ >= 0)
+            longest_ = std::max(longest_, watch_.Since(gapFrom_));
+        gapFrom_ = -1;
+    }
+    PumpCpuWatch& watch_;
+    bool shown_ = false;
+    double gapFrom_ = -1;
+    double longest_ = 0;
+    int gaps_ = 0;
+};
+
+// A stopped run writes one note, whose count is of what the user gave it.
+void ExpectOneNoteCountingTheInput(const LongRun& row, const std::string& written)
+{
+    if (row.written || row.stoppedText)
+        return;
+    const std::vector<std::string> clauses = apptest::StoppedNoteClauses(written);
+    for (const std::string& clause : clauses)
+        std::printf("[ measured ] %s note: %s\n", row.name, clause.c_str());
+    EXPECT_EQ(clauses.size(), 1u) << "one note for one run";
+}
+
 // The window closed in place of Stop.
 enum class Closing { kProgressWindow, kProgram, kDialog };
 
@@ -396,6 +458,7 @@ void RunClosedInPlaceOfStop(LongRunTest& t, const LongRun& row, double runCpu, C
     EXPECT_LE(toEnd, PieceLimit(runCpu)) << "CPU time from the close to the run's end";
     const std::string written = row.written ? row.written(t) : t.Html().substr(from);
     apptest::ExpectNoteUnderItsOwnHeading(written, !row.written, row.stoppedText);
+    ExpectOneNoteCountingTheInput(row, written);
 
     const char* const question = "Work Sheet is not empty. Do you still want to close it?";
     const std::size_t askedInRun = asker.Asked().size();
@@ -433,8 +496,13 @@ TEST_P(LongRunTest, PumpsWhileRunningAndEndsSoonAtStop)
         // the end counts from the press.
         double wantedAt = -1;
         double pressedAt = -1;
+        // Once a progress window has shown, one stays in sight through every
+        // stage of the run to its end: each service of the queue without one
+        // is a moment where a click on Stop would land on what lies beneath.
+        WindowGaps gaps(watch);
         ProgressInSight::OnPress() = [&] { pressedAt = watch.Mark(); };
         watch.OnService([&] {
+            gaps.Look();
             if (wantedAt < 0 && watch.Total() >= budget)
                 wantedAt = watch.Mark();
             if (wantedAt >= 0)
@@ -450,6 +518,7 @@ TEST_P(LongRunTest, PumpsWhileRunningAndEndsSoonAtStop)
         std::printf("[ measured ] %s: run %.3f s CPU (%.3f s wall), longest piece %.3f s, pace stretch %.2f\n",
                     row.name, runCpu, wall, watch.LargestPiece(), watch.Stretch());
         EXPECT_LE(watch.LargestPiece(), PieceLimit(runCpu)) << "ran " << runCpu << " s CPU";
+        gaps.Expect();
         if (wantedAt < 0) {
             // Short at its largest input: it ends by itself, saying nothing of a stop.
             EXPECT_EQ(Html().substr(from).find(kStoppedRunNoteStart), std::string::npos);
@@ -466,6 +535,7 @@ TEST_P(LongRunTest, PumpsWhileRunningAndEndsSoonAtStop)
     }
     const std::string written = row.written ? row.written(*this) : Html().substr(from);
     apptest::ExpectNoteUnderItsOwnHeading(written, !row.written, row.stoppedText);
+    ExpectOneNoteCountingTheInput(row, written);
 
     // Closing the run's progress window, or the main window, in place of
     // Stop ends the run as soon, and so does closing the dialog that runs it.

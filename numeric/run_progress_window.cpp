@@ -61,12 +61,13 @@ TFort* RunProgressWindow::Take(KernelProgress& progress, platform::Window* paren
         s.endArranged = false;
         if (s.stoppable) {
             const auto press = [] {
-                if (!platform::BusyGuard::Active())
-                    return;  // the run has ended: the window goes with it
                 for (auto h = State().holders.rbegin(); h != State().holders.rend(); ++h)
                     if ((*h)->stoppable_)
                         return (*h)->PressStop();
-                platform::RequestStop();
+                // Between two stages no loop would hear it: the run ends.
+                // After the run's end the window only goes.
+                if (platform::BusyGuard::Active())
+                    platform::RequestStop();
             };
             shown->Responses().Command(KernelProgress::kStopId, press);
             shown->Responses().Command(platform::IDCANCEL, press);

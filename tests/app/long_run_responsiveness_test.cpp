@@ -423,6 +423,7 @@ void RunClosedInPlaceOfStop(LongRunTest& t, const LongRun& row, double runCpu, C
 {
     const char* const what[] = {"progress window closed", "main window closed", "dialog closed"};
     SCOPED_TRACE(what[static_cast<int>(closing)]);
+    h::ProcessEvents();  // as between two commands: the last run's window has gone
     t.Store().SetModified();
     t.Store().SyncModifiedMark();
     const std::size_t from = t.Html().size();

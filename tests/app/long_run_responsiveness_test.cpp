@@ -29,6 +29,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -245,7 +246,11 @@ public:
         ASSERT_EQ(Store().GetNumColumns(), column);
         main->Sheet()->RefreshGrid();
     }
-    void Mark(long column) { Store().SetMarked(column, true); }
+    void Mark(long column)
+    {
+        Store().SetMarked(column, true);
+        marked.insert(column);
+    }
 
     // The dialog the command opens (a new child of the main window or the sheet).
     platform::Dialog& Open(int command)
@@ -263,6 +268,9 @@ public:
     void Pick(int list, int index, unsigned modifiers = 0)
     {
         ASSERT_TRUE(h::PickListItem(*dialog, list, index, modifiers));
+        if (!(modifiers & platform::kControl))
+            picked[list].clear();
+        picked[list].insert(index);
     }
     void Press(int id) { ASSERT_TRUE(h::ClickControl(*dialog, id)) << id; }
     void Tab(int tabs, int page) { ASSERT_TRUE(h::PickTab(*dialog, tabs, page)); }
@@ -336,6 +344,10 @@ public:
     std::string script;
     std::string file;
     std::string written;
+    // What the user gave the run: the columns marked in the sheet, and the
+    // items picked in each list of the dialog (by the list's id).
+    std::set<long> marked;
+    std::map<int, std::set<int>> picked;
 
 private:
     LongRunSlot slot_;
@@ -396,15 +408,44 @@ private:
     int gaps_ = 0;
 };
 
-// A stopped run writes one note, whose count is of what the user gave it.
-void ExpectOneNoteCountingTheInput(const LongRun& row, const std::string& written)
+// The counts of columns or predictors (and of their pairs) that the user
+// gave a run by marking columns or picking them in a dialog's lists.
+std::set<long long> CountsGiven(const LongRunTest& t)
+{
+    std::set<long long> counts;
+    if (!t.marked.empty())
+        counts.insert(static_cast<long long>(t.marked.size()));
+    for (const auto& [list, items] : t.picked)
+        counts.insert(static_cast<long long>(items.size()));
+    std::set<long long> withPairs = counts;
+    for (long long a : counts) {
+        withPairs.insert(a * (a - 1) / 2);
+        for (long long b : counts)
+            withPairs.insert(a * b);
+    }
+    return withPairs;
+}
+
+// A stopped run writes one note, and where the user marked or picked what
+// it works on, the note counts those columns or predictors (or their pairs)
+// as given, not as many as the run's stages pass over them.
+void ExpectOneNoteCountingTheInput(const LongRunTest& t, const LongRun& row, const std::string& written)
 {
     if (row.written || row.stoppedText)
         return;
     const std::vector<std::string> clauses = apptest::StoppedNoteClauses(written);
     for (const std::string& clause : clauses)
         std::printf("[ measured ] %s note: %s\n", row.name, clause.c_str());
-    EXPECT_EQ(clauses.size(), 1u) << "one note for one run";
+    ASSERT_EQ(clauses.size(), 1u) << "one note for one run";
+    const std::string count = apptest::CountOfNote(clauses[0]);
+    const std::size_t space = count.find(' ');
+    const std::string items = space == std::string::npos ? std::string() : count.substr(space + 1);
+    static const std::set<std::string> picks = {"column", "columns", "predictor", "predictors", "pairs"};
+    if (picks.count(items) == 0 || (t.marked.empty() && t.picked.empty()))
+        return;
+    const long long total = std::atoll(count.c_str());
+    const std::set<long long> given = CountsGiven(t);
+    EXPECT_TRUE(given.count(total)) << "the note counts " << count << ", not what was marked or picked";
 }
 
 // The window closed in place of Stop.
@@ -459,7 +500,7 @@ void RunClosedInPlaceOfStop(LongRunTest& t, const LongRun& row, double runCpu, C
     EXPECT_LE(toEnd, PieceLimit(runCpu)) << "CPU time from the close to the run's end";
     const std::string written = row.written ? row.written(t) : t.Html().substr(from);
     apptest::ExpectNoteUnderItsOwnHeading(written, !row.written, row.stoppedText);
-    ExpectOneNoteCountingTheInput(row, written);
+    ExpectOneNoteCountingTheInput(t, row, written);
 
     const char* const question = "Work Sheet is not empty. Do you still want to close it?";
     const std::size_t askedInRun = asker.Asked().size();
@@ -536,7 +577,7 @@ TEST_P(LongRunTest, PumpsWhileRunningAndEndsSoonAtStop)
     }
     const std::string written = row.written ? row.written(*this) : Html().substr(from);
     apptest::ExpectNoteUnderItsOwnHeading(written, !row.written, row.stoppedText);
-    ExpectOneNoteCountingTheInput(row, written);
+    ExpectOneNoteCountingTheInput(*this, row, written);
 
     // Closing the run's progress window, or the main window, in place of
     // Stop ends the run as soon, and so does closing the dialog that runs it.

@@ -517,6 +517,18 @@ bool ScriptRun::RoomForColumns(long count)
     return false;
 }
 
+bool ScriptRun::RoomForNewColumns(const std::vector<long>& lengths)
+{
+    if (!RoomForColumns(static_cast<long>(lengths.size())))
+        return false;
+    ColumnStore& store = Store();
+    const long last = store.GetNumColumns();
+    std::uint64_t cells = 0;
+    for (std::size_t i = 0; i < lengths.size(); ++i)
+        cells += store.CellsToGrow(last + 1 + static_cast<long>(i), store.AddedLength(lengths[i]));
+    return RoomFor(cells);
+}
+
 long ScriptRun::IntegerOf(const std::string& line, const IntRange& range)
 {
     const ScriptNumber n = ReadScriptInteger(line);

@@ -147,6 +147,12 @@ public:
     // True when count more columns fit after the last one; otherwise
     // "Too many columns. Sorry." goes to the run text file.
     bool RoomForColumns(long count);
+    // True when new columns of these lengths, one after the other from the
+    // last column on, fit both in number and in the memory budget, asked
+    // once for all of them; otherwise the one reason goes to the run text
+    // file. A command that stores several columns asks this first, so that
+    // it stores all of them or none.
+    bool RoomForNewColumns(const std::vector<long>& lengths);
 
 private:
     void RunCommand(const struct ScriptKeyword& entry);

@@ -67,11 +67,16 @@ void MoveFrameAside(ScriptRun& run)
 }
 
 // Empties series and reads the file into it; a file without numbers
-// counts as unreadable.
-bool ReadInto(ScriptRun& run, Series& series, const std::string& path)
+// counts as unreadable. A read that Stop ended is no failure to open: it
+// sets stopped, and the report says so.
+bool ReadInto(ScriptRun& run, Series& series, const std::string& path, bool& stopped)
 {
     series.clear();
-    return run.SeriesFiles().ReadSeriesFile(series, path) == FileReadStatus::Ok && !series.empty();
+    const FileReadStatus status = run.SeriesFiles().ReadSeriesFile(series, path);
+    stopped = status == FileReadStatus::Stopped;
+    if (stopped && run.Report())
+        AppendStoppedRunNote(*run.Report(), 0, 1, "files", "read");
+    return status == FileReadStatus::Ok && !series.empty();
 }
 
 std::string Title(std::string path) { return FileTitle(path); }
@@ -102,8 +107,10 @@ void ExtendedGraphic(ScriptRun& run)
     if (!run.ParametersValid())
         return;
     Series& series = ScriptDataSet(1);
-    if (!ReadInto(run, series, path)) {
-        run.Abort("Error Open - Syntax abgebrochen\r\n");
+    bool stopped = false;
+    if (!ReadInto(run, series, path, stopped)) {
+        if (!stopped)
+            run.Abort("Error Open - Syntax abgebrochen\r\n");
         return;
     }
     run.PasteIntoWord(Printf("\r\n%s\r\n\r\n", Title(path).c_str()));
@@ -128,8 +135,10 @@ void Graphic(ScriptRun& run)
     if (!run.ParametersValid())
         return;
     Series& series = ScriptDataSet(1);
-    if (!ReadInto(run, series, path)) {
-        run.Write("Error Open\r\n");
+    bool stopped = false;
+    if (!ReadInto(run, series, path, stopped)) {
+        if (!stopped)
+            run.Write("Error Open\r\n");
         return;
     }
     run.PasteIntoWord(Printf("\r\n%s\r\n\r\n", Title(path).c_str()));
@@ -149,8 +158,10 @@ void SpectrumGraphic(ScriptRun& run)
     Series& series = ScriptDataSet(1);
     Series& spectrum = ScriptDataSet(2);
     spectrum.clear();
-    if (!ReadInto(run, series, path)) {
-        run.Write("Error Open\r\n");
+    bool stopped = false;
+    if (!ReadInto(run, series, path, stopped)) {
+        if (!stopped)
+            run.Write("Error Open\r\n");
         return;
     }
     const std::string title = Printf("\r\nSpektralanalyse: %s\r\n\r\n", Title(path).c_str());

@@ -25,12 +25,15 @@ public:
     static constexpr double kTermsWithProgress = 5e6;
 
     // items: pairs or columns of the run; terms: the run's work in rows;
-    // heading: the title of the run's section in the report.
-    ColumnsRun(BuiltinContext& ctx, const char* text, long long items, double terms, std::string heading)
+    // heading: the title of the run's section in the report; tables: how
+    // many tables the run writes of the items, one after the other (one bar
+    // over them all).
+    ColumnsRun(BuiltinContext& ctx, const char* text, long long items, double terms, std::string heading,
+               int tables = 1)
         : heading_(&ctx.report, std::move(heading)),
-          progress_(ctx.owner, text, items, terms >= kTermsWithProgress),
+          progress_(ctx.owner, text, items * tables, terms >= kTermsWithProgress),
           poll_(progress_.AsPoll()),
-          asking_(poll_, items),
+          asking_(poll_, items * tables),
           items_(items)
     {
     }
@@ -57,11 +60,12 @@ public:
     void Done() { ++done_; }
     bool Stopped() const { return progress_.Stopped(); }
     // The report's note on a stopped run, a Stop pressed during the last
-    // item's work included.
+    // item's work included: it counts the items the user gave, in the table
+    // it stands under (all of them where the next table had none yet).
     void SayStopped(TOutput& report, const std::string& items)
     {
         if (progress_.FinallyStopped())
-            AppendStoppedRunNote(report, done_, items_, items);
+            AppendStoppedRunNote(report, done_ == 0 || items_ <= 0 ? 0 : (done_ - 1) % items_ + 1, items_, items);
     }
 
 private:

@@ -68,9 +68,9 @@ void DescriptiveStatistics::RunDescriptiveStatistics(BuiltinContext& ctx)
     const std::vector<long> marked = ctx.MarkedColumns();
     const bool ci95 = ctx.selection.Options[kOptionCi95] != 0;
     // One bar over both tables: the second table's columns follow the first's.
-    const long long columns = static_cast<long long>(marked.size()) * (ci95 ? 2 : 1);
-    ColumnsRun run(ctx, "Descriptive Statistics...", columns,
-                   TableTerms(ctx, marked) * (ci95 ? 2 : 1), "Descriptiv Statistics");
+    const int tables = ci95 ? 2 : 1;
+    ColumnsRun run(ctx, "Descriptive Statistics...", static_cast<long long>(marked.size()),
+                   TableTerms(ctx, marked) * tables, "Descriptiv Statistics", tables);
     WriteTable(ctx, run);
     if (ci95 && !run.Stopped())
         WriteCi95Table(ctx, run);

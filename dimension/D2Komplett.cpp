@@ -648,6 +648,7 @@ void D2Komplett::RunTestSeries(TestKind kind)
     }
     // The controls stay disabled through the whole series.
     EnableControls(0);
+    const StoppedRunCount count([] { return StopRequested(); });
     for (int k = 1; k <= values[2]; ++k) {
         // Beyond int the field reads as int's bound, which the settings refuse.
         PutText(varied, Printf("%lld", values[0] + (k - 1LL) * values[1]));
@@ -664,7 +665,7 @@ void D2Komplett::RunTestSeries(TestKind kind)
         WriteSettings(s);
         // Stop ends the series too, however many runs it was given.
         if (StopRequested()) {
-            AppendStoppedRunNote(*report_, k - 1, values[2], "runs");
+            count.Note(*report_, k - 1, values[2], "runs");
             break;
         }
     }
@@ -690,6 +691,7 @@ void D2Komplett::RunSurrogates(int runType, const char* heading)
     double sn = 0, sd = 0, vd = 0, dfD2 = 0, sc = 0, sk = 0, vk = 0, dfK2 = 0;
     bool complete = true;
     EnableControls(0);
+    const StoppedRunCount count([] { return StopRequested(); });
     for (int k = 1; k <= runs; ++k) {
         gStopRequested = 0;
         D2Settings s;
@@ -705,7 +707,7 @@ void D2Komplett::RunSurrogates(int runType, const char* heading)
         const D2Result r = RunD2(s, runType);
         // Stop ends the surrogate runs too; the pooled lines need them all.
         if (StopRequested()) {
-            AppendStoppedRunNote(*report_, k - 1, runs, "runs");
+            count.Note(*report_, k - 1, runs, "runs");
             complete = false;
             break;
         }

@@ -12,7 +12,7 @@ TFort::TFort(const std::string& message, platform::Window* parent, int resourceI
     : platform::Dialog(parent, resourceId),
       bar_(new platform::ProgressBar(this, kBarId)),
       messageLine_(new platform::Static(this, kMessageId)),
-      message_(message.empty() ? "Open Data ..." : message)
+      message_(message.empty() ? kNoMessage : message)
 {
     bar_->SetStep(8);
     // The caller owns the dialog and deletes it after its loop, even when
@@ -22,6 +22,8 @@ TFort::TFort(const std::string& message, platform::Window* parent, int resourceI
 
 TFort::~TFort()
 {
+    if (onGone_)
+        onGone_();
     // A key typed at the dialog (Space on Stop as the run ends) ends with
     // it: one the program has not taken yet, and one typed before the window
     // system has taken the dialog off the screen or a moment after. Past the

@@ -10,6 +10,7 @@
 
 #include "platform/dialog.h"
 
+#include <functional>
 #include <string>
 
 namespace platform {
@@ -25,6 +26,8 @@ public:
     // Keys typed this long after the window system says the dialog that
     // closed during its run is gone were meant for it and go nowhere.
     static constexpr unsigned kKeysMeantForItMs = 500;
+    // The message shown for an empty one.
+    static constexpr const char* kNoMessage = "Open Data ...";
 
     // An empty message shows "Open Data ...".
     TFort(const std::string& message, platform::Window* parent, int resourceId = kResourceId);
@@ -45,6 +48,9 @@ public:
     // a computation, and for a dialog told EndKeysWithIt whatever runs.
     void DropKeysMeantForIt();
     void EndKeysWithIt() { endKeysWithIt_ = true; }
+    // Runs as the dialog goes, whoever deletes it (its owner, or its parent
+    // window as that goes).
+    void OnGone(std::function<void()> fn) { onGone_ = std::move(fn); }
 
     const std::string& Message() const { return message_; }
     int Position() const;
@@ -54,4 +60,5 @@ private:
     platform::Static* messageLine_;
     std::string message_;
     bool endKeysWithIt_ = false;
+    std::function<void()> onGone_;
 };

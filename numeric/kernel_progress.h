@@ -1,12 +1,18 @@
 #pragma once
-// Progress shown by the long workspace kernels (lag loops, simplex search):
-// the progress dialog TFort over the workspace's parent window for the length
-// of the call, created and shown at construction and destroyed at the end.
-// Moving the bar pumps messages; a dialog that cannot be made leaves the
-// computation running without one. With a Stop button (for loops that can
-// run for seconds), pressing Stop or closing the dialog sets the program's
-// stop state (numeric/message_pump.h), so that the loop ends at its next
-// test of StopPressed() and a run around the loop ends too.
+// Progress shown by the long workspace kernels (lag loops, simplex search)
+// and the loops of the analyses: the progress dialog TFort over the
+// workspace's parent window for the length of the call. Moving the bar
+// pumps messages; a dialog that cannot be made leaves the computation
+// running without one. With a Stop button (for loops that can run for
+// seconds), pressing Stop or closing the dialog sets the program's stop
+// state (numeric/message_pump.h), so that the loop ends at its next test of
+// StopPressed() and a run around the loop ends too.
+//
+// A run (a command's computation) shows one progress window from its first
+// progress to its end: a progress inside another, or in a later stage of the
+// same run, takes over the window the run shows instead of making one, and
+// between two stages the window stays, with its Stop, until the run ends,
+// so that a click meant for Stop never lands on the window beneath.
 
 #include <memory>
 #include <string>
@@ -47,8 +53,12 @@ public:
     // pumps messages, so work triggered from them should wait for its end.
     static bool Running();
 
+    // Whether the run under way shows a progress window that no progress
+    // holds now (between two stages): the next stage takes it at once.
+    static bool RunWindowWaiting();
+
     // The dialog while the kernel runs (null when it could not be made).
-    TFort* Dialog() const { return dialog_.get(); }
+    TFort* Dialog() const;
 
     // Called when a progress is made (finished false) and before its dialog
     // goes (finished true); tests look at the dialog through it, and may
@@ -61,6 +71,13 @@ public:
     static void SetMoveObserver(MoveObserver observer);
 
 private:
-    std::unique_ptr<TFort> dialog_;
+    friend class RunProgressWindow;
+    void PressStop();
+
+    std::unique_ptr<TFort> own_;  // outside a run
+    bool inRunWindow_ = false;    // shows in the run's window
+    bool stoppable_;
+    std::string text_;
+    int percent_ = 0;
     bool stopPressed_ = false;
 };

@@ -20,7 +20,9 @@ RepetitionProgress::RepetitionProgress(platform::Window* parent, const std::stri
 {
     gInnermost = this;
     NoteProgressOfTheWork(text);
-    if (show)
+    // A window the run shows already, between two of its stages, goes on
+    // with this loop at once.
+    if (show || KernelProgress::RunWindowWaiting())
         progress_ = std::make_unique<KernelProgress>(parent, text, KernelProgress::Buttons::kStop);
     else
         showAtCpu_ = ProcessCpuSeconds() + showAfterCpu;

@@ -6,7 +6,8 @@
 // shows it once the program has spent kShowAfterCpu of CPU time in it (its
 // work estimate may be low for this machine or these data), unless another
 // progress is in sight, and a loop that ends sooner shows none and only
-// pumps. A step of the loop handed to a worker (a pumped step) shows it
+// pumps; where the run shows its window already, between two of its stages
+// (numeric/kernel_progress.h), a loop takes it at once. A step of the loop handed to a worker (a pumped step) shows it
 // while the step runs. The program's stop state ends the loop (a Stop
 // pressed in any progress, closing the program), and so does a Stop pressed
 // during the loop that a calculation inside it has cleared again.

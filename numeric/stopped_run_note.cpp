@@ -1,11 +1,13 @@
 #include "numeric/stopped_run_note.h"
 
 #include "numeric/TOutput.h"
+#include "numeric/kernel_progress.h"
 #include "platform/busy_guard.h"
 #include "platform/event_pump.h"
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -84,11 +86,68 @@ std::string ProgressTitleOfTheWork()
     return work != 0 && work == TheWorkProgress().work ? TheWorkProgress().text : std::string();
 }
 
-void AppendStoppedRunNote(TOutput& report, long long done, long long total, const std::string& items,
-                          const std::string& verb)
+namespace {
+
+struct NotesOfTheRun {
+    std::vector<const StoppedRunCount*> counts;  // outermost first
+    long work = 0;    // the run that noted a Stop last
+    long stops = -1;  // how many Stops had been pressed then
+};
+
+NotesOfTheRun& TheNotes()
+{
+    static NotesOfTheRun notes;
+    return notes;
+}
+
+// Whether a note of the loop inside count (null: any) is left to a loop
+// around it that the stop ends too, or was given for this Stop already.
+bool NoteSaidElsewhere(const StoppedRunCount* count)
+{
+    const NotesOfTheRun& notes = TheNotes();
+    for (const StoppedRunCount* around : notes.counts) {
+        if (around == count)
+            break;
+        if (around->EndsAtStop())
+            return true;
+    }
+    const long work = platform::BusyGuard::WorkNumber();
+    return work != 0 && work == notes.work && notes.stops == KernelProgress::StopsPressed();
+}
+
+void WriteNote(TOutput& report, long long done, long long total, const std::string& items, const std::string& verb)
 {
     report.OpenStoppedRunSection();
     report.AppendStyled(StoppedRunNote(done, total, items, verb), kReportWarning);
+    TheNotes().work = platform::BusyGuard::WorkNumber();
+    TheNotes().stops = KernelProgress::StopsPressed();
+}
+
+}  // namespace
+
+void AppendStoppedRunNote(TOutput& report, long long done, long long total, const std::string& items,
+                          const std::string& verb)
+{
+    if (!NoteSaidElsewhere(nullptr))
+        WriteNote(report, done, total, items, verb);
+}
+
+StoppedRunCount::StoppedRunCount(std::function<bool()> endsAtStop) : endsAtStop_(std::move(endsAtStop))
+{
+    TheNotes().counts.push_back(this);
+}
+
+StoppedRunCount::~StoppedRunCount()
+{
+    std::vector<const StoppedRunCount*>& counts = TheNotes().counts;
+    counts.erase(std::find(counts.begin(), counts.end(), this));
+}
+
+void StoppedRunCount::Note(TOutput& report, long long done, long long total, const std::string& items,
+                           const std::string& verb) const
+{
+    if (!NoteSaidElsewhere(this))
+        WriteNote(report, done, total, items, verb);
 }
 
 StoppedRunHeading::StoppedRunHeading(TOutput* report, std::string title) : report_(report)

@@ -4,6 +4,7 @@
 // left empty) never stands in the report without a word, and the line
 // stands under the heading of the command that was stopped.
 
+#include <functional>
 #include <string>
 
 class TOutput;
@@ -22,9 +23,34 @@ std::string StoppedRunNote(long long done, long long total, const std::string& i
 
 // Writes that line as a warning, in the section of the command that was
 // stopped: a command that has not written its heading yet gets the one it
-// named (StoppedRunHeading) first.
+// named (StoppedRunHeading) first. A run notes each Stop once: the loops
+// and stages that the same stop ends after the first note write none, and
+// inside a loop that counts the run (StoppedRunCount) that the stop ends
+// too, only that loop writes it.
 void AppendStoppedRunNote(TOutput& report, long long done, long long total, const std::string& items,
                           const std::string& verb = "computed");
+
+// A loop that counts what the user gave the run (the predictors to test,
+// the runs of a series, the files of a script), around loops and
+// calculations that note a stop of their own: while it runs, a stop that
+// ends it too is noted by it alone. endsAtStop says whether the stop in
+// force now ends the loop.
+class StoppedRunCount {
+public:
+    explicit StoppedRunCount(std::function<bool()> endsAtStop);
+    ~StoppedRunCount();
+    StoppedRunCount(const StoppedRunCount&) = delete;
+    StoppedRunCount& operator=(const StoppedRunCount&) = delete;
+
+    // The run's note, as AppendStoppedRunNote writes it (none where a loop
+    // around this one counts the run).
+    void Note(TOutput& report, long long done, long long total, const std::string& items,
+              const std::string& verb = "computed") const;
+    bool EndsAtStop() const { return endsAtStop_(); }
+
+private:
+    std::function<bool()> endsAtStop_;
+};
 
 // The text of a progress window ("Stack Blocks..."), shown or not, that the
 // work under way (platform::BusyGuard::WorkNumber) makes: the first of a

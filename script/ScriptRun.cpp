@@ -321,6 +321,8 @@ void ScriptRun::PassOverFiles()
     // after the file in hand; the report says how many files were done.
     const long long total = static_cast<long long>(files_.size());
     RepetitionProgress progress(nullptr, "Script...", total, files_.size() >= kFilesWithProgress);
+    // Every stop ends the loop after the file in hand: the run's note counts the files.
+    StoppedRunCount count([&progress] { return progress.StopPressed(); });
     const QuietLoads quiet(Files(), Imports(), files_.size() >= kFilesWithProgress);
     // A file that cannot be loaded gets no pass (the sheet still holds the
     // previous file); the loop goes on with the next one, and the run says
@@ -345,8 +347,9 @@ void ScriptRun::PassOverFiles()
     }
     if (notLoaded > 0)
         Writef("\r\nFiles that could not be loaded: %i\r\n", notLoaded);
-    if (done < total && !state_.aborted && services_.report)
-        AppendStoppedRunNote(*services_.report, done, total, "files");
+    const bool stopped = progress.Stopped() || progress.FinallyStopped();
+    if (stopped && !state_.aborted && services_.report)
+        count.Note(*services_.report, done, total, "files");
 }
 
 bool ScriptRun::LoadCurrentFile()

@@ -298,6 +298,8 @@ void LogRegressdialog::Separately(long criterion, const std::vector<int>& predic
     // offered from the start and ends the run before the next predictor,
     // as does a Stop that ended a fit.
     RepetitionProgress testing(nullptr, "Logistic Regression...", static_cast<long long>(k) + 1, false);
+    // A Stop that ends a fit ends the testing: the run's note counts the predictors.
+    StoppedRunCount count([&testing] { return testing.StopPressed(); });
     CriterionTable(ReadColumn(criterion), criterion);
     if (k == 0 || mask_.empty())
         return;
@@ -334,5 +336,5 @@ void LogRegressdialog::Separately(long criterion, const std::vector<int>& predic
         for (std::size_t j = 0; j < boxes.size() && testOn(); ++j)
             single(Transform(transforms[i] + 1, boxes[j]), "Transformations...\t \t \t \t \t \t \t \t \r\n");
     if (testing.Stopped() || testing.FinallyStopped())
-        AppendStoppedRunNote(out, tested, static_cast<long long>(k), "predictors", "tested");
+        count.Note(out, tested, static_cast<long long>(k), "predictors", "tested");
 }

@@ -29,6 +29,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -112,11 +113,23 @@ struct ProgressInSight {
         static int id = 0;
         return id;
     }
+    // A progress window with Stop on the screen, whichever progress of the
+    // run shows it (null: none).
+    static TFort* StoppableOnScreen()
+    {
+        for (platform::Window* w : h::OpenWindows())
+            if (auto* fort = dynamic_cast<TFort*>(w);
+                fort && fort->IsWindowVisible() && h::IsControlVisible(*fort, KernelProgress::kStopId))
+                return fort;
+        return nullptr;
+    }
     // The progress dialog with Stop in sight (null: none).
     static platform::Dialog* InSight()
     {
         if (Shown() && Shown()->Dialog())
             return Shown()->Dialog();
+        if (TFort* fort = StoppableOnScreen())
+            return fort;
         return Own() ? Own()() : nullptr;
     }
     // Presses Stop on the dialog in sight; false when there is none.
@@ -124,7 +137,7 @@ struct ProgressInSight {
     {
         if (Pressed())
             return false;
-        platform::Window* dialog = Shown() ? Shown()->Dialog() : nullptr;
+        platform::Window* dialog = Shown() ? Shown()->Dialog() : StoppableOnScreen();
         int stop = KernelProgress::kStopId;
         if (!dialog && Own()) {
             dialog = Own()();
@@ -233,7 +246,11 @@ public:
         ASSERT_EQ(Store().GetNumColumns(), column);
         main->Sheet()->RefreshGrid();
     }
-    void Mark(long column) { Store().SetMarked(column, true); }
+    void Mark(long column)
+    {
+        Store().SetMarked(column, true);
+        marked.insert(column);
+    }
 
     // The dialog the command opens (a new child of the main window or the sheet).
     platform::Dialog& Open(int command)
@@ -251,6 +268,9 @@ public:
     void Pick(int list, int index, unsigned modifiers = 0)
     {
         ASSERT_TRUE(h::PickListItem(*dialog, list, index, modifiers));
+        if (!(modifiers & platform::kControl))
+            picked[list].clear();
+        picked[list].insert(index);
     }
     void Press(int id) { ASSERT_TRUE(h::ClickControl(*dialog, id)) << id; }
     void Tab(int tabs, int page) { ASSERT_TRUE(h::PickTab(*dialog, tabs, page)); }
@@ -324,6 +344,10 @@ public:
     std::string script;
     std::string file;
     std::string written;
+    // What the user gave the run: the columns marked in the sheet, and the
+    // items picked in each list of the dialog (by the list's id).
+    std::set<long> marked;
+    std::map<int, std::set<int>> picked;
 
 private:
     LongRunSlot slot_;
@@ -344,6 +368,85 @@ double PieceLimit(double) { return 0.5; }
 // A run shows its progress window with Stop once it has used about a second
 // of CPU time: Stop wanted before then is offered within this much more.
 constexpr double kStopOfferedWithin = 1.0;
+
+// The stretches of a run, from its first progress window on, in which the
+// queue was served with no progress window in sight.
+class WindowGaps {
+public:
+    explicit WindowGaps(PumpCpuWatch& watch) : watch_(watch) {}
+    // At a service of the queue.
+    void Look()
+    {
+        const bool inSight = ProgressInSight::InSight() != nullptr;
+        if (inSight) {
+            shown_ = true;
+            End();
+        } else if (shown_ && gapFrom_ < 0) {
+            gapFrom_ = watch_.Mark();
+            ++gaps_;
+        }
+    }
+    // Once the run has returned.
+    void Expect()
+    {
+        End();
+        EXPECT_EQ(gaps_, 0) << "after the first progress window showed, the queue was served without one in "
+                            << gaps_ << " stretches, the longest " << longest_ << " s CPU";
+    }
+
+private:
+    void End()
+    {
+        if (gapFrom_ >= 0)
+            longest_ = std::max(longest_, watch_.Since(gapFrom_));
+        gapFrom_ = -1;
+    }
+    PumpCpuWatch& watch_;
+    bool shown_ = false;
+    double gapFrom_ = -1;
+    double longest_ = 0;
+    int gaps_ = 0;
+};
+
+// The counts of columns or predictors (and of their pairs) that the user
+// gave a run by marking columns or picking them in a dialog's lists.
+std::set<long long> CountsGiven(const LongRunTest& t)
+{
+    std::set<long long> counts;
+    if (!t.marked.empty())
+        counts.insert(static_cast<long long>(t.marked.size()));
+    for (const auto& [list, items] : t.picked)
+        counts.insert(static_cast<long long>(items.size()));
+    std::set<long long> withPairs = counts;
+    for (long long a : counts) {
+        withPairs.insert(a * (a - 1) / 2);
+        for (long long b : counts)
+            withPairs.insert(a * b);
+    }
+    return withPairs;
+}
+
+// A stopped run writes one note, and where the user marked or picked what
+// it works on, the note counts those columns or predictors (or their pairs)
+// as given, not as many as the run's stages pass over them.
+void ExpectOneNoteCountingTheInput(const LongRunTest& t, const LongRun& row, const std::string& written)
+{
+    if (row.written || row.stoppedText)
+        return;
+    const std::vector<std::string> clauses = apptest::StoppedNoteClauses(written);
+    for (const std::string& clause : clauses)
+        std::printf("[ measured ] %s note: %s\n", row.name, clause.c_str());
+    ASSERT_EQ(clauses.size(), 1u) << "one note for one run";
+    const std::string count = apptest::CountOfNote(clauses[0]);
+    const std::size_t space = count.find(' ');
+    const std::string items = space == std::string::npos ? std::string() : count.substr(space + 1);
+    static const std::set<std::string> picks = {"column", "columns", "predictor", "predictors", "pairs"};
+    if (picks.count(items) == 0 || (t.marked.empty() && t.picked.empty()))
+        return;
+    const long long total = std::atoll(count.c_str());
+    const std::set<long long> given = CountsGiven(t);
+    EXPECT_TRUE(given.count(total)) << "the note counts " << count << ", not what was marked or picked";
+}
 
 // Every thread of the run, a worker as much as the interface thread, ends
 // its work soon after a Stop or a close (what), whether the run waits for it
@@ -372,6 +475,7 @@ void RunClosedInPlaceOfStop(LongRunTest& t, const LongRun& row, double runCpu, C
 {
     const char* const what[] = {"progress window closed", "main window closed", "dialog closed"};
     SCOPED_TRACE(what[static_cast<int>(closing)]);
+    h::ProcessEvents();  // as between two commands: the last run's window has gone
     t.Store().SetModified();
     t.Store().SyncModifiedMark();
     const std::size_t from = t.Html().size();
@@ -410,6 +514,7 @@ void RunClosedInPlaceOfStop(LongRunTest& t, const LongRun& row, double runCpu, C
     ExpectEveryThreadEndsSoonAfter(watch, closedThreads, runCpu, "close");
     const std::string written = row.written ? row.written(t) : t.Html().substr(from);
     apptest::ExpectNoteUnderItsOwnHeading(written, !row.written, row.stoppedText);
+    ExpectOneNoteCountingTheInput(t, row, written);
 
     const char* const question = "Work Sheet is not empty. Do you still want to close it?";
     const std::size_t askedInRun = asker.Asked().size();
@@ -447,12 +552,17 @@ TEST_P(LongRunTest, PumpsWhileRunningAndEndsSoonAtStop)
         // the end counts from the press.
         double wantedAt = -1;
         double pressedAt = -1;
+        // Once a progress window has shown, one stays in sight through every
+        // stage of the run to its end: each service of the queue without one
+        // is a moment where a click on Stop would land on what lies beneath.
+        WindowGaps gaps(watch);
         PumpCpuWatch::ThreadsMark pressedThreads;
         ProgressInSight::OnPress() = [&] {
             pressedAt = watch.Mark();
             pressedThreads = watch.MarkThreads();
         };
         watch.OnService([&] {
+            gaps.Look();
             if (wantedAt < 0 && watch.Total() >= budget)
                 wantedAt = watch.Mark();
             if (wantedAt >= 0)
@@ -468,6 +578,7 @@ TEST_P(LongRunTest, PumpsWhileRunningAndEndsSoonAtStop)
         std::printf("[ measured ] %s: run %.3f s CPU (%.3f s wall), longest piece %.3f s, pace stretch %.2f\n",
                     row.name, runCpu, wall, watch.LargestPiece(), watch.Stretch());
         EXPECT_LE(watch.LargestPiece(), PieceLimit(runCpu)) << "ran " << runCpu << " s CPU";
+        gaps.Expect();
         if (wantedAt < 0) {
             // Short at its largest input: it ends by itself, saying nothing of a stop.
             EXPECT_EQ(Html().substr(from).find(kStoppedRunNoteStart), std::string::npos);
@@ -485,6 +596,7 @@ TEST_P(LongRunTest, PumpsWhileRunningAndEndsSoonAtStop)
     }
     const std::string written = row.written ? row.written(*this) : Html().substr(from);
     apptest::ExpectNoteUnderItsOwnHeading(written, !row.written, row.stoppedText);
+    ExpectOneNoteCountingTheInput(*this, row, written);
 
     // Closing the run's progress window, or the main window, in place of
     // Stop ends the run as soon, and so does closing the dialog that runs it.

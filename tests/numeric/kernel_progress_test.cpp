@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,9 @@
 #include "numeric/kernel_progress.h"
 #include "numeric/pumped_step.h"
 #include "numeric/repetition_progress.h"
+#include "platform/busy_guard.h"
+#include "platform/stop_state.h"
+#include "platform/test_harness.h"
 #include "platform/window.h"
 #include "resources/register_all.h"
 #include "support/progress_watch.h"
@@ -197,4 +201,81 @@ TEST_F(KernelProgressTest, APumpedStepShowsItsLoopsProgressWhileItRuns)
     EXPECT_EQ(shownDuringStep, 1);
     EXPECT_EQ(watch.Seen().made, 1);
     EXPECT_FALSE(progress.Continue(1));  // Stop was pressed as the dialog appeared
+}
+
+namespace {
+
+// The progress windows on the screen now.
+std::vector<TFort*> ProgressWindowsShown()
+{
+    std::vector<TFort*> shown;
+    for (platform::Window* w : platform::harness::OpenWindows())
+        if (auto* fort = dynamic_cast<TFort*>(w); fort && fort->IsWindowVisible())
+            shown.push_back(fort);
+    return shown;
+}
+
+}  // namespace
+
+// A run shows one progress window from its first progress to its end: a
+// progress inside another shows in it and gives it back, and between two
+// stages it stays on the screen, where the next stage's loop takes it at
+// once. It goes as the run ends.
+TEST_F(KernelProgressTest, ARunKeepsOneWindowThroughItsStages)
+{
+    {
+        platform::BusyGuard run;
+        TFort* window = nullptr;
+        {
+            KernelProgress reading(&owner_, "Reading...", KernelProgress::Buttons::kStop);
+            window = reading.Dialog();
+            ASSERT_NE(window, nullptr);
+            reading.SetPosition(40);
+            {
+                KernelProgress inner(&owner_, "Spectrum...");
+                EXPECT_EQ(inner.Dialog(), window);
+                inner.SetPosition(90);
+                EXPECT_EQ(window->Message(), "Spectrum...");
+                EXPECT_EQ(window->Position(), 90);
+            }
+            EXPECT_EQ(window->Message(), "Reading...");
+            EXPECT_EQ(window->Position(), 40);
+        }
+        EXPECT_EQ(ProgressWindowsShown(), std::vector<TFort*>{window});
+        RepetitionProgress fit(&owner_, "Fit...", 10, false, 100.0);
+        EXPECT_EQ(ProgressWindowsShown(), std::vector<TFort*>{window});
+        EXPECT_EQ(window->Message(), "Fit...");
+        EXPECT_TRUE(fit.Continue(5));
+        EXPECT_EQ(window->Position(), 50);
+    }
+    EXPECT_FALSE(ProgressWindowsShown().empty());  // until the loop takes up the run's end
+    platform::harness::ProcessEvents();
+    EXPECT_TRUE(ProgressWindowsShown().empty());
+    EXPECT_EQ(gSeen.made, 3);
+}
+
+// Between two stages no loop hears a Stop: one pressed there asks the run
+// to end, so the next stage ends at its first step. Its parent window may
+// go before the run ends (a dialog closed at the end): the window goes with
+// it, and the run's end finds nothing left to delete.
+TEST_F(KernelProgressTest, AStopBetweenTwoStagesEndsTheRun)
+{
+    KernelProgress::SetObserver(nullptr);  // the last progress ends without a window
+    auto parent = std::make_unique<platform::Window>(nullptr, "dialog");
+    parent->Create();
+    {
+        platform::BusyGuard run;
+        {
+            KernelProgress first(parent.get(), "Reading...", KernelProgress::Buttons::kStop);
+        }
+        ASSERT_EQ(ProgressWindowsShown().size(), 1u);
+        EXPECT_TRUE(platform::harness::ClickControl(*ProgressWindowsShown()[0], KernelProgress::kStopId));
+        EXPECT_TRUE(platform::StopOfRunRequested());
+        RepetitionProgress next(parent.get(), "Fit...", 10);
+        EXPECT_FALSE(next.Continue(1));
+        parent.reset();
+        EXPECT_TRUE(ProgressWindowsShown().empty());
+    }
+    platform::harness::ProcessEvents();
+    platform::ClearStopRequests();
 }

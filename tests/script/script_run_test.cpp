@@ -177,7 +177,8 @@ TEST_F(ScriptRunTest, StopEndsTheFileLoopAfterTheFileInHand)
     EXPECT_NE(main->Report()->Text().find(StoppedRunText(10, 20, "files"), from), std::string::npos);
 
     // Three files show no progress of the loop; Stop in the first file's
-    // distribution measure ends the loop after that file.
+    // distribution measure ends the loop after that file, and the run's one
+    // note counts the files.
     std::vector<Series> rows;
     for (int i = 0; i < 2000; ++i)
         rows.push_back({static_cast<double>(i * 37 % 101)});
@@ -192,14 +193,14 @@ TEST_F(ScriptRunTest, StopEndsTheFileLoopAfterTheFileInHand)
     }
     EXPECT_EQ(text, kStart + folder + "/g1.dat\rVerteilung D - Spalte 1\r\n" + kEnd);
     const std::string report = main->Report()->Text().substr(from);
-    EXPECT_NE(report.find(" of 1851 windows of D1 computed."), std::string::npos) << report;
+    EXPECT_EQ(report.find(" of 1851 windows of D1 computed."), std::string::npos) << report;
     EXPECT_NE(report.find(StoppedRunText(1, 3, "files")), std::string::npos) << report;
 }
 
 // Closing the program while a script's command reads its columns: the
-// command says how many it read under a heading of its own, the script how
-// many of the lines the user wrote it got to under the script's heading, and
-// neither lands in the section of the analysis before.
+// command says how many it read under a heading of its own, not in the
+// section of the analysis before, and that is the run's one note, whether
+// lines follow the command or not.
 TEST_F(ScriptRunTest, AScriptEndedByClosingTheProgramNotesUnderItsOwnHeadings)
 {
     // 40 columns of 200,000 rows: reading them shows the progress.
@@ -214,22 +215,15 @@ TEST_F(ScriptRunTest, AScriptEndedByClosingTheProgramNotesUnderItsOwnHeadings)
         const std::size_t h1 = text.rfind("<h1>", at);
         return h1 == std::string::npos ? std::string() : text.substr(h1, text.find("</h1>", h1) + 5 - h1);
     };
-    struct Case {
-        const char* script;
-        const char* scriptNote;  // null: none
-    } const cases[] = {
-        {"InputMatrix\r\n1\r\n40\r\nA\r\nInputMatrix\r\n1\r\n40\r\nB\r\n", "4 of 8 script lines run."},
-        // Nothing but the line end after the stopped command: its note says it all.
-        {"InputMatrix\r\n1\r\n40\r\nA\r\n", nullptr},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.script);
+    for (const char* script : {"InputMatrix\r\n1\r\n40\r\nA\r\nInputMatrix\r\n1\r\n40\r\nB\r\n",
+                               "InputMatrix\r\n1\r\n40\r\nA\r\n"}) {
+        SCOPED_TRACE(script);
         report.Heading("D2");
         report.AppendText("d2 table\r\n");
         const std::size_t from = report.Text().size();
         {
             ProgressWatch watch(false, closeAtProgress);
-            RunScript(c.script);
+            RunScript(script);
             EXPECT_EQ(watch.Seen().made, 1);
         }
         platform::ClearStopRequests();
@@ -238,15 +232,7 @@ TEST_F(ScriptRunTest, AScriptEndedByClosingTheProgramNotesUnderItsOwnHeadings)
         ASSERT_NE(read, std::string::npos) << added;
         EXPECT_EQ(headingBefore(added, read), "<h1>InputMatrix</h1>") << added;
         EXPECT_EQ(added.find("computed."), std::string::npos) << added;
-        const std::size_t lines = added.find("script lines");
-        if (!c.scriptNote) {
-            EXPECT_EQ(lines, std::string::npos) << added;
-            continue;
-        }
-        const std::size_t note = added.find(c.scriptNote);
-        ASSERT_NE(note, std::string::npos) << added;
-        EXPECT_LT(read, note);
-        EXPECT_EQ(headingBefore(added, note), "<h1>Script</h1>") << added;
+        EXPECT_EQ(added.find(kStoppedRunNoteStart), added.rfind(kStoppedRunNoteStart)) << added;
     }
 }
 

@@ -6,7 +6,9 @@
 
 #include <QTimer>
 
+#include "numeric/TFort.h"
 #include "numeric/fixture_reader.h"
+#include "numeric/kernel_progress.h"
 #include "numeric/message_pump.h"
 #include "numeric/missing_value.h"
 #include "numeric/stopped_run_note.h"
@@ -244,6 +246,65 @@ TEST_F(LogisticDialog, ClosingWhileThePredictorsAreReadEndsTheReading)
         EXPECT_FALSE(open);
         logistic = nullptr;
     }
+}
+
+// A joint model at a million cases reads its predictors under one progress
+// and fits under another. From the first progress window on, one stays on
+// the screen at every service of the event queue until the run has ended:
+// a click meant for Stop never lands on the dialog beneath (the first
+// order interaction list). Stop is pressed as the fit's progress comes.
+TEST_F(LogisticDialog, AProgressWindowStaysFromTheReadingToTheRunsEnd)
+{
+    constexpr std::size_t kCases = 1000000;
+    constexpr int kPredictors = 8;
+    Series y(kCases);
+    for (int p = 1; p <= kPredictors; ++p) {
+        Series x(kCases);
+        for (std::size_t i = 0; i < kCases; ++i)
+            x[i] = std::sin(0.37 * static_cast<double>(i) * p + p);
+        if (p == 1)
+            for (std::size_t i = 0; i < kCases; ++i)
+                y[i] = x[i] + std::cos(0.11 * static_cast<double>(i)) > 0 ? 1 : 0;
+        Put(p, x, "x" + std::to_string(p));
+    }
+    Put(kPredictors + 1, y, "y");
+    OpenLogistic();
+    PickIn(D::kCriterionList, kPredictors + 1);
+    for (long column = 1; column <= kPredictors; ++column)
+        PickIn(D::kPredictorList, column);
+
+    static int made = 0;
+    made = 0;
+    KernelProgress::SetObserver([](KernelProgress& progress, bool finished) {
+        if (!finished && ++made == 2 && progress.Dialog())
+            platform::harness::ClickControl(*progress.Dialog(), KernelProgress::kStopId);
+    });
+    const auto onScreen = [] {
+        for (platform::Window* w : platform::harness::OpenWindows())
+            if (dynamic_cast<TFort*>(w) && w->IsWindowVisible())
+                return true;
+        return false;
+    };
+    bool shown = false;
+    int servicesWithout = 0;
+    QTimer services;
+    QObject::connect(&services, &QTimer::timeout, [&] {
+        if (onScreen())
+            shown = true;
+        else if (shown)
+            ++servicesWithout;
+    });
+    services.start(10);
+    const std::size_t from = main->Report()->Text().size();
+    EXPECT_TRUE(platform::harness::ClickControl(*logistic, platform::IDOK));  // returns as the run ends
+    services.stop();
+    KernelProgress::SetObserver(nullptr);
+    platform::harness::ProcessEvents();
+    gStopRequested = 0;  // the Stop ends with the test
+    ASSERT_GE(made, 2) << "the reading ended before its progress showed";
+    EXPECT_EQ(servicesWithout, 0) << "services of the queue without a progress window after the first showed";
+    const std::string text = main->Report()->Text().substr(from);
+    EXPECT_NE(text.find(StoppedRunText(0, 1, "models")), std::string::npos) << text;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Computed variables over 1,000,000 rows against reading the four columns
-// they use, and the U-test on 100,000 + 100,000 values.
+// they use, and the U-test and the t-test (with Levene's test) on 100,000 +
+// 100,000 values.
 
 #include <benchmark/benchmark.h>
 
@@ -86,5 +87,20 @@ void BM_UTestTied(benchmark::State& state)
         benchmark::DoNotOptimize(TwoSampleTests::UTest(a, b).pTwoTailed);
 }
 BENCHMARK(BM_UTestTied)->Unit(benchmark::kMillisecond);
+
+// Samples of unequal spread: Levene's test picks Welch's.
+void BM_TTest(benchmark::State& state)
+{
+    std::mt19937_64 rng(7);
+    std::normal_distribution<double> value(0.0, 1.0);
+    Series a(100000), b(100000);
+    for (double& v : a)
+        v = value(rng);
+    for (double& v : b)
+        v = 1.2 * value(rng) + 0.01;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TwoSampleTests::TTest(a, b).pTwoTailed);
+}
+BENCHMARK(BM_TTest)->Unit(benchmark::kMillisecond);
 
 }  // namespace

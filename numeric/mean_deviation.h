@@ -7,8 +7,6 @@
 // rounding left (the statistics record keeps both), and every deviation is
 // taken from the two.
 
-#include <cstddef>
-
 #include "numeric/neumaier_sum.h"
 #include "numeric/stat_record.h"
 
@@ -26,26 +24,36 @@ inline double DeviationFrom(double x, const HeldMean& mean) { return DeviationFr
 inline HeldMean MeanOfX(const StatRecord& s) { return {s.meanX, s.meanXLow}; }
 inline HeldMean MeanOfY(const StatRecord& s) { return {s.meanY, s.meanYLow}; }
 
-// The held mean of value(i) for i in [0, n), n > 0: their compensated sum
-// over n, and the mean of their deviations from that as the low part.
-// Values that are all equal have that value as their mean.
-template <class Value>
-HeldMean HeldMeanOf(std::size_t n, Value value)
+// The held mean of some values and their sum of squared deviations from it.
+struct HeldMoments {
+    HeldMean mean;
+    double squares = 0;
+};
+
+// The moments of the values that forEachValue(take) hands to take, one call
+// each, in two passes: the mean is their compensated sum over their count,
+// and the mean of their deviations from that is its low part; the squares
+// about the mean as held are those about the rounded one less what the low
+// part accounts for. Values that are all equal have no spread. No values
+// have the mean 0.
+template <class ForEachValue>
+HeldMoments HeldMomentsOf(ForEachValue forEachValue)
 {
     NeumaierSum sum;
-    const double first = value(0);
-    bool constant = true;
-    for (std::size_t i = 0; i < n; ++i) {
-        const double v = value(i);
-        constant = constant && v == first;
+    double n = 0;
+    forEachValue([&](double v) {
         sum.Add(v);
-    }
-    if (constant)
-        return {first, 0.0};
-    HeldMean mean{sum.Mean(static_cast<double>(n)), 0.0};
-    NeumaierSum deviations;
-    for (std::size_t i = 0; i < n; ++i)
-        deviations.Add(value(i) - mean.high);
-    mean.low = deviations.Value() / static_cast<double>(n);
-    return mean;
+        n += 1;
+    });
+    if (n == 0)
+        return {};
+    const double high = sum.Mean(n);
+    double deviations = 0, squares = 0;
+    forEachValue([&](double v) {
+        const double d = v - high;
+        deviations += d;
+        squares += d * d;
+    });
+    const double low = deviations / n;
+    return {{high, low}, squares - deviations * low};
 }

@@ -215,16 +215,13 @@ void DescribeCoxPredictors(CoxData& data)
             largest = std::max(largest, std::fabs(at(i, j)));
         const int e = MagnitudeScale(largest);
         const auto scaled = [e](double v) { return e == 0 ? v : std::ldexp(v, -e); };
-        const HeldMean mean = HeldMeanOf(static_cast<std::size_t>(data.n),
-                                         [&](std::size_t i) { return scaled(at(static_cast<int>(i), j)); });
-        double squares = 0;
-        for (int i = 0; i < data.n; ++i) {
-            const double d = DeviationFrom(scaled(at(i, j)), mean);
-            squares += d * d;
-        }
-        data.means[j] = ScaledBack(mean.high, e);
-        data.meanLows[j] = std::ldexp(mean.low, e);
-        data.sds[j] = ScaledBack(std::sqrt(squares / data.n), e);
+        const HeldMoments moments = HeldMomentsOf([&](auto take) {
+            for (int i = 0; i < data.n; ++i)
+                take(scaled(at(i, j)));
+        });
+        data.means[j] = ScaledBack(moments.mean.high, e);
+        data.meanLows[j] = std::ldexp(moments.mean.low, e);
+        data.sds[j] = ScaledBack(std::sqrt(std::max(moments.squares, 0.0) / data.n), e);
     }
 }
 

@@ -14,28 +14,20 @@ namespace {
 // degrees of freedom.
 constexpr double kNormalDf = 99999;
 
-// The absolute deviations of the valid values from the sample's mean.
-Series AbsoluteDeviations(const Series& values, const SampleSummary& sample)
+// Hands take the absolute deviation of each valid value from the sample's
+// mean.
+template <class Take>
+void ForEachAbsoluteDeviation(const Series& values, const SampleSummary& sample, Take take)
 {
     const HeldMean mean{sample.mean, sample.meanLow};
-    Series deviations;
-    deviations.reserve(values.size());
     for (double x : values)
         if (!IsMissing(x))
-            deviations.push_back(std::fabs(DeviationFrom(x, mean)));
-    return deviations;
+            take(std::fabs(DeviationFrom(x, mean)));
 }
 
-// Σ (d - mean of d)² and the mean of d (d not empty).
-double SquaresAboutTheMean(const Series& d, HeldMean& mean)
+HeldMoments AbsoluteDeviationMoments(const Series& values, const SampleSummary& sample)
 {
-    mean = HeldMeanOf(d.size(), [&d](std::size_t i) { return d[i]; });
-    double squares = 0;
-    for (double v : d) {
-        const double deviation = DeviationFrom(v, mean);
-        squares += deviation * deviation;
-    }
-    return squares;
+    return HeldMomentsOf([&](auto take) { ForEachAbsoluteDeviation(values, sample, take); });
 }
 
 // Levene's test on absolute deviations from the group means: F with 1 and
@@ -44,11 +36,10 @@ double SquaresAboutTheMean(const Series& d, HeldMean& mean)
 // groups are N1 N2 / (N1 + N2) times the squared difference of their means.
 void Levene(const Series& g1, const Series& g2, TTestResult& r)
 {
-    const Series d1 = AbsoluteDeviations(g1, r.group1), d2 = AbsoluteDeviations(g2, r.group2);
     const double n1 = r.group1.n, n2 = r.group2.n;
-    HeldMean z1, z2;
-    const double within = SquaresAboutTheMean(d1, z1) + SquaresAboutTheMean(d2, z2);
-    const double gap = DeviationFrom(z1.high, z2) + z1.low;
+    const HeldMoments d1 = AbsoluteDeviationMoments(g1, r.group1), d2 = AbsoluteDeviationMoments(g2, r.group2);
+    const double within = d1.squares + d2.squares;
+    const double gap = DeviationFrom(d1.mean.high, d2.mean) + d1.mean.low;
     const double between = n1 * n2 / (n1 + n2) * gap * gap;
     const double df = n1 + n2 - 2;
     // Without spread of the deviations inside the groups there is no F.

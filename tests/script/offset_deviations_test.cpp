@@ -127,6 +127,21 @@ TEST_P(OffsetDeviations, EveryDeviationFromAMeanIsExact)
         {"Z-Transformation of data set 2", "z.c2", Closeness::kRow, [&] { return z[1]; }},
         {"Z-Transformation of data set 3", "z.c3", Closeness::kRow, [&] { return z[2]; }},
         {"Z-Transformation of data set 4", "z.c4", Closeness::kRow, [&] { return z[3]; }},
+        {"peak events' z-transform", "z.c1", Closeness::kRow,
+         [&] {
+             Series series = Data(1), marks;
+             TDataVerwaltenNew::DetectPeaks(series, marks, 1);
+             return series;
+         }},
+        {"recurrence measures' z-transform", "z.joined", Closeness::kRow,
+         [&] {
+             Series series = Data(1), second = Data(2);
+             series.insert(series.end(), second.begin(), second.end());
+             double rr, det, lam, ratio, l, lmax, tt, vmax, entr, radius = 0;
+             TDataVerwaltenNew::RecurrenceQuantification(series, rr, det, lam, ratio, l, lmax, tt, vmax, entr,
+                                                         radius, 1, 1, 1, 0.1, 2, 0, nullptr);
+             return series;
+         }},
         {"ZeroMean", "centred", Closeness::kRow, [&] { return StoredBy("ZeroMean\r\n1\r\n", "N.v1"); }},
         {"IF_Z-Transformation", "ifz", Closeness::kRow,
          [&] { return StoredBy("IF_Z-Transformation\r\n6\r\n1\r\n1\r\n2\r\n1\r\n", "IF-Z-trans"); }},

@@ -2,10 +2,11 @@
 """Reference values of every statistic that takes values' deviations from a
 mean, on data about offsets far beyond their spread (2^20 to 3.7e17, and
 -2^40, with spreads from 1e-6 to 1e3): z-transforms (Z-Transformation,
-ZeroMean, IF_Z-Transformation, Hexdra__), the t-test with Levene's test,
-NMSE, the KS test of normality, Trend, the seasonal adjustment, the
-percentile interval with its bias correction, the SD of weighted windows
-and the standardised predictors of Cox regression. By brute force: the
+ZeroMean, IF_Z-Transformation, Hexdra__, the peak events and the recurrence
+measures), the t-test with Levene's test, NMSE, the KS test of normality,
+Trend, the seasonal adjustment, the percentile interval with its bias
+correction, the SD of weighted windows and the standardised predictors of
+Cox regression. By brute force: the
 doubles as stored become exact fractions; means, deviations, sums of squares
 and ratios are exact, and only square roots, the t and F tails and normal
 quantiles are taken with mpmath at 60 digits.
@@ -174,6 +175,9 @@ def main():
         x1, x2 = exact[0], exact[1]
         for c in range(4):
             out("%s.z.c%d" % (name, c + 1), z_values(exact[c]))
+        # Columns 1 and 2 one after the other: the recurrence measures take
+        # 32 values at least.
+        out(name + ".z.joined", z_values(x1 + x2))
         out(name + ".centred", [x - mean(x1) for x in x1])
         segments = [[r for r in range(ROWS) if CONDITION[r] == 1 and (r < 12) == first] for first in (True, False)]
         ifz = [None] * ROWS

@@ -7,7 +7,6 @@
 // many items were done.
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -53,14 +52,7 @@ public:
     template <class Kernel>
     bool ComputeUnlessStopped(std::size_t rows, Kernel kernel)
     {
-        if (rows < kPumpedStepElements) {
-            kernel(ProgressPoll());
-            return true;
-        }
-        std::atomic<bool> stop{false};
-        const ProgressPoll asked = [&stop](int) { return stop.load(); };
-        RunPumpedStep([&] { kernel(asked); }, [&] { stop = progress_.StopPressed(); });
-        return !stop;
+        return RunStoppableStep(rows, kernel, [this] { return progress_.StopPressed(); });
     }
     void Done() { ++done_; }
     bool Stopped() const { return progress_.Stopped(); }

@@ -40,27 +40,37 @@ std::string SheetScaling::TestLine(const ScalingInput& input)
 
 bool SheetScaling::CopyReport(const std::string& path, TOutput& report)
 {
-    // Only a regular file is read, as far as it was long when it was opened.
-    std::string raw;
-    if (ReadFileBytes(path, raw) != FileReadStatus::Ok)
+    // Only a regular file is read, buffer by buffer and as far as it was
+    // long when it was opened; each line is escaped as it is met.
+    BufferedFileReader in;
+    std::string text;
+    const FileReadStatus status = ReadUnchanged(path, in, [&] {
+        text.clear();
+        std::string line;
+        bool afterCr = false;
+        const char *p, *end;
+        while (in.TakeBuffered(p, end)) {
+            for (; p != end; ++p) {
+                const char c = *p;
+                const bool lfOfCrLf = c == '\n' && afterCr;
+                afterCr = c == '\r';
+                if (lfOfCrLf)
+                    continue;
+                if (c != '\r' && c != '\n') {
+                    line += c;
+                    continue;
+                }
+                text += HtmlEscape(line);
+                text += "\r\n";
+                line.clear();
+                PumpMessages();
+            }
+        }
+        text += HtmlEscape(line);
+    });
+    if (status != FileReadStatus::Ok)
         return false;
     report.MoveCaretToEnd();
-    std::string text;
-    text.reserve(raw.size() + raw.size() / 8);
-    std::size_t lineStart = 0;
-    for (std::size_t k = 0; k <= raw.size(); ++k) {
-        const bool end = k == raw.size();
-        if (!end && raw[k] != '\r' && raw[k] != '\n')
-            continue;
-        text += HtmlEscape(std::string_view(raw).substr(lineStart, k - lineStart));
-        if (!end) {
-            text += "\r\n";
-            if (raw[k] == '\r' && k + 1 < raw.size() && raw[k + 1] == '\n')
-                ++k;
-            PumpMessages();
-        }
-        lineStart = k + 1;
-    }
     report.AppendText(text);
     std::remove(path.c_str());
     return true;

@@ -1,16 +1,23 @@
 // Files made to be slow or large: a label file of 300,000 lines that all
 // insert at the front, a work sheet of 1 MB whose one full row far below
-// would need 78 GB (refused against the memory budget), and a wide sheet of
-// 222 MB that is nearly all empty, read in one pass and in pieces.
+// would need 78 GB (refused against the memory budget), a wide sheet of
+// 222 MB that is nearly all empty, read in one pass and in pieces, and the
+// series readers on a column's worth of values, on 100 MB of them (refused
+// at the column's limit), on a file that another program keeps appending to
+// and on the first gigabyte of a sparse 64 GB file read for box counting.
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
+#include "dimension/box_count_file.h"
 #include "sheet/SeriesTextFile.h"
 #include "sheet/column_store.h"
 #include "sheet/worksheet_files.h"
@@ -118,5 +125,82 @@ void BM_SparseWideSheetPeakMemory(benchmark::State& state)
     std::filesystem::remove(path);
 }
 BENCHMARK(BM_SparseWideSheetPeakMemory)->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A series file of 1,000,000 values (8 MB), read whole, and one of 100 MB
+// of the same lines, refused at the column's limit of 1,000,000 values: the
+// time and the peak of resident memory above the start of the read.
+void BM_SeriesFile(benchmark::State& state)
+{
+    const std::size_t megabytes = static_cast<std::size_t>(state.range(0));
+    std::string text;
+    for (int k = 0; text.size() < megabytes * 1000000; ++k)
+        text += std::to_string(1000000 + k % 9000000) + "\n";
+    if (megabytes == 8)
+        text.resize(8 * static_cast<std::size_t>(kMaxRows));
+    const std::string path = BenchFile("series.txt", text);
+    double peak = 0;
+    FileReadStatus status = FileReadStatus::Ok;
+    for (auto _ : state) {
+        std::vector<double> series;
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const double before = ProcessMemory("VmRSS");
+        status = ReadSeriesText(path, series);
+        peak = ProcessMemory("VmHWM") - before;
+        benchmark::DoNotOptimize(series.data());
+    }
+    state.counters["refused"] = status == FileReadStatus::TooLarge;
+    state.counters["peak MB"] = peak / 1e6;
+    state.counters["file MB"] = static_cast<double>(text.size()) / 1e6;
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_SeriesFile)->Arg(8)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// A 100 MB series file that another program keeps appending to (a thread
+// writing as fast as it can): the time until the reader refuses it.
+void BM_SeriesFileGrowingMeanwhile(benchmark::State& state)
+{
+    std::string text;
+    while (text.size() < 100000000)
+        text += "1234567\n";
+    const std::string path = BenchFile("growing.txt", text);
+    FileReadStatus status = FileReadStatus::Ok;
+    for (auto _ : state) {
+        std::atomic<bool> done{false};
+        std::thread appender([&] {
+            const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+            while (!done.load())
+                benchmark::DoNotOptimize(write(fd, "9\n", 2));
+            close(fd);
+        });
+        std::vector<double> series;
+        status = ReadSeriesText(path, series);
+        done = true;
+        appender.join();
+    }
+    state.counters["refused as changing"] = status == FileReadStatus::Changed;
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_SeriesFileGrowingMeanwhile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// Box counting's reading of a sparse file of 64 GB, stopped by its poll
+// after the first gigabyte: the time and the peak of resident memory.
+void BM_BoxCountFileFirstGigabyteOf64(benchmark::State& state)
+{
+    const std::string path = BenchFile("huge.txt", "1\n2\n");
+    if (truncate(path.c_str(), off_t(64) << 30) != 0)
+        state.SkipWithError("no sparse file here");
+    double peak = 0;
+    for (auto _ : state) {
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const double before = ProcessMemory("VmRSS");
+        const BoxCountFile file = ReadBoxCountFile(path, [](int percent) { return percent >= 1; });
+        peak = ProcessMemory("VmHWM") - before;
+        state.counters["stopped"] = file.status == FileReadStatus::Stopped;
+    }
+    state.counters["peak MB"] = peak / 1e6;
+    state.SetBytesProcessed(state.iterations() * (std::int64_t(64) << 30) / 100);
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_BoxCountFileFirstGigabyteOf64)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace

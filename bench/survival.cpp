@@ -10,6 +10,7 @@
 #include <cmath>
 #include <random>
 
+#include "cox_cases.h"
 #include "numeric/TOutput.h"
 #include "sheet/column_store.h"
 #include "stats/cox_fit.h"
@@ -20,23 +21,8 @@ namespace {
 
 void BM_CoxReportedFit(benchmark::State& state)
 {
-    constexpr int n = 10000, k = 5;
-    std::mt19937_64 rng(4);
-    std::normal_distribution<double> normal(0.0, 1.0);
-    std::uniform_real_distribution<double> uniform(0.0, 1.0);
-    CoxData d;
-    d.n = n;
-    d.k = k;
-    for (int i = 0; i < n; ++i) {
-        double eta = 0;
-        for (int j = 0; j < k; ++j) {
-            const double x = std::round(normal(rng) * 100) / 100;
-            d.x.push_back(x);
-            eta += 0.2 * (j + 1) * x / k;
-        }
-        d.time.push_back(std::ceil(-std::log(uniform(rng)) / std::exp(eta) * 50));
-        d.status.push_back(uniform(rng) < 0.7 ? 1 : 0);
-    }
+    constexpr int k = 5;
+    CoxData d = RandomCoxCases(10000, k, 4);
     for (int j = 0; j < k; ++j)
         d.names.push_back(Format("x%i", j + 1));
     DescribeCoxPredictors(d);

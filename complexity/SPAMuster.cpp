@@ -11,7 +11,7 @@
 #include "platform/button.h"
 #include "platform/edit.h"
 #include "platform/messages.h"
-#include "sheet/BufferedFileReader.h"
+#include "complexity/pattern_coding_file.h"
 #include "sheet/WholeFileWriter.h"
 
 SPAMuster::SPAMuster(platform::Window* parent) : platform::Dialog(parent, kResourceId)
@@ -87,21 +87,21 @@ void SPAMuster::ReadData()
         return;
     }
     // A coding file of a million time points is tens of MB: it is read
-    // while the windows are served, as each step over it is.
-    std::string text;
-    FileReadStatus read = FileReadStatus::Ok;
-    RunPumpedStep([&] { read = ReadFileBytes(path, text); });
-    if (read != FileReadStatus::Ok) {
-        platform::MessageBox(this,
-                             read == FileReadStatus::Changed ? std::string(kFileChangedWhileRead)
-                                                             : "File could not be read: " + path + ". Sorry.",
-                             "Warning", platform::MB_OK | platform::MB_ICONWARNING);
-        return;
+    // buffer by buffer into the lists, under a progress that offers Stop.
+    FileReadStatus read;
+    {
+        KernelProgress progress(this, "", KernelProgress::Buttons::kStop);
+        read = ReadCodingFile(path, t1, t2, lists_, [&progress](int percent) {
+            progress.SetPosition(percent);
+            return progress.StopPressed();
+        });
     }
-    KernelProgress progress(this, "");
-    progress.SetPosition(50);
-    RunPumpedStep(text.size() / 32, [&] { ReadCodingRecords(text, t1, t2, lists_); });
-    progress.SetPosition(100);
+    if (read == FileReadStatus::Ok || read == FileReadStatus::Stopped)
+        return;
+    const std::string message = read == FileReadStatus::CannotOpen ? "File could not be read: " + path + ". Sorry."
+                                : read == FileReadStatus::TooLarge ? std::string(kTooManyCodingRecords)
+                                                                   : std::string(FileReadMessage(read));
+    platform::MessageBox(this, message, "Warning", platform::MB_OK | platform::MB_ICONWARNING);
 }
 
 void SPAMuster::CmBuildPatterns()

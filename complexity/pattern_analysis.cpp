@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <unordered_map>
 
 #include "numeric/TDataVerwaltenNew.h"
@@ -21,61 +22,16 @@ void PatternLists::Clear()
 
 namespace {
 
-// Calls f(value) for every number of the text (see CodingNumbers).
-template <class F>
-void ForEachCodingNumber(std::string_view text, F f)
+// The characters IsNumberChar accepts, as a table for the scan.
+bool IsCodingNumberChar(char c)
 {
-    // The characters IsNumberChar accepts, as a table for the scan.
     static const auto numberChar = [] {
         std::array<bool, 256> table{};
         for (int c = 0; c < 256; ++c)
             table[c] = IsNumberChar(static_cast<char>(c));
         return table;
     }();
-    auto isNumber = [](char c) { return numberChar[static_cast<unsigned char>(c)]; };
-    char buffer[64];
-    std::string longRun;
-    const char* p = text.data();
-    const char* const end = p + text.size();
-    while (p < end) {
-        if (!isNumber(*p)) {
-            ++p;
-            continue;
-        }
-        const char* start = p;
-        while (p < end && isNumber(*p))
-            ++p;
-        if (*start == 'E' || *start == 'e')
-            continue;  // a letter of a word, not a number
-        const std::size_t length = static_cast<std::size_t>(p - start);
-        // Whole numbers of up to 15 digits (codes, time points) are exact
-        // doubles: summed directly they give what strtod gives.
-        const bool negative = *start == '-';
-        const std::size_t digits = length - (negative ? 1 : 0);
-        if (digits >= 1 && digits <= 15) {
-            std::int64_t value = 0;
-            const char* d = start + (negative ? 1 : 0);
-            bool plain = true;
-            for (std::size_t k = 0; k < digits && plain; ++k) {
-                plain = d[k] >= '0' && d[k] <= '9';
-                value = value * 10 + (d[k] - '0');
-            }
-            if (plain) {
-                f(negative ? -static_cast<double>(value) : static_cast<double>(value));
-                continue;
-            }
-        }
-        // The run alone, commas as points, so strtod never reads past it.
-        char* run = buffer;
-        if (length >= sizeof buffer) {
-            longRun.assign(length + 1, '\0');
-            run = longRun.data();
-        }
-        for (std::size_t k = 0; k < length; ++k)
-            run[k] = start[k] == ',' ? '.' : start[k];
-        run[length] = '\0';
-        f(std::strtod(run, nullptr));
-    }
+    return numberChar[static_cast<unsigned char>(c)];
 }
 
 // One group of 18 numbers: the time point and the 17 codes.
@@ -98,10 +54,80 @@ void AddRecord(const double* group, long t1, long t2, PatternLists& lists)
 
 }  // namespace
 
+void CodingNumberScanner::Number(const char* start, std::size_t length, const std::function<void(double)>& take)
+{
+    if (*start == 'E' || *start == 'e')
+        return;  // a letter of a word, not a number
+    // Whole numbers of up to 15 digits (codes, time points) are exact
+    // doubles: summed directly they give what strtod gives.
+    const bool negative = *start == '-';
+    const std::size_t digits = length - (negative ? 1 : 0);
+    if (digits >= 1 && digits <= 15) {
+        std::int64_t value = 0;
+        const char* d = start + (negative ? 1 : 0);
+        bool plain = true;
+        for (std::size_t k = 0; k < digits && plain; ++k) {
+            plain = d[k] >= '0' && d[k] <= '9';
+            value = value * 10 + (d[k] - '0');
+        }
+        if (plain) {
+            take(negative ? -static_cast<double>(value) : static_cast<double>(value));
+            return;
+        }
+    }
+    // The run alone, commas as points, so strtod never reads past it.
+    char run[kRunLimit + 1];
+    for (std::size_t k = 0; k < length; ++k)
+        run[k] = start[k] == ',' ? '.' : start[k];
+    run[length] = '\0';
+    take(std::strtod(run, nullptr));
+}
+
+void CodingNumberScanner::Feed(const char* p, const char* end, const std::function<void(double)>& take)
+{
+    // A run that the last piece ended in goes on here.
+    if (!carried_.empty()) {
+        while (p < end && IsCodingNumberChar(*p)) {
+            if (carried_.size() < kRunLimit)
+                carried_ += *p;
+            ++p;
+        }
+        if (p == end)
+            return;
+        Number(carried_.data(), carried_.size(), take);
+        carried_.clear();
+    }
+    while (p < end) {
+        if (!IsCodingNumberChar(*p)) {
+            ++p;
+            continue;
+        }
+        const char* start = p;
+        while (p < end && IsCodingNumberChar(*p))
+            ++p;
+        const std::size_t length = static_cast<std::size_t>(p - start);
+        if (p == end) {
+            carried_.assign(start, std::min(length, kRunLimit));
+            return;
+        }
+        Number(start, std::min(length, kRunLimit), take);
+    }
+}
+
+void CodingNumberScanner::Finish(const std::function<void(double)>& take)
+{
+    if (!carried_.empty())
+        Number(carried_.data(), carried_.size(), take);
+    carried_.clear();
+}
+
 std::vector<double> CodingNumbers(std::string_view text)
 {
     std::vector<double> numbers;
-    ForEachCodingNumber(text, [&numbers](double v) { numbers.push_back(v); });
+    CodingNumberScanner scanner;
+    const auto take = [&numbers](double v) { numbers.push_back(v); };
+    scanner.Feed(text.data(), text.data() + text.size(), take);
+    scanner.Finish(take);
     return numbers;
 }
 
@@ -111,20 +137,25 @@ void AddCodingRecords(const std::vector<double>& numbers, long t1, long t2, Patt
         AddRecord(numbers.data() + at, t1, t2, lists);
 }
 
+CodingRecordReader::CodingRecordReader(long t1, long t2, PatternLists& lists)
+    : take_([this, t1, t2, &lists](double v) {
+          group_[filled_++] = v;
+          if (filled_ == 18) {
+              AddRecord(group_, t1, t2, lists);
+              filled_ = 0;
+          }
+      })
+{
+}
+
 void ReadCodingRecords(std::string_view text, long t1, long t2, PatternLists& lists)
 {
     // About 40 characters a record: the lists grow once or twice.
     for (PatternList* l : {&lists.therapist, &lists.client, &lists.joint})
         l->reserve(l->size() + text.size() / 40);
-    double group[18];
-    int filled = 0;
-    ForEachCodingNumber(text, [&](double v) {
-        group[filled++] = v;
-        if (filled == 18) {
-            AddRecord(group, t1, t2, lists);
-            filled = 0;
-        }
-    });
+    CodingRecordReader reader(t1, t2, lists);
+    reader.Feed(text.data(), text.data() + text.size());
+    reader.Finish();
 }
 
 void ShellSortPatterns(PatternList& list, PatternKey key, bool descending)

@@ -30,10 +30,43 @@ inline constexpr int kTherapistDigits = 10;
 inline constexpr int kClientDigits = 7;
 
 // The numbers of a coding file's text: maximal runs of digits, '.', ',',
-// '-', 'E' and 'e' (a comma is a decimal point), read whole by strtod (the
-// longest valid prefix; none gives 0). A run that starts with 'E' or 'e' is
-// a word's letter and gives no number; a run at the very end counts.
+// '-', 'E' and 'e' (a comma is a decimal point), read by strtod (the
+// longest valid prefix; none gives 0) as far as their first kRunLimit
+// characters. A run that starts with 'E' or 'e' is a word's letter and
+// gives no number; a run at the very end counts.
 std::vector<double> CodingNumbers(std::string_view text);
+
+// The same numbers of a text that comes in pieces (a file read buffer by
+// buffer): a run cut by a piece's end goes on in the next piece.
+class CodingNumberScanner {
+public:
+    // A run is read by its first characters: no code or time point is
+    // longer, and a run beyond them holds no number the analysis can use.
+    static constexpr std::size_t kRunLimit = 1000;
+
+    void Feed(const char* p, const char* end, const std::function<void(double)>& take);
+    // Ends a run still open at the end of the text.
+    void Finish(const std::function<void(double)>& take);
+
+private:
+    static void Number(const char* start, std::size_t length, const std::function<void(double)>& take);
+    std::string carried_;
+};
+
+// Groups of 18 numbers of a text that comes in pieces, as ReadCodingRecords
+// reads one text.
+class CodingRecordReader {
+public:
+    CodingRecordReader(long t1, long t2, PatternLists& lists);
+    void Feed(const char* p, const char* end) { scanner_.Feed(p, end, take_); }
+    void Finish() { scanner_.Finish(take_); }
+
+private:
+    CodingNumberScanner scanner_;
+    double group_[18];
+    int filled_ = 0;
+    std::function<void(double)> take_;
+};
 
 // Groups of 18 numbers (time point, then 17 codes) into the three pattern
 // series; with t1 != t2 only time points t1 <= t <= t2 are taken. Time

@@ -236,7 +236,7 @@ void D2Komplett::EnableControls(int enable)
     }
 }
 
-int D2Komplett::ReadSettings(D2Settings& s, int quiet)
+int D2Komplett::ReadSettings(D2Settings& s, int quiet, bool readsKq7Settings)
 {
     s.seriesCount = s.embeddingStart = s.embeddingEnd = s.tau = s.vectorSpacing = 0;
     s.fixedScalingRegion = 0;
@@ -354,7 +354,7 @@ int D2Komplett::ReadSettings(D2Settings& s, int quiet)
     for (const auto& d : doubles) {
         s.*d.field = ReadDouble(d.id);
         if (s.*d.field == 0.0) {
-            if (d.message && !quiet) {
+            if (d.message && !quiet && readsKq7Settings) {
                 Warn(d.message);
                 return 0;
             }
@@ -364,9 +364,9 @@ int D2Komplett::ReadSettings(D2Settings& s, int quiet)
     }
     // Below 1 these two take their defaults, read quietly or not.
     s.focusPoints = ReadInt(50360);
-    if (s.focusPoints >= 1 && check(s.focusPoints, n, "number of focus points", nullptr) == kRefused)
+    if (readsKq7Settings && s.focusPoints >= 1 && check(s.focusPoints, n, "number of focus points", nullptr) == kRefused)
         return 0;
-    if (s.focusPoints < 1 || s.focusPoints > n) {
+    if (s.focusPoints < 1 || (readsKq7Settings && s.focusPoints > n)) {
         s.focusPoints = 1;
         PutText(50360, "1");
     }
@@ -521,7 +521,7 @@ void D2Komplett::CmD2()
     gStopRequested = 0;
     SendCtrlEnd(*report_);
     D2Settings s;
-    if (!ReadSettings(s, 0))
+    if (!ReadSettings(s, 0, false))
         return;
     RunScope run(idle_);
     report_->Heading("D2");
@@ -871,7 +871,7 @@ void D2Komplett::RunAutomatic(int column, int method, int embeddingStart, int em
     else
         PutText(50393, Printf("%i", delay));
     D2Settings a;
-    if (!ReadSettings(a, 0))
+    if (!ReadSettings(a, 0, false))
         return;
     EnableControls(0);
     NewRegionArrays(a);

@@ -45,7 +45,10 @@ public:
 
     // Settings from the controls into s and the picked series into the
     // dialog's series; 1 when complete. quiet 1: fallbacks instead of messages.
-    int ReadSettings(D2Settings& s, int quiet);
+    // A run that reads no KQ7 settings (a "D2" run) neither refuses nor
+    // judges the fields of the KQ7 page: they take their fallbacks, or stay
+    // as typed.
+    int ReadSettings(D2Settings& s, int quiet, bool readsKq7Settings = true);
     void WriteSettings(const D2Settings& s);
     void EnableControls(int enable);
     void AppendReportToLog(const std::string& path);

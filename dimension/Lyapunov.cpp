@@ -1,11 +1,13 @@
 #include "dimension/Lyapunov.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <iterator>
 
 #include "dimension/correlation_pairs.h"
 #include "dimension/dialog_settings.h"
+#include "dimension/lyapunov_automatic_settings.h"
 #include "dimension/lyapunov_estimators.h"
 #include "dimension/lyapunov_fixed_evolution.h"
 #include "numeric/TDataVerwaltenNew.h"
@@ -38,6 +40,25 @@ constexpr int kGrid[] = {50055, 50154};
 // labels: Rosenstein and Kantz.
 constexpr int kSlopeGroup[] = {50115, 50107, 50192, 50195, 50242, 50249, 50256, 50282, 50284,
                                50033, 50247, 50254, 50260, 50286, 50288, 50235, 50239, 50272};
+
+constexpr int kTheilerWindowId = 50115;
+constexpr int kVectorSpacingId = 50107;
+constexpr int kOrientationId = 50086;
+constexpr int kGridResolutionId = 50055;
+
+bool Holds(const int* ids, std::size_t count, int id) { return std::find(ids, ids + count, id) != ids + count; }
+
+// Whether the tab of the method shows the control: the tab rules.
+bool ShownOnTab(int id, int method)
+{
+    if (Holds(kWolfOnly, std::size(kWolfOnly), id))
+        return method == Lyapunov::kWolf;
+    if (Holds(kGrid, std::size(kGrid), id))
+        return method != Lyapunov::kRosenstein;
+    if (Holds(kSlopeGroup, std::size(kSlopeGroup), id))
+        return method != Lyapunov::kWolf;
+    return true;
+}
 
 struct EditDefault {
     int id;
@@ -128,17 +149,26 @@ void Lyapunov::CmCancel()
 void Lyapunov::ShowTabPage()
 {
     const int page = tabs_->GetSel();
-    auto show = [this](const int* ids, std::size_t count, bool on) {
+    method_ = page == kRosenstein ? kRosenstein : page == kKantz ? kKantz : kWolf;
+    auto show = [this](const int* ids, std::size_t count) {
         for (std::size_t i = 0; i < count; ++i)
             if (platform::Window* w = ChildWithId(ids[i])) {
+                const bool on = ShownOnTab(ids[i], method_);
                 w->ShowWindow(on ? platform::SW_SHOW : platform::SW_HIDE);
                 w->EnableWindow(on);
             }
     };
-    show(kWolfOnly, std::size(kWolfOnly), page == kWolf);
-    show(kGrid, std::size(kGrid), page != kRosenstein);
-    show(kSlopeGroup, std::size(kSlopeGroup), page != kWolf);
-    method_ = page == kRosenstein ? kRosenstein : page == kKantz ? kKantz : kWolf;
+    show(kWolfOnly, std::size(kWolfOnly));
+    show(kGrid, std::size(kGrid));
+    show(kSlopeGroup, std::size(kSlopeGroup));
+}
+
+bool Lyapunov::MethodReads(int id, bool pointwise) const
+{
+    // Kantz's method takes a Theiler window of 1 in moving windows.
+    if (pointwise && method_ == kKantz && id == kTheilerWindowId)
+        return false;
+    return ShownOnTab(id, method_);
 }
 
 void Lyapunov::EnableControls(bool enable)
@@ -160,9 +190,12 @@ bool Lyapunov::LoadPicked() { return LoadPickedColumns(*variables_, input_, null
 
 bool Lyapunov::FillMissing() { return SeriesElementKernels::FillMissingWithLast(input_); }
 
-int Lyapunov::ReadSettings(LyapunovSettings& s)
+int Lyapunov::ReadSettings(LyapunovSettings& s, bool pointwise)
 {
     s = LyapunovSettings();
+    // A field the method does not read is neither judged nor refused, so
+    // that what a tab hides (or a run leaves unused) never stops the run.
+    auto reads = [this, pointwise](int id) { return MethodReads(id, pointwise); };
     auto integer = [this](int id) { return ReadEditInteger(*this, id, kReadLength); };
     auto number = [this](int id) { return ReadEditNumber(*this, id, kReadLength); };
     auto count = [this](int value, const char* name) { return CheckCount(*this, value, name); };
@@ -172,10 +205,10 @@ int Lyapunov::ReadSettings(LyapunovSettings& s)
     s.delay = integer(50044);
     if (!count(s.delay, "time spacing delay"))
         return 0;
-    s.spacing = integer(50107);
+    s.spacing = reads(kVectorSpacingId) ? integer(kVectorSpacingId) : 1;
     if (!count(s.spacing, "vector spacing"))
         return 0;
-    s.theilerWindow = integer(50115);
+    s.theilerWindow = reads(kTheilerWindowId) ? integer(kTheilerWindowId) : 1;
     if (s.theilerWindow < 1)
         s.theilerWindow = 1;
     s.evolution = integer(50121);
@@ -195,8 +228,8 @@ int Lyapunov::ReadSettings(LyapunovSettings& s)
         RefuseSetting(*this, "minimum separation at replacement (above 0)");
         return 0;
     }
-    s.maximumOrientation = number(50086);
-    if (s.maximumOrientation == 0 && method_ == kWolf) {
+    s.maximumOrientation = number(kOrientationId);
+    if (s.maximumOrientation == 0 && reads(kOrientationId)) {
         SayMissingSetting(this, "maximum orientation error");
         return 0;
     }
@@ -212,8 +245,10 @@ int Lyapunov::ReadSettings(LyapunovSettings& s)
     };
     s.suppressFirstSection = checked(50239);
     s.oneSectionOnly = checked(50272);
-    s.resolution = integer(50055);
-    if (s.resolution == 0 && method_ != kKantz) {
+    s.resolution = integer(kGridResolutionId);
+    // Kantz's method reads it as the number of neighbourhood sizes, where
+    // none leaves no curve to fit.
+    if (s.resolution == 0 && reads(kGridResolutionId) && method_ != kKantz) {
         SayMissingSetting(this, "grid resolution");
         return 0;
     }
@@ -227,13 +262,16 @@ int Lyapunov::ReadSettings(LyapunovSettings& s)
     s.n = static_cast<int>(input_.size());
     // Counts that size the run end at what the series holds; the Theiler
     // window is a whole number of vector spacings within it.
-    if (!EmbeddingFits(this, s.dimension, s.delay, s.n) || !SettingWithin(this, s.spacing, 1, s.n, "vector spacing") ||
-        !SettingWithin(this, s.theilerWindow, 1, s.n, "Theiler window") ||
+    if (!EmbeddingFits(this, s.dimension, s.delay, s.n) ||
+        (reads(kVectorSpacingId) && !SettingWithin(this, s.spacing, 1, s.n, "vector spacing")) ||
+        (reads(kTheilerWindowId) && !SettingWithin(this, s.theilerWindow, 1, s.n, "Theiler window")) ||
         !SettingWithin(this, s.evolution, 1, s.n, "evolution time"))
         return 0;
-    if (s.theilerWindow % s.spacing != 0)
-        s.theilerWindow += s.spacing - s.theilerWindow % s.spacing;
-    PutEditText(*this, 50115, Printf("%i", s.theilerWindow));
+    if (reads(kTheilerWindowId)) {
+        if (s.theilerWindow % s.spacing != 0)
+            s.theilerWindow += s.spacing - s.theilerWindow % s.spacing;
+        PutEditText(*this, kTheilerWindowId, Printf("%i", s.theilerWindow));
+    }
     return 1;
 }
 
@@ -343,20 +381,20 @@ void Lyapunov::ShowLleTable(double value, double timePerIteration)
 
 // A new calculation forgets the curves of the last one before reading its
 // settings, so a refused setting leaves nothing stale to show.
-bool Lyapunov::StartCalculation(LyapunovSettings& s)
+bool Lyapunov::StartCalculation(LyapunovSettings& s, bool pointwise)
 {
     gStopRequested = 0;
     slopeCurve_.clear();
     input_.clear();
     pointwise_.clear();
     pointwiseSource_.clear();
-    return ReadSettings(s) != 0;
+    return ReadSettings(s, pointwise) != 0;
 }
 
 void Lyapunov::CmCalculateLle()
 {
     LyapunovSettings s;
-    if (!StartCalculation(s))
+    if (!StartCalculation(s, false))
         return;
     DialogRunScope run(running_, [this](bool enable) { EnableControls(enable); });
     SendCtrlEnd(*report_);
@@ -379,7 +417,7 @@ void Lyapunov::CmCalculateLle()
 void Lyapunov::CmCalculatePointwise()
 {
     LyapunovSettings s;
-    if (!StartCalculation(s))
+    if (!StartCalculation(s, true))
         return;
     if (s.windowStep < 1)
         return RefuseSetting(*this, "delta steps (at least 1)");
@@ -476,19 +514,35 @@ void Lyapunov::CmAutomaticSettings()
     if (!LoadPicked())
         return;
     const StatRecord d = DescriptiveStatisticsKernels::Describe(input_, -1, -1, 0, 0.0);
+    const long long n = static_cast<long long>(input_.size());
+    const int dimension = ReadEditInteger(*this, 50049, kReadLength);
+    // The separations grow with the root of the dimension: one the run
+    // refuses gives nothing to write.
+    if (!CheckCount(*this, dimension, "embedding dimension"))
+        return;
     if (ReadEditInteger(*this, 50044, kReadLength) == 0) {
         CmCalculateMutual();
         if (StopRequested())  // no delay, so no settings from it
             return;
+        // The first minimum of the mutual information may lie beyond what
+        // a short series embeds in the dimension asked for.
+        const int estimate = ReadEditInteger(*this, 50044, kReadLength);
+        if (const int held = DelayThatEmbeds(estimate, dimension, n); held != estimate)
+            PutEditText(*this, 50044, Printf("%i", held));
     }
     const int delay = ReadEditInteger(*this, 50044, kReadLength);
-    const double m = ReadEditInteger(*this, 50049, kReadLength);
+    const double m = dimension;
+    // The evolution time is held to the series: a short one cannot be
+    // followed for 50 steps.
+    auto putEvolution = [&](int evolution) {
+        PutEditText(*this, 50121, Printf("%i", EvolutionTimeThatFits(evolution, dimension, delay, n)));
+    };
     if (method_ != kWolf) {
-        PutEditText(*this, 50115, Printf("%i", ThreeDelayTheilerWindow(delay, static_cast<long long>(input_.size()))));
+        PutEditText(*this, kTheilerWindowId, Printf("%i", ThreeDelayTheilerWindow(delay, n)));
         const int width = ReadEditInteger(*this, 50092, kReadLength);
-        PutEditText(*this, 50121, Printf("%i", width >= 50 ? 50 : width / 2));
+        putEvolution(width >= 50 ? 50 : width / 2);
     } else {
-        PutEditText(*this, 50121, Printf("%i", delay / 3 + 1));
+        putEvolution(delay / 3 + 1);
     }
     if (method_ == kKantz) {
         PutEditText(*this, 50079, Printf("%f", std::sqrt(m) * d.sdX * 0.25));

@@ -60,9 +60,12 @@ public:
     void CmCancel() override;
 
     // Settings from the edits and the picked series; 1 on success, 0 at the
-    // first failing field (a zero silently, an impossible value with a
-    // message).
-    int ReadSettings(LyapunovSettings& s);
+    // first failing field, said in a message. Only the fields the chosen
+    // method reads (in moving windows when pointwise) are judged.
+    int ReadSettings(LyapunovSettings& s, bool pointwise = false);
+    // Whether the chosen method reads the field with this id: what its tab
+    // shows, except the Theiler window of Kantz's moving windows.
+    bool MethodReads(int id, bool pointwise) const;
     void ShowLleTable(double value, double timePerIteration);
 
     void CmCalculateLle();
@@ -81,7 +84,7 @@ public:
 
 private:
     void EnableControls(bool enable);
-    bool StartCalculation(LyapunovSettings& s);
+    bool StartCalculation(LyapunovSettings& s, bool pointwise);
     bool LoadPicked();
     bool FillMissing();
     void SettingsTable(const LyapunovSettings& s);

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "dimension/box_count_file.h"
 #include "dimension/box_counting.h"
 #include "dimension/dialog_settings.h"
 #include "numeric/TDataVerwaltenNew.h"
@@ -19,7 +20,8 @@
 #include "dimension/d2_text.h"
 #include "platform/edit.h"
 #include "platform/messages.h"
-#include "sheet/SeriesTextFile.h"
+#include "numeric/repetition_progress.h"
+#include "sheet/memory_budget.h"
 
 Series gBoxLogR;
 Series gBoxLogN;
@@ -92,21 +94,35 @@ void boxcount::CmStart()
     SetText(50075, "---");
     SetText(50031, "");
     const std::string path = ReadEditLine(*this, 50381, kPathLength);
-    // The file is read once: both readings of its numbers below see the
-    // same bytes, whatever another program writes meanwhile.
-    std::string text;
-    if (ReadFileBytes(path, text) != FileReadStatus::Ok) {
-        SayRefusal(this, "Die Datei konnte nicht geladen werden. Sorry.");
-        return;
-    }
-    std::vector<double> values;
-    RunPumpedStep(text.size() / 32, [&] { ParseSeriesText(text, values); });
-    const long long n = static_cast<long long>(values.size());
     BoxCountSettings s;
     s.dimension = ReadEditInteger(*this, 50391, kReadLength);
     s.delay = ReadEditInteger(*this, 50393, kReadLength);
     s.spacing = ReadEditInteger(*this, 50394, kReadLength);
     const int iterations = ReadEditInteger(*this, 50398, kReadLength);
+
+    DialogRunScope run(running_, [this](bool enable) { EnableChildren(enable); });
+    // A long file reads for a while: its progress shows then, with Stop.
+    // Both readings of its numbers see the same bytes, whatever another
+    // program writes meanwhile.
+    BoxCountFile file;
+    {
+        RepetitionProgress reading(this, "Boxcount...", 100, false);
+        file = ReadBoxCountFile(path, reading.AsPoll());
+    }
+    switch (file.status) {
+    case FileReadStatus::Ok:
+        break;
+    case FileReadStatus::Stopped:
+        SetText(50031, StoppedRunText(0, iterations, "grid offsets"));
+        return;
+    case FileReadStatus::TooLarge:
+        return SayRefusal(this, kTooManyBoxCountValues);
+    case FileReadStatus::NoMemory:
+        return SayRefusal(this, kNotEnoughMemory);
+    default:
+        return SayRefusal(this, "Die Datei konnte nicht geladen werden. Sorry.");
+    }
+    const long long n = file.count;
     // Counts below 1 or a series too short for one vector would wrap the
     // vector count.
     if (s.dimension < 1)
@@ -124,39 +140,13 @@ void boxcount::CmStart()
         (n > 0 && !SettingWithin(this, s.spacing, 1, n, "vector spacing")))
         return;
 
-    DialogRunScope run(running_, [this](bool enable) { EnableChildren(enable); });
-    // The numbers once more as a text stream: the first n of them.
-    std::istringstream in(text);
-    Series series;
-    // From the largest double: numbers beyond any fixed bound keep their true range.
-    double smallest = std::numeric_limits<double>::max(), largest = -smallest;
-    // A long file reads for a while: the messages are served meanwhile, and
-    // a Stop heard then ends the reading.
-    std::atomic<bool> stopHeard{false};
-    auto read = [&] {
-        double v;
-        while (static_cast<long long>(series.size()) < n &&
-               (series.size() % 4096 != 0 || !stopHeard.load(std::memory_order_relaxed)) && in >> v) {
-            series.push_back(v);
-            smallest = std::min(smallest, v);
-            largest = std::max(largest, v);
-        }
-    };
-    if (static_cast<std::size_t>(n) < kPumpedStepElements)
-        read();
-    else
-        RunPumpedStep(read, [&stopHeard] {
-            if (StopRequested())
-                stopHeard = true;
-        });
-    if (stopHeard && static_cast<long long>(series.size()) < n) {
-        SetText(50031, StoppedRunText(0, iterations, "grid offsets"));
-        return;
-    }
-    if (!in && static_cast<long long>(series.size()) < n)
+    // The text stream ended before the n numbers.
+    if (static_cast<long long>(file.series.size()) < n)
         return SayRefusal(this, "Die Datei konnte nicht geladen werden. Sorry.");
     if (n == 0)
         return SayRefusal(this, "File is empty. Sorry.");
+    const Series& series = file.series;
+    const double smallest = file.smallest, largest = file.largest;
     if (smallest == largest)
         return SayInvalidSetting(this, "the file's values are all equal");
 

@@ -1,12 +1,12 @@
 #include "generators/model_fields.h"
 
-#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 
 #include <algorithm>
 
+#include "numeric/typed_number.h"
 #include "platform/huge_pages.h"
 
 double FieldNumber(const std::string& text)
@@ -27,12 +27,10 @@ bool FieldCount(const std::string& text, std::int32_t& count)
 
 bool FieldInteger(const std::string& text, std::int32_t& value)
 {
-    const std::string head = text.substr(0, 29);
-    errno = 0;
-    const long v = std::strtol(head.c_str(), nullptr, 10);
-    if (errno == ERANGE || v < INT32_MIN || v > INT32_MAX)
+    const TypedIntegerText n = ScanTypedInteger(std::string_view(text).substr(0, 29));
+    if (n.kind == TypedIntegerText::Kind::kTooLarge)
         return false;
-    value = static_cast<std::int32_t>(v);
+    value = static_cast<std::int32_t>(n.value);
     return true;
 }
 

@@ -28,7 +28,9 @@ double FieldNumber(const std::string& text);
 // not fit 32 bits (or is not a number); such a setting is refused.
 bool FieldCount(const std::string& text, std::int32_t& count);
 
-// The leading base-10 integer of the text (strtol); false outside 32 bits.
+// The leading integer of the text by the rule of every integer field
+// (numeric/typed_number.h: "1e9" is a thousand million); false outside 32
+// bits.
 bool FieldInteger(const std::string& text, std::int32_t& value);
 
 struct GeneratedColumn {

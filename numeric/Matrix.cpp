@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <utility>
 
 #include "numeric/parallel_chunks.h"
 #include "numeric/pumped_step.h"
@@ -411,7 +412,7 @@ Matrix Matrix::Transpose() const
 
 Matrix Transpose(const Matrix& a) { return a.Transpose(); }
 
-Matrix MatrixOfColumns(const std::vector<std::vector<double>>& columns)
+Matrix MatrixOfColumns(const std::vector<std::vector<double>>& columns, const ProgressPoll& poll)
 {
     if (columns.empty() || columns[0].empty())
         throw MatrixException("n<=0 in initialized constructor");
@@ -422,13 +423,25 @@ Matrix MatrixOfColumns(const std::vector<std::vector<double>>& columns)
     if (n > static_cast<std::size_t>(std::numeric_limits<int>::max()) ||
         k > static_cast<std::size_t>(std::numeric_limits<int>::max()))
         throw MatrixException("Matrix too large: more than 2147483647 elements");
-    Matrix r(static_cast<int>(n), static_cast<int>(k), 0.0);
+    ElementCount(static_cast<int>(n), static_cast<int>(k), "n<=0 in initialized constructor");
     // Row by row, so that the matrix is written in its own order: a column
-    // at a time would touch every row's memory once per column.
-    double* out = r.data_.data();
-    for (std::size_t j = 0; j < n; ++j)
+    // at a time would touch every row's memory once per column. The array
+    // is reserved, not filled: its pages are first touched by the rows as
+    // they are written, between two asks of the poll.
+    std::vector<double> data;
+    data.reserve(n * k);
+    WorkPoll asking(poll, static_cast<std::int64_t>(n));
+    for (std::size_t j = 0; j < n; ++j) {
+        if (asking.Ask(static_cast<std::int64_t>(k), static_cast<std::int64_t>(j)))
+            return Matrix();
         for (std::size_t c = 0; c < k; ++c)
-            *out++ = columns[c][j];
+            data.push_back(columns[c][j]);
+    }
+    Matrix r;
+    r.rows_ = static_cast<int>(n);
+    r.cols_ = static_cast<int>(k);
+    r.n_ = static_cast<int>(n * k);
+    r.data_ = std::move(data);
     return r;
 }
 

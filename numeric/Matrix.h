@@ -78,7 +78,7 @@ private:
     friend Matrix TransposedTimes(const Matrix&, const Matrix&, const ProgressPoll&);
     friend Matrix TimesTransposedTimes(const Matrix&, const Matrix&, const Matrix&, const ProgressPoll&);
     friend double TraceOfTransposedTimes(const Matrix&, const Matrix&, const ProgressPoll&);
-    friend Matrix MatrixOfColumns(const std::vector<std::vector<double>>&);
+    friend Matrix MatrixOfColumns(const std::vector<std::vector<double>>&, const ProgressPoll&);
 };
 
 Matrix operator+(const Matrix& a, const Matrix& b);
@@ -108,7 +108,10 @@ Matrix TimesTransposedTimes(const Matrix& c, const Matrix& a, const Matrix& b, c
 // alone.
 double TraceOfTransposedTimes(const Matrix& a, const Matrix& b, const ProgressPoll& poll = {});
 // The n x k matrix whose columns are the k columns given, each of n values.
-Matrix MatrixOfColumns(const std::vector<std::vector<double>>& columns);
+// It asks the poll as it fills the rows (its memory is touched for the first
+// time as it goes); a poll that asks to stop leaves a 1 x 1 matrix, which
+// the caller that stopped discards.
+Matrix MatrixOfColumns(const std::vector<std::vector<double>>& columns, const ProgressPoll& poll = {});
 // Columns of a, then those of b.
 Matrix CH(const Matrix& a, const Matrix& b);
 // Rows of a, then those of b.

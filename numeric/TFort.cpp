@@ -23,9 +23,10 @@ TFort::TFort(const std::string& message, platform::Window* parent, int resourceI
 TFort::~TFort()
 {
     // A key typed at the dialog (Space on Stop as the run ends) ends with
-    // it: one the program has not taken yet, and one the window system
-    // delivers a moment after the close. After the close it would reach the
-    // sheet's cell editor, whose text is all selected after a run.
+    // it: one the program has not taken yet, and one typed before the window
+    // system has taken the dialog off the screen or a moment after. Past the
+    // close it would reach the sheet's cell editor, whose text is all
+    // selected after a run.
     if ((platform::BusyGuard::Active() || endKeysWithIt_) && IsWindowVisible())
         DropKeysMeantForIt();
     Destroy(platform::IDCANCEL);
@@ -34,7 +35,7 @@ TFort::~TFort()
 void TFort::DropKeysMeantForIt()
 {
     platform::DiscardWaitingKeys();
-    platform::DiscardKeysTypedWithin(kKeysMeantForItMs);
+    platform::DiscardKeysTypedWithin(*this, kKeysMeantForItMs);
 }
 
 void TFort::SetupWindow()

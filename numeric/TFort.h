@@ -22,8 +22,8 @@ public:
     static constexpr int kResourceId = 50387;
     static constexpr int kBarId = 50388;
     static constexpr int kMessageId = 50389;
-    // Keys delivered this long after the dialog closed during its run were
-    // meant for it and go nowhere.
+    // Keys typed this long after the window system says the dialog that
+    // closed during its run is gone were meant for it and go nowhere.
     static constexpr unsigned kKeysMeantForItMs = 500;
 
     // An empty message shows "Open Data ...".
@@ -40,9 +40,9 @@ public:
     void ShowPosition(int position);
 
     // Keys typed at the dialog go nowhere when it closes while shown: the
-    // ones waiting and those the window system delivers within
-    // kKeysMeantForItMs. The destructor does so during a computation, and
-    // for a dialog told EndKeysWithIt whatever runs.
+    // ones waiting, and those typed before the window system says it is
+    // gone or within kKeysMeantForItMs after. The destructor does so during
+    // a computation, and for a dialog told EndKeysWithIt whatever runs.
     void DropKeysMeantForIt();
     void EndKeysWithIt() { endKeysWithIt_ = true; }
 

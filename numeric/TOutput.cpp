@@ -11,9 +11,7 @@
 
 #include <algorithm>
 #include <fcntl.h>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <unistd.h>
 
 const char* const kReportSectionEnd = "<a href=\"https://zelvox.example/\">Zelvox </a> </div>";
@@ -120,17 +118,23 @@ void TOutput::SetupWindow()
     ShowWindow(platform::SW_HIDE);
 }
 
+namespace {
+// A template is a page head of a few kilobytes; a larger file is none.
+constexpr std::size_t kLargestTemplateBytes = 16u << 20;
+}  // namespace
+
 void TOutput::LoadTemplate()
 {
     GetDataFolder();
     PrepareOutputFolder();
-    std::ifstream in(GetDataFolder() + "Output/templates/template.htm", std::ios::binary);
-    if (!in)
+    // Read as the readers read a user's file: a FIFO or a device at the
+    // template's name never holds up the start, and a template of more than
+    // a report can take is left out like a missing one.
+    std::string bytes;
+    if (!ReadSmallRegularFile(GetDataFolder() + "Output/templates/template.htm", bytes, kLargestTemplateBytes))
         return;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
     // The template is a Windows-1252 file whose lines may end in LF only.
-    Append(ToCrLfLineEnds(Windows1252ToUtf8(bytes.str())));
+    Append(ToCrLfLineEnds(Windows1252ToUtf8(bytes)));
 }
 
 void TOutput::AppendText(std::string_view text)

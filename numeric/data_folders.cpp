@@ -1,6 +1,7 @@
 #include "numeric/data_folders.h"
 
 #include "numeric/problem_notice.h"
+#include "platform/regular_file.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -8,7 +9,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 #include <map>
 #include <pwd.h>
 #include <set>
@@ -52,7 +53,11 @@ std::string DocumentsFolder()
     std::string config = EnvOrEmpty("XDG_CONFIG_HOME");
     if (config.empty())
         config = home + "/.config";
-    std::ifstream dirs(config + "/user-dirs.dirs");
+    // Read as the readers read a user's file: a FIFO at its name never
+    // holds up the start. A settings file of more than a megabyte is none.
+    std::string text;
+    ReadSmallRegularFile(config + "/user-dirs.dirs", text, 1u << 20);
+    std::istringstream dirs(text);
     std::string line;
     const std::string key = "XDG_DOCUMENTS_DIR=";
     while (std::getline(dirs, line)) {

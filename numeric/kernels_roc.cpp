@@ -2,99 +2,27 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <utility>
 #include <vector>
 
 #include "numeric/kernel_progress.h"
 #include "numeric/kernels_sorting.h"
 #include "numeric/missing_value.h"
+#include "numeric/roc_pair_sums.h"
 
 namespace {
 
 const char* const kProgressMessage = "ROC (Probability) ...";
 
-// Twice the U-statistic kernel: 2 when the positive case's value is larger,
-// 1 for a tie within 1e-5, else 0. Doubling keeps every sum an exact integer.
-inline int Psi2(double negative, double positive)
+// The pair sums with the progress's bar and Stop.
+RocPairSums SumPairs(const std::vector<double>& neg1, const std::vector<double>& pos1,
+                     const std::vector<double>& neg2, const std::vector<double>& pos2, bool two,
+                     KernelProgress& progress)
 {
-    if (positive > negative)
-        return 2;
-    return std::fabs(negative - positive) <= 1e-5 ? 1 : 0;
-}
-
-// Sums over negative-positive pairs for one or two predictors. The triple
-// sums of the variance terms (over a third case of the same state) come from
-// the row and column sums: sum over k != i of psi(i,j) psi(k,j) is
-// col_j^2 - sum_i psi(i,j)^2. All in integers, so the results equal the
-// sums term by term.
-struct UStatistic {
-    double n0 = 0, n1 = 0;
-    std::int64_t s[2] = {0, 0};        // sum of 2 psi
-    std::int64_t q[2] = {0, 0};        // sum of (2 psi)^2
-    std::int64_t cross = 0;            // sum of 2 psi1 * 2 psi2
-    std::int64_t sameNeg[3] = {0, 0, 0};  // over j: col_a col_b - sum_i psi_a psi_b  (11, 22, 12)
-    std::int64_t samePos[3] = {0, 0, 0};  // over i: row_a row_b - sum_j psi_a psi_b
-    bool stopped = false;                 // Stop ended the pair sums
-};
-
-UStatistic ComputeU(const std::vector<double>& neg1, const std::vector<double>& pos1,
-                    const std::vector<double>& neg2, const std::vector<double>& pos2, bool two,
-                    KernelProgress& progress)
-{
-    UStatistic u;
-    const std::size_t n0 = neg1.size(), n1 = pos1.size();
-    u.n0 = static_cast<double>(n0);
-    u.n1 = static_cast<double>(n1);
-    std::vector<std::int64_t> col1(n1, 0), col2(n1, 0), colSq1(n1, 0), colSq2(n1, 0), colX(n1, 0);
-    std::vector<int> psi1(n1), psi2(n1);
-    for (std::size_t i = 0; i < n0; ++i) {
-        if (progress.StopPressed()) {
-            u.stopped = true;
-            return u;
-        }
-        std::int64_t row1 = 0, row2 = 0, rowSq1 = 0, rowSq2 = 0, rowX = 0;
-        for (std::size_t j = 0; j < n1; ++j)
-            psi1[j] = Psi2(neg1[i], pos1[j]);
-        if (two)
-            for (std::size_t j = 0; j < n1; ++j)
-                psi2[j] = Psi2(neg2[i], pos2[j]);
-        for (std::size_t j = 0; j < n1; ++j) {
-            const int a = psi1[j];
-            row1 += a;
-            rowSq1 += a * a;
-            col1[j] += a;
-            colSq1[j] += a * a;
-            if (two) {
-                const int b = psi2[j];
-                row2 += b;
-                rowSq2 += b * b;
-                rowX += a * b;
-                col2[j] += b;
-                colSq2[j] += b * b;
-                colX[j] += a * b;
-            }
-        }
-        u.s[0] += row1;
-        u.q[0] += rowSq1;
-        u.samePos[0] += row1 * row1 - rowSq1;
-        if (two) {
-            u.s[1] += row2;
-            u.q[1] += rowSq2;
-            u.cross += rowX;
-            u.samePos[1] += row2 * row2 - rowSq2;
-            u.samePos[2] += row1 * row2 - rowX;
-        }
-        progress.SetPosition(static_cast<int>(100 * (i + 1) / n0));
-    }
-    for (std::size_t j = 0; j < n1; ++j) {
-        u.sameNeg[0] += col1[j] * col1[j] - colSq1[j];
-        if (two) {
-            u.sameNeg[1] += col2[j] * col2[j] - colSq2[j];
-            u.sameNeg[2] += col1[j] * col2[j] - colX[j];
-        }
-    }
-    return u;
+    return SumRocPairs(neg1, pos1, neg2, pos2, two, [&progress](int percent) {
+        progress.SetPosition(percent);
+        return progress.StopPressed();
+    });
 }
 
 // Area, and the variance terms of predictor a (and b for the covariance).
@@ -105,7 +33,7 @@ struct UTerms {
     double s01[3] = {0, 0, 0};  // same negative, other positive
 };
 
-UTerms Terms(const UStatistic& u, bool two)
+UTerms Terms(const RocPairSums& u, bool two)
 {
     UTerms t;
     const double pairs = u.n0 * u.n1;
@@ -125,7 +53,7 @@ UTerms Terms(const UStatistic& u, bool two)
     return t;
 }
 
-double VarianceTerm(const UTerms& t, const UStatistic& u, int c)
+double VarianceTerm(const UTerms& t, const RocPairSums& u, int c)
 {
     return (t.w[c] + (u.n1 - 1) * t.s01[c] + (u.n0 - 1) * t.s10[c]) / ((u.n0 - 1) * (u.n1 - 1));
 }
@@ -234,7 +162,7 @@ double RocKernels::RocAuc(Series& state, Series& predictor, double& aucEmpirical
         aucEmpirical = aucU = sd = kMissingValue;
         return kMissingValue;
     }
-    const UStatistic u = ComputeU(neg, pos, neg, pos, false, progress);
+    const RocPairSums u = SumPairs(neg, pos, neg, pos, false, progress);
     aucEmpirical = area;
     if (u.stopped) {
         aucU = sd = kMissingValue;
@@ -269,7 +197,7 @@ int RocKernels::RocCompare(const Series& state, const Series& predictor1, const 
         return 0;
     }
     KernelProgress progress(nullptr, kProgressMessage, KernelProgress::Buttons::kStop);
-    const UStatistic u = ComputeU(neg1, pos1, neg2, pos2, true, progress);
+    const RocPairSums u = SumPairs(neg1, pos1, neg2, pos2, true, progress);
     if (u.stopped) {
         auc1 = auc2 = sd1 = sd2 = covariance = kMissingValue;
         return 0;

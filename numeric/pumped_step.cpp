@@ -1,5 +1,6 @@
 #include "numeric/pumped_step.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <exception>
@@ -110,4 +111,27 @@ void RunPumpedStep(const std::function<void()>& step, const std::function<void()
 {
     if (!StepWorker::Instance().Run(step, whileWaiting))
         step();
+}
+
+bool RunStoppableStep(std::size_t elements, const std::function<void(const ProgressPoll&)>& step,
+                      const std::function<bool()>& stopPressed)
+{
+    std::atomic<bool> stop{false};
+    const std::thread::id caller = std::this_thread::get_id();
+    // Where the step runs on the calling thread (short work, or a worker
+    // that is busy with an outer step), it asks the stop state itself.
+    const ProgressPoll poll = [&](int) {
+        if (!stop.load(std::memory_order_relaxed) && std::this_thread::get_id() == caller && stopPressed())
+            stop = true;
+        return stop.load(std::memory_order_relaxed);
+    };
+    if (elements < kPumpedStepElements)
+        step(poll);
+    else
+        RunPumpedStep([&] { step(poll); },
+                      [&] {
+                          if (stopPressed())
+                              stop = true;
+                      });
+    return !stop;
 }

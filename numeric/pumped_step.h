@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <functional>
 
+#include "numeric/progress_poll.h"
+
 // whileWaiting, when given, runs on the calling thread after each pump
 // (to move a progress bar, or to pass a Stop on to the step).
 void RunPumpedStep(const std::function<void()>& step, const std::function<void()>& whileWaiting = {});
@@ -27,3 +29,12 @@ inline void RunPumpedStep(std::size_t elements, const std::function<void()>& ste
     else
         RunPumpedStep(step);
 }
+
+// A step that asks the poll it is given as it goes (a kernel's ProgressPoll),
+// run as a pumped step: each time the calling thread has served messages it
+// asks stopPressed, and from then on the step's poll says stop, so that the
+// worker hears a Stop at its next poll as a kernel on the calling thread
+// would. Short work runs at once, with stopPressed as its poll. False when
+// Stop was heard while the step ran; the caller discards what it made.
+bool RunStoppableStep(std::size_t elements, const std::function<void(const ProgressPoll&)>& step,
+                      const std::function<bool()>& stopPressed);

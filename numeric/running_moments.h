@@ -18,16 +18,19 @@
 inline double AddToMoments(double x, double n, double& mean, double& meanLow, double& squares)
 {
     const double deviation = DeviationFrom(x, mean, meanLow);
-    const double step = deviation / n;
-    // mean + step as a sum and the error of its rounding, added to the low
-    // part; then the two parts renormalised.
-    const double sum = mean + step;
-    const double stepTaken = sum - mean;
-    const double error = (mean - (sum - stepTaken)) + (step - stepTaken);
-    const double low = meanLow + error;
-    mean = sum + low;
-    meanLow = low - (mean - sum);
-    squares += deviation * DeviationFrom(x, mean, meanLow);
+    // The updated mean's distance from the old high part, then split into
+    // its rounded value and what rounding left: the split is exact where the
+    // mean outweighs the step, as for data offset from 0, which alone need
+    // the low part. The distance is meanLow + deviation / n, taken as
+    // (x - mean) / n plus meanLow (n - 1) / n, and x's deviation from the
+    // updated mean as (x - mean) less the distance, so that the chain from
+    // one value to the next is as short as a plain update's.
+    const double fromHigh = x - mean;
+    const double offset = fromHigh / n + meanLow * ((n - 1) / n);
+    const double sum = mean + offset;
+    meanLow = offset - (sum - mean);
+    mean = sum;
+    squares += deviation * (fromHigh - offset);
     return deviation;
 }
 

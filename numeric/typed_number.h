@@ -9,6 +9,7 @@
 // highest" therefore refuses every text it should, and no typed value can
 // reach an integer conversion as NaN.
 
+#include <cstddef>
 #include <string_view>
 
 double TypedNumber(std::string_view text);
@@ -19,6 +20,41 @@ double TypedNumber(std::string_view text);
 // reads as the largest double of its sign.
 double TypedDecimalNumber(std::string_view text);
 
-// The leading base-10 integer of the text (as strtol reads it), held to
-// the range of int: a number beyond it reads as int's bound of its sign.
+// The leading integer of a text, as an integer field or a script line
+// holds it: blanks, an optional sign, base-10 digits and an optional
+// exponent ("1e9" is a thousand million, "50e-1" is 5, "4.9" is 4: the
+// point ends it). What follows is no part of it.
+struct TypedIntegerText {
+    enum class Kind {
+        kNumber,    // a number within int
+        kNone,      // the text does not begin with one
+        kTooLarge,  // beyond int
+        kNotWhole,  // its exponent leaves a fraction ("5e-1")
+    };
+    Kind kind = Kind::kNone;
+    // kNumber: the number; kNotWhole: the number truncated toward zero;
+    // otherwise 0.
+    long value = 0;
+    bool negative = false;
+    // Where the number stands in the text (sign and exponent included);
+    // start == end when there is none.
+    std::size_t start = 0;
+    std::size_t end = 0;
+};
+TypedIntegerText ScanTypedInteger(std::string_view text);
+
+// An exponent that starts at `at`: "e" or "E", an optional sign and at
+// least one digit. end == at when there is none.
+struct TypedExponent {
+    std::size_t digits;  // where its digits start
+    std::size_t end;     // where it ends
+    bool negative = false;
+};
+TypedExponent ScanTypedExponent(std::string_view text, std::size_t at);
+
+// The number of an integer field: the leading integer of the text by the
+// rule above, so that "1e9" reads as the thousand million its range judges,
+// not as 1. No number reads 0; one beyond int reads as int's bound of its
+// sign (which every range refuses); a fraction left by the exponent is cut
+// toward zero as "4.9" is.
 int TypedInteger(std::string_view text);

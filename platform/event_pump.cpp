@@ -6,7 +6,9 @@
 #include <QThread>
 
 #include "platform/detail/app_state.h"
+#include "platform/detail/closed_window_keys.h"
 #include "platform/detail/command_chain.h"
+#include "platform/detail/window_impl.h"
 
 namespace platform {
 
@@ -72,11 +74,12 @@ void DiscardWaitingKeys()
     --s.discardingKeys;
 }
 
-void DiscardKeysTypedWithin(std::uint32_t ms)
+void DiscardKeysTypedWithin(const Window& closing, std::uint32_t ms)
 {
-    detail::AppState& s = detail::State();
-    s.discardKeysFrom = TickCountMs();
-    s.discardingKeysFor = ms;
+    if (!QCoreApplication::instance() || !OnInterfaceThread())
+        return;
+    QWidget* w = closing.Impl() ? closing.Impl()->widget.data() : nullptr;
+    detail::WatchKeysAfterClose(w && w->isVisible() ? w->window() : nullptr, ms);
 }
 
 }  // namespace platform

@@ -5,6 +5,8 @@
 
 namespace platform {
 
+class Window;
+
 // Milliseconds since an arbitrary start; wraps around like a tick counter.
 std::uint32_t TickCountMs();
 
@@ -20,11 +22,14 @@ int DispatchPendingMessages(int maxMessages);
 // the keyboard next.
 void DiscardWaitingKeys();
 
-// Keys the window system delivers in the next ms milliseconds go nowhere.
-// A progress window that closes during its run calls it: a key typed a
-// moment late at it (Space meant for Stop) would otherwise reach the window
-// that has the keyboard next. Keys the program sends itself are left alone.
-void DiscardKeysTypedWithin(std::uint32_t ms);
+// Keys the window system delivers that were typed before it says the
+// shown window closing is gone, or within ms after, go nowhere. A progress
+// window that closes during its run calls it before it closes: a key typed
+// a moment late at it (Space meant for Stop) would otherwise reach the
+// window that has the keyboard next. A key is judged by the moment it was
+// typed where the window system stamps it, else by when it is delivered.
+// Keys the program sends itself are left alone.
+void DiscardKeysTypedWithin(const Window& closing, std::uint32_t ms);
 
 // Whether the calling thread is the one that serves the windows (true
 // without an application object). A worker thread must not pump.

@@ -42,6 +42,36 @@ int OpenOwnFile(const std::string& path, int flags, unsigned mode)
     return OpenOnlyRegular(path, flags | O_NOFOLLOW, static_cast<mode_t>(mode));
 }
 
+bool ReadSmallRegularFile(const std::string& path, std::string& bytes, std::size_t mostBytes)
+{
+    bytes.clear();
+    const int fd = OpenRegularFile(path);
+    if (fd < 0)
+        return false;
+    // Read up to one byte past the limit: a larger file is told by that byte,
+    // whatever size it claims.
+    char piece[1 << 16];
+    bool ok = true;
+    for (;;) {
+        const ssize_t got = read(fd, piece, sizeof piece);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            ok = got == 0;
+            break;
+        }
+        if (bytes.size() + static_cast<std::size_t>(got) > mostBytes) {
+            ok = false;
+            break;
+        }
+        bytes.append(piece, static_cast<std::size_t>(got));
+    }
+    close(fd);
+    if (!ok)
+        bytes.clear();
+    return ok;
+}
+
 bool IsRegularFile(const std::string& path)
 {
     struct stat info;

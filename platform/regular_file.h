@@ -5,6 +5,7 @@
 // opening a file of the program's own name for writing, never through a
 // link and never into anything but a regular file.
 
+#include <cstddef>
 #include <ctime>
 #include <string>
 
@@ -24,6 +25,12 @@ int OpenRegularFile(const std::string& path);
 
 // True when path names a regular file.
 bool IsRegularFile(const std::string& path);
+
+// The bytes of a small file the program reads by a name of its own (a
+// settings file, a template), opened as OpenRegularFile opens it and read
+// in pieces: false, with bytes empty, when path names no readable regular
+// file or the file holds more than mostBytes.
+bool ReadSmallRegularFile(const std::string& path, std::string& bytes, std::size_t mostBytes);
 
 // A descriptor for writing a file whose name the program chose itself (a
 // log, the report, a text block, a punch file), or -1. flags: O_WRONLY or

@@ -2,10 +2,10 @@
 
 namespace platform {
 
-int gStopRequested = 0;
+std::atomic<int> gStopRequested{0};
 
 namespace {
-bool gStopOfRun = false;
+std::atomic<bool> gStopOfRun{false};
 }
 
 void RequestStopOfRun() { gStopOfRun = true; }

@@ -15,10 +15,13 @@
 // Both are cleared when a run starts: a command that arrives while no
 // computation runs (platform/busy_guard.h).
 
+#include <atomic>
+
 namespace platform {
 
 // 0: work may run; 1: a Stop asked the calculation in progress to end.
-extern int gStopRequested;
+// Atomic: worker threads of a run read it while the interface thread sets it.
+extern std::atomic<int> gStopRequested;
 
 void RequestStopOfRun();
 // A window of the running computation was closed (its progress window, or

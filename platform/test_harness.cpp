@@ -28,8 +28,11 @@
 #include <memory>
 
 #include "platform/dialog.h"
+#include "platform/event_pump.h"
 #include "platform/frame.h"
+#include "platform/harness_typed_keys.h"
 #include "platform/html_view.h"
+#include "platform/detail/closed_window_keys.h"
 #include "platform/detail/html_layout_dump.h"
 #include "platform/detail/html_page_source.h"
 #include "platform/detail/html_page_widget.h"
@@ -478,11 +481,17 @@ class TypedKey : public QObject {
 public:
     // Owned by the application until delivered: a key the program drops on
     // its way is never delivered and goes with the application.
-    TypedKey(int key, Qt::KeyboardModifiers mods, QString text)
-        : QObject(QCoreApplication::instance()), key_(key), mods_(mods), text_(std::move(text))
+    TypedKey(int key, Qt::KeyboardModifiers mods, QString text, std::optional<std::uint32_t> stamp)
+        : QObject(QCoreApplication::instance()), key_(key), mods_(mods), text_(std::move(text)), stamp_(stamp)
     {
     }
-    void Queue() { QCoreApplication::postEvent(this, new QKeyEvent(QEvent::KeyPress, key_, mods_, text_)); }
+    void Queue()
+    {
+        auto* press = new QKeyEvent(QEvent::KeyPress, key_, mods_, text_);
+        if (stamp_)
+            press->setTimestamp(*stamp_);
+        QCoreApplication::postEvent(this, press);
+    }
 
 protected:
     bool event(QEvent* e) override
@@ -508,17 +517,36 @@ private:
     int key_;
     Qt::KeyboardModifiers mods_;
     QString text_;
+    std::optional<std::uint32_t> stamp_;
     int waits_ = 0;
 };
 
-}  // namespace
-
-void QueueTypedKey(unsigned vk, unsigned modifiers)
+// How far the window system's clock runs from the program's tick clock.
+// Offscreen, far apart, as another machine's would. A local X server's own
+// events stamp the same clock as the program's ticks, and the keys queued
+// here stamp it too.
+std::uint32_t WindowSystemClockAhead()
 {
+    return QGuiApplication::platformName() == QLatin1String("xcb") ? 0 : 0x9e3779b9u;
+}
+
+void QueueKey(unsigned vk, unsigned modifiers, std::optional<std::uint32_t> typedAtTick)
+{
+    std::optional<std::uint32_t> stamp;
+    if (typedAtTick)
+        stamp = *typedAtTick + WindowSystemClockAhead();
     auto* key = new TypedKey(detail::QtKeyFromVirtualKey(vk), detail::QtModifiersFrom(modifiers),
-                             TextOfKey(vk, modifiers));
+                             TextOfKey(vk, modifiers), stamp);
     key->Queue();
 }
+
+}  // namespace
+
+void QueueTypedKey(unsigned vk, unsigned modifiers) { QueueKey(vk, modifiers, TickCountMs()); }
+
+void QueueKeyTypedAt(std::optional<std::uint32_t> typedAtTick, unsigned vk) { QueueKey(vk, 0, typedAtTick); }
+
+std::optional<std::uint32_t> ClosedWindowGoneAt() { return detail::ClosedWindowGoneAt(); }
 
 bool PostClick(Window& window, int id)
 {

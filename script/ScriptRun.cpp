@@ -130,6 +130,14 @@ SeriesFileHelper& ScriptRun::SeriesFiles()
     return *services_.seriesFiles;
 }
 
+FileReadStatus ScriptRun::ReadSeriesFile(Series& series, const std::string& path)
+{
+    const FileReadStatus status = SeriesFiles().ReadSeriesFile(series, path);
+    if (status == FileReadStatus::Stopped && services_.report)
+        AppendStoppedRunNote(*services_.report, 0, 1, "files", "read");
+    return status;
+}
+
 int ScriptRun::WrittenLineCount() const
 {
     // The editor's text ends in a line end, after which it counts one more
@@ -512,6 +520,18 @@ bool ScriptRun::RoomForColumns(long count)
         return true;
     Write("Too many columns. Sorry.\r\n");
     return false;
+}
+
+bool ScriptRun::RoomForNewColumns(const std::vector<long>& lengths)
+{
+    if (!RoomForColumns(static_cast<long>(lengths.size())))
+        return false;
+    ColumnStore& store = Store();
+    const long last = store.GetNumColumns();
+    std::uint64_t cells = 0;
+    for (std::size_t i = 0; i < lengths.size(); ++i)
+        cells += store.CellsToGrow(last + 1 + static_cast<long>(i), store.AddedLength(lengths[i]));
+    return RoomFor(cells);
 }
 
 long ScriptRun::IntegerOf(const std::string& line, const IntRange& range)

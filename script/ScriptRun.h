@@ -22,6 +22,7 @@ namespace platform { class Window; }
 class ColumnStore;
 class ScriptKeywordTable;
 class SeriesFileHelper;
+enum class FileReadStatus;
 class SheetImports;
 class SheetQuestions;
 class WorkSheetFiles;
@@ -67,6 +68,9 @@ public:
     TOutput* Report() const { return services_.report; }
     TDataVerwaltenNew& Workspace();
     SeriesFileHelper& SeriesFiles();
+    // Reads a series file under the "Open Data" progress. A read the user
+    // stopped has written the stopped-run note, so the command says no more.
+    FileReadStatus ReadSeriesFile(Series& series, const std::string& path);
     platform::Window* Owner() const { return services_.owner; }
 
     // --- the command being run
@@ -147,6 +151,12 @@ public:
     // True when count more columns fit after the last one; otherwise
     // "Too many columns. Sorry." goes to the run text file.
     bool RoomForColumns(long count);
+    // True when new columns of these lengths, one after the other from the
+    // last column on, fit both in number and in the memory budget, asked
+    // once for all of them; otherwise the one reason goes to the run text
+    // file. A command that stores several columns asks this first, so that
+    // it stores all of them or none.
+    bool RoomForNewColumns(const std::vector<long>& lengths);
 
 private:
     void RunCommand(const struct ScriptKeyword& entry);

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cfloat>
 
+#include "numeric/typed_number.h"
 #include "sheet/sheet_limits.h"
 #include "sheet/utf8_text.h"
 
@@ -32,85 +33,31 @@ bool CommaAndDigitAt(std::string_view line, std::size_t i)
     return i + 1 < line.size() && line[i] == ',' && IsDigit(line[i + 1]);
 }
 
-// An exponent at i: "e" or "E", an optional sign and digits.
-struct Exponent {
-    std::size_t digits;  // where its digits start
-    std::size_t end;     // where it ends; i (and digits == end) when there is none
-    bool negative = false;
-};
-
-Exponent ScanExponent(std::string_view line, std::size_t i)
-{
-    if (i < line.size() && (line[i] == 'e' || line[i] == 'E')) {
-        std::size_t e = i + 1;
-        const bool negative = e < line.size() && line[e] == '-';
-        if (e < line.size() && (line[e] == '+' || line[e] == '-'))
-            ++e;
-        const std::size_t end = SkipDigits(line, e);
-        if (end > e)
-            return {e, end, negative};
-    }
-    return {i, i, false};
-}
-
 }  // namespace
 
 ScriptNumber ReadScriptInteger(std::string_view line)
 {
+    // The rule of the dialogs' integer fields: "1e9" is a thousand million
+    // there and here.
+    const TypedIntegerText typed = ScanTypedInteger(line);
     ScriptNumber n;
-    std::size_t i = SkipBlanks(line);
-    const std::size_t start = i;
-    if (i < line.size() && (line[i] == '+' || line[i] == '-'))
-        ++i;
-    const std::size_t digits = i;
-    i = SkipDigits(line, i);
-    if (i == digits)
+    if (typed.kind == TypedIntegerText::Kind::kNone)
         return n;
-    const std::size_t digitsEnd = i;
-    // An exponent belongs to the number: "1e9" is a thousand million, not 1.
-    const Exponent exponent = ScanExponent(line, i);
-    i = exponent.end;
-    n.token = std::string(line.substr(start, i - start));
-    n.commaFollows = CommaAndDigitAt(line, i);
-    const bool negative = line[start] == '-';
-    // Accumulate with a bound, so that any number of digits is safe.
-    constexpr long long kBound = static_cast<long long>(INT_MAX) + 1;
-    long long value = 0;
-    for (std::size_t k = digits; k < digitsEnd; ++k) {
-        value = value * 10 + (line[k] - '0');
-        if (value > kBound) {
-            n.status = ScriptNumberStatus::kTooLarge;
-            return n;
-        }
-    }
-    if (exponent.digits < i && value != 0) {
-        // Any exponent beyond 10 moves a nonzero value out of int or
-        // leaves a fraction; its digits are only counted that far.
-        long power = 0;
-        for (std::size_t k = exponent.digits; k < i && power <= 10; ++k)
-            power = power * 10 + (line[k] - '0');
-        for (long k = 0; k < power; ++k) {
-            if (exponent.negative) {
-                if (value % 10 != 0) {
-                    n.status = ScriptNumberStatus::kNotWhole;
-                    return n;
-                }
-                value /= 10;
-            } else if ((value *= 10) > kBound) {
-                n.status = ScriptNumberStatus::kTooLarge;
-                return n;
-            }
-        }
-    }
-    if (negative)
-        value = -value;
-    if (value > INT_MAX || value < INT_MIN) {
+    n.token = std::string(line.substr(typed.start, typed.end - typed.start));
+    n.commaFollows = CommaAndDigitAt(line, typed.end);
+    switch (typed.kind) {
+    case TypedIntegerText::Kind::kTooLarge:
         n.status = ScriptNumberStatus::kTooLarge;
-        return n;
+        break;
+    case TypedIntegerText::Kind::kNotWhole:
+        n.status = ScriptNumberStatus::kNotWhole;
+        break;
+    default:
+        n.status = ScriptNumberStatus::kNumber;
+        n.integer = typed.value;
+        n.real = static_cast<double>(typed.value);
+        break;
     }
-    n.status = ScriptNumberStatus::kNumber;
-    n.integer = static_cast<long>(value);
-    n.real = static_cast<double>(value);
     return n;
 }
 
@@ -134,7 +81,7 @@ ScriptNumber ReadScriptReal(std::string_view line)
     }
     if (!anyDigit)
         return n;
-    const Exponent exponent = ScanExponent(line, i);
+    const TypedExponent exponent = ScanTypedExponent(line, i);
     i = exponent.end;
     const bool negativeExponent = exponent.negative;
     n.token = std::string(line.substr(start, i - start));

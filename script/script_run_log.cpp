@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "numeric/data_folders.h"
@@ -15,13 +16,30 @@
 
 std::string ScriptLogPath() { return GetDataFolder() + "syntax.txt"; }
 
+namespace {
+
+void SayNotSaved()
+{
+    platform::MessageBox(nullptr, "File could not be saved. Sorry.", "syntax",
+                         platform::MB_OK | platform::MB_ICONWARNING);
+}
+
+}  // namespace
+
 void AppendScriptLog(const std::vector<std::string>& lines, int truncate)
 {
     gStopRequested = 0;
     const std::string path = ScriptLogPath();
     const int fd = OpenOwnFile(path, O_WRONLY | O_CREAT | (truncate ? O_TRUNC : O_APPEND));
-    if (fd < 0)
+    if (fd < 0) {
+        // A FIFO, device or folder at the log's name is left alone, and the
+        // user learns that the log was not written; a log that cannot be
+        // made at all goes unsaid.
+        struct stat info;
+        if (lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+            SayNotSaved();
         return;
+    }
     std::time_t now = std::time(nullptr);
     std::tm utc{};
     gmtime_r(&now, &utc);
@@ -44,8 +62,7 @@ void AppendScriptLog(const std::vector<std::string>& lines, int truncate)
             continue;
         if (n <= 0) {
             ::close(fd);
-            platform::MessageBox(nullptr, "File could not be saved. Sorry.", "syntax",
-                                 platform::MB_OK | platform::MB_ICONWARNING);
+            SayNotSaved();
             return;
         }
         done += static_cast<std::size_t>(n);

@@ -9,8 +9,9 @@
 // "\r\n\r\nSyntaxStart: hh:mm:ss\r\n\r\n" with the UTC time, then every
 // line with CR LF. Pumps messages per line and stops logging when the stop
 // flag is set afterwards (the flag is cleared first, so an old Stop does
-// not cut the log). A failed open returns silently; a failed write says
-// "File could not be saved. Sorry." (caption "syntax").
+// not cut the log). A failed open returns silently, unless something other
+// than a file (a FIFO, a device, a folder) holds the log's name; that and a
+// failed write say "File could not be saved. Sorry." (caption "syntax").
 void AppendScriptLog(const std::vector<std::string>& lines, int truncate);
 
 // The log's path: the data folder + "syntax.txt".

@@ -36,6 +36,7 @@ bool BufferedFileReader::Open(const std::string& path)
     }
     opened_ = stamp;
     size_ = stamp.size;
+    stopped_ = changed_ = false;
     return true;
 }
 
@@ -65,11 +66,18 @@ void BufferedFileReader::Close()
 
 bool BufferedFileReader::Refill()
 {
-    if (!file_)
+    if (!file_ || stopped_ || changed_)
         return false;
-    // No further than the size the file had when it was opened: a file that
-    // another program keeps appending to is not followed (the check after
-    // the read sees that it grew).
+    // A file that another program writes meanwhile is read no further: what
+    // was read of it is not the file, and one that keeps growing would
+    // otherwise be read to the end of the size it had at open, however
+    // large, before the check after the read finds it changed.
+    if (!Unchanged()) {
+        changed_ = true;
+        next_ = end_ = nullptr;
+        return false;
+    }
+    // No further than the size the file had when it was opened.
     const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer_.size(), size_ - fetched_));
     const std::size_t got = want > 0 ? std::fread(buffer_.data(), 1, want, file_) : 0;
     fetched_ += got;
@@ -77,6 +85,11 @@ bool BufferedFileReader::Refill()
     end_ = next_ + got;
     if (AfterRefill())
         AfterRefill()(got == 0);
+    if (poll_ && poll_(size_ == 0 ? 100 : static_cast<int>(fetched_ * 100 / size_))) {
+        stopped_ = true;
+        next_ = end_ = nullptr;
+        return false;
+    }
     return got > 0;
 }
 
@@ -118,20 +131,4 @@ bool BufferedFileReader::Skip(std::uint64_t n)
     consumed_ += rest;
     fetched_ += rest;
     return true;
-}
-
-FileReadStatus ReadFileBytes(const std::string& path, std::string& bytes)
-{
-    BufferedFileReader in;
-    std::string read;
-    const FileReadStatus status = ReadUnchanged(path, in, [&] {
-        // A file cut short meanwhile ends the read; the check after it
-        // sees the cut.
-        read.assign(static_cast<std::size_t>(in.Size()), '\0');
-        if (!read.empty() && !in.Read(read.data(), read.size()))
-            read.resize(static_cast<std::size_t>(in.Position()));
-    });
-    if (status == FileReadStatus::Ok)
-        bytes.swap(read);
-    return status;
 }

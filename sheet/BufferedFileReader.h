@@ -1,7 +1,10 @@
 #pragma once
 // Reads a file through one fixed buffer, so that byte-wise parsers stay
 // fast on files of many megabytes and never read past what the file held
-// when it was opened.
+// when it was opened. Before every buffer it asks whether the file changed
+// since it was opened, so a file that another program keeps writing ends
+// the read at once, however large it is; after every buffer it tells a poll
+// how far it has come, and the poll may end the read (Stop).
 
 #include <cstddef>
 #include <cstdint>
@@ -9,9 +12,12 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "numeric/progress_poll.h"
 #include "platform/regular_file.h"
+#include "sheet/memory_budget.h"
 
 class BufferedFileReader {
 public:
@@ -32,6 +38,12 @@ public:
     // True when the file's size and times are still those it had when it
     // was opened: nothing wrote to it or cut it meanwhile.
     bool Unchanged() const;
+
+    // Called after every buffer taken in with the share of the file read so
+    // far (0..100); true ends the reading as if the file ended there, and
+    // Stopped() says so until the next Open. The poll stays for later opens.
+    void SetPoll(ProgressPoll poll) { poll_ = std::move(poll); }
+    bool Stopped() const { return stopped_; }
 
     // Called after every refill of the buffer (atEnd: the file had no more
     // bytes), so tests can change the file while it is read.
@@ -66,6 +78,19 @@ public:
     // Skips n bytes; false when the file ends first.
     bool Skip(std::uint64_t n);
 
+    // The buffered bytes not yet taken (after a refill when there are
+    // none), all taken at once; false at the end of the file.
+    bool TakeBuffered(const char*& begin, const char*& end)
+    {
+        if (next_ == end_ && !Refill())
+            return false;
+        begin = reinterpret_cast<const char*>(next_);
+        end = reinterpret_cast<const char*>(end_);
+        consumed_ += static_cast<std::uint64_t>(end_ - next_);
+        next_ = end_;
+        return true;
+    }
+
 private:
     bool Refill();
     bool ReadAcrossBuffers(void* target, std::size_t n);
@@ -78,12 +103,18 @@ private:
     std::uint64_t consumed_ = 0;
     std::uint64_t fetched_ = 0;  // bytes taken from the file into the buffer
     FileStamp opened_;
+    ProgressPoll poll_;
+    bool stopped_ = false;  // the poll ended the reading
+    bool changed_ = false;  // a refill found the file changed
 };
 
 enum class FileReadStatus {
     Ok,
     CannotOpen,  // no such file, not readable, or no regular file
-    Changed      // another program kept writing it while it was read
+    Changed,     // another program kept writing it while it was read
+    Stopped,     // Stop was pressed while it was read
+    TooLarge,    // it holds more than the reader's command can use
+    NoMemory     // what it holds would pass the memory budget
 };
 
 // The rule of every reader of a file that another program may write
@@ -91,28 +122,49 @@ enum class FileReadStatus {
 // and what it found counts only when the file's size and times after the
 // read are those from before. Otherwise the file is opened and read again
 // as it now is, a few times at most; part of a file is never taken for the
-// file. readOnce is not called when the file cannot be opened.
+// file. readOnce is not called when the file cannot be opened. A read that
+// the reader's poll stopped is not tried again. readOnce may return a
+// status of its own (a limit passed), which counts as Ok does: only for a
+// file read unchanged.
 template <class ReadOnce>
 FileReadStatus ReadUnchanged(const std::string& path, BufferedFileReader& in, ReadOnce&& readOnce)
 {
     for (int read = 0; read < kMostFileReads; ++read) {
         if (!in.Open(path))
             return FileReadStatus::CannotOpen;
-        readOnce();
+        FileReadStatus found = FileReadStatus::Ok;
+        if constexpr (std::is_void_v<decltype(readOnce())>)
+            readOnce();
+        else
+            found = readOnce();
+        const bool stopped = in.Stopped();
         const bool unchanged = in.Unchanged();
         in.Close();
+        if (stopped)
+            return FileReadStatus::Stopped;
         if (unchanged)
-            return FileReadStatus::Ok;
+            return found;
     }
     return FileReadStatus::Changed;
 }
 
-// Every byte of the file, read by the rule above; bytes stays as it was
-// unless the status is Ok.
-FileReadStatus ReadFileBytes(const std::string& path, std::string& bytes);
+// What a reader says of a file that holds more values than a column.
+inline constexpr const char* kTooManyRows = "Too many rows.";
 
-// The warning for a status other than Ok.
+// The warning for a status other than Ok (none for a stopped read: the
+// user asked for it).
 inline const char* FileReadMessage(FileReadStatus status)
 {
-    return status == FileReadStatus::Changed ? kFileChangedWhileRead : kFileCannotBeOpened;
+    switch (status) {
+    case FileReadStatus::Changed:
+        return kFileChangedWhileRead;
+    case FileReadStatus::TooLarge:
+        return kTooManyRows;
+    case FileReadStatus::NoMemory:
+        return kNotEnoughMemory;
+    case FileReadStatus::Stopped:
+        return "";
+    default:
+        return kFileCannotBeOpened;
+    }
 }

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include "numeric/pumped_step.h"
+#include "numeric/progress_poll.h"
 #include "numeric/repetition_progress.h"
 #include "numeric/stopped_run_note.h"
 #include "platform/temporary_name.h"
@@ -25,24 +26,29 @@ bool WriteMergedTableNow(const std::string& path, const MergeInputs& inputs);
 }
 
 MergeInputs ReadMergeInputs(const std::array<bool, kMergeRows>& ticked,
-                            const std::array<std::string, kMergeRows>& paths, const std::function<bool()>& stop)
+                            const std::array<std::string, kMergeRows>& paths, const ProgressPoll& poll)
 {
     MergeInputs inputs;
     inputs.used = ticked;
     std::size_t shortest = std::numeric_limits<std::size_t>::max();
+    const double files = static_cast<double>(std::count(ticked.begin(), ticked.end(), true));
+    double done = 0;
     for (std::size_t k = 0; k < kMergeRows; ++k) {
         if (!ticked[k])
             continue;
-        if (stop && stop()) {
-            inputs.series = {};
-            return inputs;
-        }
-        // A file of a million values is read while the windows are served.
-        FileReadStatus status = FileReadStatus::Ok;
-        RunPumpedStep([&] { status = ReadSeriesText(paths[k], inputs.series[k]); });
+        // Each file moves its share of the bar; a Stop heard before or
+        // inside a file ends the reading with no inputs and no message.
+        const ProgressPoll filePoll = poll ? PartOfPoll(poll, 100 * done / files, 100 / files) : ProgressPoll();
+        ++done;
+        FileReadStatus status = filePoll && filePoll(0) ? FileReadStatus::Stopped : FileReadStatus::Ok;
+        if (status == FileReadStatus::Ok)
+            status = ReadSeriesText(paths[k], inputs.series[k], filePoll);
         if (status != FileReadStatus::Ok) {
-            inputs.message = status == FileReadStatus::Changed ? std::string(kFileChangedWhileRead) + "\n" + paths[k]
-                                                               : "File could not be read: " + paths[k] + ". Sorry.";
+            inputs.stopped = status == FileReadStatus::Stopped;
+            if (status == FileReadStatus::CannotOpen)
+                inputs.message = "File could not be read: " + paths[k] + ". Sorry.";
+            else if (!inputs.stopped)
+                inputs.message = FileReadMessage(status) + std::string("\n") + paths[k];
             inputs.series = {};
             return inputs;
         }
@@ -149,11 +155,19 @@ bool RunMerge(const MergeSettings& settings, const SheetQuestions& questions,
             AppendStoppedRunNote(*report, done, total, "shuffles", "done; nothing written");
         return false;
     };
-    MergeInputs inputs = ReadMergeInputs(settings.ticked, settings.paths,
-                                         shuffling ? std::function<bool()>([&shuffling] { return !shuffling->Continue(0); })
-                                                   : std::function<bool()>());
-    if (shuffling && shuffling->Stopped())
-        return sayStopped(0);
+    // The files read under the shuffle's progress, or one of their own.
+    std::optional<RepetitionProgress> reading;
+    ProgressPoll readPoll;
+    if (shuffling) {
+        readPoll = [&shuffling](int) { return !shuffling->Continue(0); };
+    } else {
+        reading.emplace(nullptr, "Open Data", 100, false);
+        readPoll = reading->AsPoll();
+    }
+    MergeInputs inputs = ReadMergeInputs(settings.ticked, settings.paths, readPoll);
+    reading.reset();
+    if (inputs.stopped)
+        return shuffling ? sayStopped(0) : false;
     if (!inputs.ok) {
         questions.Warn(inputs.message);
         return false;

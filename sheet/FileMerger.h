@@ -18,18 +18,19 @@ inline constexpr std::size_t kMergeRows = 10;
 
 struct MergeInputs {
     bool ok = false;
+    bool stopped = false;                               // the poll said stop
     std::string message;                                // which file could not be read
     std::array<bool, kMergeRows> used{};
     std::array<std::vector<double>, kMergeRows> series;
     std::size_t rowCount = 0;                           // shortest series among the used rows
 };
 
-// Reads every ticked row's file. A file that cannot be read stops here, so
-// nothing is written. stop, when given, is asked before each file: true
-// ends the reading with no inputs and no message.
+// Reads every ticked row's file, each no further than a column holds. A
+// file that cannot be read stops here, so nothing is written. poll, when
+// given, is asked before each file and as each is read: true ends the
+// reading with no inputs and no message (stopped).
 MergeInputs ReadMergeInputs(const std::array<bool, kMergeRows>& ticked,
-                            const std::array<std::string, kMergeRows>& paths,
-                            const std::function<bool()>& stop = {});
+                            const std::array<std::string, kMergeRows>& paths, const ProgressPoll& poll = {});
 
 // Question asked before a file is replaced; true means go on.
 using ConfirmOverwrite = std::function<bool(const std::string& path)>;

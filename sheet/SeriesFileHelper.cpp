@@ -1,5 +1,7 @@
 #include "sheet/SeriesFileHelper.h"
 
+#include "numeric/message_pump.h"
+
 SeriesFileHelper::SeriesFileHelper(const SheetQuestions* questions, const SheetProgress* progress)
     : questions_(questions), progress_(progress)
 {
@@ -18,15 +20,28 @@ std::optional<std::string> SeriesFileHelper::Choose(const char* filter)
 
 int SeriesFileHelper::Failed(const std::string& path, FileReadStatus status)
 {
-    if (questions_)
+    // A read the user stopped needs no warning.
+    if (questions_ && status != FileReadStatus::Stopped)
         questions_->Warn(FileReadMessage(status) + std::string("\n") + path);
     return 0;
 }
 
+template <class Read>
+FileReadStatus SeriesFileHelper::WithProgress(Read&& read)
+{
+    // A file of many megabytes reads for seconds: the dialog offers Stop.
+    ProgressScope scope(progress_, "Open Data", ProgressScope::Buttons::kStop);
+    return read([&scope](int p) {
+        // A percent of a huge file is long: the windows are served between.
+        PumpMessages();
+        scope.Update(static_cast<unsigned>(p), 100);
+        return scope.Stopped();
+    });
+}
+
 FileReadStatus SeriesFileHelper::ReadSeriesFile(std::vector<double>& series, const std::string& path)
 {
-    ProgressScope scope(progress_, "Open Data");
-    return ReadSeriesText(path, series, [&scope](int p) { scope.Update(static_cast<unsigned>(p), 100); });
+    return WithProgress([&](const ProgressPoll& poll) { return ReadSeriesText(path, series, poll); });
 }
 
 int SeriesFileHelper::OpenTimeSeriesFile(std::vector<double>& series)
@@ -43,10 +58,7 @@ int SeriesFileHelper::OpenIndexedTextFile(LabelTable& labels)
     const auto path = Choose("Data (*.dat)|*.dat|Text Files (*.txt)|*.txt|All Files (*.*)|*.*|");
     if (!path)
         return 0;
-    FileReadStatus status;
-    {
-        ProgressScope scope(progress_, "Open Data");
-        status = ReadIndexedText(*path, labels, [&scope](int p) { scope.Update(static_cast<unsigned>(p), 100); });
-    }
+    const FileReadStatus status =
+        WithProgress([&](const ProgressPoll& poll) { return ReadIndexedText(*path, labels, poll); });
     return status == FileReadStatus::Ok ? 1 : Failed(*path, status);
 }

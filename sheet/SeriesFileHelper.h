@@ -16,9 +16,9 @@ public:
     explicit SeriesFileHelper(const SheetQuestions* questions, const SheetProgress* progress = nullptr);
 
     // Open dialog, then every number of the chosen file appended to series.
-    // 1 when a file was read; 0 when the dialog was cancelled or the file
-    // could not be read whole (which is said in a warning; series then
-    // stays as it was).
+    // 1 when a file was read; 0 when the dialog was cancelled, the read
+    // stopped, or the file could not be read whole (which is said in a
+    // warning; series then stays as it was).
     int OpenTimeSeriesFile(std::vector<double>& series);
 
     // Every number of the file appended to series, with the progress shown.
@@ -32,6 +32,9 @@ public:
 private:
     std::optional<std::string> Choose(const char* filter);
     int Failed(const std::string& path, FileReadStatus status);
+    // read(poll) under the "Open Data" progress with Stop.
+    template <class Read>
+    FileReadStatus WithProgress(Read&& read);
 
     const SheetQuestions* questions_;
     const SheetProgress* progress_;

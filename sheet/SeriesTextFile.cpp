@@ -1,48 +1,21 @@
 #include "sheet/SeriesTextFile.h"
 
+#include <array>
 #include <cctype>
 #include <climits>
+#include <string_view>
 #include <vector>
 
-#include "numeric/message_pump.h"
 #include "numeric/missing_value.h"
 #include "numeric/text_encoding.h"
 #include "sheet/BufferedFileReader.h"
+#include "sheet/memory_budget.h"
 #include "sheet/utf8_text.h"
 #include "sheet/worksheet_number.h"
 
 namespace {
 
 constexpr int kEndOfText = 0x1A;  // Ctrl-Z ends a text file read in text mode
-
-// Calls progress when the percentage of bytes read changes; pumps now and then.
-class ReadProgress {
-public:
-    ReadProgress(const BufferedFileReader& in, const std::function<void(int)>& progress)
-        : in_(in), progress_(progress)
-    {
-    }
-
-    // The percentage is worked out only when the next whole percent is reached.
-    void Step()
-    {
-        const std::uint64_t at = in_.Position();
-        if ((at & 4095) == 0)
-            PumpMessages();
-        if (at >= nextPercentAt_ && in_.Size() > 0) {
-            const int percent = static_cast<int>(at * 100 / in_.Size());
-            nextPercentAt_ = (static_cast<std::uint64_t>(percent + 1) * in_.Size() + 99) / 100;
-            if (progress_ && percent != shown_)
-                progress_(shown_ = percent);
-        }
-    }
-
-private:
-    const BufferedFileReader& in_;
-    const std::function<void(int)>& progress_;
-    int shown_ = -1;
-    std::uint64_t nextPercentAt_ = 0;
-};
 
 // Base-10 integer after leading white space; 0 without digits; saturates.
 long ParseIndex(const std::string& text)
@@ -76,6 +49,8 @@ public:
         steps_.push_back({at, 0, std::move(text)});
         ++size_;
     }
+
+    std::size_t Size() const { return size_; }
 
     void BuildInto(LabelTable& labels)
     {
@@ -138,83 +113,123 @@ void SeriesNumberReader::EndToken()
     hasDigit_ = false;
 }
 
-void ParseSeriesText(const std::string& text, std::vector<double>& series)
+FileReadStatus ReadSeriesNumbers(BufferedFileReader& in,
+                                 const std::function<FileReadStatus(std::vector<double>& batch)>& take)
 {
-    SeriesNumberReader numbers(series);
-    for (char c : text) {
-        if (c == static_cast<char>(kEndOfText))
-            break;
-        numbers.Feed(c);
+    // Bytes that start a token or end the text; between tokens the others
+    // (blanks, line ends, letters, a sparse file's NUL bytes) are skipped
+    // at table speed.
+    static const auto matters = [] {
+        std::array<bool, 256> table{};
+        for (const char c : std::string_view("0123456789.,-eE\x1A"))
+            table[static_cast<unsigned char>(c)] = true;
+        return table;
+    }();
+    std::vector<double> batch;
+    SeriesNumberReader numbers(batch);
+    const char *p, *end;
+    while (in.TakeBuffered(p, end)) {
+        for (; p != end; ++p) {
+            if (!numbers.InToken()) {
+                while (p != end && !matters[static_cast<unsigned char>(*p)])
+                    ++p;
+                if (p == end)
+                    break;
+            }
+            if (*p == static_cast<char>(kEndOfText)) {
+                numbers.Finish();
+                return take(batch);
+            }
+            numbers.Feed(*p);
+        }
+        if (const FileReadStatus status = take(batch); status != FileReadStatus::Ok)
+            return status;
+        batch.clear();
     }
     numbers.Finish();
+    return take(batch);
 }
 
-FileReadStatus ReadSeriesText(const std::string& path, std::vector<double>& series,
-                              const std::function<void(int)>& progress)
+FileReadStatus ReadSeriesText(const std::string& path, std::vector<double>& series, const ProgressPoll& poll,
+                              std::size_t mostValues)
 {
     BufferedFileReader in;
+    in.SetPoll(poll);
     std::vector<double> read;
     const FileReadStatus status = ReadUnchanged(path, in, [&] {
         read.clear();
-        ReadProgress shown(in, progress);
-        SeriesNumberReader numbers(read);
-        int c;
-        while ((c = in.Get()) >= 0 && c != kEndOfText) {
-            numbers.Feed(static_cast<char>(c));
-            shown.Step();
-        }
-        numbers.Finish();
+        return ReadSeriesNumbers(in, [&](std::vector<double>& batch) {
+            const std::size_t count = read.size() + batch.size();
+            if (count > mostValues)
+                return FileReadStatus::TooLarge;
+            if (!CellsFitMemoryBudget(count))
+                return FileReadStatus::NoMemory;
+            read.insert(read.end(), batch.begin(), batch.end());
+            return FileReadStatus::Ok;
+        });
     });
     if (status == FileReadStatus::Ok)
         series.insert(series.end(), read.begin(), read.end());
     return status;
 }
 
-FileReadStatus ReadIndexedText(const std::string& path, LabelTable& labels, const std::function<void(int)>& progress)
+FileReadStatus ReadIndexedText(const std::string& path, LabelTable& labels, const ProgressPoll& poll)
 {
     constexpr std::size_t kIndexTextLimit = 64;
     // A label is cut to its first characters once the file's encoding is
     // known; UTF-8 takes up to four bytes a character.
     constexpr std::size_t kLabelByteLimit = 4 * kLabelTextLimit;
     BufferedFileReader in;
+    in.SetPoll(poll);
     LabelTable read;
     const FileReadStatus status = ReadUnchanged(path, in, [&] {
-        ReadProgress shown(in, progress);
         LabelInsertions insertions;
         TextFileEncoding encoding;
         std::string buffer;
         bool inText = false;
         long index = 0;
-        int c;
-        while ((c = in.Get()) >= 0 && c != kEndOfText) {
-            const auto byte = static_cast<unsigned char>(c);
-            encoding.Feed(&byte, 1);
-            shown.Step();
-            if (!inText) {
-                if (c == '\t') {
-                    if (buffer.compare(0, kUtf8ByteOrderMark.size(), kUtf8ByteOrderMark) == 0)
-                        buffer.erase(0, kUtf8ByteOrderMark.size());
-                    index = ParseIndex(buffer);
-                    buffer.clear();
-                    inText = true;
-                } else if (buffer.size() < kIndexTextLimit) {
-                    buffer += static_cast<char>(c);
+        const char *p, *end;
+        bool atEndOfText = false;
+        while (!atEndOfText && in.TakeBuffered(p, end)) {
+            for (; p != end; ++p) {
+                const char c = *p;
+                if (c == static_cast<char>(kEndOfText)) {
+                    atEndOfText = true;
+                    break;
                 }
-                continue;
+                const auto byte = static_cast<unsigned char>(c);
+                encoding.Feed(&byte, 1);
+                if (!inText) {
+                    if (c == '\t') {
+                        if (buffer.compare(0, kUtf8ByteOrderMark.size(), kUtf8ByteOrderMark) == 0)
+                            buffer.erase(0, kUtf8ByteOrderMark.size());
+                        index = ParseIndex(buffer);
+                        buffer.clear();
+                        inText = true;
+                    } else if (buffer.size() < kIndexTextLimit) {
+                        buffer += c;
+                    }
+                    continue;
+                }
+                if (c != '\n' && c != '\r') {
+                    if (buffer.size() < kLabelByteLimit)
+                        buffer += c;
+                    continue;
+                }
+                if (index >= 0 && index <= kLargestLabelIndex) {
+                    insertions.Insert(static_cast<std::size_t>(index), buffer);  // still in the file's encoding
+                    // More labels than a graph has points: the file is not read on.
+                    if (insertions.Size() > kMostLabels)
+                        return FileReadStatus::TooLarge;
+                }
+                buffer.clear();
+                inText = false;
             }
-            if (c != '\n' && c != '\r') {
-                if (buffer.size() < kLabelByteLimit)
-                    buffer += static_cast<char>(c);
-                continue;
-            }
-            if (index >= 0 && index <= kLargestLabelIndex)
-                insertions.Insert(static_cast<std::size_t>(index), buffer);  // still in the file's encoding
-            buffer.clear();
-            inText = false;
         }
         insertions.BuildInto(read);
         for (std::string& label : read)
             label = Utf8Prefix(encoding.ToUtf8(label), kLabelTextLimit);
+        return FileReadStatus::Ok;
     });
     if (status == FileReadStatus::Ok)
         labels.swap(read);

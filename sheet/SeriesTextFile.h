@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "sheet/BufferedFileReader.h"
+#include "sheet/sheet_limits.h"
 
 // Turns a stream of characters into numbers. A token is a run of the
 // characters 0-9 . , - E e (and + right after E or e, so that 1e+5 is one
@@ -27,6 +28,10 @@ public:
             EndToken();
         }
     }
+
+    // True while a token is open: only then can a character other than a
+    // digit, '.', ',', '-', 'E' or 'e' matter.
+    bool InToken() const { return !token_.empty(); }
 
     // Ends a token still open at the end of the text.
     void Finish()
@@ -53,25 +58,35 @@ private:
 };
 
 // Appends every number of the file to series. Unless the status is Ok
-// (the file cannot be opened, or another program kept writing it while it
-// was read) series stays as it was. progress gets 0 to 100 when the
-// percentage changes.
-FileReadStatus ReadSeriesText(const std::string& path, std::vector<double>& series,
-                    const std::function<void(int)>& progress = {});
+// series stays as it was: the file cannot be opened, another program kept
+// writing it while it was read, the poll said stop, it holds more than
+// mostValues numbers (a column's rows unless the caller's command takes
+// another count: TooLarge), or its numbers would pass the memory budget.
+// The poll hears how far the read has come as it goes.
+FileReadStatus ReadSeriesText(const std::string& path, std::vector<double>& series, const ProgressPoll& poll = {},
+                              std::size_t mostValues = kMaxRows);
 
-// Appends every number of a text already read to series, as ReadSeriesText
-// reads them from a file.
-void ParseSeriesText(const std::string& text, std::vector<double>& series);
+// One pass of ReadSeriesText's rule over the file that in has open, from
+// where it stands: the numbers go in order to take, a buffer's numbers at
+// a time (the batch is emptied after each call), and a status other than
+// Ok from take ends the pass with it.
+FileReadStatus ReadSeriesNumbers(BufferedFileReader& in,
+                                 const std::function<FileReadStatus(std::vector<double>& batch)>& take);
 
 // Label table: record i is the label of data point i.
 using LabelTable = std::vector<std::string>;
 
 inline constexpr long kLargestLabelIndex = 1000000;
 inline constexpr std::size_t kLabelTextLimit = 199;
+// The most records a table may hold: a file with one line for each index
+// makes at most this many (a gap before the largest index adds two blank
+// records); more can come only from repeated indexes, beyond any graph.
+inline constexpr std::size_t kMostLabels = kLargestLabelIndex + 3;
 
 // Reads "index TAB text" lines into labels (emptied first, UTF-8, at most
 // kLabelTextLimit characters each); gaps hold " ". The file is UTF-8 when it
 // is valid UTF-8 or starts with a byte-order mark, otherwise Windows-1252.
-// Indexes below 0 or above kLargestLabelIndex are skipped. Unless the
-// status is Ok, labels stay as they were.
-FileReadStatus ReadIndexedText(const std::string& path, LabelTable& labels, const std::function<void(int)>& progress = {});
+// Indexes below 0 or above kLargestLabelIndex are skipped; a file whose
+// lines would make more than kMostLabels records is refused (TooLarge), as
+// is one the poll stopped. Unless the status is Ok, labels stay as they were.
+FileReadStatus ReadIndexedText(const std::string& path, LabelTable& labels, const ProgressPoll& poll = {});

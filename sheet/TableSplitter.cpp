@@ -4,7 +4,6 @@
 #include <memory>
 #include <set>
 
-#include "numeric/message_pump.h"
 #include "sheet/BufferedFileReader.h"
 #include "sheet/SafeFileName.h"
 #include "platform/safe_file_replacement.h"
@@ -20,6 +19,7 @@ constexpr std::size_t kPendingBytes = 8u << 20;
 const char* const kCannotSave = "File could not be saved. Sorry.";
 const char* const kNotATable = "File is not a table. Sorry.";
 const char* const kTooManyColumns = "Too many columns. Sorry.";
+const char* const kTooManyRows = "Too many rows. Sorry.";
 const char* const kNoHeading = "The table has no heading line. Sorry.";
 const char* const kRowTooWide = "A row of the table has more fields than the heading line. Sorry.";
 
@@ -105,18 +105,22 @@ bool Flush(ColumnFile& column)
 // One read of the table that in has open, in two passes: the column files
 // written whole but not yet moved over their targets (result.ok), or why
 // nothing was written.
-SplitResult SplitOnce(BufferedFileReader& in, const std::string& path, const std::function<void(int)>& progress,
+SplitResult SplitOnce(BufferedFileReader& in, const std::string& path, const ProgressPoll& poll,
                       std::vector<ColumnFile>& columns)
 {
     SplitResult result;
+    // Two passes: each moves half of the bar.
+    in.SetPoll(poll ? PartOfPoll(poll, 0, 50) : ProgressPoll());
 
     // First pass: the headings (no more than the sheet has columns, no NUL
-    // byte: a binary file is no table), and no row may hold more fields
-    // than there are headings. Nothing is written before this pass is through.
+    // byte: a binary file is no table), no row may hold more fields than
+    // there are headings, and no column file more lines than a column has
+    // rows. Nothing is written before this pass is through.
     std::vector<std::string> headings;
     {
         FieldWalker walker(in, kFieldLimit);
         bool headingLine = true;
+        long rows = 0;
         for (;;) {
             const auto event = walker.Next(headingLine);
             if (event == FieldWalker::Event::Nul) {
@@ -126,6 +130,10 @@ SplitResult SplitOnce(BufferedFileReader& in, const std::string& path, const std
             if (event == FieldWalker::Event::End)
                 break;
             if (event == FieldWalker::Event::LineEnd) {
+                if (!headingLine && ++rows > kMaxRows) {
+                    result.message = kTooManyRows;
+                    return result;
+                }
                 headingLine = false;
                 walker.SetLimit(0);  // data fields are only counted here
                 continue;
@@ -171,9 +179,9 @@ SplitResult SplitOnce(BufferedFileReader& in, const std::string& path, const std
         result.message = kFileCannotBeOpened;
         return result;
     }
+    in.SetPoll(poll ? PartOfPoll(poll, 50, 50) : ProgressPoll());
     FieldWalker walker(in, kFieldLimit);
     bool headingLine = true;
-    int shownPercent = -1;
     std::size_t fieldsInRow = 0;
     for (;;) {
         const auto event = walker.Next(false);
@@ -198,12 +206,6 @@ SplitResult SplitOnce(BufferedFileReader& in, const std::string& path, const std
                 return result;
             }
         }
-        PumpMessages();
-        if (progress && in.Size() > 0) {
-            const int percent = static_cast<int>(in.Position() * 100 / in.Size());
-            if (percent != shownPercent)
-                progress(shownPercent = percent);
-        }
     }
     for (auto& column : columns) {
         if (!Flush(column)) {
@@ -217,7 +219,7 @@ SplitResult SplitOnce(BufferedFileReader& in, const std::string& path, const std
 
 }  // namespace
 
-SplitResult SplitTableFile(const std::string& path, const std::function<void(int)>& progress)
+SplitResult SplitTableFile(const std::string& path, const ProgressPoll& poll)
 {
     BufferedFileReader in;
     std::vector<ColumnFile> columns;
@@ -226,10 +228,11 @@ SplitResult SplitTableFile(const std::string& path, const std::function<void(int
     // unread; only a table read whole and unchanged replaces any file.
     const FileReadStatus status = ReadUnchanged(path, in, [&] {
         columns.clear();
-        result = SplitOnce(in, path, progress, columns);
+        result = SplitOnce(in, path, poll, columns);
     });
     if (status != FileReadStatus::Ok) {
         result = SplitResult();
+        result.stopped = status == FileReadStatus::Stopped;
         result.message = FileReadMessage(status);
         return result;
     }

@@ -6,8 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "numeric/progress_poll.h"
+
 struct SplitResult {
     bool ok = false;
+    bool stopped = false;            // the poll said stop; nothing written
     std::string message;             // why nothing was written
     std::vector<std::string> files;  // the column files, in column order
 };
@@ -16,5 +19,7 @@ struct SplitResult {
 // table itself). Every data row adds one line to every column file, empty
 // fields and short rows included, so the files stay aligned row by row.
 // The files are complete or untouched: each is written beside its final
-// name and renamed at the end.
-SplitResult SplitTableFile(const std::string& path, const std::function<void(int)>& progress = {});
+// name and renamed at the end. A table of more data rows than a column
+// holds is refused before anything is written. The poll hears how far the
+// split has come as it goes, and may stop it.
+SplitResult SplitTableFile(const std::string& path, const ProgressPoll& poll = {});

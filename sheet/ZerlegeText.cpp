@@ -1,6 +1,7 @@
 #include "sheet/ZerlegeText.h"
 
 #include "numeric/help_notice.h"
+#include "numeric/repetition_progress.h"
 #include "platform/button.h"
 #include "platform/edit.h"
 #include "platform/messages.h"
@@ -37,7 +38,9 @@ void ZerlegeText::CmBrowse()
 
 void ZerlegeText::CmStart()
 {
-    const SplitResult result = SplitTableFile(path_->GetText());
-    if (!result.ok)
+    // A large table splits for a while: its progress shows then, with Stop.
+    RepetitionProgress progress(this, "", 100, false);
+    const SplitResult result = SplitTableFile(path_->GetText(), progress.AsPoll());
+    if (!result.ok && !result.stopped)
         platform::MessageBox(this, result.message, "Warning", platform::MB_OK | platform::MB_ICONWARNING);
 }

@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "numeric/TFort.h"
+#include "numeric/kernel_progress.h"
+#include "numeric/message_pump.h"
 #include "platform/messages.h"
 #include "platform/questions.h"
 
@@ -36,16 +38,26 @@ SheetQuestions ToolkitSheetQuestions(platform::Window* owner)
 SheetProgress ProgressDialogFor(platform::Window* parent)
 {
     auto fort = std::make_shared<std::unique_ptr<TFort>>();
+    auto stoppable = std::make_shared<std::unique_ptr<KernelProgress>>();
     SheetProgress p;
     p.open = [fort, parent](const std::string& message) {
         *fort = std::make_unique<TFort>(message, parent);
         (*fort)->Create();
         (*fort)->ShowWindow(platform::SW_SHOW);
     };
-    p.setPosition = [fort](int percent) {
+    p.openStoppable = [stoppable, parent](const std::string& message) {
+        *stoppable = std::make_unique<KernelProgress>(parent, message, KernelProgress::Buttons::kStop);
+    };
+    p.setPosition = [fort, stoppable](int percent) {
         if (*fort)
             (*fort)->SetPosition(percent);
+        if (*stoppable)
+            (*stoppable)->SetPosition(percent);
     };
-    p.close = [fort] { fort->reset(); };
+    p.close = [fort, stoppable] {
+        fort->reset();
+        stoppable->reset();
+    };
+    p.stopPressed = [stoppable] { return StopRequested() || (*stoppable && (*stoppable)->StopPressed()); };
     return p;
 }

@@ -448,10 +448,15 @@ WorkSheetReadStatus WorkSheetReader::ReadInOnePass(std::FILE* file, unsigned lon
     std::unique_ptr<unsigned char[]> buffer(new unsigned char[kChunk]);
     unsigned long long consumed = 0;
     const auto& afterRead = CurrentWorkSheetParallelism().afterOnePassRead;
-    // No further than the size the file had before the read: a file that
-    // another program keeps appending to is not followed, and the check
-    // after the read sees that it grew.
+    // No further than the size the file had before the read, and not on
+    // once another program wrote to it: a file that keeps growing ends the
+    // read at its next chunk, and the check after the read sees the change.
+    FileStamp opened;
+    const bool stamped = StampOf(fileno(file), opened);
     for (;;) {
+        FileStamp now;
+        if (stamped && consumed > 0 && !(StampOf(fileno(file), now) && now == opened))
+            break;
         const std::size_t want =
             consumed < total ? static_cast<std::size_t>(std::min<unsigned long long>(kChunk, total - consumed)) : 0;
         const std::size_t got = want > 0 ? std::fread(buffer.get(), 1, want, file) : 0;

@@ -101,28 +101,36 @@ Series DenseRanks(const Series& v)
 bool OrderForCox(CoxData& data, const ProgressPoll& poll)
 {
     const std::size_t n = static_cast<std::size_t>(data.n);
-    const auto stop = [&poll](std::size_t row) { return row % kRowsPerPump == 0 && Polled(poll, 0); };
+    const std::size_t k = static_cast<std::size_t>(data.k);
+    // rows(begin, end) over [0, count) in blocks, the poll asked before each;
+    // false once it asked to stop.
+    const auto inBlocks = [&poll](std::size_t count, const auto& rows) {
+        for (std::size_t begin = 0; begin < count; begin += kRowsPerPump) {
+            if (Polled(poll, 0))
+                return false;
+            rows(begin, std::min(count, begin + kRowsPerPump));
+        }
+        return true;
+    };
     // Longest time first, no event before an event at the same time, else
     // in row order: with events of 0 and 1, the rows without an event, then
     // those with one, each in row order, stably ordered by the time's
-    // negative (a radix pass, a fraction of the comparison sort's time). Other events, a time of
-    // NaN or one whose negative is the missing code take the comparison sort.
+    // negative (a radix pass, a fraction of the comparison sort's time).
+    // Other events, a time of NaN or one whose negative is the missing code
+    // take the comparison sort.
     std::vector<std::uint32_t> byStatus;
-    byStatus.reserve(n);
-    for (double event : {0.0, 1.0})
-        for (std::size_t i = 0; i < n; ++i) {
-            if (stop(i))
-                return false;
-            if (data.status[i] == event)
-                byStatus.push_back(static_cast<std::uint32_t>(i));
-        }
     Series negative;
-    negative.reserve(byStatus.size());
-    for (std::size_t p = 0; p < byStatus.size(); ++p) {
-        if (stop(p))
+    byStatus.reserve(n);
+    negative.reserve(n);
+    for (double event : {0.0, 1.0})
+        if (!inBlocks(n, [&](std::size_t begin, std::size_t end) {
+                for (std::size_t i = begin; i < end; ++i)
+                    if (data.status[i] == event) {
+                        byStatus.push_back(static_cast<std::uint32_t>(i));
+                        negative.push_back(-data.time[i]);
+                    }
+            }))
             return false;
-        negative.push_back(-data.time[byStatus[p]]);
-    }
     std::vector<std::uint32_t> byTime;
     bool ordered = byStatus.size() == n;
     if (ordered) {
@@ -137,18 +145,12 @@ bool OrderForCox(CoxData& data, const ProgressPoll& poll)
         if (stopAsked || Polled(poll, 0))
             return false;
     }
-    std::vector<int> order;
-    order.reserve(n);
-    for (std::size_t p = 0; ordered && p < n; ++p) {
-        if (stop(p))
-            return false;
-        order.push_back(static_cast<int>(byStatus[byTime[p]]));
-    }
     if (!ordered) {
-        order.resize(n);
-        std::iota(order.begin(), order.end(), 0);
-        RunPumpedStep(order.size(), [&] {
-            std::stable_sort(order.begin(), order.end(), [&data](int a, int b) {
+        byStatus.resize(n);
+        std::iota(byStatus.begin(), byStatus.end(), 0);
+        byTime = byStatus;
+        RunPumpedStep(n, [&] {
+            std::stable_sort(byTime.begin(), byTime.end(), [&data](std::uint32_t a, std::uint32_t b) {
                 if (data.time[a] != data.time[b])
                     return data.time[a] > data.time[b];
                 return data.status[a] < data.status[b];
@@ -156,22 +158,26 @@ bool OrderForCox(CoxData& data, const ProgressPoll& poll)
         });
     }
     // The rows in that order, into fresh columns that replace the data's
-    // once all are there.
-    const std::size_t k = static_cast<std::size_t>(data.k);
+    // once all are there. The columns grow block by block within the room
+    // reserved for them.
     Series time, status;
     std::vector<double> x;
     time.reserve(n);
     status.reserve(n);
     x.reserve(n * k);
-    for (std::size_t i = 0; i < n; ++i) {
-        if (stop(i))
-            return false;
-        const std::size_t from = static_cast<std::size_t>(order[i]);
-        time.push_back(data.time[from]);
-        status.push_back(data.status[from]);
-        for (std::size_t j = 0; j < k; ++j)
-            x.push_back(data.x[from * k + j]);
-    }
+    if (!inBlocks(n, [&](std::size_t begin, std::size_t end) {
+            time.resize(end);
+            status.resize(end);
+            x.resize(end * k);
+            for (std::size_t i = begin; i < end; ++i) {
+                const std::size_t from = byStatus[byTime[i]];
+                time[i] = data.time[from];
+                status[i] = data.status[from];
+                std::copy_n(data.x.begin() + static_cast<std::ptrdiff_t>(from * k), k,
+                            x.begin() + static_cast<std::ptrdiff_t>(i * k));
+            }
+        }))
+        return false;
     data.time.swap(time);
     data.status.swap(status);
     data.x.swap(x);

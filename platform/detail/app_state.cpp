@@ -7,9 +7,9 @@
 #include <QPlainTextEdit>
 #include <QTimerEvent>
 
+#include "platform/detail/closed_window_keys.h"
 #include "platform/detail/keyboard_handover.h"
 #include "platform/detail/window_impl.h"
-#include "platform/event_pump.h"
 #include "platform/messages.h"
 
 namespace platform::detail {
@@ -82,11 +82,6 @@ bool FromTheWindowSystem(const QObject* receiver, const QEvent* e, bool queued)
     return e->spontaneous() || (queued && !receiver->isWidgetType());
 }
 
-bool InKeyDiscardTime(const AppState& s)
-{
-    return s.discardingKeysFor > 0 && TickCountMs() - s.discardKeysFrom < s.discardingKeysFor;
-}
-
 }  // namespace
 
 bool IsDialogNavigationKey(QObject* receiver, const QKeyEvent* k)
@@ -111,8 +106,9 @@ bool ZelvoxApplication::notify(QObject* receiver, QEvent* event)
 {
     AppState& s = State();
     const bool queued = s.notifyDepth == s.loopBaseDepth;
-    if (s.sendingKeys == 0 && IsKeyEvent(event) &&
-        (s.discardingKeys > 0 || (FromTheWindowSystem(receiver, event, queued) && InKeyDiscardTime(s)))) {
+    const bool fromWindowSystem = s.sendingKeys == 0 && FromTheWindowSystem(receiver, event, queued);
+    const bool typedAtAClosedWindow = DropsKeyAfterClose(receiver, event, fromWindowSystem);
+    if (s.sendingKeys == 0 && IsKeyEvent(event) && (s.discardingKeys > 0 || typedAtAClosedWindow)) {
         TrackKeyboard(event);  // the keyboard state still sees the key go up
         return true;
     }

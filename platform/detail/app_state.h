@@ -68,10 +68,6 @@ struct AppState {
     int workCommand = 0;
     std::string workCaption;
     std::string workDialogCaption;
-    // For discardingKeysFor ms from the tick discardKeysFrom, keys the
-    // window system delivers go nowhere (platform/event_pump.h).
-    std::uint32_t discardKeysFrom = 0;
-    std::uint32_t discardingKeysFor = 0;
 
     unsigned modifiers = 0;
     std::set<unsigned> keysDown;

@@ -65,7 +65,8 @@ struct AlscalEarlyEnd {
 AlscalEarlyEnd AlscalLastEarlyEnd();
 
 // "ALSCAL.OUT" in a private temporary folder of this process, made on first
-// use; engine and callers both take the name from here.
+// use (in the current folder when none can be made: the engine makes the
+// file anew there too); engine and callers both take the name from here.
 std::string AlscalReportPath();
 // Points the report elsewhere (tests); an empty folder restores the default.
 void SetAlscalReportFolder(const std::string& folder);

@@ -153,7 +153,7 @@ int Alscal(const float* matrix, std::size_t matrixLength, const AlscalParams* pa
     g.reportPath = AlscalReportPath();
     int result = 0;
     try {
-        alscal_io::OpenFormatted(alscal_io::kReportUnit, g.reportPath, "UNKNOWN");
+        alscal_io::OpenOwnFormatted(alscal_io::kReportUnit, g.reportPath);
         Line("(/,' Wait please!')").To(alscal_io::kConsoleUnit);
         alscal_io::OpenScratch(alscal_io::kScratchData);
         alscal_io::OpenScratch(alscal_io::kScratchWork);

@@ -11,9 +11,18 @@
 
 using alscal_io::Line;
 
+void AlscalStopIfAskedBeforeIterating()
+{
+    if (AlscalStopAsked(0, gAlscal.maxit)) {
+        Line("(/,' ALSCAL MESSAGE:  RUN STOPPED BY THE USER BEFORE THE FIRST ITERATION.')").Twice();
+        throw AlscalAbort("stopped");
+    }
+}
+
 namespace {
 
-// Step A: scalar products, their mean, and its dominant eigenvectors.
+// Step A: scalar products, their mean, and its dominant eigenvectors. Each
+// pass over the matrix asks for Stop after every row (in its loop's step).
 void Inicon()
 {
     AlscalState& g = gAlscal;
@@ -27,7 +36,7 @@ void Inicon()
         auto b = [&](int i, int j) -> float& { return B[static_cast<long long>(j - 1) * S + (i - 1)]; };
         std::vector<double> rowMean(static_cast<std::size_t>(S) + 1, 0.0);
         double grand = 0;
-        for (int i = 1; i <= S; ++i) {
+        for (int i = 1; i <= S; ++i, AlscalStopIfAskedBeforeIterating()) {
             double s = 0;
             for (int j = 1; j <= S; ++j)
                 s += b(i, j);
@@ -35,7 +44,7 @@ void Inicon()
             grand += s;
         }
         grand /= static_cast<double>(S) * S;
-        for (int j = 1; j <= S; ++j)
+        for (int j = 1; j <= S; ++j, AlscalStopIfAskedBeforeIterating())
             for (int i = j + 1; i <= S; ++i) {
                 const float v = static_cast<float>(
                     -0.5 * (b(i, j) - rowMean[static_cast<std::size_t>(i)] - rowMean[static_cast<std::size_t>(j)] + grand));
@@ -50,11 +59,11 @@ void Inicon()
         for (long long c = 0; c < g.S2; ++c)
             squares += static_cast<double>(B[c]) * B[c];
         const float factor = squares > 0 ? static_cast<float>(std::sqrt(static_cast<double>(g.S2) / squares)) : 1.0f;
-        for (int j = 1; j <= S; ++j)
+        for (int j = 1; j <= S; ++j, AlscalStopIfAskedBeforeIterating())
             for (int i = j; i <= S; ++i)
                 mean[static_cast<long long>(j - 1) * S + (i - 1)] += b(i, j) * factor;
     }
-    for (int j = 1; j <= S; ++j)
+    for (int j = 1; j <= S; ++j, AlscalStopIfAskedBeforeIterating())
         for (int i = j; i <= S; ++i) {
             float& v = mean[static_cast<long long>(j - 1) * S + (i - 1)];
             v *= 1.0f / g.ns;
@@ -64,6 +73,7 @@ void Inicon()
     float* X = g.Array(7);
     float* lambda = g.Array(17);
     AlscalEigenVectors(mean, X, g.Array(3), S, e, g.Array(18), g.Array(6), lambda, 1, e);
+    AlscalStopIfAskedBeforeIterating();  // the sweeps end at Stop: no configuration to go on with
     for (int k = 1; k <= r; ++k) {
         lambda[k - 1] = std::sqrt(std::max(lambda[k - 1], 0.0f));
         for (int i = 1; i <= S; ++i)

@@ -58,12 +58,19 @@ void SkipSolution(const char* detailFormat, int solution, int& terminated)
 }
 
 // The history's last words when Stop ended the iterations: done of them
-// were completed.
+// were completed. The results are those of the configuration reached: its
+// distances are taken anew, as the iteration may have left the matrix B of
+// its step in their place, and meet the disparities of the last scaling.
 void NoteUserStop(int done)
 {
+    AlscalSquaredDistances();
     Line("(/,' ALSCAL MESSAGE:  ITERATIONS STOPPED BECAUSE ')").Twice();
     Line("(T19,'THE USER STOPPED THE RUN AT ITERATION',I4,//)").I(done).Twice();
 }
+
+// Thrown by an iteration's scaling or its matrix B when Stop was asked
+// before they changed the disparities.
+struct IterationStopped {};
 
 // False when Stop, heard between stimuli, ended the update (those before
 // keep their new weights).
@@ -218,7 +225,21 @@ void AlscalIterate(int solution, int& terminated)
             Line("(T19,'THIS IS ITERATION',I4,//)").I(g.maxit).Twice();
             return;
         }
-        AlscalOptimalScaling();
+        // The scaling hears Stop as it goes, until it changes the
+        // disparities: those of the last scaling then stand. The first
+        // iteration has none to keep, and the run ends as before it.
+        const auto heedStop = [&] {
+            if (iteration == 1)
+                AlscalStopIfAskedBeforeIterating();
+            else if (AlscalStopAsked(iteration - 1, g.maxit))
+                throw IterationStopped{};
+        };
+        try {
+            AlscalOptimalScaling(heedStop);
+        } catch (const IterationStopped&) {
+            NoteUserStop(iteration - 1);
+            return;
+        }
         if (!std::isfinite(g.sstress)) {
             SkipSolution("(8X,'SSTRESS IS NOT A FINITE NUMBER. SOLUTION SKIPPED')", solution, terminated);
             return;
@@ -252,12 +273,17 @@ void AlscalIterate(int solution, int& terminated)
         const float* disparity = g.Array(1);
         if (g.Symmetric()) {
             long long cell = 0;
-            for (int k = 2; k <= S; ++k)
+            for (int k = 2; k <= S; ++k) {
+                if (AlscalStopAsked(iteration - 1, g.maxit)) {
+                    NoteUserStop(iteration - 1);
+                    return;
+                }
                 for (int j = 1; j < k; ++j, ++cell) {
                     const float v = c * disparity[cell];
                     B[static_cast<long long>(j - 1) * S + (k - 1)] = v;
                     B[static_cast<long long>(k - 1) * S + (j - 1)] = v;
                 }
+            }
             for (int j = 1; j <= S; ++j)
                 B[static_cast<long long>(j - 1) * S + (j - 1)] = 0;
         } else {

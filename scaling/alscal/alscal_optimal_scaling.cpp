@@ -17,6 +17,9 @@ namespace {
 long long PartitionLength(const AlscalState& g) { return g.nwc == 2 ? g.S : g.C; }
 int PartitionCount(const AlscalState& g) { return g.nwc == 2 ? g.ns * g.S : g.ns; }
 
+// Cells between two asks for Stop in the passes over a partition.
+constexpr long long kCellsBetweenStopAsks = 1 << 16;
+
 void ShellSort(const float* data, int* position, long long n)
 {
     std::vector<float> key(static_cast<std::size_t>(n));
@@ -24,6 +27,8 @@ void ShellSort(const float* data, int* position, long long n)
         key[static_cast<std::size_t>(k)] = data[position[k] - 1];
     for (long long gap = n / 2; gap >= 1; gap /= 2)
         for (long long i = gap; i < n; ++i) {
+            if (i % kCellsBetweenStopAsks == 0)
+                AlscalStopIfAskedBeforeIterating();
             const float kv = key[static_cast<std::size_t>(i)];
             const int pv = position[i];
             long long j = i;
@@ -104,13 +109,15 @@ void PrepareOrder()
 }
 
 // Pool-adjacent-violators on values[0..n), in place.
-void MonotoneRegression(float* values, long long n)
+template <class Heed>
+void MonotoneRegression(float* values, long long n, Heed heed)
 {
     std::vector<double> sum;
     std::vector<long long> count;
     sum.reserve(static_cast<std::size_t>(n));
     count.reserve(static_cast<std::size_t>(n));
     for (long long k = 0; k < n; ++k) {
+        heed(k);
         sum.push_back(values[k]);
         count.push_back(1);
         while (sum.size() > 1 && sum.back() / count.back() < sum[sum.size() - 2] / count[count.size() - 2]) {
@@ -290,14 +297,23 @@ void Regression(const float* x, const float* D, float* disparity, long long n)
 }  // namespace
 
 void AlscalOrdinalPartition(int* order, const int* blocks, int firstBlock, int endBlock, long long n, long long len,
-                            int nps, float* copy, float* disparity)
+                            int nps, float* copy, float* disparity, const std::function<void()>& heedStop)
 {
+    const auto heed = [&heedStop](long long step) {
+        if (heedStop && step % kCellsBetweenStopAsks == 0)
+            heedStop();
+    };
+    long long untied = 0;
     for (int b = firstBlock; b < endBlock; ++b) {
         const int first = blocks[2 * (b - 1)];
         const int blockLength = blocks[2 * (b - 1) + 1];
         if (first > n)
             continue;
         int* block = order + (first - 1);
+        const long long before = untied;
+        untied += blockLength;
+        if (heedStop && before / kCellsBetweenStopAsks != untied / kCellsBetweenStopAsks)
+            heedStop();
         if (nps == 2) {
             std::stable_sort(block, block + blockLength, [&](int u, int v) { return copy[u - 1] < copy[v - 1]; });
         } else {
@@ -310,9 +326,12 @@ void AlscalOrdinalPartition(int* order, const int* blocks, int firstBlock, int e
         }
     }
     std::vector<float> values(static_cast<std::size_t>(n));
-    for (long long k = 0; k < n; ++k)
+    for (long long k = 0; k < n; ++k) {
+        heed(k);
         values[static_cast<std::size_t>(k)] = copy[order[k] - 1];
-    MonotoneRegression(values.data(), n);
+    }
+    MonotoneRegression(values.data(), n, heed);
+    // From here on the disparities change: no more asks.
     for (long long k = 0; k < n; ++k)
         disparity[order[k] - 1] = values[static_cast<std::size_t>(k)];
     for (long long k = n; k < len; ++k)
@@ -351,25 +370,19 @@ void AlscalFitMeasure(float* disparity, const float* distance, long long n, long
     alienation = static_cast<float>(1 - r2);
 }
 
-void AlscalOptimalScaling()
+void AlscalSquaredDistances(const std::function<void()>& heedStop)
 {
     AlscalState& g = gAlscal;
     const int S = g.S, r = g.r;
-    float* disparity = g.Array(1);
     float* distance = g.Array(2);
-    float* copy = g.Array(3);
     const float* X = g.Array(7);
     const float* W = g.Array(8);
     const float* U = g.Array(9);
-    bool distanceCopy = false;
-    if (!g.validCount.empty() && g.validCount[0] < 0) {
-        g.validCount[0] = -g.validCount[0];
-        distanceCopy = true;
-    }
-    // 1. Squared distances in cell order.
     long long cell = 0;
     for (int m = 1; m <= g.ns; ++m)
-        for (int i = g.Symmetric() ? 2 : 1; i <= S; ++i)
+        for (int i = g.Symmetric() ? 2 : 1; i <= S; ++i) {
+            if (heedStop)
+                heedStop();
             for (int j = 1; j <= (g.Symmetric() ? i - 1 : S); ++j, ++cell) {
                 double s = 0;
                 for (int k = 1; k <= r; ++k) {
@@ -383,6 +396,23 @@ void AlscalOptimalScaling()
                 }
                 distance[cell] = static_cast<float>(s);
             }
+        }
+}
+
+void AlscalOptimalScaling(const std::function<void()>& heedStop)
+{
+    AlscalState& g = gAlscal;
+    const int S = g.S;
+    float* disparity = g.Array(1);
+    float* distance = g.Array(2);
+    float* copy = g.Array(3);
+    bool distanceCopy = false;
+    if (!g.validCount.empty() && g.validCount[0] < 0) {
+        g.validCount[0] = -g.validCount[0];
+        distanceCopy = true;
+    }
+    // 1. Squared distances in cell order.
+    AlscalSquaredDistances(heedStop);
     const long long len = PartitionLength(g);
     const int parts = PartitionCount(g);
     auto rowPassThrough = [&](int p) {
@@ -443,7 +473,7 @@ void AlscalOptimalScaling()
             float* cp = copy + p * len;
             float* dp = disparity + p * len;
             AlscalOrdinalPartition(ord, g.tieBlocks.data(), g.tieBounds[static_cast<std::size_t>(p)],
-                                   g.tieBounds[static_cast<std::size_t>(p) + 1], n, len, g.nps, cp, dp);
+                                   g.tieBounds[static_cast<std::size_t>(p) + 1], n, len, g.nps, cp, dp, heedStop);
         }
     }
     if (distanceCopy) {
@@ -516,7 +546,7 @@ void AlscalStartScaling(int solution)
         PrepareOrder();
     if (g.nwe == 0 && g.ndtyp == 1)
         return;
-    AlscalOptimalScaling();
+    AlscalOptimalScaling(AlscalStopIfAskedBeforeIterating);
     if (g.Rectangular() || (g.nwe == 0 && g.sstress < 0.5f) || g.initx > 1 || g.initw > 1 || g.initws > 1 ||
         g.initxc > 1)
         return;

@@ -26,7 +26,9 @@ void PrintRows(const char* heading, const float* D, int S)
     }
 }
 
-// Ends the run when Stop was asked while the data are read.
+// Ends the run when Stop was asked while the data are read. Every pass over
+// the matrix asks after each row (in its loop's step), so that Stop is
+// heard within a row's work however large the matrix.
 void StopIfAskedWhileReading()
 {
     if (AlscalStopAsked(0, gAlscal.maxit)) {
@@ -42,7 +44,7 @@ void StopIfAskedWhileReading()
 float AdditiveConstant(const float* D, int S)
 {
     float a = D[1];  // D(2, 1)
-    for (int j = 1; j <= S; ++j)
+    for (int j = 1; j <= S; ++j, StopIfAskedWhileReading())
         for (int i = j + 1; i <= S; ++i)
             a = std::min(a, D[static_cast<long long>(j - 1) * S + (i - 1)]);
     for (int k = 2; k <= S; ++k) {
@@ -150,6 +152,7 @@ void AlscalReadData(const float* matrix, int& allMissing)
         bool rowWithOne = false;
         long long cell = (m - 1) * g.C;
         for (int i = symmetric ? 2 : 1; i <= S; ++i) {
+            StopIfAskedWhileReading();
             const int last = symmetric ? i - 1 : S;
             long long rowCount = 0;
             double rowSum = 0;
@@ -210,7 +213,7 @@ void AlscalReadData(const float* matrix, int& allMissing)
         if (g.nwc == 2) {
             if (rowWithOne) {
                 cell = (m - 1) * g.C;
-                for (int i = 1; i <= S; ++i)
+                for (int i = 1; i <= S; ++i, StopIfAskedWhileReading())
                     for (int j = 1; j <= S; ++j, ++cell)
                         if (g.validCount[static_cast<std::size_t>((m - 1) * S + i - 1)] <= 1 &&
                             g.missingFlag[static_cast<std::size_t>(cell)] != 0)
@@ -220,7 +223,7 @@ void AlscalReadData(const float* matrix, int& allMissing)
             g.validCount[static_cast<std::size_t>(m - 1)] = static_cast<int>(matrixCount);
             if (missing > 0 || rectangular) {
                 cell = (m - 1) * g.C;
-                for (int i = symmetric ? 2 : 1; i <= S; ++i)
+                for (int i = symmetric ? 2 : 1; i <= S; ++i, StopIfAskedWhileReading())
                     for (int j = 1; j <= (symmetric ? i - 1 : S); ++j, ++cell)
                         if (g.missingFlag[static_cast<std::size_t>(cell)] != 0) {
                             d(i, j) = mean;
@@ -232,7 +235,7 @@ void AlscalReadData(const float* matrix, int& allMissing)
 
         if (similarity) {
             if (g.nwc == 2) {
-                for (int i = 1; i <= S; ++i) {
+                for (int i = 1; i <= S; ++i, StopIfAskedWhileReading()) {
                     float largest = d(i, 1);
                     for (int j = 1; j <= S; ++j)
                         largest = std::max(largest, d(i, j));
@@ -242,10 +245,10 @@ void AlscalReadData(const float* matrix, int& allMissing)
                 }
             } else {
                 float largest = d(S, 1);
-                for (int i = symmetric ? 2 : 1; i <= S; ++i)
+                for (int i = symmetric ? 2 : 1; i <= S; ++i, StopIfAskedWhileReading())
                     for (int j = 1; j <= (symmetric ? i - 1 : S); ++j)
                         largest = std::max(largest, d(i, j));
-                for (int i = symmetric ? 2 : 1; i <= S; ++i)
+                for (int i = symmetric ? 2 : 1; i <= S; ++i, StopIfAskedWhileReading())
                     for (int j = 1; j <= (symmetric ? i - 1 : S); ++j)
                         d(i, j) = largest - d(i, j);
                 for (int i = 1; i <= S; ++i)
@@ -256,31 +259,31 @@ void AlscalReadData(const float* matrix, int& allMissing)
             PrintRows("(/,' DATA WITH MISSING ESTIMATED BY ROW OR MATRIX MEAN')", D, S);
 
         double squares = 0;
-        for (int i = symmetric ? 2 : 1; i <= S; ++i)
+        for (int i = symmetric ? 2 : 1; i <= S; ++i, StopIfAskedWhileReading())
             for (int j = 1; j <= (symmetric ? i - 1 : S); ++j)
                 squares += static_cast<double>(d(i, j)) * d(i, j);
         // All-zero data have no scale; they stay as they are.
         const float scale = squares > 0 ? static_cast<float>(std::sqrt(squares / g.C)) : 1.0f;
-        for (int i = symmetric ? 2 : 1; i <= S; ++i)
+        for (int i = symmetric ? 2 : 1; i <= S; ++i, StopIfAskedWhileReading())
             for (int j = 1; j <= (symmetric ? i - 1 : S); ++j) {
                 d(i, j) /= scale;
                 if (symmetric)
                     d(j, i) = d(i, j);
             }
-        for (int i = symmetric ? 2 : 1; i <= S; ++i)
+        for (int i = symmetric ? 2 : 1; i <= S; ++i, StopIfAskedWhileReading())
             for (int j = 1; j <= (symmetric ? i - 1 : S); ++j)
                 sum[static_cast<long long>(j - 1) * S + (i - 1)] += d(i, j);
         if (g.debug != 0)
             PrintRows("(/,' NORMALIZED DATA AND MEANS')", D, S);
         cell = (m - 1) * g.C;
-        for (int i = symmetric ? 2 : 1; i <= S; ++i)
+        for (int i = symmetric ? 2 : 1; i <= S; ++i, StopIfAskedWhileReading())
             for (int j = 1; j <= (symmetric ? i - 1 : S); ++j, ++cell)
                 dataVector[cell] = g.missingFlag[static_cast<std::size_t>(cell)] != 0 ? kAlscalMissing : d(i, j);
 
         // Symmetrised data with estimates for the initial configuration.
         if (missing > 0 || rectangular) {
             cell = (m - 1) * g.C;
-            for (int i = symmetric ? 2 : 1; i <= S; ++i)
+            for (int i = symmetric ? 2 : 1; i <= S; ++i, StopIfAskedWhileReading())
                 for (int j = 1; j <= (symmetric ? i - 1 : S); ++j, ++cell)
                     if (g.missingFlag[static_cast<std::size_t>(cell)] != 0) {
                         d(i, j) = cut - d(i, j);
@@ -288,14 +291,14 @@ void AlscalReadData(const float* matrix, int& allMissing)
                             d(j, i) = d(i, j);
                     }
             if (rectangular)
-                for (int i = g.ncol + 1; i <= S; ++i)
+                for (int i = g.ncol + 1; i <= S; ++i, StopIfAskedWhileReading())
                     for (int j = 1; j <= g.ncol; ++j)
                         d(j, i) = d(i, j);
             if (g.debug != 0)
                 PrintRows("(/,' DATA AFTER MISSING FLAGGED')", D, S);
             if (!symmetric) {
                 const int b = rectangular ? g.ncol + 2 : 2;
-                for (int i = b; i <= S; ++i)
+                for (int i = b; i <= S; ++i, StopIfAskedWhileReading())
                     for (int j = b - 1; j <= i - 1; ++j) {
                         const bool lowValid = d(i, j) >= cut, upValid = d(j, i) >= cut;
                         if (lowValid == upValid) {
@@ -311,7 +314,7 @@ void AlscalReadData(const float* matrix, int& allMissing)
                     PrintRows("(/,' SYMMETRIC NORMALIZED DATA')", D, S);
             }
             if (g.noulb == 0) {
-                for (int i = 2; i <= S; ++i)
+                for (int i = 2; i <= S; ++i, StopIfAskedWhileReading())
                     for (int j = 1; j < i; ++j) {
                         if (d(j, i) > cut)
                             continue;
@@ -332,7 +335,7 @@ void AlscalReadData(const float* matrix, int& allMissing)
                             d(j, i) = (lower + upper) / 2;
                     }
             }
-            for (int i = 2; i <= S; ++i)
+            for (int i = 2; i <= S; ++i, StopIfAskedWhileReading())
                 for (int j = 1; j < i; ++j) {
                     if (d(j, i) < cut)
                         d(j, i) = cut - d(j, i);
@@ -341,7 +344,7 @@ void AlscalReadData(const float* matrix, int& allMissing)
             if (g.debug != 0)
                 PrintRows("(/,' MISSING DATA NOW ESTIMATED BY MEAN U/L BOUNDS')", D, S);
         } else if (!symmetric) {
-            for (int i = 2; i <= S; ++i)
+            for (int i = 2; i <= S; ++i, StopIfAskedWhileReading())
                 for (int j = 1; j < i; ++j) {
                     const float mean2 = (d(i, j) + d(j, i)) / 2;
                     d(i, j) = d(j, i) = mean2;
@@ -350,7 +353,7 @@ void AlscalReadData(const float* matrix, int& allMissing)
 
         const float a = g.ndtyp == 1 ? 0.0f : AdditiveConstant(D, S);
         float* B = squared + (m - 1) * g.S2;
-        for (int j = 1; j <= S; ++j) {
+        for (int j = 1; j <= S; ++j, StopIfAskedWhileReading()) {
             B[static_cast<long long>(j - 1) * S + (j - 1)] = 0;
             for (int i = j + 1; i <= S; ++i) {
                 const float v = (d(i, j) - a) * (d(i, j) - a);

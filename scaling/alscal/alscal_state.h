@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -117,7 +118,18 @@ void AlscalReadData(const float* matrix, int& allMissing);
 void AlscalInitialConfiguration(int solution);
 void AlscalAsymmetricWeights();
 void AlscalStartScaling(int solution);
-void AlscalOptimalScaling();
+// heedStop, when given, is called after each row of the distances and each
+// stretch of an ordinal partition's work, before any disparity changes; it
+// ends the scaling by throwing when Stop was asked, the disparities as they
+// were.
+void AlscalOptimalScaling(const std::function<void()>& heedStop = {});
+// Squared distances of the configuration, in cell order (array 2), as the
+// optimal scaling starts with them.
+void AlscalSquaredDistances(const std::function<void()>& heedStop = {});
+// Before the first iteration (the initial configuration and its scaling):
+// when Stop was asked, the run ends there with a message in its report, as
+// one stopped while the data are read.
+void AlscalStopIfAskedBeforeIterating();
 void AlscalIterate(int solution, int& terminated);
 void AlscalFitTables();
 void AlscalOutput(int solution);
@@ -128,7 +140,7 @@ void AlscalRestoreData();
 // `blocks` ((first position, length) pairs) are untied by distance (nps 2)
 // or take their mean distance (nps 1); then monotone regression of `copy`.
 void AlscalOrdinalPartition(int* order, const int* blocks, int firstBlock, int endBlock, long long n, long long len,
-                            int nps, float* copy, float* disparity);
+                            int nps, float* copy, float* disparity, const std::function<void()>& heedStop = {});
 
 // Fit of one partition: squared stress and 1 - r^2 over the cells whose
 // disparity is not missing; a missing disparity takes the distance.

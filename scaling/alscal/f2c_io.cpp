@@ -71,9 +71,23 @@ void Check(int unit, integer rc, const char* what)
         Fail(unit, what);
 }
 
+struct FailingWrites {
+    int unit = -1;
+    int fromStatement = 0;
+    int statements = 0;
+};
+FailingWrites& Failing()
+{
+    static FailingWrites failing;
+    return failing;
+}
+
 // After a write statement: what stdio could not write is a failure too.
 void CheckStream(int unit)
 {
+    FailingWrites& failing = Failing();
+    if (unit == failing.unit && ++failing.statements >= failing.fromStatement)
+        Fail(unit, "cannot write");
     if (f__cf != nullptr && (std::fflush(f__cf) != 0 || std::ferror(f__cf)))
         Fail(unit, "cannot write");
 }
@@ -106,11 +120,20 @@ void OpenFormatted(int unit, const std::string& path, const char* status)
 
 void OpenOwnFormatted(int unit, const std::string& path)
 {
+    // Made new by the rule of the program's own files (a link at the name is
+    // removed, never followed; a FIFO or device is refused without waiting
+    // on it), then handed to the runtime by its descriptor, so that the name
+    // is not looked up a second time.
     const int fd = OpenOwnFile(path, O_WRONLY | O_CREAT | O_TRUNC);
     if (fd < 0)
         Fail(unit, "cannot open " + path);
+    try {
+        OpenFormatted(unit, "/proc/self/fd/" + std::to_string(fd), "UNKNOWN");
+    } catch (...) {
+        close(fd);
+        throw;
+    }
     close(fd);
-    OpenFormatted(unit, path, "UNKNOWN");
 }
 
 void OpenScratch(int unit)
@@ -125,6 +148,8 @@ void OpenScratch(int unit)
     OpenUnits().insert(unit);
     HeldUnits().insert(unit);
 }
+
+void FailWritesForTesting(int unit, int fromStatement) { Failing() = {unit, fromStatement, 0}; }
 
 bool IsOpen(int unit) { return unit == kConsoleUnit || OpenUnits().count(unit) != 0; }
 

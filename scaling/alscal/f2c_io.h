@@ -33,10 +33,14 @@ private:
 // status: "UNKNOWN", "OLD" (must exist), "REPLACE".
 // A file that must exist ("OLD") is opened only when it is a regular file.
 void OpenFormatted(int unit, const std::string& path, const char* status);
-// A file of the engine's own name (the punch file), made anew: a link at
-// its name is replaced, never written through, and a FIFO there is refused.
+// A file of the engine's own name (the report, the punch file), made anew:
+// a link at its name is replaced, never written through, and a FIFO there
+// is refused.
 void OpenOwnFormatted(int unit, const std::string& path);
 void OpenScratch(int unit);
+// Tests: the unit's write statements fail from the given one on, as on a
+// full disk (unit -1: none fails).
+void FailWritesForTesting(int unit, int fromStatement);
 bool IsOpen(int unit);
 // Closes the unit if open; a unit that failed is only forgotten.
 void Close(int unit);

@@ -43,20 +43,17 @@ constexpr double kTermsPerFactor = 8;
 constexpr double kTermsPerCellRead = 3;
 
 // The columns first..last as an n x p matrix, with Stop asked before each
-// column (goOn); kUnfit when there are fewer than two, their lengths differ,
-// or a cell is missing (the missing code would enter the rotation as a
-// number).
+// column (goOn) and during the copy into the matrix (stopPressed); kUnfit
+// when there are fewer than two, their lengths differ, or a cell is missing
+// (the missing code would enter the rotation as a number).
 MatrixColumnsRead ReadSolution(ColumnStore& store, long first, long last, Matrix& m,
-                               const std::function<bool(long done)>& goOn)
+                               const std::function<bool(long done)>& goOn, const std::function<bool()>& stopPressed)
 {
     std::vector<Series> columns;
     const MatrixColumnsRead read = ReadMatrixColumns(store, first, last, columns, goOn);
     if (read != MatrixColumnsRead::kRead)
         return read;
-    // Every cell copied once more: a large solution is read while the
-    // windows are served.
-    RunPumpedStep(columns[0].size() * columns.size(), [&] { m = MatrixOfColumns(columns); });
-    return read;
+    return CopyIntoMatrix(columns, m, stopPressed) ? read : MatrixColumnsRead::kStopped;
 }
 
 void CompareFactorStructures(ScriptRun& run)
@@ -111,7 +108,8 @@ void CompareFactorStructures(ScriptRun& run)
         return [read, columnsOf](long columnsDone) { return !read(static_cast<int>(100 * columnsDone / columnsOf)); };
     };
     Matrix A, B;
-    const MatrixColumnsRead readA = ReadSolution(store, a1, a2, A, reading(p));
+    const auto stopPressed = [&] { return progress.StopPressed(); };
+    const MatrixColumnsRead readA = ReadSolution(store, a1, a2, A, reading(p), stopPressed);
     if (stopped(0))
         return;
     if (readA != MatrixColumnsRead::kRead) {
@@ -120,7 +118,7 @@ void CompareFactorStructures(ScriptRun& run)
     }
     run.Write("\r\nMatrize A initialisiert\r\n");
     const Matrix& keptA = A;  // nothing below changes A
-    const MatrixColumnsRead readB = ReadSolution(store, b1, b2, B, reading(q));
+    const MatrixColumnsRead readB = ReadSolution(store, b1, b2, B, reading(q), stopPressed);
     if (stopped(0))
         return;
     if (readB != MatrixColumnsRead::kRead || B.Rows() != A.Rows() || B.Cols() != A.Cols()) {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "numeric/Matrix.h"
 #include "numeric/missing_value.h"
+#include "numeric/pumped_step.h"
 #include "sheet/column_store.h"
 
 MatrixColumnsRead ReadMatrixColumns(ColumnStore& store, long first, long last, std::vector<Series>& columns,
@@ -24,4 +26,14 @@ MatrixColumnsRead ReadMatrixColumns(ColumnStore& store, long first, long last, s
             return MatrixColumnsRead::kUnfit;
     }
     return MatrixColumnsRead::kRead;
+}
+
+bool CopyIntoMatrix(const std::vector<Series>& columns, Matrix& m, const std::function<bool()>& stopPressed)
+{
+    Matrix made;
+    const std::size_t cells = columns.empty() ? 0 : columns[0].size() * columns.size();
+    if (!RunStoppableStep(cells, [&](const ProgressPoll& poll) { made = MatrixOfColumns(columns, poll); }, stopPressed))
+        return false;
+    m = std::move(made);
+    return true;
 }

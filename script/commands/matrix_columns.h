@@ -9,6 +9,7 @@
 #include "numeric/series.h"
 
 class ColumnStore;
+class Matrix;
 
 enum class MatrixColumnsRead {
     kRead,     // every column, all of one length, no cell missing
@@ -21,3 +22,9 @@ enum class MatrixColumnsRead {
 // each column with the number read so far.
 MatrixColumnsRead ReadMatrixColumns(ColumnStore& store, long first, long last, std::vector<Series>& columns,
                                     const std::function<bool(long done)>& goOn);
+
+// The columns read as one matrix (MatrixOfColumns): every cell copied once
+// more, on a worker while the windows are served. stopPressed is asked as
+// it is made, and a Stop reaches the copy at its next poll. False, m
+// unchanged, when Stop came before the copy ended.
+bool CopyIntoMatrix(const std::vector<Series>& columns, Matrix& m, const std::function<bool()>& stopPressed);

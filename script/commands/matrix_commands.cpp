@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "numeric/Matrix.h"
 #include "numeric/TOutput.h"
@@ -49,6 +50,12 @@ std::string SourceSlot(const std::string& line)
     return std::string();
 }
 
+// The lengths of the matrix's columns, as the sheet columns they become.
+std::vector<long> ColumnLengths(const Matrix& m) { return std::vector<long>(static_cast<std::size_t>(m.Cols()), m.Rows()); }
+
+// Stores the matrix's columns after the last one as prefix1, prefix2, ...;
+// the caller has asked for the room of all of them (RoomForNewColumns), so
+// that none is stored when the last would not fit.
 void AppendColumns(ScriptRun& run, const Matrix& m, const std::string& prefix)
 {
     for (int e = 1; e <= m.Cols(); ++e) {
@@ -92,11 +99,9 @@ void InputMatrix(ScriptRun& run)
         run.Write("\r\nFehler bei Matrizenerzeugung\r\n");
         return;
     }
-    // Every cell copied once more: a large matrix is made while the windows
-    // are served.
     Matrix m;
-    RunPumpedStep(values[0].size() * static_cast<std::size_t>(k), [&] { m = MatrixOfColumns(values); });
-    if (!progress.Continue(k) && stopped())
+    const bool copied = CopyIntoMatrix(values, m, [&] { return progress.StopPressed(); });
+    if ((!copied || !progress.Continue(k)) && stopped())
         return;
     run.Writef("\r\nMatrize %s initialisiert\r\n", name.c_str());
     const std::string slot = SourceSlot(name);
@@ -153,7 +158,7 @@ void OutputMatrix(ScriptRun& run)
         run.Write("\r\nFehler bei Matrizenausgabe\r\n");
         return;
     }
-    if (run.RoomForColumns(m->Cols()))
+    if (run.RoomForNewColumns(ColumnLengths(*m)))
         AppendColumns(run, *m, line);
 }
 
@@ -199,8 +204,13 @@ void RotateTowards(ScriptRun& run)
     if (stopped())
         return;
     const int k = m.Cols();
-    // M, and U and T unless an eigenvalue is not above 0.
-    if (!run.RoomForColumns(3L * k))
+    // M, and U and T unless an eigenvalue is not above 0: U holds k columns
+    // of A's width, T as many columns as A has, of k values. Room for all
+    // three is asked before M is stored.
+    std::vector<long> lengths = ColumnLengths(m);
+    lengths.insert(lengths.end(), static_cast<std::size_t>(k), a->Cols());
+    lengths.insert(lengths.end(), static_cast<std::size_t>(a->Cols()), k);
+    if (!run.RoomForNewColumns(lengths))
         return;
     AppendColumns(run, m, "M");
     if (!m.IsSymmetric())

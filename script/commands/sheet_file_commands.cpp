@@ -40,13 +40,16 @@ void RefreshGrid(ScriptRun& run)
 }
 
 // Appends every number of the file to series; a file without numbers
-// counts as unreadable.
+// counts as unreadable ("Error Open"). A read the user stopped has said so.
 bool ReadSeries(ScriptRun& run, Series& series, const std::string& path)
 {
     const std::size_t before = series.size();
-    if (run.SeriesFiles().ReadSeriesFile(series, path) != FileReadStatus::Ok)
-        return false;
-    return series.size() > before;
+    const FileReadStatus status = run.ReadSeriesFile(series, path);
+    if (status == FileReadStatus::Ok && series.size() > before)
+        return true;
+    if (status != FileReadStatus::Stopped)
+        run.Write("Error Open\r\n");
+    return false;
 }
 
 void AppendSheet(ScriptRun& run)
@@ -186,20 +189,16 @@ void Open(ScriptRun& run)
     }
     if (kind == 1 && target == -1) {
         Series& series = ScriptDataSet(5);
-        if (!ReadSeries(run, series, path)) {
-            run.Write("Error Open\r\n");
+        if (!ReadSeries(run, series, path))
             return;
-        }
         run.Writef("Open %s into Work-Sheet\r\n\r\n", path.c_str());
         run.State().line = FileTitle(path);
         run.StoreColumn(series, run.State().line, 0);
         series.clear();
         RefreshGrid(run);
     } else if (kind == 1) {
-        if (!ReadSeries(run, ScriptDataSet(1), path)) {
-            run.Write("Error Open\r\n");
+        if (!ReadSeries(run, ScriptDataSet(1), path))
             return;
-        }
         run.Writef("Öffnen %s in Datensatz %i\r\n\r\n", path.c_str(), 1);
     } else {
         const int loaded = run.Files() ? run.Files()->LoadWorkSheet(path, 0, 0) : 0;

@@ -67,11 +67,22 @@ void MoveFrameAside(ScriptRun& run)
 }
 
 // Empties series and reads the file into it; a file without numbers
-// counts as unreadable.
-bool ReadInto(ScriptRun& run, Series& series, const std::string& path)
+// counts as unreadable and is said with failure. A read the user stopped
+// has said so.
+bool ReadInto(ScriptRun& run, Series& series, const std::string& path, const char* failure,
+              bool abortScript = false)
 {
     series.clear();
-    return run.SeriesFiles().ReadSeriesFile(series, path) == FileReadStatus::Ok && !series.empty();
+    const FileReadStatus status = run.ReadSeriesFile(series, path);
+    if (status == FileReadStatus::Ok && !series.empty())
+        return true;
+    if (status == FileReadStatus::Stopped)
+        return false;
+    if (abortScript)
+        run.Abort(failure);
+    else
+        run.Write(failure);
+    return false;
 }
 
 std::string Title(std::string path) { return FileTitle(path); }
@@ -102,10 +113,8 @@ void ExtendedGraphic(ScriptRun& run)
     if (!run.ParametersValid())
         return;
     Series& series = ScriptDataSet(1);
-    if (!ReadInto(run, series, path)) {
-        run.Abort("Error Open - Syntax abgebrochen\r\n");
+    if (!ReadInto(run, series, path, "Error Open - Syntax abgebrochen\r\n", true))
         return;
-    }
     run.PasteIntoWord(Printf("\r\n%s\r\n\r\n", Title(path).c_str()));
     const StatRecord r = TDataVerwaltenNew::Describe(series, -1, -1, skipMissing != 0 ? 1 : 0, missingValue);
     const double length = static_cast<double>(series.size());
@@ -128,10 +137,8 @@ void Graphic(ScriptRun& run)
     if (!run.ParametersValid())
         return;
     Series& series = ScriptDataSet(1);
-    if (!ReadInto(run, series, path)) {
-        run.Write("Error Open\r\n");
+    if (!ReadInto(run, series, path, "Error Open\r\n"))
         return;
-    }
     run.PasteIntoWord(Printf("\r\n%s\r\n\r\n", Title(path).c_str()));
     PasteStatistics(run, series);
     run.State().line.clear();
@@ -149,10 +156,8 @@ void SpectrumGraphic(ScriptRun& run)
     Series& series = ScriptDataSet(1);
     Series& spectrum = ScriptDataSet(2);
     spectrum.clear();
-    if (!ReadInto(run, series, path)) {
-        run.Write("Error Open\r\n");
+    if (!ReadInto(run, series, path, "Error Open\r\n"))
         return;
-    }
     const std::string title = Printf("\r\nSpektralanalyse: %s\r\n\r\n", Title(path).c_str());
     run.State().line.clear();
     run.State().parameter.clear();

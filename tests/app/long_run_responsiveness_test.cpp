@@ -345,6 +345,17 @@ double PieceLimit(double) { return 0.5; }
 // of CPU time: Stop wanted before then is offered within this much more.
 constexpr double kStopOfferedWithin = 1.0;
 
+// Every thread of the run, a worker as much as the interface thread, ends
+// its work soon after a Stop or a close (what), whether the run waits for it
+// or has returned.
+void ExpectEveryThreadEndsSoonAfter(const PumpCpuWatch& watch, const PumpCpuWatch::ThreadsMark& mark, double runCpu,
+                                    const char* what)
+{
+    const auto [thread, cpu] = watch.BusiestThreadSince(mark);
+    std::printf("[ measured ] busiest thread after the %s: %.3f s CPU\n", what, cpu);
+    EXPECT_LE(cpu, PieceLimit(runCpu)) << "CPU time of thread " << thread << " after the " << what;
+}
+
 // The window closed in place of Stop.
 enum class Closing { kProgressWindow, kProgram, kDialog };
 
@@ -369,12 +380,14 @@ void RunClosedInPlaceOfStop(LongRunTest& t, const LongRun& row, double runCpu, C
     ProgressInSight progress;
     t.WatchOwnProgress(row);
     double closedAt = -1;
+    PumpCpuWatch::ThreadsMark closedThreads;
     platform::Window* closed = nullptr;
     auto close = [&] {
         closed = closing == Closing::kProgram ? t.frame
                  : closing == Closing::kDialog ? static_cast<platform::Window*>(t.dialog)
                                                 : ProgressInSight::InSight();
         closedAt = watch.Mark();
+        closedThreads = watch.MarkThreads();
         h::CloseWindow(*closed);
     };
     ProgressInSight::OnAppear() = [&] {
@@ -394,6 +407,7 @@ void RunClosedInPlaceOfStop(LongRunTest& t, const LongRun& row, double runCpu, C
     std::printf("[ measured ] %s %s: %.3f s CPU to the end, pace stretch %.2f\n", row.name,
                 what[static_cast<int>(closing)], toEnd, watch.Stretch());
     EXPECT_LE(toEnd, PieceLimit(runCpu)) << "CPU time from the close to the run's end";
+    ExpectEveryThreadEndsSoonAfter(watch, closedThreads, runCpu, "close");
     const std::string written = row.written ? row.written(t) : t.Html().substr(from);
     apptest::ExpectNoteUnderItsOwnHeading(written, !row.written, row.stoppedText);
 
@@ -433,7 +447,11 @@ TEST_P(LongRunTest, PumpsWhileRunningAndEndsSoonAtStop)
         // the end counts from the press.
         double wantedAt = -1;
         double pressedAt = -1;
-        ProgressInSight::OnPress() = [&] { pressedAt = watch.Mark(); };
+        PumpCpuWatch::ThreadsMark pressedThreads;
+        ProgressInSight::OnPress() = [&] {
+            pressedAt = watch.Mark();
+            pressedThreads = watch.MarkThreads();
+        };
         watch.OnService([&] {
             if (wantedAt < 0 && watch.Total() >= budget)
                 wantedAt = watch.Mark();
@@ -463,6 +481,7 @@ TEST_P(LongRunTest, PumpsWhileRunningAndEndsSoonAtStop)
         std::printf("[ measured ] %s Stop: offered %.3f s CPU after it was wanted, %.3f s CPU to the end, pace stretch %.2f\n",
                     row.name, offeredAfter, toEnd, watch.Stretch());
         EXPECT_LE(toEnd, PieceLimit(runCpu)) << "CPU time from Stop to the run's end";
+        ExpectEveryThreadEndsSoonAfter(watch, pressedThreads, runCpu, "Stop");
     }
     const std::string written = row.written ? row.written(*this) : Html().substr(from);
     apptest::ExpectNoteUnderItsOwnHeading(written, !row.written, row.stoppedText);

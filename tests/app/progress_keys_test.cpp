@@ -1,20 +1,23 @@
 // Keys typed at the progress dialog stay there: a key the program has not
 // taken from its queue when the dialog goes (Space on Stop, a letter, typed
-// just as the run ends), or one the window system delivers up to half a
-// second after it went, must not reach the sheet's cell editor, whose text
+// just as the run ends), or one typed up to half a second after the window
+// system says it went, must not reach the sheet's cell editor, whose text
 // is all selected after a run.
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
-#include <cstdio>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "numeric/TFort.h"
 #include "numeric/kernel_progress.h"
 #include "numeric/message_pump.h"
 #include "platform/event_pump.h"
+#include "platform/harness_typed_keys.h"
 #include "platform/messages.h"
 #include "sheet/TPlanEdit.h"
 #include "shell_fixture.h"
@@ -104,53 +107,59 @@ protected:
 
 }  // namespace
 
-// Space, a digit and a letter that the window system delivers 100, 250 and
-// 400 ms after the progress dialog went reach no cell; a key 900 ms after it
-// reaches the cell editor as usual. A key is judged by the tick at which it
-// was surely delivered (the machine may be slow to come to it).
-TEST_F(ProgressKeys, KeysDeliveredWithinHalfASecondOfTheProgressDialogsCloseReachNoSheetCell)
+// On a loaded machine the program hears late that the progress dialog has
+// left the screen (here 300 ms after it closed it), and a key is delivered
+// a while after it was typed. Keys typed within half a second of the window
+// system's notice reach no cell, however late they are delivered: Space
+// typed 150 ms after it, '5' 300 ms after (past half a second from the
+// close), Delete 420 ms after, each delivered 200 to 300 ms later. A key
+// typed 900 ms after the notice reaches the cell editor as usual.
+TEST_F(ProgressKeys, KeysTypedWithinHalfASecondOfTheWindowSystemsNoticeReachNoSheetCell)
 {
     const std::vector<Series> before = StartWithSheet();
     const std::string title = frame->GetWindowText();
+    // The window system's clock is learnt from what it delivered before:
+    // a key typed at the sheet.
+    platform::harness::QueueTypedKey(platform::VK_SHIFT);
+    platform::harness::ProcessEvents();
     NoteTheClose noting;
     NoteTheClose::Shown() = 0;
     ASSERT_TRUE(frame->ChooseMenuItem(THexdraVer6Window::CmCopySheetId));
     ASSERT_EQ(NoteTheClose::Shown(), 1) << "no progress dialog";
     const std::uint32_t closedAt = NoteTheClose::ClosedAt();
+    ASSERT_FALSE(platform::harness::ClosedWindowGoneAt()) << "the notice came before the program was held";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    platform::harness::ProcessEvents();
+    const std::optional<std::uint32_t> goneAt = platform::harness::ClosedWindowGoneAt();
+    ASSERT_TRUE(goneAt) << "the window system did not say the dialog is gone";
+    ASSERT_GE(*goneAt - closedAt, 300u);
     const std::string editorAfterRun = main->Sheet()->Editor().GetText();
     ASSERT_FALSE(editorAfterRun.empty());
-    const auto since = [&] { return platform::TickCountMs() - closedAt; };
-    // Queues the key at `at` ms after the close; returns the tick since the
-    // close by which it was delivered.
-    const auto typeAt = [&](std::uint32_t at, unsigned key) {
-        while (since() < at)
-            platform::harness::ProcessEvents(5);
-        platform::harness::QueueTypedKey(key);
-        platform::harness::ProcessEvents();
-        return since();
-    };
+
     struct Late {
-        std::uint32_t at;
+        std::uint32_t typed;      // ms after the notice
+        std::uint32_t delivered;  // the same, at the earliest
         unsigned key;
     };
-    int judged = 0;
-    for (const Late& k : {Late{100, platform::VK_SPACE}, Late{250, '5'}, Late{400, 'Q'}}) {
-        const std::uint32_t deliveredBy = typeAt(k.at, k.key);
-        if (deliveredBy >= TFort::kKeysMeantForItMs) {
-            std::printf("[ note ] the key queued at %u ms was delivered only by %u ms\n", k.at, deliveredBy);
-            continue;
-        }
-        ++judged;
-        EXPECT_EQ(main->Sheet()->Editor().GetText(), editorAfterRun) << "the key at " << k.at << " ms reached the editor";
+    for (const Late& k : {Late{150, 450, platform::VK_SPACE}, Late{300, 500, '5'}, Late{420, 700, platform::VK_DELETE}}) {
+        while (platform::TickCountMs() - *goneAt < k.delivered)
+            platform::harness::ProcessEvents(5);
+        platform::harness::QueueKeyTypedAt(*goneAt + k.typed, k.key);
+        platform::harness::ProcessEvents();
+        EXPECT_EQ(main->Sheet()->Editor().GetText(), editorAfterRun)
+            << "the key typed " << k.typed << " ms after the notice, delivered by "
+            << platform::TickCountMs() - *goneAt << " ms, reached the editor";
     }
-    ASSERT_GT(judged, 0) << "no key came in time to be judged";
     std::string committed;  // what the sheet's cell editor holds goes into the sheet
     main->Sheet()->GetCellText(1, 1, committed, 4, 1);
-    EXPECT_TRUE(SheetValues(Store()) == before) << "a key delivered after the progress dialog changed a cell";
+    EXPECT_TRUE(SheetValues(Store()) == before) << "a key typed at the progress dialog changed a cell";
     EXPECT_EQ(frame->GetWindowText(), title);
 
-    typeAt(900, '7');
-    EXPECT_NE(main->Sheet()->Editor().GetText(), editorAfterRun) << "a key 900 ms after the close is the user's";
+    while (platform::TickCountMs() - *goneAt < 900)
+        platform::harness::ProcessEvents(5);
+    platform::harness::QueueTypedKey('7');
+    platform::harness::ProcessEvents();
+    EXPECT_NE(main->Sheet()->Editor().GetText(), editorAfterRun) << "a key 900 ms after the notice is the user's";
 }
 
 TEST_F(ProgressKeys, KeysTypedAtTheProgressDialogAsTheRunEndsReachNoSheetCell)

@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "platform/window.h"
 #include "support/reference_pace.h"
@@ -62,11 +63,19 @@ inline std::map<pid_t, double> ThreadTimes(pid_t leaveOut)
 // is as long as the workers' work. Workers that end between two services
 // are followed by a sampling thread, as their clocks go with them.
 //
+// It also keeps each thread's own CPU time, so that the time every thread
+// of the run spends after a mark (a Stop) can be told apart, workers that
+// go on after the run has returned included: as it stops, the watch waits
+// until no thread works any more.
+//
 // Every figure it gives is at the quiet pace: divided by the stretch of the
 // reference unit timed as the watch starts (while it runs) and as it stops
 // (from then on), so that a machine busy with other work does not decide.
 class PumpCpuWatch {
 public:
+    // Each thread's CPU seconds at a mark (those gone by then included).
+    using ThreadsMark = std::map<pid_t, double>;
+
     PumpCpuWatch()
     {
         window_.Responses().OnTimer([this](unsigned) {
@@ -94,6 +103,7 @@ public:
         gauge_ = std::make_unique<testsupport::PaceGauge>();
         stretch_ = gauge_->StretchAtStart();
         last_ = ThreadTimes(samplerTid_);
+        seen_ = last_;
         total_ = largest_ = 0;
         watching_ = true;
     }
@@ -103,10 +113,17 @@ public:
         Boundary();
         return total_;
     }
+    // The same mark for each thread's own time (BusiestThreadSince).
+    ThreadsMark MarkThreads()
+    {
+        Boundary();
+        return seen_;
+    }
     void Stop()
     {
         Boundary();
         watching_ = false;
+        Settle();
         EndSampling();
         if (gauge_)
             stretch_ = gauge_->Stretch();
@@ -117,6 +134,20 @@ public:
     double LargestPiece() const { return largest_ / stretch_; }
     // How much longer the work took than at the quiet pace (at least 1).
     double Stretch() const { return stretch_; }
+    // The most CPU time one thread used from a mark until it ended or went
+    // idle, after the run too, with the thread that used it.
+    std::pair<pid_t, double> BusiestThreadSince(const ThreadsMark& mark) const
+    {
+        std::pair<pid_t, double> busiest{0, 0.0};
+        for (const auto& [tid, t] : seen_) {
+            const auto before = mark.find(tid);
+            const double used = t - (before == mark.end() ? 0.0 : before->second);
+            if (used > busiest.second)
+                busiest = {tid, used};
+        }
+        busiest.second /= stretch_;
+        return busiest;
+    }
     // Runs at every service of the event queue.
     void OnService(std::function<void()> fn) { onService_ = std::move(fn); }
 
@@ -161,16 +192,44 @@ private:
         for (const auto& [tid, t] : now) {
             const auto before = last_.find(tid);
             piece = std::max(piece, t - (before == last_.end() ? 0.0 : before->second));
+            seen_[tid] = t;
         }
         total_ += piece;
         largest_ = std::max(largest_, piece);
         last_ = std::move(now);
     }
 
+    // Waits, at most kSettleWait, until no thread but the sampler has
+    // gained more than kIdleCpu of CPU time in kIdleSpell, taking every
+    // thread's time as it goes, those that end meanwhile included.
+    void Settle()
+    {
+        constexpr auto kIdleSpell = std::chrono::milliseconds(50);
+        constexpr auto kSettleWait = std::chrono::seconds(30);
+        constexpr double kIdleCpu = 0.005;
+        const auto until = std::chrono::steady_clock::now() + kSettleWait;
+        for (bool busy = true; busy && std::chrono::steady_clock::now() < until;) {
+            std::this_thread::sleep_for(kIdleSpell);
+            std::map<pid_t, double> now = ThreadTimes(samplerTid_);
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                for (const auto& [tid, t] : sampled_)
+                    now.emplace(tid, t);  // gone: its last sampled time
+            }
+            busy = false;
+            for (const auto& [tid, t] : now) {
+                const auto before = seen_.find(tid);
+                busy = busy || t - (before == seen_.end() ? 0.0 : before->second) > kIdleCpu;
+                seen_[tid] = std::max(t, before == seen_.end() ? 0.0 : before->second);
+            }
+        }
+    }
+
     platform::Window window_{nullptr, "pump watch"};
     std::function<void()> onService_;
     bool watching_ = false;
     std::map<pid_t, double> last_;
+    std::map<pid_t, double> seen_;  // each thread's latest time, those gone included
     double total_ = 0;
     double largest_ = 0;
     std::unique_ptr<testsupport::PaceGauge> gauge_;

@@ -135,11 +135,21 @@ TEST_F(SymbolicDialogTest, BootstrapsSaveTheirColumnsAndSurrogatesTestTheEntropy
 TEST_F(SymbolicDialogTest, SettingsThatGiveNoSymbolsAreRefused)
 {
     OpenWith(ref.at("lorenzSeries"));
-    const std::pair<int, const char*> cases[] = {
-        {Symbolic::kCategories, "0"}, {Symbolic::kDigits, "-2"},   {Symbolic::kDelay, "0"},
-        {Symbolic::kSamples, "0"},    {Symbolic::kWindowWidth, "0"}, {Symbolic::kSteps, "0"},
+    const struct {
+        int id;
+        const char* text;
+        const char* said;  // the whole message, where the case fixes it
+    } cases[] = {
+        {Symbolic::kCategories, "0", nullptr},
+        {Symbolic::kDigits, "-2", nullptr},
+        {Symbolic::kDelay, "0", nullptr},
+        {Symbolic::kSamples, "0", nullptr},
+        {Symbolic::kWindowWidth, "0", nullptr},
+        {Symbolic::kSteps, "0", nullptr},
+        // The exponent belongs to the number, which the range then judges.
+        {Symbolic::kSteps, "1e9", "Invalid setting: delta steps (1 to 1000000). Sorry."},
     };
-    for (const auto& [id, text] : cases) {
+    for (const auto& [id, text, said] : cases) {
         SCOPED_TRACE(id);
         const std::string old = platform::harness::ControlText(*dialog, id);
         Type(id, text);
@@ -152,6 +162,8 @@ TEST_F(SymbolicDialogTest, SettingsThatGiveNoSymbolsAreRefused)
         Press(button);
         ASSERT_EQ(asker.Asked().size(), 1u);
         EXPECT_EQ(asker.Asked()[0].text.rfind("Invalid setting: ", 0), 0u) << asker.Asked()[0].text;
+        if (said)
+            EXPECT_EQ(asker.Asked()[0].text, said);
         EXPECT_EQ(Html().find("Symbolic Dynamics", before), std::string::npos);
         Type(id, old);
     }

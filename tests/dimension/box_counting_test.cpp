@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -315,6 +317,31 @@ TEST_F(BoxCountDialog, ProgressPerGridAndStop)
     EXPECT_EQ(watch.Seen().made, 1);
     EXPECT_EQ(list, "Run stopped by the user: 0 of 1 grid offset computed.");
     EXPECT_EQ(gBoxLogR.size(), 99u);  // the pairs of the run before
+}
+
+// A file of 64 GB (sparse) is read buffer by buffer, never into one buffer
+// of its size: its reading shows progress with Stop once it has gone on a
+// while, and Stop ends it with the stopped note, no message and the pairs
+// of the run before.
+TEST_F(BoxCountDialog, AHugeFileIsReadWithStopAndNeverHeldWhole)
+{
+    const std::string path = folder + "/huge.dat";
+    std::ofstream(path) << "1\n2\n";
+    ASSERT_EQ(truncate(path.c_str(), off_t(64) << 30), 0);
+    gBoxLogR = {0, 1};
+    gBoxLogN = {3, 2};
+    h::ScriptedAsker asker;
+    std::string list;
+    ProgressWatch watch(true);
+    Run([&] {
+        StartRun(path, "1", "1", "1", "1");
+        list = Text(50031);
+    });
+    EXPECT_EQ(watch.Seen().made, 1);
+    EXPECT_EQ(watch.Seen().text, "Boxcount...");
+    EXPECT_EQ(list, "Run stopped by the user: 0 of 1 grid offset computed.");
+    EXPECT_TRUE(asker.Asked().empty());
+    EXPECT_EQ(gBoxLogN, (Series{3, 2}));
 }
 
 // Numbers beyond 1e16 span their own range: the ramp 1 .. 1000 in steps of

@@ -22,6 +22,7 @@
 #include "platform/list_box.h"
 #include "platform/dialog.h"
 #include "platform/messages.h"
+#include "platform/resource_registry.h"
 #include "platform/test_harness.h"
 #include "support/test_support.h"
 
@@ -183,6 +184,8 @@ TEST_F(D2DialogTest, WrongSettingsStopWithTheirMessage)
          "Missing or wrong setting: maximum dimension. Sorry."},
         {"negative delay", {{50384, "2"}, {50391, "4"}, {50393, "-2"}}, false,
          "Missing setting: time spacing delay. Sorry."},
+        // The exponent belongs to the number, which the range then judges.
+        {"delay with an exponent", {{50393, "1e9"}}, false, "Invalid setting: time spacing delay (1 to 299). Sorry."},
         {"zero accuracy", {{50393, "1"}, {50398, "0"}}, false, "Missing setting: accuracy. Sorry."},
         {"negative spacing", {{50398, "120"}, {50394, "-1"}}, false, "Missing setting: vector spacing. Sorry."},
         {"equal region", {{50394, "1"}, {50049, "-2"}, {50060, "-2"}}, true,
@@ -203,6 +206,52 @@ TEST_F(D2DialogTest, WrongSettingsStopWithTheirMessage)
         EXPECT_EQ(Html().size(), before);
         EXPECT_TRUE(dialog->Idle());
     }
+}
+
+// The "D2" run reads the fields of its own page only: every edit of the
+// dialog's template that this page hides (the KQ7 settings, the test series,
+// the length for K2), typed as 0, as -1 or as a count far beyond the series,
+// leaves the run as it was: nothing refused, the same report.
+TEST_F(D2DialogTest, AFieldTheD2RunDoesNotReadNeverStopsIt)
+{
+    Put(1, "Henon", dimtest::Henon(300));
+    Open();
+    Pick(0);
+    Type(50384, "2");
+    Type(50391, "3");
+    Type(50393, "1");
+    auto run = [this] {
+        h::ScriptedAsker asker;
+        const std::size_t from = Html().size();
+        Press(50378);
+        std::vector<std::string> said;
+        for (const auto& q : asker.Asked())
+            said.push_back(q.text);
+        // The report's flush timer adds line ends of its own, when it fires.
+        std::string report;
+        for (const char c : Html().substr(from))
+            if (c != '\r' && c != '\n')
+                report += c;
+        return std::pair{said, report};
+    };
+    const auto computed = run();
+    ASSERT_TRUE(computed.first.empty()) << computed.first[0];
+    ASSERT_NE(computed.second.find("<h1>D2</h1>"), std::string::npos);
+    int unread = 0;
+    for (const platform::ControlTemplate& c : platform::resources_registry::FindDialog(dialog->GetResourceId())->controls) {
+        if (c.kind != platform::ControlKind::Edit || h::IsControlVisible(*dialog, c.id))
+            continue;
+        ++unread;
+        for (const char* text : {"0", "-1", "99999999"}) {
+            const std::string kept = Text(c.id);
+            dialog->SetDlgItemText(c.id, text);
+            const auto outcome = run();
+            EXPECT_EQ(outcome.first, computed.first) << "field " << c.id << " \"" << text << "\"";
+            EXPECT_TRUE(outcome.second == computed.second) << "field " << c.id << " \"" << text << "\"";
+            dialog->SetDlgItemText(c.id, kept);
+        }
+    }
+    EXPECT_GE(unread, 6);
 }
 
 // Enter presses the run of the page shown: "D2", "KQ7", "Automatic"; Stop

@@ -17,6 +17,8 @@
 #include "numeric/missing_value.h"
 #include "numeric/stopped_run_note.h"
 #include "dimension/d2_text.h"
+#include "platform/note_tab.h"
+#include "platform/resource_registry.h"
 #include "support/stop_flag_listener.h"
 
 namespace {
@@ -220,6 +222,9 @@ TEST_F(LyapunovDialog, EveryRefusedSettingIsSaid)
         {"orientation 0 on Wolf", 0, with({{50086, "0"}}), true, "Missing setting: maximum orientation error. Sorry."},
         {"resolution 0 on Wolf", 0, with({{50055, "0"}}), true, "Missing setting: grid resolution. Sorry."},
         {"spacing 0 on Rosenstein", 1, with({{50107, "0"}}), true, "Missing setting: vector spacing. Sorry."},
+        // The exponent belongs to the number, which the range then judges.
+        {"evolution with an exponent", 0, with({{50121, "1e9"}}), true,
+         "Invalid setting: evolution time (1 to 400). Sorry."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -488,4 +493,160 @@ TEST_F(LyapunovDialog, StopInTheDelayEstimateLeavesTheSettingsAsTheyWere)
         testsupport::ExpectStopPressedAndClear();
     }
     KernelProgress::SetObserver(nullptr);
+}
+
+namespace {
+
+// What one press of a run button left: the messages said, the report
+// written and, for moving windows, the values of the columns added.
+struct RunOutcome {
+    std::vector<std::string> said;
+    std::string report;
+    std::vector<Series> columns;
+    bool operator==(const RunOutcome&) const = default;
+    friend void PrintTo(const RunOutcome& o, std::ostream* os)
+    {
+        *os << o.said.size() << " said" << (o.said.empty() ? "" : ": " + o.said[0]) << "; report \"" << o.report
+            << "\"; " << o.columns.size() << " columns";
+    }
+};
+
+class LyapunovFields : public LyapunovDialog {
+protected:
+    RunOutcome Run(int button)
+    {
+        h::ScriptedAsker asker;
+        const std::size_t from = Html().size();
+        const long columns = Store().GetNumColumns();
+        Press(button);
+        RunOutcome o;
+        for (const auto& q : asker.Asked())
+            o.said.push_back(q.text);
+        // The report's flush timer adds line ends of its own, when it fires.
+        for (const char c : Html().substr(from))
+            if (c != '\r' && c != '\n')
+                o.report += c;
+        for (long c = columns + 1; c <= Store().GetNumColumns(); ++c)
+            o.columns.push_back(Column(c));
+        return o;
+    }
+    int Tabs() { return static_cast<platform::NoteTab*>(dialog->ChildWithId(50373))->GetCount(); }
+};
+
+}  // namespace
+
+// A field the chosen method does not read never stops its run: each edit of
+// the dialog that a tab hides, and the Theiler window of Kantz's moving
+// windows (which take a window of 1), typed as 0, as -1 and as a count far
+// beyond the series, leaves every run of every tab as it was. The edits come
+// from the dialog's template, the tabs from its note tab.
+TEST_F(LyapunovFields, AFieldTheMethodDoesNotReadNeverStopsItsRun)
+{
+    Put(1, "Henon", dimtest::Henon(40));
+    OpenLyapunov();
+    Pick(50303, 0);
+    Type(50044, "1");
+    Type(50073, "0.01");
+    Type(50079, "0.5");
+    Type(50121, "5");
+    dialog->SetDlgItemText(50115, "5");  // the Theiler window, within the series
+    Type(50092, "20");
+    Type(50101, "5");
+    std::vector<int> edits;
+    for (const platform::ControlTemplate& c : platform::resources_registry::FindDialog(Lyapunov::kResourceId)->controls)
+        if (c.kind == platform::ControlKind::Edit)
+            edits.push_back(c.id);
+    ASSERT_EQ(Tabs(), 3);
+    const std::size_t moving = 1;
+    const int buttons[] = {50231, 50201};  // "Calculate LLE", "Calculate Pointwise"
+    for (int tab = 0; tab < Tabs(); ++tab) {
+        Tab(tab);
+        for (std::size_t b = 0; b < std::size(buttons); ++b) {
+            SCOPED_TRACE("tab " + std::to_string(tab) + ", button " + std::to_string(buttons[b]));
+            std::vector<int> unread;
+            for (int id : edits)
+                if (!h::IsControlVisible(*dialog, id))
+                    unread.push_back(id);
+            if (b == moving && tab == Lyapunov::kKantz)
+                unread.push_back(50115);
+            ASSERT_FALSE(unread.empty());
+            const RunOutcome computed = Run(buttons[b]);
+            ASSERT_TRUE(computed.said.empty()) << computed.said[0];
+            if (b == moving)
+                ASSERT_EQ(computed.columns.size(), 2u);
+            else
+                ASSERT_NE(computed.report.find("Final results from"), std::string::npos);
+            for (int id : unread)
+                for (const char* text : {"0", "-1", "99999999"}) {
+                    const std::string kept = Text(id);
+                    dialog->SetDlgItemText(id, text);
+                    EXPECT_EQ(Run(buttons[b]), computed) << "field " << id << " \"" << text << "\"";
+                    dialog->SetDlgItemText(id, kept);
+                }
+        }
+    }
+}
+
+// "Automatic Settings" writes what its own run accepts. On every tab, at the
+// smallest series the default dimension embeds (7 values with a delay of 1),
+// at 40 values and at 260 values of a slow sine, whose estimated delay would
+// not embed that dimension, the run that follows computes: it gives its
+// final results, and nothing is refused.
+TEST_F(LyapunovFields, AutomaticSettingsFitTheSeriesOfEveryTab)
+{
+    Series sine;
+    for (int i = 0; i < 260; ++i)
+        sine.push_back(std::sin(2 * M_PI * i / 240));
+    Mutualshort mutual;
+    ASSERT_GE(6 * mutual.Estimate(sine, 250, nullptr, nullptr, 0), 260);
+    Put(1, "Henon 7", dimtest::Henon(7));
+    Put(2, "Henon 40", dimtest::Henon(40));
+    Put(3, "Sine", sine);
+    const struct {
+        int column;
+        const char* delay;  // typed; empty: estimated
+        const char* heldDelay;
+        const char* heldEvolution;  // on the Rosenstein and Kantz tabs
+    } cases[] = {{0, "1", "1", "1"}, {1, "1", "1", "17"}, {2, "", "43", "1"}};
+    OpenLyapunov();
+    ASSERT_EQ(Tabs(), 3);
+    for (const auto& c : cases)
+        for (int tab = 0; tab < Tabs(); ++tab) {
+            SCOPED_TRACE("column " + std::to_string(c.column) + ", tab " + std::to_string(tab));
+            Pick(50303, c.column);
+            Tab(tab);
+            Type(50044, c.delay);
+            const RunOutcome automatic = Run(50184);
+            EXPECT_TRUE(automatic.said.empty());
+            EXPECT_EQ(Text(50044), c.heldDelay);
+            if (tab != Lyapunov::kWolf)
+                EXPECT_EQ(Text(50121), c.heldEvolution);
+            const RunOutcome run = Run(50231);
+            EXPECT_TRUE(run.said.empty()) << run.said[0];
+            EXPECT_NE(run.report.find("Final results from"), std::string::npos);
+            Pick(50303, c.column);  // a second click takes the pick away
+        }
+}
+
+// A dimension the run refuses is refused by "Automatic Settings" too, in the
+// run's words, and no field is written ("-nan" from the root of it).
+TEST_F(LyapunovFields, AutomaticSettingsRefuseADimensionTheRunRefuses)
+{
+    Put(1, "Henon 40", dimtest::Henon(40));
+    OpenLyapunov();
+    Pick(50303, 0);
+    for (int tab = 0; tab < Tabs(); ++tab)
+        for (const char* dimension : {"-3", "0"}) {
+            SCOPED_TRACE("tab " + std::to_string(tab) + ", dimension " + dimension);
+            Tab(tab);
+            Type(50049, dimension);
+            Type(50044, "1");
+            const std::string maximum = Text(50079), minimum = Text(50073), evolution = Text(50121);
+            const RunOutcome refused = Run(50184);
+            ASSERT_EQ(refused.said.size(), 1u);
+            EXPECT_EQ(refused.said[0], Run(50231).said.at(0));
+            EXPECT_EQ(Text(50079), maximum);
+            EXPECT_EQ(Text(50073), minimum);
+            EXPECT_EQ(Text(50121), evolution);
+        }
 }

@@ -230,6 +230,7 @@ TEST_F(GeneratorDialogTest, SettingsThatCouldNotFinishAreRefusedAndTheDialogStay
         {"Henon", {{Ids::kNumberId, "1e10"}}, "number"},
         {"Therapy(Dranholt 2014)", {{Field(11), "-3e9"}}, "tau (Steps)"},
         {"Game addiction", {{Field(18), "99999999999"}}, "Stop Playing after n data points"},
+        {"Game addiction", {{Field(18), "3e9"}}, "Stop Playing after n data points"},
         {"Henon", {{Ids::kNumberId, "abc"}}, "number"},
         {"Henon", {{Ids::kNumberId, "0"}, {Ids::kStartSavingAtId, "0"}}, "number"},
         {"Arnold's Cat Map", {{Ids::kNumberId, "1"}, {Ids::kStartSavingAtId, "0"}}, noValues, true},

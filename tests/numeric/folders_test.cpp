@@ -1,5 +1,6 @@
 // Data folder, report tree and the text functions.
 
+#include "numeric/TOutput.h"
 #include "numeric/data_folders.h"
 #include "numeric/text_encoding.h"
 #include "numeric/text_functions.h"
@@ -8,6 +9,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sys/stat.h>
+
+#include "support/fifo_watch.h"
 
 namespace fs = std::filesystem;
 
@@ -63,6 +67,53 @@ TEST_F(FolderTest, AppDataAndProgramFolders)
     EXPECT_EQ(GetProgramFolder(), ZELVOX_SOURCE_DIR "/resources/files");
     unsetenv("ZELVOX_PROGRAM_DIR");
     EXPECT_EQ(GetProgramFolder(), fs::read_symlink("/proc/self/exe").parent_path().string());
+}
+
+// Files the program reads by names of its own at start, the template of
+// the report and the user's folder settings, are read as the readers read
+// a user's file: a FIFO at either name is passed by without waiting for a
+// writer, as if the file were missing, and a regular one is read.
+TEST_F(FolderTest, AFifoAtTheTemplateOrTheFolderSettingsNeverHoldsUpTheStart)
+{
+    const std::string home = documents_ + "home";
+    const std::string config = documents_ + "config";
+    fs::create_directories(home + "/mine");
+    fs::create_directories(config);
+    const std::string settings = config + "/user-dirs.dirs";
+    const std::string saved[] = {std::getenv("HOME") ? std::getenv("HOME") : "",
+                                 std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : ""};
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    unsetenv("ZELVOX_DOCUMENTS_DIR");
+    const auto waitedOn = [](const std::string& fifo, const std::function<void()>& read) {
+        testsupport::FifoWatch watch(fifo);
+        read();
+        return watch.Blocked();
+    };
+
+    std::ofstream(settings) << "XDG_DOCUMENTS_DIR=\"$HOME/mine\"\n";
+    EXPECT_EQ(GetDataFolder(), home + "/mine/ZelvoxData/");
+    fs::remove(settings);
+    ASSERT_EQ(mkfifo(settings.c_str(), 0600), 0);
+    std::string folder;
+    EXPECT_FALSE(waitedOn(settings, [&] { folder = GetDataFolder(); }));
+    EXPECT_EQ(folder, home + "/Documents/ZelvoxData/");
+
+    PrepareOutputFolder();
+    const std::string copy = folder + "Output/templates/template.htm";
+    ASSERT_EQ(testsupport::ReadFileText(copy), Template());
+    fs::remove(copy);
+    ASSERT_EQ(mkfifo(copy.c_str(), 0600), 0);
+    TOutput out;
+    EXPECT_FALSE(waitedOn(copy, [&] { out.SetupWindow(); }));
+    EXPECT_EQ(out.Text(), "");
+    EXPECT_TRUE(fs::is_fifo(copy));
+
+    setenv("HOME", saved[0].c_str(), 1);
+    if (saved[1].empty())
+        unsetenv("XDG_CONFIG_HOME");
+    else
+        setenv("XDG_CONFIG_HOME", saved[1].c_str(), 1);
 }
 
 struct TextCase {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fixture_reader.h"
+#include "numeric/work_poll.h"
 #include "numeric/Matrix.h"
 
 namespace {
@@ -205,6 +206,31 @@ TEST(Matrix, MatrixOfColumnsPutsEachColumnInItsPlace)
     }
     EXPECT_EQ(ThrownText([] { MatrixOfColumns({{1, 2}, {3}}); }), "Matrices do not conform in MatrixOfColumns");
     EXPECT_EQ(ThrownText([] { MatrixOfColumns({}); }), "n<=0 in initialized constructor");
+}
+
+// A large copy asks its poll as it goes, at most a poll's work of cells
+// apart, and a poll that asks to stop ends it at once.
+TEST(Matrix, MatrixOfColumnsAsksItsPollAsItCopies)
+{
+    const std::size_t rows = 200000, columns = 3;
+    const std::vector<std::vector<double>> values(columns, std::vector<double>(rows, 1.5));
+    long asks = 0;
+    const Matrix m = MatrixOfColumns(values, [&](int) {
+        ++asks;
+        return false;
+    });
+    EXPECT_EQ(m.Rows(), static_cast<int>(rows));
+    EXPECT_EQ(m(static_cast<int>(rows), 3), 1.5);
+    EXPECT_GE(asks, static_cast<long>(rows * columns / WorkPoll::kTermsPerPoll));
+
+    asks = 0;
+    const Matrix stopped = MatrixOfColumns(values, [&](int) {
+        ++asks;
+        return true;
+    });
+    EXPECT_EQ(asks, 1);
+    EXPECT_EQ(stopped.Rows(), 1);
+    EXPECT_EQ(stopped.Cols(), 1);
 }
 
 TEST(Matrix, ArithmeticChecksShapesAndDivisors)

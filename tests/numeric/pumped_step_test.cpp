@@ -15,6 +15,7 @@
 #include <chrono>
 #include <numeric>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -121,6 +122,48 @@ TEST(PumpedStep, AStepInsideAStepOrFromAPumpedMessageRuns)
     RunPumpedStep([&] { sawMessage = AwaitHandled(host.handled_); });
     EXPECT_TRUE(sawMessage);
     EXPECT_TRUE(host.nestedRan_);
+}
+
+// A stoppable step asks the calling thread's stop state through its poll:
+// on the worker a Stop the calling thread saw while it waited reaches the
+// step at its next poll, and short work on the calling thread asks it
+// itself. Without a Stop the step runs to its end.
+TEST(PumpedStep, AStoppableStepHearsAStopSeenOnTheCallingThread)
+{
+    struct Case {
+        std::size_t elements;
+        bool press;
+        bool onWorker;
+    };
+    const Case cases[] = {
+        {kPumpedStepElements, false, true},
+        {kPumpedStepElements, true, true},
+        {1, false, false},
+        {1, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.elements) + (c.press ? " pressed" : " not pressed"));
+        std::atomic<bool> asked{false};
+        std::thread::id ranOn;
+        bool heard = false;
+        const bool ended = RunStoppableStep(
+            c.elements,
+            [&](const ProgressPoll& poll) {
+                ranOn = std::this_thread::get_id();
+                // On the worker: once the waiting thread has asked for Stop.
+                if (c.onWorker)
+                    AwaitHandled(asked);
+                heard = poll(0);
+            },
+            [&] {
+                asked = true;
+                return c.press;
+            });
+        EXPECT_EQ(ranOn != std::this_thread::get_id(), c.onWorker);
+        EXPECT_TRUE(asked.load());
+        EXPECT_EQ(heard, c.press);
+        EXPECT_EQ(ended, !c.press);
+    }
 }
 
 }  // namespace

@@ -960,14 +960,25 @@ TEST_F(ReportViewTest, CopyOfATableBeforeTheFirstHeadingCostsAsUnderAHeading)
         EXPECT_NE(platform::GetClipboardText().value_or("").find("29998,500"), std::string::npos);
         return cpu;
     };
-    double underHeading = 1e9;
-    double beforeHeading = 1e9;
-    for (int round = 0; round < 3; ++round) {
-        underHeading = std::min(underHeading, copyAndClose(true));
-        beforeHeading = std::min(beforeHeading, copyAndClose(false));
+    // Timed in pairs, each pair side by side, the one under a heading first
+    // and second in turn; a moment the machine is busier weighs on one pair,
+    // and the median pair decides.
+    std::vector<double> underHeading;
+    std::vector<double> beforeHeading;
+    std::vector<double> ratios;
+    for (int round = 0; round < 5; ++round) {
+        const bool headingFirst = round % 2 == 0;
+        const double first = copyAndClose(headingFirst);
+        const double second = copyAndClose(!headingFirst);
+        underHeading.push_back(headingFirst ? first : second);
+        beforeHeading.push_back(headingFirst ? second : first);
+        ratios.push_back(beforeHeading.back() / std::max(underHeading.back(), 1e-3));
     }
-    EXPECT_LT(beforeHeading, 2 * underHeading) << beforeHeading << " s before the first heading, " << underHeading
-                                               << " s under a heading";
+    std::sort(ratios.begin(), ratios.end());
+    std::ostringstream pairs;
+    for (std::size_t i = 0; i < underHeading.size(); ++i)
+        pairs << " " << beforeHeading[i] << "/" << underHeading[i];
+    EXPECT_LT(ratios[ratios.size() / 2], 2.0) << "s before the first heading / under a heading:" << pairs.str();
 }
 
 // What a script writes into a fresh report comes before the first heading:

@@ -70,10 +70,16 @@ TEST(TypedNumber, IntegersStayWithinInt)
         int value;
     } cases[] = {
         {"", 0},         {"nan", 0},          {"inf", 0},
-        {"12abc", 12},   {"1e400", 1},        {" -7", -7},
+        {"12abc", 12},   {" -7", -7},         {"4.9", 4},
         {"2147483647", INT_MAX},              {"2147483648", INT_MAX},
         {"4294967297", INT_MAX},              {"-2147483649", INT_MIN},
         {"99999999999999999999999", INT_MAX},
+        // An exponent belongs to the number: "1e9" is no 1.
+        {"1e9", 1000000000},  {"3E2 x", 300},   {"-2e+3", -2000},
+        {"1e", 1},            {"2e-x", 2},      {"50e-1", 5},
+        {"15e-1", 1},         {"-15e-1", -1},   {"5e-1", 0},
+        {"3e9", INT_MAX},     {"-3e9", INT_MIN}, {"1e400", INT_MAX},
+        {"0e999999999999", 0}, {"1e-99999999999", 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(TypedInteger(c.text), c.value) << c.text;

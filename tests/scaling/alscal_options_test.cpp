@@ -1,11 +1,14 @@
 // Option echo, corrections, problem size and the engine's file failures.
 #include <unistd.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "scaling/alscal/alscal.h"
+#include "scaling/alscal/f2c_io.h"
 #include "tests/scaling/alscal_fixture.h"
+#include "support/fifo_watch.h"
 
 using namespace alscal_test;
 
@@ -187,12 +190,12 @@ TEST_F(AlscalRun, FailedFilesEndTheRunWithOne)
     EXPECT_EQ(Alscal(m.data(), m.size(), &p), 1);
     EXPECT_FALSE(std::filesystem::exists(folder_ + "missing"));
 
-    // A report whose writes fail part-way (a full device).
-    const std::string full = folder_ + "full";
-    std::filesystem::create_directories(full);
-    std::filesystem::create_symlink("/dev/full", full + "/ALSCAL.OUT");
-    SetAlscalReportFolder(full);
+    // A report whose writes fail part-way, as on a full disk.
+    SetAlscalReportFolder(folder_);
+    alscal_io::FailWritesForTesting(alscal_io::kReportUnit, 3);
     EXPECT_EQ(Alscal(m.data(), m.size(), &p), 1);
+    alscal_io::FailWritesForTesting(-1, 0);
+    EXPECT_FALSE(testsupport::ReadFileText(folder_ + "/ALSCAL.OUT").empty());
 
     // The engine still runs afterwards.
     SetAlscalReportFolder(folder_);
@@ -248,4 +251,34 @@ TEST_F(AlscalCards, ConfigurationReadFromFortOne)
         cards << "(2F10.4)\n    1.0000 x\n";
     }
     EXPECT_EQ(Run(m, p), 1);
+}
+
+// The report in the current folder (where it goes when no private folder
+// can be made) is made anew like every file of the program's own: a link
+// at its name is replaced, never written through, and a FIFO there ends
+// the run at once instead of blocking it.
+TEST_F(AlscalCards, AReportInTheCurrentFolderIsMadeAnew)
+{
+    const auto m = SomeDissimilarities(6);
+    const AlscalParams p = TemplateRecord(6);
+    SetAlscalReportFolder(".");
+    std::ofstream("victim.txt") << "mine";
+    std::filesystem::create_symlink("victim.txt", "ALSCAL.OUT");
+    EXPECT_EQ(Alscal(m.data(), m.size(), &p), 0);
+    EXPECT_EQ(testsupport::ReadFileText("victim.txt"), "mine");
+    EXPECT_FALSE(std::filesystem::is_symlink("ALSCAL.OUT"));
+    EXPECT_NE(testsupport::ReadFileText("ALSCAL.OUT").find(" STRESS = "), std::string::npos);
+
+    std::filesystem::remove("ALSCAL.OUT");
+    ASSERT_EQ(mkfifo("ALSCAL.OUT", 0600), 0);
+    int rc;
+    bool blocked;
+    {
+        testsupport::FifoWatch watch("ALSCAL.OUT");
+        rc = Alscal(m.data(), m.size(), &p);
+        blocked = watch.Blocked();
+    }
+    EXPECT_FALSE(blocked) << "the run waited on the FIFO";
+    EXPECT_EQ(rc, 1);
+    EXPECT_TRUE(std::filesystem::is_fifo("ALSCAL.OUT"));
 }

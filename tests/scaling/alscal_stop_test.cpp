@@ -3,6 +3,8 @@
 // still writes the configuration reached; the next run is not affected.
 
 #include <random>
+#include <regex>
+#include <string>
 
 #include "alscal_fixture.h"
 
@@ -27,15 +29,46 @@ std::vector<float> NoisyMatrix(int n)
     return LowerMatrix(n, d);
 }
 
-TEST_F(AlscalRun, StopEndsTheIterationsAndKeepsTheConfigurationReached)
+// Ordinal data with stopping rules a run never meets (0 would mean the
+// defaults): it iterates up to its largest number.
+AlscalParams EndlessOrdinalRecord(int n)
+{
+    AlscalParams p = TemplateRecord(n);
+    p.NDTYP = 3;
+    p.EPSI = 1e-9f;
+    p.STMIN = 1e-9f;
+    return p;
+}
+
+// Runs with Stop asked as the bar first reaches a share (41 %: as the tenth
+// iteration starts, after nine).
+class AlscalStopRun : public AlscalRun {
+protected:
+    int RunStoppedAt(const std::vector<float>& matrix, const AlscalParams& p, int percent)
+    {
+        StopAt() = percent;
+        AlscalSetProgressObserver([](int reached) {
+            if (reached >= StopAt())
+                AlscalRequestStop();
+        });
+        const int rc = Run(matrix, p);
+        AlscalSetProgressObserver(nullptr);
+        return rc;
+    }
+
+private:
+    static int& StopAt()
+    {
+        static int percent = 0;
+        return percent;
+    }
+};
+
+TEST_F(AlscalStopRun, StopEndsTheIterationsAndKeepsTheConfigurationReached)
 {
     const int n = 40;
     const std::vector<float> matrix = NoisyMatrix(n);
-    AlscalParams p = TemplateRecord(n);
-    p.NDTYP = 3;
-    // Stopping rules a run never meets (0 would mean the defaults).
-    p.EPSI = 1e-9f;
-    p.STMIN = 1e-9f;
+    const AlscalParams p = EndlessOrdinalRecord(n);
 
     ASSERT_EQ(Run(matrix, p), 0);
     EXPECT_FALSE(AlscalLastEarlyEnd().stopped);
@@ -44,12 +77,7 @@ TEST_F(AlscalRun, StopEndsTheIterationsAndKeepsTheConfigurationReached)
     const std::string whole = report_;
 
     // Asked as soon as the iterations have moved the bar on.
-    AlscalSetProgressObserver([](int percent) {
-        if (percent >= 41)
-            AlscalRequestStop();
-    });
-    const int rc = Run(matrix, p);
-    AlscalSetProgressObserver(nullptr);
+    const int rc = RunStoppedAt(matrix, p, 41);
     ASSERT_EQ(rc, 0);
     const AlscalEarlyEnd end = AlscalLastEarlyEnd();
     ASSERT_TRUE(end.stopped);
@@ -68,13 +96,43 @@ TEST_F(AlscalRun, StopEndsTheIterationsAndKeepsTheConfigurationReached)
     EXPECT_EQ(report_, whole);
 }
 
+// The tables of a run stopped between iterations are those of the
+// configuration reached: the coordinates of the run whose last iteration
+// ends there, and a stress that measures their distances against the
+// disparities of the last scaling, close to that run's.
+TEST_F(AlscalStopRun, AStoppedRunReportsTheFitOfTheConfigurationReached)
+{
+    const int n = 40;
+    const std::vector<float> matrix = NoisyMatrix(n);
+    AlscalParams p = EndlessOrdinalRecord(n);
+    const auto stress = [this] {
+        std::smatch found;
+        return std::regex_search(report_, found, std::regex("STRESS = +([0-9.]+)")) ? std::stod(found[1]) : -1.0;
+    };
+    const auto coordinates = [this] { return report_.substr(report_.find("CONFIGURATION DERIVED IN")); };
+
+    // Ten iterations: the last one scales the configuration of nine.
+    p.MAXIT = 10;
+    ASSERT_EQ(Run(matrix, p), 0);
+    const double lastStress = stress();
+    const std::string lastCoordinates = coordinates();
+    ASSERT_GT(lastStress, 0);
+
+    // Stopped as the tenth starts, after nine.
+    p.MAXIT = 500;
+    const int rc = RunStoppedAt(matrix, p, 41);
+    ASSERT_EQ(rc, 0);
+    ASSERT_EQ(AlscalLastEarlyEnd().iterations, 9);
+    EXPECT_EQ(coordinates(), lastCoordinates);
+    EXPECT_NEAR(stress(), lastStress, 0.01) << report_;
+}
+
 // A Stop that comes while the work of one pass over the stimuli runs is
 // heard before the next stimulus: asked as the data's last row is read, it
 // ends the additive constant (whose work grows with the cube of the
-// stimuli) of ordinal data, and for ratio data, which have none, the first
-// iteration before any stimulus moves (the check between iterations comes
-// only before the second).
-TEST_F(AlscalRun, StopIsHeardWithinAPassOverTheStimuli)
+// stimuli) of ordinal data, and for ratio data, which have none, the passes
+// over the matrix that follow the reading.
+TEST_F(AlscalStopRun, StopIsHeardWithinAPassOverTheStimuli)
 {
     const int n = 40;
     const std::vector<float> matrix = NoisyMatrix(n);
@@ -85,7 +143,7 @@ TEST_F(AlscalRun, StopIsHeardWithinAPassOverTheStimuli)
     };
     const Case cases[] = {
         {3, 1, "RUN STOPPED BY THE USER WHILE READING THE DATA"},
-        {1, 0, "THE USER STOPPED THE RUN AT ITERATION   0"},
+        {1, 1, "RUN STOPPED BY THE USER WHILE READING THE DATA"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
@@ -93,12 +151,7 @@ TEST_F(AlscalRun, StopIsHeardWithinAPassOverTheStimuli)
         p.NDTYP = c.type;
         p.EPSI = 1e-9f;
         p.STMIN = 1e-9f;
-        AlscalSetProgressObserver([](int percent) {
-            if (percent >= 40)
-                AlscalRequestStop();
-        });
-        const int rc = Run(matrix, p);
-        AlscalSetProgressObserver(nullptr);
+        const int rc = RunStoppedAt(matrix, p, 40);
         EXPECT_EQ(rc, c.rc);
         const AlscalEarlyEnd end = AlscalLastEarlyEnd();
         EXPECT_TRUE(end.stopped);

@@ -11,6 +11,7 @@
 
 #include "numeric/stopped_run_note.h"
 #include "script_run_fixture.h"
+#include "support/budget_scope.h"
 #include "support/progress_watch.h"
 
 namespace shelltest {
@@ -423,15 +424,78 @@ TEST_F(MatrixCommandsTest, RotationTowardsAnotherMatrixAgreesWithTheReference)
 
 TEST_F(MatrixCommandsTest, RotationTowardsAnotherMatrixNeedsRoomForAllItsColumns)
 {
-    // M, U and T of two columns each need 6 free columns; 5 are left.
-    FillSheet({{1, 2, 3, 4}, {2, 1, 0, 1}, {2, 1, 1, 3}, {1, 1, 2, 0}});
-    for (long c = 5; c <= kMaxDataColumns - 5; ++c)
-        Store().AddColumn({1.0}, "x", 0);
-    ASSERT_EQ(Store().GetNumColumns(), kMaxDataColumns - 5);
-    const std::string text = RunScript("InputMatrix\r\n1\r\n2\r\nA\r\nInputMatrix\r\n3\r\n4\r\nB\r\n"
-                                       "ErzeugeMatrixM\r\nx\r\n");
-    EXPECT_NE(text.find("Too many columns. Sorry."), std::string::npos) << text;
-    EXPECT_EQ(Store().GetNumColumns(), kMaxDataColumns - 5);
+    struct Case {
+        std::vector<Series> sheet;
+        const char* script;
+        long left;  // free columns, one fewer than M, U and T take
+    };
+    const Case cases[] = {
+        // M, U and T of two columns each.
+        {{{1, 2, 3, 4}, {2, 1, 0, 1}, {2, 1, 1, 3}, {1, 1, 2, 0}},
+         "InputMatrix\r\n1\r\n2\r\nA\r\nInputMatrix\r\n3\r\n4\r\nB\r\nErzeugeMatrixM\r\nx\r\n",
+         5},
+        // A of three columns, B of two: M and U take two columns, T three.
+        {{{1, 2, 3, 4}, {2, 1, 0, 1}, {0, 1, 1, 2}, {2, 1, 1, 3}, {1, 1, 2, 0}},
+         "InputMatrix\r\n1\r\n3\r\nA\r\nInputMatrix\r\n4\r\n5\r\nB\r\nErzeugeMatrixM\r\nx\r\n",
+         6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.left);
+        main->Sheet()->Files().ClearSheet();
+        FillSheet(c.sheet);
+        for (long column = static_cast<long>(c.sheet.size()) + 1; column <= kMaxDataColumns - c.left; ++column)
+            Store().AddColumn({1.0}, "x", 0);
+        ASSERT_EQ(Store().GetNumColumns(), kMaxDataColumns - c.left);
+        const std::string text = RunScript(c.script);
+        EXPECT_NE(text.find("Too many columns. Sorry."), std::string::npos) << text;
+        EXPECT_EQ(Store().GetNumColumns(), kMaxDataColumns - c.left);
+    }
+}
+
+TEST_F(MatrixCommandsTest, MatrixColumnsAreStoredAllOrNone)
+{
+    // A of three columns and B of two, over five rows.
+    const std::vector<Series> sheet = {
+        {1, 2, 3, 4, 5}, {2, 1, 0, 1, 3}, {0, 1, 1, 2, 5}, {2, 1, 1, 3, 1}, {1, 1, 2, 0, 2}};
+    const std::string read = "InputMatrix\r\n1\r\n3\r\nA\r\nInputMatrix\r\n4\r\n5\r\nB\r\n";
+    struct Case {
+        const char* script;
+        long columns;
+        std::uint64_t cells;
+    };
+    const Case cases[] = {
+        // AT: five columns of three values.
+        {"TransponiereMatrix\r\nA\r\nOutputMatrix\r\nAT\r\n", 5, 15},
+        // M (two columns of two values), U (two of three) and T (three of two).
+        {"ErzeugeMatrixM\r\nx\r\n", 7, 16},
+    };
+    const auto said = [](const std::string& text) {
+        int times = 0;
+        for (std::size_t at = text.find("Not enough memory. Sorry."); at != std::string::npos;
+             at = text.find("Not enough memory. Sorry.", at + 1))
+            ++times;
+        return times;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        for (const bool room : {false, true}) {
+            main->Sheet()->Files().ClearSheet();
+            FillSheet(sheet);
+            const std::uint64_t held = Store().CellsHeld();
+            BudgetScope budget(BudgetScope::BytesFor(held + c.cells - (room ? 0 : 1)));
+            const std::string text = RunScript(read + c.script);
+            if (room) {
+                EXPECT_EQ(said(text), 0) << text;
+                EXPECT_EQ(Store().GetNumColumns(), 5 + c.columns);
+                EXPECT_EQ(Store().CellsHeld(), held + c.cells);
+            } else {
+                // One cell short: refused once, for all of them.
+                EXPECT_EQ(said(text), 1) << text;
+                EXPECT_EQ(Store().GetNumColumns(), 5);
+                EXPECT_EQ(Store().CellsHeld(), held);
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "numeric/typed_number.h"
 #include "script/script_file_search.h"
 #include "script/script_parameters.h"
 
@@ -57,6 +58,9 @@ TEST(ScriptParameters, IntegerLinesTakeTheLeadingNumberWithItsExponentAndRefuseW
         const ScriptNumber n = ReadScriptInteger(c.line);
         EXPECT_EQ(n.status, c.status) << c.line;
         EXPECT_EQ(n.integer, c.value) << c.line;
+        // A dialog's integer field reads the same number.
+        if (c.status == ScriptNumberStatus::kNumber)
+            EXPECT_EQ(TypedInteger(c.line), c.value) << c.line;
     }
 }
 

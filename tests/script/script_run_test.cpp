@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "app/shell_fixture.h"
 #include "dimension/dimension_series.h"
 #include "script_run_fixture.h"
@@ -27,6 +29,7 @@
 #include "platform/stop_state.h"
 #include "script/script_data_sets.h"
 #include "script/script_run_log.h"
+#include "support/fifo_watch.h"
 #include "support/progress_watch.h"
 #include "support/test_support.h"
 
@@ -45,6 +48,28 @@ TEST_F(ScriptRunTest, RunButtonLogsTheScriptAndRunsItAndDataSetsOutliveTheRun)
     EXPECT_EQ(ScriptDataSet(1), (Series{1.5, 1.5}));
     const std::string record = "\r\n\r\nSyntaxStart: hh:mm:ss\r\n\r\n" + script + "\r\n";
     EXPECT_EQ(MaskTimes(ReadFileText(ScriptLogPath()).substr(before.size())), record + record);
+}
+
+// A FIFO at the run log's name is left alone, without waiting on it, and
+// the user is told that the log was not written.
+TEST_F(ScriptRunTest, AFifoAtTheRunLogIsLeftAloneAndSaid)
+{
+    const std::string log = ScriptLogPath();
+    fs::remove(log);
+    ASSERT_EQ(mkfifo(log.c_str(), 0600), 0);
+    platform::harness::ScriptedAsker asker;
+    bool blocked;
+    {
+        testsupport::FifoWatch watch(log);
+        AppendScriptLog({"Insert Data"}, 0);
+        blocked = watch.Blocked();
+    }
+    EXPECT_TRUE(fs::is_fifo(log));
+    fs::remove(log);
+    EXPECT_FALSE(blocked);
+    ASSERT_EQ(asker.Asked().size(), 1u);
+    EXPECT_EQ(asker.Asked()[0].text, "File could not be saved. Sorry.");
+    EXPECT_EQ(asker.Asked()[0].caption, "syntax");
 }
 
 // Answers every question with OK and looks at the run button while the

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -20,15 +21,19 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
+#include "complexity/pattern_coding_file.h"
+#include "dimension/box_count_file.h"
 #include "fuzz/values_text.h"
 #include "sheet/BufferedFileReader.h"
 #include "sheet/FileMerger.h"
 #include "sheet/SeriesTextFile.h"
 #include "sheet/SheetImports.h"
 #include "sheet/TableSplitter.h"
+#include "sheet/memory_budget.h"
 #include "sheet/sheet_title.h"
 #include "sheet_file_fixture.h"
 #include "support/fifo_watch.h"
@@ -75,11 +80,37 @@ std::string SpssBytes(long cases, int offset)
 }
 
 // A reader as a user meets it, told as text: what it gave and said, and
-// the sheet it leaves.
+// the sheet it leaves. The readers of series, labels, tables to split and
+// the files of box counting and the pattern analysis take a poll: they show
+// how far they have come and hear Stop.
+using PolledRead = std::function<std::string(const std::string& path, const ProgressPoll& poll)>;
 struct Reader {
+    Reader(const char* name, std::function<std::string(const std::string& path)> read)
+        : name(name), read(std::move(read))
+    {
+    }
+    Reader(const char* name, PolledRead polled)
+        : name(name), read([polled](const std::string& path) { return polled(path, {}); }), readPolled(polled)
+    {
+    }
     const char* name;
     std::function<std::string(const std::string& path)> read;
+    PolledRead readPolled;  // empty for readers without a poll
 };
+
+// What a polled reader's status says: "read " for a file read whole.
+std::string Told(FileReadStatus status)
+{
+    return status == FileReadStatus::Ok ? "read " : status == FileReadStatus::Stopped ? "stopped " : FileReadMessage(status);
+}
+
+std::string PatternText(const PatternLists& lists)
+{
+    std::string text;
+    for (const PatternRecord& r : lists.joint)
+        text += std::to_string(r.Time) + ":" + std::to_string(r.Pattern) + " ";
+    return text;
+}
 
 class ChangingAndSpecialFiles : public SheetFileTest {
 protected:
@@ -126,30 +157,30 @@ protected:
                  std::erase_if(script.asked, [](const std::string& s) { return s.starts_with("Warning?"); });
                  return std::to_string(loaded) + Said() + Sheet();
              }},
-            {"series", [](const std::string& path) {
+            {"series", PolledRead([](const std::string& path, const ProgressPoll& poll) {
                  std::vector<double> series = {7};
-                 const FileReadStatus status = ReadSeriesText(path, series);
-                 return std::string(status == FileReadStatus::Ok ? "read " : FileReadMessage(status)) + ValuesText(series);
-             }},
-            {"labels", [](const std::string& path) {
+                 const FileReadStatus status = ReadSeriesText(path, series, poll);
+                 return Told(status) + ValuesText(series);
+             })},
+            {"labels", PolledRead([](const std::string& path, const ProgressPoll& poll) {
                  LabelTable labels = {"kept"};
-                 const FileReadStatus status = ReadIndexedText(path, labels);
-                 std::string text = status == FileReadStatus::Ok ? "read " : FileReadMessage(status);
+                 std::string text = Told(ReadIndexedText(path, labels, poll));
                  for (const std::string& l : labels)
                      text += l + "|";
                  return text;
-             }},
-            {"merge", [](const std::string& path) {
+             })},
+            {"merge", PolledRead([](const std::string& path, const ProgressPoll& poll) {
                  std::array<bool, kMergeRows> ticked{};
                  std::array<std::string, kMergeRows> paths{};
                  ticked[0] = ticked[1] = true;
                  paths[0] = paths[1] = path;
-                 const MergeInputs m = ReadMergeInputs(ticked, paths);
-                 return (m.ok ? "read " : m.message) + ValuesText(m.series[0]) + "|" + ValuesText(m.series[1]);
-             }},
-            {"split", [this](const std::string& path) {
-                 const SplitResult r = SplitTableFile(path);
-                 std::string text = (r.ok ? "split " : r.message);
+                 const MergeInputs m = ReadMergeInputs(ticked, paths, poll);
+                 return (m.ok ? "read " : m.stopped ? "stopped " : m.message) + ValuesText(m.series[0]) + "|" +
+                        ValuesText(m.series[1]);
+             })},
+            {"split", PolledRead([this](const std::string& path, const ProgressPoll& poll) {
+                 const SplitResult r = SplitTableFile(path, poll);
+                 std::string text = (r.ok ? "split " : r.stopped ? "stopped " : r.message);
                  for (const std::string& f : r.files)
                      text += "|" + testsupport::ReadFileText(f);
                  // Nothing but the table and the sheet's own file beside it
@@ -161,13 +192,16 @@ protected:
                  for (const std::string& f : r.files)
                      std::filesystem::remove(f);
                  return text + " files " + std::to_string(entries);
-             }},
-            {"whole file", [](const std::string& path) {
-                 std::string bytes = "kept";
-                 const FileReadStatus status = ReadFileBytes(path, bytes);
-                 return std::string(status == FileReadStatus::Ok ? "read " : FileReadMessage(status)) +
-                        std::to_string(bytes.size()) + ":" + std::to_string(std::hash<std::string>()(bytes));
-             }},
+             })},
+            {"box counting", PolledRead([](const std::string& path, const ProgressPoll& poll) {
+                 const BoxCountFile file = ReadBoxCountFile(path, poll);
+                 return Told(file.status) + std::to_string(file.count) + ":" + ValuesText(file.series);
+             })},
+            {"pattern coding", PolledRead([](const std::string& path, const ProgressPoll& poll) {
+                 PatternLists lists;
+                 lists.joint = {{1, 2, 3, 4}};  // kept unless the file is read whole
+                 return Told(ReadCodingFile(path, 0, 0, lists, poll)) + PatternText(lists);
+             })},
         };
     }
 
@@ -203,7 +237,8 @@ protected:
             {"labels", "l.txt", labels, other(labels), "7\tadded\n"},
             {"merge", "m.txt", series, other(series), "9\n"},
             {"split", "t.txt", table, other(table), "9\t9\n"},
-            {"whole file", "w.bin", series, other(series), "9\n"},
+            {"box counting", "b.txt", series, other(series), "9\n"},
+            {"pattern coding", "p.txt", series, other(series), "9\n"},
         };
     }
 
@@ -224,17 +259,17 @@ private:
     const WorkSheetParallelism setting_ = CurrentWorkSheetParallelism();
 };
 
-// What a reader gives for a file that keeps changing: a refusal with the
-// loader's message that keeps everything, as for a file that cannot be
-// opened (absent: what the reader gave for one).
-void ExpectRefusedAsChanging(const std::string& got, const std::string& absent, const std::string& path)
+// What a reader gives for a file it refuses with message: everything kept,
+// as for a file that cannot be opened (absent: what the reader gave for one).
+void ExpectRefusedAs(const std::string& message, const std::string& got, const std::string& absent,
+                     const std::string& path)
 {
-    EXPECT_NE(got.find("File changed while it was read. Sorry."), std::string::npos) << got.substr(0, 300);
+    EXPECT_NE(got.find(message), std::string::npos) << got.substr(0, 300);
     // Apart from the message, as a file that cannot be opened.
     std::string asRefused = got;
-    for (const char* m : {"File changed while it was read. Sorry.\n", "File changed while it was read. Sorry."})
+    for (const std::string& m : {message + "\n", message})
         if (const auto at = asRefused.find(m); at != std::string::npos)
-            asRefused.erase(at, std::strlen(m));
+            asRefused.erase(at, m.size());
     const std::string absentPath = path.substr(0, path.rfind('/') + 1) + "absent";
     std::string asAbsent = absent;
     for (const std::string& m : {std::string("File could not be opened. Sorry.\n"),
@@ -246,6 +281,12 @@ void ExpectRefusedAsChanging(const std::string& got, const std::string& absent, 
         if (const auto at = s->find(path); at != std::string::npos)
             s->erase(at, path.size());
     EXPECT_EQ(asRefused.substr(0, 2000), asAbsent.substr(0, 2000));
+}
+
+// A file that keeps changing is refused with the loaders' message.
+void ExpectRefusedAsChanging(const std::string& got, const std::string& absent, const std::string& path)
+{
+    ExpectRefusedAs("File changed while it was read. Sorry.", got, absent, path);
 }
 
 TEST_F(ChangingAndSpecialFiles, AFifoSocketDeviceOrFolderIsRefusedAtOnce)
@@ -356,19 +397,20 @@ TEST_F(ChangingAndSpecialFiles, AFileWrittenWhileItIsReadReadsAsItNowIsOrNotAtAl
 // A log that another program keeps appending to: after every read of a
 // reader's buffer the file has grown by more than the reader took in, so a
 // reader that followed the file would never come to its end. Every reader
-// reads no further than the size the file had when it opened it, and then
-// refuses the file as changing. The appending stops after kMostGrowths, so
-// that a reader that follows the file still returns; how often the file
-// grew tells how far it went (and so how much it held), not the time.
-TEST_F(ChangingAndSpecialFiles, AFileThatKeepsGrowingIsReadNoFurtherThanItsSizeAtOpen)
+// reads no further than the size the file had when it opened it, sees the
+// growth at its next buffer, and after its few reads refuses the file as
+// changing. The appending stops after kMostGrowths, so that a reader that
+// follows the file still returns; how often the file grew tells how far
+// it went (and so how much it held), not the time.
+TEST_F(ChangingAndSpecialFiles, AFileThatKeepsGrowingIsRefusedWithinAFewBuffers)
 {
     constexpr int kMostGrowths = 400;
     // The file grows by a buffer (64 KB, 256 KB for the work sheet) at every
-    // buffer the reader takes in. Each of the three reads of a reader that
-    // stops at the size seen at open takes twice the buffers of the read
-    // before: from 300 KB fewer than 50 growths, 100 for a reader that reads
-    // the file twice.
-    constexpr int kGrowthsOfThreeReads = 200;
+    // buffer the reader takes in. A read that asks for the file's stamp
+    // before each buffer ends at the buffer after a growth: a reader that
+    // read on to the size seen at open would take five buffers of the
+    // 300 KB file in its first read and twice as many in each further one.
+    constexpr int kGrowthsOfThreeReads = 2 * kMostFileReads;
     const std::vector<Reader> readers = Readers();
     for (const FileKind& kind : FileKinds()) {
         SCOPED_TRACE(kind.reader);
@@ -388,8 +430,133 @@ TEST_F(ChangingAndSpecialFiles, AFileThatKeepsGrowingIsReadNoFurtherThanItsSizeA
         });
         const std::string got = reader.read(path);
         AfterEveryRead({});
-        EXPECT_LT(growths, kGrowthsOfThreeReads) << "the reader followed the file as it grew";
+        EXPECT_LE(growths, kGrowthsOfThreeReads) << "the reader read on after the file grew";
         ExpectRefusedAsChanging(got, absent, path);
+    }
+}
+
+// Another program appends to a large file while it is read (a thread
+// here, writing as fast as it can): each reader ends its read soon after a
+// growth and refuses the file, where reading the gigabyte it had at open
+// takes 16,384 buffers, three times over. How soon depends on when the
+// appending thread gets the processor: on a busy machine a read may take
+// many buffers before it does, so the bound is a quarter of one read.
+TEST_F(ChangingAndSpecialFiles, AFileAnotherProgramAppendsToIsRefusedWithoutReadingItWhole)
+{
+    constexpr off_t kSize = off_t(1) << 30;
+    constexpr int kFewBuffers = static_cast<int>(kSize >> 16) / 4;
+    for (const Reader& reader : Readers()) {
+        if (!reader.readPolled)
+            continue;
+        SCOPED_TRACE(reader.name);
+        const std::string path = Write("growing.txt", "a\tb\n1\t2\n");
+        ASSERT_EQ(truncate(path.c_str(), kSize), 0);  // sparse: reads as NUL bytes
+        const std::string absent = reader.read(folder + "absent");
+        std::atomic<bool> done{false};
+        std::atomic<long> appends{0};
+        std::thread appender([&] {
+            const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+            while (!done)
+                appends += write(fd, "9\t9\n", 4) == 4;
+            close(fd);
+        });
+        while (appends == 0)
+            std::this_thread::yield();
+        int buffers = 0;
+        BufferedFileReader::SetAfterRefillForTesting([&](bool) { ++buffers; });
+        const std::string got = reader.read(path);
+        BufferedFileReader::SetAfterRefillForTesting({});
+        done = true;
+        appender.join();
+        EXPECT_LE(buffers, kFewBuffers);
+        ExpectRefusedAsChanging(got, absent, path);
+        std::filesystem::remove(path);
+    }
+}
+
+// A file of 64 GB (sparse) is read buffer by buffer, never sized from its
+// length: every polled reader tells its poll how far it has come, in
+// shares that only grow, and ends at the poll's Stop without reading on,
+// keeping what its caller had.
+TEST_F(ChangingAndSpecialFiles, EveryPolledReaderShowsHowFarItCameAndEndsAtStop)
+{
+    const std::string path = Write("huge.txt", "a\tb\n1\t2\n");
+    ASSERT_EQ(truncate(path.c_str(), off_t(64) << 30), 0);
+    constexpr int kStopAtPoll = 5;
+    for (const Reader& reader : Readers()) {
+        if (!reader.readPolled)
+            continue;
+        SCOPED_TRACE(reader.name);
+        const std::string absent = reader.read(folder + "absent");
+        std::vector<int> shares;
+        int buffers = 0;
+        BufferedFileReader::SetAfterRefillForTesting([&](bool) { ++buffers; });
+        const std::string got = reader.readPolled(path, [&](int percent) {
+            shares.push_back(percent);
+            return shares.size() == kStopAtPoll;
+        });
+        BufferedFileReader::SetAfterRefillForTesting({});
+        EXPECT_EQ(shares.size(), static_cast<std::size_t>(kStopAtPoll)) << "polled after Stop";
+        EXPECT_TRUE(std::is_sorted(shares.begin(), shares.end()));
+        EXPECT_LE(buffers, kStopAtPoll);
+        ExpectRefusedAs("stopped ", got, absent, path);
+    }
+}
+
+// Every reader stops at the most its command can use and refuses the rest
+// with the reason, without reading on: a column holds 1,000,000 values (the
+// series read for the sheet and for merging), a label table the records of
+// a file with a line for each point of a column, a column file of a split
+// as many lines as a column has rows; what box counting and the pattern
+// analysis keep of a file is weighed against the memory budget as it grows.
+TEST_F(ChangingAndSpecialFiles, EveryReaderStopsAtTheMostItsCommandCanUse)
+{
+    const auto lines = [](const std::string& line, std::size_t count) {
+        std::string text;
+        text.reserve(line.size() * count);
+        for (std::size_t k = 0; k < count; ++k)
+            text += line;
+        return text;
+    };
+    const std::string tail = lines("1\n", 10u << 20);  // 20 MB the reader must not read
+    const std::size_t kRows = kMaxRows;
+    struct Case {
+        const char* reader;
+        std::string atLimit;  // still read
+        std::string pastIt;   // followed by the tail
+        std::string refusal;
+        std::uint64_t budgetBytes;  // 0: the machine's
+    };
+    const std::size_t kBudgetValues = 65536;  // of a budget of 1 MB
+    const std::size_t kBudgetRecords = kBudgetValues / 6;
+    const std::string record = lines("1 ", 17) + "1\n";
+    const Case cases[] = {
+        {"series", lines("1\n", kRows), lines("1\n", kRows + 1), "Too many rows.", 0},
+        {"merge", lines("1\n", kRows), lines("1\n", kRows + 1), "Too many rows.\n", 0},
+        {"labels", lines("0\tx\n", kMostLabels), lines("0\tx\n", kMostLabels + 1), "Too many rows.", 0},
+        {"split", "a\n" + lines("1\n", kRows), "a\n" + lines("1\n", kRows + 1), "Too many rows. Sorry.", 0},
+        {"box counting", lines("1\n", kBudgetValues), lines("1\n", kBudgetValues + 1), "Not enough memory. Sorry.",
+         1u << 20},
+        {"pattern coding", lines(record, kBudgetRecords), lines(record, kBudgetRecords + 1),
+         "Not enough memory. Sorry.", 1u << 20},
+    };
+    const std::vector<Reader> readers = Readers();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reader);
+        const Reader& reader = *std::find_if(readers.begin(), readers.end(),
+                                             [&](const Reader& r) { return std::string(r.name) == c.reader; });
+        SetMemoryBudgetBytesForTesting(c.budgetBytes);
+        const std::string at = reader.read(Write("at.txt", c.atLimit));
+        EXPECT_TRUE(at.rfind("read ", 0) == 0 || at.rfind("split ", 0) == 0) << at.substr(0, 200);
+        const std::string absent = reader.read(folder + "absent");
+        const std::string path = Write("past.txt", c.pastIt + tail);
+        int buffers = 0;
+        BufferedFileReader::SetAfterRefillForTesting([&](bool) { ++buffers; });
+        const std::string got = reader.read(path);
+        BufferedFileReader::SetAfterRefillForTesting({});
+        SetMemoryBudgetBytesForTesting(0);
+        ExpectRefusedAs(c.refusal, got, absent, path);
+        EXPECT_LE(buffers, static_cast<int>(c.pastIt.size() >> 16) + 2) << "read on past the limit";
     }
 }
 

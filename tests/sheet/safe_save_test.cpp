@@ -241,9 +241,11 @@ TEST_F(SafeSave, ASaveWhoseFolderIsRenamedAwayLeavesNoTemporaryFile)
         table += "1\t2\t3\n";
     Write("before/table.txt", table);
     renamed = false;
+    // The second of the split's two passes over the table writes the files.
     const SplitResult split = SplitTableFile(before + "/table.txt", [&](int percent) {
-        if (percent > 0 && percent < 100 && !renamed)
+        if (percent > 50 && percent < 100 && !renamed)
             renamed = (fs::rename(before, after), true);
+        return false;
     });
     EXPECT_FALSE(split.ok);
     EXPECT_TRUE(renamed);

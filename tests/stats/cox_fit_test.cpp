@@ -598,8 +598,8 @@ TEST(CoxFit, OrderForTheFitHearsStopAndAStoppedOrderChangesNothing)
     EXPECT_EQ(polled.status, plain.status);
     EXPECT_EQ(polled.x, plain.x);
     EXPECT_GT(polls, 10) << "asked within the rows, not only between the steps";
-    // The first poll, one in the rows' split by event, one as the times are
-    // taken, and the last (the rows moving into their order).
+    // The first poll, one in the rows' split by event (their times taken
+    // along), one as the rows move into their order, and the last.
     for (int stopAt : {1, 8, 15, polls}) {
         SCOPED_TRACE(stopAt);
         CoxData stopped = d;

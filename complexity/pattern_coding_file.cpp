@@ -1,0 +1,32 @@
+#include "complexity/pattern_coding_file.h"
+
+#include "sheet/memory_budget.h"
+
+FileReadStatus ReadCodingFile(const std::string& path, long t1, long t2, PatternLists& lists,
+                              const ProgressPoll& poll)
+{
+    BufferedFileReader in;
+    in.SetPoll(poll);
+    PatternLists read;
+    const FileReadStatus status = ReadUnchanged(path, in, [&] {
+        read.Clear();
+        CodingRecordReader reader(t1, t2, read);
+        const char *p, *end;
+        while (in.TakeBuffered(p, end)) {
+            reader.Feed(p, end);
+            // A record takes 16 bytes in each of the three series: six doubles' room.
+            const std::size_t records = read.joint.size();
+            if (records > kMostCodingRecords)
+                return FileReadStatus::TooLarge;
+            if (!CellsFitMemoryBudget(6 * static_cast<std::uint64_t>(records)))
+                return FileReadStatus::NoMemory;
+        }
+        reader.Finish();
+        return read.joint.size() > kMostCodingRecords ? FileReadStatus::TooLarge : FileReadStatus::Ok;
+    });
+    if (status == FileReadStatus::Ok)
+        for (auto [to, from] : {std::pair{&lists.therapist, &read.therapist}, std::pair{&lists.client, &read.client},
+                                std::pair{&lists.joint, &read.joint}})
+            to->insert(to->end(), from->begin(), from->end());
+    return status;
+}

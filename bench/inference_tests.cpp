@@ -1,9 +1,11 @@
 // Computed variables over 1,000,000 rows against reading the four columns
-// they use, and the U-test on 100,000 + 100,000 values.
+// they use, and the U-test and the t-test (with Levene's test) on 100,000 +
+// 100,000 values.
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdint>
 #include <random>
 
 #include "sheet/column_store.h"
@@ -58,17 +60,27 @@ void BM_ComputeFormula(benchmark::State& state)
 }
 BENCHMARK(BM_ComputeFormula)->Unit(benchmark::kMillisecond);
 
-void BM_UTest(benchmark::State& state)
+// A two-sample test timed on 100,000 + 100,000 values of the normal
+// distribution, the second sample's shifted by 0.01 and spread by `spread`.
+template <class Test>
+void TimeOnNormalSamples(benchmark::State& state, std::uint64_t seed, double spread, Test test)
 {
-    std::mt19937_64 rng(5);
+    std::mt19937_64 rng(seed);
     std::normal_distribution<double> value(0.0, 1.0);
     Series a(100000), b(100000);
     for (double& v : a)
         v = value(rng);
     for (double& v : b)
-        v = value(rng) + 0.01;
+        v = spread * value(rng) + 0.01;
     for (auto _ : state)
-        benchmark::DoNotOptimize(TwoSampleTests::UTest(a, b).pTwoTailed);
+        benchmark::DoNotOptimize(test(a, b));
+}
+
+void BM_UTest(benchmark::State& state)
+{
+    TimeOnNormalSamples(state, 5, 1.0, [](const Series& a, const Series& b) {
+        return TwoSampleTests::UTest(a, b).pTwoTailed;
+    });
 }
 BENCHMARK(BM_UTest)->Unit(benchmark::kMillisecond);
 
@@ -86,5 +98,14 @@ void BM_UTestTied(benchmark::State& state)
         benchmark::DoNotOptimize(TwoSampleTests::UTest(a, b).pTwoTailed);
 }
 BENCHMARK(BM_UTestTied)->Unit(benchmark::kMillisecond);
+
+// Samples of unequal spread: Levene's test picks Welch's.
+void BM_TTest(benchmark::State& state)
+{
+    TimeOnNormalSamples(state, 7, 1.2, [](const Series& a, const Series& b) {
+        return TwoSampleTests::TTest(a, b).pTwoTailed;
+    });
+}
+BENCHMARK(BM_TTest)->Unit(benchmark::kMillisecond);
 
 }  // namespace

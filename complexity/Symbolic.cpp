@@ -7,6 +7,7 @@
 #include "complexity/dialog_run.h"
 #include "numeric/TOutput.h"
 #include "numeric/distributions.h"
+#include "numeric/mean_deviation.h"
 #include "numeric/message_pump.h"
 #include "numeric/repetition_progress.h"
 #include "numeric/stopped_run_note.h"
@@ -382,7 +383,7 @@ void Symbolic::Surrogates()
                 {"Max-Shannon", &differences_, observed.maximum - observed.h}};
     for (const auto& r : rows) {
         const StatRecord d = workspace_->Describe(*r.values, -1, -1, 0, 0);
-        const double z = d.sdX > 0 ? (d.meanX - r.observed) / d.sdX : kMissingValue;
+        const double z = d.sdX > 0 ? -DeviationFrom(r.observed, MeanOfX(d)) / d.sdX : kMissingValue;
         const double p = IsMissing(z) ? kMissingValue : 2 * (1 - TDistributionCdf(std::fabs(z), n));
         report_->TableRow(std::string(r.label) + "\t" + Number(r.observed) + "\t" + Number(d.meanX) + "\t" +
                               Number(d.sdX) + "\t" + Number(z) + "\t" + Number(p) + "\r\n",

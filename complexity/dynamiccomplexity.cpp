@@ -7,6 +7,7 @@
 
 #include "complexity/dialog_run.h"
 #include "numeric/message_pump.h"
+#include "numeric/mean_deviation.h"
 #include "numeric/repetition_progress.h"
 #include "numeric/stopped_run_note.h"
 #include "numeric/TOutput.h"
@@ -218,7 +219,8 @@ void dynamiccomplexity::OverallStatistics()
         c.share = c.shareComputable ? c.entropy / maximum : 0;
         const StatRecord s = workspace_->Describe(*c.values, -1, -1, 0, 0);
         c.peak = std::max(std::fabs(s.minX), std::fabs(s.maxX));
-        c.peakToMean = s.sdX != 0 ? (c.peak - s.meanX) / s.sdX : c.peak - s.meanX;
+        const double peakOverMean = DeviationFrom(c.peak, MeanOfX(s));
+        c.peakToMean = s.sdX != 0 ? peakOverMean / s.sdX : peakOverMean;
     }
     report_->AppendStyled("Shannon for Dynamic Complexity", kReportSubheading);
     report_->TableRow("", kTableOpen);

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "numeric/TDataVerwaltenNew.h"
+#include "numeric/mean_deviation.h"
 #include "numeric/message_pump.h"
 
 namespace {
@@ -331,6 +332,6 @@ double grammar_generieren::SurrogateComplexity(const Series& series, const Repor
     result.complexity = gc;
     result.mean = statistics_.meanX;
     result.sd = statistics_.sdX;
-    result.z = result.sd > 0 ? (result.mean - gc) / result.sd : 0;
+    result.z = result.sd > 0 ? -DeviationFrom(gc, MeanOfX(statistics_)) / result.sd : 0;
     return result.z;
 }

@@ -6,6 +6,7 @@
 #include "numeric/checked_integer.h"
 #include "numeric/kernels_descriptive.h"
 #include "numeric/kernels_series_elements.h"
+#include "numeric/mean_deviation.h"
 #include "numeric/missing_value.h"
 
 namespace {
@@ -33,6 +34,7 @@ std::string FormatInts(const char* format, int a, int b)
 
 struct SlopeStatistics {
     double mean = 0;
+    double meanLow = 0;  // what rounding left of the mean
     double sd = 0;
     double count = 0;
     double median = 0;
@@ -45,6 +47,7 @@ SlopeStatistics Describe(const Series& slopes, int a, int e)
     SlopeStatistics s;
     const StatRecord record = DescriptiveStatisticsKernels::Describe(slopes, a, e, 0, 0.0);
     s.mean = record.meanX;
+    s.meanLow = record.meanXLow;
     s.sd = record.sdX;
     s.count = record.n;
     s.median = DescriptiveStatisticsKernels::Median(slopes, 0, 0.0, a, e);
@@ -126,7 +129,7 @@ RegionSearch FindScalingRegion(const CorrelationCurve& curve, int accuracy, cons
     show("Info (3.1)...", FormatInts("Raus Anfang: %i - Ende: %i", a, e));
 
     const SlopeStatistics st = Describe(S, a, e);
-    const double g = st.sd > 0 ? (st.mean - st.median) / st.sd : 0;
+    const double g = st.sd > 0 ? -DeviationFrom(st.median, st.mean, st.meanLow) / st.sd : 0;
     show("Info (3.2)...", Format("am=%f - median=%f - sd=%f", st.mean, st.median, st.sd));
     RegionSearch result;
     if (st.median == 0) {

@@ -10,6 +10,7 @@
 #include "numeric/kernels_series_elements.h"
 #include "numeric/kernels_sorting.h"
 #include "numeric/magnitude_scale.h"
+#include "numeric/mean_deviation.h"
 #include "numeric/missing_value.h"
 #include "numeric/neumaier_sum.h"
 #include "numeric/running_moments.h"
@@ -448,8 +449,12 @@ void DescriptiveStatisticsKernels::PercentileInterval(const Series& series, doub
     lower = OrderStatisticRule(s, n * alpha);
     upper = OrderStatisticRule(s, (1 - alpha) * n);
 
-    const double mean = Describe(s, -1, -1, 0, 0.0).meanX;
-    const double notAbove = static_cast<double>(std::upper_bound(s.begin(), s.end(), mean) - s.begin());
+    // A value equal to the rounded mean lies above the mean when rounding
+    // took the mean up.
+    const HeldMean mean = MeanOfX(Describe(s, -1, -1, 0, 0.0));
+    const double notAbove = static_cast<double>(
+        std::partition_point(s.begin(), s.end(), [&mean](double x) { return DeviationFrom(x, mean) <= 0; }) -
+        s.begin());
     // The normal distribution function is taken with its sign: 1 - Φ(|a|)
     // equals Φ(a) for the usual a <= 0 of the lower bound (and Φ(|a|) equals
     // Φ(a) for the usual a >= 0 of the upper one), and the signed form keeps
@@ -688,7 +693,8 @@ double DescriptiveStatisticsKernels::Nmse(const Series& observed, const Series& 
                                           int from, int to, int skipFlag, double skipValue)
 {
     perPoint.clear();
-    const double mean = Describe(observed, from, to, skipFlag, skipValue).meanX;
+    const HeldMean held = MeanOfX(Describe(observed, from, to, skipFlag, skipValue));
+    const double mean = held.high;
     const int n = static_cast<int>(std::min(observed.size(), predicted.size()));
     int begin = std::max(from, 0);
     int end = to == -1 ? n : std::min(to, n);
@@ -696,9 +702,10 @@ double DescriptiveStatisticsKernels::Nmse(const Series& observed, const Series& 
         begin = 0;
         end = n;
     }
-    // A point's term is (o - p)² where o differs from the mean. A term that
-    // overflows, or a difference whose square underflows to 0, lies beyond
-    // the doubles and is missing.
+    // A point's term is (o - p)² where o differs from the mean (as rounded);
+    // the denominator takes o's deviation from the mean with its low part.
+    // A term that overflows, or a difference whose square underflows to 0,
+    // lies beyond the doubles and is missing.
     const auto term = [](double error, double o, double centre, int exponent) {
         const double square = error * error;
         if (o == centre || (square == 0 && error != 0))
@@ -715,7 +722,8 @@ double DescriptiveStatisticsKernels::Nmse(const Series& observed, const Series& 
         }
         const double error = (o - p) * (o - p);
         numerator += error;
-        denominator += (o - mean) * (o - mean);
+        const double deviation = DeviationFrom(o, held);
+        denominator += deviation * deviation;
         largest = std::max({largest, std::fabs(o), std::fabs(p)});
         perPoint.push_back(term(o - p, o, mean, 0));
     }
@@ -724,13 +732,13 @@ double DescriptiveStatisticsKernels::Nmse(const Series& observed, const Series& 
         // units, and its sums of squares and the terms are taken again
         // scaled by a power of two.
         const int exponent = MagnitudeScale(largest);
-        const double to = std::ldexp(1.0, -exponent), centre = mean * to;
+        const double to = std::ldexp(1.0, -exponent), centre = mean * to, centreLow = held.low * to;
         numerator = denominator = 0;
         for (int i = begin; i < end; ++i) {
             const double o = observed[i], p = predicted[i];
             if (!IsTaken(o, skipFlag, skipValue) || !IsTaken(p, skipFlag, skipValue))
                 continue;
-            const double error = o * to - p * to, deviation = o * to - centre;
+            const double error = o * to - p * to, deviation = DeviationFrom(o * to, centre, centreLow);
             numerator += error * error;
             denominator += deviation * deviation;
             perPoint[i - begin] = term(error, o * to, centre, exponent);

@@ -10,6 +10,7 @@
 #include "numeric/kernels_series_elements.h"
 #include "numeric/kernels_sorting.h"
 #include "numeric/magnitude_scale.h"
+#include "numeric/mean_deviation.h"
 #include "numeric/missing_value.h"
 #include "numeric/parallel_chunks.h"
 #include "numeric/work_poll.h"
@@ -39,6 +40,7 @@ double SampleTestKernels::KsNormalityOfValues(Series sorted)
         DescriptiveStatisticsKernels::DescribeEvery(sorted.data(), static_cast<int>(sorted.size()));
     if (sorted.empty() || record.sdX == 0)
         return -1;
+    const HeldMean mean = MeanOfX(record);
     SortingKernels::Sort(sorted, 1);
     const double n = static_cast<double>(sorted.size());
     // Each run of equal values is one term of the largest gap, and each
@@ -55,7 +57,7 @@ double SampleTestKernels::KsNormalityOfValues(Series sorted)
         for (size_t r = begin; r < end; ++r) {
             const double before = static_cast<double>(starts[r]) / n;
             const double after = static_cast<double>(starts[r + 1]) / n;
-            const double phi = TDistributionCdfSeries((sorted[starts[r]] - record.meanX) / record.sdX, 999);
+            const double phi = TDistributionCdfSeries(DeviationFrom(sorted[starts[r]], mean) / record.sdX, 999);
             d = std::max({d, std::fabs(after - phi), std::fabs(before - phi)});
         }
     };

@@ -10,6 +10,7 @@
 #include "numeric/kernel_range.h"
 #include "numeric/kernels_descriptive.h"
 #include "numeric/kernels_sorting.h"
+#include "numeric/mean_deviation.h"
 #include "numeric/missing_value.h"
 #include "numeric/random_source.h"
 #include "numeric/stat_record.h"
@@ -37,6 +38,18 @@ IndexRange TransformRange(int from, int to, int length)
 }
 
 bool IsSkipped(double x, int skipFlag, double skipValue) { return skipFlag && x == skipValue; }
+
+// y less the record's line at x. The line passes through the means, so the
+// distance is taken from them: y's deviation from its mean less the slope
+// times x's, which keeps the digits of data far from 0 that the intercept
+// rounds away. A record without a line (x or y did not vary) has slope and
+// intercept 0.
+double OffTheLine(const StatRecord& rec, double x, double y)
+{
+    if (rec.sdX == 0 || rec.sdY == 0)
+        return y - (rec.slope * x + rec.intercept);
+    return DeviationFrom(y, MeanOfY(rec)) - rec.slope * DeviationFrom(x, MeanOfX(rec));
+}
 
 StatRecord DescribeTaken(const Series& series, int skipFlag, double skipValue)
 {
@@ -256,6 +269,7 @@ int ColumnTransformKernels::ZTransform(Series& series, int from, int to, int ski
     if (r.Empty())
         return mode == 1 ? 1 : 0;  // the SD of no value is 0; centring divides by 1
     const StatRecord rec = DescriptiveStatisticsKernels::Describe(series, r.begin, r.end, skipFlag, skipValue);
+    const HeldMean mean = MeanOfX(rec);
     const double divisor = mode == 1 ? 1.0 : rec.sdX;
     for (int i = r.begin; i < r.end; ++i) {
         double& x = series[i];
@@ -263,8 +277,9 @@ int ColumnTransformKernels::ZTransform(Series& series, int from, int to, int ski
             continue;
         // A deviation of values near the largest double may lie beyond it;
         // divided first, its parts stay in range.
-        const double deviation = x - rec.meanX;
-        const double z = std::isfinite(deviation) ? deviation / divisor : x / divisor - rec.meanX / divisor;
+        const double deviation = DeviationFrom(x, mean);
+        const double z = std::isfinite(deviation) ? deviation / divisor
+                                                  : x / divisor - mean.high / divisor - mean.low / divisor;
         x = divisor == 0.0 ? 0.0 : StorableValue(z);
     }
     return divisor == 0.0 ? 0 : 1;
@@ -361,7 +376,7 @@ void ColumnTransformKernels::Detrend(Series& series)
             rec = DescriptiveStatisticsKernels::Accumulate(rec, 0, static_cast<double>(i), series[i]);
     for (std::size_t i = 0; i < series.size(); ++i)
         if (!IsMissing(series[i]))
-            series[i] = StorableValue(series[i] - (rec.slope * static_cast<double>(i) + rec.intercept));
+            series[i] = StorableValue(OffTheLine(rec, static_cast<double>(i), series[i]));
 }
 
 void ColumnTransformKernels::SeasonalAdjust(const Series& codes, Series& series)
@@ -369,7 +384,10 @@ void ColumnTransformKernels::SeasonalAdjust(const Series& codes, Series& series)
     const std::size_t n = std::min(codes.size(), series.size());
     if (n <= 1)
         return;
-    Series seasonValue(series.begin(), series.begin() + static_cast<std::ptrdiff_t>(n));
+    // A value of no season less itself.
+    Series adjusted(n);
+    for (std::size_t i = 0; i < n; ++i)
+        adjusted[i] = series[i] - series[i];
     for (int season = 1; season <= 12; ++season) {
         StatRecord rec = DescriptiveStatisticsKernels::Accumulate(StatRecord(), 1, 0, 0);
         for (std::size_t i = 0; i < n; ++i) {
@@ -378,15 +396,14 @@ void ColumnTransformKernels::SeasonalAdjust(const Series& codes, Series& series)
             const double indicator = std::trunc(codes[i]) == season ? 1.0 : 0.0;
             rec = DescriptiveStatisticsKernels::Accumulate(rec, 0, indicator, series[i]);
         }
-        // intercept + slope of the line over the 0/1 indicator is the season's mean.
-        const double mean = rec.intercept + rec.slope;
+        // The line over the 0/1 indicator passes the season's mean at 1.
         for (std::size_t i = 0; i < n; ++i)
             if (std::trunc(codes[i]) == season)
-                seasonValue[i] = mean;
+                adjusted[i] = OffTheLine(rec, 1.0, series[i]);
     }
     for (std::size_t i = 0; i < n; ++i)
         if (!IsMissing(series[i]))
-            series[i] = StorableValue(series[i] - seasonValue[i]);
+            series[i] = StorableValue(adjusted[i]);
 }
 
 void ColumnTransformKernels::CategorizeEqualWidth(Series& series, double classes)

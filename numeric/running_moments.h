@@ -9,9 +9,7 @@
 // the mean is held as its rounded value plus the low part that rounding
 // left (mean + meanLow), and deviations are taken from both.
 
-// x's deviation from a mean held as mean + meanLow. x - mean is exact where
-// x lies near the mean (within a factor of 2).
-inline double DeviationFrom(double x, double mean, double meanLow) { return (x - mean) - meanLow; }
+#include "numeric/mean_deviation.h"
 
 // Adds x as the n-th value (n counted with x) to the mean (mean + meanLow)
 // and the squares; returns x's deviation from the mean before the update,

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "numeric/magnitude_scale.h"
+#include "numeric/mean_deviation.h"
 
 namespace {
 
@@ -203,16 +204,19 @@ double WindowStatistic::WeightedMoment(std::size_t g) const
             shifted += weight * (scaled(x_[i]) - first);
             weight -= 1;
         }
-    const double mean = first + shifted / count;
+    // The mean held as the first value and the mean shift from it: rounded
+    // to one double, a mean far from 0 would be off by much of the spread.
+    const HeldMean mean{first, shifted / count};
     if (type_ == 1)
-        return ScaledBack(mean, e);
+        return ScaledBack(mean.high + mean.low, e);
     if (type_ == 5)
         return ScaledBack(first * count + shifted, e);
     double m2 = 0;
     weight = static_cast<double>(width_);
     for (std::size_t i = g; i < g + width_; ++i)
         if (taken_[i]) {
-            m2 += weight * (scaled(x_[i]) - mean) * (scaled(x_[i]) - mean);
+            const double deviation = DeviationFrom(scaled(x_[i]), mean);
+            m2 += weight * deviation * deviation;
             weight -= 1;
         }
     return ScaledBack(std::sqrt(Variance(m2, count)), e);

@@ -12,6 +12,7 @@
 #include "numeric/kernels_resampling.h"
 #include "numeric/kernels_sorting.h"
 #include "numeric/magnitude_scale.h"
+#include "numeric/mean_deviation.h"
 #include "numeric/message_pump.h"
 #include "numeric/missing_value.h"
 #include "numeric/pumped_step.h"
@@ -198,6 +199,7 @@ CoxData CoxSubModel(const CoxData& data, const std::vector<int>& predictors)
     for (int p : predictors) {
         sub.names.push_back(p < static_cast<int>(data.names.size()) ? data.names[p] : std::string());
         sub.means.push_back(data.means[p]);
+        sub.meanLows.push_back(data.meanLows[p]);
         sub.sds.push_back(data.sds[p]);
     }
     return sub;
@@ -206,6 +208,7 @@ CoxData CoxSubModel(const CoxData& data, const std::vector<int>& predictors)
 void DescribeCoxPredictors(CoxData& data)
 {
     data.means.assign(static_cast<std::size_t>(data.k), 0.0);
+    data.meanLows.assign(static_cast<std::size_t>(data.k), 0.0);
     data.sds.assign(static_cast<std::size_t>(data.k), 0.0);
     if (data.n == 0)
         return;
@@ -218,17 +221,13 @@ void DescribeCoxPredictors(CoxData& data)
             largest = std::max(largest, std::fabs(at(i, j)));
         const int e = MagnitudeScale(largest);
         const auto scaled = [e](double v) { return e == 0 ? v : std::ldexp(v, -e); };
-        double sum = 0;
-        for (int i = 0; i < data.n; ++i)
-            sum += scaled(at(i, j));
-        const double mean = sum / data.n;
-        double squares = 0;
-        for (int i = 0; i < data.n; ++i) {
-            const double d = scaled(at(i, j)) - mean;
-            squares += d * d;
-        }
-        data.means[j] = ScaledBack(mean, e);
-        data.sds[j] = ScaledBack(std::sqrt(squares / data.n), e);
+        const HeldMoments moments = HeldMomentsOf([&](auto take) {
+            for (int i = 0; i < data.n; ++i)
+                take(scaled(at(i, j)));
+        });
+        data.means[j] = ScaledBack(moments.mean.high, e);
+        data.meanLows[j] = std::ldexp(moments.mean.low, e);
+        data.sds[j] = ScaledBack(std::sqrt(std::max(moments.squares, 0.0) / data.n), e);
     }
 }
 
@@ -393,7 +392,7 @@ CoxFitOutcome CoxFit(const CoxData& data, TOutput* report, const CoxFitOptions& 
             const std::size_t at = static_cast<std::size_t>(i) * k + j;
             // Values of both signs near the largest double are apart by
             // more than it: their difference is taken in halves.
-            const double d = data.x[at] - data.means[j];
+            const double d = DeviationFrom(data.x[at], data.means[j], data.meanLows[j]);
             z.push_back(std::isfinite(d) ? d / data.sds[j] : (data.x[at] / 2 - data.means[j] / 2) / data.sds[j] * 2);
         }
         a.push_back(1);

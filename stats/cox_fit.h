@@ -27,6 +27,7 @@ struct CoxData {
     Series time;
     std::vector<std::string> names;  // k
     std::vector<double> means, sds;  // k; the predictors are standardised with them
+    std::vector<double> meanLows;    // k; what rounding left of the means
 };
 
 // Puts rows into the order CoxData needs: time descending, censored before

@@ -6,6 +6,7 @@
 #include "numeric/TOutput.h"
 #include "numeric/distributions.h"
 #include "numeric/kernels_descriptive.h"
+#include "numeric/mean_deviation.h"
 #include "numeric/message_pump.h"
 #include "numeric/random_source.h"
 #include "numeric/stopped_run_note.h"
@@ -315,7 +316,7 @@ double CoxBootstrapValidation(const CoxData& data, const CoxRunSettings& setting
         out.TableRow("SD Optimism\t" + Number("%f", valid > 1 ? s.sdX : std::nan("")) + "\r\n", kTableData);
         out.TableRow(Format("Number Bootstrap Samples\t%.0f\r\n", s.n), kTableData);
         out.TableRow("Corrected Fit (r-optimism)\t" +
-                         Number("%f", any ? apparent.result.FitR - s.meanX : std::nan("")) + "\r\n",
+                         Number("%f", any ? DeviationFrom(apparent.result.FitR, MeanOfX(s)) : std::nan("")) + "\r\n",
                      kTableData);
         out.TableRow("", kTableClose);
         out.TableRow("", kTableOpen);

@@ -20,6 +20,7 @@ SampleSummary SummarizeInUnits(const Series& values)
     if (s.n == 0)
         return s;
     s.mean = r.meanX;
+    s.meanLow = r.meanXLow;
     s.minimum = r.minX;
     s.maximum = r.maxX;
     if (s.n >= 2) {
@@ -61,6 +62,8 @@ double MeanDeviation(const Series& values, double from)
 void ScaleBack(SampleSummary& summary, int exponent)
 {
     summary.mean = ScaledBack(summary.mean, exponent);
+    // A low part below the smallest double is lost, not beyond the doubles.
+    summary.meanLow = std::ldexp(summary.meanLow, exponent);
     summary.sd = ScaledBack(summary.sd, exponent);
     summary.variance = ScaledBack(summary.variance, 2 * exponent);
     summary.minimum = ScaledBack(summary.minimum, exponent);

@@ -9,6 +9,7 @@
 struct SampleSummary {
     double n = 0;
     double mean = 0;
+    double meanLow = 0;   // what rounding left of the mean
     double sd = 0;        // 0 for fewer than two values
     double variance = 0;  // sum of squared deviations / (n - 1)
     double minimum = 0;

@@ -5,6 +5,7 @@
 #include "numeric/distributions.h"
 #include "numeric/kernels_series_elements.h"
 #include "numeric/kernels_transforms.h"
+#include "numeric/mean_deviation.h"
 #include "numeric/missing_value.h"
 
 namespace {
@@ -13,27 +14,33 @@ namespace {
 // degrees of freedom.
 constexpr double kNormalDf = 99999;
 
+// Hands take the absolute deviation of each valid value from the sample's
+// mean.
+template <class Take>
+void ForEachAbsoluteDeviation(const Series& values, const SampleSummary& sample, Take take)
+{
+    const HeldMean mean{sample.mean, sample.meanLow};
+    for (double x : values)
+        if (!IsMissing(x))
+            take(std::fabs(DeviationFrom(x, mean)));
+}
+
+HeldMoments AbsoluteDeviationMoments(const Series& values, const SampleSummary& sample)
+{
+    return HeldMomentsOf([&](auto take) { ForEachAbsoluteDeviation(values, sample, take); });
+}
+
 // Levene's test on absolute deviations from the group means: F with 1 and
-// N1 + N2 - 2 degrees of freedom and its upper tail.
+// N1 + N2 - 2 degrees of freedom and its upper tail. It is the one-way
+// analysis of variance of the deviations, whose squares between the two
+// groups are N1 N2 / (N1 + N2) times the squared difference of their means.
 void Levene(const Series& g1, const Series& g2, TTestResult& r)
 {
     const double n1 = r.group1.n, n2 = r.group2.n;
-    double sum1 = 0, sum2 = 0;
-    for (double x : g1)
-        if (!IsMissing(x))
-            sum1 += std::fabs(x - r.group1.mean);
-    for (double x : g2)
-        if (!IsMissing(x))
-            sum2 += std::fabs(x - r.group2.mean);
-    const double z1 = sum1 / n1, z2 = sum2 / n2, z = (sum1 + sum2) / (n1 + n2);
-    double within = 0;
-    for (double x : g1)
-        if (!IsMissing(x))
-            within += std::pow(std::fabs(x - r.group1.mean) - z1, 2);
-    for (double x : g2)
-        if (!IsMissing(x))
-            within += std::pow(std::fabs(x - r.group2.mean) - z2, 2);
-    const double between = n1 * (z1 - z) * (z1 - z) + n2 * (z2 - z) * (z2 - z);
+    const HeldMoments d1 = AbsoluteDeviationMoments(g1, r.group1), d2 = AbsoluteDeviationMoments(g2, r.group2);
+    const double within = d1.squares + d2.squares;
+    const double gap = DeviationFrom(d1.mean.high, d2.mean) + d1.mean.low;
+    const double between = n1 * n2 / (n1 + n2) * gap * gap;
     const double df = n1 + n2 - 2;
     // Without spread of the deviations inside the groups there is no F.
     if (!(within > 0) || df < 1)

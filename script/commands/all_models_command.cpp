@@ -18,6 +18,7 @@
 #include "numeric/TDataVerwaltenNew.h"
 #include "numeric/TOutput.h"
 #include "numeric/data_folders.h"
+#include "numeric/mean_deviation.h"
 #include "numeric/missing_value.h"
 #include "numeric/repetition_progress.h"
 #include "numeric/spectrum_periods.h"
@@ -53,7 +54,8 @@ std::string Repeat(const char* text, int times)
 std::string StatisticsTriple(const Series& s)
 {
     const StatRecord r = TDataVerwaltenNew::Describe(s, -1, -1, 0, 0.0);
-    return Fixed(r.meanX) + Fixed(r.sdX) + Fixed(std::max(std::fabs(r.minX), std::fabs(r.maxX)) - r.meanX);
+    const double extreme = std::max(std::fabs(r.minX), std::fabs(r.maxX));
+    return Fixed(r.meanX) + Fixed(r.sdX) + Fixed(DeviationFrom(extreme, MeanOfX(r)));
 }
 
 // H and H / Hmax of the series in 13 equal-width classes; a single class

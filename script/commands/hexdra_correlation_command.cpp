@@ -14,6 +14,7 @@
 #include "numeric/checked_integer.h"
 #include "numeric/TDataVerwaltenNew.h"
 #include "numeric/distributions.h"
+#include "numeric/mean_deviation.h"
 #include "numeric/missing_value.h"
 #include "numeric/stat_record.h"
 #include "script/ScriptRun.h"
@@ -119,7 +120,7 @@ void HexdraCorrelations(ScriptRun& run)
         const StatRecord s = TDataVerwaltenNew::Describe(xs, -1, -1, 0, 0.0);
         for (std::size_t r = 0; r < n; ++r)
             if (of(r, t) && !IsMissing(x[r]))
-                x[r] = StorableValue((x[r] - s.meanX) / s.sdX);
+                x[r] = StorableValue(DeviationFrom(x[r], MeanOfX(s)) / s.sdX);
         run.Writef("\r\nZ-Transformation für %li:\r\n", t);
         run.Writef("if(t=%li) ??z = (?? - %lf ) / %lf .\r\nEXECUTE .\r\n", t, s.meanX, s.sdX);
     }

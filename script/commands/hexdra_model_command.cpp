@@ -11,6 +11,7 @@
 
 #include "numeric/TDataVerwaltenNew.h"
 #include "numeric/TOutput.h"
+#include "numeric/mean_deviation.h"
 #include "numeric/missing_value.h"
 #include "numeric/send_ctrl_end.h"
 #include "script/ScriptRun.h"
@@ -141,7 +142,7 @@ void HexdraModel::Run()
         const StatRecord s = TDataVerwaltenNew::Describe(values, -1, -1, 0, 0.0);
         for (std::size_t r = 0; r < n; ++r)
             if (time[r] == static_cast<double>(t) && !IsMissing(criterion[r]))
-                criterion[r] = StorableValue((criterion[r] - s.meanX) / s.sdX);
+                criterion[r] = StorableValue(DeviationFrom(criterion[r], MeanOfX(s)) / s.sdX);
         run_.Writef("\r\nZ-Transformation für %li:\r\n", t);
         run_.Writef("if(t=%li) ??z = (?? - %lf ) / %lf .\r\nEXECUTE .\r\n", t, s.meanX, s.sdX);
     }
@@ -185,7 +186,7 @@ void HexdraModel::Run()
         for (std::size_t r = 0; r < m; ++r)
             if (time[r] == static_cast<double>(t) && !IsMissing(residual[r]))
                 values.push_back(residual[r]);
-        const double mean = TDataVerwaltenNew::Describe(values, -1, -1, 0, 0.0).meanX;
+        const HeldMean mean = MeanOfX(TDataVerwaltenNew::Describe(values, -1, -1, 0, 0.0));
         for (std::size_t r = 0; r < m; ++r) {
             if (time[r] != static_cast<double>(t))
                 continue;
@@ -193,7 +194,7 @@ void HexdraModel::Run()
             const double p = at(prediction, r);
             if (IsMissing(e) || IsMissing(p) || e == p)
                 continue;
-            const double v = std::fabs((p - mean) / (e - p));
+            const double v = std::fabs(DeviationFrom(p, mean) / (e - p));
             if (v < static_cast<double>(bound))
                 index[r] = v;
         }

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "numeric/TDataVerwaltenNew.h"
+#include "numeric/mean_deviation.h"
 #include "script/ScriptRun.h"
 #include "script/script_data_sets.h"
 #include "sheet/column_store.h"
@@ -45,7 +46,7 @@ Series& ReadIntoDataSet(ScriptRun& run, int n, long column, long first, long las
 std::string WindowSummary(const std::string& label, const Series& result)
 {
     const StatRecord r = TDataVerwaltenNew::Describe(result, -1, -1, 0, 0.0);
-    const double extreme = std::max(std::fabs(r.minX), std::fabs(r.maxX)) - r.meanX;
+    const double extreme = DeviationFrom(std::max(std::fabs(r.minX), std::fabs(r.maxX)), MeanOfX(r));
     const double z = r.sdX != 0 ? extreme / r.sdX : extreme;
     char text[128];
     std::snprintf(text, sizeof text, "\t%0.6f\t%0.6f\t%0.6f\t", r.meanX, r.sdX, z);

@@ -13,6 +13,7 @@
 
 #include "numeric/TDataVerwaltenNew.h"
 #include "numeric/TOutput.h"
+#include "numeric/mean_deviation.h"
 #include "numeric/missing_value.h"
 #include "numeric/pumped_step.h"
 #include "numeric/repetition_progress.h"
@@ -62,7 +63,7 @@ Profile Describe(const Series& s)
     Profile p;
     const StatRecord r = TDataVerwaltenNew::Describe(s, -1, -1, 0, 0.0);
     if (r.n > 0) {
-        p.peak = std::max(std::fabs(r.minX), std::fabs(r.maxX)) - r.meanX;
+        p.peak = DeviationFrom(std::max(std::fabs(r.minX), std::fabs(r.maxX)), MeanOfX(r));
         p.z = r.sdX != 0 ? p.peak / r.sdX : p.peak;
     } else {
         // A column shorter than a window has no series: its extremes would

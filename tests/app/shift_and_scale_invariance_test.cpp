@@ -4,7 +4,10 @@
 // way. Every value on transformed data keeps, against that law applied to
 // its value on the data as they are, at least the digits R keeps on the same
 // data less one (data/make_invariance_reference.R, which also gives R's
-// value on the data as they are).
+// value on the data as they are). Where the exact statistic of the
+// transformed data as stored keeps fewer digits than R (R's rounding of a
+// mean can hide what the rounding of the shifted data changes), those less
+// one (data/make_invariance_exact_reference.py).
 
 #include <algorithm>
 #include <cmath>
@@ -86,13 +89,27 @@ public:
                 data_[key] = ReadNumbers(in);
             }
         });
+        ForEachFixtureLine("invariance_exact_reference.txt", [this](const std::string&, std::istream& in,
+                                                                    std::istream&) {
+            std::string name;
+            in >> name;
+            keptExactly_[name] = ReadNumbers(in);
+        });
     }
     const Series& Data(const std::string& key) const { return data_.at(key); }
     const Series& Value(const std::string& name) const { return values_.at(name); }
     const Series& KeptByR(const std::string& name) const { return kept_.at(name); }
+    // The digits to keep under transform t: R's, or the exact statistic's
+    // where it keeps fewer.
+    double Kept(const std::string& name, int t) const
+    {
+        const double byR = KeptByR(name).at(static_cast<std::size_t>(t));
+        const auto exact = keptExactly_.find(name);
+        return exact == keptExactly_.end() ? byR : std::min(byR, exact->second.at(static_cast<std::size_t>(t)));
+    }
 
 private:
-    std::map<std::string, Series> data_, values_, kept_;
+    std::map<std::string, Series> data_, values_, kept_, keptExactly_;
 };
 
 // Checks one analysis of the series pair x, y (or of one series as both):
@@ -113,9 +130,9 @@ void ExpectInvariance(const Reference& ref, const std::string& name, Law law,
         for (double& v : want)
             v = ApplyLaw(v, law, t);
         const Series got = analysis(Transformed(x, t), Transformed(y, t));
-        const double byR = ref.KeptByR(name).at(t);
-        EXPECT_GE(Kept(got, want), byR - 1) << name << " " << kTransforms[t].name << ": " << got.at(0) << " against "
-                                            << want.at(0) << ", R keeps " << byR << " digits";
+        const double digits = ref.Kept(name, t);
+        EXPECT_GE(Kept(got, want), digits - 1) << name << " " << kTransforms[t].name << ": " << got.at(0)
+                                               << " against " << want.at(0) << ", " << digits << " digits to keep";
     }
 }
 

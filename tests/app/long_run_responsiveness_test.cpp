@@ -888,6 +888,16 @@ void OpenPatternAnalysis(LongRunTest& t, long records, bool read)
     PatternListsBefore() = PatternListsStamp(dynamic_cast<SPAMuster&>(*t.dialog));
 }
 
+// A press of a button of the pattern analysis, keeping what its results
+// box shows after.
+std::function<void(LongRunTest&)> PressInPatternAnalysis(int button)
+{
+    return [button](LongRunTest& t) {
+        t.Press(button);
+        t.written = h::ControlText(*t.dialog, SPAMuster::kResults);
+    };
+}
+
 // What a run of the pattern analysis showed; one that Stop ended left the
 // lists as they were before it. A dialog closed in place of Stop has gone
 // with both.
@@ -1268,25 +1278,12 @@ const LongRun kRuns[] = {
      },
      {"main 11205 > dialog 50008 50035"}},
     {"PatternAnalysisRead", [](LongRunTest& t) { OpenPatternAnalysis(t, kCodingRecords, false); },
-     [](LongRunTest& t) {
-         t.Press(SPAMuster::kReadData);
-         t.written = h::ControlText(*t.dialog, SPAMuster::kResults);
-     },
-     [](LongRunTest& t) { return PatternResultsOfAStoppedRun(t); },
-     {"main 11225 > dialog 50010 50042"}},
+     PressInPatternAnalysis(SPAMuster::kReadData), PatternResultsOfAStoppedRun, {"main 11225 > dialog 50010 50042"}},
     {"PatternAnalysisSort", [](LongRunTest& t) { OpenPatternAnalysis(t, kCodingRecords, true); },
-     [](LongRunTest& t) {
-         t.Press(SPAMuster::kSortPatterns);
-         t.written = h::ControlText(*t.dialog, SPAMuster::kResults);
-     },
-     [](LongRunTest& t) { return PatternResultsOfAStoppedRun(t); },
+     PressInPatternAnalysis(SPAMuster::kSortPatterns), PatternResultsOfAStoppedRun,
      {"main 11225 > dialog 50010 50053"}},
     {"PatternAnalysisFrequencyTables", [](LongRunTest& t) { OpenPatternAnalysis(t, kCodingRecords, true); },
-     [](LongRunTest& t) {
-         t.Press(SPAMuster::kFrequencyTable);
-         t.written = h::ControlText(*t.dialog, SPAMuster::kResults);
-     },
-     [](LongRunTest& t) { return PatternResultsOfAStoppedRun(t); },
+     PressInPatternAnalysis(SPAMuster::kFrequencyTable), PatternResultsOfAStoppedRun,
      {"main 11225 > dialog 50010 50058"}},
     {"LyapunovRosenstein",
      [](LongRunTest& t) {

@@ -1,11 +1,14 @@
 #include "complexity/SPAMuster.h"
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 
 #include "complexity/dialog_run.h"
 #include "numeric/kernel_progress.h"
 #include "numeric/pumped_step.h"
+#include "numeric/repetition_progress.h"
+#include "numeric/stopped_run_note.h"
 #include "numeric/send_ctrl_end.h"
 #include "numeric/text_encoding.h"
 #include "platform/button.h"
@@ -96,8 +99,12 @@ void SPAMuster::ReadData()
             return progress.StopPressed();
         });
     }
-    if (read == FileReadStatus::Ok || read == FileReadStatus::Stopped)
+    if (read == FileReadStatus::Ok)
         return;
+    if (read == FileReadStatus::Stopped) {
+        Show(StoppedRunText(0, 1, "files", "read") + "\r\n");
+        return;
+    }
     const std::string message = read == FileReadStatus::CannotOpen ? "File could not be read: " + path + ". Sorry."
                                 : read == FileReadStatus::TooLarge ? std::string(kTooManyCodingRecords)
                                                                    : std::string(FileReadMessage(read));
@@ -110,18 +117,43 @@ void SPAMuster::CmBuildPatterns()
     ShowSeries("Therapist\r\n\r\n", lists_.therapist, kTherapistDigits);
 }
 
-void SPAMuster::CmSortPatterns()
+bool SPAMuster::RunOnTheLists(const std::function<bool(PatternLists&, const ProgressPoll&)>& step,
+                              const char* items, const char* verb)
 {
-    RunPumpedStep(lists_.joint.size(), [this] {
-        for (PatternList* l : {&lists_.therapist, &lists_.client, &lists_.joint})
-            ShellSortPatterns(*l, PatternKey::kPattern, false);
-    });
-    CmBuildPatterns();
+    // The sorts of a hundred million records run for minutes: on a worker,
+    // under a progress that shows once they have run a while and offers
+    // Stop, which ends them with the lists as they were.
+    RepetitionProgress progress(this, "", 100, false);
+    std::atomic<int> percent{0};
+    bool made = false;
+    const bool unstopped = RunStoppableStep(
+        lists_.joint.size(),
+        [&](const ProgressPoll& poll) {
+            made = step(lists_, [&](int p) {
+                percent = p;
+                return poll(p);
+            });
+        },
+        [&] { return progress.Poll(percent); });
+    if (unstopped && made)
+        return true;
+    Show(StoppedRunText(0, 3, items, verb) + "\r\n");
+    return false;
 }
 
-void SPAMuster::CmFrequencyTable()
+void SPAMuster::CmSortPatterns() { Run(&SPAMuster::SortPatterns); }
+void SPAMuster::CmFrequencyTable() { Run(&SPAMuster::FrequencyTable); }
+
+void SPAMuster::SortPatterns()
 {
-    RunPumpedStep(lists_.joint.size(), [this] { BuildFrequencyTables(lists_); });
+    if (RunOnTheLists(SortPatternSeries, "pattern series", "sorted; the lists are as they were"))
+        CmBuildPatterns();
+}
+
+void SPAMuster::FrequencyTable()
+{
+    if (!RunOnTheLists(BuildFrequencyTables, "frequency tables", "built; the lists are as they were"))
+        return;
     ShowTable("Client\r\n\r\n", lists_.clientFrequencies, kClientDigits);
     ShowTable("Therapist\r\n\r\n", lists_.therapistFrequencies, kTherapistDigits);
     char total[64];

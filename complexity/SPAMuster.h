@@ -4,6 +4,7 @@
 // of every time point, sorts them, counts and ranks their frequencies and
 // writes the results file. Its output is its results edit and that file.
 
+#include <functional>
 #include <string>
 
 #include "complexity/pattern_analysis.h"
@@ -42,7 +43,13 @@ public:
 
 private:
     void Run(void (SPAMuster::*step)());
+    // Runs step over the lists, which it changes all or not at all; false,
+    // saying so with "n of 3 items verb", when Stop ended it.
+    bool RunOnTheLists(const std::function<bool(PatternLists&, const ProgressPoll&)>& step, const char* items,
+                       const char* verb);
     void ReadData();
+    void SortPatterns();
+    void FrequencyTable();
     void SaveResults();
     void Show(const std::string& text);
     void ShowSeries(const char* heading, const PatternList& list, int digits);

@@ -8,7 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <unordered_map>
+#include <optional>
+#include <utility>
 
 #include "numeric/TDataVerwaltenNew.h"
 #include "numeric/distributions.h"
@@ -158,7 +159,56 @@ void ReadCodingRecords(std::string_view text, long t1, long t2, PatternLists& li
     reader.Finish();
 }
 
-void ShellSortPatterns(PatternList& list, PatternKey key, bool descending)
+namespace {
+
+// Counts the steps of a pass over the records (a record taken, moved or
+// copied) and asks the poll after every kSortStepsPerPoll of them, with
+// the share of the pass done; true when the poll said stop.
+class StepPoll {
+public:
+    explicit StepPoll(ProgressPoll poll) : poll_(std::move(poll)) {}
+
+    bool Count(long steps, double share)
+    {
+        untilPoll_ -= steps;
+        if (untilPoll_ > 0)
+            return false;
+        untilPoll_ = kSortStepsPerPoll;
+        return poll_ && poll_(static_cast<int>(100 * share));
+    }
+
+private:
+    ProgressPoll poll_;
+    long untilPoll_ = kSortStepsPerPoll;
+};
+
+// A copy of list, made in blocks between polls: a hundred million records
+// take a second to copy. False when the poll said stop.
+bool CopyOf(const PatternList& list, PatternList& copy, const ProgressPoll& poll)
+{
+    copy.clear();
+    copy.reserve(list.size());
+    StepPoll steps(poll);
+    const std::size_t n = list.size();
+    for (std::size_t at = 0; at < n;) {
+        const std::size_t end = std::min(n, at + static_cast<std::size_t>(kSortStepsPerPoll));
+        copy.insert(copy.end(), list.begin() + static_cast<std::ptrdiff_t>(at), list.begin() + static_cast<std::ptrdiff_t>(end));
+        if (steps.Count(static_cast<long>(end - at), static_cast<double>(end) / static_cast<double>(n)))
+            return false;
+        at = end;
+    }
+    return true;
+}
+
+// The poll of a part of the work whose share of the bar is [from, from + width].
+ProgressPoll PartOf(const ProgressPoll& poll, double from, double width)
+{
+    return poll ? PartOfPoll(poll, from, width) : ProgressPoll();
+}
+
+}  // namespace
+
+bool ShellSortPatterns(PatternList& list, PatternKey key, bool descending, const ProgressPoll& poll)
 {
     auto value = [key](const PatternRecord& r) {
         return key == PatternKey::kPattern ? r.Pattern : key == PatternKey::kTime ? r.Time : r.Count;
@@ -167,47 +217,95 @@ void ShellSortPatterns(PatternList& list, PatternKey key, bool descending)
         return descending ? value(earlier) < value(later) : value(earlier) > value(later);
     };
     const std::size_t n = list.size();
+    int passes = 0;
     for (std::size_t gap = n / 2; gap > 0; gap /= 2)
+        ++passes;
+    int pass = 0;
+    StepPoll steps(poll);
+    for (std::size_t gap = n / 2; gap > 0; gap /= 2, ++pass)
         for (std::size_t i = gap; i < n; ++i) {
             const PatternRecord moving = list[i];
             std::size_t j = i;
+            long moved = 0;
             while (j >= gap && worse(list[j - gap], moving)) {
                 list[j] = list[j - gap];
                 j -= gap;
+                ++moved;
             }
             list[j] = moving;
+            // The poll comes between two insertions, where every record is
+            // in the list once.
+            if (steps.Count(1 + moved, (pass + static_cast<double>(i) / static_cast<double>(n)) / passes))
+                return false;
         }
+    return true;
+}
+
+bool SortPatternSeries(PatternLists& lists, const ProgressPoll& poll)
+{
+    PatternList* const series[] = {&lists.therapist, &lists.client, &lists.joint};
+    PatternList sorted[3];
+    for (int k = 0; k < 3; ++k) {
+        if (!CopyOf(*series[k], sorted[k], PartOf(poll, 100.0 * k / 3, 0)) ||
+            !ShellSortPatterns(sorted[k], PatternKey::kPattern, false, PartOf(poll, 100.0 * k / 3, 100.0 / 3)))
+            return false;
+    }
+    for (int k = 0; k < 3; ++k)
+        *series[k] = std::move(sorted[k]);
+    return true;
 }
 
 namespace {
 
-PatternList FrequencyTable(const PatternList& series)
+// Every pattern has 17 bits at most (10 of the therapist's codes, 7 of the
+// client's): a rank is looked up by the pattern itself.
+constexpr std::int32_t kPatternValues = 1 << 17;
+
+// Empty when the poll ended the sorts.
+std::optional<PatternList> FrequencyTable(const PatternList& series, const ProgressPoll& poll)
 {
-    PatternList sorted = series;
-    ShellSortPatterns(sorted, PatternKey::kPattern, false);
+    PatternList sorted;
+    if (!CopyOf(series, sorted, PartOf(poll, 0, 0)) ||
+        !ShellSortPatterns(sorted, PatternKey::kPattern, false, PartOf(poll, 0, 80)))
+        return std::nullopt;
     PatternList table;
+    StepPoll steps(PartOf(poll, 80, 10));
     for (std::size_t i = 0; i < sorted.size();) {
         std::size_t j = i;
         while (j < sorted.size() && sorted[j].Pattern == sorted[i].Pattern)
             ++j;
         table.push_back({sorted[i].Pattern, 0, static_cast<std::int32_t>(table.size() + 1),
                          static_cast<std::int32_t>(j - i)});
+        if (steps.Count(static_cast<long>(j - i), static_cast<double>(j) / static_cast<double>(sorted.size())))
+            return std::nullopt;
         i = j;
     }
-    ShellSortPatterns(table, PatternKey::kCount, true);
+    PatternList().swap(sorted);
+    if (!ShellSortPatterns(table, PatternKey::kCount, true, PartOf(poll, 90, 10)))
+        return std::nullopt;
     for (std::size_t i = 0; i < table.size(); ++i)
         table[i].Rank = static_cast<std::int32_t>(i + 1);
     return table;
 }
 
-void AssignRanks(PatternList& series, const PatternList& table)
+// The series sorted by time, each record with the rank of its pattern in
+// the table (of several table records of one pattern, the last one's).
+bool AssignRanks(PatternList& series, const PatternList& table, const ProgressPoll& poll)
 {
-    std::unordered_map<std::int32_t, std::int32_t> rank;
+    std::vector<std::int32_t> rank(kPatternValues, 0);
     for (const PatternRecord& r : table)
-        rank[r.Pattern] = r.Rank;
-    ShellSortPatterns(series, PatternKey::kTime, false);
-    for (PatternRecord& r : series)
-        r.Rank = rank[r.Pattern];
+        if (r.Pattern >= 0 && r.Pattern < kPatternValues)
+            rank[static_cast<std::size_t>(r.Pattern)] = r.Rank;
+    if (!ShellSortPatterns(series, PatternKey::kTime, false, PartOf(poll, 0, 95)))
+        return false;
+    StepPoll steps(PartOf(poll, 95, 5));
+    for (std::size_t i = 0; i < series.size(); ++i) {
+        PatternRecord& r = series[i];
+        r.Rank = r.Pattern >= 0 && r.Pattern < kPatternValues ? rank[static_cast<std::size_t>(r.Pattern)] : 0;
+        if (steps.Count(1, static_cast<double>(i + 1) / static_cast<double>(series.size())))
+            return false;
+    }
+    return true;
 }
 
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -223,14 +321,29 @@ std::string Format(const char* format, ...)
 
 }  // namespace
 
-void BuildFrequencyTables(PatternLists& lists)
+bool BuildFrequencyTables(PatternLists& lists, const ProgressPoll& poll)
 {
-    lists.therapistFrequencies = FrequencyTable(lists.therapist);
-    lists.clientFrequencies = FrequencyTable(lists.client);
-    lists.jointFrequencies = FrequencyTable(lists.joint);
-    AssignRanks(lists.therapist, lists.therapistFrequencies);
-    AssignRanks(lists.client, lists.clientFrequencies);
-    AssignRanks(lists.joint, lists.jointFrequencies);
+    PatternList* const series[] = {&lists.therapist, &lists.client, &lists.joint};
+    PatternList* const tables[] = {&lists.therapistFrequencies, &lists.clientFrequencies, &lists.jointFrequencies};
+    // One series at a time, so that no more than the copies of the three
+    // series are held beside them.
+    PatternList madeTables[3], ranked[3];
+    for (int k = 0; k < 3; ++k) {
+        // Each series moves a third of the bar: its table the first half, its ranks the second.
+        const double from = 100.0 * k / 3, half = 100.0 / 6;
+        std::optional<PatternList> table = FrequencyTable(*series[k], PartOf(poll, from, half));
+        if (!table)
+            return false;
+        madeTables[k] = std::move(*table);
+        if (!CopyOf(*series[k], ranked[k], PartOf(poll, from + half, 0)) ||
+            !AssignRanks(ranked[k], madeTables[k], PartOf(poll, from + half, half)))
+            return false;
+    }
+    for (int k = 0; k < 3; ++k) {
+        *tables[k] = std::move(madeTables[k]);
+        *series[k] = std::move(ranked[k]);
+    }
+    return true;
 }
 
 std::string PatternBits(std::int32_t pattern, int digits)

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "numeric/progress_poll.h"
+
 struct PatternRecord {
     std::int32_t Pattern = 0;
     std::int32_t Time = 0;
@@ -76,14 +78,25 @@ void AddCodingRecords(const std::vector<double>& numbers, long t1, long t2, Patt
 void ReadCodingRecords(std::string_view text, long t1, long t2, PatternLists& lists);
 
 // Shell sort with the gap halved each pass; equal keys keep the order the
-// gap sequence gives them.
+// gap sequence gives them. A series of a hundred million records sorts for
+// minutes: poll, when given, hears how far the sort has come after every
+// kSortStepsPerPoll steps (a record taken or moved) and may end it; false
+// then, with the records in an order of no use.
 enum class PatternKey { kPattern, kTime, kCount };
-void ShellSortPatterns(PatternList& list, PatternKey key, bool descending);
+inline constexpr long kSortStepsPerPoll = 1 << 20;
+bool ShellSortPatterns(PatternList& list, PatternKey key, bool descending, const ProgressPoll& poll = {});
+
+// The three series sorted by pattern, each on a copy: they replace the
+// series only when all three are sorted, so a sort that the poll ends
+// leaves the lists as they were (false).
+bool SortPatternSeries(PatternLists& lists, const ProgressPoll& poll = {});
 
 // Frequency tables of the three series (each pattern once, counted on a
 // copy sorted by pattern), sorted by count descending and ranked; the series
-// go back to time order and every record gets its pattern's rank.
-void BuildFrequencyTables(PatternLists& lists);
+// go back to time order and every record gets its pattern's rank. Made
+// beside the lists, which they replace only when all are made: a run that
+// the poll ends leaves the lists as they were (false).
+bool BuildFrequencyTables(PatternLists& lists, const ProgressPoll& poll = {});
 
 // Row texts: series rows on screen "(%i)\t%i.\t%s" and in the file
 // "%i\t%i\t%s"; table rows "%i.\t%i (%.2f%%)\t%.2f%%\t%s" with the running

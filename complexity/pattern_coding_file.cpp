@@ -1,5 +1,7 @@
 #include "complexity/pattern_coding_file.h"
 
+#include <utility>
+
 #include "sheet/memory_budget.h"
 
 FileReadStatus ReadCodingFile(const std::string& path, long t1, long t2, PatternLists& lists,
@@ -24,9 +26,15 @@ FileReadStatus ReadCodingFile(const std::string& path, long t1, long t2, Pattern
         reader.Finish();
         return read.joint.size() > kMostCodingRecords ? FileReadStatus::TooLarge : FileReadStatus::Ok;
     });
+    // Lists that held nothing take the records read as they are: a copy of
+    // a hundred million records would take seconds and their room twice.
     if (status == FileReadStatus::Ok)
         for (auto [to, from] : {std::pair{&lists.therapist, &read.therapist}, std::pair{&lists.client, &read.client},
-                                std::pair{&lists.joint, &read.joint}})
-            to->insert(to->end(), from->begin(), from->end());
+                                std::pair{&lists.joint, &read.joint}}) {
+            if (to->empty())
+                to->swap(*from);
+            else
+                to->insert(to->end(), from->begin(), from->end());
+        }
     return status;
 }

@@ -53,6 +53,7 @@ MergeInputs ReadMergeInputs(const std::array<bool, kMergeRows>& ticked,
             return inputs;
         }
         shortest = std::min(shortest, inputs.series[k].size());
+        ++inputs.filesRead;
     }
     inputs.rowCount = shortest == std::numeric_limits<std::size_t>::max() ? 0 : shortest;
     inputs.ok = true;
@@ -166,8 +167,14 @@ bool RunMerge(const MergeSettings& settings, const SheetQuestions& questions,
     }
     MergeInputs inputs = ReadMergeInputs(settings.ticked, settings.paths, readPoll);
     reading.reset();
-    if (inputs.stopped)
-        return shuffling ? sayStopped(0) : false;
+    if (inputs.stopped) {
+        if (shuffling)
+            return sayStopped(0);
+        if (report)
+            AppendStoppedRunNote(*report, static_cast<long long>(inputs.filesRead), files, "files",
+                                 "read; nothing written");
+        return false;
+    }
     if (!inputs.ok) {
         questions.Warn(inputs.message);
         return false;

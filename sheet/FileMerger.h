@@ -19,6 +19,7 @@ inline constexpr std::size_t kMergeRows = 10;
 struct MergeInputs {
     bool ok = false;
     bool stopped = false;                               // the poll said stop
+    std::size_t filesRead = 0;                          // ticked files read whole
     std::string message;                                // which file could not be read
     std::array<bool, kMergeRows> used{};
     std::array<std::vector<double>, kMergeRows> series;
@@ -59,6 +60,7 @@ using ShuffleOnce = std::function<bool(std::vector<double>&, const ProgressPoll&
 // written), shuffles each series 51 times with shuffleOnce when asked, asks
 // for the output file and before replacing one, and writes. True when the
 // output was written.
-// A stopped shuffle writes nothing and says so in the report, when given.
+// A stopped read or shuffle writes nothing and says so in the report, when
+// given.
 bool RunMerge(const MergeSettings& settings, const SheetQuestions& questions, const ShuffleOnce& shuffleOnce,
               TOutput* report = nullptr);

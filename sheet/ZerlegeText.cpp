@@ -2,6 +2,7 @@
 
 #include "numeric/help_notice.h"
 #include "numeric/repetition_progress.h"
+#include "numeric/stopped_run_note.h"
 #include "platform/button.h"
 #include "platform/edit.h"
 #include "platform/messages.h"
@@ -41,6 +42,10 @@ void ZerlegeText::CmStart()
     // A large table splits for a while: its progress shows then, with Stop.
     RepetitionProgress progress(this, "", 100, false);
     const SplitResult result = SplitTableFile(path_->GetText(), progress.AsPoll());
-    if (!result.ok && !result.stopped)
-        platform::MessageBox(this, result.message, "Warning", platform::MB_OK | platform::MB_ICONWARNING);
+    if (result.ok)
+        return;
+    // A stopped split has written no column file, and says so: the dialog
+    // has no other place to tell it.
+    const std::string said = result.stopped ? StoppedRunText(0, 1, "files", "read; nothing written") : result.message;
+    platform::MessageBox(this, said, "Warning", platform::MB_OK | platform::MB_ICONWARNING);
 }

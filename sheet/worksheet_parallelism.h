@@ -20,6 +20,9 @@ struct WorkSheetParallelism {
     // Runs after each read of the one-pass reader (atEnd: the read met the
     // file's end), where tests write the file anew in the same way.
     std::function<void(bool atEnd)> afterOnePassRead;
+    // Runs after each buffer a worker of the pieces reads (one worker at a
+    // time), where tests write the file anew in the same way.
+    std::function<void()> afterBlockRead;
 };
 
 const WorkSheetParallelism& CurrentWorkSheetParallelism();

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <sys/stat.h>
@@ -84,6 +85,42 @@ using ReadBuffer = std::vector<unsigned char>;
 // parse, leaves less for the others to wait for.
 constexpr unsigned kPiecesPerWorker = 4;
 
+// Whether another program wrote the file since its pieces began: every
+// worker asks before each buffer it reads, so that a file that keeps
+// growing ends the pieces within a buffer of each worker (and the one pass
+// reads it as it now is), however large it is.
+class ChangeWatch {
+public:
+    ChangeWatch(int fd, const FileStamp& opened) : fd_(fd), opened_(opened) {}
+
+    bool Changed()
+    {
+        if (changed_.load(std::memory_order_relaxed))
+            return true;
+        FileStamp now;
+        if (StampOf(fd_, now) && now == opened_)
+            return false;
+        changed_ = true;
+        return true;
+    }
+
+private:
+    int fd_;
+    FileStamp opened_;
+    std::atomic<bool> changed_{false};
+};
+
+// The test hook after each buffer a worker read, one worker at a time.
+void AfterBlockRead()
+{
+    const auto& hook = CurrentWorkSheetParallelism().afterBlockRead;
+    if (!hook)
+        return;
+    static std::mutex oneAtATime;
+    std::lock_guard<std::mutex> lock(oneAtATime);
+    hook();
+}
+
 // pread until count bytes are in, or false.
 bool ReadFully(int fd, unsigned char* into, std::size_t count, unsigned long long at)
 {
@@ -99,12 +136,14 @@ bool ReadFully(int fd, unsigned char* into, std::size_t count, unsigned long lon
 }
 
 // Moves at just past the first line end at or after it (to total if none).
-bool FindLineEnd(int fd, unsigned char* buffer, std::size_t size, unsigned long long total, unsigned long long& at)
+bool FindLineEnd(int fd, unsigned char* buffer, std::size_t size, unsigned long long total, unsigned long long& at,
+                 ChangeWatch& watch)
 {
     while (at < total) {
         const std::size_t want = static_cast<std::size_t>(std::min<unsigned long long>(size, total - at));
-        if (!ReadFully(fd, buffer, want, at))
+        if (watch.Changed() || !ReadFully(fd, buffer, want, at))
             return false;
+        AfterBlockRead();
         if (const void* lineEnd = std::memchr(buffer, '\n', want)) {
             at += static_cast<unsigned long long>(static_cast<const unsigned char*>(lineEnd) - buffer) + 1;
             return true;
@@ -119,12 +158,12 @@ bool FindLineEnd(int fd, unsigned char* buffer, std::size_t size, unsigned long 
 // ends with the first line end at or after the next share's start, so the
 // pieces hold whole lines and meet exactly.
 void SurveyPiece(int fd, ReadBuffer& readBuffer, unsigned long long total, const std::vector<unsigned long long>& share,
-                 std::size_t k, FilePiece& piece)
+                 std::size_t k, FilePiece& piece, ChangeWatch& watch)
 {
     const std::size_t readBytes = readBuffer.size();
     unsigned char* const buffer = readBuffer.data();
     unsigned long long at = share[k];
-    if (k > 0 && !FindLineEnd(fd, buffer, readBytes, total, at)) {
+    if (k > 0 && !FindLineEnd(fd, buffer, readBytes, total, at, watch)) {
         piece.status = WorkSheetReadStatus::CannotOpen;
         return;
     }
@@ -133,10 +172,11 @@ void SurveyPiece(int fd, ReadBuffer& readBuffer, unsigned long long total, const
     const unsigned long long next = share[k + 1];
     for (bool done = at >= total || (!lastPiece && at > next); !done;) {
         const std::size_t want = static_cast<std::size_t>(std::min<unsigned long long>(readBytes, total - at));
-        if (!ReadFully(fd, buffer, want, at)) {
+        if (watch.Changed() || !ReadFully(fd, buffer, want, at)) {
             piece.status = WorkSheetReadStatus::CannotOpen;
             return;
         }
+        AfterBlockRead();
         std::size_t use = want;
         if (!lastPiece && at + want > next) {
             const std::size_t from = static_cast<std::size_t>(std::max(at, next) - at);
@@ -155,14 +195,15 @@ void SurveyPiece(int fd, ReadBuffer& readBuffer, unsigned long long total, const
 // Parses piece k's bytes with builder; bytesDone counts them for the progress bar.
 template <class Builder>
 WorkSheetReadStatus ParsePiece(int fd, const FilePiece& piece, ReadBuffer& readBuffer, Builder& builder,
-                               std::atomic<unsigned long long>& bytesDone)
+                               std::atomic<unsigned long long>& bytesDone, ChangeWatch& watch)
 {
     unsigned char* const buffer = readBuffer.data();
     for (unsigned long long at = piece.start; at < piece.end;) {
         const std::size_t want =
             static_cast<std::size_t>(std::min<unsigned long long>(readBuffer.size(), piece.end - at));
-        if (!ReadFully(fd, buffer, want, at))
+        if (watch.Changed() || !ReadFully(fd, buffer, want, at))
             return WorkSheetReadStatus::CannotOpen;
+        AfterBlockRead();
         const auto status = builder.Feed(buffer, want, at - piece.start);
         if (status != WorkSheetReadStatus::Ok)
             return status;
@@ -202,12 +243,13 @@ void ForEveryPiece(FilePieces& pieces, unsigned workers, std::size_t readBytes,
 template <class MakeColumns>
 WorkSheetReadStatus ParseEveryPiece(int fd, FilePieces& pieces, unsigned workers, std::size_t readBytes,
                                     long firstColumn, std::atomic<unsigned long long>& bytesDone,
-                                    const std::function<void()>& showProgress, MakeColumns makeColumns)
+                                    const std::function<void()>& showProgress, ChangeWatch& watch,
+                                    MakeColumns makeColumns)
 {
     ForEveryPiece(pieces, workers, readBytes, showProgress, [&](ReadBuffer& buffer, std::size_t k) {
         FilePiece& piece = *pieces[k];
         WorkSheetTableBuilder builder(piece.cells, makeColumns(piece), 0, firstColumn, piece.end - piece.start, true);
-        piece.status = ParsePiece(fd, piece, buffer, builder, bytesDone);
+        piece.status = ParsePiece(fd, piece, buffer, builder, bytesDone, watch);
     });
     for (const auto& piece : pieces)
         if (piece->status != WorkSheetReadStatus::Ok)
@@ -303,7 +345,8 @@ bool JoinPieces(FilePieces& pieces, WorkSheetTable& table, unsigned workers, dou
 // when a cell lies outside that shape.
 WorkSheetReadStatus ReadInPlace(int fd, FilePieces& pieces, unsigned workers, std::size_t readBytes, std::size_t rows,
                                 std::size_t width, long firstColumn, double emptyCell, WorkSheetTable& table,
-                                std::atomic<unsigned long long>& bytesDone, const std::function<void()>& showProgress)
+                                std::atomic<unsigned long long>& bytesDone, const std::function<void()>& showProgress,
+                                ChangeWatch& watch)
 {
     std::vector<Series> columns(width);
     std::atomic<bool> outOfMemory{false};
@@ -328,7 +371,7 @@ WorkSheetReadStatus ReadInPlace(int fd, FilePieces& pieces, unsigned workers, st
     if (outOfMemory)
         return WorkSheetReadStatus::NotEnoughMemory;
 
-    const auto parsed = ParseEveryPiece(fd, pieces, workers, readBytes, firstColumn, bytesDone, showProgress,
+    const auto parsed = ParseEveryPiece(fd, pieces, workers, readBytes, firstColumn, bytesDone, showProgress, watch,
                                         [&](FilePiece& piece) {
                                             piece.columnEnds.assign(width, 0);
                                             return PlacedCells(columns, piece.firstRow,
@@ -406,7 +449,7 @@ WorkSheetReadStatus WorkSheetReader::Read(const std::string& path, WorkSheetTabl
         TextFileEncoding encoding;
         std::optional<WorkSheetReadStatus> status;
         if (read == 0 && WorkSheetBlocks() > 1 && before.size >= CurrentWorkSheetParallelism().threadedFromBytes) {
-            status = ReadInBlocks(file.get(), before.size, encoding, table, progress);
+            status = ReadInBlocks(file.get(), before, encoding, table, progress);
             // The pieces may have given up because the file changed: the
             // one pass below reads it as it now is.
             if (!status && !StampOf(fd, before))
@@ -494,11 +537,13 @@ WorkSheetReadStatus WorkSheetReader::ReadInOnePass(std::FILE* file, unsigned lon
 // straight into them. Otherwise each worker parses its piece into columns
 // of its own, which are then joined in row order. nullopt: read the file in
 // one pass, also when its bytes changed after they were counted.
-std::optional<WorkSheetReadStatus> WorkSheetReader::ReadInBlocks(std::FILE* file, unsigned long long total,
+std::optional<WorkSheetReadStatus> WorkSheetReader::ReadInBlocks(std::FILE* file, const FileStamp& before,
                                                                  TextFileEncoding& encoding, WorkSheetTable& table,
                                                                  ProgressScope* progress) const
 {
     const int fd = fileno(file);
+    const unsigned long long total = before.size;
+    ChangeWatch watch(fd, before);
     const std::size_t headLength = static_cast<std::size_t>(std::min<unsigned long long>(total, kChunk));
     std::unique_ptr<unsigned char[]> head(new unsigned char[headLength]);
     if (!ReadFully(fd, head.get(), headLength, 0))
@@ -531,7 +576,7 @@ std::optional<WorkSheetReadStatus> WorkSheetReader::ReadInBlocks(std::FILE* file
     for (unsigned k = 0; k < count; ++k)
         pieces.push_back(std::make_unique<FilePiece>());
     ForEveryPiece(pieces, workers, readBytes, {}, [&](ReadBuffer& buffer, std::size_t k) {
-        SurveyPiece(fd, buffer, total, share, k, *pieces[k]);
+        SurveyPiece(fd, buffer, total, share, k, *pieces[k], watch);
     });
 
     if (CurrentWorkSheetParallelism().afterSurvey)
@@ -573,7 +618,7 @@ std::optional<WorkSheetReadStatus> WorkSheetReader::ReadInBlocks(std::FILE* file
     if (firstColumn_ + static_cast<long>(widestFirstLine) <= kStoreColumns && cells <= 2 * filledFields &&
         CellAllowance(cellsHeld_).Fits(cells))
         placed = ReadInPlace(fd, pieces, workers, readBytes, fileRows, widestFirstLine, firstColumn_, emptyCell_, table,
-                             bytesDone, showProgress);
+                             bytesDone, showProgress, watch);
     if (placed != WorkSheetReadStatus::Ok && placed != WorkSheetReadStatus::NotEnoughMemory)
         return std::nullopt;  // a limit, which the one pass names exactly
     if (placed != WorkSheetReadStatus::Ok) {
@@ -581,7 +626,7 @@ std::optional<WorkSheetReadStatus> WorkSheetReader::ReadInBlocks(std::FILE* file
         const std::uint64_t limit = CellAllowance::CellLimit();
         const std::uint64_t held = limit - (cellsHeld_ < limit ? (limit - cellsHeld_) / count : 0);
         bytesDone = dataStart;
-        const auto parsed = ParseEveryPiece(fd, pieces, workers, readBytes, firstColumn_, bytesDone, showProgress,
+        const auto parsed = ParseEveryPiece(fd, pieces, workers, readBytes, firstColumn_, bytesDone, showProgress, watch,
                                             [&](FilePiece& piece) {
                                                 return RowWiseColumns(piece.cells.columns, emptyCell_, held);
                                             });

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/regular_file.h"
 #include "sheet/sheet_limits.h"
 
 class ProgressScope;
@@ -65,7 +66,7 @@ public:
 private:
     WorkSheetReadStatus ReadInOnePass(std::FILE* file, unsigned long long total, TextFileEncoding& encoding,
                                       WorkSheetTable& table, ProgressScope* progress) const;
-    std::optional<WorkSheetReadStatus> ReadInBlocks(std::FILE* file, unsigned long long total,
+    std::optional<WorkSheetReadStatus> ReadInBlocks(std::FILE* file, const FileStamp& before,
                                                     TextFileEncoding& encoding, WorkSheetTable& table,
                                                     ProgressScope* progress) const;
 

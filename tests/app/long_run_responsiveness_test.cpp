@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "app/OrdinalCountDialog.h"
+#include "complexity/SPAMuster.h"
 #include "dimension/dimension_series.h"
 #include "long_run_rows.h"
 #include "numeric/TFort.h"
@@ -513,8 +514,11 @@ void RunClosedInPlaceOfStop(LongRunTest& t, const LongRun& row, double runCpu, C
     EXPECT_LE(toEnd, PieceLimit(runCpu)) << "CPU time from the close to the run's end";
     ExpectEveryThreadEndsSoonAfter(watch, closedThreads, runCpu, "close");
     const std::string written = row.written ? row.written(t) : t.Html().substr(from);
-    apptest::ExpectNoteUnderItsOwnHeading(written, !row.written, row.stoppedText);
-    ExpectOneNoteCountingTheInput(t, row, written);
+    // A dialog that shows its own results takes them with it when it closes.
+    if (!(closing == Closing::kDialog && row.written)) {
+        apptest::ExpectNoteUnderItsOwnHeading(written, !row.written, row.stoppedText);
+        ExpectOneNoteCountingTheInput(t, row, written);
+    }
 
     const char* const question = "Work Sheet is not empty. Do you still want to close it?";
     const std::size_t askedInRun = asker.Asked().size();
@@ -945,6 +949,87 @@ void WriteSeriesFile(const std::string& path, const Series& values)
         out << v << "\n";
 }
 
+// A coding file of the pattern analysis: records of a time point and 17
+// codes, each code drawn, so that the patterns take many values and their
+// sorts the most steps.
+void WriteCodingFile(const std::string& path, long records)
+{
+    std::ofstream out(path, std::ios::binary);
+    std::uint32_t state = 4711;
+    std::string line;
+    for (long i = 0; i < records; ++i) {
+        line = std::to_string(i + 1);
+        for (int c = 0; c < 17; ++c) {
+            state = state * 1664525u + 1013904223u;
+            line += (state >> 31) != 0 ? "\t1" : "\t0";
+        }
+        out << line << "\r\n";
+    }
+}
+
+// The lists of the pattern analysis, every record in its place, as one number.
+std::uint64_t PatternListsStamp(const SPAMuster& dialog)
+{
+    const PatternLists& lists = dialog.Lists();
+    std::uint64_t stamp = 0;
+    for (const PatternList* list : {&lists.therapist, &lists.client, &lists.joint, &lists.therapistFrequencies,
+                                    &lists.clientFrequencies, &lists.jointFrequencies})
+        for (const PatternRecord& r : *list)
+            stamp = (stamp ^ static_cast<std::uint32_t>(r.Pattern) ^ (std::uint64_t(static_cast<std::uint32_t>(r.Time)) << 20) ^
+                     (std::uint64_t(static_cast<std::uint32_t>(r.Rank)) << 40) ^ static_cast<std::uint32_t>(r.Count)) *
+                    1099511628211u;
+    return stamp;
+}
+
+// The lists the pattern analysis held before a run.
+std::uint64_t& PatternListsBefore()
+{
+    static std::uint64_t stamp = 0;
+    return stamp;
+}
+
+// The pattern analysis opened on a coding file of records time points,
+// read when asked.
+void OpenPatternAnalysis(LongRunTest& t, long records, bool read)
+{
+    t.file = t.folder + "/codes.txt";
+    WriteCodingFile(t.file, records);
+    t.Open(11225);
+    t.Type(SPAMuster::kPath, t.file);
+    if (read)
+        t.Press(SPAMuster::kReadData);
+    PatternListsBefore() = PatternListsStamp(dynamic_cast<SPAMuster&>(*t.dialog));
+}
+
+// A press of a button of the pattern analysis, keeping what its results
+// box shows after.
+std::function<void(LongRunTest&)> PressInPatternAnalysis(int button)
+{
+    return [button](LongRunTest& t) {
+        t.Press(button);
+        t.written = h::ControlText(*t.dialog, SPAMuster::kResults);
+    };
+}
+
+// What a run of the pattern analysis showed; one that Stop ended left the
+// lists as they were before it. A dialog closed in place of Stop has gone
+// with both.
+std::string PatternResultsOfAStoppedRun(LongRunTest& t)
+{
+    const std::vector<platform::Window*> open = h::OpenWindows();
+    if (std::find(open.begin(), open.end(), t.dialog) == open.end())
+        return t.written;
+    EXPECT_EQ(PatternListsStamp(dynamic_cast<SPAMuster&>(*t.dialog)), PatternListsBefore())
+        << "a stopped run changed the lists";
+    return t.written;
+}
+
+// The coding file of the pattern analysis's rows: six million records
+// (260 MB), a twentieth of the most the memory budget lets its reader take
+// here, so that the file stays a test's size; reading it, sorting its
+// series or counting them takes seconds.
+constexpr long kCodingRecords = 6000000;
+
 // Inputs of the rows from BdsValueScript on.
 //
 // A series or column holds the sheet's million values. A count that
@@ -1234,6 +1319,85 @@ const LongRun kRuns[] = {
          t.main->SendCommand(11396);
      },
      {}, {"main 11396 > dialog 50004 50201"}},
+    {"MergeFiles",
+     [](LongRunTest& t) {
+         // Ten series files of a million values each, read and merged
+         // into one table.
+         for (int f = 0; f < 10; ++f)
+             WriteSeriesFile(t.folder + "merge" + std::to_string(f) + ".txt", LongestHenon(1000 + f));
+     },
+     [](LongRunTest& t) {
+         const std::string out = t.folder + "/merged.txt";
+         std::filesystem::remove(out);
+         const std::size_t from = t.Html().size();
+         h::ScriptedAsker asker;
+         asker.AnswerFile(out);
+         const int rows[10][2] = {{50030, 50036}, {50048, 50055}, {50066, 50073}, {50084, 50092}, {50106, 50115},
+                                  {50127, 50135}, {50145, 50151}, {50159, 50165}, {50175, 50181}, {50189, 50194}};
+         h::DialogScript script([&t, &rows](platform::Dialog& d) {
+             if (d.GetResourceId() != 50004)
+                 return;
+             for (int f = 0; f < 10; ++f) {
+                 h::ClickControl(d, rows[f][0]);
+                 d.SetDlgItemText(rows[f][1], t.folder + "merge" + std::to_string(f) + ".txt");
+             }
+             h::ClickControl(d, 50201);
+             d.CmCancel();
+         });
+         t.main->SendCommand(11396);
+         // A stopped read writes no table.
+         const bool stopped = t.Html().find(kStoppedRunNoteStart, from) != std::string::npos;
+         EXPECT_FALSE(stopped && std::filesystem::exists(out)) << "a stopped merge wrote its table";
+     },
+     {}, {"main 11396 > dialog 50004 50201"}},
+    {"SplitTable",
+     [](LongRunTest& t) {
+         // A table of the most rows a column file takes, fifty columns
+         // wide (470 MB): its two passes take seconds.
+         t.file = t.folder + "/table.txt";
+         std::ofstream out(t.file, std::ios::binary);
+         for (int c = 0; c < 50; ++c)
+             out << (c ? "\t" : "") << "column" << c;
+         out << "\r\n";
+         char cell[32];
+         for (long r = 0; r < kMaxRows; ++r) {
+             std::string line;
+             for (int c = 0; c < 50; ++c) {
+                 std::snprintf(cell, sizeof cell, "%s%.6f", c ? "\t" : "", 0.001 * static_cast<double>(r * 7 + c));
+                 line += cell;
+             }
+             out << line << "\r\n";
+         }
+     },
+     [](LongRunTest& t) {
+         h::ScriptedAsker asker;
+         h::DialogScript script([&t](platform::Dialog& d) {
+             if (d.GetResourceId() != 50008)
+                 return;
+             d.SetDlgItemText(50031, t.file);
+             h::ClickControl(d, 50035);
+             d.CmCancel();
+         });
+         t.main->SendCommand(11205);
+         t.written.clear();
+         for (const platform::Question& q : asker.Asked())
+             t.written += q.text + "\n";
+     },
+     [](LongRunTest& t) {
+         // A stopped split leaves no column file beside the table.
+         for (const auto& entry : std::filesystem::directory_iterator(t.folder))
+             EXPECT_EQ(entry.path().filename().string().rfind("column", 0), std::string::npos) << entry.path();
+         return t.written;
+     },
+     {"main 11205 > dialog 50008 50035"}},
+    {"PatternAnalysisRead", [](LongRunTest& t) { OpenPatternAnalysis(t, kCodingRecords, false); },
+     PressInPatternAnalysis(SPAMuster::kReadData), PatternResultsOfAStoppedRun, {"main 11225 > dialog 50010 50042"}},
+    {"PatternAnalysisSort", [](LongRunTest& t) { OpenPatternAnalysis(t, kCodingRecords, true); },
+     PressInPatternAnalysis(SPAMuster::kSortPatterns), PatternResultsOfAStoppedRun,
+     {"main 11225 > dialog 50010 50053"}},
+    {"PatternAnalysisFrequencyTables", [](LongRunTest& t) { OpenPatternAnalysis(t, kCodingRecords, true); },
+     PressInPatternAnalysis(SPAMuster::kFrequencyTable), PatternResultsOfAStoppedRun,
+     {"main 11225 > dialog 50010 50058"}},
     {"LyapunovRosenstein",
      [](LongRunTest& t) {
          t.Put(1, "x", LongestHenon());

@@ -5,7 +5,11 @@
 
 #include "complexity_dialog_fixture.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <utility>
+#include <vector>
 #include <cstdlib>
 #include <filesystem>
 
@@ -140,6 +144,105 @@ TEST(PatternAnalysisTest, NumbersRecordsAndTables)
     // One counted pattern: the regression has no two points.
     const PatternList single = {{5, 0, 1, 4}};
     EXPECT_EQ(ComplexityMeasure(single, 4), "1\t0\t-inf\r\n\r\nKomplexitätsmaß\r\n\r\n0\tnot computable\r\n\r\n");
+}
+
+// Series of drawn patterns in time order, times repeating now and then, as
+// the reader makes them.
+PatternLists DrawnPatternLists(std::size_t records)
+{
+    PatternLists lists;
+    std::uint32_t state = 99;
+    for (std::size_t i = 0; i < records; ++i) {
+        state = state * 1664525u + 1013904223u;
+        const std::int32_t therapist = static_cast<std::int32_t>(state >> 22), client = static_cast<std::int32_t>(state >> 8 & 127);
+        const std::int32_t time = static_cast<std::int32_t>(i - i % 3);
+        lists.therapist.push_back({therapist, time, 0, 0});
+        lists.client.push_back({client, time, 0, 0});
+        lists.joint.push_back({therapist * 128 + client, time, 0, 0});
+    }
+    return lists;
+}
+
+std::vector<std::int64_t> ListsText(const PatternLists& lists)
+{
+    std::vector<std::int64_t> text;
+    for (const PatternList* list : {&lists.therapist, &lists.client, &lists.joint, &lists.therapistFrequencies,
+                                    &lists.clientFrequencies, &lists.jointFrequencies}) {
+        text.push_back(-1);
+        for (const PatternRecord& r : *list)
+            for (std::int32_t v : {r.Pattern, r.Time, r.Rank, r.Count})
+                text.push_back(v);
+    }
+    return text;
+}
+
+// The sorts of a series of many records hear their poll after every
+// kSortStepsPerPoll steps at the most (each insertion is one step, each
+// record moved one more), and a poll's Stop ends them at once.
+TEST(PatternAnalysisTest, SortsHearTheirPollAsTheyGo)
+{
+    const PatternList drawn = DrawnPatternLists(300000).joint;
+    const std::size_t n = drawn.size();
+    std::size_t insertions = 0;
+    for (std::size_t gap = n / 2; gap > 0; gap /= 2)
+        insertions += n - gap;
+
+    PatternList sorted = drawn, polled = drawn;
+    ASSERT_TRUE(ShellSortPatterns(sorted, PatternKey::kPattern, false));
+    std::vector<int> shares;
+    ASSERT_TRUE(ShellSortPatterns(polled, PatternKey::kPattern, false, [&](int percent) {
+        shares.push_back(percent);
+        return false;
+    }));
+    EXPECT_GE(shares.size(), insertions / kSortStepsPerPoll);
+    EXPECT_TRUE(std::is_sorted(shares.begin(), shares.end()));
+    EXPECT_LE(shares.back(), 100);
+    // The polls change nothing of the order.
+    for (std::size_t i = 0; i < n; ++i)
+        ASSERT_TRUE(sorted[i].Pattern == polled[i].Pattern && sorted[i].Time == polled[i].Time) << i;
+
+    // Stopped at its second poll: no poll after that, and every record is
+    // still there once.
+    int polls = 0;
+    PatternList stopped = drawn;
+    EXPECT_FALSE(ShellSortPatterns(stopped, PatternKey::kPattern, false, [&](int) { return ++polls == 2; }));
+    EXPECT_EQ(polls, 2);
+    const auto byTime = [](const PatternRecord& a, const PatternRecord& b) {
+        return std::pair(a.Time, a.Pattern) < std::pair(b.Time, b.Pattern);
+    };
+    std::sort(stopped.begin(), stopped.end(), byTime);
+    PatternList expected = drawn;
+    std::sort(expected.begin(), expected.end(), byTime);
+    for (std::size_t i = 0; i < n; ++i)
+        ASSERT_TRUE(stopped[i].Pattern == expected[i].Pattern && stopped[i].Time == expected[i].Time) << i;
+}
+
+// Sorting the series and building the frequency tables change the lists
+// all or not at all: a Stop at any of their polls leaves every list as it
+// was, and a run to the end gives what a run without a poll gives.
+TEST(PatternAnalysisTest, AStoppedSortOrCountLeavesTheListsAsTheyWere)
+{
+    const PatternLists drawn = DrawnPatternLists(100000);
+    const struct {
+        const char* name;
+        bool (*step)(PatternLists&, const ProgressPoll&);
+    } steps[] = {{"sort", SortPatternSeries}, {"frequency tables", BuildFrequencyTables}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        PatternLists whole = drawn;
+        int polls = 0;
+        ASSERT_TRUE(step.step(whole, [&](int) { return ++polls < 0; }));
+        PatternLists unpolled = drawn;
+        ASSERT_TRUE(step.step(unpolled, {}));
+        EXPECT_EQ(ListsText(whole), ListsText(unpolled));
+        ASSERT_GE(polls, 3);
+        for (int stopAt : {1, polls / 2, polls}) {
+            PatternLists lists = drawn;
+            int seen = 0;
+            EXPECT_FALSE(step.step(lists, [&](int) { return ++seen == stopAt; })) << stopAt;
+            EXPECT_EQ(ListsText(lists), ListsText(drawn)) << "stopped at poll " << stopAt;
+        }
+    }
 }
 
 }  // namespace

@@ -141,10 +141,8 @@ protected:
     std::vector<Reader> Readers()
     {
         return {
-            {"work sheet", [this](const std::string& path) {
-                 const int loaded = files.LoadWorkSheet(path, 1, 0);
-                 return std::to_string(loaded) + Said() + Sheet();
-             }},
+            {"work sheet", [this](const std::string& path) { return LoadWorkSheet(path, false); }},
+            {"work sheet in blocks", [this](const std::string& path) { return LoadWorkSheet(path, true); }},
             {"QLT import", [this](const std::string& path) {
                  SheetImports imports(store);
                  const int loaded = imports.ImportQltSheet(path, 1);
@@ -205,6 +203,23 @@ protected:
         };
     }
 
+    // The work sheet read in one pass, or by worker threads in pieces of
+    // a few buffers each, as a file of many megabytes is read.
+    std::string LoadWorkSheet(const std::string& path, bool inBlocks)
+    {
+        const WorkSheetParallelism kept = CurrentWorkSheetParallelism();
+        WorkSheetParallelism setting = kept;
+        setting.blocks = inBlocks ? 2 : 1;
+        if (inBlocks) {
+            setting.threadedFromBytes = 0;
+            setting.readBytes = 1u << 14;
+        }
+        SetWorkSheetParallelismForTesting(setting);
+        const int loaded = files.LoadWorkSheet(path, 1, 0);
+        SetWorkSheetParallelismForTesting(kept);
+        return std::to_string(loaded) + Said() + Sheet();
+    }
+
     // Files of several reads of the buffer: a reader that took the bytes
     // it had as the file would show part of it.
     struct FileKind {
@@ -231,6 +246,7 @@ protected:
         };
         return {
             {"work sheet", "ws.dat", table, other(table), "9\t9\n"},
+            {"work sheet in blocks", "wsb.dat", table, other(table), "9\t9\n"},
             {"QLT import", "q.csv", qlt, other(qlt), "12.05.2024 11:30:00;5;5\r\n"},
             {"SPSS import", "s.sav", SpssBytes(80000, 0), SpssBytes(80000, 3), ""},
             {"series", "s.txt", series, other(series), "9\n"},
@@ -243,13 +259,13 @@ protected:
     }
 
     // Runs write after every read of a reader's buffer, in every reader
-    // (the work sheet read in one pass); an empty one ends that.
+    // (the work sheet's workers one at a time); an empty one ends that.
     void AfterEveryRead(std::function<void(bool atEnd)> write)
     {
         BufferedFileReader::SetAfterRefillForTesting(write);
         WorkSheetParallelism setting = setting_;
         if (write) {
-            setting.blocks = 1;
+            setting.afterBlockRead = [write] { write(false); };
             setting.afterOnePassRead = std::move(write);
         }
         SetWorkSheetParallelismForTesting(setting);
@@ -418,7 +434,7 @@ TEST_F(ChangingAndSpecialFiles, AFileThatKeepsGrowingIsRefusedWithinAFewBuffers)
                                              [&](const Reader& r) { return std::string(r.name) == kind.reader; });
         const std::string path = Write(kind.name, kind.whole);
         std::string growth;
-        while (growth.size() < (std::string(kind.reader) == "work sheet" ? 1u << 18 : 1u << 16))
+        while (growth.size() < (std::string(kind.reader).starts_with("work sheet") ? 1u << 18 : 1u << 16))
             growth += kind.more.empty() ? std::string(64, '\0') : kind.more;
         const std::string absent = reader.read(folder + "absent");
         int growths = 0;

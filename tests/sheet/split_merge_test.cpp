@@ -273,6 +273,16 @@ TEST(FileMerger, StopWhileReadingOrShufflingWritesNothing)
     EXPECT_TRUE(script.asked.empty());
     EXPECT_NE(passes.Text().find(StoppedRunText(2, 102, "shuffles", "done; nothing written")), std::string::npos)
         << passes.Text();
+
+    // Without shuffles the note counts the files read.
+    settings.shuffle = false;
+    TOutput reading;
+    gStopRequested = 1;
+    EXPECT_FALSE(RunMerge(settings, script.questions, stopInThirdPass, &reading));
+    gStopRequested = 0;
+    EXPECT_TRUE(script.asked.empty());
+    EXPECT_NE(reading.Text().find(StoppedRunText(0, 2, "files", "read; nothing written")), std::string::npos)
+        << reading.Text();
 }
 
 TEST(FileMerger, MergeRunAsksAndShuffles)

@@ -99,10 +99,11 @@ protected:
     }
     void TearDown() override { SetAlscalReportFolder(""); }
 
-    // Runs the engine; the report's text afterwards in report_.
-    int Run(const std::vector<float>& matrix, const AlscalParams& p)
+    // Runs the engine (asking poll, when given); the report's text
+    // afterwards in report_.
+    int Run(const std::vector<float>& matrix, const AlscalParams& p, const ProgressPoll& poll = {})
     {
-        const int rc = Alscal(matrix.data(), matrix.size(), &p);
+        const int rc = Alscal(matrix.data(), matrix.size(), &p, poll);
         report_ = testsupport::ReadFileText(folder_ + "/ALSCAL.OUT");
         return rc;
     }

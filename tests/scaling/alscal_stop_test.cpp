@@ -1,6 +1,6 @@
-// A scaling run asked to end, as the progress dialog's Stop does from the
-// interface thread: it stops iterating as at its largest number of iterations and
-// still writes the configuration reached; the next run is not affected.
+// A scaling run whose poll says stop, as the progress dialog's Stop makes it
+// say: it stops iterating as at its largest number of iterations and still
+// writes the configuration reached; the next run is not affected.
 
 #include <random>
 #include <regex>
@@ -40,27 +40,13 @@ AlscalParams EndlessOrdinalRecord(int n)
     return p;
 }
 
-// Runs with Stop asked as the bar first reaches a share (41 %: as the tenth
-// iteration starts, after nine).
+// Runs whose poll says stop from a share on (41 %: as the tenth iteration
+// starts, after nine).
 class AlscalStopRun : public AlscalRun {
 protected:
     int RunStoppedAt(const std::vector<float>& matrix, const AlscalParams& p, int percent)
     {
-        StopAt() = percent;
-        AlscalSetProgressObserver([](int reached) {
-            if (reached >= StopAt())
-                AlscalRequestStop();
-        });
-        const int rc = Run(matrix, p);
-        AlscalSetProgressObserver(nullptr);
-        return rc;
-    }
-
-private:
-    static int& StopAt()
-    {
-        static int percent = 0;
-        return percent;
+        return Run(matrix, p, [percent](int reached) { return reached >= percent; });
     }
 };
 

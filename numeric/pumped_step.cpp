@@ -116,7 +116,9 @@ void RunPumpedStep(const std::function<void()>& step, const std::function<void()
 bool RunStoppableStep(std::size_t elements, const std::function<void(const ProgressPoll&)>& step,
                       const std::function<bool()>& stopPressed)
 {
-    std::atomic<bool> stop{false};
+    // A Stop pressed before the step begins is heard at its first poll,
+    // however soon that comes.
+    std::atomic<bool> stop{stopPressed()};
     const std::thread::id caller = std::this_thread::get_id();
     // Where the step runs on the calling thread (short work, or a worker
     // that is busy with an outer step), it asks the stop state itself.

@@ -2,6 +2,7 @@
 // say: it stops iterating as at its largest number of iterations and still
 // writes the configuration reached; the next run is not affected.
 
+#include <map>
 #include <random>
 #include <regex>
 #include <string>
@@ -146,6 +147,57 @@ TEST_F(AlscalStopRun, StopIsHeardWithinAPassOverTheStimuli)
         if (c.rc == 0)
             EXPECT_TRUE(Contains("STIMULUS COORDINATES"));
     }
+}
+
+// A poll that says stop at its n-th ask is asked n times: the run ends at
+// that ask, in the phase it fell in. Asks while the data are read end the
+// run there; those of the initial configuration and its scaling end it
+// before the first iteration, with a message of its own and no
+// configuration; the asks after them stop the iterations. With stimulus
+// weights the initial configuration asks after each stimulus of its two
+// passes over them and after each column of every eigenvector sweep, the
+// first one included.
+TEST_F(AlscalStopRun, APollThatSaysStopAtItsNthAskEndsTheRunInThatPhase)
+{
+    // Asymmetric data: the weights of the stimuli need them.
+    const int n = 12;
+    const std::vector<float> matrix = AsymmetricMatrix(n);
+    enum Phase { kReading, kBeforeIterating, kIterating };
+    std::map<int, int> asksBeforeIterating;
+    for (const int weights : {0, 2}) {
+        SCOPED_TRACE(weights);
+        AlscalParams p = EndlessOrdinalRecord(n);
+        p.NSIM = 2;
+        p.NWE = weights;
+        int inPhase[3] = {};
+        Phase last = kReading;
+        for (int stopAt = 1; last != kIterating; ++stopAt) {
+            SCOPED_TRACE(stopAt);
+            ASSERT_LT(stopAt, 100000);
+            int asks = 0;
+            const int rc = Run(matrix, p, [&](int) { return ++asks >= stopAt; });
+            ASSERT_EQ(asks, stopAt) << "asked again after it said stop, or ended before";
+            ASSERT_TRUE(AlscalLastEarlyEnd().stopped);
+            const Phase phase = Contains("RUN STOPPED BY THE USER WHILE READING THE DATA.") ? kReading
+                                : Contains("RUN STOPPED BY THE USER BEFORE THE FIRST ITERATION.")
+                                    ? kBeforeIterating
+                                    : kIterating;
+            ASSERT_GE(phase, last) << report_;
+            last = phase;
+            ++inPhase[phase];
+            if (phase == kBeforeIterating) {
+                EXPECT_EQ(rc, 1);
+                EXPECT_EQ(AlscalLastEarlyEnd().iterations, 0);
+                EXPECT_FALSE(Contains("CONFIGURATION DERIVED IN")) << report_;
+            } else if (phase == kIterating) {
+                EXPECT_TRUE(Contains("THE USER STOPPED THE RUN AT ITERATION")) << report_;
+            }
+        }
+        EXPECT_GT(inPhase[kReading], 0);
+        EXPECT_GT(inPhase[kBeforeIterating], 0);
+        asksBeforeIterating[weights] = inPhase[kBeforeIterating];
+    }
+    EXPECT_GE(asksBeforeIterating[2] - asksBeforeIterating[0], 4 * n);
 }
 
 }  // namespace

@@ -66,7 +66,13 @@ using apptest::PumpCpuWatch;
 // The progress dialog a run shows now; Stop can be pressed on it at its
 // first appearance or later.
 struct ProgressInSight {
-    ProgressInSight() { Shown() = nullptr; Pressed() = false; KernelProgress::SetObserver(&Observe); }
+    ProgressInSight()
+    {
+        Shown() = nullptr;
+        Pressed() = false;
+        Texts().clear();
+        KernelProgress::SetObserver(&Observe);
+    }
     ~ProgressInSight()
     {
         KernelProgress::SetObserver(nullptr);
@@ -138,6 +144,16 @@ struct ProgressInSight {
         h::ClickControl(*dialog, stop);
         return true;
     }
+    // The texts of the progress windows that appeared.
+    static std::vector<std::string>& Texts()
+    {
+        static std::vector<std::string> texts;
+        return texts;
+    }
+    static bool Appeared(const char* text)
+    {
+        return std::find(Texts().begin(), Texts().end(), text) != Texts().end();
+    }
     // Whether the progress window in sight shows text (any window: null).
     static bool Showing(const char* text)
     {
@@ -153,6 +169,8 @@ struct ProgressInSight {
             return;
         }
         Shown() = &progress;
+        if (progress.Dialog())
+            Texts().push_back(progress.Dialog()->Message());
         if (OnAppear())
             OnAppear()();
         if (PressAtOnce())
@@ -480,7 +498,12 @@ TEST_P(LongRunTest, PumpsWhileRunningAndEndsSoonAtStop)
                     row.name, runCpu, wall, watch.LargestPiece(), watch.Stretch());
         EXPECT_LE(watch.LargestPiece(), PieceLimit(runCpu)) << "ran " << runCpu << " s CPU";
         if (wantedAt < 0) {
-            // Short at its largest input: it ends by itself, saying nothing of a stop.
+            // Short at its largest input: it ends by itself, saying nothing
+            // of a stop. A script past the budget whose command never
+            // showed its progress window offered no Stop for it.
+            if (row.stopIn)
+                EXPECT_TRUE(runCpu < budget || ProgressInSight::Appeared(row.stopIn))
+                    << "ran " << runCpu << " s CPU, and no progress window \"" << row.stopIn << "\" offered Stop";
             EXPECT_EQ(Html().substr(from).find(kStoppedRunNoteStart), std::string::npos);
             std::printf("[ measured ] %s ended by itself within %.2f s CPU\n", row.name, budget);
             return;

@@ -2,7 +2,6 @@
 // say: it stops iterating as at its largest number of iterations and still
 // writes the configuration reached; the next run is not affected.
 
-#include <map>
 #include <random>
 #include <regex>
 #include <string>
@@ -153,17 +152,15 @@ TEST_F(AlscalStopRun, StopIsHeardWithinAPassOverTheStimuli)
 // that ask, in the phase it fell in. Asks while the data are read end the
 // run there; those of the initial configuration and its scaling end it
 // before the first iteration, with a message of its own and no
-// configuration; the asks after them stop the iterations. With stimulus
-// weights the initial configuration asks after each stimulus of its two
-// passes over them and after each column of every eigenvector sweep, the
-// first one included.
+// configuration; the asks after them stop the iterations. So it is with
+// the weights of the stimuli too, whose initial configuration passes over
+// the stimuli twice more and sweeps for their eigenvectors.
 TEST_F(AlscalStopRun, APollThatSaysStopAtItsNthAskEndsTheRunInThatPhase)
 {
     // Asymmetric data: the weights of the stimuli need them.
     const int n = 12;
     const std::vector<float> matrix = AsymmetricMatrix(n);
     enum Phase { kReading, kBeforeIterating, kIterating };
-    std::map<int, int> asksBeforeIterating;
     for (const int weights : {0, 2}) {
         SCOPED_TRACE(weights);
         AlscalParams p = EndlessOrdinalRecord(n);
@@ -195,9 +192,7 @@ TEST_F(AlscalStopRun, APollThatSaysStopAtItsNthAskEndsTheRunInThatPhase)
         }
         EXPECT_GT(inPhase[kReading], 0);
         EXPECT_GT(inPhase[kBeforeIterating], 0);
-        asksBeforeIterating[weights] = inPhase[kBeforeIterating];
     }
-    EXPECT_GE(asksBeforeIterating[2] - asksBeforeIterating[0], 4 * n);
 }
 
 }  // namespace

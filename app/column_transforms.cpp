@@ -1,7 +1,6 @@
 #include "app/column_transforms.h"
 
 #include <algorithm>
-#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -424,19 +423,15 @@ bool ColumnTransforms::Interpolate(BuiltinContext& ctx, const Series& x, const S
         walk.NoteStop(ctx.report, 0);
         return false;
     }
-    // The knots' table and the grid run while the windows are served; the
+    // The knots' table and the grid run while the windows are served (the
+    // grid, not the series, may make them long: always on the worker); the
     // bar follows the grid, and a Stop reaches it at its next poll.
-    std::atomic<int> percent{0};
-    std::atomic<bool> stop{false};
-    const ProgressPoll onWorker = [&](int p) {
-        percent = p;
-        return stop.load();
-    };
-    const ProgressPoll shown = walk.Within(0);
     bool done = true;
-    RunPumpedStep([&] { done = ctx.workspace.SplineInterpolate(x, y, result, step, 0, 0, 0, 0, onWorker); },
-                  [&] { stop = stop || shown(percent); });
-    if (!done || stop) {
+    const bool unstopped = RunStoppableStep(
+        kPumpedStepElements,
+        [&](const ProgressPoll& poll) { done = ctx.workspace.SplineInterpolate(x, y, result, step, 0, 0, 0, 0, poll); },
+        walk.Within(0));
+    if (!done || !unstopped) {
         result.clear();
         walk.NoteStop(ctx.report, 0);
         return false;

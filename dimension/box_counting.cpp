@@ -1,7 +1,6 @@
 #include "dimension/box_counting.h"
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -33,19 +32,24 @@ bool BoxCountRun(const Series& series, const BoxCountSettings& s, double maximum
 {
     // Each phase takes a fraction of a second on a million values: it runs
     // while the messages are served, and a Stop heard meanwhile ends it.
-    std::atomic<bool> stop{false};
+    const ProgressPoll* heard = nullptr;  // the poll of the phase that runs
     auto phase = [&](std::size_t elements, const std::function<void()>& step) {
-        if (elements < kPumpedStepElements || !stopWanted)
+        if (!stopWanted) {
             RunPumpedStep(elements, step);
-        else
-            RunPumpedStep(step, [&] {
-                if (stopWanted())
-                    stop = true;
-            });
+            return;
+        }
+        RunStoppableStep(
+            elements,
+            [&](const ProgressPoll& poll) {
+                heard = &poll;
+                step();
+            },
+            stopWanted);
+        heard = nullptr;
     };
     std::size_t steps = 0;
     auto look = [&] {
-        if (++steps % kStepsPerLook == 0 && stop.load(std::memory_order_relaxed))
+        if (++steps % kStepsPerLook == 0 && heard && (*heard)(0))
             throw PhaseStopped();
     };
     const int m = s.dimension;

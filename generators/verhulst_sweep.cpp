@@ -1,7 +1,6 @@
 #include "generators/verhulst_sweep.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 
 #include "generators/discrete_maps.h"
@@ -166,17 +165,12 @@ SweepSeries RunSweep(const SweepSettings& set, const GeneratorHooks& hooks, Gene
         // while the windows are served and hear Stop, and an r whose
         // measures were cut short is left out whole.
         bool measured = true;
-        if (perR.size() < kPumpedStepElements) {
+        if (perR.size() < kPumpedStepElements)
             MeasuresOfOneR(set, perR, series, {});
-        } else {
-            std::atomic<bool> stopAsked{false};
-            const ProgressPoll asked = [&stopAsked](int) { return stopAsked.load(); };
-            RunPumpedStep([&] { measured = MeasuresOfOneR(set, perR, series, asked); },
-                          [&] {
-                              if (!stopAsked && !run.ContinuesAt(step))
-                                  stopAsked = true;
-                          });
-        }
+        else
+            RunStoppableStep(
+                perR.size(), [&](const ProgressPoll& poll) { measured = MeasuresOfOneR(set, perR, series, poll); },
+                [&] { return !run.ContinuesAt(step); });
         if (!measured)
             break;
         series.lle.push_back(DescriptiveStatisticsKernels::Regress(steps, logs, -1, -1, 0, 0.0, 0, 0).slope);

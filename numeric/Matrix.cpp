@@ -1,6 +1,7 @@
 #include "numeric/Matrix.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -45,6 +46,37 @@ void PassOver(double elements, const std::function<void()>& pass)
         pass();
     else
         RunPumpedStep(pass);
+}
+
+// Grows data to rows x cols elements a row at a time (append(row) adds that
+// row's cols values) and asks the poll between rows, at step from + row of
+// its share: fresh memory is first touched as the rows are written, and a
+// large matrix takes a while for that alone. False once the poll asks to
+// stop.
+template <class AppendRow>
+bool GrowByRows(std::vector<double>& data, std::size_t rows, std::size_t cols, WorkPoll& asking, std::int64_t from,
+                AppendRow append)
+{
+    data.reserve(rows * cols);
+    for (std::size_t i = 0; i < rows; ++i) {
+        if (asking.Ask(static_cast<std::int64_t>(cols), from + static_cast<std::int64_t>(i)))
+            return false;
+        append(i);
+    }
+    return true;
+}
+
+// GrowByRows with rows of zeros.
+bool ZeroRows(std::vector<double>& data, std::size_t rows, std::size_t cols, WorkPoll& asking, std::int64_t from)
+{
+    return GrowByRows(data, rows, cols, asking, from, [&](std::size_t) { data.insert(data.end(), cols, 0.0); });
+}
+
+// A product small enough to be made at once on the calling thread.
+bool SmallProduct(const Matrix& a, const Matrix& b)
+{
+    const double rows = a.Rows(), inner = a.Cols(), cols = b.Cols();
+    return rows * inner * cols < kParallelProductWork && rows * cols < kLargeMatrix;
 }
 
 void RequireSameShape(const Matrix& a, const Matrix& b, const char* message)
@@ -144,13 +176,26 @@ Matrix operator*(const Matrix& a, const Matrix& b)
 {
     if (b.rows_ != a.cols_)
         throw MatrixException("Matrices do not conform in multiplication");
+    if (SmallProduct(a, b))
+        return Times(a, b, ProgressPoll());
     Matrix r;
-    const std::size_t inner = static_cast<std::size_t>(a.cols_), cols = static_cast<std::size_t>(b.cols_);
+    RunPumpedStep([&] { r = Times(a, b, ProgressPoll()); });
+    return r;
+}
+
+Matrix Times(const Matrix& a, const Matrix& b, const ProgressPoll& poll)
+{
+    if (b.rows_ != a.cols_)
+        throw MatrixException("Matrices do not conform in multiplication");
+    ElementCount(a.rows_, b.cols_, "n<=0 in initialized constructor");
+    const std::size_t rows = static_cast<std::size_t>(a.rows_), inner = static_cast<std::size_t>(a.cols_),
+                      cols = static_cast<std::size_t>(b.cols_);
+    std::vector<double> data;
     // Each element gathers its terms in the order of k from 0, as a dot
     // product would, but along the rows of b, which lie side by side.
-    auto rows = [&](int&, std::size_t begin, std::size_t end) {
+    auto product = [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) {
-            double* out = r.data_.data() + i * cols;
+            double* out = data.data() + i * cols;
             const double* left = a.data_.data() + i * inner;
             for (std::size_t k = 0; k < inner; ++k) {
                 const double f = left[k];
@@ -160,20 +205,39 @@ Matrix operator*(const Matrix& a, const Matrix& b)
             }
         }
     };
-    const double work = static_cast<double>(a.rows_) * static_cast<double>(inner) * static_cast<double>(cols);
-    if (work < kParallelProductWork && static_cast<double>(a.rows_) * static_cast<double>(cols) < kLargeMatrix) {
-        r = Matrix(a.rows_, b.cols_, 0.0);
-        int unused = 0;
-        rows(unused, 0, static_cast<std::size_t>(a.rows_));
-        return r;
+    if (SmallProduct(a, b)) {
+        data.assign(rows * cols, 0.0);
+        product(0, rows);
+        return Matrix::OfRows(a.rows_, b.cols_, std::move(data));
     }
+    // The rows are zeroed first, then made in chunks of about kChunkWork
+    // multiplications; the poll is asked between chunks on this thread,
+    // and the chunks not begun by then are left out.
+    WorkPoll asking(poll, 2 * static_cast<std::int64_t>(rows));
+    if (!ZeroRows(data, rows, cols, asking, 0))
+        return Matrix();
+    const double work = static_cast<double>(rows) * static_cast<double>(inner) * static_cast<double>(cols);
     const std::size_t chunk =
         std::max<std::size_t>(1, static_cast<std::size_t>(kChunkWork / static_cast<double>(inner * cols)));
-    RunPumpedStep([&] {
-        r = Matrix(a.rows_, b.cols_, 0.0);
-        RunInChunks(static_cast<std::size_t>(a.rows_), chunk, 0, rows, work >= kParallelProductWork);
-    });
-    return r;
+    std::atomic<bool> stop{false};
+    std::atomic<std::size_t> made{0};
+    const std::function<void()> ask = [&] {
+        const double share = static_cast<double>(rows + made.load(std::memory_order_relaxed)) / (2.0 * rows);
+        if (!stop.load(std::memory_order_relaxed) && poll(static_cast<int>(100 * share)))
+            stop = true;
+    };
+    RunInChunks(
+        rows, chunk, 0,
+        [&](int&, std::size_t begin, std::size_t end) {
+            if (stop.load(std::memory_order_relaxed))
+                return;
+            product(begin, end);
+            made.fetch_add(end - begin, std::memory_order_relaxed);
+        },
+        work >= kParallelProductWork, poll ? ask : std::function<void()>());
+    if (stop)
+        return Matrix();
+    return Matrix::OfRows(a.rows_, b.cols_, std::move(data));
 }
 
 Matrix TransposedTimes(const Matrix& a, const Matrix& b, const ProgressPoll& poll)
@@ -400,14 +464,60 @@ Matrix& Matrix::operator/=(double s)
 Matrix Matrix::Transpose() const
 {
     Matrix r;
-    const auto transpose = [&] {
-        r = Matrix(cols_, rows_, 0.0);
-        for (std::size_t j = 0; j < static_cast<std::size_t>(rows_); ++j)
-            for (std::size_t i = 0; i < static_cast<std::size_t>(cols_); ++i)
-                r.data_[i * static_cast<std::size_t>(rows_) + j] = data_[j * static_cast<std::size_t>(cols_) + i];
-    };
-    PassOver(n_, transpose);
+    PassOver(n_, [&] { r = Transpose(ProgressPoll()); });
     return r;
+}
+
+Matrix Matrix::Transpose(const ProgressPoll& poll) const
+{
+    const std::size_t rows = static_cast<std::size_t>(rows_), cols = static_cast<std::size_t>(cols_);
+    // The transpose's rows are zeroed first, then its columns written from
+    // this matrix's rows in their order.
+    WorkPoll asking(poll, static_cast<std::int64_t>(cols + rows));
+    std::vector<double> data;
+    if (!ZeroRows(data, cols, rows, asking, 0))
+        return Matrix();
+    for (std::size_t j = 0; j < rows; ++j) {
+        if (asking.Ask(static_cast<std::int64_t>(cols), static_cast<std::int64_t>(cols + j)))
+            return Matrix();
+        for (std::size_t i = 0; i < cols; ++i)
+            data[i * rows + j] = data_[j * cols + i];
+    }
+    return OfRows(cols_, rows_, std::move(data));
+}
+
+Matrix Matrix::OfRows(int rows, int cols, std::vector<double>&& data)
+{
+    Matrix r;
+    r.rows_ = rows;
+    r.cols_ = cols;
+    r.n_ = rows * cols;
+    r.data_ = std::move(data);
+    return r;
+}
+
+void Matrix::KeepFirstColumns(int count)
+{
+    const std::size_t keep = static_cast<std::size_t>(count), cols = static_cast<std::size_t>(cols_);
+    for (std::size_t i = 1; i < static_cast<std::size_t>(rows_); ++i)
+        std::copy(data_.begin() + static_cast<std::ptrdiff_t>(i * cols),
+                  data_.begin() + static_cast<std::ptrdiff_t>(i * cols + keep),
+                  data_.begin() + static_cast<std::ptrdiff_t>(i * keep));
+    data_.resize(static_cast<std::size_t>(rows_) * keep);
+    cols_ = count;
+    n_ = rows_ * count;
+}
+
+Matrix CopyOf(const Matrix& a, const ProgressPoll& poll)
+{
+    const std::size_t rows = static_cast<std::size_t>(a.rows_), cols = static_cast<std::size_t>(a.cols_);
+    const double* from = a.data_.data();
+    WorkPoll asking(poll, static_cast<std::int64_t>(rows));
+    std::vector<double> data;
+    if (!GrowByRows(data, rows, cols, asking, 0,
+                    [&](std::size_t i) { data.insert(data.end(), from + i * cols, from + (i + 1) * cols); }))
+        return Matrix();
+    return Matrix::OfRows(a.rows_, a.cols_, std::move(data));
 }
 
 Matrix Transpose(const Matrix& a) { return a.Transpose(); }
@@ -425,24 +535,15 @@ Matrix MatrixOfColumns(const std::vector<std::vector<double>>& columns, const Pr
         throw MatrixException("Matrix too large: more than 2147483647 elements");
     ElementCount(static_cast<int>(n), static_cast<int>(k), "n<=0 in initialized constructor");
     // Row by row, so that the matrix is written in its own order: a column
-    // at a time would touch every row's memory once per column. The array
-    // is reserved, not filled: its pages are first touched by the rows as
-    // they are written, between two asks of the poll.
+    // at a time would touch every row's memory once per column.
     std::vector<double> data;
-    data.reserve(n * k);
     WorkPoll asking(poll, static_cast<std::int64_t>(n));
-    for (std::size_t j = 0; j < n; ++j) {
-        if (asking.Ask(static_cast<std::int64_t>(k), static_cast<std::int64_t>(j)))
-            return Matrix();
-        for (std::size_t c = 0; c < k; ++c)
-            data.push_back(columns[c][j]);
-    }
-    Matrix r;
-    r.rows_ = static_cast<int>(n);
-    r.cols_ = static_cast<int>(k);
-    r.n_ = static_cast<int>(n * k);
-    r.data_ = std::move(data);
-    return r;
+    if (!GrowByRows(data, n, k, asking, 0, [&](std::size_t j) {
+            for (std::size_t c = 0; c < k; ++c)
+                data.push_back(columns[c][j]);
+        }))
+        return Matrix();
+    return Matrix::OfRows(static_cast<int>(n), static_cast<int>(k), std::move(data));
 }
 
 Matrix CH(const Matrix& a, const Matrix& b)
@@ -540,21 +641,31 @@ int Matrix::IsSymmetric() const
 {
     if (rows_ != cols_)
         return 0;
+    int symmetric = 0;
+    PassOver(n_, [&] { symmetric = IsSymmetric(ProgressPoll()); });
+    return symmetric;
+}
+
+int Matrix::IsSymmetric(const ProgressPoll& poll) const
+{
+    if (rows_ != cols_)
+        return 0;
     // Square tiles on and above the diagonal against their mirror below it:
     // a column of a large matrix read element by element would miss the
     // cache at every step. A NaN (on the diagonal too) is unequal to itself.
     constexpr std::size_t kTile = 64;
     const std::size_t n = static_cast<std::size_t>(rows_);
-    bool symmetric = true;
-    PassOver(n_, [&] {
-        for (std::size_t i0 = 0; i0 < n && symmetric; i0 += kTile)
-            for (std::size_t j0 = i0; j0 < n && symmetric; j0 += kTile)
-                for (std::size_t i = i0; i < std::min(i0 + kTile, n); ++i)
-                    for (std::size_t j = std::max(i, j0); j < std::min(j0 + kTile, n); ++j)
-                        if (!(data_[i * n + j] == data_[j * n + i]))
-                            symmetric = false;
-    });
-    return symmetric ? 1 : 0;
+    WorkPoll asking(poll, static_cast<std::int64_t>(n));
+    for (std::size_t i0 = 0; i0 < n; i0 += kTile)
+        for (std::size_t j0 = i0; j0 < n; j0 += kTile) {
+            if (asking.Ask(static_cast<std::int64_t>(kTile * kTile), static_cast<std::int64_t>(i0)))
+                return 0;
+            for (std::size_t i = i0; i < std::min(i0 + kTile, n); ++i)
+                for (std::size_t j = std::max(i, j0); j < std::min(j0 + kTile, n); ++j)
+                    if (!(data_[i * n + j] == data_[j * n + i]))
+                        return 0;
+        }
+    return 1;
 }
 
 void Matrix::SymmetrizeFromLower()
@@ -626,30 +737,30 @@ Matrix EigenDecomposition(Matrix& a, Matrix& eigenvalues, const ProgressPoll& po
     }
     Matrix vectors;
     Matrix values(n, 1, 0.0);
+    // Each row of an iteration or a deflation is n terms: the poll is asked
+    // as the rows go by, so that a large matrix hears it within one pass.
     WorkPoll asking(poll, n);
-    // The eigenvalues done before a stop: their values and vectors only.
+    // The eigenvalues done before a stop: their values and the first columns
+    // of the vectors, kept in place, so that a stopped run touches no fresh
+    // memory.
     auto done = [&](int count) {
         if (count == 0) {
             eigenvalues = Matrix();
             return Matrix();
         }
-        Matrix doneVectors(n, count, 0.0), doneValues(count, 1, 0.0);
-        PassOver(static_cast<double>(n) * count, [&] {
-            for (int c = 1; c <= count; ++c) {
-                doneValues(c, 1) = values(c, 1);
-                for (int i = 1; i <= n; ++i)
-                    doneVectors(i, c) = vectors(i, c);
-            }
-        });
+        Matrix doneValues(count, 1, 0.0);
+        for (int c = 1; c <= count; ++c)
+            doneValues(c, 1) = values(c, 1);
         eigenvalues = doneValues;
-        return doneVectors;
+        vectors.KeepFirstColumns(count);
+        return std::move(vectors);
     };
     for (int k = 1; k <= n; ++k) {
         double lambda = 0.0;
         for (long step = 0;;) {
-            if (asking.Ask(static_cast<std::int64_t>(n) * n, k - 1))
-                return done(k - 1);
             for (int i = 1; i <= n; ++i) {
+                if (asking.Ask(n, k - 1))
+                    return done(k - 1);
                 double sum = 0.0;
                 for (int j = 1; j <= n; ++j)
                     sum += a(i, j) * u[j - 1];
@@ -675,8 +786,17 @@ Matrix EigenDecomposition(Matrix& a, Matrix& eigenvalues, const ProgressPoll& po
             if (change <= 1e-20 || step > 800000)
                 break;
         }
-        if (k == 1)
-            vectors = Matrix(n, n, 0.0);
+        values(k, 1) = lambda;
+        if (k == 1) {
+            std::vector<double> zeros;
+            if (!ZeroRows(zeros, static_cast<std::size_t>(n), static_cast<std::size_t>(n), asking, 0)) {
+                // Stopped as the matrix of the vectors was made: the first
+                // vector alone.
+                eigenvalues = Matrix(1, 1, lambda);
+                return Matrix::OfRows(n, 1, std::vector<double>(u));
+            }
+            vectors = Matrix::OfRows(n, n, std::move(zeros));
+        }
         for (int i = 1; i <= n; ++i)
             vectors(i, k) = u[i - 1];
         double norm2 = 0.0;
@@ -685,12 +805,14 @@ Matrix EigenDecomposition(Matrix& a, Matrix& eigenvalues, const ProgressPoll& po
         const double norm = std::sqrt(norm2);
         if (norm == 0.0)
             throw MatrixException("zero divisor in scalar division");
-        for (int i = 1; i <= n; ++i)
+        for (int i = 1; i <= n; ++i) {
+            if (asking.Ask(n, k))
+                return done(k);
             for (int j = 1; j <= n; ++j)
                 a(i, j) = a(i, j) - lambda * ((u[i - 1] / norm) * (u[j - 1] / norm));
+        }
         for (int i = 1; i <= n; ++i)
             u[i - 1] = root2 * 2.0 * i / 23.32;
-        values(k, 1) = lambda;
         eigenvalues = values;
     }
     return vectors;

@@ -37,12 +37,20 @@ public:
     int Count() const { return n_; }
 
     Matrix Transpose() const;
+    // The same, made on the calling thread row by row, asking the poll as it
+    // goes (its share: the rows done); a poll that asks to stop leaves a
+    // 1 x 1 matrix, which the caller that stopped discards.
+    Matrix Transpose(const ProgressPoll& poll) const;
     // Sweeps this matrix in place on the pivots min(k1,k2) .. max(k1,k2) and returns a copy.
     Matrix Sweep(int k1, int k2);
     // A swept copy on every pivot; this matrix stays as it is.
     Matrix Inverse() const;
     double NormOfFirstColumn() const;
     int IsSymmetric() const;
+    // The same on the calling thread, asking the poll between tiles of the
+    // matrix; a test the poll stopped says 0, which the caller that stopped
+    // does not take for an answer.
+    int IsSymmetric(const ProgressPoll& poll) const;
     void SymmetrizeFromLower();
 
     static Matrix ElementwiseMultiply(const Matrix& a, const Matrix& b);
@@ -64,6 +72,11 @@ private:
 
     // Unchecked position of (i, j) after the test.
     int Position(int i, int j) const;
+    // A rows x cols matrix that takes over data, row by row.
+    static Matrix OfRows(int rows, int cols, std::vector<double>&& data);
+    // The first count columns only: each row moved forward in place, so no
+    // fresh memory is touched.
+    void KeepFirstColumns(int count);
 
     friend Matrix operator+(const Matrix&, const Matrix&);
     friend Matrix operator-(const Matrix&, const Matrix&);
@@ -79,6 +92,9 @@ private:
     friend Matrix TimesTransposedTimes(const Matrix&, const Matrix&, const Matrix&, const ProgressPoll&);
     friend double TraceOfTransposedTimes(const Matrix&, const Matrix&, const ProgressPoll&);
     friend Matrix MatrixOfColumns(const std::vector<std::vector<double>>&, const ProgressPoll&);
+    friend Matrix Times(const Matrix&, const Matrix&, const ProgressPoll&);
+    friend Matrix CopyOf(const Matrix&, const ProgressPoll&);
+    friend Matrix EigenDecomposition(Matrix&, Matrix&, const ProgressPoll&);
 };
 
 Matrix operator+(const Matrix& a, const Matrix& b);
@@ -95,6 +111,14 @@ Matrix operator/(const Matrix& a, double s);
 Matrix operator-(const Matrix& a);
 
 Matrix Transpose(const Matrix& a);
+// a * b on the calling thread, asking the poll as its rows are made (a
+// large product shares its rows among worker threads, and the poll is asked
+// while the calling thread waits for them); a poll that asks to stop leaves
+// a 1 x 1 matrix, which the caller that stopped discards.
+Matrix Times(const Matrix& a, const Matrix& b, const ProgressPoll& poll);
+// A copy of a, made on the calling thread row by row, asking the poll as it
+// goes; a poll that asks to stop leaves a 1 x 1 matrix.
+Matrix CopyOf(const Matrix& a, const ProgressPoll& poll);
 // a' * b and c * a' * b, element for element as Transpose(a) * b and
 // (c * Transpose(a)) * b give them, without the transpose and the wide
 // middle product: for a and b of a million rows those take memory of the
@@ -130,6 +154,7 @@ Matrix Inverse(const Matrix& a);
 // Eigenvalues (as an n x 1 matrix) and eigenvectors (columns, largest element 1)
 // of a symmetric matrix by power iteration with deflation; deflates a in place.
 // poll, when given, follows the iterations (one eigenvalue may take 800,000
-// of them); when it asks to stop, the values and vectors hold the
+// of them) and is asked within each of them and within each deflation, as
+// their rows go by; when it asks to stop, the values and vectors hold the
 // eigenvalues done (fewer rows and columns).
 Matrix EigenDecomposition(Matrix& a, Matrix& eigenvalues, const ProgressPoll& poll = {});

@@ -11,10 +11,10 @@ namespace {
 
 using Complex = std::complex<double>;
 
-// The stop flag of the innermost FourierStopScope of this thread.
-thread_local const std::atomic<bool>* gStop = nullptr;
+// The poll of the innermost FourierStopScope of this thread.
+thread_local const ProgressPoll* gStop = nullptr;
 
-bool StopAsked() { return gStop && gStop->load(std::memory_order_relaxed); }
+bool StopAsked() { return gStop && *gStop && (*gStop)(0); }
 
 // A radix pass costs about p operations per value for a general odd factor p;
 // above this factor the chirp convolution of power-of-two length is cheaper.
@@ -516,6 +516,6 @@ int FftFriendlyLength(int n)
     return 17;
 }
 
-FourierStopScope::FourierStopScope(const std::atomic<bool>& stop) : outer_(gStop) { gStop = &stop; }
+FourierStopScope::FourierStopScope(const ProgressPoll& poll) : outer_(gStop) { gStop = &poll; }
 
 FourierStopScope::~FourierStopScope() { gStop = outer_; }

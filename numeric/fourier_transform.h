@@ -2,8 +2,9 @@
 // Discrete Fourier transform of any length, the real-data step on top of it
 // and the amplitude/phase form of a real series that spectra and surrogates use.
 
-#include <atomic>
 #include <vector>
+
+#include "numeric/progress_poll.h"
 
 // Factors of an FFT length in the order in which the radix passes use them:
 // the square factors (4 for every 16, then odd j for every j squared, and a 2
@@ -30,7 +31,7 @@ void RealFftPost(double* re, double* im, int m, int isn);
 
 // Amplitude |X[k]|/n (signed for k = 0 and, for even n, k = n/2) and phase
 // -arg X[k] for k = 0..floor(n/2) of the n real values x. A null output array
-// is skipped. Returns 0, or 1 when a FourierStopScope's flag ended it.
+// is skipped. Returns 0, or 1 when a FourierStopScope's poll ended it.
 int DftAmplitudePhase(const double* x, int n, double* amplitude, double* phase);
 
 // Rebuilds n real values from the amplitudes and phases of DftAmplitudePhase;
@@ -42,18 +43,18 @@ int InverseDftFromAmplitudePhase(double* out, int n, const double* amplitude,
 // prime factors multiply to less than 20000; lengths up to 17 come back unchanged.
 int FftFriendlyLength(int n);
 
-// While one is in scope, the transforms on its thread ask `stop` between
+// While one is in scope, the transforms on its thread ask `poll` between
 // their passes over the values, and as they make the roots and work areas
-// of a length new to the thread; once it is set, a transform ends there.
-// A long transform (a series of an awkward length) can so be given up when
-// the user asks.
+// of a length new to the thread; once it says stop, a transform ends
+// there. A long transform (a series of an awkward length) can so be given
+// up when the user asks: on a worker, with the poll of its stoppable step.
 class FourierStopScope {
 public:
-    explicit FourierStopScope(const std::atomic<bool>& stop);
+    explicit FourierStopScope(const ProgressPoll& poll);
     ~FourierStopScope();
     FourierStopScope(const FourierStopScope&) = delete;
     FourierStopScope& operator=(const FourierStopScope&) = delete;
 
 private:
-    const std::atomic<bool>* outer_;
+    const ProgressPoll* outer_;
 };

@@ -199,9 +199,9 @@ bool SortingKernels::Sort(Series& series, int mode, const ProgressPoll& poll)
 }
 
 bool SortingKernels::StableAscendingOrder(const Series& series, std::vector<std::uint32_t>& order,
-                                         const std::atomic<bool>* stop)
+                                         const ProgressPoll& poll)
 {
-    const auto stopped = [stop] { return stop && stop->load(std::memory_order_relaxed); };
+    const auto stopped = [&poll] { return poll && poll(0); };
     // Kept with the thread, as the scratch of RadixSortDoubles: fresh pages
     // for a million rows cost more than their sort. Reserved at once and
     // grown within that in steps, so that stop is heard between them.

@@ -2,7 +2,6 @@
 // Sorting of series: ascending, descending or random order, and a key sort
 // that moves two companion series along.
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -40,13 +39,13 @@ public:
     // The positions of the series' values, the missing code left out, in
     // ascending order of the values, equal values (+0 and -0 among them) in
     // the order of their positions. False, with order untouched, when a
-    // value is NaN. Where stop is given it is tested as the sort's scratch
+    // value is NaN. Where a poll is given it is asked as the sort's scratch
     // first grows for a series this long (its fresh pages take a good part
     // of a second for tens of millions of bytes on a busy machine) and
-    // before the sort; once it is set the order is left untouched and the
-    // result is false.
+    // before the sort; once it says stop the order is left untouched and
+    // the result is false.
     static bool StableAscendingOrder(const Series& series, std::vector<std::uint32_t>& order,
-                                     const std::atomic<bool>* stop = nullptr);
+                                     const ProgressPoll& poll = {});
 
     // Shell's method with the halving gap sequence, chains taken one after
     // another; `lowerMovesUp(lower, taken)` decides whether the lower element

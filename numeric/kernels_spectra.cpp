@@ -1,7 +1,6 @@
 #include "numeric/kernels_spectra.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <numbers>
 
@@ -81,9 +80,8 @@ void SpectrumKernels::FourierSpectrum(const Series& x, Series& result, int phase
     // One transform of the whole series: a long one runs while the windows
     // are served, and the poll, asked as they are, may end it between its
     // passes.
-    std::atomic<bool> stop{false};
-    auto step = [&] {
-        const FourierStopScope scope(stop);
+    auto step = [&](const ProgressPoll& asked) {
+        const FourierStopScope scope(asked);
         Series values;
         if (n < 11 || !FilledSeries(x, values))
             return;
@@ -99,9 +97,9 @@ void SpectrumKernels::FourierSpectrum(const Series& x, Series& result, int phase
             ColumnTransformKernels::Normalize(result, 0.0, 1.0, 0, 0.0);
     };
     if (x.size() < kPumpedStepElements)
-        step();
+        step(ProgressPoll());
     else
-        RunPumpedStep(step, [&] { stop = stop || (poll && poll(50)); });
+        RunStoppableStep(x.size(), step, [&] { return poll && poll(50); });
 }
 
 void SpectrumKernels::AutoCorrelation(const Series& x, const Series& y, Series& result, unsigned largestLag,

@@ -1,7 +1,6 @@
 #include "numeric/lagged_pearson.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <complex>
 #include <limits>
@@ -209,24 +208,25 @@ public:
         // worker while the messages are served. A Stop heard meanwhile ends
         // the stage at its next part: the stage's loops look at the flag,
         // and its transforms between their passes.
-        std::atomic<bool> stopAsked{false};
         int done = 0;
+        const ProgressPoll* heard = nullptr;  // the poll of the stage that runs on the worker
         auto stage = [&](const std::function<void()>& work) {
+            bool unstopped = true;
             if (M_ < kPumpedStepElements)
                 work();
             else
-                RunPumpedStep(
-                    [&] {
-                        const FourierStopScope scope(stopAsked);
+                unstopped = RunStoppableStep(
+                    M_,
+                    [&](const ProgressPoll& poll) {
+                        heard = &poll;
+                        const FourierStopScope scope(poll);
                         work();
                     },
-                    [&] {
-                        if (!stopAsked && asked(done))
-                            stopAsked = true;
-                    });
-            return !stopAsked && !asked(++done);
+                    [&] { return asked(done); });
+            heard = nullptr;
+            return unstopped && !asked(++done);
         };
-        auto stopped = [&stopAsked] { return stopAsked.load(std::memory_order_relaxed); };
+        auto stopped = [&heard] { return heard && (*heard)(0); };
         double na = 0, nb = 0, ua = 0, ub = 0, qa = 0, qb = 0;
         const bool filled = stage([&] {
             // Fresh pages of the six arrays cost more than filling them:

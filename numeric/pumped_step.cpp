@@ -114,14 +114,18 @@ void RunPumpedStep(const std::function<void()>& step, const std::function<void()
 }
 
 bool RunStoppableStep(std::size_t elements, const std::function<void(const ProgressPoll&)>& step,
-                      const std::function<bool()>& stopPressed)
+                      const ProgressPoll& callerPoll)
 {
-    std::atomic<bool> stop{false};
+    std::atomic<int> share{0};
+    // A Stop pressed before the step begins is heard at its first poll,
+    // however soon that comes.
+    std::atomic<bool> stop{callerPoll(0)};
     const std::thread::id caller = std::this_thread::get_id();
     // Where the step runs on the calling thread (short work, or a worker
-    // that is busy with an outer step), it asks the stop state itself.
-    const ProgressPoll poll = [&](int) {
-        if (!stop.load(std::memory_order_relaxed) && std::this_thread::get_id() == caller && stopPressed())
+    // that is busy with an outer step), it asks the caller's poll itself.
+    const ProgressPoll poll = [&](int percent) {
+        share.store(percent, std::memory_order_relaxed);
+        if (!stop.load(std::memory_order_relaxed) && std::this_thread::get_id() == caller && callerPoll(percent))
             stop = true;
         return stop.load(std::memory_order_relaxed);
     };
@@ -130,8 +134,14 @@ bool RunStoppableStep(std::size_t elements, const std::function<void(const Progr
     else
         RunPumpedStep([&] { step(poll); },
                       [&] {
-                          if (stopPressed())
+                          if (callerPoll(share.load(std::memory_order_relaxed)))
                               stop = true;
                       });
     return !stop;
+}
+
+bool RunStoppableStep(std::size_t elements, const std::function<void(const ProgressPoll&)>& step,
+                      const std::function<bool()>& stopPressed)
+{
+    return RunStoppableStep(elements, step, [&stopPressed](int) { return stopPressed(); });
 }

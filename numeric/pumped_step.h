@@ -31,10 +31,16 @@ inline void RunPumpedStep(std::size_t elements, const std::function<void()>& ste
 }
 
 // A step that asks the poll it is given as it goes (a kernel's ProgressPoll),
-// run as a pumped step: each time the calling thread has served messages it
-// asks stopPressed, and from then on the step's poll says stop, so that the
-// worker hears a Stop at its next poll as a kernel on the calling thread
-// would. Short work runs at once, with stopPressed as its poll. False when
-// Stop was heard while the step ran; the caller discards what it made.
+// run as a pumped step: before it starts and each time the calling thread
+// has served messages it asks the caller's poll, with the share the step
+// last gave its own, and from then on the step's poll says stop, so that
+// the worker hears a Stop at its next poll as a kernel on the calling
+// thread would. Short work runs at once, with the caller's poll as its
+// own. False when Stop was heard while the step ran; the caller discards
+// what it made. This is the one way a step on the worker hears Stop:
+// kernels that run there take its poll rather than a flag of their own.
+bool RunStoppableStep(std::size_t elements, const std::function<void(const ProgressPoll&)>& step,
+                      const ProgressPoll& callerPoll);
+// The same with a test of Stop that shows no share.
 bool RunStoppableStep(std::size_t elements, const std::function<void(const ProgressPoll&)>& step,
                       const std::function<bool()>& stopPressed);

@@ -1,7 +1,6 @@
 #include "stats/cox_fit.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <numeric>
@@ -135,14 +134,13 @@ bool OrderForCox(CoxData& data, const ProgressPoll& poll)
     bool ordered = byStatus.size() == n;
     if (ordered) {
         // The sort's scratch may grow first: Stop is passed on to the step.
-        std::atomic<bool> stopAsked{false};
-        RunPumpedStep(
-            [&] { ordered = SortingKernels::StableAscendingOrder(negative, byTime, &stopAsked) && byTime.size() == n; },
-            [&] {
-                if (poll && poll(0))
-                    stopAsked = true;
-            });
-        if (stopAsked || Polled(poll, 0))
+        const bool unstopped = RunStoppableStep(
+            n,
+            [&](const ProgressPoll& asked) {
+                ordered = SortingKernels::StableAscendingOrder(negative, byTime, asked) && byTime.size() == n;
+            },
+            [&] { return poll && poll(0); });
+        if (!unstopped || Polled(poll, 0))
             return false;
     }
     if (!ordered) {

@@ -1,7 +1,6 @@
 #include "stats/linear_regression.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -18,12 +17,12 @@ namespace {
 
 using Wide = long double;
 
-// Thrown inside a fit whose stop flag was raised between two passes.
+// Thrown inside a fit whose poll said stop between two passes.
 struct FitStopped {};
 
-void ThrowIfStopped(const std::atomic<bool>* stop)
+void ThrowIfStopped(const ProgressPoll& poll)
 {
-    if (stop && stop->load(std::memory_order_relaxed))
+    if (poll && poll(0))
         throw FitStopped{};
 }
 
@@ -35,7 +34,7 @@ struct CentredColumns {
     std::size_t n = 0;
     std::vector<Wide> mean;
     // Column j at j * n; left uninitialised, so its pages are first touched
-    // column by column as they are filled, between two tests of the stop flag.
+    // column by column as they are filled, between two asks of the poll.
     std::unique_ptr<Wide[]> values;
     std::vector<bool> constant;
 
@@ -43,7 +42,7 @@ struct CentredColumns {
 };
 
 CentredColumns Centre(const std::vector<const Series*>& columns, const std::vector<long>& rows,
-                      const std::atomic<bool>* stop)
+                      const ProgressPoll& stop)
 {
     CentredColumns c;
     c.n = rows.size();
@@ -131,7 +130,7 @@ struct ScaledSystem {
     }
 };
 
-ScaledSystem SweepScaledSystem(const CentredColumns& c, std::size_t k, const std::atomic<bool>* stop)
+ScaledSystem SweepScaledSystem(const CentredColumns& c, std::size_t k, const ProgressPoll& stop)
 {
     ScaledSystem s;
     s.k = k;
@@ -184,11 +183,11 @@ void Residuals(const CentredColumns& c, const ScaledSystem& s, const std::vector
 LinearModel LinearRegression::Fit(const Series& y, const std::vector<const Series*>& predictors,
                                   const std::vector<long>& rows)
 {
-    return StoppableFit(y, predictors, rows, nullptr);
+    return StoppableFit(y, predictors, rows, ProgressPoll());
 }
 
 LinearModel LinearRegression::StoppableFit(const Series& y, const std::vector<const Series*>& predictors,
-                                           const std::vector<long>& rows, const std::atomic<bool>* stop)
+                                           const std::vector<long>& rows, const ProgressPoll& stop)
 {
     const int k = static_cast<int>(predictors.size());
     const int m = k + 1;
@@ -301,22 +300,17 @@ std::optional<LinearModel> LinearRegression::PumpedFit(const Series& y, const st
                                                        const std::vector<long>& rows, const std::function<bool()>& stop)
 {
     std::optional<LinearModel> fit;
-    std::atomic<bool> stopped{false};
-    const auto step = [&] {
+    const auto step = [&](const ProgressPoll& poll) {
         try {
-            fit = StoppableFit(y, predictors, rows, &stopped);
+            fit = StoppableFit(y, predictors, rows, poll);
         } catch (const FitStopped&) {
             fit.reset();
         }
     };
-    const auto ask = [&] {
-        if (stop && !stopped.load(std::memory_order_relaxed) && stop())
-            stopped.store(true, std::memory_order_relaxed);
-    };
     if (rows.size() * (predictors.size() + 1) < kPumpedStepElements)
-        step();
+        step(ProgressPoll());
     else
-        RunPumpedStep(step, ask);
+        RunStoppableStep(kPumpedStepElements, step, [&] { return stop && stop(); });
     return fit;
 }
 

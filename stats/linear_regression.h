@@ -8,7 +8,6 @@
 // keeps coefficient 0 and counts in no degree of freedom; its standard
 // error, T and p are kNotComputable.
 
-#include <atomic>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -60,7 +59,8 @@ public:
                                                 const std::vector<long>& rows, const std::function<bool()>& stop = {});
 
 private:
-    // Fit, ending with FitStopped (inside the source) once *stop is raised.
+    // Fit, ending with FitStopped (inside the source) once the poll says
+    // stop between two passes over the rows.
     static LinearModel StoppableFit(const Series& y, const std::vector<const Series*>& predictors,
-                                    const std::vector<long>& rows, const std::atomic<bool>* stop);
+                                    const std::vector<long>& rows, const ProgressPoll& poll);
 };

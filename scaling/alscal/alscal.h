@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "numeric/progress_poll.h"
+
 // The parameter record both callers fill: 45 four-byte cells.
 struct AlscalParams {
     int32_t NROW = 0;
@@ -41,21 +43,19 @@ static_assert(sizeof(AlscalParams) == 45 * 4, "the record is 45 four-byte cells"
 // Runs the analysis on the proximity matrix (`matrixLength` floats; the
 // datum of row k and column j at index j * NROW + k, index 0 unused).
 // Returns 0 when the run finished, 1 when a file of the engine failed.
-int Alscal(const float* matrix, std::size_t matrixLength, const AlscalParams* params);
+// poll, when given, is asked with the share done at every point where the
+// run can end early: after each row of a pass over the matrix, each
+// stimulus of a pass over the stimuli and each sweep or iteration. Once it
+// says stop the run stops iterating as at its largest number of iterations
+// and writes the results of the configuration it has (no further
+// dimensionality); said while the run still reads the data or makes its
+// initial configuration, the run ends there with a message in its report.
+int Alscal(const float* matrix, std::size_t matrixLength, const AlscalParams* params, const ProgressPoll& poll = {});
 
-// For a run on another thread: the share done in percent, and a request to
-// end the run early, which lasts until the next run starts. Asked to end,
-// the run stops iterating as at its largest number of iterations and
-// writes the results of the configuration it has (no further
-// dimensionality); asked while it still reads the data, it ends there with
-// a message in its report.
+// For a run on another thread: the share done in percent.
 int AlscalProgress();
-void AlscalRequestStop();
-// Called on the engine's thread with every new share (tests follow a run
-// with it); null for none.
-void AlscalSetProgressObserver(void (*observer)(int percent));
-// How the last run ended on that request: stopped false when it was not
-// asked to end (or ended before); else the iterations it had completed of
+// How the last run ended on its poll: stopped false when the poll never
+// said stop (or the run ended before); else the iterations it had completed of
 // its largest number (0 of it while it read the data).
 struct AlscalEarlyEnd {
     bool stopped = false;

@@ -32,7 +32,10 @@ void AlscalAsymmetricWeights()
     auto Mw = [&](int w, int k, int l) -> float& {
         return Mall[static_cast<long long>(w - 1) * R * R + (l - 1) * R + (k - 1)];
     };
-    for (int w = 1; w <= S; ++w) {
+    // Each pass over the stimuli below grows with their square: Stop is
+    // heard after each stimulus, and the run ends there, before its first
+    // iteration.
+    for (int w = 1; w <= S; ++w, AlscalStopIfAskedBeforeIterating()) {
         for (int i = 1; i <= S; ++i) {
             int col = 0;
             for (int k = 1; k <= R; ++k) {
@@ -87,7 +90,7 @@ void AlscalAsymmetricWeights()
     std::vector<float> u(static_cast<std::size_t>(S) + 1);
     if (R >= 2) {
         float* Cm = g.Array(4);
-        for (int i = 1; i <= S; ++i)
+        for (int i = 1; i <= S; ++i, AlscalStopIfAskedBeforeIterating())
             for (int j = 1; j <= S; ++j) {
                 double tr = 0;
                 for (int k = 1; k <= R; ++k)
@@ -99,6 +102,7 @@ void AlscalAsymmetricWeights()
         std::vector<float> V(static_cast<std::size_t>(S) * 2), Y(static_cast<std::size_t>(S) * 2),
             W(static_cast<std::size_t>(S) * 2), M(4), lambda(2);
         AlscalEigenVectors(Cm, V.data(), Y.data(), S, 2, M.data(), W.data(), lambda.data(), 1, 2);
+        AlscalStopIfAskedBeforeIterating();  // the sweeps end at Stop: no weights to go on with
         for (int w = 1; w <= S; ++w)
             u[static_cast<std::size_t>(w)] = V[static_cast<std::size_t>(w - 1)];
     } else {

@@ -20,11 +20,13 @@ AlscalState gAlscal;
 namespace {
 
 std::atomic<int> gProgress{0};
-std::atomic<bool> gStopAsked{false};
+// The run's poll, and whether it has said stop: from then on every ask of
+// the run hears it without asking again.
+const ProgressPoll* gPoll = nullptr;
+bool gStopAsked = false;
 std::atomic<bool> gStoppedEarly{false};
 std::atomic<int> gStoppedAt{0};
 std::atomic<int> gLimit{0};
-void (*gProgressObserver)(int) = nullptr;
 
 
 std::string& ReportFolderOverride()
@@ -119,22 +121,17 @@ void AlscalDriver(const float* matrix, int& errorFlag)
 
 int AlscalProgress() { return gProgress.load(); }
 
-void AlscalRequestStop() { gStopAsked = true; }
-
 AlscalEarlyEnd AlscalLastEarlyEnd() { return {gStoppedEarly.load(), gStoppedAt.load(), gLimit.load()}; }
 
-void AlscalSetProgress(int percent)
-{
-    if (gProgress.exchange(percent) != percent && gProgressObserver)
-        gProgressObserver(percent);
-}
-
-void AlscalSetProgressObserver(void (*observer)(int percent)) { gProgressObserver = observer; }
+void AlscalSetProgress(int percent) { gProgress = percent; }
 
 bool AlscalStopAsked(int iterations, int limit)
 {
-    if (!gStopAsked.load())
-        return false;
+    if (!gStopAsked) {
+        if (!gPoll || !*gPoll || !(*gPoll)(gProgress.load()))
+            return false;
+        gStopAsked = true;
+    }
     if (!gStoppedEarly.exchange(true)) {
         gStoppedAt = iterations;
         gLimit = limit;
@@ -142,9 +139,10 @@ bool AlscalStopAsked(int iterations, int limit)
     return true;
 }
 
-int Alscal(const float* matrix, std::size_t matrixLength, const AlscalParams* params)
+int Alscal(const float* matrix, std::size_t matrixLength, const AlscalParams* params, const ProgressPoll& poll)
 {
     gProgress = 0;
+    gPoll = &poll;
     gStopAsked = false;
     gStoppedEarly = false;
     AlscalState& g = gAlscal;
@@ -208,5 +206,6 @@ int Alscal(const float* matrix, std::size_t matrixLength, const AlscalParams* pa
     alscal_io::CloseAll();
     g.work.reset();
     g.missingFlag.reset();
+    gPoll = nullptr;
     return result;
 }

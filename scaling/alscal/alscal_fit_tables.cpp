@@ -117,6 +117,12 @@ void AlscalFitTables()
     NormalizeConfiguration(g.Array(7), g.Array(8), S, g.ns, g.r, g.nwe);
     if (g.nwe == 2)
         NormalizeWeights(g.Array(9), S, g.r, matrixRsq[0]);
+    // The final scaling's disparities go only where they are read; that of
+    // ordinal and nominal data writes nothing else, and at thousands of
+    // stimuli it takes a good part of a second, which a stopped run is
+    // spared.
+    if (!g.FinalDisparitiesRead() && (g.ndtyp == 3 || g.ndtyp == 4))
+        return;
     g.validCount[0] = -g.validCount[0];
     AlscalOptimalScaling();
 }

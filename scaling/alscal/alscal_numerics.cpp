@@ -150,10 +150,6 @@ void AlscalEigenVectors(const float* A, float* V, float* Y, int n, int e, float*
                 At(V, n, i, j) = i == j ? 1.0f : 0.0f;
     std::vector<double> acc(static_cast<std::size_t>(n), 0.0);
     for (int sweep = 1; sweep <= 30; ++sweep) {
-        // A sweep passes over the whole matrix: Stop is heard between them,
-        // and the vectors of the last sweep stand.
-        if (sweep > 1 && AlscalStopAsked(0, gAlscal.maxit))
-            return;
         // Y = A V
         for (int j = 1; j <= e; ++j) {
             for (int i = 1; i <= n; ++i)
@@ -162,6 +158,11 @@ void AlscalEigenVectors(const float* A, float* V, float* Y, int n, int e, float*
         for (int j = 1; j <= e; ++j) {
             std::fill(acc.begin(), acc.end(), 0.0);
             for (int k = 1; k <= n; ++k) {
+                // The product passes over the whole matrix: Stop is heard
+                // after each of its columns, the first sweep's too, and the
+                // vectors of the last whole sweep stand.
+                if (AlscalStopAsked(0, gAlscal.maxit))
+                    return;
                 const double v = At(V, n, k, j);
                 if (v == 0)
                     continue;

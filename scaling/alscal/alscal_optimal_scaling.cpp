@@ -249,6 +249,18 @@ void Lint(const float* x, const float* D, float* disparity, long long n)
         Line("(' LINT: NEGATIVE EST---SLOPE=',E15.5,'INTERCEPT=',E15.5)").F(static_cast<float>(c)).F(static_cast<float>(v)).Report();
 }
 
+// x to the power e: the powers 0 and 1 without pow, whose results for them
+// are exact (1 and x), as a cell's powers are taken for every cell of every
+// scaling.
+double PowerOf(double x, int e)
+{
+    if (e == 0)
+        return 1.0;
+    if (e == 1)
+        return x;
+    return std::pow(x, e);
+}
+
 // Least-squares polynomial of the data fitted to the squared distances.
 void Regression(const float* x, const float* D, float* disparity, long long n)
 {
@@ -257,17 +269,24 @@ void Regression(const float* x, const float* D, float* disparity, long long n)
     const int size = g.ndeg + constant;
     std::vector<float> normal(static_cast<std::size_t>(size) * size, 0.0f);
     std::vector<double> rhs(static_cast<std::size_t>(size), 0.0), acc(static_cast<std::size_t>(size) * size, 0.0);
+    // The cell's powers, taken once for the terms that use them.
+    std::vector<double> power(static_cast<std::size_t>(size));
+    const auto powers = [&](float value) {
+        for (int a = 0; a < size; ++a)
+            power[static_cast<std::size_t>(a)] = PowerOf(static_cast<double>(value), a + 1 - constant);
+    };
     double sxd = 0, sxx = 0;
     for (long long k = 0; k < n; ++k) {
         if (x[k] == kAlscalMissing)
             continue;
         sxd += static_cast<double>(x[k]) * D[k];
         sxx += static_cast<double>(x[k]) * x[k];
+        powers(x[k]);
         for (int a = 0; a < size; ++a) {
-            const double pa = std::pow(static_cast<double>(x[k]), a + 1 - constant);
+            const double pa = power[static_cast<std::size_t>(a)];
             rhs[static_cast<std::size_t>(a)] += pa * D[k];
             for (int b = 0; b < size; ++b)
-                acc[static_cast<std::size_t>(b) * size + a] += pa * std::pow(static_cast<double>(x[k]), b + 1 - constant);
+                acc[static_cast<std::size_t>(b) * size + a] += pa * power[static_cast<std::size_t>(b)];
         }
     }
     for (std::size_t c = 0; c < acc.size(); ++c)
@@ -287,9 +306,10 @@ void Regression(const float* x, const float* D, float* disparity, long long n)
             disparity[k] = kAlscalMissing;
             continue;
         }
+        powers(x[k]);
         double y = 0;
         for (int a = 0; a < size; ++a)
-            y += coef[static_cast<std::size_t>(a)] * std::pow(static_cast<double>(x[k]), a + 1 - constant);
+            y += coef[static_cast<std::size_t>(a)] * power[static_cast<std::size_t>(a)];
         disparity[k] = y < 0 ? 0.0f : static_cast<float>(y);
     }
 }

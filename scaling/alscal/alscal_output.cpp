@@ -84,8 +84,10 @@ void AlscalOutput(int solution)
     float* U = g.Array(9);
     if (g.ndir == 0)
         g.ndir = r;
-    SignedRoots(g.Array(1), g.T);
-    SignedRoots(g.Array(2), g.T);
+    if (g.FinalDisparitiesRead()) {
+        SignedRoots(g.Array(1), g.T);
+        SignedRoots(g.Array(2), g.T);
+    }
     if (r > 1)
         OrderDimensions(g.Array(8), X, U, S, g.ns, r);
     Line("(////,' CONFIGURATION DERIVED IN',I3,'  DIMENSIONS')").I(r).Report();

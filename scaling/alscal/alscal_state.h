@@ -94,6 +94,9 @@ struct AlscalState {
     float* Array(int k) { return work.get() + start[k]; }
     bool Symmetric() const { return nsim < 2; }
     bool Rectangular() const { return nsim == 4 || nsim == 5; }
+    // Whether a solution's final disparities are read: by their table, or
+    // by the general Euclidean model.
+    bool FinalDisparitiesRead() const { return ndt == 1 || gemscal; }
     int Partitions() const
     {
         if (nwc == 2)

@@ -9,12 +9,14 @@ int AlscalWithProgress(const float* matrix, std::size_t matrixLength, const Alsc
 {
     KernelProgress progress(parent, "ALSCAL...", KernelProgress::Buttons::kStop);
     int result = 0;
-    RunPumpedStep([&] { result = Alscal(matrix, matrixLength, params); },
-                  [&] {
-                      progress.SetPosition(AlscalProgress());
-                      if (progress.StopPressed())
-                          AlscalRequestStop();
-                  });
+    // Always on the worker: the iterations, not the size of the matrix,
+    // make a run long.
+    RunStoppableStep(
+        kPumpedStepElements, [&](const ProgressPoll& poll) { result = Alscal(matrix, matrixLength, params, poll); },
+        [&] {
+            progress.SetPosition(AlscalProgress());
+            return progress.StopPressed();
+        });
     const AlscalEarlyEnd end = AlscalLastEarlyEnd();
     if (end.stopped && report)
         AppendStoppedRunNote(*report, end.iterations, end.limit, "iterations");

@@ -18,6 +18,7 @@
 #include "numeric/repetition_progress.h"
 #include "numeric/stat_record.h"
 #include "numeric/stopped_run_note.h"
+#include "numeric/work_poll.h"
 #include "script/ScriptRun.h"
 #include "script/commands/command_families.h"
 #include "script/commands/matrix_columns.h"
@@ -85,7 +86,7 @@ void CompareFactorStructures(ScriptRun& run)
     const int p = static_cast<int>(a2 - a1 + 1), q = static_cast<int>(b2 - b1 + 1);
     const double readTerms = kTermsPerCellRead * rows * (p + q);
     const double terms =
-        std::max(1.0, readTerms + rows * q * (p + p + q) + rows * p * q + kTermsPerFactor * rows * p);
+        std::max(1.0, readTerms + rows * q * (p + p + q) + 2 * rows * p * q + kTermsPerFactor * rows * p);
     RepetitionProgress progress(nullptr, "Faktorstrukturvergleich...", 100, terms >= kTermsWithProgress);
     const ProgressPoll poll = progress.AsPoll();
     double done = 0;
@@ -168,7 +169,9 @@ void CompareFactorStructures(ScriptRun& run)
     if (stopped(0))
         return;
     const Matrix T = W * Transpose(AtB * W * D);
-    Matrix rotated = B * T;
+    Matrix rotated = Times(B, T, part(rows * q * p));
+    if (stopped(0))
+        return;
 
     Series& x = ScriptDataSet(2);
     Series& y = gScriptScratchA;
@@ -207,24 +210,40 @@ void CompareFactorStructures(ScriptRun& run)
             run.Write("C = not computable\r\n");
     }
 
-    // A pass over the rows each, as short as one factor's comparison.
-    const double under = TraceOfTransposedTimes(keptA, keptA) * TraceOfTransposedTimes(rotated, rotated);
-    if (under > 0)
-        run.Writef("\r\nFC = %lf\r\n", TraceOfTransposedTimes(keptA, rotated) / std::sqrt(under));
+    // Passes over the rows once more, each asking Stop as the rows go by:
+    // a stopped run keeps the factors compared.
+    const ProgressPoll atEnd = PartOfPoll(poll, 100, 0);
+    const double under = TraceOfTransposedTimes(keptA, keptA, atEnd) * TraceOfTransposedTimes(rotated, rotated, atEnd);
+    if (stopped(p))
+        return;
+    if (under > 0) {
+        const double fc = TraceOfTransposedTimes(keptA, rotated, atEnd) / std::sqrt(under);
+        if (stopped(p))
+            return;
+        run.Writef("\r\nFC = %lf\r\n", fc);
+    }
     // The trace of D D' (D = A - rotated) is the sum of the squares of D,
     // taken row by row as the product would take them: the rows x rows
     // product itself would grow with the square of the rows.
     double S = 0;
-    RunPumpedStep(static_cast<std::size_t>(n) * static_cast<std::size_t>(p), [&] {
-        for (int j = 1; j <= n; ++j) {
-            double row = 0;
-            for (int k = 1; k <= p; ++k) {
-                const double d = keptA(j, k) - rotated(j, k);
-                row += d * d;
+    const bool summed = RunStoppableStep(
+        static_cast<std::size_t>(n) * static_cast<std::size_t>(p),
+        [&](const ProgressPoll& asked) {
+            WorkPoll asking(asked, n);
+            for (int j = 1; j <= n; ++j) {
+                if (asking.Ask(p, j))
+                    return;
+                double row = 0;
+                for (int k = 1; k <= p; ++k) {
+                    const double d = keptA(j, k) - rotated(j, k);
+                    row += d * d;
+                }
+                S += row;
             }
-            S += row;
-        }
-    });
+        },
+        stopPressed);
+    if (!summed && stopped(p))
+        return;
     if (!(S > 0))
         return;
     const double w = std::sqrt(S / (static_cast<double>(n) * p));

@@ -4,7 +4,7 @@
 
 #include "numeric/Matrix.h"
 #include "numeric/missing_value.h"
-#include "numeric/pumped_step.h"
+#include "script/commands/stoppable_matrix_step.h"
 #include "sheet/column_store.h"
 
 MatrixColumnsRead ReadMatrixColumns(ColumnStore& store, long first, long last, std::vector<Series>& columns,
@@ -30,10 +30,7 @@ MatrixColumnsRead ReadMatrixColumns(ColumnStore& store, long first, long last, s
 
 bool CopyIntoMatrix(const std::vector<Series>& columns, Matrix& m, const std::function<bool()>& stopPressed)
 {
-    Matrix made;
     const std::size_t cells = columns.empty() ? 0 : columns[0].size() * columns.size();
-    if (!RunStoppableStep(cells, [&](const ProgressPoll& poll) { made = MatrixOfColumns(columns, poll); }, stopPressed))
-        return false;
-    m = std::move(made);
-    return true;
+    return MakeMatrixUnlessStopped(
+        cells, [&](const ProgressPoll& poll) { return MatrixOfColumns(columns, poll); }, m, stopPressed);
 }

@@ -19,6 +19,7 @@
 #include "script/ScriptRun.h"
 #include "script/commands/command_families.h"
 #include "script/commands/matrix_columns.h"
+#include "script/commands/stoppable_matrix_step.h"
 #include "script/script_data_sets.h"
 #include "script/script_keyword_table.h"
 #include "sheet/column_store.h"
@@ -30,8 +31,9 @@ constexpr auto kLine = ScriptBuffer::kLine;
 // From this many terms (multiplications) the products of ErzeugeMatrixM
 // show their progress at once; a smaller run shows it once it has run long.
 constexpr double kTermsWithProgress = 2e8;
-// From this many cells (rows times columns) InputMatrix shows its progress
-// at once: each cell is copied twice into memory touched for the first time.
+// From this many cells (rows times columns) InputMatrix and
+// TransponiereMatrix show their progress at once: each cell is copied into
+// memory touched for the first time (twice by InputMatrix).
 constexpr double kCellsWithProgress = 4e6;
 
 std::map<std::string, Matrix>& Slots(ScriptRun& run) { return run.State().matrices; }
@@ -120,22 +122,28 @@ void EigenvalueMatrix(ScriptRun& run)
     // Each eigenvalue may take many iterations over the whole matrix: from
     // eight rows on a long decomposition shows its progress with Stop and
     // keeps the eigenvalues done. It shows before the check and the copy,
-    // which pass over the whole matrix too.
+    // which pass over the whole matrix too, on a worker that hears Stop.
     const int n = m->Rows();
     RepetitionProgress progress(nullptr, "Eigenvalues...", 100, n >= 8);
-    if (!m->IsSymmetric()) {
+    const auto stopPressed = [&] { return progress.StopPressed(); };
+    const std::size_t cells = static_cast<std::size_t>(m->Count());
+    int symmetric = 0;
+    const bool checked =
+        RunStoppableStep(cells, [&](const ProgressPoll& poll) { symmetric = m->IsSymmetric(poll); }, stopPressed);
+    if (checked && !symmetric) {
         run.Write("\r\nMatrix muss symmetrisch sein\r\n");
         return;
     }
     // The decomposition deflates its input: it works on a copy, so the
-    // slot keeps its matrix. A Stop during the check ends the run before
-    // the copy, as one before the first eigenvalue would.
+    // slot keeps its matrix. A Stop during the check or the copy ends the
+    // run as one before the first eigenvalue would.
     Matrix values;
     Matrix vectors;
-    if (progress.Continue(0)) {
-        Matrix work = *m;
+    Matrix work;
+    if (checked && MakeMatrixUnlessStopped(cells, [&](const ProgressPoll& poll) { return CopyOf(*m, poll); }, work,
+                                           stopPressed) &&
+        progress.Continue(0))
         vectors = EigenDecomposition(work, values, progress.AsPoll());
-    }
     // With none done the values and vectors are single zeros.
     const int done = vectors.Rows() == n ? values.Rows() : 0;
     Slots(run)["V"] = values;
@@ -170,7 +178,18 @@ void TransposeMatrix(ScriptRun& run)
         run.Write("\r\nFehler beim Transponieren\r\n");
         return;
     }
-    Slots(run)[slot + "T"] = m->Transpose();
+    // Every cell is written into fresh memory: a large matrix shows its
+    // progress with Stop, and a stopped transpose leaves slot XT as it was.
+    RepetitionProgress progress(nullptr, "TransponiereMatrix...", 1, m->Count() >= kCellsWithProgress);
+    Matrix transposed;
+    if (!MakeMatrixUnlessStopped(
+            static_cast<std::size_t>(m->Count()), [&](const ProgressPoll& poll) { return m->Transpose(poll); },
+            transposed, [&] { return progress.StopPressed(); })) {
+        if (run.Report())
+            AppendStoppedRunNote(*run.Report(), 0, 1, "transpositions");
+        return;
+    }
+    Slots(run)[slot + "T"] = std::move(transposed);
 }
 
 void RotateTowards(ScriptRun& run)
@@ -186,8 +205,8 @@ void RotateTowards(ScriptRun& run)
     // sheet's columns): a long one shows its progress with Stop, and a
     // stopped run leaves no rotation.
     const double rows = a->Rows(), p = a->Cols(), q = b->Cols();
-    const double aM = rows * q * p, aMiddle = rows * q * (p + q), aY = rows * p * q;
-    const double terms = aM + aMiddle + aY;
+    const double aM = rows * q * p, aMiddle = rows * q * (p + q), aY = rows * p * q, aRotated = rows * q * p;
+    const double terms = aM + aMiddle + aY + aRotated;
     RepetitionProgress products(nullptr, "ErzeugeMatrixM...", 100, terms >= kTermsWithProgress);
     const ProgressPoll poll = products.AsPoll();
     const auto stopped = [&] {
@@ -249,10 +268,15 @@ void RotateTowards(ScriptRun& run)
     for (int i = 1; i <= k; ++i)
         d(i, i) = 1.0 / std::sqrt(values(i, 1));
     const Matrix u = y * d;
-    AppendColumns(run, u, "U");
     const Matrix t = vectors * Transpose(u);
+    // B T passes over the rows of B once more: it is made before U and T
+    // are written, so that a stopped run leaves neither.
+    Matrix rotated = Times(*b, t, PartOfPoll(poll, 100 * (terms - aRotated) / terms, 100 * aRotated / terms));
+    if (stopped())
+        return;
+    AppendColumns(run, u, "U");
     AppendColumns(run, t, "T");
-    Slots(run)["B"] = *b * t;
+    Slots(run)["B"] = std::move(rotated);
 }
 
 }  // namespace

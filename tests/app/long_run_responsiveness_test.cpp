@@ -68,7 +68,13 @@ using apptest::PumpCpuWatch;
 // The progress dialog a run shows now; Stop can be pressed on it at its
 // first appearance or later.
 struct ProgressInSight {
-    ProgressInSight() { Shown() = nullptr; Pressed() = false; KernelProgress::SetObserver(&Observe); }
+    ProgressInSight()
+    {
+        Shown() = nullptr;
+        Pressed() = false;
+        Texts().clear();
+        KernelProgress::SetObserver(&Observe);
+    }
     ~ProgressInSight()
     {
         KernelProgress::SetObserver(nullptr);
@@ -152,6 +158,23 @@ struct ProgressInSight {
         h::ClickControl(*dialog, stop);
         return true;
     }
+    // The texts of the progress windows that appeared.
+    static std::vector<std::string>& Texts()
+    {
+        static std::vector<std::string> texts;
+        return texts;
+    }
+    static bool Appeared(const char* text)
+    {
+        return std::find(Texts().begin(), Texts().end(), text) != Texts().end();
+    }
+    // Whether the progress window in sight shows text (any window: null).
+    static bool Showing(const char* text)
+    {
+        if (!text)
+            return true;
+        return Shown() && Shown()->Dialog() && Shown()->Dialog()->Message() == text;
+    }
     static void Observe(KernelProgress& progress, bool finished)
     {
         if (finished) {
@@ -160,6 +183,8 @@ struct ProgressInSight {
             return;
         }
         Shown() = &progress;
+        if (progress.Dialog())
+            Texts().push_back(progress.Dialog()->Message());
         if (OnAppear())
             OnAppear()();
         if (PressAtOnce())
@@ -231,6 +256,10 @@ struct LongRun {
     std::function<platform::Dialog*(LongRunTest&)> ownProgress = {};
     int ownStopId = 0;
     const char* stoppedText = nullptr;
+    // A script whose lines in front of the command it is for run long too:
+    // Stop is wanted only while that command's progress window (with this
+    // text) is in sight.
+    const char* stopIn = nullptr;
 };
 
 class LongRunTest : public shelltest::ScriptRunTest, public ::testing::WithParamInterface<LongRun> {
@@ -567,7 +596,7 @@ TEST_P(LongRunTest, PumpsWhileRunningAndEndsSoonAtStop)
         };
         watch.OnService([&] {
             gaps.Look();
-            if (wantedAt < 0 && watch.Total() >= budget)
+            if (wantedAt < 0 && watch.Total() >= budget && ProgressInSight::Showing(row.stopIn))
                 wantedAt = watch.Mark();
             if (wantedAt >= 0)
                 ProgressInSight::Press();
@@ -584,7 +613,12 @@ TEST_P(LongRunTest, PumpsWhileRunningAndEndsSoonAtStop)
         EXPECT_LE(watch.LargestPiece(), PieceLimit(runCpu)) << "ran " << runCpu << " s CPU";
         gaps.Expect();
         if (wantedAt < 0) {
-            // Short at its largest input: it ends by itself, saying nothing of a stop.
+            // Short at its largest input: it ends by itself, saying nothing
+            // of a stop. A script past the budget whose command never
+            // showed its progress window offered no Stop for it.
+            if (row.stopIn)
+                EXPECT_TRUE(runCpu < budget || ProgressInSight::Appeared(row.stopIn))
+                    << "ran " << runCpu << " s CPU, and no progress window \"" << row.stopIn << "\" offered Stop";
             EXPECT_EQ(Html().substr(from).find(kStoppedRunNoteStart), std::string::npos);
             std::printf("[ measured ] %s ended by itself within %.2f s CPU\n", row.name, budget);
             return;
@@ -1850,10 +1884,9 @@ const LongRun kRuns[] = {
          // the sheet, the slot and the copy the decomposition deflates (and,
          // once an eigenvalue is found, the matrix of the vectors), n x n
          // doubles each, 3.2 GB at 9,999 rows. It stays at 5,000 rows
-         // (0.8 GB; 1.2 GB at 6,000): InputMatrix in front copies every cell
-         // twice and the decomposition copies the matrix once more, and at
-         // 6,000 rows on a busy machine Stop fell in those copies (InputMatrix
-         // ended, not the decomposition this row is for).
+         // (0.8 GB; 1.2 GB at 6,000). InputMatrix in front copies every cell
+         // twice: Stop is wanted once the decomposition's progress is in
+         // sight (over its symmetry test and its copy too).
          constexpr long n = 5000;
          for (long c = 1; c <= n; ++c) {
              Series column(static_cast<std::size_t>(n), 0.0);
@@ -1864,7 +1897,7 @@ const LongRun kRuns[] = {
          t.SetScript("InputMatrix|1|" + std::to_string(n) + "|A|EigenwertMatrix|A");
      },
      [](LongRunTest& t) { t.RunScript(); },
-     {}, {"keyword EigenwertMatrix"}},
+     {}, {"keyword EigenwertMatrix"}, 0, {}, 0, nullptr, "Eigenvalues..."},
     {"InputMatrixScript",
      [](LongRunTest& t) {
          // The matrix is a copy of the columns: 80 of them keep the sheet and
@@ -1875,6 +1908,17 @@ const LongRun kRuns[] = {
      },
      [](LongRunTest& t) { t.RunScript(); },
      {}, {"keyword InputMatrix"}},
+    {"TransposeMatrixScript",
+     [](LongRunTest& t) {
+         // The transpose writes every cell into fresh memory, as InputMatrix
+         // in front of it does twice; Stop is for the transpose. 40 columns
+         // keep the sheet, slot A and its transpose within about 1.3 GB.
+         constexpr long columns = 40;
+         PutHenonColumns(t, columns, kMaxRows);
+         t.SetScript("InputMatrix|1|" + std::to_string(columns) + "|A|TransponiereMatrix|A");
+     },
+     [](LongRunTest& t) { t.RunScript(); },
+     {}, {"keyword TransponiereMatrix"}, 0, {}, 0, nullptr, "TransponiereMatrix..."},
     {"ProcrustesProductsScript",
      [](LongRunTest& t) {
          // Two solutions of p factors over a million rows: the products pass

@@ -128,11 +128,11 @@ TEST(MixedRadixFft, TransformsLengthsWithLargeFactors)
     }
 }
 
-// A transform under a stop scope whose flag is set ends with status 1, by
+// A transform under a stop scope whose poll says stop ends with status 1, by
 // the radix passes and by the chirp convolution alike, and leaves the
-// tables it made for the length whole: the next transform, and one under an
-// unset flag, give what a transform with tables made afresh gives.
-TEST(FourierStopScope, ASetFlagEndsTheTransformAndLeavesNoHalfTables)
+// tables it made for the length whole: the next transform, and one under a
+// poll that goes on, give what a transform with tables made afresh gives.
+TEST(FourierStopScope, APollThatSaysStopEndsTheTransformAndLeavesNoHalfTables)
 {
     const auto transform = [](const std::vector<double>& x, std::vector<double>& re, std::vector<double>& im) {
         re = x;
@@ -146,7 +146,7 @@ TEST(FourierStopScope, ASetFlagEndsTheTransformAndLeavesNoHalfTables)
         const std::vector<double> x = Wave(n, 1);
         ASSERT_EQ(transform(other, otherRe, otherIm), 0);  // the tables kept are another length's
         {
-            std::atomic<bool> stop{true};
+            const ProgressPoll stop = [](int) { return true; };
             const FourierStopScope scope(stop);
             EXPECT_EQ(transform(x, re, im), 1);
             std::vector<double> amplitude(static_cast<std::size_t>(n / 2 + 1));
@@ -155,8 +155,8 @@ TEST(FourierStopScope, ASetFlagEndsTheTransformAndLeavesNoHalfTables)
         std::vector<double> afterRe, afterIm, unsetRe, unsetIm, freshRe, freshIm;
         ASSERT_EQ(transform(x, afterRe, afterIm), 0);
         {
-            std::atomic<bool> stop{false};
-            const FourierStopScope scope(stop);
+            const ProgressPoll goOn = [](int) { return false; };
+            const FourierStopScope scope(goOn);
             ASSERT_EQ(transform(x, unsetRe, unsetIm), 0);
         }
         ASSERT_EQ(transform(other, otherRe, otherIm), 0);

@@ -233,6 +233,82 @@ TEST(Matrix, MatrixOfColumnsAsksItsPollAsItCopies)
     EXPECT_EQ(stopped.Cols(), 1);
 }
 
+// The passes over a whole matrix that take a poll (a transpose, a copy, a
+// product large enough for the worker threads or for fresh memory of its
+// own, the symmetry test) ask it as their rows go by, at least once per
+// poll's work of cells; one that never says stop gives what the plain
+// operation gives, and one that says stop at its first ask ends the pass
+// there with a 1 x 1 matrix holding 0.
+TEST(Matrix, WholeMatrixPassesAskTheirPollAsTheRowsGoBy)
+{
+    const auto filled = [](int rows, int cols) {
+        Matrix m(rows, cols, 0.0);
+        for (int i = 1; i <= rows; ++i)
+            for (int j = 1; j <= cols; ++j)
+                m(i, j) = static_cast<double>((i * 31 + j * 17) % 97) / 7.0 - 5;
+        return m;
+    };
+    const Matrix tall = filled(20000, 40), wide = filled(40, 60), column = filled(20000, 1), row = filled(1, 60);
+    Matrix square = filled(600, 600);
+    square.SymmetrizeFromLower();
+    // The products element by element in the order of the inner index.
+    const auto product = [](const Matrix& a, const Matrix& b) {
+        Matrix r(a.Rows(), b.Cols(), 0.0);
+        for (int i = 1; i <= a.Rows(); ++i)
+            for (int j = 1; j <= b.Cols(); ++j) {
+                double sum = 0;
+                for (int k = 1; k <= a.Cols(); ++k)
+                    sum += a(i, k) * b(k, j);
+                r(i, j) = sum;
+            }
+        return r;
+    };
+    struct Case {
+        const char* name;
+        std::function<Matrix(const ProgressPoll&)> pass;
+        Matrix whole;
+        long cells;
+    };
+    const Case cases[] = {
+        {"transpose", [&](const ProgressPoll& poll) { return tall.Transpose(poll); }, Transpose(tall), 20000 * 40},
+        {"copy", [&](const ProgressPoll& poll) { return CopyOf(tall, poll); }, tall, 20000 * 40},
+        // 48 million terms: shared among the worker threads.
+        {"product", [&](const ProgressPoll& poll) { return Times(tall, wide, poll); }, product(tall, wide), 20000 * 60},
+        // Few terms, but a million and more elements of its own.
+        {"outer product", [&](const ProgressPoll& poll) { return Times(column, row, poll); }, product(column, row),
+         20000 * 60},
+        {"symmetry test", [&](const ProgressPoll& poll) { return Matrix(1, 1, square.IsSymmetric(poll)); },
+         Matrix(1, 1, 1.0), 600 * 600 / 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        long asks = 0;
+        const Matrix made = c.pass([&](int) {
+            ++asks;
+            return false;
+        });
+        EXPECT_GE(asks, c.cells / WorkPoll::kTermsPerPoll);
+        if (c.whole.Rows() > 1) {
+            ASSERT_EQ(made.Rows(), c.whole.Rows());
+            ASSERT_EQ(made.Cols(), c.whole.Cols());
+            for (int k = 1; k <= made.Count(); ++k)
+                ASSERT_EQ(made(k), c.whole(k)) << k;
+        } else if (c.whole(1) != 0) {
+            EXPECT_EQ(made(1, 1), c.whole(1, 1));
+        }
+
+        asks = 0;
+        const Matrix stopped = c.pass([&](int) {
+            ++asks;
+            return true;
+        });
+        EXPECT_EQ(asks, 1);
+        EXPECT_EQ(stopped.Rows(), 1);
+        EXPECT_EQ(stopped.Cols(), 1);
+        EXPECT_EQ(stopped(1, 1), 0.0);
+    }
+}
+
 TEST(Matrix, ArithmeticChecksShapesAndDivisors)
 {
     Matrix a(2, 3, 1.0), b(2, 3, 2.0), c(3, 4, 1.0);
@@ -452,6 +528,49 @@ TEST(Matrix, InverseAndSolveMatchExactElimination)
         for (int i = 1; i <= n; ++i)
             EXPECT_NEAR(x(i, 1), c.solution[i - 1], 1e-13);
     }
+}
+
+// The decomposition asks its poll as the rows of each iteration and each
+// deflation go by, and as the matrix of the vectors is made: stopped at any
+// ask it keeps the eigenvalues done, each with its vector, as the whole
+// decomposition has them.
+TEST(Matrix, EigenDecompositionStoppedAtAnyAskKeepsTheEigenvaluesDone)
+{
+    // 256 rows: each iteration, deflation or row of the vectors' matrix is
+    // about one poll's work. Three eigenvalues far apart, then ones that
+    // take an iteration or two each.
+    const int n = 256;
+    Matrix diagonal(n, n, 0.0);
+    for (int i = 1; i <= n; ++i)
+        diagonal(i, i) = i == 1 ? 1000 : i == 2 ? 100 : i == 3 ? 10 : 1;
+    Matrix whole = diagonal, wholeValues;
+    const Matrix wholeVectors = EigenDecomposition(whole, wholeValues);
+    ASSERT_EQ(wholeValues.Rows(), n);
+    int donePrevious = 0;
+    bool sawOneOrTwo = false;
+    for (int stopAt = 1; stopAt <= 60; ++stopAt) {
+        SCOPED_TRACE(stopAt);
+        Matrix cut = diagonal, values;
+        int asks = 0;
+        const Matrix vectors = EigenDecomposition(cut, values, [&](int) { return ++asks >= stopAt; });
+        ASSERT_EQ(asks, stopAt) << "the decomposition ended before that ask";
+        const int done = vectors.Rows() == n ? vectors.Cols() : 0;
+        if (done == 0) {
+            EXPECT_EQ(values.Rows(), 1);
+            EXPECT_EQ(values(1, 1), 0.0);
+        }
+        ASSERT_EQ(done == 0 ? 0 : values.Rows(), done);
+        EXPECT_GE(done, donePrevious);
+        donePrevious = done;
+        sawOneOrTwo = sawOneOrTwo || done == 1 || done == 2;
+        for (int k = 1; k <= done; ++k) {
+            EXPECT_EQ(values(k, 1), wholeValues(k, 1)) << k;
+            for (int i = 1; i <= n; ++i)
+                ASSERT_EQ(vectors(i, k), wholeVectors(i, k)) << i << ", " << k;
+        }
+    }
+    EXPECT_TRUE(sawOneOrTwo);
+    EXPECT_GE(donePrevious, 3);
 }
 
 TEST(Matrix, EigenDecompositionMatchesJacobiRotations)

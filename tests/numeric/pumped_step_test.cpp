@@ -125,44 +125,51 @@ TEST(PumpedStep, AStepInsideAStepOrFromAPumpedMessageRuns)
 }
 
 // A stoppable step asks the calling thread's stop state through its poll:
-// on the worker a Stop the calling thread saw while it waited reaches the
-// step at its next poll, and short work on the calling thread asks it
-// itself. Without a Stop the step runs to its end.
+// on the worker a Stop pressed before the step began is heard at its first
+// poll, and one the calling thread saw while it waited at the next poll;
+// short work on the calling thread asks it itself. Without a Stop the step
+// runs to its end.
 TEST(PumpedStep, AStoppableStepHearsAStopSeenOnTheCallingThread)
 {
+    enum class Press { kNever, kBefore, kWhileItRuns };
     struct Case {
         std::size_t elements;
-        bool press;
+        Press press;
         bool onWorker;
     };
     const Case cases[] = {
-        {kPumpedStepElements, false, true},
-        {kPumpedStepElements, true, true},
-        {1, false, false},
-        {1, true, false},
+        {kPumpedStepElements, Press::kNever, true},
+        {kPumpedStepElements, Press::kBefore, true},
+        {kPumpedStepElements, Press::kWhileItRuns, true},
+        {1, Press::kNever, false},
+        {1, Press::kBefore, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.elements) + (c.press ? " pressed" : " not pressed"));
-        std::atomic<bool> asked{false};
+        SCOPED_TRACE(std::to_string(c.elements) + " pressed " + std::to_string(static_cast<int>(c.press)));
+        std::atomic<int> asked{0};
+        std::atomic<bool> askedWhileRunning{false};
         std::thread::id ranOn;
         bool heard = false;
         const bool ended = RunStoppableStep(
             c.elements,
             [&](const ProgressPoll& poll) {
                 ranOn = std::this_thread::get_id();
-                // On the worker: once the waiting thread has asked for Stop.
-                if (c.onWorker)
-                    AwaitHandled(asked);
+                // On the worker, pressed while it runs: once the waiting
+                // thread has asked after serving messages.
+                if (c.press == Press::kWhileItRuns)
+                    AwaitHandled(askedWhileRunning);
                 heard = poll(0);
             },
             [&] {
-                asked = true;
-                return c.press;
+                const int call = ++asked;
+                if (call > 1)
+                    askedWhileRunning = true;
+                return c.press == Press::kBefore || (c.press == Press::kWhileItRuns && call > 1);
             });
         EXPECT_EQ(ranOn != std::this_thread::get_id(), c.onWorker);
-        EXPECT_TRUE(asked.load());
-        EXPECT_EQ(heard, c.press);
-        EXPECT_EQ(ended, !c.press);
+        EXPECT_GE(asked.load(), 1);
+        EXPECT_EQ(heard, c.press != Press::kNever);
+        EXPECT_EQ(ended, c.press == Press::kNever);
     }
 }
 

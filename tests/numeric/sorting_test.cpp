@@ -410,21 +410,21 @@ TEST(StableAscendingOrder, AStopLeavesTheOrderAndAClearOneChangesNothing)
     ASSERT_EQ(expected.size(), n);
     for (const bool freshThread : {true, false}) {
         SCOPED_TRACE(freshThread ? "scratch to grow" : "scratch grown");
-        const auto run = [&](const std::atomic<bool>& stop, std::vector<std::uint32_t>& order) {
+        const auto run = [&](const ProgressPoll& poll, std::vector<std::uint32_t>& order) {
             bool result = false;
-            const auto sort = [&] { result = SortingKernels::StableAscendingOrder(series, order, &stop); };
+            const auto sort = [&] { result = SortingKernels::StableAscendingOrder(series, order, poll); };
             if (freshThread)
                 std::thread(sort).join();
             else
                 sort();
             return result;
         };
-        const std::atomic<bool> set{true}, clear{false};
+        const ProgressPoll stop = [](int) { return true; }, goOn = [](int) { return false; };
         std::vector<std::uint32_t> stopped = {7, 8, 9};
-        EXPECT_FALSE(run(set, stopped));
+        EXPECT_FALSE(run(stop, stopped));
         EXPECT_EQ(stopped, (std::vector<std::uint32_t>{7, 8, 9}));
         std::vector<std::uint32_t> order;
-        EXPECT_TRUE(run(clear, order));
+        EXPECT_TRUE(run(goOn, order));
         EXPECT_EQ(order, expected);
     }
 }

@@ -90,6 +90,18 @@ inline std::vector<double> PlanarDistances(const std::vector<double>& xy)
     return d;
 }
 
+// Asymmetric dissimilarities of n points: the matrix holds every cell.
+inline std::vector<float> AsymmetricMatrix(int n)
+{
+    std::vector<float> m(static_cast<std::size_t>(n) * n + n + 1, 0.0f);
+    for (int j = 1; j <= n; ++j)
+        for (int k = 1; k <= n; ++k)
+            if (k != j)
+                m[static_cast<std::size_t>(j) * n + k] =
+                    static_cast<float>(std::hypot(j % 3 - k % 3, j / 3.0 - k / 3.0) * (1 + 0.1 * ((j * 3 + k) % 5)));
+    return m;
+}
+
 class AlscalRun : public ::testing::Test {
 protected:
     void SetUp() override
@@ -99,10 +111,11 @@ protected:
     }
     void TearDown() override { SetAlscalReportFolder(""); }
 
-    // Runs the engine; the report's text afterwards in report_.
-    int Run(const std::vector<float>& matrix, const AlscalParams& p)
+    // Runs the engine (asking poll, when given); the report's text
+    // afterwards in report_.
+    int Run(const std::vector<float>& matrix, const AlscalParams& p, const ProgressPoll& poll = {})
     {
-        const int rc = Alscal(matrix.data(), matrix.size(), &p);
+        const int rc = Alscal(matrix.data(), matrix.size(), &p, poll);
         report_ = testsupport::ReadFileText(folder_ + "/ALSCAL.OUT");
         return rc;
     }

@@ -65,18 +65,6 @@ std::vector<double> OrdinalFourteen()
     return d;
 }
 
-// Asymmetric dissimilarities of n points: the matrix holds every cell.
-std::vector<float> AsymmetricMatrix(int n)
-{
-    std::vector<float> m(static_cast<std::size_t>(n) * n + n + 1, 0.0f);
-    for (int j = 1; j <= n; ++j)
-        for (int k = 1; k <= n; ++k)
-            if (k != j)
-                m[static_cast<std::size_t>(j) * n + k] =
-                    static_cast<float>(std::hypot(j % 3 - k % 3, j / 3.0 - k / 3.0) * (1 + 0.1 * ((j * 3 + k) % 5)));
-    return m;
-}
-
 int Count(const std::string& text, const std::string& piece)
 {
     int n = 0;

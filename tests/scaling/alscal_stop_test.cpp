@@ -1,6 +1,6 @@
-// A scaling run asked to end, as the progress dialog's Stop does from the
-// interface thread: it stops iterating as at its largest number of iterations and
-// still writes the configuration reached; the next run is not affected.
+// A scaling run whose poll says stop, as the progress dialog's Stop makes it
+// say: it stops iterating as at its largest number of iterations and still
+// writes the configuration reached; the next run is not affected.
 
 #include <random>
 #include <regex>
@@ -40,27 +40,13 @@ AlscalParams EndlessOrdinalRecord(int n)
     return p;
 }
 
-// Runs with Stop asked as the bar first reaches a share (41 %: as the tenth
-// iteration starts, after nine).
+// Runs whose poll says stop from a share on (41 %: as the tenth iteration
+// starts, after nine).
 class AlscalStopRun : public AlscalRun {
 protected:
     int RunStoppedAt(const std::vector<float>& matrix, const AlscalParams& p, int percent)
     {
-        StopAt() = percent;
-        AlscalSetProgressObserver([](int reached) {
-            if (reached >= StopAt())
-                AlscalRequestStop();
-        });
-        const int rc = Run(matrix, p);
-        AlscalSetProgressObserver(nullptr);
-        return rc;
-    }
-
-private:
-    static int& StopAt()
-    {
-        static int percent = 0;
-        return percent;
+        return Run(matrix, p, [percent](int reached) { return reached >= percent; });
     }
 };
 
@@ -159,6 +145,53 @@ TEST_F(AlscalStopRun, StopIsHeardWithinAPassOverTheStimuli)
         EXPECT_TRUE(Contains(c.text)) << report_;
         if (c.rc == 0)
             EXPECT_TRUE(Contains("STIMULUS COORDINATES"));
+    }
+}
+
+// A poll that says stop at its n-th ask is asked n times: the run ends at
+// that ask, in the phase it fell in. Asks while the data are read end the
+// run there; those of the initial configuration and its scaling end it
+// before the first iteration, with a message of its own and no
+// configuration; the asks after them stop the iterations. So it is with
+// the weights of the stimuli too, whose initial configuration passes over
+// the stimuli twice more and sweeps for their eigenvectors.
+TEST_F(AlscalStopRun, APollThatSaysStopAtItsNthAskEndsTheRunInThatPhase)
+{
+    // Asymmetric data: the weights of the stimuli need them.
+    const int n = 12;
+    const std::vector<float> matrix = AsymmetricMatrix(n);
+    enum Phase { kReading, kBeforeIterating, kIterating };
+    for (const int weights : {0, 2}) {
+        SCOPED_TRACE(weights);
+        AlscalParams p = EndlessOrdinalRecord(n);
+        p.NSIM = 2;
+        p.NWE = weights;
+        int inPhase[3] = {};
+        Phase last = kReading;
+        for (int stopAt = 1; last != kIterating; ++stopAt) {
+            SCOPED_TRACE(stopAt);
+            ASSERT_LT(stopAt, 100000);
+            int asks = 0;
+            const int rc = Run(matrix, p, [&](int) { return ++asks >= stopAt; });
+            ASSERT_EQ(asks, stopAt) << "asked again after it said stop, or ended before";
+            ASSERT_TRUE(AlscalLastEarlyEnd().stopped);
+            const Phase phase = Contains("RUN STOPPED BY THE USER WHILE READING THE DATA.") ? kReading
+                                : Contains("RUN STOPPED BY THE USER BEFORE THE FIRST ITERATION.")
+                                    ? kBeforeIterating
+                                    : kIterating;
+            ASSERT_GE(phase, last) << report_;
+            last = phase;
+            ++inPhase[phase];
+            if (phase == kBeforeIterating) {
+                EXPECT_EQ(rc, 1);
+                EXPECT_EQ(AlscalLastEarlyEnd().iterations, 0);
+                EXPECT_FALSE(Contains("CONFIGURATION DERIVED IN")) << report_;
+            } else if (phase == kIterating) {
+                EXPECT_TRUE(Contains("THE USER STOPPED THE RUN AT ITERATION")) << report_;
+            }
+        }
+        EXPECT_GT(inPhase[kReading], 0);
+        EXPECT_GT(inPhase[kBeforeIterating], 0);
     }
 }
 

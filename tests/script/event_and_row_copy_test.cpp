@@ -498,5 +498,74 @@ TEST_F(MatrixCommandsTest, MatrixColumnsAreStoredAllOrNone)
     }
 }
 
+// The passes over a whole matrix hear Stop: a transpose stopped as its
+// progress appears leaves slot AT as it was, and a rotation stopped while
+// B T is made leaves B and writes neither U nor T; each says so under its
+// own heading.
+TEST_F(MatrixCommandsTest, StoppedMatrixPassesLeaveTheirResultsUnmade)
+{
+    // Seven columns of a million rows: both runs show their progress at once.
+    constexpr long kColumns = 7;
+    std::vector<Series> sheet;
+    for (long c = 0; c < 2 * kColumns; ++c) {
+        Series column(1000000);
+        for (std::size_t i = 0; i < column.size(); ++i)
+            column[i] = static_cast<double>((i * (c + 3)) % 101) - 50;
+        sheet.push_back(std::move(column));
+    }
+    FillSheet(sheet);
+    const std::string a = "InputMatrix\r\n1\r\n7\r\nA\r\n", b = "InputMatrix\r\n8\r\n14\r\nB\r\n";
+    struct Case {
+        std::string script;
+        const char* progress;  // Stop is pressed in this one
+        int stopAt;            // as its bar first reaches this (below 0: as it appears)
+        const char* heading;
+        const char* note;
+    };
+    const Case cases[] = {
+        {a + "TransponiereMatrix\r\nA\r\nOutputMatrix\r\nAT\r\n", "TransponiereMatrix...", -1,
+         "<h1>TransponiereMatrix</h1>", "0 of 1 transposition computed."},
+        // B T is the last fifth of the rotation's work.
+        {a + b + "ErzeugeMatrixM\r\nx\r\nOutputMatrix\r\nB\r\n", "ErzeugeMatrixM...", 81,
+         "<h1>ErzeugeMatrixM</h1>", "0 of 1 rotation computed."},
+    };
+    TOutput& report = *main->Report();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.heading);
+        const std::size_t from = report.Text().size();
+        {
+            ProgressWatch* watching = nullptr;
+            ProgressWatch watch(false, [&] {
+                if (watching->Seen().text != c.progress)
+                    return;
+                if (c.stopAt < 0)
+                    gStopRequested = 1;  // as its Stop does
+                else
+                    watching->PressStopAt(c.stopAt);
+            });
+            watching = &watch;
+            RunScript(c.script);
+        }
+        const std::string added = report.Text().substr(from);
+        const std::size_t note = added.find(c.note);
+        ASSERT_NE(note, std::string::npos) << added;
+        EXPECT_NE(added.rfind(c.heading, note), std::string::npos) << added;
+        // No transpose or U and T is written, and B is as it was read (the
+        // run goes on after a command that Stop ended).
+        bool bWritten = false;
+        for (long column = 2 * kColumns + 1; column <= Store().GetNumColumns(); ++column) {
+            const std::string name = Name(column);
+            EXPECT_TRUE(name.rfind("AT", 0) != 0 && name[0] != 'U' && name[0] != 'T') << name;
+            if (name == "B1") {
+                bWritten = true;
+                EXPECT_EQ(Column(column), sheet[kColumns]);
+            }
+        }
+        EXPECT_EQ(bWritten, c.script.find("OutputMatrix\r\nB\r\n") != std::string::npos);
+        main->Sheet()->Files().ClearSheet();
+        FillSheet(sheet);
+    }
+}
+
 }  // namespace
 }  // namespace shelltest

@@ -573,6 +573,9 @@ TEST_P(LongRunTest, PumpsWhileRunningAndEndsSoonAtStop)
     const LongRun& row = GetParam();
     row.prepare(*this);
     ASSERT_FALSE(HasFatalFailure());
+    // The event loop turns before the user's next click, as it does
+    // between two commands: a progress window of a preparing run goes then.
+    h::ProcessEvents();
     const std::size_t from = Html().size();
     const double budget = row.fixedWorkCpu > 0 ? row.fixedWorkCpu : kRunCpu;
     double runCpu = 0;

@@ -10,6 +10,7 @@
 #include "numeric/progress_poll.h"
 #include "numeric/repetition_progress.h"
 #include "numeric/stopped_run_note.h"
+#include "platform/safe_file_replacement.h"
 #include "platform/temporary_name.h"
 #include "sheet/SafeFileName.h"
 #include "sheet/SeriesTextFile.h"
@@ -22,7 +23,51 @@ std::string CannotSave(const std::string& path) { return std::string(kCannotSave
 
 constexpr int kShufflePasses = 51;
 
-bool WriteMergedTableNow(const std::string& path, const MergeInputs& inputs);
+// The table's text, made as poll lets it (false: it said stop).
+bool MakeMergedTableText(const MergeInputs& inputs, const ProgressPoll& poll, std::string& text);
+
+// Rows made between two asks of a write's poll.
+constexpr std::size_t kRowsPerPoll = 1 << 16;
+
+bool StopAsked(const ProgressPoll& poll, std::size_t row, std::size_t rows)
+{
+    return poll && row % kRowsPerPoll == 0 && poll(static_cast<int>(100.0 * row / std::max<std::size_t>(rows, 1)));
+}
+
+enum class Written { kYes, kFailed, kStopped };
+
+// Bytes written between two asks of a write's poll.
+constexpr std::size_t kBytesPerPoll = std::size_t{1} << 23;
+
+// Writes text to path as a safe replacement, asking poll (when given)
+// between pieces: once it says stop the old file stays as it was.
+Written WriteAsPollLets(const std::string& path, const std::string& text, const ProgressPoll& poll)
+{
+    SafeFileReplacement file(path);
+    for (std::size_t at = 0; at < text.size(); at += kBytesPerPoll) {
+        if (poll && poll(100))
+            return Written::kStopped;
+        if (!file.Write(text.data() + at, std::min(kBytesPerPoll, text.size() - at)))
+            return Written::kFailed;
+    }
+    if (poll && poll(100))
+        return Written::kStopped;
+    return file.Commit() ? Written::kYes : Written::kFailed;
+}
+
+// Runs a step that makes a file's text and writes it on the worker, hearing
+// Stop through poll (when given). What the step wrote decides: a Stop heard
+// only after its file was committed leaves the file written.
+Written RunWritingStep(std::size_t rows, const ProgressPoll& poll,
+                       const std::function<Written(const ProgressPoll&)>& step)
+{
+    Written written = Written::kStopped;
+    if (!poll)
+        RunPumpedStep(rows, [&] { written = step({}); });
+    else
+        RunStoppableStep(rows, [&](const ProgressPoll& asked) { written = step(asked); }, poll);
+    return written;
+}
 }
 
 MergeInputs ReadMergeInputs(const std::array<bool, kMergeRows>& ticked,
@@ -60,22 +105,30 @@ MergeInputs ReadMergeInputs(const std::array<bool, kMergeRows>& ticked,
     return inputs;
 }
 
-std::string WriteMergedTable(const std::string& path, const MergeInputs& inputs)
+std::string WriteMergedTable(const std::string& path, const MergeInputs& inputs, const ProgressPoll& poll,
+                             bool* stopped)
 {
     // Ten series of a million values make a text of a few hundred MB, made
     // and written while the windows are served.
-    bool written = false;
-    RunPumpedStep([&] { written = WriteMergedTableNow(path, inputs); });
-    return written ? std::string() : kCannotSave;
+    const Written written = RunWritingStep(inputs.rowCount, poll, [&](const ProgressPoll& asked) {
+        std::string text;
+        if (!MakeMergedTableText(inputs, asked, text))
+            return Written::kStopped;
+        return WriteAsPollLets(path, text, asked);
+    });
+    if (stopped)
+        *stopped = written == Written::kStopped;
+    return written == Written::kFailed ? kCannotSave : std::string();
 }
 
 namespace {
 
-bool WriteMergedTableNow(const std::string& path, const MergeInputs& inputs)
+bool MakeMergedTableText(const MergeInputs& inputs, const ProgressPoll& poll, std::string& text)
 {
-    std::string text;
     text.reserve(inputs.rowCount * 16);
     for (std::size_t i = 0; i < inputs.rowCount; ++i) {
+        if (StopAsked(poll, i, inputs.rowCount))
+            return false;
         if (inputs.used[0])
             text += FixedText(inputs.series[0][i]);
         for (std::size_t k = 1; k < kMergeRows; ++k)
@@ -83,13 +136,43 @@ bool WriteMergedTableNow(const std::string& path, const MergeInputs& inputs)
                 text += '\t' + FixedText(inputs.series[k][i]);
         text += "\r\n";
     }
-    return WriteWholeFile(path, text);
+    return true;
 }
 
 }  // namespace
 
-std::string WriteMergedModel(const std::string& path, const MergeInputs& inputs, const ConfirmOverwrite& confirm)
+std::string WriteMergedModel(const std::string& path, const MergeInputs& inputs, const ConfirmOverwrite& confirm,
+                             const ProgressPoll& poll, bool* stopped)
 {
+    // A model of a million vertices is made and written while the windows
+    // are served; its page follows, so that a stopped model leaves none.
+    const Written written = RunWritingStep(inputs.rowCount, poll, [&](const ProgressPoll& asked) {
+        const std::size_t n = inputs.rowCount;
+        std::string text = "o db\r\n\r\n# vertices " + std::to_string(n) + "\r\n# elements " +
+                           std::to_string(static_cast<long long>(n) - 1) + "\r\n\r\n";
+        for (std::size_t i = 0; i < n; ++i) {
+            if (StopAsked(asked, i, 2 * n))
+                return Written::kStopped;
+            if (inputs.used[0])
+                text += "v " + FixedText(inputs.series[0][i], 2);
+            for (std::size_t k = 1; k < 3; ++k)
+                if (inputs.used[k])
+                    text += ' ' + FixedText(inputs.series[k][i], 2);
+            text += "\r\n";
+        }
+        text += "\r\n\r\n\r\ng d\r\n\r\ns 1\r\n\r\n";
+        for (std::size_t j = 1; j < n; ++j) {
+            if (StopAsked(asked, n + j, 2 * n))
+                return Written::kStopped;
+            text += "fo  " + std::to_string(j) + "  " + std::to_string(j + 1) + "\r\n";
+        }
+        return WriteAsPollLets(path, text, asked);
+    });
+    if (stopped)
+        *stopped = written == Written::kStopped;
+    if (written == Written::kStopped)
+        return {};
+
     std::string message;
     // The page is named after the model; where the two names together would
     // be longer than the folder takes, the model's name is cut. What is at
@@ -106,28 +189,7 @@ std::string WriteMergedModel(const std::string& path, const MergeInputs& inputs,
         if (!WriteWholeFile(page, html, LinkAtName::Replace))
             message = CannotSave(page);
     }
-
-    // A model of a million vertices is made and written while the windows
-    // are served.
-    bool written = false;
-    RunPumpedStep([&] {
-        const std::size_t n = inputs.rowCount;
-        std::string text = "o db\r\n\r\n# vertices " + std::to_string(n) + "\r\n# elements " +
-                           std::to_string(static_cast<long long>(n) - 1) + "\r\n\r\n";
-        for (std::size_t i = 0; i < n; ++i) {
-            if (inputs.used[0])
-                text += "v " + FixedText(inputs.series[0][i], 2);
-            for (std::size_t k = 1; k < 3; ++k)
-                if (inputs.used[k])
-                    text += ' ' + FixedText(inputs.series[k][i], 2);
-            text += "\r\n";
-        }
-        text += "\r\n\r\n\r\ng d\r\n\r\ns 1\r\n\r\n";
-        for (std::size_t j = 1; j < n; ++j)
-            text += "fo  " + std::to_string(j) + "  " + std::to_string(j + 1) + "\r\n";
-        written = WriteWholeFile(path, text);
-    });
-    if (!written)
+    if (written == Written::kFailed)
         message = message.empty() ? CannotSave(path) : message + "\n" + path;
     return message;
 }
@@ -166,6 +228,10 @@ bool RunMerge(const MergeSettings& settings, const SheetQuestions& questions,
         readPoll = reading->AsPoll();
     }
     MergeInputs inputs = ReadMergeInputs(settings.ticked, settings.paths, readPoll);
+    // A Stop pressed after the last file's last poll ends the run here, before
+    // a file is asked for.
+    if (inputs.ok && reading && reading->FinallyStopped())
+        inputs.stopped = true;
     reading.reset();
     if (inputs.stopped) {
         if (shuffling)
@@ -190,7 +256,7 @@ bool RunMerge(const MergeSettings& settings, const SheetQuestions& questions,
                 if (!shuffleOnce(inputs.series[k], poll))
                     break;
         }
-        if (progress.Stopped())
+        if (progress.FinallyStopped())
             return sayStopped(done);
     }
 
@@ -205,8 +271,21 @@ bool RunMerge(const MergeSettings& settings, const SheetQuestions& questions,
     const ConfirmOverwrite confirm = [&questions](const std::string&) {
         return questions.AskYesNo("Overwriting existing file?");
     };
-    const std::string message =
-        settings.model ? WriteMergedModel(*path, inputs, confirm) : WriteMergedTable(*path, inputs);
+    // The text of the table or model is made under a progress of its own
+    // (the run's window, where it shows already), which Stop ends with
+    // nothing written.
+    RepetitionProgress writing(nullptr, "", 100, false);
+    bool stopped = false;
+    const std::string message = settings.model
+                                    ? WriteMergedModel(*path, inputs, confirm, writing.AsPoll(), &stopped)
+                                    : WriteMergedTable(*path, inputs, writing.AsPoll(), &stopped);
+    if (stopped) {
+        if (shuffling)
+            return sayStopped(total);
+        if (report)
+            AppendStoppedRunNote(*report, files, files, "files", "read; nothing written");
+        return false;
+    }
     if (!message.empty()) {
         questions.Warn(message);
         return false;

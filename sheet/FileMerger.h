@@ -37,12 +37,17 @@ MergeInputs ReadMergeInputs(const std::array<bool, kMergeRows>& ticked,
 using ConfirmOverwrite = std::function<bool(const std::string& path)>;
 
 // Writes the table (one line per row, the used rows' values TAB-separated).
-// Returns "" or the message of a failed write.
-std::string WriteMergedTable(const std::string& path, const MergeInputs& inputs);
+// Returns "" or the message of a failed write. poll, when given, is asked
+// as the text is made; once it says stop nothing is written, "" is
+// returned and stopped (when given) is set.
+std::string WriteMergedTable(const std::string& path, const MergeInputs& inputs, const ProgressPoll& poll = {},
+                             bool* stopped = nullptr);
 
 // Writes the model to path and the viewer page to path + ".html" (asking
-// before the page replaces a file). Returns "" or the message of a failed write.
-std::string WriteMergedModel(const std::string& path, const MergeInputs& inputs, const ConfirmOverwrite& confirm);
+// before the page replaces a file). Returns "" or the message of a failed
+// write. poll and stopped as for the table: a stopped model writes no model.
+std::string WriteMergedModel(const std::string& path, const MergeInputs& inputs, const ConfirmOverwrite& confirm,
+                             const ProgressPoll& poll = {}, bool* stopped = nullptr);
 
 struct MergeSettings {
     std::array<bool, kMergeRows> ticked{};
@@ -60,7 +65,7 @@ using ShuffleOnce = std::function<bool(std::vector<double>&, const ProgressPoll&
 // written), shuffles each series 51 times with shuffleOnce when asked, asks
 // for the output file and before replacing one, and writes. True when the
 // output was written.
-// A stopped read or shuffle writes nothing and says so in the report, when
-// given.
+// A stopped read, shuffle or write writes nothing and says so in the
+// report, when given.
 bool RunMerge(const MergeSettings& settings, const SheetQuestions& questions, const ShuffleOnce& shuffleOnce,
               TOutput* report = nullptr);

@@ -1106,6 +1106,43 @@ void PutRegressionData(LongRunTest& t, long predictors, long rows)
         t.Put(c + 1, "x" + std::to_string(c), predictor(c));
 }
 
+// Series files of a million values each, read and merged into one table by
+// the merge dialog.
+LongRun MergeRow(const char* name, int files)
+{
+    return {name,
+            [files](LongRunTest& t) {
+                for (int f = 0; f < files; ++f)
+                    WriteSeriesFile(t.folder + "merge" + std::to_string(f) + ".txt", LongestHenon(1000 + f));
+            },
+            [files](LongRunTest& t) {
+                const std::string out = t.folder + "/merged.txt";
+                std::filesystem::remove(out);
+                const std::size_t from = t.Html().size();
+                h::ScriptedAsker asker;
+                asker.AnswerFile(out);
+                const int rows[10][2] = {{50030, 50036}, {50048, 50055}, {50066, 50073}, {50084, 50092},
+                                         {50106, 50115}, {50127, 50135}, {50145, 50151}, {50159, 50165},
+                                         {50175, 50181}, {50189, 50194}};
+                h::DialogScript script([&t, &rows, files](platform::Dialog& d) {
+                    if (d.GetResourceId() != 50004)
+                        return;
+                    for (int f = 0; f < files; ++f) {
+                        h::ClickControl(d, rows[f][0]);
+                        d.SetDlgItemText(rows[f][1], t.folder + "merge" + std::to_string(f) + ".txt");
+                    }
+                    h::ClickControl(d, 50201);
+                    d.CmCancel();
+                });
+                t.main->SendCommand(11396);
+                // A stopped merge writes no table.
+                const bool stopped = t.Html().find(kStoppedRunNoteStart, from) != std::string::npos;
+                EXPECT_FALSE(stopped && std::filesystem::exists(out)) << "a stopped merge wrote its table";
+            },
+            {},
+            {"main 11396 > dialog 50004 50201"}};
+}
+
 const LongRun kRuns[] = {
     {"GrammarScript",
      [](LongRunTest& t) {
@@ -1356,37 +1393,10 @@ const LongRun kRuns[] = {
          t.main->SendCommand(11396);
      },
      {}, {"main 11396 > dialog 50004 50201"}},
-    {"MergeFiles",
-     [](LongRunTest& t) {
-         // Ten series files of a million values each, read and merged
-         // into one table.
-         for (int f = 0; f < 10; ++f)
-             WriteSeriesFile(t.folder + "merge" + std::to_string(f) + ".txt", LongestHenon(1000 + f));
-     },
-     [](LongRunTest& t) {
-         const std::string out = t.folder + "/merged.txt";
-         std::filesystem::remove(out);
-         const std::size_t from = t.Html().size();
-         h::ScriptedAsker asker;
-         asker.AnswerFile(out);
-         const int rows[10][2] = {{50030, 50036}, {50048, 50055}, {50066, 50073}, {50084, 50092}, {50106, 50115},
-                                  {50127, 50135}, {50145, 50151}, {50159, 50165}, {50175, 50181}, {50189, 50194}};
-         h::DialogScript script([&t, &rows](platform::Dialog& d) {
-             if (d.GetResourceId() != 50004)
-                 return;
-             for (int f = 0; f < 10; ++f) {
-                 h::ClickControl(d, rows[f][0]);
-                 d.SetDlgItemText(rows[f][1], t.folder + "merge" + std::to_string(f) + ".txt");
-             }
-             h::ClickControl(d, 50201);
-             d.CmCancel();
-         });
-         t.main->SendCommand(11396);
-         // A stopped read writes no table.
-         const bool stopped = t.Html().find(kStoppedRunNoteStart, from) != std::string::npos;
-         EXPECT_FALSE(stopped && std::filesystem::exists(out)) << "a stopped merge wrote its table";
-     },
-     {}, {"main 11396 > dialog 50004 50201"}},
+    MergeRow("MergeFiles", 10),
+    // Four files are read in less than the budget: Stop falls in the making
+    // of the table's text.
+    MergeRow("MergeFilesWriting", 4),
     {"SplitTable",
      [](LongRunTest& t) {
          // A table of the most rows a column file takes, fifty columns

@@ -285,6 +285,56 @@ TEST(FileMerger, StopWhileReadingOrShufflingWritesNothing)
         << reading.Text();
 }
 
+// A Stop that falls after the last poll of the shuffles (within the last
+// pass) is still heard before a file is asked for; a Stop while the text of
+// the table or model is made leaves no file behind, the model's page too.
+TEST(FileMerger, AStopAfterTheLastShuffleOrWhileTheTextIsMadeWritesNothing)
+{
+    const std::string folder = testsupport::MakeTempFolder("merge_late_stop");
+    MergeSettings settings;
+    settings.ticked[0] = settings.ticked[1] = true;
+    settings.paths[0] = WriteText(folder + "a.txt", "1 2 3");
+    settings.paths[1] = WriteText(folder + "b.txt", "4 5 6");
+    settings.shuffle = true;
+    int shuffles = 0;
+    const ShuffleOnce stopInTheLast = [&](std::vector<double>& s, const ProgressPoll&) {
+        if (++shuffles == 102)
+            gStopRequested = 1;
+        std::swap(s[0], s[1]);
+        return true;
+    };
+    ScriptedQuestions script;
+    script.files.push_back(folder + "out.txt");
+    TOutput report;
+    EXPECT_FALSE(RunMerge(settings, script.questions, stopInTheLast, &report));
+    gStopRequested = 0;
+    EXPECT_EQ(shuffles, 102);
+    EXPECT_TRUE(script.asked.empty());
+    EXPECT_FALSE(std::filesystem::exists(folder + "out.txt"));
+    EXPECT_NE(report.Text().find(StoppedRunText(102, 102, "shuffles", "done; nothing written")), std::string::npos)
+        << report.Text();
+
+    const MergeInputs in = ReadMergeInputs(settings.ticked, settings.paths);
+    ASSERT_TRUE(in.ok);
+    const ProgressPoll stop = [](int) { return true; };
+    bool stopped = false;
+    EXPECT_EQ(WriteMergedTable(folder + "table.txt", in, stop, &stopped), "");
+    EXPECT_TRUE(stopped);
+    EXPECT_FALSE(std::filesystem::exists(folder + "table.txt"));
+    stopped = false;
+    EXPECT_EQ(WriteMergedModel(folder + "model.obj", in, {}, stop, &stopped), "");
+    EXPECT_TRUE(stopped);
+    EXPECT_FALSE(std::filesystem::exists(folder + "model.obj"));
+    EXPECT_FALSE(std::filesystem::exists(folder + "model.html"));
+
+    // A poll that lets it go on writes the same table as none.
+    stopped = true;
+    const ProgressPoll goOn = [](int) { return false; };
+    EXPECT_EQ(WriteMergedTable(folder + "table.txt", in, goOn, &stopped), "");
+    EXPECT_FALSE(stopped);
+    EXPECT_EQ(Read(folder + "table.txt"), "1.000000\t4.000000\r\n2.000000\t5.000000\r\n3.000000\t6.000000\r\n");
+}
+
 TEST(FileMerger, MergeRunAsksAndShuffles)
 {
     const std::string folder = testsupport::MakeTempFolder("merge");

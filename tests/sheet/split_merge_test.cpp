@@ -285,17 +285,28 @@ TEST(FileMerger, StopWhileReadingOrShufflingWritesNothing)
         << reading.Text();
 }
 
+namespace {
+
+// Two files of three values, ticked in the first two rows, to be shuffled.
+MergeSettings TwoSeriesToShuffle(const std::string& folder)
+{
+    MergeSettings settings;
+    settings.ticked[0] = settings.ticked[1] = true;
+    settings.paths[0] = WriteText(folder + "a.txt", "1 2 3");
+    settings.paths[1] = WriteText(folder + "b.txt", "4 5 6");
+    settings.shuffle = true;
+    return settings;
+}
+
+}  // namespace
+
 // A Stop that falls after the last poll of the shuffles (within the last
 // pass) is still heard before a file is asked for; a Stop while the text of
 // the table or model is made leaves no file behind, the model's page too.
 TEST(FileMerger, AStopAfterTheLastShuffleOrWhileTheTextIsMadeWritesNothing)
 {
     const std::string folder = testsupport::MakeTempFolder("merge_late_stop");
-    MergeSettings settings;
-    settings.ticked[0] = settings.ticked[1] = true;
-    settings.paths[0] = WriteText(folder + "a.txt", "1 2 3");
-    settings.paths[1] = WriteText(folder + "b.txt", "4 5 6");
-    settings.shuffle = true;
+    MergeSettings settings = TwoSeriesToShuffle(folder);
     int shuffles = 0;
     const ShuffleOnce stopInTheLast = [&](std::vector<double>& s, const ProgressPoll&) {
         if (++shuffles == 102)
@@ -338,11 +349,7 @@ TEST(FileMerger, AStopAfterTheLastShuffleOrWhileTheTextIsMadeWritesNothing)
 TEST(FileMerger, MergeRunAsksAndShuffles)
 {
     const std::string folder = testsupport::MakeTempFolder("merge");
-    MergeSettings settings;
-    settings.ticked[0] = settings.ticked[1] = true;
-    settings.paths[0] = WriteText(folder + "a.txt", "1 2 3");
-    settings.paths[1] = WriteText(folder + "b.txt", "4 5 6");
-    settings.shuffle = true;
+    MergeSettings settings = TwoSeriesToShuffle(folder);
     int shuffles = 0;
     // A stand-in for the random-order sort that shows how often it ran.
     const auto swapFirstTwo = [&](std::vector<double>& s, const ProgressPoll&) {

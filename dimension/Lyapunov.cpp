@@ -246,9 +246,10 @@ int Lyapunov::ReadSettings(LyapunovSettings& s, bool pointwise)
     s.suppressFirstSection = checked(50239);
     s.oneSectionOnly = checked(50272);
     s.resolution = integer(kGridResolutionId);
-    // Kantz's method reads it as the number of neighbourhood sizes, where
-    // none leaves no curve to fit.
-    if (s.resolution == 0 && reads(kGridResolutionId) && method_ != kKantz) {
+    // Wolf's grid needs cells. Kantz's method takes it as the number of
+    // neighbourhood sizes, where 0 leaves no curve to fit and ends in the
+    // method's calculation error.
+    if (s.resolution == 0 && method_ == kWolf) {
         SayMissingSetting(this, "grid resolution");
         return 0;
     }
@@ -525,7 +526,8 @@ void Lyapunov::CmAutomaticSettings()
         if (StopRequested())  // no delay, so no settings from it
             return;
         // The first minimum of the mutual information may lie beyond what
-        // a short series embeds in the dimension asked for.
+        // a short series embeds in the dimension asked for and still
+        // follows past the Theiler window.
         const int estimate = ReadEditInteger(*this, 50044, kReadLength);
         if (const int held = DelayThatEmbeds(estimate, dimension, n); held != estimate)
             PutEditText(*this, 50044, Printf("%i", held));

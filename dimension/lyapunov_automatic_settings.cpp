@@ -4,9 +4,8 @@
 
 int DelayThatEmbeds(int delay, int dimension, long long n)
 {
-    if (dimension < 2)
-        return delay;
-    const long long largest = (n - 1) / (static_cast<long long>(dimension) - 1);
+    const long long perDelay = std::max(0LL, static_cast<long long>(dimension) - 1) + 6;
+    const long long largest = (n - 3) / perDelay;
     if (largest < 1 || delay <= largest)
         return delay;
     return static_cast<int>(largest);

@@ -587,11 +587,14 @@ TEST_F(LyapunovFields, AFieldTheMethodDoesNotReadNeverStopsItsRun)
     }
 }
 
-// "Automatic Settings" writes what its own run accepts. On every tab, at the
-// smallest series the default dimension embeds (7 values with a delay of 1),
-// at 40 values and at 260 values of a slow sine, whose estimated delay would
-// not embed that dimension, the run that follows computes: it gives its
-// final results, and nothing is refused.
+// "Automatic Settings" writes what its own run accepts: on every tab nothing
+// is refused. At 40 values every method computes its exponent, and at 260
+// values of a slow sine, whose estimated delay (44 or more) would leave no
+// pairs to follow past the Theiler window, the held delay lets the nearest
+// neighbours of Wolf and Rosenstein be followed; Kantz's neighbourhoods find
+// no point of another time on barely one period of a smooth curve. At the
+// smallest series the default dimension embeds (7 values with a delay of 1:
+// one delay vector) each method says it cannot compute.
 TEST_F(LyapunovFields, AutomaticSettingsFitTheSeriesOfEveryTab)
 {
     Series sine;
@@ -607,7 +610,10 @@ TEST_F(LyapunovFields, AutomaticSettingsFitTheSeriesOfEveryTab)
         const char* delay;  // typed; empty: estimated
         const char* heldDelay;
         const char* heldEvolution;  // on the Rosenstein and Kantz tabs
-    } cases[] = {{0, "1", "1", "1"}, {1, "1", "1", "17"}, {2, "", "43", "1"}};
+        bool computes[3];           // on each tab
+    } cases[] = {{0, "1", "1", "1", {false, false, false}},
+                 {1, "1", "1", "17", {true, true, true}},
+                 {2, "", "21", "50", {true, true, false}}};
     OpenLyapunov();
     ASSERT_EQ(Tabs(), 3);
     for (const auto& c : cases)
@@ -623,7 +629,11 @@ TEST_F(LyapunovFields, AutomaticSettingsFitTheSeriesOfEveryTab)
                 EXPECT_EQ(Text(50121), c.heldEvolution);
             const RunOutcome run = Run(50231);
             EXPECT_TRUE(run.said.empty()) << run.said[0];
-            EXPECT_NE(run.report.find("Final results from"), std::string::npos);
+            const std::size_t results = run.report.find("Final results from");
+            ASSERT_NE(results, std::string::npos);
+            EXPECT_EQ(run.report.find("LLE(e)", results) != std::string::npos, c.computes[tab])
+                << run.report.substr(results);
+            EXPECT_EQ(run.report.find("LLE calculation error", results) == std::string::npos, c.computes[tab]);
             Pick(50303, c.column);  // a second click takes the pick away
         }
 }

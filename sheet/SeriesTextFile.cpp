@@ -195,6 +195,7 @@ FileReadStatus ReadIndexedText(const std::string& path, LabelTable& labels, cons
     LabelTable read;
     const FileReadStatus status = ReadUnchanged(path, in, [&] {
         LabelInsertions insertions;
+        std::size_t taken = 0;  // lines with an index in range
         TextFileEncoding encoding;
         std::string buffer;
         bool inText = false;
@@ -228,10 +229,10 @@ FileReadStatus ReadIndexedText(const std::string& path, LabelTable& labels, cons
                     continue;
                 }
                 if (index >= 0 && index <= largestIndex) {
-                    insertions.Insert(static_cast<std::size_t>(index), buffer);  // still in the file's encoding
                     // More labels than a graph has points: the file is not read on.
-                    if (insertions.Size() > kMostLabels)
+                    if (++taken > kMostLabels)
                         return FileReadStatus::TooLarge;
+                    insertions.Insert(static_cast<std::size_t>(index), buffer);  // still in the file's encoding
                 }
                 buffer.clear();
                 inText = false;

@@ -78,9 +78,10 @@ using LabelTable = std::vector<std::string>;
 
 inline constexpr long kLargestLabelIndex = 1000000;
 inline constexpr std::size_t kLabelTextLimit = 199;
-// The most records a table may hold: a file with one line for each index
-// makes at most this many (a gap before the largest index adds two blank
-// records); more can come only from repeated indexes, beyond any graph.
+// The most lines with an index in range a label file may give: one for each
+// index, and a little over; more can come only from repeated indexes,
+// beyond any graph. Each line adds one record to the table, and a gap before
+// an index two blank ones more, so the table stays below twice this.
 inline constexpr std::size_t kMostLabels = kLargestLabelIndex + 3;
 
 // The largest index a label file may use: kLargestLabelIndex, or a smaller
@@ -92,7 +93,7 @@ void SetLargestLabelIndexForTesting(long largest);
 // Reads "index TAB text" lines into labels (emptied first, UTF-8, at most
 // kLabelTextLimit characters each); gaps hold " ". The file is UTF-8 when it
 // is valid UTF-8 or starts with a byte-order mark, otherwise Windows-1252.
-// Indexes below 0 or above LargestLabelIndex() are skipped; a file whose
-// lines would make more than kMostLabels records is refused (TooLarge), as
-// is one the poll stopped. Unless the status is Ok, labels stay as they were.
+// Indexes below 0 or above LargestLabelIndex() are skipped; a file with
+// more than kMostLabels lines in range is refused (TooLarge), as is one the
+// poll stopped. Unless the status is Ok, labels stay as they were.
 FileReadStatus ReadIndexedText(const std::string& path, LabelTable& labels, const ProgressPoll& poll = {});

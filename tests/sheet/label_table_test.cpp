@@ -59,4 +59,11 @@ TEST(LabelTable, EqualsInsertingLineByLine)
         ASSERT_EQ(status, FileReadStatus::Ok);
         EXPECT_EQ(read, InsertOneByOne(lines, c.readersLargestIndex)) << c.name;
     }
+
+    // The largest index first: each later line adds a record beyond it, and
+    // the file is read all the same.
+    std::ofstream(folder + "labels.txt", std::ios::binary) << "1000000\ta\n0\tb\n7\tc\n1000000\td\n";
+    LabelTable read;
+    ASSERT_EQ(ReadIndexedText(folder + "labels.txt", read), FileReadStatus::Ok);
+    EXPECT_EQ(read, InsertOneByOne({{1000000, "a"}, {0, "b"}, {7, "c"}, {1000000, "d"}}, kLargestLabelIndex));
 }

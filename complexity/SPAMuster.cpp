@@ -126,7 +126,7 @@ bool SPAMuster::RunOnTheLists(const std::function<bool(PatternLists&, const Prog
     RepetitionProgress progress(this, "", 100, false);
     std::atomic<int> percent{0};
     bool made = false;
-    const bool unstopped = RunStoppableStep(
+    RunStoppableStep(
         lists_.joint.size(),
         [&](const ProgressPoll& poll) {
             made = step(lists_, [&](int p) {
@@ -135,7 +135,9 @@ bool SPAMuster::RunOnTheLists(const std::function<bool(PatternLists&, const Prog
             });
         },
         [&] { return progress.Poll(percent); });
-    if (unstopped && made)
+    // What the step did decides: one that ended its work before it heard
+    // the Stop has changed the lists.
+    if (made)
         return true;
     Show(StoppedRunText(0, 3, items, verb) + "\r\n");
     return false;

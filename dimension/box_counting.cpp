@@ -38,7 +38,7 @@ bool BoxCountRun(const Series& series, const BoxCountSettings& s, double maximum
             RunPumpedStep(elements, step);
             return;
         }
-        RunStoppableStep(
+        const bool unstopped = RunStoppableStep(
             elements,
             [&](const ProgressPoll& poll) {
                 heard = &poll;
@@ -46,6 +46,9 @@ bool BoxCountRun(const Series& series, const BoxCountSettings& s, double maximum
             },
             stopWanted);
         heard = nullptr;
+        // A Stop heard after the step's last look ends the run all the same.
+        if (!unstopped)
+            throw PhaseStopped();
     };
     std::size_t steps = 0;
     auto look = [&] {

@@ -487,14 +487,18 @@ void AlscalOptimalScaling(const std::function<void()>& heedStop)
         }
     } else {
         std::copy(distance, distance + g.T, copy);
+        // Each partition leaves its disparities in its own part of the copy,
+        // which it has read by then; they replace the old ones only once
+        // every partition is done, so that a Stop heard in a later one
+        // leaves all as they were.
         for (int p = 0; p < parts; ++p) {
             const long long n = std::abs(g.validCount[static_cast<std::size_t>(p)]);
             int* ord = g.order.data() + p * len;
             float* cp = copy + p * len;
-            float* dp = disparity + p * len;
             AlscalOrdinalPartition(ord, g.tieBlocks.data(), g.tieBounds[static_cast<std::size_t>(p)],
-                                   g.tieBounds[static_cast<std::size_t>(p) + 1], n, len, g.nps, cp, dp, heedStop);
+                                   g.tieBounds[static_cast<std::size_t>(p) + 1], n, len, g.nps, cp, cp, heedStop);
         }
+        std::copy(copy, copy + parts * len, disparity);
     }
     if (distanceCopy) {
         for (long long c = 0; c < g.T; ++c)

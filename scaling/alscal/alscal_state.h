@@ -142,6 +142,7 @@ void AlscalRestoreData();
 // ascending datum, n of them valid; tie blocks firstBlock..endBlock-1 of
 // `blocks` ((first position, length) pairs) are untied by distance (nps 2)
 // or take their mean distance (nps 1); then monotone regression of `copy`.
+// disparity may be copy itself: copy is read wholly before it is written.
 void AlscalOrdinalPartition(int* order, const int* blocks, int firstBlock, int endBlock, long long n, long long len,
                             int nps, float* copy, float* disparity, const std::function<void()>& heedStop = {});
 

@@ -7,6 +7,7 @@
 #include "numeric/kernels_descriptive.h"
 #include "numeric/kernels_series_elements.h"
 #include "numeric/kernels_sorting.h"
+#include "numeric/mean_deviation.h"
 #include "numeric/missing_value.h"
 
 namespace {
@@ -118,9 +119,9 @@ AnovaResult AnovaInUnits(const Series& g, const Series& y, std::optional<double>
     }
 
     // The level means enter the between-groups sum as deviations from the
-    // grand mean, so that values far from 0 (1e12 + 0.1, ...) keep the digits
-    // in which their means differ.
-    const double grandDeviation = MeanDeviation(keptValues, r.grandMean);
+    // grand mean as held, so that values far from 0 (1e12 + 0.1, ...) keep
+    // the digits in which their means differ.
+    const HeldMean grand{total.mean, total.meanLow};
     double between = 0, within = 0;
     for (std::size_t l = 0; l < levels.size(); ++l) {
         Series taken;
@@ -133,7 +134,7 @@ AnovaResult AnovaInUnits(const Series& g, const Series& y, std::optional<double>
         level.read = static_cast<long>(perLevel[l].size());
         level.median = DescriptiveStatisticsKernels::Median(taken, 0, 0, 0, -1);
         if (level.values.n > 0) {
-            const double d = MeanDeviation(taken, r.grandMean) - grandDeviation;
+            const double d = DeviationFrom(level.values.mean, grand) + level.values.meanLow;
             between += level.values.n * d * d;
             within += (level.values.n - 1) * level.values.variance;
         }

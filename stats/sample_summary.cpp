@@ -5,7 +5,6 @@
 
 #include "numeric/kernels_descriptive.h"
 #include "numeric/missing_value.h"
-#include "numeric/neumaier_sum.h"
 
 namespace {
 
@@ -43,20 +42,6 @@ SampleSummary Summarize(const Series& values)
     SampleSummary s = SummarizeInUnits(ScaledValues(values, e));
     ScaleBack(s, e);
     return s;
-}
-
-double MeanDeviation(const Series& values, double from)
-{
-    // A deviation may land on the missing-value code; only the values are
-    // tested for it.
-    NeumaierSum sum;
-    double n = 0;
-    for (double x : values)
-        if (!IsMissing(x)) {
-            sum.Add(x - from);
-            ++n;
-        }
-    return n > 0 ? sum.Mean(n) : 0.0;
 }
 
 void ScaleBack(SampleSummary& summary, int exponent)

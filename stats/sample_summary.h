@@ -20,11 +20,6 @@ struct SampleSummary {
 // doubles are kNotComputable.
 SampleSummary Summarize(const Series& values);
 
-// The mean of the valid values' deviations from `from` (0 for none). Means
-// of values far from 0 differ in digits that each mean rounds away; their
-// deviations from one common value keep them.
-double MeanDeviation(const Series& values, double from);
-
 // A summary of values scaled by 2^-exponent (ScaledValues) in the units of
 // the data.
 void ScaleBack(SampleSummary& summary, int exponent);

@@ -83,9 +83,9 @@ TTestResult TTestInUnits(const Series& group1, const Series& group2)
         r.stop = SampleTestStop::kNoPooledVariance;
         return r;
     }
-    // Both means as deviations from the first: their difference keeps the
-    // digits of values far from 0.
-    const double diff = MeanDeviation(group1, r.group1.mean) - MeanDeviation(group2, r.group1.mean);
+    // The difference of the means as held: it keeps the digits of values far
+    // from 0.
+    const double diff = DeviationFrom(r.group1.mean, HeldMean{r.group2.mean, r.group2.meanLow}) + r.group1.meanLow;
     r.pooledSd = std::sqrt(r.pooledVariance);
     r.standardError = std::sqrt((1 / n1 + 1 / n2) * r.pooledVariance);
     Levene(group1, group2, r);

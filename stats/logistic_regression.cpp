@@ -166,13 +166,16 @@ LogisticFit LogisticRegression::Fit(const LogisticData& data, double startOdds, 
         }
     }
 
-    // The probabilities of the cases from the coefficients on the data's scale.
+    // The probabilities of the cases from the fit of the standardised
+    // predictors: the same linear predictor as the coefficients on the data's
+    // scale give, without taking the means off again through the intercept,
+    // which would lose the digits of predictors far from 0.
     fit.predicted.resize(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
         const double* x = &data.design[static_cast<std::size_t>(i * m)];
-        double v = fit.b[0];
+        double v = b[0];
         for (int j = 1; j <= k; ++j)
-            v += fit.b[j] * (x[j] * data.sds[static_cast<std::size_t>(j)] + data.means[static_cast<std::size_t>(j)]);
+            v += b[j] * x[j];
         fit.predicted[static_cast<std::size_t>(i)] = 1 / (1 + std::exp(-v));
     }
     const StatRecord test = DescriptiveStatisticsKernels::Regress(fit.predicted, data.one, -1, -1, 0, 0, 0, 0);

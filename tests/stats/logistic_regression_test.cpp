@@ -174,6 +174,33 @@ TEST(LogisticRegression, PredictorsNearTheEndsOfTheDoublesFitAsInTheirOwnUnits)
     }
 }
 
+// A shift changes no probability: predictors far from 0 (2^40 + a few
+// units) give the cases the probabilities their deviations from the offset,
+// the same values as stored, give.
+TEST(LogisticRegression, ProbabilitiesOfPredictorsFarFromZeroAreThoseOfTheirDeviations)
+{
+    const int k = 2;
+    const double offset = std::ldexp(1.0, 40);
+    std::vector<Series> predicted;
+    for (const double shift : {offset, 0.0}) {
+        std::vector<double> means(k + 1), sds(k + 1);
+        for (int j = 1; j <= k; ++j) {
+            Series x = L("ordinary.x" + std::to_string(j));
+            // The value as stored far out, and its exact deviation from the offset.
+            for (double& v : x)
+                v = (v + offset) - offset + shift;
+            LogisticRegressionRun(x, j, k, means.data(), sds.data(), nullptr, 0, 0, 0);
+        }
+        Series y = L("ordinary.y");
+        LogisticRegressionRun(y, -1, k, means.data(), sds.data(), nullptr, 0, 0, 0);
+        ASSERT_EQ(LastLogisticFit().failure, LogisticFailure::kNone);
+        predicted.push_back(LastLogisticFit().predicted);
+    }
+    ASSERT_EQ(predicted[0].size(), predicted[1].size());
+    for (std::size_t i = 0; i < predicted[0].size(); ++i)
+        EXPECT_NEAR(predicted[0][i], predicted[1][i], 1e-12) << "case " << i;
+}
+
 TEST(LogisticRegression, FailuresAreSaid)
 {
     TOutput report;

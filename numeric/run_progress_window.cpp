@@ -60,18 +60,23 @@ TFort* RunProgressWindow::Take(KernelProgress& progress, platform::Window* paren
         s.stoppable = progress.stoppable_;
         s.endArranged = false;
         if (s.stoppable) {
-            const auto press = [] {
+            const auto press = [work] {
                 for (auto h = State().holders.rbegin(); h != State().holders.rend(); ++h)
                     if ((*h)->stoppable_)
                         return (*h)->PressStop();
                 // Between two stages no loop would hear it: the run ends.
-                // After the run's end the window only goes.
-                if (platform::BusyGuard::Active())
+                // After the run's end the window only goes, even where a
+                // click on it comes in while the next run starts.
+                if (platform::BusyGuard::Active() && platform::BusyGuard::WorkNumber() == work)
                     platform::RequestStop();
             };
             shown->Responses().Command(KernelProgress::kStopId, press);
             shown->Responses().Command(platform::IDCANCEL, press);
         }
+        // It is replaced, not closed: no key typed meanwhile is meant to end
+        // with it, and Space on the new one's Stop must be heard.
+        if (before)
+            before->ShowWindow(platform::SW_HIDE);
         delete before;
     } else {
         s.dialog->SetText(progress.text_);

@@ -254,6 +254,28 @@ TEST_F(KernelProgressTest, ARunKeepsOneWindowThroughItsStages)
     EXPECT_EQ(gSeen.made, 3);
 }
 
+// A run's window waits for the event loop to take it away: a click on its
+// Stop that comes in after the run has ended is no Stop of the next run.
+TEST_F(KernelProgressTest, AnEndedRunsWindowStopsNoOtherRun)
+{
+    TFort* ended = nullptr;
+    {
+        platform::BusyGuard run;
+        KernelProgress reading(&owner_, "Reading...", KernelProgress::Buttons::kStop);
+        ended = reading.Dialog();
+    }
+    ASSERT_EQ(ProgressWindowsShown(), std::vector<TFort*>{ended});
+    {
+        platform::BusyGuard next;
+        EXPECT_TRUE(platform::harness::ClickControl(*ended, KernelProgress::kStopId));
+        EXPECT_FALSE(platform::AnyStopRequested());
+        EXPECT_FALSE(platform::StopOfRunRequested());
+    }
+    platform::harness::ProcessEvents();
+    EXPECT_TRUE(ProgressWindowsShown().empty());
+    platform::ClearStopRequests();
+}
+
 // Between two stages no loop hears a Stop: one pressed there asks the run
 // to end, so the next stage ends at its first step. Its parent window may
 // go before the run ends (a dialog closed at the end): the window goes with

@@ -4,6 +4,7 @@
 #include "numeric/kernel_progress.h"
 #include "platform/busy_guard.h"
 #include "platform/event_pump.h"
+#include "platform/stop_state.h"
 
 #include <algorithm>
 #include <utility>
@@ -91,8 +92,12 @@ namespace {
 struct NotesOfTheRun {
     std::vector<const StoppedRunCount*> counts;  // outermost first
     long work = 0;    // the run that noted a Stop last
-    long stops = -1;  // how many Stops had been pressed then
+    long stops = -1;  // how many Stops had been pressed or runs asked to end then
 };
+
+// Every Stop pressed in a progress and every request that a run end (a close,
+// a Stop between two stages).
+long StopsSoFar() { return KernelProgress::StopsPressed() + platform::StopsOfRunRequested(); }
 
 NotesOfTheRun& TheNotes()
 {
@@ -112,7 +117,7 @@ bool NoteSaidElsewhere(const StoppedRunCount* count)
             return true;
     }
     const long work = platform::BusyGuard::WorkNumber();
-    return work != 0 && work == notes.work && notes.stops == KernelProgress::StopsPressed();
+    return work != 0 && work == notes.work && notes.stops == StopsSoFar();
 }
 
 void WriteNote(TOutput& report, long long done, long long total, const std::string& items, const std::string& verb)
@@ -120,7 +125,7 @@ void WriteNote(TOutput& report, long long done, long long total, const std::stri
     report.OpenStoppedRunSection();
     report.AppendStyled(StoppedRunNote(done, total, items, verb), kReportWarning);
     TheNotes().work = platform::BusyGuard::WorkNumber();
-    TheNotes().stops = KernelProgress::StopsPressed();
+    TheNotes().stops = StopsSoFar();
 }
 
 }  // namespace

@@ -6,16 +6,23 @@ std::atomic<int> gStopRequested{0};
 
 namespace {
 std::atomic<bool> gStopOfRun{false};
+std::atomic<long> gStopsOfRun{0};
 }
 
-void RequestStopOfRun() { gStopOfRun = true; }
+void RequestStopOfRun()
+{
+    if (!gStopOfRun.exchange(true))
+        ++gStopsOfRun;
+}
+
+long StopsOfRunRequested() { return gStopsOfRun; }
 
 bool StopOfRunRequested() { return gStopOfRun; }
 
 void RequestStop()
 {
     gStopRequested = 1;
-    gStopOfRun = true;
+    RequestStopOfRun();
 }
 
 void ClearStopRequests()

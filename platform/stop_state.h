@@ -29,6 +29,10 @@ void RequestStopOfRun();
 // ends as at Stop, and the rest of its run with it.
 void RequestStop();
 bool StopOfRunRequested();
+// How many times a run was asked to end so far (each time the request was
+// not already standing): a close that ends a run after an earlier Stop in
+// it is a stop of its own.
+long StopsOfRunRequested();
 // A new run starts: neither request of an earlier run reaches it.
 void ClearStopRequests();
 

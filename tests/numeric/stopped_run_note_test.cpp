@@ -1,12 +1,17 @@
 // The report's note after Stop: its sentence, and the section it stands in.
 
+#include "numeric/TFort.h"
 #include "numeric/TOutput.h"
+#include "numeric/kernel_progress.h"
 #include "numeric/repetition_progress.h"
 #include "numeric/stopped_run_note.h"
+#include "platform/busy_guard.h"
 #include "platform/dialog.h"
 #include "platform/resource_registry.h"
+#include "platform/stop_state.h"
 #include "platform/test_harness.h"
 #include "platform/window.h"
+#include "resources/register_all.h"
 
 #include <gtest/gtest.h>
 
@@ -190,3 +195,41 @@ TEST(StoppedRunNote, CommandsOfAScriptEachHaveTheirSection)
 }
 
 }  // namespace
+
+// One note for each stop of a run: the notes of loops that one Stop ends
+// give one, and a close that ends the run after an earlier Stop in it (a
+// script that went on) gives its own.
+TEST(StoppedRunNote, EachStopOfARunHasOneNote)
+{
+    TOutput out;
+    const auto notes = [&out] {
+        int n = 0;
+        for (std::size_t at = out.Text().find("Run stopped by the user"); at != std::string::npos;
+             at = out.Text().find("Run stopped by the user", at + 1))
+            ++n;
+        return n;
+    };
+    resources::RegisterAll();
+    platform::Window owner(nullptr, "dialog");
+    owner.Create();
+    {
+        platform::BusyGuard run;
+        const StoppedRunHeading named(&out, "Script");
+        {
+            KernelProgress progress(&owner, "Fit...", KernelProgress::Buttons::kStop);
+            ASSERT_NE(progress.Dialog(), nullptr);
+            ASSERT_TRUE(platform::harness::ClickControl(*progress.Dialog(), KernelProgress::kStopId));
+        }
+        AppendStoppedRunNote(out, 1, 3, "columns");
+        AppendStoppedRunNote(out, 1, 3, "columns");
+        EXPECT_EQ(notes(), 1) << out.Text();
+        platform::gStopRequested = 0;  // the script goes on to its next command
+        platform::RequestStop();       // whose window is closed
+        AppendStoppedRunNote(out, 0, 2, "pairs");
+        EXPECT_EQ(notes(), 2) << out.Text();
+        AppendStoppedRunNote(out, 0, 2, "pairs");
+        EXPECT_EQ(notes(), 2) << out.Text();
+    }
+    platform::harness::ProcessEvents();
+    platform::ClearStopRequests();
+}

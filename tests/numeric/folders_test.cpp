@@ -80,8 +80,6 @@ TEST_F(FolderTest, AFifoAtTheTemplateOrTheFolderSettingsNeverHoldsUpTheStart)
     fs::create_directories(home + "/mine");
     fs::create_directories(config);
     const std::string settings = config + "/user-dirs.dirs";
-    const std::string saved[] = {std::getenv("HOME") ? std::getenv("HOME") : "",
-                                 std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : ""};
     setenv("HOME", home.c_str(), 1);
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     unsetenv("ZELVOX_DOCUMENTS_DIR");
@@ -108,12 +106,6 @@ TEST_F(FolderTest, AFifoAtTheTemplateOrTheFolderSettingsNeverHoldsUpTheStart)
     EXPECT_FALSE(waitedOn(copy, [&] { out.SetupWindow(); }));
     EXPECT_EQ(out.Text(), "");
     EXPECT_TRUE(fs::is_fifo(copy));
-
-    setenv("HOME", saved[0].c_str(), 1);
-    if (saved[1].empty())
-        unsetenv("XDG_CONFIG_HOME");
-    else
-        setenv("XDG_CONFIG_HOME", saved[1].c_str(), 1);
 }
 
 struct TextCase {

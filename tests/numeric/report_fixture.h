@@ -52,7 +52,7 @@ protected:
     }
 
     static constexpr const char* kMovedFolders[] = {"ZELVOX_DOCUMENTS_DIR", "ZELVOX_APPDATA_DIR",
-                                                    "ZELVOX_PROGRAM_DIR"};
+                                                    "ZELVOX_PROGRAM_DIR", "HOME", "XDG_CONFIG_HOME"};
     std::vector<std::pair<std::string, std::string>> saved_;  // the folders outside this test
     std::string documents_;
     platform::harness::ScriptedAsker asker_;

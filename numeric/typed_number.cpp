@@ -17,15 +17,9 @@ locale_t CLocale()
     return c;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
-
-std::size_t SkipDigits(std::string_view text, std::size_t i)
-{
-    while (i < text.size() && IsDigit(text[i]))
-        ++i;
-    return i;
-}
+using typed_text::IsBlank;
+using typed_text::IsDigit;
+using typed_text::SkipDigits;
 
 }  // namespace
 

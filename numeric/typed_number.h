@@ -12,6 +12,19 @@
 #include <cstddef>
 #include <string_view>
 
+// The characters typed numbers are read by, as the C locale has them.
+namespace typed_text {
+inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+// The position after the digits that start at i.
+inline std::size_t SkipDigits(std::string_view text, std::size_t i)
+{
+    while (i < text.size() && IsDigit(text[i]))
+        ++i;
+    return i;
+}
+}  // namespace typed_text
+
 double TypedNumber(std::string_view text);
 
 // The same for fields that take a decimal number only: sign, digits, one

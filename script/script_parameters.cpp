@@ -10,20 +10,14 @@
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+using typed_text::IsBlank;
+using typed_text::IsDigit;
+using typed_text::SkipDigits;
 
 std::size_t SkipBlanks(std::string_view line)
 {
     std::size_t i = 0;
     while (i < line.size() && IsBlank(line[i]))
-        ++i;
-    return i;
-}
-
-std::size_t SkipDigits(std::string_view line, std::size_t i)
-{
-    while (i < line.size() && IsDigit(line[i]))
         ++i;
     return i;
 }

@@ -8,6 +8,7 @@
 
 int main(int argc, char** argv)
 {
+    testsupport::RemoveTempFoldersAtExit();
     ::testing::InitGoogleTest(&argc, argv);
     // No test may write into the user's own documents or application data.
     const std::string home = testsupport::MakeTempFolder("home");

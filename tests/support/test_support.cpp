@@ -2,15 +2,38 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <mutex>
 #include <sstream>
+#include <vector>
+
+#include <unistd.h>
 
 #include "platform/test_harness.h"
 
 namespace testsupport {
+
+namespace {
+
+// The folders this process made, so that it removes them when it ends: a
+// whole run of the suites leaves gigabytes of sheets and reports otherwise.
+struct MadeFolders {
+    std::mutex lock;
+    std::vector<std::filesystem::path> paths;
+    pid_t owner = getpid();
+};
+
+MadeFolders& Made()
+{
+    static MadeFolders* made = new MadeFolders;  // never destroyed: removal runs at exit
+    return *made;
+}
+
+}  // namespace
 
 std::string MakeTempFolder(const std::string& tag)
 {
@@ -18,7 +41,38 @@ std::string MakeTempFolder(const std::string& tag)
     auto dir = std::filesystem::temp_directory_path() /
                ("zelvox-" + tag + "-" + std::to_string(rd()) + "-" + std::to_string(rd()));
     std::filesystem::create_directories(dir);
+    MadeFolders& made = Made();
+    const std::lock_guard<std::mutex> hold(made.lock);
+    made.paths.push_back(dir);
     return dir.string() + "/";
+}
+
+namespace {
+
+bool removeAtExit = false;
+
+// Runs after every exit handler and static object's destructor, some of
+// which still write the report into the test's home folder.
+__attribute__((destructor)) void RemoveMadeFolders()
+{
+    if (!removeAtExit)
+        return;
+    MadeFolders& made = Made();
+    if (getpid() != made.owner || std::getenv("ZELVOX_KEEP_TEST_FOLDERS") != nullptr)
+        return;  // a forked child leaves its parent's folders alone
+    const std::lock_guard<std::mutex> hold(made.lock);
+    for (const auto& dir : made.paths) {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+}
+
+}  // namespace
+
+void RemoveTempFoldersAtExit()
+{
+    Made();
+    removeAtExit = true;
 }
 
 std::string ReadFileText(const std::string& path)

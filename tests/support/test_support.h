@@ -12,6 +12,12 @@ namespace testsupport {
 // A fresh empty folder below the system's temporary folder.
 std::string MakeTempFolder(const std::string& tag);
 
+// Has the process remove, when it ends, every folder MakeTempFolder made in
+// it, after every exit handler and static object of the program that may
+// still write there. ZELVOX_KEEP_TEST_FOLDERS set keeps them for a look
+// after a failure.
+void RemoveTempFoldersAtExit();
+
 // Whole content of a file, or an empty string when it cannot be read.
 std::string ReadFileText(const std::string& path);
 

@@ -19,6 +19,7 @@
 #include "numeric/message_pump.h"
 #include "platform/busy_guard.h"
 #include "sheet/column_record.h"
+#include "sheet/sheet_growth_plan.h"
 #include "sheet/sheet_change.h"
 #include "sheet/sheet_limits.h"
 
@@ -70,6 +71,8 @@ public:
     long GetColumnLength(long column);
     long GetNumRows();
     long NumColumns() const { return numColumns_; }  // the last count, no recount
+    // GetColumnLength without committing or setting the row count.
+    long LengthOf(long column) const { return LastValidRow(column); }
     long RowCount() const { return rowCount_; }
     void SetRowCount(long rows) { rowCount_ = rows; }
 
@@ -153,6 +156,14 @@ public:
     // doubling: with the room for twice its cells that a column growing
     // cell by cell takes when the budget allows.
     std::uint64_t CellsToGrow(long column, long length, bool doubling = false) const;
+
+    // Checks the plan against the column and row limits and the memory
+    // budget, once for all it adds, and gives the arrays its cells, so that
+    // AddColumn, InsertColumn and InsertRow within the plan are never
+    // refused afterwards. Refused, nothing changes and nothing is said.
+    GrowthRefusal Reserve(const SheetGrowthPlan& growth);
+    // Reserve that says why it refused through the sheet's questions, once.
+    bool AskReserve(const SheetGrowthPlan& growth);
 
     // Direct access for the readers: the column array (1-based number).
     Series& ColumnArray(long column)

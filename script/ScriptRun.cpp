@@ -452,6 +452,8 @@ void ScriptRun::RunCommand(const ScriptKeyword& entry)
     }
     // A command's stopped-run note stands under a heading of the command.
     const StoppedRunHeading heading(services_.report, entry.keyword);
+    // The cells the command reserves are booked until it ends.
+    ColumnStore::Reservation booking(Store());
     // Nothing a command throws may escape the run: the run stops and says why.
     try {
         entry.handler(*this);

@@ -91,22 +91,28 @@ GrowthRefusal ColumnStore::Reserve(const SheetGrowthPlan& growth)
     std::uint64_t cells = 0;
     for (const auto& [column, length] : room)
         cells += CellsToGrow(column, length);
-    if (!RoomFor(cells))
+    // What a booking of the same command already holds counts: a command
+    // that reserved its columns stores each through a reservation of its own.
+    const std::uint64_t more = cells > booked_ ? cells - booked_ : 0;
+    if (!RoomFor(more))
         return GrowthRefusal::kNotEnoughMemory;
-    for (const auto& [column, length] : room) {
-        if (CellsToGrow(column, length) == 0)
-            continue;
-        Touch(column);
-        columns_[column - 1].reserve(static_cast<std::size_t>(length));
-    }
+    booked_ += more;
     return GrowthRefusal::kNone;
 }
 
-bool ColumnStore::AskReserve(const SheetGrowthPlan& growth)
+bool ColumnStore::Reservation::Ask(const SheetGrowthPlan& growth)
 {
-    const GrowthRefusal refusal = Reserve(growth);
+    const GrowthRefusal refusal = store_.Reserve(growth);
     if (refusal == GrowthRefusal::kNone)
         return true;
-    Warn(GrowthRefusalText(refusal));
+    store_.Warn(GrowthRefusalText(refusal));
     return false;
+}
+
+bool ColumnStore::Reservation::AskColumnsAsLongAs(const std::vector<long>& columns)
+{
+    SheetGrowthPlan plan;
+    for (const long c : columns)
+        plan.Append(store_.LengthOf(c));
+    return Ask(plan);
 }

@@ -37,6 +37,7 @@
 #include "sheet/memory_budget.h"
 #include "sheet/sheet_questions.h"
 #include "support/budget_scope.h"
+#include "support/sheet_digest.h"
 #include "support/test_support.h"
 
 namespace {
@@ -44,32 +45,6 @@ namespace {
 constexpr int kLines = 24;
 constexpr unsigned kAnswerWithin = 120;  // seconds for all the runs of one case
 const char* const kRefusals[] = {"Not enough memory. Sorry.", "Too many columns. Sorry.", "Too many rows."};
-
-// Names, marks and every cell of the sheet (trailing missing cells read as
-// the missing cells beyond a column), as one number.
-std::uint64_t SheetDigest(const ColumnStore& store)
-{
-    std::uint64_t h = 1469598103934665603ull;
-    const auto mix = [&h](const void* data, std::size_t size) {
-        const auto* bytes = static_cast<const unsigned char*>(data);
-        for (std::size_t i = 0; i < size; ++i)
-            h = (h ^ bytes[i]) * 1099511628211ull;
-    };
-    for (long c = 1; c <= kStoreColumns; ++c) {
-        const std::string name = store.GetColumnName(c);
-        mix(name.data(), name.size());
-        const int marked = store.ColumnTable()[c - 1].Marked;
-        mix(&marked, sizeof marked);
-        const Series& cells = store.ColumnArray(c);
-        std::size_t n = cells.size();
-        while (n > 0 && IsMissing(cells[n - 1]))
-            --n;
-        mix(&n, sizeof n);
-        if (n > 0)
-            mix(cells.data(), n * sizeof(double));
-    }
-    return h;
-}
 
 // Answers every question with Cancel or No and keeps its text.
 class Refuser : public platform::QuestionAsker {

@@ -124,11 +124,15 @@ bool ColumnStore::Extend(long column, long length, bool doubling)
         return true;
     if (want > col.capacity()) {
         // Within a booking a column grows by what it needs: its doubling
-        // room would draw on the cells booked for the others.
-        const bool doubles = doubling && booked_ == 0;
-        std::uint64_t more = CellsToGrow(column + 1, length, doubles);
-        if (doubles && !RoomFor(more))
-            more = CellsToGrow(column + 1, length);
+        // room would draw on the cells booked for the others. Past the
+        // booking it doubles where the budget allows.
+        const std::uint64_t exact = CellsToGrow(column + 1, length);
+        std::uint64_t more = exact;
+        if (doubling && exact > booked_) {
+            const std::uint64_t doubled = CellsToGrow(column + 1, length, true);
+            if (RoomFor(doubled - booked_))
+                more = doubled;
+        }
         if (!Grant(more))
             return false;
         col.reserve(col.capacity() + more);
@@ -144,7 +148,11 @@ bool ColumnStore::Grant(std::uint64_t cells)
         booked_ -= cells;
         return true;
     }
-    return RoomFor(cells);
+    // The whole booking and the rest from the budget.
+    if (!RoomFor(cells - booked_))
+        return false;
+    booked_ = 0;
+    return true;
 }
 
 ColumnStore::Growth ColumnStore::AskGrowth(std::uint64_t exactCells, std::uint64_t doublingCells) const

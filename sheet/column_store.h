@@ -230,7 +230,7 @@ private:
     Growth AskGrowth(std::uint64_t exactCells, std::uint64_t doublingCells) const;
     // True when the booking or the budget takes `cells` more; Grant also
     // draws them from the booking (or, past it, counts on the budget).
-    bool Covered(std::uint64_t cells) const { return cells <= booked_ || RoomFor(cells); }
+    bool Covered(std::uint64_t cells) const { return cells <= booked_ || RoomFor(cells - booked_); }
     bool Grant(std::uint64_t cells);
     void Touch(long column)
     {

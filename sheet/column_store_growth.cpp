@@ -26,9 +26,11 @@ GrowthRefusal ColumnStore::Reserve(const SheetGrowthPlan& growth)
     Commit();
     UpdateNumColumns();
     const long columns = numColumns_;
+    // The last row matters only to inserts.
     long rows = 0;
-    for (long c = 1; c <= columns; ++c)
-        rows = std::max(rows, LastValidRow(c));
+    if (growth.InsertedColumns() > 0 || !growth.InsertedRows().empty())
+        for (long c = 1; c <= columns; ++c)
+            rows = std::max(rows, LastValidRow(c));
 
     const long inserted = std::max(0L, growth.InsertedColumns());
     // Counted in steps that cannot overflow: a plan may ask for billions.
@@ -94,7 +96,7 @@ GrowthRefusal ColumnStore::Reserve(const SheetGrowthPlan& growth)
     // What a booking of the same command already holds counts: a command
     // that reserved its columns stores each through a reservation of its own.
     const std::uint64_t more = cells > booked_ ? cells - booked_ : 0;
-    if (!RoomFor(more))
+    if (more > 0 && !RoomFor(more))
         return GrowthRefusal::kNotEnoughMemory;
     booked_ += more;
     return GrowthRefusal::kNone;

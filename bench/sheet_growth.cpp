@@ -40,6 +40,8 @@ void RunScript(benchmark::State& state, long columns, long rows, const std::vect
         ScriptRun run(ScriptCommands(), script, services);
         run.Run();
     }
+    // The columns the last run left: a refused run would add none.
+    state.counters["columns"] = static_cast<double>(SheetColumnStore().GetNumColumns());
     SheetColumnStore().Clear();
 }
 

@@ -17,7 +17,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
+#include <system_error>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -280,6 +282,8 @@ protected:
         SheetColumnStore().Clear();
         for (Series& s : gScriptDataSets)
             s.clear();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
     }
     std::string folder;
 };
@@ -346,6 +350,8 @@ TEST(SheetGrowthAllOrNoneCases, CommandsSeenToLoseDataStoreAllOrNone)
         EXPECT_EQ(r.text, "\ndone") << c.what << ":\n" << r.text;
     }
     SheetColumnStore().Clear();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
 }
 
 }  // namespace

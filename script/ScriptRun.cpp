@@ -452,6 +452,8 @@ void ScriptRun::RunCommand(const ScriptKeyword& entry)
     }
     // A command's stopped-run note stands under a heading of the command.
     const StoppedRunHeading heading(services_.report, entry.keyword);
+    // The cells the command reserves are booked until it ends.
+    ColumnStore::Reservation booking(Store());
     // Nothing a command throws may escape the run: the run stops and says why.
     try {
         entry.handler(*this);
@@ -517,24 +519,27 @@ std::vector<long> ScriptRun::Columns(ScriptBuffer into)
     return columns;
 }
 
-bool ScriptRun::RoomForColumns(long count)
+bool ScriptRun::Reserve(const SheetGrowthPlan& growth)
 {
-    if (Store().GetNumColumns() + count <= kMaxDataColumns)
+    const GrowthRefusal refusal = Store().Reserve(growth);
+    if (refusal == GrowthRefusal::kNone)
         return true;
-    Write("Too many columns. Sorry.\r\n");
+    Write(std::string(GrowthRefusalText(refusal)) + "\r\n");
     return false;
 }
 
 bool ScriptRun::RoomForNewColumns(const std::vector<long>& lengths)
 {
-    if (!RoomForColumns(static_cast<long>(lengths.size())))
-        return false;
-    ColumnStore& store = Store();
-    const long last = store.GetNumColumns();
-    std::uint64_t cells = 0;
-    for (std::size_t i = 0; i < lengths.size(); ++i)
-        cells += store.CellsToGrow(last + 1 + static_cast<long>(i), store.AddedLength(lengths[i]));
-    return RoomFor(cells);
+    return Reserve(SheetGrowthPlan().AppendEach(lengths));
+}
+
+bool ScriptRun::RoomForColumnsAsLongAs(const std::vector<long>& columns)
+{
+    std::vector<long> lengths;
+    lengths.reserve(columns.size());
+    for (const long c : columns)
+        lengths.push_back(Store().LengthOf(c));
+    return RoomForNewColumns(lengths);
 }
 
 long ScriptRun::IntegerOf(const std::string& line, const IntRange& range)
@@ -691,27 +696,10 @@ void ScriptRun::PasteIntoWord(const std::string& text)
 
 long ScriptRun::StoreColumn(const Series& values, const std::string& name, long column)
 {
-    ColumnStore& store = Store();
-    if (static_cast<long>(values.size()) > kMaxRows) {
-        Write("Too many rows.\r\n");
+    const long n = static_cast<long>(values.size());
+    if (!Reserve(column == 0 ? SheetGrowthPlan().Append(n) : SheetGrowthPlan().StoreAt(column, n)))
         return 0;
-    }
-    const long target = column == 0 ? store.GetNumColumns() + 1 : column;
-    if (target >= kStoreColumns) {
-        Write("Too many columns. Sorry.\r\n");
-        return 0;
-    }
-    if (!RoomFor(store.CellsToGrow(target, store.AddedLength(static_cast<long>(values.size())))))
-        return 0;
-    return store.AddColumn(values, name.c_str(), column);
-}
-
-bool ScriptRun::RoomFor(std::uint64_t cells)
-{
-    if (Store().RoomFor(cells))
-        return true;
-    Write(std::string(kNotEnoughMemory) + "\r\n");
-    return false;
+    return Store().AddColumn(values, name.c_str(), column);
 }
 
 // --- the driver's own command

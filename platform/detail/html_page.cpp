@@ -246,7 +246,7 @@ void NoteRowStarts(QTextFrame* frame, std::vector<int>& starts)
 // Reads html (whole elements) after the page's head into the empty doc.
 void Fill(QTextDocument& doc, const QString& head, const QString& html)
 {
-    QTextDocument parsed;
+    PageDocument parsed;
     QTextCursor(&parsed).insertFragment(QTextDocumentFragment::fromHtml(head + kBlockBefore + html, &doc));
     const QTextBlock first = parsed.firstBlock().next();
     if (!first.isValid())

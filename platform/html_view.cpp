@@ -29,12 +29,13 @@ void HtmlView::CreateNative(Window* nativeParent)
     auto* widget = new detail::HtmlPageWidget(parentWidget);
     Impl()->Attach(widget);
     if (!url_.empty())
-        widget->Navigate(ToUrl(url_), detail::kLargestWholePageBytes);
+        widget->Navigate(ToUrl(url_), static_cast<qint64>(mostBytes_));
 }
 
 void HtmlView::Navigate(const std::string& url, std::size_t mostBytes)
 {
     url_ = url;
+    mostBytes_ = mostBytes;
     if (detail::HtmlPageWidget* widget = WidgetOf(*this))
         widget->Navigate(ToUrl(url), static_cast<qint64>(mostBytes));
 }

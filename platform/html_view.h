@@ -49,6 +49,7 @@ protected:
 
 private:
     std::string url_;
+    std::size_t mostBytes_ = LargestWholePageBytes();  // url_ is read within this
 };
 
 }  // namespace platform

@@ -126,6 +126,8 @@ WholeFileRead ReadRegularFileWithin(const std::string& path, std::size_t mostByt
 
 std::string ByteCountText(std::size_t bytes)
 {
+    if (bytes >= (std::size_t{1} << 30) && bytes % (std::size_t{1} << 30) == 0)
+        return std::to_string(bytes >> 30) + " GB";
     if (bytes >= (1u << 20) && bytes % (1u << 20) == 0)
         return std::to_string(bytes >> 20) + " MB";
     if (bytes >= (1u << 10) && bytes % (1u << 10) == 0)

@@ -64,7 +64,7 @@ WholeFileRead ReadRegularFileWithin(const std::string& path, std::size_t mostByt
 // The refusal of a file that holds more than its reader can use, naming the
 // file and the limit.
 std::string FileTooLargeMessage(const std::string& path, std::size_t mostBytes);
-// A count of bytes as the refusals give it: "16 MB", "256 KB", "900 bytes".
+// A count of bytes as the refusals give it: "1 GB", "16 MB", "256 KB", "900 bytes".
 std::string ByteCountText(std::size_t bytes);
 
 // A descriptor for writing a file whose name the program chose itself (a

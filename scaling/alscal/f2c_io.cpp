@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <cerrno>
+#include <fcntl.h>
 #include <set>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -140,8 +140,9 @@ struct Descriptor {
 };
 
 // Hands the runtime a unit on an open descriptor of the program's own, by
-// the descriptor's name, so that no file's name is looked up again.
-void OpenFormattedOn(int unit, int fd, const char* status)
+// the descriptor's name, so that no file's name is looked up again; path
+// names the file in a failure.
+void OpenFormattedOn(int unit, int fd, const char* status, const std::string& path)
 {
     std::string name = "/proc/self/fd/" + std::to_string(fd);
     olist o{};
@@ -152,7 +153,7 @@ void OpenFormattedOn(int unit, int fd, const char* status)
     o.osta = const_cast<char*>(status);
     o.ofm = const_cast<char*>("FORMATTED");
     if (f_open(&o) != 0)
-        Fail(unit, "cannot open a copy of its file");
+        Fail(unit, "cannot open " + path);
     OpenUnits().insert(unit);
     HeldUnits().insert(unit);
 }
@@ -200,7 +201,7 @@ void OpenCards(int unit, const std::string& path, std::size_t mostBytes, const s
         taken += keep;
     }
     Cards() = {unit, path, mostBytes, !more};
-    OpenFormattedOn(unit, copy.fd, "OLD");
+    OpenFormattedOn(unit, copy.fd, "OLD", path);
 }
 
 void OpenOwnFormatted(int unit, const std::string& path)
@@ -213,7 +214,7 @@ void OpenOwnFormatted(int unit, const std::string& path)
     if (fd < 0)
         Fail(unit, "cannot open " + path);
     const Descriptor own{fd};
-    OpenFormattedOn(unit, own.fd, "UNKNOWN");
+    OpenFormattedOn(unit, own.fd, "UNKNOWN", path);
 }
 
 void OpenScratch(int unit)

@@ -33,8 +33,8 @@ THtmlWindow::~THtmlWindow()
 void THtmlWindow::SetupWindow()
 {
     // The start page is a welcome page of a few KB, read and laid out whole
-    // at every start: a megabyte of it takes about a second. Of a larger
-    // file the view shows the lines within the limit and says so.
+    // at every start: a megabyte of it takes some seconds. Of a
+    // larger file the view shows the lines within the limit and says so.
     constexpr std::size_t kLargestStartPageBytes = 1024 * 1024;
     html_->Navigate(StartPageUrl(), kLargestStartPageBytes);
     platform::Window::SetupWindow();

@@ -27,9 +27,11 @@ QString HtmlForView(const QByteArray& bytes, bool utf8);
 std::string NativePath(const QString& path);
 
 // The most of a page the view reads whole into one document (a page that a
-// link leads to, such as the run's text file, or a report read afresh): it
-// lays out a few MB a second, so a page of this size holds the view up for
-// some seconds, and a larger one shows only its first lines (PageSource).
+// link leads to, such as the run's text file of a series of a million
+// values, or a report read afresh). The view lays out a megabyte in one to
+// six seconds (dense tables take longest), so a page of this size holds it
+// up for minutes at most; of a larger one it shows only the first lines
+// (PageSource).
 inline constexpr qint64 kLargestWholePageBytes = 32 * 1024 * 1024;
 
 // Up to maxBytes bytes of a local file from offset on (fewer at the end of

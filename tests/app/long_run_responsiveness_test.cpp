@@ -248,7 +248,8 @@ struct LongRun {
     std::vector<std::string> covers = {};
     // A command whose work no setting sizes (a fixed simulation of minutes):
     // its run is stopped once it has used this much CPU time (0: it runs to
-    // its end).
+    // its end). A row that wants Stop early or late in its run gives the
+    // moment here too.
     double fixedWorkCpu = 0;
     // A command with a progress dialog of its own instead of the kernels'
     // one: the dialog while it is in sight (else null), its Stop button, and
@@ -370,6 +371,20 @@ public:
         Press(platform::IDOK);
     }
 
+    // A row that reads a file from the working folder (the scaling engine's
+    // cards) works in the folder it lies in, until the row ends.
+    void WorkIn(const std::string& folder)
+    {
+        if (left_.empty())
+            left_ = std::filesystem::current_path();
+        std::filesystem::current_path(folder);
+    }
+    ~LongRunTest() override
+    {
+        if (!left_.empty())
+            std::filesystem::current_path(left_);
+    }
+
     platform::Dialog* dialog = nullptr;
     std::string script;
     std::string file;
@@ -381,6 +396,7 @@ public:
 
 private:
     LongRunSlot slot_;
+    std::filesystem::path left_;
 };
 
 // Stop is wanted once a run has used this much CPU time along its longest
@@ -1143,6 +1159,53 @@ LongRun MergeRow(const char* name, int files)
             {"main 11396 > dialog 50004 50201"}};
 }
 
+// The ALSCAL script on the largest matrix its engine takes (as MdsScript),
+// ratio data (read in about 3 s of CPU time, ordinal ones take far longer),
+// its initial configuration read from the card file in the working folder,
+// as large as the run can use: a format card and each coordinate of each
+// point on a line of 1 KB of its own. Stop is wanted early (at the run's
+// first progress window, while the data are read), in its middle, or late
+// (the cards read, in the iterations). Or, sparse, a card file of 64 GB of
+// NUL bytes, which holds no card within what the run can use: the run ends
+// once it comes to the cards.
+LongRun MdsFromCardsRun(const char* name, double stopAfterCpu, bool sparse = false)
+{
+    LongRun row{name,
+                [sparse](LongRunTest& t) {
+                    const long n = 4471;
+                    for (long j = 0; j < n; ++j) {
+                        Series column(static_cast<std::size_t>(n));
+                        for (long i = 0; i < n; ++i)
+                            column[static_cast<std::size_t>(i)] =
+                                std::fabs(std::sin(0.001 * (i - j) * 3.14159)) + 0.001 * ((i * 7 + j * 13) % 10);
+                        t.Store().AddColumn(column, ("d" + std::to_string(j + 1)).c_str(), 0);
+                    }
+                    t.main->Sheet()->RefreshGrid();
+                    t.WorkIn(t.folder);
+                    std::ofstream cards("fort.1", std::ios::binary);
+                    t.SetScript("MDS|1|0|1|1|0|2|2|1|99999|0|0|0|0|2|0.001|0.005");
+                    if (sparse) {
+                        cards.close();
+                        ASSERT_EQ(truncate("fort.1", off_t{64} << 30), 0);
+                        return;
+                    }
+                    const auto line = [&cards](std::string text) { cards << text.append(1023 - text.size(), ' ') << '\n'; };
+                    line("(F10.4/F10.4)");
+                    for (long i = 0; i < n; ++i) {
+                        char value[32];
+                        for (const double v : {std::cos(2 * 3.14159 * i / n), std::sin(2 * 3.14159 * i / n)}) {
+                            std::snprintf(value, sizeof value, "%10.4f", v);
+                            line(value);
+                        }
+                    }
+                },
+                [](LongRunTest& t) { t.RunScript(); },
+                {},
+                {"keyword MDS"}};
+    row.fixedWorkCpu = stopAfterCpu;
+    return row;
+}
+
 const LongRun kRuns[] = {
     {"GrammarScript",
      [](LongRunTest& t) {
@@ -1581,6 +1644,10 @@ const LongRun kRuns[] = {
      },
      [](LongRunTest& t) { t.RunScript(); },
      {}, {"keyword MDS"}},
+    MdsFromCardsRun("MdsFromCardsStopEarly", 0.05),
+    MdsFromCardsRun("MdsFromCardsStopMiddle", kRunCpu),
+    MdsFromCardsRun("MdsFromCardsStopLate", 8.0),
+    MdsFromCardsRun("MdsFromSparseCardsOf64GB", 8.0, true),
     {"RotateScript",
      [](LongRunTest& t) {
          // Loadings of 75 factors, spread over the variables: 400,000, not a

@@ -140,12 +140,6 @@ std::string FileTooLargeMessage(const std::string& path, std::size_t mostBytes)
     return "The file " + path + " holds more than " + ByteCountText(mostBytes) + ", more than can be read here. Sorry.";
 }
 
-bool IsRegularFile(const std::string& path)
-{
-    struct stat info;
-    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
 bool StampOf(int fd, FileStamp& stamp)
 {
     struct stat info;

@@ -25,9 +25,6 @@ inline constexpr int kMostFileReads = 3;
 // what it is before it is read.
 int OpenRegularFile(const std::string& path);
 
-// True when path names a regular file.
-bool IsRegularFile(const std::string& path);
-
 // Every file the program reads is opened here, once, and read from that
 // descriptor within a limit its reader states beside the call: what the
 // reader can use, never the file's size. Streamed readers take the
@@ -44,6 +41,9 @@ public:
 
     bool IsOpen() const { return fd_ >= 0; }
     unsigned long long Size() const { return size_; }
+    // The descriptor, for a reader that takes the file on from its open
+    // (and asks its size again as it reads); it stays the object's.
+    int Descriptor() const { return fd_; }
     // Up to n bytes from offset on into `into`, fewer only at Size(): the
     // count read, or -1 when the read failed.
     long long ReadAt(unsigned long long offset, char* into, std::size_t n) const;

@@ -49,6 +49,17 @@ bool BufferedFileReader::Rewind()
     return true;
 }
 
+bool BufferedFileReader::ReadAgain()
+{
+    FileStamp stamp;
+    if (!file_ || !StampOf(fileno(file_), stamp) || !Rewind())
+        return false;
+    opened_ = stamp;
+    size_ = stamp.size;
+    stopped_ = changed_ = false;
+    return true;
+}
+
 bool BufferedFileReader::Unchanged() const
 {
     FileStamp now;

@@ -34,6 +34,9 @@ public:
 
     // Back to the file's first byte, for a reader that reads it twice.
     bool Rewind();
+    // Back to the first byte of the same open file to read it once more as
+    // it now is: its size and times are taken anew, and Stopped() is reset.
+    bool ReadAgain();
 
     // True when the file's size and times are still those it had when it
     // was opened: nothing wrote to it or cut it meanwhile.
@@ -120,32 +123,40 @@ enum class FileReadStatus {
 // The rule of every reader of a file that another program may write
 // meanwhile: readOnce() reads the file that in has open from its start,
 // and what it found counts only when the file's size and times after the
-// read are those from before. Otherwise the file is opened and read again
-// as it now is, a few times at most; part of a file is never taken for the
-// file. readOnce is not called when the file cannot be opened. A read that
-// the reader's poll stopped is not tried again. readOnce may return a
-// status of its own (a limit passed), which counts as Ok does: only for a
-// file read unchanged.
+// read are those from before. Otherwise the file is read again as it now
+// is, a few times at most, from the same open (never by its name again,
+// which may lead to another file by then); part of a file is never taken
+// for the file. readOnce is not called when the file cannot be opened. A
+// read that the reader's poll stopped is not tried again. readOnce may
+// return a status of its own (a limit passed), which counts as Ok does:
+// only for a file read unchanged.
 template <class ReadOnce>
 FileReadStatus ReadUnchanged(const std::string& path, BufferedFileReader& in, ReadOnce&& readOnce)
 {
+    if (!in.Open(path))
+        return FileReadStatus::CannotOpen;
+    FileReadStatus status = FileReadStatus::Changed;
     for (int read = 0; read < kMostFileReads; ++read) {
-        if (!in.Open(path))
-            return FileReadStatus::CannotOpen;
+        if (read > 0 && !in.ReadAgain()) {
+            status = FileReadStatus::CannotOpen;
+            break;
+        }
         FileReadStatus found = FileReadStatus::Ok;
         if constexpr (std::is_void_v<decltype(readOnce())>)
             readOnce();
         else
             found = readOnce();
-        const bool stopped = in.Stopped();
-        const bool unchanged = in.Unchanged();
-        in.Close();
-        if (stopped)
-            return FileReadStatus::Stopped;
-        if (unchanged)
-            return found;
+        if (in.Stopped()) {
+            status = FileReadStatus::Stopped;
+            break;
+        }
+        if (in.Unchanged()) {
+            status = found;
+            break;
+        }
     }
-    return FileReadStatus::Changed;
+    in.Close();
+    return status;
 }
 
 // What a reader says of a file that holds more values than a column.

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <new>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -62,30 +61,26 @@ bool WorkSheetFiles::Ask(const std::string& text) const
     return store_.Questions() && store_.Questions()->AskYesNo(text);
 }
 
-bool WorkSheetFiles::ReadInto(const std::string& path, long firstRow, long firstColumn, const char* progressText,
-                              WorkSheetTable& table, bool emptyCellsMissing)
+bool WorkSheetFiles::ReadInto(const std::string& path, const OpenedRegularFile& file, long firstRow, long firstColumn,
+                              const char* progressText, WorkSheetTable& table, bool emptyCellsMissing)
 {
+    // The progress dialog opens only for a file that can be read; the
+    // reader reads the file so found, whatever its name leads to by then.
     WorkSheetReadStatus status;
-    {
-        // The progress dialog opens only for a file that can be read.
-        const int probe = OpenRegularFile(path);
-        FileStamp stamp;
-        if (probe < 0 || !StampOf(probe, stamp))
-            status = WorkSheetReadStatus::CannotOpen;
-        else if (stamp.size == 0)
-            status = WorkSheetReadStatus::Empty;
-        else
-            status = WorkSheetReadStatus::Ok;
-        if (probe >= 0)
-            close(probe);
-    }
+    FileStamp stamp;
+    if (!file.IsOpen() || !StampOf(file.Descriptor(), stamp))
+        status = WorkSheetReadStatus::CannotOpen;
+    else if (stamp.size == 0)
+        status = WorkSheetReadStatus::Empty;
+    else
+        status = WorkSheetReadStatus::Ok;
     if (status == WorkSheetReadStatus::Ok) {
         try {
             ProgressScope scope(&progress, ProgressText(progressText, path));
             WorkSheetReader reader(firstRow, firstColumn, store_.CellsHeld());
             if (emptyCellsMissing)
                 reader.SetEmptyCell(kMissingValue);
-            status = reader.Read(path, table, &scope);
+            status = reader.Read(file.Descriptor(), table, &scope);
         } catch (const std::bad_alloc&) {
             // The sheet is untouched until the whole file is in memory.
             table = WorkSheetTable();
@@ -183,6 +178,15 @@ int WorkSheetFiles::LoadWorkSheet(const std::string& path, int clearWithoutAskin
 {
     if (store_.IsBusy())
         return 0;
+    const OpenedRegularFile file(path);
+    return LoadOpened(path, file, clearWithoutAsking, appendRows);
+}
+
+int WorkSheetFiles::LoadOpened(const std::string& path, const OpenedRegularFile& file, int clearWithoutAsking,
+                               int appendRows)
+{
+    if (store_.IsBusy())
+        return 0;
     ColumnStore::BusyScope busy(store_);
     store_.Commit();
     store_.UpdateNumColumns();
@@ -201,7 +205,7 @@ int WorkSheetFiles::LoadWorkSheet(const std::string& path, int clearWithoutAskin
     // no cells at all, replace its columns whole.
     const bool replacesColumns = clearFirst || (!appendRows && store_.CellsHeld() == 0);
     WorkSheetTable table;
-    if (!ReadInto(path, firstRow, 0, "Loading data from: %s", table, replacesColumns))
+    if (!ReadInto(path, file, firstRow, 0, "Loading data from: %s", table, replacesColumns))
         return 0;
     // A cleared sheet takes the table's columns whole.
     if (!clearFirst && !MakeRoomFor(table, firstRow, 0))
@@ -230,8 +234,9 @@ int WorkSheetFiles::AppendWorkSheet(const std::string& path, int belowExistingRo
     store_.Commit();
     const long firstColumn = store_.GetNumColumns();
     const long firstRow = belowExistingRows ? store_.GetNumRows() : 0;
+    const OpenedRegularFile file(path);
     WorkSheetTable table;
-    if (!ReadInto(path, firstRow, firstColumn, "Append data from: %s", table) ||
+    if (!ReadInto(path, file, firstRow, firstColumn, "Append data from: %s", table) ||
         !MakeRoomFor(table, firstRow, firstColumn))
         return 0;
     Place(table, firstRow, firstColumn);
@@ -299,13 +304,16 @@ void WorkSheetFiles::Reload()
         Warn("Only a work-sheet file can be reloaded. Sorry.");
         return;
     }
-    if (!IsRegularFile(path)) {
+    // Read is the file found here, also when its name leads elsewhere once
+    // the question is answered.
+    const OpenedRegularFile file(path);
+    if (!file.IsOpen()) {
         Warn("File could not be opened. Sorry.");
         return;
     }
     if (store_.Modified() && !Ask("Work-sheet is not empty. Override?"))
         return;
-    if (!LoadWorkSheet(path, 1, 0))
+    if (!LoadOpened(path, file, 1, 0))
         return;
     store_.SetTitle(SheetTitleText(SheetTitleState::Reload, path));
     store_.SetFileFlags(0, 0);

@@ -12,6 +12,7 @@
 #include "sheet/sheet_questions.h"
 
 class ColumnStore;
+class OpenedRegularFile;
 struct WorkSheetTable;
 
 class WorkSheetFiles {
@@ -40,8 +41,11 @@ private:
     // on failure; true when table holds the file. emptyCellsMissing: the
     // table's columns will replace cleared ones, and the cells the file
     // leaves empty are read as missing.
-    bool ReadInto(const std::string& path, long firstRow, long firstColumn, const char* progressText,
-                  WorkSheetTable& table, bool emptyCellsMissing = false);
+    // The file is read from its open, never by its name again.
+    bool ReadInto(const std::string& path, const OpenedRegularFile& file, long firstRow, long firstColumn,
+                  const char* progressText, WorkSheetTable& table, bool emptyCellsMissing = false);
+    // LoadWorkSheet of the file opened at path.
+    int LoadOpened(const std::string& path, const OpenedRegularFile& file, int clearWithoutAsking, int appendRows);
     // True when column (1-based) takes the table's column whole: it is
     // empty and the table starts at the first row.
     bool TakesWhole(long firstRow, long column) const;

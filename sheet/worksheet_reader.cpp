@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -420,9 +421,21 @@ bool WithinLimits(const WorkSheetTable& table, long firstRow, long firstColumn)
 WorkSheetReadStatus WorkSheetReader::Read(const std::string& path, WorkSheetTable& table,
                                           ProgressScope* progress) const
 {
-    table = WorkSheetTable();
     // A FIFO, socket or device is refused before anything waits on it.
-    const int opened = OpenRegularFile(path);
+    const OpenedRegularFile opened(path);
+    if (!opened.IsOpen()) {
+        table = WorkSheetTable();
+        return WorkSheetReadStatus::CannotOpen;
+    }
+    return Read(opened.Descriptor(), table, progress);
+}
+
+WorkSheetReadStatus WorkSheetReader::Read(int fd, WorkSheetTable& table, ProgressScope* progress) const
+{
+    table = WorkSheetTable();
+    // A stream of its own on the caller's open file: the copy shares it,
+    // and closes only itself.
+    const int opened = fd >= 0 ? fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
     if (opened < 0)
         return WorkSheetReadStatus::CannotOpen;
     std::unique_ptr<std::FILE, FileCloser> file(fdopen(opened, "rb"));
@@ -430,7 +443,6 @@ WorkSheetReadStatus WorkSheetReader::Read(const std::string& path, WorkSheetTabl
         close(opened);
         return WorkSheetReadStatus::CannotOpen;
     }
-    const int fd = fileno(file.get());
     const auto refuse = [&](WorkSheetReadStatus status) {
         table = WorkSheetTable();
         return status;

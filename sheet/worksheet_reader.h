@@ -59,6 +59,10 @@ public:
     // is, a few times at most, and then refused (ChangedWhileRead). table
     // is empty unless the status is Ok.
     WorkSheetReadStatus Read(const std::string& path, WorkSheetTable& table, ProgressScope* progress) const;
+    // The same of the file open at fd (a descriptor of OpenRegularFile,
+    // which the caller keeps): every read, the later ones too, is of that
+    // file, whatever its name leads to meanwhile.
+    WorkSheetReadStatus Read(int fd, WorkSheetTable& table, ProgressScope* progress) const;
 
     // The warning texts for a status, in the order they are shown.
     static std::vector<std::string> Messages(WorkSheetReadStatus status);

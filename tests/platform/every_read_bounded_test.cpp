@@ -93,7 +93,7 @@ const std::vector<Read>& Reads()
         {"sheet/TableSplitter.cpp", "kMaxRows", "a table split into column files"},
         {"sheet/SeriesTextFile.cpp", "kMostLabels", "series and label files"},
         {"sheet/worksheet_reader.cpp", "kMaxRows", "a work sheet"},
-        {"sheet/worksheet_files.cpp", "OpenRegularFile", "asks only whether a work sheet can be opened"},
+        {"sheet/worksheet_files.cpp", "WorkSheetReader", "opens a work sheet once and hands it to its reader"},
         {"sheet/SheetClipboard.cpp", "largestCopyBytes", "the clipboard's copy of the sheet"},
         {"complexity/pattern_coding_file.cpp", "kMostCodingRecords", "a pattern coding file"},
         {"dimension/box_count_file.cpp", "kMostBoxCountValues", "a file of values for box counting"},

@@ -577,3 +577,98 @@ TEST_F(ChangingAndSpecialFiles, EveryReaderStopsAtTheMostItsCommandCanUse)
 }
 
 }  // namespace
+
+// A file is read from the one open that found it, never by its name again:
+// when another file takes the name while the file is read (renamed over
+// it, as a program that saves a file anew does), a read that starts once
+// more because the file also changed in place reads the file it opened as
+// that now is, not the newcomer.
+TEST_F(ChangingAndSpecialFiles, AReadAgainIsOfTheFileOpenedNotOfAnotherThatTookItsName)
+{
+    const std::vector<Reader> readers = Readers();
+    for (const FileKind& kind : FileKinds()) {
+        // (The merge here reads the name twice, as two files: the second
+        // is opened, rightly, after the newcomer took the name.)
+        if (std::string(kind.reader) == "merge")
+            continue;
+        SCOPED_TRACE(kind.reader);
+        const Reader& reader = *std::find_if(readers.begin(), readers.end(),
+                                             [&](const Reader& r) { return std::string(r.name) == kind.reader; });
+        const std::string path = Write(kind.name, kind.whole);
+        const std::string newcomer = Write("newcomer", kind.whole + kind.more);
+        bool done = false;
+        AfterEveryRead([&](bool) {
+            if (done)
+                return;
+            done = true;
+            std::ofstream(path, std::ios::binary | std::ios::in) << kind.other;  // in place, as long as before
+            std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) - std::chrono::seconds(10));
+            std::filesystem::rename(newcomer, path);
+        });
+        const std::string got = reader.read(path);
+        AfterEveryRead({});
+        ASSERT_TRUE(done);
+        Write(kind.name, kind.other);
+        const std::string asOpened = reader.read(path);
+        EXPECT_TRUE(got == asOpened) << got.substr(0, 300) << "\nthe opened file as it now is:\n" << asOpened.substr(0, 300);
+    }
+}
+
+// The work sheet is opened once: what decides that it can be read (and
+// that its progress dialog opens), and what the user is asked before a
+// Reload, looks at the file that is then read. Another file, a FIFO or a
+// folder that takes its name meanwhile is not read.
+TEST_F(ChangingAndSpecialFiles, TheWorkSheetReadIsTheOneOpenedBeforeItsProgressOrQuestion)
+{
+    const std::string path = Write("one.dat", "a\tb\n1\t2\n3\t4\n");
+    const std::function<void()> replacements[] = {
+        [&] { std::filesystem::rename(Write("other.dat", "z\n9\n9\n9\n"), path); },
+        [&] {
+            std::filesystem::remove(path);
+            ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+        },
+        [&] {
+            std::filesystem::remove(path);
+            std::filesystem::create_directory(path);
+        },
+    };
+    // The sheet's columns, after its title and file.
+    const auto columns = [this] {
+        const std::string sheet = Sheet();
+        return sheet.substr(sheet.find('|', sheet.find('|') + 1));
+    };
+    ASSERT_EQ(files.LoadWorkSheet(path, 1, 0), 1);
+    const std::string original = columns();
+    const SheetQuestions questions = script.questions;
+    for (int read = 0; read < 2; ++read) {
+        for (std::size_t k = 0; k < std::size(replacements); ++k) {
+            SCOPED_TRACE(std::string(read == 0 ? "load, replaced as its progress opens" : "reload, replaced as it asks")
+                         + " " + std::to_string(k));
+            std::filesystem::remove_all(path);
+            Write("one.dat", "a\tb\n1\t2\n3\t4\n");
+            int replaced = 0;
+            const auto replace = [&] {
+                if (replaced++ == 0)
+                    replacements[k]();
+            };
+            if (read == 0) {
+                files.progress.open = [&](const std::string&) { replace(); };
+                EXPECT_EQ(files.LoadWorkSheet(path, 1, 0), 1) << Said();
+                files.progress.open = {};
+            } else {
+                files.LoadWorkSheet(folder + "keep.dat", 1, 0);
+                store.SetCurrentFile(path, true);
+                store.SetModified();
+                script.questions.askYesNo = [&](const std::string& text, const std::string& caption) {
+                    replace();
+                    return questions.askYesNo(text, caption);
+                };
+                script.answers = {true};
+                files.Reload();
+                script.questions = questions;
+            }
+            EXPECT_EQ(replaced, 1);
+            EXPECT_EQ(columns(), original) << Said();
+        }
+    }
+}

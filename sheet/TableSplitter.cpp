@@ -111,6 +111,27 @@ bool Flush(ColumnFile& column)
     return written;
 }
 
+// The bar over a split: the first read, the making of the column files,
+// the second read that fills them, and their sealing before they are moved.
+// Each file made, filled or sealed is a step of its own that asks the poll:
+// a table of thousands of headings makes thousands of files, each a few
+// system calls (a sync when it is sealed).
+constexpr double kMakingFrom = 20, kFillingFrom = 40, kSealingFrom = 70;
+
+// Asks the poll at file k of count within the part [from, to) of the bar;
+// true when it says stop.
+bool StopAtFile(const ProgressPoll& poll, std::size_t k, std::size_t count, double from, double to)
+{
+    return poll && poll(static_cast<int>(from + (to - from) * static_cast<double>(k) / static_cast<double>(count)));
+}
+
+SplitResult Stopped()
+{
+    SplitResult result;
+    result.stopped = true;
+    return result;
+}
+
 // One read of the table that in has open, in two passes: the column files
 // written whole but not yet moved over their targets (result.ok), or why
 // nothing was written.
@@ -118,8 +139,7 @@ SplitResult SplitOnce(BufferedFileReader& in, const std::string& path, const Pro
                       std::vector<ColumnFile>& columns)
 {
     SplitResult result;
-    // Two passes: each moves half of the bar.
-    in.SetPoll(poll ? PartOfPoll(poll, 0, 50) : ProgressPoll());
+    in.SetPoll(poll ? PartOfPoll(poll, 0, kMakingFrom) : ProgressPoll());
 
     // First pass: the headings (no more than the sheet has columns, no NUL
     // byte: a binary file is no table), no row may hold more fields than
@@ -161,6 +181,8 @@ SplitResult SplitOnce(BufferedFileReader& in, const std::string& path, const Pro
             }
         }
     }
+    if (in.Stopped())
+        return Stopped();
     if (headings.empty()) {
         result.message = kNoHeading;
         return result;
@@ -172,6 +194,8 @@ SplitResult SplitOnce(BufferedFileReader& in, const std::string& path, const Pro
     std::map<std::string, int> nextSuffix;
     columns.resize(headings.size());
     for (std::size_t k = 0; k < headings.size(); ++k) {
+        if (StopAtFile(poll, k, headings.size(), kMakingFrom, kFillingFrom))
+            return Stopped();  // the temporary files made so far go with their writers
         const std::string base = SafeFileName(headings[k], "Column " + std::to_string(k + 1), kHeadingNameLimit);
         const std::string name = folder + UniqueFileName(base, ".txt", taken, ownName, &nextSuffix);
         columns[k].path = name;
@@ -191,7 +215,9 @@ SplitResult SplitOnce(BufferedFileReader& in, const std::string& path, const Pro
         result.message = kFileCannotBeOpened;
         return result;
     }
-    in.SetPoll(poll ? PartOfPoll(poll, 50, 50) : ProgressPoll());
+    // The last flush of every file ends the filling.
+    const double flushFrom = kFillingFrom + 0.8 * (kSealingFrom - kFillingFrom);
+    in.SetPoll(poll ? PartOfPoll(poll, kFillingFrom, flushFrom - kFillingFrom) : ProgressPoll());
     FieldWalker walker(in, kFieldLimit);
     bool headingLine = true;
     std::size_t fieldsInRow = 0;
@@ -219,8 +245,12 @@ SplitResult SplitOnce(BufferedFileReader& in, const std::string& path, const Pro
             }
         }
     }
-    for (auto& column : columns) {
-        if (!Flush(column)) {
+    if (in.Stopped())
+        return Stopped();
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+        if (StopAtFile(poll, k, columns.size(), flushFrom, kSealingFrom))
+            return Stopped();
+        if (!Flush(columns[k])) {
             result.message = kCannotSave;
             return result;
         }
@@ -262,6 +292,17 @@ SplitResult SplitTableFile(const std::string& path, const ProgressPoll& poll)
         }
         result.ok = true;
         return result;
+    }
+    // Every file is synced, asking the poll as it goes, before the first is
+    // moved: a stop or a failure up to the last sync leaves every old file
+    // as it was and removes the temporary ones. The moves are renames only.
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+        if (StopAtFile(poll, k, columns.size(), kSealingFrom, 100))
+            return Stopped();
+        if (!columns[k].file->Seal()) {
+            result.message = kCannotSave;
+            return result;
+        }
     }
     for (auto& column : columns) {
         if (!column.file->Commit()) {

@@ -452,6 +452,12 @@ void ScriptRun::RunCommand(const ScriptKeyword& entry)
     }
     // A command's stopped-run note stands under a heading of the command.
     const StoppedRunHeading heading(services_.report, entry.keyword);
+    // A Stop ends only the command it came in, which has heard it or noted
+    // it: the next one starts afresh, unless the whole run is to end or the
+    // file loop around the commands ends at it.
+    if (!platform::StopOfRunRequested() && !StopEndsACountedLoop())
+        platform::gStopRequested = 0;
+    const long stopsBefore = StopsSoFar();
     // Nothing a command throws may escape the run: the run stops and says why.
     try {
         entry.handler(*this);
@@ -462,6 +468,20 @@ void ScriptRun::RunCommand(const ScriptKeyword& entry)
     } catch (const std::exception& e) {
         Abort(Printf("Line %i: %s: %s\r\n", commandLine, entry.keyword, e.what()));
     }
+    if (!state_.aborted)
+        NoteStopAfterTheStep(stopsBefore);
+}
+
+// A Stop that came while the script's last command ran, after its last
+// look at Stop (in its last pumps, or where it has none), found the whole
+// script done and its results kept: it is said, under the command's
+// heading, never left unsaid. After an earlier command, the next one hears
+// it, or the line loop says how far the run came.
+void ScriptRun::NoteStopAfterTheStep(long stopsBefore)
+{
+    const int written = WrittenLineCount();
+    if (services_.report && state_.lineIndex + 1 >= written)
+        AppendStopAfterTheWorkNote(*services_.report, stopsBefore, written, "script lines", "run");
 }
 
 // --- parameter lines

@@ -160,6 +160,7 @@ public:
 
 private:
     void RunCommand(const struct ScriptKeyword& entry);
+    void NoteStopAfterTheStep(long stopsBefore);
     void ReadHeader();
     // False when no file was found (the error is written).
     bool StartFileSearch();

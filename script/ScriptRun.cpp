@@ -16,6 +16,7 @@
 #include "numeric/repetition_progress.h"
 #include "numeric/stopped_run_note.h"
 #include "platform/clipboard_text.h"
+#include "platform/command_failure.h"
 #include "platform/messages.h"
 #include "platform/questions.h"
 #include "script/script_data_sets.h"
@@ -463,10 +464,8 @@ void ScriptRun::RunCommand(const ScriptKeyword& entry)
         entry.handler(*this);
     } catch (const MatrixException& e) {
         Abort(Printf("Line %i: %s: %s\r\n", commandLine, entry.keyword, e.Message()));
-    } catch (const std::bad_alloc&) {
-        Abort(Printf("Line %i: %s: %s\r\n", commandLine, entry.keyword, "Not enough memory."));
     } catch (const std::exception& e) {
-        Abort(Printf("Line %i: %s: %s\r\n", commandLine, entry.keyword, e.what()));
+        Abort(Printf("Line %i: %s: %s\r\n", commandLine, entry.keyword, platform::CommandFailureText(e).c_str()));
     }
     if (!state_.aborted)
         NoteStopAfterTheStep(stopsBefore);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <set>
 
+#include "numeric/parallel_chunks.h"
 #include "sheet/BufferedFileReader.h"
 #include "sheet/SafeFileName.h"
 #include "platform/safe_file_replacement.h"
@@ -259,6 +260,22 @@ SplitResult SplitOnce(BufferedFileReader& in, const std::string& path, const Pro
     return result;
 }
 
+// The temporary files of a split that did not end in its files: thousands
+// of them take the system a good part of a second to remove, which workers
+// share while the windows are served.
+void RemoveTemporaries(std::vector<ColumnFile>& columns)
+{
+    constexpr std::size_t kFilesPerChunk = 256;
+    RunInChunks<int>(
+        columns.size(), kFilesPerChunk, 0,
+        [&columns](int&, std::size_t begin, std::size_t end) {
+            for (std::size_t k = begin; k < end; ++k)
+                columns[k].file.reset();
+        },
+        columns.size() > 2 * kFilesPerChunk);
+    columns.clear();
+}
+
 }  // namespace
 
 void KeepColumnFilesInMemoryForTesting(std::vector<ColumnFileText>* files) { ColumnFilesInMemory() = files; }
@@ -277,13 +294,16 @@ SplitResult SplitTableFile(const std::string& path, const ProgressPoll& poll)
         result = SplitOnce(in, path, poll, columns);
     });
     if (status != FileReadStatus::Ok) {
+        RemoveTemporaries(columns);
         result = SplitResult();
         result.stopped = status == FileReadStatus::Stopped;
         result.message = FileReadMessage(status);
         return result;
     }
-    if (!result.ok)
+    if (!result.ok) {
+        RemoveTemporaries(columns);
         return result;
+    }
     result.ok = false;
     if (ColumnFilesInMemory()) {
         for (auto& column : columns) {
@@ -297,9 +317,12 @@ SplitResult SplitTableFile(const std::string& path, const ProgressPoll& poll)
     // moved: a stop or a failure up to the last sync leaves every old file
     // as it was and removes the temporary ones. The moves are renames only.
     for (std::size_t k = 0; k < columns.size(); ++k) {
-        if (StopAtFile(poll, k, columns.size(), kSealingFrom, 100))
+        if (StopAtFile(poll, k, columns.size(), kSealingFrom, 100)) {
+            RemoveTemporaries(columns);
             return Stopped();
+        }
         if (!columns[k].file->Seal()) {
+            RemoveTemporaries(columns);
             result.message = kCannotSave;
             return result;
         }

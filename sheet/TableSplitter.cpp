@@ -5,6 +5,7 @@
 #include <set>
 
 #include "numeric/parallel_chunks.h"
+#include "numeric/stopped_run_note.h"
 #include "sheet/BufferedFileReader.h"
 #include "sheet/SafeFileName.h"
 #include "platform/safe_file_replacement.h"
@@ -126,10 +127,12 @@ bool StopAtFile(const ProgressPoll& poll, std::size_t k, std::size_t count, doub
     return poll && poll(static_cast<int>(from + (to - from) * static_cast<double>(k) / static_cast<double>(count)));
 }
 
-SplitResult Stopped()
+// headingsRead: the headings of a table read through, none while it is read.
+SplitResult Stopped(std::size_t headingsRead = 0)
 {
     SplitResult result;
     result.stopped = true;
+    result.headingsRead = headingsRead;
     return result;
 }
 
@@ -196,7 +199,7 @@ SplitResult SplitOnce(BufferedFileReader& in, const std::string& path, const Pro
     columns.resize(headings.size());
     for (std::size_t k = 0; k < headings.size(); ++k) {
         if (StopAtFile(poll, k, headings.size(), kMakingFrom, kFillingFrom))
-            return Stopped();  // the temporary files made so far go with their writers
+            return Stopped(headings.size());  // the temporary files made so far go with their writers
         const std::string base = SafeFileName(headings[k], "Column " + std::to_string(k + 1), kHeadingNameLimit);
         const std::string name = folder + UniqueFileName(base, ".txt", taken, ownName, &nextSuffix);
         columns[k].path = name;
@@ -247,10 +250,10 @@ SplitResult SplitOnce(BufferedFileReader& in, const std::string& path, const Pro
         }
     }
     if (in.Stopped())
-        return Stopped();
+        return Stopped(headings.size());
     for (std::size_t k = 0; k < columns.size(); ++k) {
         if (StopAtFile(poll, k, columns.size(), flushFrom, kSealingFrom))
-            return Stopped();
+            return Stopped(headings.size());
         if (!Flush(columns[k])) {
             result.message = kCannotSave;
             return result;
@@ -295,8 +298,11 @@ SplitResult SplitTableFile(const std::string& path, const ProgressPoll& poll)
     });
     if (status != FileReadStatus::Ok) {
         RemoveTemporaries(columns);
+        // Stopped in the second read, the split had read the table through once.
+        const std::size_t headingsRead = status == FileReadStatus::Stopped ? result.headingsRead : 0;
         result = SplitResult();
         result.stopped = status == FileReadStatus::Stopped;
+        result.headingsRead = headingsRead;
         result.message = FileReadMessage(status);
         return result;
     }
@@ -318,8 +324,9 @@ SplitResult SplitTableFile(const std::string& path, const ProgressPoll& poll)
     // as it was and removes the temporary ones. The moves are renames only.
     for (std::size_t k = 0; k < columns.size(); ++k) {
         if (StopAtFile(poll, k, columns.size(), kSealingFrom, 100)) {
+            const std::size_t headings = columns.size();
             RemoveTemporaries(columns);
-            return Stopped();
+            return Stopped(headings);
         }
         if (!columns[k].file->Seal()) {
             RemoveTemporaries(columns);
@@ -337,4 +344,14 @@ SplitResult SplitTableFile(const std::string& path, const ProgressPoll& poll)
     }
     result.ok = true;
     return result;
+}
+
+std::string StoppedSplitText(const SplitResult& result)
+{
+    if (result.headingsRead == 0)
+        return StoppedRunText(0, 1, "files", "read; nothing written");
+    const std::string written =
+        StoppedRunText(0, static_cast<long long>(result.headingsRead), "column files", "written");
+    return kStoppedRunNoteStart + std::string("1 of 1 file read; ") +
+           written.substr(std::string(kStoppedRunNoteStart).size());
 }

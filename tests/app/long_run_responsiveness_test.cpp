@@ -1224,6 +1224,10 @@ LongRun SplitOfManyHeadings(const char* name, int stopAtPercent)
                        for (const auto& entry : std::filesystem::directory_iterator(t.folder))
                            left += std::isdigit(static_cast<unsigned char>(entry.path().filename().string()[0])) != 0;
                        EXPECT_EQ(left, 0) << "column files or temporaries left beside the table";
+                       // Its progress shows long after the table was read: the note says so.
+                       EXPECT_NE(t.written.find("1 of 1 file read; 0 of 8618 column files written."),
+                                 std::string::npos)
+                           << t.written;
                        return t.written;
                    },
                    {"main 11205 > dialog 50008 50035"}};

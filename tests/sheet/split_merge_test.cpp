@@ -166,6 +166,35 @@ TEST(TableSplitter, AStopWhileTheFilesAreMadeOrMovedLeavesTheFolderAsItWas)
     }
 }
 
+// A stopped split says how far it came: stopped in its first read of the
+// table, it read no file; stopped later (while the column files are made,
+// filled or moved), it read the table and kept none of its column files.
+TEST(TableSplitter, AStoppedSplitSaysWhetherItHadReadTheTable)
+{
+    const std::string folder = testsupport::MakeTempFolder("split-stopped");
+    const std::string read = "Run stopped by the user: 1 of 1 file read; ";
+    struct Case {
+        const char* text;
+        int stopAtPercent;  // below 0: at the first ask
+        std::string said;
+    };
+    const Case cases[] = {
+        {"a\tb\tc\r\n1\t2\t3\r\n", -1, "Run stopped by the user: 0 of 1 file read; nothing written."},
+        {"a\tb\tc\r\n1\t2\t3\r\n", 30, read + "0 of 3 column files written."},
+        {"a\tb\tc\r\n1\t2\t3\r\n", 50, read + "0 of 3 column files written."},
+        {"a\tb\tc\r\n1\t2\t3\r\n", 90, read + "0 of 3 column files written."},
+        {"a\r\n1\r\n", 70, read + "0 of 1 column file written."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " stopped at " + std::to_string(c.stopAtPercent));
+        const std::string table = WriteText(folder + "table.txt", c.text);
+        const SplitResult r = SplitTableFile(table, [&c](int percent) { return percent >= c.stopAtPercent; });
+        ASSERT_TRUE(r.stopped);
+        EXPECT_EQ(StoppedSplitText(r), c.said);
+        EXPECT_FALSE(std::filesystem::exists(folder + "a.txt"));
+    }
+}
+
 TEST(FileMerger, TableOfTheShortestLength)
 {
     const std::string folder = testsupport::MakeTempFolder("merge");

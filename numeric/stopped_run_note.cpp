@@ -54,6 +54,14 @@ std::string StoppedAfterTheWorkText(long long total, const std::string& items, c
     return text.substr(0, text.find(';')) + "; the run had finished when Stop came.";
 }
 
+std::string StoppedAfterAStepText(long long done, long long total, const std::string& items, const std::string& verb,
+                                  const std::string& step, const std::string& followed)
+{
+    std::string text = StoppedRunText(done, total, items, verb);
+    text.pop_back();  // its full stop
+    return text + "; " + step + " had finished when Stop came, and " + followed + ".";
+}
+
 std::string StoppedRunNote(long long done, long long total, const std::string& items, const std::string& verb)
 {
     return "<br>" + StoppedRunText(done, total, items, verb) + "<br>";
@@ -141,13 +149,12 @@ bool LastStopNoted()
     return work != 0 && work == notes.work && notes.stops == StopsSoFar();
 }
 
-void AppendStopAfterTheWorkNote(TOutput& report, long stopsBefore, long long total, const std::string& items,
-                                const std::string& verb)
+void AppendStopAfterTheWorkNote(TOutput& report, long stopsBefore, const std::string& text)
 {
     if (StopsSoFar() == stopsBefore || NoteSaidElsewhere(nullptr))
         return;
     report.OpenStoppedRunSection();
-    report.AppendStyled("<br>" + StoppedAfterTheWorkText(total, items, verb) + "<br>", kReportWarning);
+    report.AppendStyled("<br>" + text + "<br>", kReportWarning);
     TheNotes().work = platform::BusyGuard::WorkNumber();
     TheNotes().stops = StopsSoFar();
 }

@@ -459,28 +459,57 @@ void ScriptRun::RunCommand(const ScriptKeyword& entry)
     if (!platform::StopOfRunRequested() && !StopEndsACountedLoop())
         platform::gStopRequested = 0;
     const long stopsBefore = StopsSoFar();
+    const long columnsBefore = Store().GetNumColumns();
     // Nothing a command throws may escape the run: the run stops and says why.
     try {
         entry.handler(*this);
     } catch (const MatrixException& e) {
         Abort(Printf("Line %i: %s: %s\r\n", commandLine, entry.keyword, e.Message()));
     } catch (const std::exception& e) {
+        // A command whose memory ran out leaves the sheet as it was: the
+        // columns it added go again.
+        if (platform::RanOutOfMemory(e))
+            RemoveColumnsAfter(columnsBefore);
         Abort(Printf("Line %i: %s: %s\r\n", commandLine, entry.keyword, platform::CommandFailureText(e).c_str()));
     }
     if (!state_.aborted)
         NoteStopAfterTheStep(stopsBefore);
 }
 
-// A Stop that came while the script's last command ran, after its last
-// look at Stop (in its last pumps, or where it has none), found the whole
-// script done and its results kept: it is said, under the command's
-// heading, never left unsaid. After an earlier command, the next one hears
-// it, or the line loop says how far the run came.
+void ScriptRun::RemoveColumnsAfter(long columns)
+{
+    ColumnStore& store = Store();
+    const long now = store.GetNumColumns();
+    if (now <= columns)
+        return;
+    for (long c = now; c > columns; --c)
+        store.DeleteColumn(c - 1);
+    if (Sheet())
+        Sheet()->RefreshGrid();
+}
+
+// A Stop that came while a command ran, after its last look at Stop (in
+// its last pumps, or where it has none), found the command's work done and
+// kept: it is said under the command's heading, never left unsaid. After
+// the last command the whole script had finished; after an earlier one a
+// Stop ended only that command, so the run goes on with the next line,
+// while a close ends the run there (the line loop hears it).
 void ScriptRun::NoteStopAfterTheStep(long stopsBefore)
 {
+    if (!services_.report)
+        return;
     const int written = WrittenLineCount();
-    if (services_.report && state_.lineIndex + 1 >= written)
-        AppendStopAfterTheWorkNote(*services_.report, stopsBefore, written, "script lines", "run");
+    const int done = state_.lineIndex + 1;
+    if (done >= written) {
+        AppendStopAfterTheWorkNote(*services_.report, stopsBefore,
+                                   StoppedAfterTheWorkText(written, "script lines", "run"));
+        return;
+    }
+    const std::string followed = platform::StopOfRunRequested()
+                                     ? std::string("the run ended there")
+                                     : "the run went on with line " + std::to_string(done + 1);
+    AppendStopAfterTheWorkNote(*services_.report, stopsBefore,
+                               StoppedAfterAStepText(done, written, "script lines", "run", keyword_, followed));
 }
 
 // --- parameter lines

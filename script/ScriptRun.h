@@ -161,6 +161,8 @@ public:
 private:
     void RunCommand(const struct ScriptKeyword& entry);
     void NoteStopAfterTheStep(long stopsBefore);
+    // Deletes the sheet's columns after the first columns.
+    void RemoveColumnsAfter(long columns);
     void ReadHeader();
     // False when no file was found (the error is written).
     bool StartFileSearch();

@@ -2057,13 +2057,15 @@ const LongRun kRuns[] = {
          // Two solutions of p factors over a million rows: the products pass
          // over the rows, with terms growing as p squared. The two matrices
          // are copies of the columns: 2 x 40 keep all within about 1.3 GB.
+         // Stop is for the products: one in a read in front of them ends
+         // that read, and the run goes on.
          constexpr long p = 40;
          PutHenonColumns(t, 2 * p, kMaxRows);
          t.SetScript("InputMatrix|1|" + std::to_string(p) + "|A|InputMatrix|" + std::to_string(p + 1) + "|" +
                      std::to_string(2 * p) + "|B|ErzeugeMatrixM|x");
      },
      [](LongRunTest& t) { t.RunScript(); },
-     {}, {"keyword ErzeugeMatrixM"}},
+     {}, {"keyword ErzeugeMatrixM"}, 0, {}, 0, nullptr, "ErzeugeMatrixM..."},
     {"FactorStructureScript",
      [](LongRunTest& t) {
          // As ProcrustesProductsScript.

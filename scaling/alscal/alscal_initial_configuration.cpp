@@ -29,8 +29,8 @@ void Inicon()
     const int S = g.S, r = g.r;
     ++g.pass;
     float* mean = g.Array(4);
-    for (long long c = 0; c < g.S2; ++c)
-        mean[c] = 0;
+    for (int j = 1; j <= S; ++j, AlscalStopIfAskedBeforeIterating())
+        std::fill(mean + static_cast<long long>(j - 1) * S, mean + static_cast<long long>(j) * S, 0.0f);
     for (int m = 1; m <= g.ns; ++m) {
         float* B = g.Array(2) + (m - 1) * g.S2;
         auto b = [&](int i, int j) -> float& { return B[static_cast<long long>(j - 1) * S + (i - 1)]; };
@@ -56,8 +56,9 @@ void Inicon()
         if (g.debug > 0)
             Line("(' SCALAR PRODUCTS FOR SUBJECT',I4)").I(m).Report();
         double squares = 0;
-        for (long long c = 0; c < g.S2; ++c)
-            squares += static_cast<double>(B[c]) * B[c];
+        for (int j = 1; j <= S; ++j, AlscalStopIfAskedBeforeIterating())
+            for (long long c = static_cast<long long>(j - 1) * S; c < static_cast<long long>(j) * S; ++c)
+                squares += static_cast<double>(B[c]) * B[c];
         const float factor = squares > 0 ? static_cast<float>(std::sqrt(static_cast<double>(g.S2) / squares)) : 1.0f;
         for (int j = 1; j <= S; ++j, AlscalStopIfAskedBeforeIterating())
             for (int i = j; i <= S; ++i)
@@ -111,7 +112,7 @@ void Inicon()
 // this many bytes, however wide the fields its format gives.
 constexpr std::size_t kLongestCardLineBytes = 1024;
 // Rows read between two asks for Stop.
-constexpr int kCardRowsPerPoll = 256;
+constexpr int kRowsBetweenAsks = 256;
 
 // The most a card file can fill for the whole run: in every solution, for
 // each block read from cards, a format card and a row of r values, each
@@ -155,7 +156,7 @@ void ReadBlock(float* target, int firstRow, int lastRow, int values, long long s
         format.pop_back();
     std::vector<float> row(static_cast<std::size_t>(values));
     for (int i = firstRow; i <= lastRow; ++i) {
-        if ((i - firstRow) % kCardRowsPerPoll == 0)
+        if ((i - firstRow) % kRowsBetweenAsks == 0)
             AlscalStopIfAskedBeforeIterating();
         alscal_io::ReadFloats(alscal_io::kCardUnit, format, row.data(), values);
         for (int k = 0; k < values; ++k)
@@ -173,6 +174,8 @@ void PrintTable(const char* heading, const float* values, int rows, int firstRow
     if (rectangular)
         Line("(/,'      COLUMN')").Report();
     for (int i = firstRow; i <= rows; ++i) {
+        if ((i - firstRow) % kRowsBetweenAsks == 0)
+            AlscalStopIfAskedBeforeIterating();
         if (rectangular && i == g.ncol + 1)
             Line("(/,' ',8X,'ROW')").Report();
         Line row("(I11,5X,6F12.4)");
@@ -225,6 +228,8 @@ void AlscalInitialConfiguration(int solution)
         auto punch = [&](const float* values) {
             Line("('(6F13.9)')").To(alscal_io::kPunchUnit);
             for (int i = 1; i <= S; ++i) {
+                if ((i - 1) % kRowsBetweenAsks == 0)
+                    AlscalStopIfAskedBeforeIterating();
                 Line row("(6F13.9)");
                 for (int k = 1; k <= r; ++k)
                     row.F(values[(i - 1) + static_cast<long long>(k - 1) * S]);
@@ -245,13 +250,13 @@ void AlscalInitialConfiguration(int solution)
             auto b = [&](int i, int j) -> float& { return B[static_cast<long long>(j - 1) * S + (i - 1)]; };
             if (g.Symmetric()) {
                 long long c = 0;
-                for (int i = 2; i <= S; ++i)
+                for (int i = 2; i <= S; ++i, AlscalStopIfAskedBeforeIterating())
                     for (int j = 1; j < i; ++j, ++c)
                         b(i, j) = b(j, i) = dm[c];
                 for (int i = 1; i <= S; ++i)
                     b(i, i) = 0;
             } else {
-                for (int i = 1; i <= S; ++i)
+                for (int i = 1; i <= S; ++i, AlscalStopIfAskedBeforeIterating())
                     for (int j = 1; j <= i; ++j) {
                         const float v = (dm[static_cast<long long>(i - 1) * S + (j - 1)] +
                                          dm[static_cast<long long>(j - 1) * S + (i - 1)]) / 2;

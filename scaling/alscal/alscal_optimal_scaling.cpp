@@ -22,9 +22,13 @@ constexpr long long kCellsBetweenStopAsks = 1 << 16;
 
 void ShellSort(const float* data, int* position, long long n)
 {
-    std::vector<float> key(static_cast<std::size_t>(n));
-    for (long long k = 0; k < n; ++k)
-        key[static_cast<std::size_t>(k)] = data[position[k] - 1];
+    std::vector<float> key;
+    key.reserve(static_cast<std::size_t>(n));
+    for (long long k = 0; k < n; ++k) {
+        if (k % kCellsBetweenStopAsks == 0)
+            AlscalStopIfAskedBeforeIterating();
+        key.push_back(data[position[k] - 1]);
+    }
     for (long long gap = n / 2; gap >= 1; gap /= 2)
         for (long long i = gap; i < n; ++i) {
             if (i % kCellsBetweenStopAsks == 0)
@@ -51,7 +55,16 @@ void PrepareOrder()
     const int parts = PartitionCount(g);
     g.tieBounds.assign(static_cast<std::size_t>(parts) + 1, 1);
     g.tieBlocks.clear();
-    g.order.assign(static_cast<std::size_t>(g.T), 0);
+    // The order of every cell of the data, zeroed a piece at a time: the
+    // whole is as large as the matrix.
+    g.order.clear();
+    g.order.reserve(static_cast<std::size_t>(g.T));
+    while (g.order.size() < static_cast<std::size_t>(g.T)) {
+        AlscalStopIfAskedBeforeIterating();
+        g.order.resize(std::min(g.order.size() + static_cast<std::size_t>(kCellsBetweenStopAsks),
+                                static_cast<std::size_t>(g.T)),
+                       0);
+    }
     g.categories.assign(static_cast<std::size_t>(parts), 0);
     const float* data = g.Array(1);
     int next = 1;
@@ -59,8 +72,11 @@ void PrepareOrder()
         const float* pd = data + p * len;
         int* ord = g.order.data() + p * len;
         if (g.ndtyp == 3) {
-            for (long long k = 0; k < len; ++k)
+            for (long long k = 0; k < len; ++k) {
+                if (k % kCellsBetweenStopAsks == 0)
+                    AlscalStopIfAskedBeforeIterating();
                 ord[k] = static_cast<int>(k + 1);
+            }
             ShellSort(pd, ord, len);
             long long k = 0;
             bool full = false;
@@ -345,10 +361,13 @@ void AlscalOrdinalPartition(int* order, const int* blocks, int firstBlock, int e
                 copy[block[k] - 1] = mean;
         }
     }
-    std::vector<float> values(static_cast<std::size_t>(n));
+    // Filled as it is made (no zeroing of the whole first): a partition
+    // may hold every cell of the matrix.
+    std::vector<float> values;
+    values.reserve(static_cast<std::size_t>(n));
     for (long long k = 0; k < n; ++k) {
         heed(k);
-        values[static_cast<std::size_t>(k)] = copy[order[k] - 1];
+        values.push_back(copy[order[k] - 1]);
     }
     MonotoneRegression(values.data(), n, heed);
     // From here on the disparities change: no more asks.
@@ -443,7 +462,9 @@ void AlscalOptimalScaling(const std::function<void()>& heedStop)
     };
     if (g.ndtyp == 1 || g.ndtyp == 2) {
         alscal_io::Rewind(alscal_io::kScratchData);
-        alscal_io::ReadRecord(alscal_io::kScratchData, copy, g.T);
+        // The data of the whole matrix, read in pieces with Stop heard
+        // between them; the disparities are untouched until all is read.
+        alscal_io::ReadRecord(alscal_io::kScratchData, copy, g.T, heedStop);
         alscal_io::Rewind(alscal_io::kScratchData);
         const bool lint = g.ndeg == 1 && g.npoly == 1;
         if (!lint)

@@ -40,7 +40,9 @@ void StopIfAskedWhileReading()
 // The smallest of every lower-triangle cell and of every
 // D(m, l) + D(m, k) - D(k, l), m other than k and l. Columns are contiguous,
 // so the inner minimum over m runs down two columns. The work grows with
-// the cube of the stimuli: Stop is heard between them.
+// the cube of the stimuli: Stop is heard within each of them.
+constexpr int kColumnPairsBetweenAsks = 512;
+
 float AdditiveConstant(const float* D, int S)
 {
     float a = D[1];  // D(2, 1)
@@ -48,9 +50,12 @@ float AdditiveConstant(const float* D, int S)
         for (int i = j + 1; i <= S; ++i)
             a = std::min(a, D[static_cast<long long>(j - 1) * S + (i - 1)]);
     for (int k = 2; k <= S; ++k) {
-        StopIfAskedWhileReading();
         const float* colK = D + static_cast<long long>(k - 1) * S;
         for (int l = 1; l < k; ++l) {
+            // A stimulus k takes k passes down two columns: Stop is heard
+            // every so many of them too.
+            if (l % kColumnPairsBetweenAsks == 1)
+                StopIfAskedWhileReading();
             const float* colL = D + static_cast<long long>(l - 1) * S;
             float best = std::numeric_limits<float>::infinity();
             auto range = [&](int from, int to) {  // 0-based m in [from, to)
@@ -365,9 +370,11 @@ void AlscalReadData(const float* matrix, int& allMissing)
             PrintRows("(/,' DATA SQUARED WITH ADDITIVE CONSTANT ESTIMATED',' (INICON DATA)')", B, S);
     }
     if (allMissing == 0) {
+        // Kept for later solutions; a record of the whole matrix is written
+        // in pieces, Stop heard between them.
         alscal_io::Rewind(alscal_io::kScratchData);
-        alscal_io::WriteRecord(alscal_io::kScratchData, dataVector, g.T);
-        alscal_io::WriteRecord(alscal_io::kScratchData, squared, g.ns * g.S2);
+        alscal_io::WriteRecord(alscal_io::kScratchData, dataVector, g.T, StopIfAskedWhileReading);
+        alscal_io::WriteRecord(alscal_io::kScratchData, squared, g.ns * g.S2, StopIfAskedWhileReading);
         alscal_io::Rewind(alscal_io::kScratchData);
     }
 }

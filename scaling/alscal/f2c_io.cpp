@@ -269,26 +269,52 @@ void Rewind(int unit)
     Check(unit, f_rew(&a), "cannot rewind");
 }
 
-void WriteRecord(int unit, const float* values, long long count)
+namespace {
+
+// The values of one unformatted record go through the runtime in pieces:
+// as many as fit one call, or this many where the caller asks for Stop
+// between pieces (a record of the whole matrix takes a while).
+constexpr long long kLargestPiece = 1LL << 30;
+constexpr long long kPieceBetweenAsks = 1LL << 20;
+
+// Moves count values of the statement in hand piece by piece; a stop that
+// betweenPieces throws ends the statement first (end), so that the unit
+// stays usable, and then goes on.
+void TransferInPieces(int unit, float* values, long long count, const std::function<void()>& betweenPieces,
+                      integer (*end)(), const char* what)
+{
+    const long long most = betweenPieces ? kPieceBetweenAsks : kLargestPiece;
+    for (long long done = 0; done < count;) {
+        if (betweenPieces && done > 0) {
+            try {
+                betweenPieces();
+            } catch (...) {
+                end();
+                throw;
+            }
+        }
+        const long long chunk = std::min<long long>(count - done, most);
+        ftnint n = static_cast<ftnint>(chunk);
+        Check(unit, do_uio(&n, reinterpret_cast<char*>(values + done), sizeof(float)), what);
+        done += chunk;
+    }
+}
+
+}  // namespace
+
+void WriteRecord(int unit, const float* values, long long count, const std::function<void()>& betweenPieces)
 {
     RequireOpen(unit, "write");
     cilist c{};
     c.cierr = 1;
     c.ciunit = unit;
     Check(unit, s_wsue(&c), "cannot write");
-    long long done = 0;
-    while (done < count) {
-        const long long chunk = std::min<long long>(count - done, 1 << 30);
-        ftnint n = static_cast<ftnint>(chunk);
-        Check(unit, do_uio(&n, reinterpret_cast<char*>(const_cast<float*>(values + done)), sizeof(float)),
-              "cannot write");
-        done += chunk;
-    }
+    TransferInPieces(unit, const_cast<float*>(values), count, betweenPieces, e_wsue, "cannot write");
     Check(unit, e_wsue(), "cannot write");
     CheckStream(unit);
 }
 
-void ReadRecord(int unit, float* values, long long count)
+void ReadRecord(int unit, float* values, long long count, const std::function<void()>& betweenPieces)
 {
     RequireOpen(unit, "read");
     cilist c{};
@@ -296,13 +322,7 @@ void ReadRecord(int unit, float* values, long long count)
     c.ciend = 1;
     c.ciunit = unit;
     Check(unit, s_rsue(&c), "cannot read");
-    long long done = 0;
-    while (done < count) {
-        const long long chunk = std::min<long long>(count - done, 1 << 30);
-        ftnint n = static_cast<ftnint>(chunk);
-        Check(unit, do_uio(&n, reinterpret_cast<char*>(values + done), sizeof(float)), "cannot read");
-        done += chunk;
-    }
+    TransferInPieces(unit, values, count, betweenPieces, e_rsue, "cannot read");
     Check(unit, e_rsue(), "cannot read");
 }
 

@@ -53,8 +53,11 @@ void Close(int unit);
 void CloseAll();
 void Rewind(int unit);
 
-void WriteRecord(int unit, const float* values, long long count);
-void ReadRecord(int unit, float* values, long long count);
+// One unformatted record of count values. betweenPieces, when given, runs
+// between pieces of a large record (a stop may throw from it: the
+// statement is ended first, the record then only partly moved).
+void WriteRecord(int unit, const float* values, long long count, const std::function<void()>& betweenPieces = {});
+void ReadRecord(int unit, float* values, long long count, const std::function<void()>& betweenPieces = {});
 
 // One formatted write statement: items collected, then written by End.
 class Line {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "numeric/TOutput.h"
+#include "numeric/message_pump.h"
 #include "numeric/missing_value.h"
 #include "numeric/send_ctrl_end.h"
 #include "scaling/alscal/alscal_with_progress.h"
@@ -24,6 +25,8 @@ namespace {
 
 constexpr auto kLine = ScriptBuffer::kLine;
 constexpr long kSmallestMatrix = 4;
+// Columns of the matrix copied between two services of the windows.
+constexpr long kColumnsBetweenPumps = 64;
 
 void Mds(ScriptRun& run)
 {
@@ -72,6 +75,10 @@ void Mds(ScriptRun& run)
     std::vector<float> matrix(size * size + 1, 0.0f);
     Series& column = ScriptDataSet(1);
     for (long j = 1; j <= n; ++j) {
+        // The whole matrix is copied in about half a second at its largest:
+        // the windows are served as the columns go by.
+        if (j % kColumnsBetweenPumps == 0)
+            PumpMessages();
         store.GetColumn(column, j, 1, 1, -1, 0);
         if (static_cast<long>(column.size()) != n) {
             run.Writef("Line %i: %s: column %ld holds %zu values; %ld columns need %ld values each\r\n", line,

@@ -1169,6 +1169,37 @@ LongRun MergeRow(const char* name, int files)
             {"main 11396 > dialog 50004 50201"}};
 }
 
+// The MDS script on ordinal distances of n points on a circle, with a
+// little noise: an n x n matrix. 4,471 points, not the 9,999 columns the
+// sheet holds: the engine's work area takes at most 120,000,000 words,
+// about six for each cell of the matrix, and 4,472 points would need more
+// (the run takes about 0.5 GB). Reading ordinal data takes about 40 s of
+// CPU time (the additive constant grows with the cube of the points), and
+// the bar stays at 40 in a hundred until the iterations: Stop wanted early
+// (from the first progress window on) or late (at stopAtPercent, after the
+// first of 20 iterations), so that every step of the reading is watched.
+LongRun MdsOrdinalRun(const char* name, int stopAtPercent, int iterations)
+{
+    LongRun row{name,
+                [iterations](LongRunTest& t) {
+                    const long n = 4471;
+                    for (long j = 0; j < n; ++j) {
+                        Series column(static_cast<std::size_t>(n));
+                        for (long i = 0; i < n; ++i)
+                            column[static_cast<std::size_t>(i)] =
+                                std::fabs(std::sin(0.001 * (i - j) * 3.14159)) + 0.001 * ((i * 7 + j * 13) % 10);
+                        t.Store().AddColumn(column, ("d" + std::to_string(j + 1)).c_str(), 0);
+                    }
+                    t.main->Sheet()->RefreshGrid();
+                    t.SetScript("MDS|3|0|1|1|0|2|2|1|" + std::to_string(iterations) + "|0|0|0|0|1|0.001|0.005");
+                },
+                [](LongRunTest& t) { t.RunScript(); },
+                {},
+                {"keyword MDS"}};
+    row.stopAtPercent = stopAtPercent;
+    return row;
+}
+
 // The ALSCAL script on the largest matrix its engine takes (as MdsScript),
 // ratio data (read in about 3 s of CPU time, ordinal ones take far longer),
 // its initial configuration read from the card file in the working folder,
@@ -1744,26 +1775,8 @@ const LongRun kRuns[] = {
                          {50384, kRowsText}, {50406, "100"}});
      },
      {}, {"main 11259 > dialog 50016 1"}},
-    {"MdsScript",
-     [](LongRunTest& t) {
-         // Distances of n points on a circle, with a little noise: an n x n
-         // matrix. 4,471 points, not the 9,999 columns the sheet holds: the
-         // engine's work area takes at most 120,000,000 words, about six for
-         // each cell of the matrix, and 4,472 points would need more (the
-         // run takes about 0.5 GB).
-         const long n = 4471;
-         for (long j = 0; j < n; ++j) {
-             Series column(static_cast<std::size_t>(n));
-             for (long i = 0; i < n; ++i)
-                 column[static_cast<std::size_t>(i)] =
-                     std::fabs(std::sin(0.001 * (i - j) * 3.14159)) + 0.001 * ((i * 7 + j * 13) % 10);
-             t.Store().AddColumn(column, ("d" + std::to_string(j + 1)).c_str(), 0);
-         }
-         t.main->Sheet()->RefreshGrid();
-         t.SetScript("MDS|3|0|1|1|0|2|2|1|99999|0|0|0|0|1|0.001|0.005");
-     },
-     [](LongRunTest& t) { t.RunScript(); },
-     {}, {"keyword MDS"}},
+    MdsOrdinalRun("MdsScript", -1, 99999),
+    MdsOrdinalRun("MdsScriptStopLate", 43, 20),
     MdsFromCardsRun("MdsFromCardsStopEarly", 0.05),
     MdsFromCardsRun("MdsFromCardsStopMiddle", kRunCpu),
     MdsFromCardsRun("MdsFromCardsStopLate", 8.0),

@@ -7,6 +7,7 @@
 
 #include "scaling/alscal/alscal_numerics.h"
 #include "scaling/alscal/alscal_state.h"
+#include "scaling/alscal/f2c_io.h"
 #include "tests/scaling/alscal_fixture.h"
 
 using namespace alscal_test;
@@ -152,4 +153,51 @@ TEST(AlscalRoutines, OrdinalPartitionIsIsotonicRegression)
     const auto& untied = Ref("isoreg.untied");
     for (long long k = 0; k < n; ++k)
         EXPECT_NEAR(disparity[static_cast<std::size_t>(k)], untied[static_cast<std::size_t>(k)], 1e-6) << k;
+}
+
+// A record of the whole matrix moves through the scratch unit in pieces:
+// the step between them is asked at least once a million values, a record
+// so written reads back whole, and a stop thrown between pieces (of a
+// write or a read) ends that statement with the unit still usable.
+TEST(AlscalScratchRecords, ALargeRecordMovesInPiecesThatAStopCanEnd)
+{
+    namespace io = alscal_io;
+    const int unit = io::kScratchWork;
+    const long long count = 5 * (1LL << 20) + 12345;
+    std::vector<float> values(static_cast<std::size_t>(count));
+    for (long long k = 0; k < count; ++k)
+        values[static_cast<std::size_t>(k)] = static_cast<float>(k % 9973) * 0.5f;
+    struct Stopped {};
+    io::OpenScratch(unit);
+    for (const bool stopFirst : {false, true}) {
+        SCOPED_TRACE(stopFirst);
+        // A write and a read stopped at their second step, then whole ones.
+        if (stopFirst) {
+            int asks = 0;
+            const auto stopAtSecond = [&asks] {
+                if (++asks == 2)
+                    throw Stopped{};
+            };
+            io::Rewind(unit);
+            EXPECT_THROW(io::WriteRecord(unit, values.data(), count, stopAtSecond), Stopped);
+            io::Rewind(unit);
+            io::WriteRecord(unit, values.data(), count);
+            io::Rewind(unit);
+            std::vector<float> part(values.size());
+            asks = 0;
+            EXPECT_THROW(io::ReadRecord(unit, part.data(), count, stopAtSecond), Stopped);
+        }
+        long long asks = 0;
+        const auto count1 = [&asks] { ++asks; };
+        io::Rewind(unit);
+        io::WriteRecord(unit, values.data(), count, count1);
+        EXPECT_GE(asks, count / (1LL << 20));
+        std::vector<float> back(values.size(), -1.0f);
+        io::Rewind(unit);
+        asks = 0;
+        io::ReadRecord(unit, back.data(), count, count1);
+        EXPECT_GE(asks, count / (1LL << 20));
+        EXPECT_TRUE(back == values);
+    }
+    io::Close(unit);
 }

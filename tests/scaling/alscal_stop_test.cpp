@@ -195,5 +195,40 @@ TEST_F(AlscalStopRun, APollThatSaysStopAtItsNthAskEndsTheRunInThatPhase)
     }
 }
 
+// A large run asks its poll all through the work before its first
+// iteration (the reading passes, the additive constant of ordinal data,
+// the records of the whole matrix kept for later, the order of the cells,
+// the initial configuration): a Stop at any of those asks ends the run
+// there, and the next run is whole.
+TEST_F(AlscalStopRun, AStopAnywhereBeforeTheFirstIterationOfALargeRunEndsIt)
+{
+    struct Case {
+        int type;
+        int n;
+    };
+    for (const Case c : {Case{1, 1500}, Case{3, 1000}}) {
+        SCOPED_TRACE(c.type);
+        const std::vector<float> matrix = NoisyMatrix(c.n);
+        AlscalParams p = EndlessOrdinalRecord(c.n);
+        p.NDTYP = c.type;
+        // The asks until the iterations move the bar past the reading's
+        // share (or the run ends sooner).
+        long asks = 0;
+        Run(matrix, p, [&](int percent) { return ++asks, percent > 40; });
+        ASSERT_GT(asks, c.n);
+        const std::string whole = report_;
+        for (const long stopAt : {asks / 4, asks / 2, 3 * asks / 4, asks - 2}) {
+            SCOPED_TRACE(stopAt);
+            long asked = 0;
+            Run(matrix, p, [&](int) { return ++asked >= stopAt; });
+            EXPECT_EQ(asked, stopAt) << "asked again after it said stop, or ended before";
+            EXPECT_TRUE(AlscalLastEarlyEnd().stopped);
+        }
+        asks = 0;
+        Run(matrix, p, [&](int percent) { return ++asks, percent > 40; });
+        EXPECT_EQ(report_, whole);
+    }
+}
+
 }  // namespace
 }  // namespace alscal_test

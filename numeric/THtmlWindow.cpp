@@ -33,9 +33,12 @@ THtmlWindow::~THtmlWindow()
 void THtmlWindow::SetupWindow()
 {
     // The start page is a welcome page of a few KB, read and laid out whole
-    // at every start: a megabyte of it takes some seconds. Of a
-    // larger file the view shows the lines within the limit and says so.
-    constexpr std::size_t kLargestStartPageBytes = 1024 * 1024;
+    // at every start, before the window serves events. Laying out grows
+    // faster than the page (a run without a break, such as NUL bytes, takes
+    // seconds at 256 KB and minutes at a megabyte), so the limit stays where
+    // even such a page is laid out in about a tenth of a second. Of a larger
+    // file the view shows the lines within the limit and says so.
+    constexpr std::size_t kLargestStartPageBytes = 64 * 1024;
     html_->Navigate(StartPageUrl(), kLargestStartPageBytes);
     platform::Window::SetupWindow();
     const platform::Rect r = GetClientRect();

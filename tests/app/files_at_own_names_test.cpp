@@ -162,7 +162,7 @@ std::vector<OwnName> OwnNames()
              const std::string shown = t.StartedView();
              return shown + "\n" + t.Said();
          },
-         page("marker"), "marker", 1u << 20, "1 MB"},
+         page("marker"), "marker", 1u << 16, "64 KB"},
         {"a page a link leads to",
          [](FilesAtOwnNames& t) { return t.OutputFolder() + "out11.txt"; },
          [](FilesAtOwnNames& t) {

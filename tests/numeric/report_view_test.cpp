@@ -297,6 +297,22 @@ protected:
     TOutput* out_ = nullptr;
 };
 
+// A start page of a megabyte that lays out slowly (here NUL bytes, a line
+// without a break) is not laid out whole before the window serves events:
+// the view shows what lies within the start page's limit and says so,
+// naming the file and the limit.
+TEST_F(ReportViewTest, ALargeStartPageShowsOnlyWhatItsLimitHolds)
+{
+    fs::create_directories(DataFolder() + "Output");
+    const std::string path = DataFolder() + "Output/start.htm";
+    std::ofstream(path, std::ios::binary) << std::string(1 << 20, '\0');
+    Open();
+    const std::string shown = view_->View().PlainText();
+    EXPECT_LT(shown.size(), std::size_t{64 << 10} + 1000);
+    EXPECT_NE(shown.find(path), std::string::npos) << shown.substr(0, 300);
+    EXPECT_NE(shown.find("64 KB"), std::string::npos) << shown.substr(0, 300);
+}
+
 TEST_F(ReportViewTest, StartPageFirstThenTheReportAfterQuietTime)
 {
     fs::create_directories(DataFolder() + "Output");

@@ -21,6 +21,7 @@
 #include "script/ScriptRun.h"
 #include "script/script_keyword_table.h"
 #include "platform/test_harness.h"
+#include "resources/register_all.h"
 #include "sheet/column_store.h"
 #include "sheet/sheet_limits.h"
 #include "support/test_support.h"
@@ -207,6 +208,7 @@ TEST_F(ScriptDriverTest, AStopACommandHeardIsNeverSaidToHaveComeAfterItsWork)
          start + "1 of 2 script lines run; Mean had finished when Stop came, and the run went on with line 2."},
         {true, {"SD", "Mean"}, start + "all 2 script lines run; Stop ended Mean before its work was done."},
     };
+    resources::RegisterAll();  // the progress dialog's template
     for (const Case& c : cases) {
         SCOPED_TRACE(c.note);
         table.Set("Mean", [&c](ScriptRun&) {

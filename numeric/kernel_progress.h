@@ -43,7 +43,13 @@ public:
     // Whether Stop was pressed (or the dialog closed) since it appeared, or
     // the program's stop state asks the run to end (a Stop elsewhere, closing
     // the program).
-    bool StopPressed() const { return stopPressed_ || StopRequested(); }
+    bool StopPressed() const
+    {
+        if (!stopPressed_)
+            return StopRequested();
+        platform::NoteStopHeard();
+        return true;
+    }
 
     // How many times Stop was pressed in any progress so far: a loop around
     // a progress learns from it that a Stop pressed inside was meant for it too.

@@ -4,6 +4,7 @@
 #include "numeric/kernel_progress.h"
 #include "numeric/message_pump.h"
 #include "numeric/stopped_run_note.h"
+#include "platform/stop_state.h"
 
 namespace {
 // The innermost loop of each thread, for a pumped step's wait.
@@ -64,8 +65,10 @@ bool RepetitionProgress::StopPressed()
 {
     // The program's stop state (a Stop anywhere, a close), and a Stop that
     // a calculation inside the loop has cleared again since.
-    if (StopRequested() || KernelProgress::StopsPressed() != stopsAtStart_)
+    if (StopRequested() || KernelProgress::StopsPressed() != stopsAtStart_) {
         stopped_ = true;
+        platform::NoteStopHeard();
+    }
     return stopped_;
 }
 

@@ -62,6 +62,15 @@ std::string StoppedAfterAStepText(long long done, long long total, const std::st
     return text + "; " + step + " had finished when Stop came, and " + followed + ".";
 }
 
+std::string StoppedDuringAStepText(long long done, long long total, const std::string& items, const std::string& verb,
+                                   const std::string& step, const std::string& followed)
+{
+    std::string text = StoppedRunText(done, total, items, verb);
+    text.resize(std::min(text.find(';'), text.size() - 1));  // the count alone
+    text += "; Stop ended " + step + " before its work was done";
+    return text + (followed.empty() ? "." : ", and " + followed + ".");
+}
+
 std::string StoppedRunNote(long long done, long long total, const std::string& items, const std::string& verb)
 {
     return "<br>" + StoppedRunText(done, total, items, verb) + "<br>";

@@ -31,6 +31,12 @@ std::string StoppedAfterTheWorkText(long long total, const std::string& items, c
 // went on with line 7."
 std::string StoppedAfterAStepText(long long done, long long total, const std::string& items, const std::string& verb,
                                   const std::string& step, const std::string& followed);
+// A Stop that one step of a run heard, which ended the step before its
+// work was done, and what the run did then (empty after the last step):
+// "Run stopped by the user: 6 of 10 script lines run; Stop ended
+// OutputMatrix before its work was done, and the run went on with line 7."
+std::string StoppedDuringAStepText(long long done, long long total, const std::string& items, const std::string& verb,
+                                   const std::string& step, const std::string& followed);
 
 // Every Stop pressed in a progress and every request that a run end, so
 // far: a step takes the count as it starts, and learns at its end whether a

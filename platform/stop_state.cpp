@@ -7,7 +7,17 @@ std::atomic<int> gStopRequested{0};
 namespace {
 std::atomic<bool> gStopOfRun{false};
 std::atomic<long> gStopsOfRun{0};
+std::atomic<bool> gStopHeard{false};
 }
+
+void NoteStopHeard()
+{
+    // Polls on many threads may hear the same Stop: write only once.
+    if (!gStopHeard.load(std::memory_order_relaxed))
+        gStopHeard.store(true, std::memory_order_relaxed);
+}
+
+bool TakeStopHeard() { return gStopHeard.exchange(false); }
 
 void RequestStopOfRun()
 {

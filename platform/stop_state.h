@@ -36,7 +36,19 @@ long StopsOfRunRequested();
 // A new run starts: neither request of an earlier run reaches it.
 void ClearStopRequests();
 
-// Either request, as every poll reads it.
-inline bool AnyStopRequested() { return gStopRequested != 0 || StopOfRunRequested(); }
+// Marks that a poll found a request standing, so that a run can tell a
+// step that ended at Stop from one whose work was done when Stop came.
+void NoteStopHeard();
+// Whether a poll heard a request since the last call; clears the mark.
+bool TakeStopHeard();
+
+// Either request, as every poll reads it; a poll that finds one has heard it.
+inline bool AnyStopRequested()
+{
+    if (gStopRequested == 0 && !StopOfRunRequested())
+        return false;
+    NoteStopHeard();
+    return true;
+}
 
 }  // namespace platform

@@ -60,7 +60,7 @@ protected:
         p.translate(-offset);
         PaintDC dc(p);
         const QRect r = e->rect().translated(offset);
-        RunGuarded(owner_, [&] { owner_->Paint(dc, true, Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}); });
+        RunGuardedApart(owner_, [&] { owner_->Paint(dc, true, Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}); });
     }
 
     void resizeEvent(QResizeEvent* e) override
@@ -232,6 +232,14 @@ void RunGuarded(Window* owner, const std::function<void()>& fn)
     }
 }
 
+void RunGuardedApart(Window* owner, const std::function<void()>& fn)
+{
+    // A handler of an event, not of a command, answers its own failures:
+    // the command in whose pump it ran keeps its work.
+    CommandUndoScope apart(CommandUndoScope::Keep::kNothing);
+    RunGuarded(owner, fn);
+}
+
 bool WindowEventFilter::eventFilter(QObject* watched, QEvent* event)
 {
     WindowImpl* impl = owner_->Impl();
@@ -324,7 +332,7 @@ bool WindowImpl::RunHandler(QEvent* e, F&& f)
     const bool savedDone = defaultDone;
     currentEvent = e;
     defaultDone = false;
-    RunGuarded(owner, f);
+    RunGuardedApart(owner, f);
     const bool done = defaultDone;
     currentEvent = savedEvent;
     currentTarget = savedTarget;

@@ -19,6 +19,7 @@
 #include "platform/command_failure.h"
 #include "platform/messages.h"
 #include "platform/questions.h"
+#include "platform/stop_state.h"
 #include "script/script_data_sets.h"
 #include "script/script_file_search.h"
 #include "script/script_keyword_table.h"
@@ -26,6 +27,7 @@
 #include "sheet/SheetImports.h"
 #include "sheet/THexdraVer6Window.h"
 #include "sheet/column_store.h"
+#include "sheet/column_store_checkpoint.h"
 #include "sheet/memory_budget.h"
 #include "sheet/sheet_questions.h"
 #include "sheet/worksheet_files.h"
@@ -459,59 +461,57 @@ void ScriptRun::RunCommand(const ScriptKeyword& entry)
     if (!platform::StopOfRunRequested() && !StopEndsACountedLoop())
         platform::gStopRequested = 0;
     const long stopsBefore = StopsSoFar();
-    const long columnsBefore = Store().GetNumColumns();
-    // The cells the command reserves are booked until it ends.
-    ColumnStore::Reservation booking(Store());
-    // Nothing a command throws may escape the run: the run stops and says why.
-    try {
-        entry.handler(*this);
-    } catch (const MatrixException& e) {
-        Abort(Printf("Line %i: %s: %s\r\n", commandLine, entry.keyword, e.Message()));
-    } catch (const std::exception& e) {
-        // A command whose memory ran out leaves the sheet as it was: the
-        // columns it added go again.
-        if (platform::RanOutOfMemory(e))
-            RemoveColumnsAfter(columnsBefore);
-        Abort(Printf("Line %i: %s: %s\r\n", commandLine, entry.keyword, platform::CommandFailureText(e).c_str()));
+    platform::TakeStopHeard();
+    bool ranOutOfMemory = false;
+    {
+        // A command whose memory ran out leaves the sheet as it was; the
+        // lines before it keep what they did.
+        const platform::CommandUndoScope undo(ColumnStoreCheckpoint(Store()));
+        // The cells the command reserves are booked until it ends.
+        ColumnStore::Reservation booking(Store());
+        // Nothing a command throws may escape the run: the run stops and says why.
+        try {
+            entry.handler(*this);
+        } catch (const MatrixException& e) {
+            Abort(Printf("Line %i: %s: %s\r\n", commandLine, entry.keyword, e.Message()));
+        } catch (const std::exception& e) {
+            Abort(Printf("Line %i: %s: %s\r\n", commandLine, entry.keyword, platform::CommandFailureText(e).c_str()));
+        }
+        ranOutOfMemory = undo.RanOutOfMemory();
     }
-    if (!state_.aborted)
-        NoteStopAfterTheStep(stopsBefore);
-}
-
-void ScriptRun::RemoveColumnsAfter(long columns)
-{
-    ColumnStore& store = Store();
-    const long now = store.GetNumColumns();
-    if (now <= columns)
-        return;
-    for (long c = now; c > columns; --c)
-        store.DeleteColumn(c - 1);
-    if (Sheet())
+    if (ranOutOfMemory && Sheet())
         Sheet()->RefreshGrid();
+    if (!state_.aborted)
+        NoteStopAfterTheStep(stopsBefore, platform::TakeStopHeard());
 }
 
-// A Stop that came while a command ran, after its last look at Stop (in
-// its last pumps, or where it has none), found the command's work done and
-// kept: it is said under the command's heading, never left unsaid. After
-// the last command the whole script had finished; after an earlier one a
-// Stop ended only that command, so the run goes on with the next line,
-// while a close ends the run there (the line loop hears it).
-void ScriptRun::NoteStopAfterTheStep(long stopsBefore)
+// A Stop that came while a command ran is said under the command's
+// heading, never left unsaid, where the command wrote no note of it. One
+// that came after the command's last look at Stop (in its last pumps, or
+// where it has none) found its work done and kept; one the command heard
+// ended it early, and is said so. After the last command that is the end
+// of the script; after an earlier one a Stop ended only that command, so
+// the run goes on with the next line, while a close ends the run there
+// (the line loop hears it).
+void ScriptRun::NoteStopAfterTheStep(long stopsBefore, bool heard)
 {
     if (!services_.report)
         return;
     const int written = WrittenLineCount();
     const int done = state_.lineIndex + 1;
-    if (done >= written) {
+    const bool last = done >= written;
+    const std::string followed = last                            ? std::string()
+                                 : platform::StopOfRunRequested() ? std::string("the run ended there")
+                                                                  : "the run went on with line " + std::to_string(done + 1);
+    if (heard)
+        AppendStopAfterTheWorkNote(*services_.report, stopsBefore,
+                                   StoppedDuringAStepText(done, written, "script lines", "run", keyword_, followed));
+    else if (last)
         AppendStopAfterTheWorkNote(*services_.report, stopsBefore,
                                    StoppedAfterTheWorkText(written, "script lines", "run"));
-        return;
-    }
-    const std::string followed = platform::StopOfRunRequested()
-                                     ? std::string("the run ended there")
-                                     : "the run went on with line " + std::to_string(done + 1);
-    AppendStopAfterTheWorkNote(*services_.report, stopsBefore,
-                               StoppedAfterAStepText(done, written, "script lines", "run", keyword_, followed));
+    else
+        AppendStopAfterTheWorkNote(*services_.report, stopsBefore,
+                                   StoppedAfterAStepText(done, written, "script lines", "run", keyword_, followed));
 }
 
 // --- parameter lines

@@ -157,9 +157,8 @@ public:
 
 private:
     void RunCommand(const struct ScriptKeyword& entry);
-    void NoteStopAfterTheStep(long stopsBefore);
-    // Deletes the columns of the sheet past the first `columns` of them.
-    void RemoveColumnsAfter(long columns);
+    // heard: a poll of the command heard the Stop.
+    void NoteStopAfterTheStep(long stopsBefore, bool heard);
     void ReadHeader();
     // False when no file was found (the error is written).
     bool StartFileSearch();

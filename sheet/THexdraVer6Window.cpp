@@ -19,6 +19,7 @@
 #include "sheet/TItemButton.h"
 #include "sheet/TPlanEdit.h"
 #include "sheet/TTalmoStatic.h"
+#include "sheet/column_store_checkpoint.h"
 #include "sheet/memory_budget.h"
 #include "sheet/sheet_host.h"
 #include "sheet/sheet_number_text.h"
@@ -104,6 +105,7 @@ THexdraVer6Window::~THexdraVer6Window()
     store_.Unsubscribe(storeToken_);
     store_.SetCommitHook(nullptr);
     store_.SetBusyHook(nullptr);
+    platform::SetCommandCheckpointMaker(nullptr);
     if (store_.Questions() == &questions_)
         store_.SetQuestions(nullptr);
 }
@@ -113,6 +115,9 @@ void THexdraVer6Window::BindStore()
     questions_ = ToolkitSheetQuestions(this);
     store_.SetQuestions(&questions_);
     store_.SetCommitHook([this] { CommitEdit(); });
+    // Every command keeps the sheet as it found it, to be taken back should
+    // its memory run out.
+    platform::SetCommandCheckpointMaker([this] { return ColumnStoreCheckpoint(store_); });
     store_.SetBusyHook([this](bool busy) {
         if (busy) {
             waitCursor_ = std::make_unique<platform::WaitCursor>();

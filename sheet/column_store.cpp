@@ -31,6 +31,8 @@ const std::vector<std::string>& DefaultColumnNames()
 
 }  // namespace
 
+const std::string& ColumnStore::DefaultName(long column) { return DefaultColumnNames()[column]; }
+
 ColumnStore::ColumnStore()
     : columns_(kStoreColumns), records_(kStoreColumns + 1)
 {

@@ -184,6 +184,30 @@ public:
         ColumnStore& store_;
     };
 
+    // --- taking a command back ---
+    // The sheet as a command found it, kept without copying a cell: which
+    // array each column held and how many cells, the names and marks, the
+    // row count, the flags and the title.
+    struct Checkpoint {
+        struct Column {
+            const double* cells;
+            std::size_t size;
+        };
+        std::vector<Column> columns;       // columns 1.. that had been touched
+        std::vector<ColumnRecord> records;  // records 1.. that had been touched
+        long rowCount = 0;
+        int untitled = 0, modified = 0, titleShowsModified = 0;
+        std::string title;
+    };
+    Checkpoint Keep() const;
+    // Takes the sheet back to the checkpoint: the columns added since,
+    // appended or inserted, go again, and names, marks, row count, flags
+    // and title come back. Cells written into a column the sheet held stay.
+    // Where a column it held is no longer its own array of as many cells
+    // (the command grew, cut or deleted it), nothing changes, since taking
+    // out the others could lose cells; false then.
+    bool RestoreTo(const Checkpoint& checkpoint);
+
     // Direct access for the readers: the column array (1-based number).
     Series& ColumnArray(long column)
     {
@@ -243,6 +267,7 @@ private:
             touchedRecords_ = column;
     }
     void Warn(const std::string& text) const;
+    static const std::string& DefaultName(long column);  // "Item 1" .. "Item 10000"
     void ShiftColumnsRight(long from);
     void RemoveRows(const std::vector<char>& remove, long rows);
     void AfterColumnChange();

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "platform/command_failure.h"
 #include "platform/response_table.h"
 
 namespace platform {
@@ -13,6 +14,7 @@ namespace platform::detail {
 
 // A command handler's run: it becomes a computation (and the program busy)
 // when it first pumps messages, and stays one until the handler returns.
+// A handler whose memory ran out is taken back as it returns.
 class CommandRun {
 public:
     // window: the window whose table holds the handler (null: the application's).
@@ -20,6 +22,9 @@ public:
     ~CommandRun();
     CommandRun(const CommandRun&) = delete;
     CommandRun& operator=(const CommandRun&) = delete;
+
+private:
+    CommandUndoScope undo_;
 };
 
 // Called by the message pump: the innermost command run is a computation now.

@@ -93,7 +93,7 @@ void KeptPicture::Record(QWidget& widget, QPoint scrollOffset)
     ListDC dc(std::make_unique<PictureList>());
     dc.List().SpillTo(*target_);
     const Rect area{offset_.x(), offset_.y(), offset_.x() + size_.width(), offset_.y() + size_.height()};
-    RunGuarded(owner_, [&] { owner_->Paint(dc, true, area); });
+    RunGuardedApart(owner_, [&] { owner_->Paint(dc, true, area); });
     list_ = std::make_unique<PictureList>(std::move(dc.List()));
     cpuSeconds_ = ThreadCpuNow() - start;
 }

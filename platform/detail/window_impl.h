@@ -140,6 +140,9 @@ void SetControlEnabled(QWidget* control, bool enable);
 // Runs a handler so that no exception escapes an event handler: the user
 // is told what went wrong in a message box.
 void RunGuarded(Window* owner, const std::function<void()>& fn);
+// RunGuarded for a handler that is not a command's (a paint, an event): a
+// failure it says never takes back the command whose pump it ran in.
+void RunGuardedApart(Window* owner, const std::function<void()>& fn);
 
 // Draws what remains of the window's kept picture at once (before a grab
 // reads it); true when the window keeps its picture.

@@ -55,12 +55,18 @@ std::string SourceSlot(const std::string& line)
 // The lengths of the matrix's columns, as the sheet columns they become.
 std::vector<long> ColumnLengths(const Matrix& m) { return std::vector<long>(static_cast<std::size_t>(m.Cols()), m.Rows()); }
 
+constexpr int kStoreRefused = -1;
+
 // Stores the matrix's columns after the last one as prefix1, prefix2, ...;
 // the caller has asked for the room of all of them (RoomForNewColumns), so
 // that none is stored when the last would not fit. A column may hold a
 // million rows: with a progress the storing asks it before each column and
-// ends at Stop, keeping the columns stored; the columns stored.
-int AppendColumns(ScriptRun& run, const Matrix& m, const std::string& prefix, RepetitionProgress* progress = nullptr)
+// ends at Stop, keeping the columns stored; the columns stored. A store
+// refused all the same (said once, by the store) ends the storing at once
+// and takes the sheet back to `kept`, the command's columns gone:
+// kStoreRefused.
+int AppendColumns(ScriptRun& run, const Matrix& m, const std::string& prefix, const ColumnStore::Checkpoint& kept,
+                  RepetitionProgress* progress = nullptr)
 {
     for (int e = 1; e <= m.Cols(); ++e) {
         if (progress ? !progress->Continue(e - 1) : (PumpMessages(), false))
@@ -68,7 +74,10 @@ int AppendColumns(ScriptRun& run, const Matrix& m, const std::string& prefix, Re
         gScriptScratchA.clear();
         for (int i = 1; i <= m.Rows(); ++i)
             gScriptScratchA.push_back(m(i, e));
-        run.StoreColumn(gScriptScratchA, prefix + std::to_string(e), 0);
+        if (run.StoreColumn(gScriptScratchA, prefix + std::to_string(e), 0) == 0) {
+            run.Store().RestoreTo(kept);
+            return kStoreRefused;
+        }
     }
     return m.Cols();
 }
@@ -176,8 +185,8 @@ void OutputMatrix(ScriptRun& run)
     // a large matrix shows its progress with Stop.
     const int columns = m->Cols();
     RepetitionProgress progress(nullptr, "OutputMatrix...", columns, m->Count() >= kCellsWithProgress);
-    const int stored = AppendColumns(run, *m, line, &progress);
-    if (stored < columns && run.Report())
+    const int stored = AppendColumns(run, *m, line, run.Store().Keep(), &progress);
+    if (stored != kStoreRefused && stored < columns && run.Report())
         AppendStoppedRunNote(*run.Report(), stored, columns, "columns", "stored");
 }
 
@@ -242,7 +251,9 @@ void RotateTowards(ScriptRun& run)
     lengths.insert(lengths.end(), static_cast<std::size_t>(a->Cols()), k);
     if (!run.RoomForNewColumns(lengths))
         return;
-    AppendColumns(run, m, "M");
+    const ColumnStore::Checkpoint kept = run.Store().Keep();
+    if (AppendColumns(run, m, "M", kept) == kStoreRefused)
+        return;
     if (!m.IsSymmetric())
         m.SymmetrizeFromLower();
     Matrix values;
@@ -285,8 +296,8 @@ void RotateTowards(ScriptRun& run)
     Matrix rotated = Times(*b, t, PartOfPoll(poll, 100 * (terms - aRotated) / terms, 100 * aRotated / terms));
     if (stopped())
         return;
-    AppendColumns(run, u, "U");
-    AppendColumns(run, t, "T");
+    if (AppendColumns(run, u, "U", kept) == kStoreRefused || AppendColumns(run, t, "T", kept) == kStoreRefused)
+        return;
     Slots(run)["B"] = std::move(rotated);
 }
 

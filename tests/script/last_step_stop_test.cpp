@@ -95,6 +95,36 @@ TEST_F(LastStepStopTest, AStopAfterTheLastCommandsWorkSaysTheRunHadFinished)
     EXPECT_EQ(notes, 1u) << written;
 }
 
+// A store refused part way (the sheet filled up while the storing's
+// progress showed) ends the storing at once: the columns it stored go again
+// and the refusal is said once, not once for every column left.
+TEST_F(LastStepStopTest, AStoreRefusedPartWayTakesBackTheColumnsStoredAndSaysSoOnce)
+{
+    FillTenColumns();
+    long filled = 0;
+    std::string runText;
+    RunWatched(
+        kScript,
+        [this, &filled](KernelProgress& p, bool finished) {
+            if (finished || !p.Dialog() || p.Dialog()->Message() != "OutputMatrix...")
+                return;
+            // Room for one more column.
+            const Series one(1, 1.0);
+            while (Store().GetNumColumns() < kMaxDataColumns - 1)
+                Store().AddColumn(one, "f", 0);
+            filled = Store().GetNumColumns();
+        },
+        &runText);
+    ASSERT_EQ(filled, kMaxDataColumns - 1);
+    EXPECT_EQ(Store().GetNumColumns(), filled);
+    EXPECT_EQ(Name(filled), "f");
+    std::size_t refusals = 0;
+    for (std::size_t at = runText.find("Too many columns"); at != std::string::npos;
+         at = runText.find("Too many columns", at + 1))
+        ++refusals;
+    EXPECT_EQ(refusals, 1u) << runText;
+}
+
 // A Stop that comes once a command before the last has stored everything
 // is said under that command, never dropped: after a Stop the run goes on
 // with the next command, which runs whole; after a close it ends there.

@@ -12,11 +12,16 @@
 #include <vector>
 
 #include "numeric/MatrixException.h"
+#include "numeric/TFort.h"
 #include "numeric/TOutput.h"
+#include "numeric/kernel_progress.h"
+#include "numeric/message_pump.h"
+#include "numeric/stopped_run_note.h"
 #include "numeric/text_encoding.h"
 #include "script/ScriptRun.h"
 #include "script/script_keyword_table.h"
 #include "platform/test_harness.h"
+#include "resources/register_all.h"
 #include "sheet/column_store.h"
 #include "sheet/sheet_limits.h"
 #include "support/test_support.h"
@@ -183,6 +188,46 @@ TEST_F(ScriptDriverTest, AnExceptionOfACommandStopsTheRunAndSaysWhy)
               kStart + "Line 2: InputMatrix: Matrices do not conform in multiplication\r\n");
     EXPECT_EQ(Run({"Statistik"}), kStart + "Line 1: Statistik: Not enough memory. Sorry.\r\n");
     EXPECT_EQ(Run({"Imputation"}), kStart + "Line 1: Imputation: Not enough memory. Sorry.\r\n");
+}
+
+// A Stop that a command heard ended it before its work was done: the note
+// under it never says the command had finished, as it does of a Stop that
+// came once the command's last poll was behind it.
+TEST_F(ScriptDriverTest, AStopACommandHeardIsNeverSaidToHaveComeAfterItsWork)
+{
+    struct Case {
+        bool heard;
+        std::vector<std::string> lines;
+        std::string note;
+    };
+    const std::string start = kStoppedRunNoteStart;
+    const Case cases[] = {
+        {true, {"Mean", "SD"},
+         start + "1 of 2 script lines run; Stop ended Mean before its work was done, and the run went on with line 2."},
+        {false, {"Mean", "SD"},
+         start + "1 of 2 script lines run; Mean had finished when Stop came, and the run went on with line 2."},
+        {true, {"SD", "Mean"}, start + "all 2 script lines run; Stop ended Mean before its work was done."},
+    };
+    resources::RegisterAll();  // the progress dialog's template
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        table.Set("Mean", [&c](ScriptRun&) {
+            KernelProgress progress(nullptr, "Mean...", KernelProgress::Buttons::kStop);
+            ASSERT_NE(progress.Dialog(), nullptr);
+            platform::harness::ClickControl(*progress.Dialog(), KernelProgress::kStopId);
+            // Half its work done, the command asks and ends; or it has done
+            // its work and asks no more.
+            if (c.heard && progress.StopPressed())
+                return;
+        });
+        const std::size_t from = report.Text().size();
+        Run(c.lines);
+        gStopRequested = 0;
+        const std::string written = report.Text().substr(from);
+        const std::size_t at = written.find(c.note);
+        EXPECT_NE(at, std::string::npos) << written;
+        EXPECT_EQ(written.find(kStoppedRunNoteStart, at + 1), std::string::npos) << "one note: " << written;
+    }
 }
 
 TEST_F(ScriptDriverTest, EndingTheScriptForAFileStillRunsTheRestOfTheLine)

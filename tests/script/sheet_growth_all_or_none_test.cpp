@@ -2,8 +2,10 @@
 // memory budget has room for less than the command adds, leaves every name
 // and cell of the sheet as it was and says why once; with room for exactly
 // what it adds it does what it does without a budget. A command's growth is
-// what its run without a budget gave the sheet's arrays; commands that give
-// them nothing are not asked about the budget.
+// the most cells its run without a budget gave the sheet beyond those it
+// held (SheetCellsInUse), not the room its arrays or bookings took, so a
+// command that books more than it adds fails with room for what it adds;
+// commands that add nothing are not asked about the budget.
 //
 // Each keyword runs on plain lines of "1", of "2" (column numbers, counts
 // and data sets) and of "1" after "ALL" on a sheet of 45 columns of 60
@@ -110,10 +112,11 @@ RunResult RunOn(const std::function<void()>& prepare, const std::vector<std::str
     ColumnStore& store = SheetColumnStore();
     r.held = store.CellsHeld();
     r.before = SheetDigest(store);
-    // The most the arrays held at any change: a command may add a column
-    // that it deletes again.
-    std::uint64_t peak = r.held;
-    const int token = store.Subscribe([&](const SheetChange&) { peak = std::max(peak, store.CellsHeld()); });
+    // The most cells the sheet held at any change: a command may add a
+    // column that it deletes again.
+    const std::uint64_t inUse = SheetCellsInUse(store);
+    std::uint64_t peak = inUse;
+    const int token = store.Subscribe([&](const SheetChange&) { peak = std::max(peak, SheetCellsInUse(store)); });
     {
         BudgetScope budget(budgetCells ? BudgetScope::BytesFor(r.held + budgetCells - 1) : 0);
         r.text = RunScript(lines);
@@ -122,7 +125,7 @@ RunResult RunOn(const std::function<void()>& prepare, const std::vector<std::str
     r.after = SheetDigest(store);
     // A command that frees more than it takes (a column deleted, the sheet
     // cleared) grows nothing the budget could refuse.
-    r.grown = std::max(peak, store.CellsHeld()) - r.held;
+    r.grown = std::max(peak, SheetCellsInUse(store)) - inUse;
     r.refusals = Refusals(r.text);
     return r;
 }
@@ -142,8 +145,6 @@ std::string CheckAllOrNone(const std::function<void()>& prepare, const std::vect
         const RunResult r = RunOn(prepare, lines, room);
         if (r.after == r.before && r.refusals == 1)
             continue;
-        if (room > 1 && r.refusals == 0 && (!repeatable || r.after == free.after))
-            continue;  // the command fitted without its doubling room
         found << "room for " << room - 1 << " of " << free.grown << " cells: "
               << (r.after == r.before ? "sheet unchanged" : "SHEET CHANGED") << ", " << r.refusals
               << " refusals\n"

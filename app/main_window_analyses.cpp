@@ -18,6 +18,7 @@
 #include "numeric/distributions.h"
 #include "numeric/text_functions.h"
 #include "platform/busy_guard.h"
+#include "platform/command_failure.h"
 #include "platform/questions.h"
 #include "platform/wait_cursor.h"
 #include "sheet/marked_columns.h"
@@ -105,7 +106,7 @@ bool MainWindowAnalyses::Run(int command)
     try {
         return Dispatch(command);
     } catch (const std::exception& e) {
-        platform::MessageBox(ctx_.owner, e.what(), "Error", platform::MB_OK | platform::MB_ICONSTOP);
+        platform::MessageBox(ctx_.owner, platform::CommandFailureText(e), "Error", platform::MB_OK | platform::MB_ICONSTOP);
         return true;
     }
 }

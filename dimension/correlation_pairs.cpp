@@ -7,9 +7,11 @@
 #include <cmath>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "numeric/parallel_chunks.h"
+#include "platform/worker_failure.h"
 
 namespace {
 
@@ -357,22 +359,36 @@ bool RunRows(std::size_t rows, std::uint64_t totalWork, std::vector<Acc>& accs, 
     std::atomic<bool> stop{false};
     std::mutex mutex;
     std::condition_variable finished;
+    // What a worker throws (an allocation that failed) ends the others too
+    // and is thrown here once they have ended.
+    platform::WorkerFailure failure;
     std::size_t running = accs.size();
     std::vector<std::thread> threads;
     threads.reserve(accs.size());
-    for (std::size_t w = 0; w < accs.size(); ++w)
-        threads.emplace_back([&, w] {
-            PassBreak passBreak([&] { return stop.load(std::memory_order_relaxed); });
-            while (!stop.load(std::memory_order_relaxed)) {
-                const std::size_t c = next++;
-                if (c >= chunks)
-                    break;
-                done += body(accs[w], c * kRowsPerChunk, std::min(rows, (c + 1) * kRowsPerChunk), passBreak);
-            }
+    for (std::size_t w = 0; w < accs.size(); ++w) {
+        try {
+            threads.emplace_back([&, w] {
+                failure.Run([&] {
+                    PassBreak passBreak([&] { return stop.load(std::memory_order_relaxed) || failure.Failed(); });
+                    while (!stop.load(std::memory_order_relaxed) && !failure.Failed()) {
+                        const std::size_t c = next++;
+                        if (c >= chunks)
+                            break;
+                        done += body(accs[w], c * kRowsPerChunk, std::min(rows, (c + 1) * kRowsPerChunk), passBreak);
+                    }
+                });
+                std::lock_guard<std::mutex> lock(mutex);
+                if (--running == 0)
+                    finished.notify_one();
+            });
+        } catch (const std::system_error&) {
+            if (w == 0)
+                throw;  // none started: nothing to wait for
             std::lock_guard<std::mutex> lock(mutex);
-            if (--running == 0)
-                finished.notify_one();
-        });
+            running -= accs.size() - w;  // the started ones take every chunk
+            break;
+        }
+    }
     {
         std::unique_lock<std::mutex> lock(mutex);
         while (running > 0) {
@@ -387,6 +403,7 @@ bool RunRows(std::size_t rows, std::uint64_t totalWork, std::vector<Acc>& accs, 
     }
     for (auto& t : threads)
         t.join();
+    failure.RethrowIfFailed();
     return !stop;
 }
 

@@ -16,6 +16,7 @@
 #include "numeric/repetition_progress.h"
 #include "numeric/stopped_run_note.h"
 #include "platform/clipboard_text.h"
+#include "platform/command_failure.h"
 #include "platform/messages.h"
 #include "platform/questions.h"
 #include "script/script_data_sets.h"
@@ -452,6 +453,13 @@ void ScriptRun::RunCommand(const ScriptKeyword& entry)
     }
     // A command's stopped-run note stands under a heading of the command.
     const StoppedRunHeading heading(services_.report, entry.keyword);
+    // A Stop ends only the command it came in, which has heard it or noted
+    // it: the next one starts afresh, unless the whole run is to end or the
+    // file loop around the commands ends at it.
+    if (!platform::StopOfRunRequested() && !StopEndsACountedLoop())
+        platform::gStopRequested = 0;
+    const long stopsBefore = StopsSoFar();
+    const long columnsBefore = Store().GetNumColumns();
     // The cells the command reserves are booked until it ends.
     ColumnStore::Reservation booking(Store());
     // Nothing a command throws may escape the run: the run stops and says why.
@@ -459,11 +467,51 @@ void ScriptRun::RunCommand(const ScriptKeyword& entry)
         entry.handler(*this);
     } catch (const MatrixException& e) {
         Abort(Printf("Line %i: %s: %s\r\n", commandLine, entry.keyword, e.Message()));
-    } catch (const std::bad_alloc&) {
-        Abort(Printf("Line %i: %s: %s\r\n", commandLine, entry.keyword, "Not enough memory."));
     } catch (const std::exception& e) {
-        Abort(Printf("Line %i: %s: %s\r\n", commandLine, entry.keyword, e.what()));
+        // A command whose memory ran out leaves the sheet as it was: the
+        // columns it added go again.
+        if (platform::RanOutOfMemory(e))
+            RemoveColumnsAfter(columnsBefore);
+        Abort(Printf("Line %i: %s: %s\r\n", commandLine, entry.keyword, platform::CommandFailureText(e).c_str()));
     }
+    if (!state_.aborted)
+        NoteStopAfterTheStep(stopsBefore);
+}
+
+void ScriptRun::RemoveColumnsAfter(long columns)
+{
+    ColumnStore& store = Store();
+    const long now = store.GetNumColumns();
+    if (now <= columns)
+        return;
+    for (long c = now; c > columns; --c)
+        store.DeleteColumn(c - 1);
+    if (Sheet())
+        Sheet()->RefreshGrid();
+}
+
+// A Stop that came while a command ran, after its last look at Stop (in
+// its last pumps, or where it has none), found the command's work done and
+// kept: it is said under the command's heading, never left unsaid. After
+// the last command the whole script had finished; after an earlier one a
+// Stop ended only that command, so the run goes on with the next line,
+// while a close ends the run there (the line loop hears it).
+void ScriptRun::NoteStopAfterTheStep(long stopsBefore)
+{
+    if (!services_.report)
+        return;
+    const int written = WrittenLineCount();
+    const int done = state_.lineIndex + 1;
+    if (done >= written) {
+        AppendStopAfterTheWorkNote(*services_.report, stopsBefore,
+                                   StoppedAfterTheWorkText(written, "script lines", "run"));
+        return;
+    }
+    const std::string followed = platform::StopOfRunRequested()
+                                     ? std::string("the run ended there")
+                                     : "the run went on with line " + std::to_string(done + 1);
+    AppendStopAfterTheWorkNote(*services_.report, stopsBefore,
+                               StoppedAfterAStepText(done, written, "script lines", "run", keyword_, followed));
 }
 
 // --- parameter lines

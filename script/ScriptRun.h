@@ -160,6 +160,9 @@ public:
 
 private:
     void RunCommand(const struct ScriptKeyword& entry);
+    void NoteStopAfterTheStep(long stopsBefore);
+    // Deletes the columns of the sheet past the first `columns` of them.
+    void RemoveColumnsAfter(long columns);
     void ReadHeader();
     // False when no file was found (the error is written).
     bool StartFileSearch();

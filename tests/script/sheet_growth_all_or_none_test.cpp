@@ -130,6 +130,20 @@ RunResult RunOn(const std::function<void()>& prepare, const std::vector<std::str
     return r;
 }
 
+// Commands whose booking is a bound on what they add: HexdraModel's stages
+// regress on the sheet as the command leaves it (rows gone, Y2 stored), so
+// what they add is known only once rows went; a BNP bootstrap curve with no
+// value between 0 and 1 is stored over by the next, which is known only as
+// the curves are drawn. With room for exactly what they add they may be
+// refused, so long as the refusal leaves the sheet and says why once.
+const char* const kBoundedBookings[] = {"HexdraModel", "BNP"};
+
+bool BooksABound(const std::vector<std::string>& lines)
+{
+    return std::any_of(std::begin(kBoundedBookings), std::end(kBoundedBookings),
+                       [&](const char* keyword) { return !lines.empty() && lines[0] == keyword; });
+}
+
 // The checks of one script, as lines of findings ("" when all hold).
 // room(k) runs with room for k - 1 more cells (0: no budget).
 std::string CheckAllOrNone(const std::function<void()>& prepare, const std::vector<std::string>& lines)
@@ -151,6 +165,9 @@ std::string CheckAllOrNone(const std::function<void()>& prepare, const std::vect
               << r.text.substr(0, 1500) << "\n";
     }
     const RunResult exact = RunOn(prepare, lines, free.grown + 1);
+    const bool refusedWhole = exact.after == exact.before && exact.refusals == 1;
+    if (BooksABound(lines) && refusedWhole)
+        return found.str();
     if (exact.refusals != 0 || (repeatable && exact.after != free.after))
         found << "room for exactly " << free.grown << " cells: " << exact.refusals << " refusals, "
               << (exact.after == free.after ? "same sheet" : "another sheet") << "\n"

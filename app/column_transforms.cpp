@@ -17,6 +17,33 @@ namespace {
 
 enum class Left { Source, Result, Empty };
 
+// Most results hold a value for every value of their column.
+long SameLength(long n, const Series*) { return n; }
+
+// change more values than the column (fewer when negative), for a column
+// of at least atLeast values; none for a shorter one.
+std::function<long(long, const Series*)> Resized(long change, long atLeast)
+{
+    return [change, atLeast](long n, const Series*) { return n >= atLeast ? n + change : 0; };
+}
+
+// The classes of a split hold a value for every value of a column of at
+// least three values not all equal, and nothing otherwise.
+long ClassesLength(long n, const Series* values)
+{
+    if (n < 3 || !values)
+        return 0;
+    double low = 0, high = 0;
+    bool any = false;
+    for (double v : *values)
+        if (!IsMissing(v)) {
+            low = any ? std::min(low, v) : v;
+            high = any ? std::max(high, v) : v;
+            any = true;
+        }
+    return any && low != high ? n : 0;
+}
+
 // One command of the per-column walk: the operation rewrites `in` (in
 // place) or fills `out`; the returned vector is appended. An operation that
 // can take long on one column asks the poll as it goes; once the poll has
@@ -36,8 +63,11 @@ struct Transform {
     // The title of a command that has one of its own but no menu item (whose
     // path would name it): its progress text and a stopped run's heading.
     const char* title = nullptr;
-    // Values the result may hold beyond those of its column.
-    long longer = 0;
+    // The values of the result for a column read as n values (0: none, a
+    // column too short for the transform); values holds the column when
+    // the rule needs them (valuesDecide).
+    std::function<long(long n, const Series* values)> length = SameLength;
+    bool valuesDecide = false;
 };
 
 const std::vector<const char*> kNoEcho = {};
@@ -133,7 +163,7 @@ const std::vector<Transform>& Transforms()
                  }
                  return &out;
              },
-             Left::Source, 300, kNoEcho, "at least 11 values"},
+             Left::Source, 300, kNoEcho, "at least 11 values", nullptr, Resized(0, 11)},
             {11414, "B(%s)",
              [](BuiltinContext& c, Series& in, Series& out, const ProgressPoll&) {
                  out.clear();
@@ -167,7 +197,7 @@ const std::vector<Transform>& Transforms()
                  LongStep(in, [&] { c.workspace.CentileClasses(in, out, 0, 0, 0); });
                  return &out;
              },
-             Left::Source, kSorted + 6, kNoEcho, kSplitNeed, "Centile Classes"},
+             Left::Source, kSorted + 6, kNoEcho, kSplitNeed, "Centile Classes", ClassesLength, true},
             {11433, "Rank(%s)",
              [](BuiltinContext& c, Series& in, Series&, const ProgressPoll&) {
                  LongStep(in, [&] { c.workspace.RankOrder(in); });
@@ -217,7 +247,7 @@ const std::vector<Transform>& Transforms()
                  c.workspace.CopyRange(out, in, -1, -1, 0, 0, 0, 1);
                  return &out;
              },
-             Left::Source, kOnePass, kNoEcho, {}, nullptr, 1},
+             Left::Source, kOnePass, kNoEcho, {}, nullptr, Resized(1, 1)},
             {11476, "(%s)+1",
              [](BuiltinContext& c, Series& in, Series& out, const ProgressPoll&) {
                  out.clear();
@@ -225,7 +255,7 @@ const std::vector<Transform>& Transforms()
                      c.workspace.CopyRange(out, in, 2, -1, 0, 0, 0, 0);
                  return &out;
              },
-             Left::Source, kOnePass, kNoEcho, "at least 2 values"},
+             Left::Source, kOnePass, kNoEcho, "at least 2 values", nullptr, Resized(-1, 2)},
             {11155, "D(%s)",
              [](BuiltinContext& c, Series& in, Series& out, const ProgressPoll& poll) {
                  out.clear();
@@ -236,7 +266,7 @@ const std::vector<Transform>& Transforms()
              Left::Source, 5000,
              {"Distribution D", "??  Dataset Number (input)", "??  Dataset Number (output)", "??  width of window",
               "??  width of sclae (-1: automatic)"},
-             "at least 7 values", "Distribution D"},
+             "at least 7 values", "Distribution D", Resized(-6, 7)},
         };
         for (const SplitEntry& s : kSplits) {
             const int k = s.groups;
@@ -247,13 +277,13 @@ const std::vector<Transform>& Transforms()
                              LongStep(in, [&] { c.workspace.SplitByProportionLe(in, out, k, 0, 0, 0); });
                              return &out;
                          },
-                         Left::Source, terms, kNoEcho, kSplitNeed});
+                         Left::Source, terms, kNoEcho, kSplitNeed, nullptr, ClassesLength, true});
             t.push_back({s.ltCommand, s.ltName,
                          [k](BuiltinContext& c, Series& in, Series& out, const ProgressPoll&) {
                              LongStep(in, [&] { c.workspace.SplitByProportionLt(in, out, k, 0, 0, 0); });
                              return &out;
                          },
-                         Left::Source, terms, kNoEcho, kSplitNeed});
+                         Left::Source, terms, kNoEcho, kSplitNeed, nullptr, ClassesLength, true});
         }
         for (const SmoothEntry& s : kSmoothing) {
             const int passes = s.passes;
@@ -264,7 +294,7 @@ const std::vector<Transform>& Transforms()
                          },
                          // Each pass is one value shorter.
                          Left::Empty, kOnePass + 30.0 * passes, kNoEcho,
-                         "at least " + std::to_string(passes + 1) + " values"});
+                         "at least " + std::to_string(passes + 1) + " values", nullptr, Resized(-passes, passes + 1)});
         }
         return t;
     }();
@@ -311,13 +341,20 @@ bool ColumnTransforms::Run(BuiltinContext& ctx, int command)
     if (NothingMarked(ctx.store, ctx.owner))
         return true;
     ctx.Echo(t->echo);
-    // A result for every marked column, none longer than its column (or
-    // than the transform adds to it): room for all of them before the first
-    // is added.
+    // The result of every marked column, as long as the transform makes
+    // it: room for all of them before the first is added. A column is read
+    // for it only where its values decide.
     ColumnStore::Reservation room(ctx.store);
     SheetGrowthPlan plan;
-    for (const long column : ctx.MarkedColumns())
-        plan.Append(ctx.store.LengthOf(column) + t->longer);
+    Series read;
+    for (const long column : ctx.MarkedColumns()) {
+        if (t->valuesDecide) {
+            ctx.ReadColumn(read, column);
+            plan.Append(t->length(static_cast<long>(read.size()), &read));
+        } else {
+            plan.Append(t->length(ctx.store.ValuesRead(column), nullptr));
+        }
+    }
     if (!room.Ask(plan))
         return true;
     MarkedColumnsLeftOut leftOut(t->need);

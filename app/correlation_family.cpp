@@ -432,12 +432,34 @@ void CorrelationFamily::RunCrossLinkedCorrelation(BuiltinContext& ctx)
     // run shows one bar with Stop for all pairs (and pumps messages, so no
     // second computation meanwhile).
     platform::BusyGuard busy;
+    Series x, y;
+    // The lag columns of every pair, asked for together before the first
+    // is stored: Stop keeps the pairs done, a refusal leaves all out.
+    std::map<long, long> readLength;
+    const auto lengthOf = [&](long column) {
+        const auto [at, added] = readLength.emplace(column, 0);
+        if (added) {
+            ctx.ReadColumn(x, column);
+            at->second = static_cast<long>(x.size());
+        }
+        return static_cast<std::size_t>(at->second);
+    };
+    SheetGrowthPlan plan;
+    for (long m : leading)
+        for (long w : following) {
+            if (xLeading)
+                plan.Append(SpectrumKernels::CrossCorrelationLags(lengthOf(m), lengthOf(w), 1, maxLag));
+            if (yLeading)
+                plan.Append(SpectrumKernels::CrossCorrelationLags(lengthOf(w), lengthOf(m), 1, maxLag));
+        }
+    ColumnStore::Reservation room(ctx.store);
+    if (!room.Ask(plan))
+        return;
     const double pairs = static_cast<double>(leading.size() * following.size());
     const double rows = static_cast<double>(ctx.store.GetNumRows());
     const double terms = pairs * 2.0 * (maxLag > 0 ? maxLag : 100) * rows;
     RepetitionProgress progress(ctx.owner, "Cross Linked Correlation...", 100, terms >= 2e7);
     double pairsDone = 0;
-    Series x, y;
     for (long m : leading) {
         bool first = true;
         const std::string mName = ctx.ColumnName(m);
@@ -708,8 +730,8 @@ void CorrelationFamily::RunAutocorrelation(BuiltinContext& ctx, const std::vecto
     // A coefficient for every lag from 0 to half of each column long enough.
     SheetGrowthPlan plan;
     for (const long column : marked)
-        if (ctx.store.LengthOf(column) / 2 >= 4)
-            plan.Append(ctx.store.LengthOf(column) / 2 + 1);
+        if (const long n = ctx.store.ValuesRead(column); n / 2 >= 4)
+            plan.Append(n / 2 + 1);
     ColumnStore::Reservation room(ctx.store);
     if (!room.Ask(plan))
         return;

@@ -149,7 +149,7 @@ void MainWindowAnalyses::CmForwardDft()
     // The spectrum of n values holds n / 2 amplitudes, and its periods as many.
     SheetGrowthPlan plan;
     for (long c : marked) {
-        const long half = ctx_.store.LengthOf(c) / 2;
+        const long half = ctx_.store.ValuesRead(c) / 2;
         plan.Append(half, half > 7 ? 2 : 1);
     }
     ColumnStore::Reservation room(ctx_.store);

@@ -53,9 +53,9 @@ public:
 
 private:
     bool Dispatch(int command);
-    // False (after "Too many columns. Sorry.") when `added` columns would not fit.
-    // Room for `added` new columns of `cells` cells in all; says why not.
     void AddColumn(const Series& values, const std::string& name);
+    // What the moving-window columns (DC, F) of these columns add.
+    SheetGrowthPlan WindowsOf(const std::vector<long>& columns) const;
 
     BuiltinContext ctx_;
     THexdraVer6Window* sheet_;

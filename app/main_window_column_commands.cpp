@@ -3,8 +3,10 @@
 
 #include "app/main_window_analyses.h"
 
-#include "app/marked_column_walk.h"
+#include <algorithm>
+#include <map>
 
+#include "app/marked_column_walk.h"
 #include "numeric/missing_value.h"
 #include "platform/questions.h"
 #include "platform/wait_cursor.h"
@@ -79,6 +81,18 @@ void MainWindowAnalyses::CmBootstrapSamples()
     leftOut.Say(ctx_.owner);
 }
 
+SheetGrowthPlan MainWindowAnalyses::WindowsOf(const std::vector<long>& columns) const
+{
+    // A value for every window of kWindow values of each column that holds
+    // one (as read: a case selection reads fewer).
+    SheetGrowthPlan plan;
+    for (const long column : columns) {
+        const long n = ctx_.store.ValuesRead(column);
+        plan.Append(n >= kWindow ? n - kWindow + 1 : 0);
+    }
+    return plan;
+}
+
 void MainWindowAnalyses::CmDynamicComplexityColumn()
 {
     if (NothingMarked(ctx_.store, ctx_.owner))
@@ -86,9 +100,8 @@ void MainWindowAnalyses::CmDynamicComplexityColumn()
     MarkedColumnsLeftOut leftOut(kWindowNeed);
     {
         const std::vector<long> marked = ctx_.MarkedColumns();
-        // A result for every marked column, none longer than its column.
         ColumnStore::Reservation room(ctx_.store);
-        if (!room.AskColumnsAsLongAs(marked))
+        if (!room.Ask(WindowsOf(marked)))
             return;
         MarkedColumnWalk walk(ctx_.owner, "Dynamic Complexity...", marked.size(),
                               (kFTerms + kDTerms) * MarkedColumnWalk::Values(ctx_.store, marked));
@@ -137,9 +150,8 @@ void MainWindowAnalyses::CmFluctuationColumn()
     MarkedColumnsLeftOut leftOut(kWindowNeed);
     {
         const std::vector<long> marked = ctx_.MarkedColumns();
-        // A result for every marked column, none longer than its column.
         ColumnStore::Reservation room(ctx_.store);
-        if (!room.AskColumnsAsLongAs(marked))
+        if (!room.Ask(WindowsOf(marked)))
             return;
         MarkedColumnWalk walk(ctx_.owner, "Fluctuation...", marked.size(),
                               kFTerms * MarkedColumnWalk::Values(ctx_.store, marked));
@@ -181,11 +193,34 @@ void MainWindowAnalyses::CmStackBlocks()
     if (length == 0)
         return;
     // Each new column holds the eight blocks one below the other: room for
-    // all of them, or one refusal.
+    // all of them, or one refusal. A column whose pieces hold no value is
+    // empty to the sheet, which stores the next one over it.
+    std::map<long, bool> valued;
+    const auto holdsValue = [&](long column) {
+        if (column < 1 || column > lastSource)
+            return false;
+        const auto [at, added] = valued.emplace(column, false);
+        if (added) {
+            Series values;
+            ctx_.ReadColumn(values, column);
+            values.resize(std::min(values.size(), length));
+            at->second = std::any_of(values.begin(), values.end(), [](double v) { return !IsMissing(v); });
+        }
+        return at->second;
+    };
+    long stored = 1;  // "FALL"
+    for (long c = 1; c <= kCaseVariables; ++c)
+        stored += holdsValue(c) ? 1 : 0;
+    for (long a = kCaseVariables + 1; a <= 2 * kCaseVariables; ++a) {
+        bool any = holdsValue(a + kLastPieceOffset);
+        for (long block = 0; block < 7 && !any; ++block)
+            any = (block < 6 || a <= kNoSixthPieceAfter) && holdsValue(a + kCaseVariables * block);
+        stored += any ? 1 : 0;
+    }
     ColumnStore::Reservation room(ctx_.store);
     const double stackedLength = static_cast<double>(length) * kBlocks;
     if (!room.Ask(SheetGrowthPlan().Append(stackedLength > kMaxRows ? kMaxRows + 1 : static_cast<long>(stackedLength),
-                                             added)))
+                                             stored)))
         return;
     // Every new column is a copy of eight pieces and a column of the sheet.
     MarkedColumnWalk walk(ctx_.owner, "Stack Blocks...", static_cast<std::size_t>(added),

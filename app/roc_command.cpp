@@ -90,27 +90,29 @@ void MainWindowAnalyses::RocOfColumns(int eventColumn, int firstPredictor, int s
 
     Series& event = ctx_.work.gMainListA;
     Series& predictor = ctx_.work.gMainListB;
-    Series curveX, curveY;
+    Series curveX[2], curveY[2];
     double aucEmpirical[2] = {kMissingValue, kMissingValue}, aucU[2] = {kMissingValue, kMissingValue},
            sd[2] = {kMissingValue, kMissingValue};
     int done = 0;
     for (int k = 0; k < 2; ++k) {
         ctx_.ReadColumn(event, eventColumn);
         ctx_.ReadColumn(predictor, predictors[k]);
-        KeepValidRows(event, predictor, curveX, curveY);
-        ctx_.workspace.RocAuc(curveX, curveY, aucEmpirical[k], aucU[k], sd[k]);
+        KeepValidRows(event, predictor, curveX[k], curveY[k]);
+        ctx_.workspace.RocAuc(curveX[k], curveY[k], aucEmpirical[k], aucU[k], sd[k]);
         if (StopRequested())
             break;
         ++done;
-        // Fewer than two cases of a state: no curve.
-        if (IsMissing(aucU[k]))
-            continue;
-        ColumnStore::Reservation room(ctx_.store);
-        if (!room.Ask(SheetGrowthPlan().AppendEach({static_cast<long>(curveX.size()), static_cast<long>(curveY.size())})))
-            break;
-        AddColumn(curveX, "1-Spezifitiy");
-        AddColumn(curveY, "Sensitivity");
     }
+    // Both curves (or the first, when Stop came in the second) are stored
+    // together or not at all; fewer than two cases of a state give no curve.
+    std::vector<ColumnStore::NewColumn> curves;
+    for (int k = 0; k < done; ++k)
+        if (!IsMissing(aucU[k])) {
+            curves.push_back({&curveX[k], "1-Spezifitiy"});
+            curves.push_back({&curveY[k], "Sensitivity"});
+        }
+    if (!curves.empty())
+        ctx_.store.AddColumns(curves);
     auto row = [this](const char* label, double a, double b) {
         ctx_.report.TableRow(std::string(label) + "\t" + Cell(a) + "\t" + Cell(b) + "\r\n", kTableData);
     };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "platform/messages.h"
 #include "sheet/THexdraVer6Window.h"
 #include "sheet/TVariableListBox.h"
+#include "sheet/column_store.h"
 #include "sheet/picked_columns.h"
 
 namespace {
@@ -78,7 +80,7 @@ long GrammDiag::ReadField(const platform::Edit* edit) const
     return TypedInteger(text);
 }
 
-int GrammDiag::PrepareData(long windowWidth)
+int GrammDiag::PrepareData(long windowWidth, const std::function<bool(long n, bool keep)>& reserve)
 {
     std::string names;
     series_.clear();
@@ -120,7 +122,10 @@ int GrammDiag::PrepareData(long windowWidth)
         report_->AppendStyled("<br>Calculation not performed. Data has to be integer.<br>", kReportWarning);
         return 0;
     }
-    if (transformed && save_->GetCheck() == platform::BF_CHECKED && sheet_) {
+    const bool keep = transformed && save_->GetCheck() == platform::BF_CHECKED && sheet_;
+    if (reserve && !reserve(static_cast<long>(series_.size()), keep))
+        return 0;
+    if (keep) {
         sheet_->Store().AddColumn(series_, "transformed", 0);
         sheet_->RefreshGrid();
     }
@@ -165,7 +170,21 @@ void GrammDiag::Pointwise()
     if (step < 1)
         return SayInvalidSetting(this, "delta steps (at least 1)");
     const long surrogates = std::max<long>(ReadField(surrogates_), 0);
-    if (!SettingWithin(this, surrogates, 0, kLargestCount, "number of surrogates") || !PrepareData(width))
+    std::vector<Series> columns(surrogates > 0 ? 7 : 4);
+    // The kept series and a value of every window in each column: asked
+    // for together before the first is stored.
+    std::optional<ColumnStore::Reservation> room;
+    if (sheet_)
+        room.emplace(sheet_->Store());
+    const auto reserve = [&](long n, bool keep) {
+        SheetGrowthPlan plan;
+        if (keep)
+            plan.Append(n);
+        if (n >= width)
+            plan.Append((n - width) / step + 1, static_cast<long>(columns.size()));
+        return !room || room->Ask(plan);
+    };
+    if (!SettingWithin(this, surrogates, 0, kLargestCount, "number of surrogates") || !PrepareData(width, reserve))
         return;
     grammar_generieren engine;
     const ReportLineWriter writer = WriterFor(report_);
@@ -173,7 +192,6 @@ void GrammDiag::Pointwise()
     const long windows = n >= width ? (n - width) / step + 1 : 0;
     RepetitionProgress progress(this, "Grammar Complexity...", windows,
                                 static_cast<double>(windows) * width * (surrogates + 2) >= grammar_generieren::kValuesWithProgress);
-    std::vector<Series> columns(surrogates > 0 ? 7 : 4);
     long done = 0;
     for (long k = 0; k + width <= n; k += step, ++done) {
         if (!progress.Continue(done))

@@ -4,6 +4,7 @@
 // categories or significant digits) with its sorted and surrogate
 // comparisons as a report table, or in moving windows as new columns.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -41,8 +42,11 @@ public:
     void EnableControls(int enable);
     // 1 when the series is loaded, checked and transformed and the report
     // section is open; 0 after saying why not. The pointwise run needs at
-    // least windowWidth values.
-    int PrepareData(long windowWidth = 0);
+    // least windowWidth values. A transformed series is kept as a column
+    // when asked; reserve, when given, books it (keep) together with all
+    // that the run adds later for a series of n values, before it is
+    // stored, and a refusal ends the run there.
+    int PrepareData(long windowWidth = 0, const std::function<bool(long n, bool keep)>& reserve = {});
 
 private:
     long ReadField(const platform::Edit* edit) const;

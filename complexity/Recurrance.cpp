@@ -220,8 +220,12 @@ void Recurrance::Calculate(Run run)
             for (int j = 0; j < 9; ++j)
                 columns[j].push_back(m.values[j]);
         }
+        // The nine columns together, or none.
+        std::vector<ColumnStore::NewColumn> added;
         for (int j = 0; j < 9; ++j)
-            AddColumn(columns[j], kColumnNames[j]);
+            added.push_back({&columns[j], kColumnNames[j]});
+        if (sheet_ && !columns[0].empty() && sheet_->Store().AddColumns(added))
+            sheet_->RefreshGrid();
         if (progress.Stopped())
             AppendStoppedRunNote(*report_, done, windows, "windows");
         return;

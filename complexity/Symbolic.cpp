@@ -110,7 +110,12 @@ void Symbolic::EnableControls(int enable)
 
 void Symbolic::Run(void (Symbolic::*analysis)())
 {
-    RunDialogAnalysis(this, [this](bool on) { EnableControls(on ? 1 : 0); }, [this, analysis] { (this->*analysis)(); });
+    RunDialogAnalysis(this, [this](bool on) { EnableControls(on ? 1 : 0); }, [this, analysis] {
+        keepTransformed_ = false;
+        (this->*analysis)();
+        // Symbols kept by a run that stores nothing else of its own.
+        StoreColumns({});
+    });
 }
 
 void Symbolic::CmShannon() { Run(&Symbolic::Shannon); }
@@ -220,8 +225,10 @@ int Symbolic::Transform(int load, int windowWidth)
         const bool transformed = Symbolise(work, symbols_);
         if (s.wordWidth > 1)
             words_ = symbols_;
-        if (save_->GetCheck() == platform::BF_CHECKED && transformed)
-            AddColumn(symbols_, "transformed");
+        if (save_->GetCheck() == platform::BF_CHECKED && transformed) {
+            transformed_ = symbols_;
+            keepTransformed_ = true;
+        }
     }
     picker_->Refill();
     report_->TableRow("", kTableOpen);
@@ -244,12 +251,18 @@ bool Symbolic::HasSymbols()
     return false;
 }
 
-void Symbolic::AddColumn(const Series& values, const char* name)
+void Symbolic::StoreColumns(const std::vector<ColumnStore::NewColumn>& columns)
 {
-    if (!sheet_)
+    std::vector<ColumnStore::NewColumn> all;
+    if (keepTransformed_)
+        all.push_back({&transformed_, "transformed"});
+    keepTransformed_ = false;
+    all.insert(all.end(), columns.begin(), columns.end());
+    if (!sheet_ || all.empty())
         return;
-    sheet_->Store().AddColumn(values, name, 0);
+    sheet_->Store().AddColumns(all);
     sheet_->RefreshGrid();
+    picker_->Refill();
 }
 
 void Symbolic::Shannon()
@@ -325,13 +338,9 @@ void Symbolic::Bootstraps()
                           kTableData);
     }
     report_->TableRow("", kTableClose);
-    ColumnStore::Reservation room(sheet_ ? sheet_->Store() : SheetColumnStore());
-    if (save_->GetCheck() == platform::BF_CHECKED && sheet_ &&
-        room.Ask(SheetGrowthPlan().AppendEach({static_cast<long>(entropies_.size()), static_cast<long>(shares_.size()), static_cast<long>(differences_.size())}))) {
-        AddColumn(entropies_, "boot(Shannon)");
-        AddColumn(shares_, "boot(Shannon/Max)");
-        AddColumn(differences_, "boot(Max-Shannon)");
-    }
+    if (save_->GetCheck() == platform::BF_CHECKED)
+        StoreColumns({{&entropies_, "boot(Shannon)"}, {&shares_, "boot(Shannon/Max)"},
+                      {&differences_, "boot(Max-Shannon)"}});
     picker_->Refill();
 }
 
@@ -423,13 +432,7 @@ void Symbolic::Pointwise()
         difference.push_back(e.maximum - e.h);
         share.push_back(e.maximum != 0 ? (e.maximum - e.h) / e.maximum : kMissingValue);
     }
-    ColumnStore::Reservation room(sheet_ ? sheet_->Store() : SheetColumnStore());
-    if (!sheet_ || room.Ask(SheetGrowthPlan().Append(static_cast<long>(entropy.size()), 4))) {
-        AddColumn(entropy, "Entropy");
-        AddColumn(maximum, "Maximum");
-        AddColumn(difference, "M-E");
-        AddColumn(share, "(M-E)/M");
-    }
+    StoreColumns({{&entropy, "Entropy"}, {&maximum, "Maximum"}, {&difference, "M-E"}, {&share, "(M-E)/M"}});
     if (progress.Stopped())
         AppendStoppedRunNote(*report_, done, windows, "windows");
     picker_->Refill();

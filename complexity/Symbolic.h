@@ -8,10 +8,12 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "numeric/TDataVerwaltenNew.h"
 #include "numeric/series.h"
 #include "platform/dialog.h"
+#include "sheet/column_store.h"
 
 class THexdraVer6Window;
 class TOutput;
@@ -53,7 +55,8 @@ public:
 
     // Loads (load 1) and symbolises the picked series and writes the report
     // section; 0 after saying why not. A pointwise run needs at least
-    // windowWidth values.
+    // windowWidth values. The symbols to keep as a column (the save box) are
+    // stored with the run's other columns as it ends.
     int Transform(int load, int windowWidth = 0);
     void EnableControls(int enable);
 
@@ -70,7 +73,8 @@ private:
     void Bootstraps();
     void Surrogates();
     void Pointwise();
-    void AddColumn(const Series& values, const char* name);
+    // The kept symbols (if any) and these columns, all of them or none.
+    void StoreColumns(const std::vector<ColumnStore::NewColumn>& columns);
 
     THexdraVer6Window* sheet_;
     TOutput* report_;
@@ -92,6 +96,8 @@ private:
     // Each dialog its own work vectors.
     Series values_;
     Series symbols_;
+    Series transformed_;
+    bool keepTransformed_ = false;
     Series words_;
     Series entropies_;
     Series shares_;

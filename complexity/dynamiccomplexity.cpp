@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "complexity/dialog_run.h"
@@ -17,6 +18,7 @@
 #include "platform/messages.h"
 #include "sheet/THexdraVer6Window.h"
 #include "sheet/TVariableListBox.h"
+#include "sheet/column_store.h"
 #include "sheet/picked_columns.h"
 
 namespace {
@@ -129,11 +131,22 @@ void dynamiccomplexity::Calculate()
     // Every picked series must hold a window; none is computed otherwise.
     int columns = 0;
     double terms = 0;
+    // Each measure of each series gives a value for every window: all of
+    // them are asked for before the first column is stored.
+    const long measures = (d ? 1 : 0) + (f ? 1 : 0) + (d && f && fd ? 1 : 0);
+    SheetGrowthPlan plan;
     for (; picker_->GetSelectedColumn(series_, columns, nullptr, nullptr) == columns; ++columns) {
         if (static_cast<int>(series_.size()) < width)
             return SayInvalidSetting(this, kWindowWithinSeries);
         const double windows = static_cast<double>(series_.size()) - width + 1;
         terms += windows * ((d ? 0.5 * width * width : 0.0) + (f ? width : 0.0));
+        plan.Append(static_cast<long>(series_.size()) - width + 1, measures);
+    }
+    std::optional<ColumnStore::Reservation> room;
+    if (sheet_) {
+        room.emplace(sheet_->Store());
+        if (!room->Ask(plan))
+            return;
     }
 
     std::string name;

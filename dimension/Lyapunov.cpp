@@ -484,12 +484,12 @@ void Lyapunov::CmCalculatePointwise()
         }
     }
     if (!pointwise_.empty() && sheet_) {
-        sheet_->Store().AddColumn(pointwise_, "LLE(e)", 0);
         Series base2 = pointwise_;
         for (double& v : base2)
             v *= 1.0 / std::log(2.0);
-        sheet_->Store().AddColumn(base2, "LLE(2)", 0);
-        sheet_->RefreshGrid();
+        // Both columns or neither.
+        if (sheet_->Store().AddColumns({{&pointwise_, "LLE(e)"}, {&base2, "LLE(2)"}}))
+            sheet_->RefreshGrid();
     }
     pointwiseRunning_ = false;
     PumpMessages();

@@ -178,7 +178,7 @@ bool Predict::RunPass(bool forecast, bool first)
         return true;
     }
     if (pass.referencesDone > 0) {
-        AddColumns(pass, forecast);
+        KeepColumns(pass, forecast);
         if (pass.predicted + pass.nonPredicted > 0) {
             first_->SetText(PredictionStatusFirst(pass));
             second_->SetText(PredictionStatusSecond(pass));
@@ -211,11 +211,10 @@ void Predict::ReportErrors(const PredictionPass& pass)
     report_->AppendText(Printf("\r\nMaximum distance in phase space was: %f\r\n", pass.largestDistance));
 }
 
-void Predict::AddColumns(const PredictionPass& pass, bool forecast)
+void Predict::KeepColumns(const PredictionPass& pass, bool forecast)
 {
     if (!sheet_)
         return;
-    ColumnStore& store = sheet_->Store();
     auto every = [this](const Series& all, int c) {
         Series part;
         for (std::size_t i = static_cast<std::size_t>(c); i < all.size(); i += static_cast<std::size_t>(picked_))
@@ -228,36 +227,38 @@ void Predict::AddColumns(const PredictionPass& pass, bool forecast)
         return text;
     };
     // The errors, the predictions and the reconstruction, the last two split
-    // into a column for each variable: room for all of them at once.
-    const auto parts = [this](const Series& all) {
-        std::vector<long> lengths;
-        for (int c = 0; c < picked_; ++c)
-            lengths.push_back(static_cast<long>((all.size() + static_cast<std::size_t>(picked_ - 1 - c)) /
-                                                static_cast<std::size_t>(picked_)));
-        return lengths;
-    };
-    SheetGrowthPlan plan;
-    if (!pass.missingOnly)
-        plan.Append(static_cast<long>(pass.errors.size())).AppendEach(parts(pass.sums));
-    plan.AppendEach(parts(series_));
-    ColumnStore::Reservation room(store);
-    if (!room.Ask(plan))
-        return;
+    // into a column for each variable.
     if (!pass.missingOnly) {
-        store.AddColumn(pass.errors, "error", 0);
+        kept_.push_back({pass.errors, "error"});
         if (picked_ == 1)
-            store.AddColumn(pass.sums, "prediction", 0);
+            kept_.push_back({pass.sums, "prediction"});
         else
             for (int c = 0; c < picked_; ++c)
-                store.AddColumn(every(pass.sums, c),
-                                (forecast ? name(c) : Printf("predict(%i)", c + 1)).c_str(), 0);
+                kept_.push_back({every(pass.sums, c), forecast ? name(c) : Printf("predict(%i)", c + 1)});
     }
     if (picked_ == 1)
-        store.AddColumn(series_, "reconstruction", 0);
+        kept_.push_back({series_, "reconstruction"});
     else
         for (int c = 0; c < picked_; ++c)
-            store.AddColumn(every(series_, c), (name(c) + "_r").c_str(), 0);
+            kept_.push_back({every(series_, c), name(c) + "_r"});
+}
+
+void Predict::StoreKeptColumns()
+{
+    if (!sheet_ || kept_.empty())
+        return;
+    std::vector<ColumnStore::NewColumn> columns;
+    for (const auto& [values, name] : kept_)
+        columns.push_back({&values, name});
+    const bool stored = sheet_->Store().AddColumns(columns);
+    kept_.clear();
+    if (!stored)
+        return;
     sheet_->RefreshGrid();
+    const std::vector<int> picked = variables_->GetSelIndexes();
+    variables_->Refill();
+    for (int i : picked)
+        variables_->SetSel(i, true);
 }
 
 void Predict::CmStartPrediction()
@@ -266,9 +267,13 @@ void Predict::CmStartPrediction()
     if (lag < 0)
         return RefuseSetting(*this, "prediction lag (0 or more)");
     DialogRunScope run(running_, [this](bool enable) { EnableControls(enable); });
-    if (lag > 0 && !RunPass(true, true))
-        return;
-    // The main pass always fills gaps only; the box governs the forecast.
-    static_cast<platform::CheckBox*>(ChildWithId(50030))->Check();
-    RunPass(false, lag == 0);
+    kept_.clear();
+    // The columns of both passes go to the sheet together as the command
+    // ends, stopped or not.
+    if (lag == 0 || RunPass(true, true)) {
+        // The main pass always fills gaps only; the box governs the forecast.
+        static_cast<platform::CheckBox*>(ChildWithId(50030))->Check();
+        RunPass(false, lag == 0);
+    }
+    StoreKeptColumns();
 }

@@ -8,6 +8,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "dimension/missing_value_prediction.h"
 #include "numeric/series.h"
@@ -45,7 +47,10 @@ private:
     bool RunPass(bool forecast, bool first);
     void ReportErrors(const PredictionPass& pass);
     bool ReadSettings(PredictionSettings& s, bool forecast);
-    void AddColumns(const PredictionPass& pass, bool forecast);
+    // The pass's columns, kept until the command ends: StoreKeptColumns
+    // stores those of both passes together, or none.
+    void KeepColumns(const PredictionPass& pass, bool forecast);
+    void StoreKeptColumns();
     void EnableControls(bool enable);
 
     THexdraVer6Window* sheet_;
@@ -56,5 +61,6 @@ private:
     bool running_ = false;
     Series series_;
     int picked_ = 0;
+    std::vector<std::pair<Series, std::string>> kept_;
     std::unique_ptr<TDataVerwaltenNew> workspace_;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 #include "dimension/correlation_pairs.h"
 #include "dimension/d2_text.h"
@@ -417,7 +418,27 @@ PointwiseSummary PointwiseRun::Run(const Series& series, const std::vector<doubl
             if (v != 0)
                 bitsMedian.push_back(v);
         }
+    // The correlation integral kept at the best embedding found.
+    const double bestMedian = validD2.empty() ? 0 : d2.median;
+    const int best = SaturatedTo<int>(std::floor(2 * bestMedian + 1) + 1);
+    const bool haveBest = start <= best && best <= end;
+    Series integral;
+    if (s_.saveCorrIntegral)
+        for (double v : dims[haveBest ? best : start].logC)
+            integral.push_back(v < -98 ? 0.0 : v);
+    // The three pointwise columns and the integral go to the sheet
+    // together or not at all.
+    std::optional<ColumnStore::Reservation> room;
+    bool stored = false;
     if (columns_) {
+        room.emplace(*columns_);
+        SheetGrowthPlan plan;
+        plan.AppendEach({static_cast<long>(pd2.size()), static_cast<long>(pk2.size()), static_cast<long>(bits.size())});
+        if (s_.saveCorrIntegral)
+            plan.Append(static_cast<long>(integral.size()));
+        stored = room->Ask(plan);
+    }
+    if (stored) {
         columns_->AddColumn(pd2, "P-D2", 0);
         columns_->AddColumn(pk2, "P-K2(e)", 0);
         columns_->AddColumn(bits, "P-K2(2)", 0);
@@ -431,18 +452,12 @@ PointwiseSummary PointwiseRun::Run(const Series& series, const std::vector<doubl
     Row("", kTableClose);
 
     if (s_.saveCorrIntegral) {
-        const double median = validD2.empty() ? 0 : d2.median;
-        const int best = SaturatedTo<int>(std::floor(2 * median + 1) + 1);
+        const bool have = haveBest;
         Styled(Printf("<br>Best embeding may be %i<br>", best), kReportWarning);
-        const bool have = start <= best && best <= end;
-        const int from = have ? best : start;
         Styled(have ? "We have data for this embeding!<br>" : "No data for this embeding dimension!<br>",
                kReportWarning);
-        Series column;
-        for (double v : dims[from].logC)
-            column.push_back(v < -98 ? 0.0 : v);
-        if (columns_)
-            columns_->AddColumn(column, "C(r)", 0);
+        if (stored)
+            columns_->AddColumn(integral, "C(r)", 0);
         Styled(have ? Printf("<br>C(l) saved for l = %f with embeding dim = %i<br>", s_.logLForK2, best)
                     : Printf("<br>C(r) saved for r = %f and Embedding = %i<br>", s_.logLForK2, start),
                kReportResult);

@@ -229,11 +229,12 @@ bool CreateTimeSeries::Deliver(const GeneratorOutput& out)
         return false;
     }
     ColumnStore& store = sheet_->Store();
-    std::uint64_t cells = 0;
+    // All the columns or none: their number and their cells asked for once.
+    SheetGrowthPlan plan;
     for (const GeneratedColumn& c : out.columns)
-        cells += c.values.size();
-    // All the columns or none.
-    if (!store.AskRoomFor(cells)) {
+        plan.Append(static_cast<long>(c.values.size()));
+    ColumnStore::Reservation room(store);
+    if (!room.Ask(plan)) {
         refused_ = true;
         return false;
     }

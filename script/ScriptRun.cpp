@@ -581,12 +581,20 @@ bool ScriptRun::RoomForNewColumns(const std::vector<long>& lengths)
     return Reserve(SheetGrowthPlan().AppendEach(lengths));
 }
 
+bool ScriptRun::RoomForColumnsOf(const std::vector<const Series*>& columns)
+{
+    SheetGrowthPlan plan;
+    for (const Series* values : columns)
+        plan.AppendValues(*values);
+    return Reserve(plan);
+}
+
 bool ScriptRun::RoomForColumnsAsLongAs(const std::vector<long>& columns)
 {
     std::vector<long> lengths;
     lengths.reserve(columns.size());
     for (const long c : columns)
-        lengths.push_back(Store().LengthOf(c));
+        lengths.push_back(Store().ValuesRead(c));
     return RoomForNewColumns(lengths);
 }
 

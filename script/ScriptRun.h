@@ -154,6 +154,9 @@ public:
     bool RoomForNewColumns(const std::vector<long>& lengths);
     // RoomForNewColumns of one new column as long as each of these columns.
     bool RoomForColumnsAsLongAs(const std::vector<long>& columns);
+    // Reserve of columns of these values, stored one after the other from
+    // the last column on as StoreColumn stores them.
+    bool RoomForColumnsOf(const std::vector<const Series*>& columns);
 
 private:
     void RunCommand(const struct ScriptKeyword& entry);

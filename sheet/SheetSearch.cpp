@@ -1,6 +1,7 @@
 #include "sheet/SheetSearch.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "numeric/missing_value.h"
 #include "sheet/column_store.h"
@@ -39,6 +40,18 @@ std::optional<SheetCell> FindCellValue(const ColumnStore& store, double value, l
 long ReplaceCellValues(ColumnStore& store, double value, double replacement, long columns, long rows)
 {
     columns = std::min(columns, kStoreColumns);
+    ColumnStore::Reservation room(store);
+    if (IsMissing(value) && rows > 0) {
+        SheetGrowthPlan plan;
+        for (long c = 1; c <= columns; ++c)
+            plan.ExtendTo(c, rows);
+        if (!room.Ask(plan))
+            return -1;
+        // A short column grows at once, not cell by cell.
+        for (long c = 1; c <= columns; ++c)
+            if (static_cast<long>(std::as_const(store).ColumnArray(c).size()) < rows)
+                store.SetCell(rows - 1, c - 1, kMissingValue);
+    }
     long replaced = 0;
     long counter = 0;
     for (long c = 1; c <= columns; ++c) {

@@ -26,5 +26,8 @@ std::optional<SheetCell> FindCellValue(const ColumnStore& store, double value, l
                                        long columns, long rows);
 
 // Stores replacement in every cell of rows 1..rows of columns 1..columns
-// that equals value; returns their number.
+// that equals value; returns their number. The missing value matches the
+// cells beyond a column's end too, which then grows down to row `rows`:
+// that growth is reserved whole first, and when it is refused nothing is
+// replaced, the store says why once and -1 is returned.
 long ReplaceCellValues(ColumnStore& store, double value, double replacement, long columns, long rows);

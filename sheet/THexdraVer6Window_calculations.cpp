@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "numeric/TOutput.h"
@@ -94,9 +95,9 @@ void THexdraVer6Window::ApplyTransform(int code)
     SheetGrowthPlan plan;
     for (long c : marked)
         if (store_.ResultsToNewColumn())
-            plan.Append(store_.LengthOf(c));
+            plan.Append(store_.ValuesRead(c));
         else
-            plan.StoreAt(c, store_.LengthOf(c));
+            plan.StoreAt(c, store_.ValuesRead(c));
     if (!room.Ask(plan))
         return;
     // Many long columns show their progress with Stop; the messages served
@@ -157,11 +158,20 @@ void THexdraVer6Window::CmCounting()
         return;
     CommitEdit();
     const bool inPlace = !store_.ResultsToNewColumn();
-    // The positions and the segments of every column, each as long as it.
+    // The positions of every column (unless they go over it) and its
+    // segments where a value of 2 or more before its last row starts a
+    // second one, each as long as the column.
     ColumnStore::Reservation room(store_);
     SheetGrowthPlan plan;
-    for (long c : pressed)
-        plan.Append(store_.LengthOf(c), inPlace ? 1 : 2);
+    for (long c : pressed) {
+        const long length = store_.LengthOf(c);
+        bool segments = false;
+        for (long i = 0; i + 1 < length && !segments; ++i) {
+            const double v = store_.GetCell(i, c - 1);
+            segments = !IsMissing(v) && v >= 2;
+        }
+        plan.Append(length, (inPlace ? 0 : 1) + (segments ? 1 : 0));
+    }
     if (!room.Ask(plan))
         return;
     Series positions;
@@ -210,21 +220,12 @@ void THexdraVer6Window::CmInterpolation()
     if (NothingMarked(static_cast<long>(pressed.size()), this))
         return;
     CommitEdit();
-    // A grid of tenths over the rows of every column: at most ten points a
-    // row, and never more than the sheet takes.
-    ColumnStore::Reservation room(store_);
-    SheetGrowthPlan plan;
-    for (long c : pressed) {
-        const long points = std::min(10 * std::max(store_.LengthOf(c) - 1, 0L) + 1, kMaxRows);
-        if (store_.ResultsToNewColumn())
-            plan.Append(points);
-        else
-            plan.StoreAt(c, points);
-    }
-    if (!room.Ask(plan))
-        return;
+    // Every column's grid of tenths is computed first and all of them are
+    // stored together, in new columns or over their own: the room is asked
+    // for what they hold.
     std::string need;
     std::vector<std::string> unfit;
+    std::vector<std::pair<long, Series>> grids;
     for (long c : pressed) {
         // A column without a result stores nothing, never the last column's.
         interpolated_.clear();
@@ -244,9 +245,20 @@ void THexdraVer6Window::CmInterpolation()
             unfit.push_back(store_.GetColumnName(c));
             continue;
         }
-        store_.SetModified();
-        StoreResult(interpolated_, "ipol(" + std::string(store_.GetColumnName(c)) + ")", c);
+        grids.emplace_back(c, interpolated_);
     }
+    ColumnStore::Reservation room(store_);
+    SheetGrowthPlan plan;
+    for (const auto& [c, grid] : grids)
+        if (store_.ResultsToNewColumn())
+            plan.AppendValues(grid);
+        else
+            plan.StoreAt(c, static_cast<long>(grid.size()));
+    if (room.Ask(plan))
+        for (const auto& [c, grid] : grids) {
+            store_.SetModified();
+            StoreResult(grid, "ipol(" + std::string(store_.GetColumnName(c)) + ")", c);
+        }
     AfterCalculations();
     MarkedColumnsLeftOut leftOut(need);
     for (const std::string& name : unfit)

@@ -147,9 +147,11 @@ void THexdraVer6Window::CmReplace()
             const long columns = store_.GetNumColumns();
             replaced = ReplaceCellValues(store_, value, replacement, columns, store_.GetNumRows());
         }
-        platform::MessageBox(this, std::to_string(replaced) + " replacements.", "Info",
-                             platform::MB_OK | platform::MB_ICONWARNING);
-        if (replaced != 0)
+        // A refused replacement has said why.
+        if (replaced >= 0)
+            platform::MessageBox(this, std::to_string(replaced) + " replacements.", "Info",
+                                 platform::MB_OK | platform::MB_ICONWARNING);
+        if (replaced > 0)
             store_.SetModified();
         searchActive_ = 1;
         lastSearchValue_ = value;

@@ -424,6 +424,9 @@ void ColumnStore::FlagMissingRows(Series& flags, long column)
 
 void ColumnStore::SetCaseSelection(const Series& filter)
 {
+    // A longer filter draws on the command's booking.
+    if (filter.size() > caseFilter_.capacity())
+        Grant(filter.size() - caseFilter_.capacity());
     caseFilter_ = filter;
     selectionActive_ = 1;
     Notify(SheetChangeKind::Selection);
@@ -483,7 +486,7 @@ void ColumnStore::Clear()
     rowCount_ = 1;
     numColumns_ = 1;
     selectionActive_ = 0;
-    caseFilter_.clear();
+    Series().swap(caseFilter_);
     booked_ = 0;
     untitled_ = 1;
     modified_ = 0;

@@ -73,6 +73,9 @@ public:
     long NumColumns() const { return numColumns_; }  // the last count, no recount
     // GetColumnLength without committing or setting the row count.
     long LengthOf(long column) const { return LastValidRow(column); }
+    // The values GetColumn reads of the column: its length, or under a case
+    // selection the selected rows within it.
+    long ValuesRead(long column) const;
     long RowCount() const { return rowCount_; }
     void SetRowCount(long rows) { rowCount_ = rows; }
 
@@ -169,15 +172,16 @@ public:
     // Gives back what is left of the booked cells.
     void ReleaseReservation() { booked_ = 0; }
     // A booking for one command, given back when it ends.
+    // Reservations nest: the booking lasts until the outermost one ends.
     class Reservation {
     public:
-        explicit Reservation(ColumnStore& store) : store_(store) {}
-        ~Reservation() { store_.ReleaseReservation(); }
+        explicit Reservation(ColumnStore& store);
+        ~Reservation();
         Reservation(const Reservation&) = delete;
         Reservation& operator=(const Reservation&) = delete;
         // Reserve that says why it refused through the sheet's questions, once.
         bool Ask(const SheetGrowthPlan& growth);
-        // Ask for one new column at most as long as each of these columns.
+        // Ask for one new column of each of these columns' values as read.
         bool AskColumnsAsLongAs(const std::vector<long>& columns);
 
     private:
@@ -207,6 +211,16 @@ public:
     // (the command grew, cut or deleted it), nothing changes, since taking
     // out the others could lose cells; false then.
     bool RestoreTo(const Checkpoint& checkpoint);
+
+    // A column a command has computed, to be stored after the last one.
+    struct NewColumn {
+        const Series* values;
+        std::string name;
+    };
+    // Stores the columns one after the other after the last column, all of
+    // them or none: one reservation for all; refused, it says why once and
+    // stores nothing (false). Empty ones are left out, as AddColumn does.
+    bool AddColumns(const std::vector<NewColumn>& columns);
 
     // Direct access for the readers: the column array (1-based number).
     Series& ColumnArray(long column)
@@ -301,6 +315,7 @@ private:
     int busyDepth_ = 0;
     const SheetQuestions* questions_ = nullptr;
     std::uint64_t booked_ = 0;  // cells reserved and not yet drawn
+    int reservations_ = 0;      // Reservation objects alive
 };
 
 // The program's one column store; the sheet window shows it and every

@@ -375,14 +375,16 @@ int ColumnStore::CopyRowCells(long sourceRow, long targetRow, long first, int ov
     const long from = std::max(first, 0L);
     const long to = std::min(end, kStoreColumns);
     // Columns that end above the target row grow down to it; the copy is
-    // refused whole (0) when the budget does not take that.
+    // refused whole (0) when neither the command's booking nor the budget
+    // takes that. Within a booking the columns grow by what they need.
     std::uint64_t exact = 0, doubling = 0;
     for (long c = from; c < to; ++c) {
         exact += CellsToGrow(c + 1, targetRow + 1);
         doubling += CellsToGrow(c + 1, targetRow + 1, true);
     }
-    const bool doubles = exact == 0 || RoomFor(doubling);
-    if (!doubles && !RoomFor(exact))
+    const bool booked = exact > 0 && exact <= booked_;
+    const bool doubles = !booked && (exact == 0 || RoomFor(doubling));
+    if (!doubles && !Covered(exact))
         return 0;
     for (long c = from; c < to; ++c) {
         Series& col = columns_[c];

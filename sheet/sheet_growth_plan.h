@@ -1,12 +1,14 @@
 #pragma once
 // Everything one command adds to the sheet, asked for whole before the
 // command changes anything: columns stored after the last one, columns
-// stored over (or beyond) a given one, empty columns inserted and rows
-// inserted. ColumnStore::Reserve checks the column and row limits and the
+// stored over (or beyond) a given one, cells set below a column's end,
+// empty columns inserted, rows inserted and a new case selection. ColumnStore::Reserve checks the column and row limits and the
 // memory budget once for all of it and gives the arrays their room, so
 // that nothing the command then writes within the plan can be refused.
 
 #include <vector>
+
+#include "numeric/series.h"
 
 enum class GrowthRefusal { kNone, kTooManyColumns, kTooManyRows, kNotEnoughMemory };
 
@@ -22,6 +24,7 @@ public:
     {
         if (count > 0)
             appended_.push_back({length, count});
+        lastAppendedEmpty_ = false;
         return *this;
     }
     // Columns of these lengths stored after the last column.
@@ -31,12 +34,31 @@ public:
             Append(length);
         return *this;
     }
+    // A column of these values stored after the last one (the ones added
+    // before it in this plan included): a column without a value counts as
+    // empty to the sheet, which stores the next one over it, so the two
+    // take one place as long as the longer.
+    SheetGrowthPlan& AppendValues(const Series& values);
     // `length` values stored at `column` (1-based, as the sheet stands
     // before the inserts of this plan): a column rewritten in place grows
     // only where it gets longer.
     SheetGrowthPlan& StoreAt(long column, long length)
     {
         storedAt_.push_back({column, length});
+        return *this;
+    }
+    // Cells set in `column` (1-based) down to row `length`: the column's
+    // array grows to that many cells, whatever the case selection.
+    SheetGrowthPlan& ExtendTo(long column, long length)
+    {
+        extended_.push_back({column, length});
+        return *this;
+    }
+    // A case selection of `rows` rows replaces the one in force before the
+    // plan's columns are stored, so that they take their own length.
+    SheetGrowthPlan& NewCaseFilter(long rows)
+    {
+        newCaseFilter_ = rows;
         return *this;
     }
     // `count` empty columns inserted, each filled with missing cells down
@@ -64,13 +86,19 @@ public:
     };
     const std::vector<Repeated>& Appended() const { return appended_; }
     const std::vector<Placed>& StoredAt() const { return storedAt_; }
+    const std::vector<Placed>& Extended() const { return extended_; }
+    // The rows of a new case selection, or -1.
+    long NewCaseFilterRows() const { return newCaseFilter_; }
     long InsertedColumns() const { return insertedColumns_; }
     // (row, count) pairs.
     const std::vector<Placed>& InsertedRows() const { return insertedRows_; }
 
 private:
     std::vector<Repeated> appended_;
+    bool lastAppendedEmpty_ = false;  // AppendValues' last column held no value
     std::vector<Placed> storedAt_;
+    std::vector<Placed> extended_;
+    long newCaseFilter_ = -1;
     long insertedColumns_ = 0;
     std::vector<Placed> insertedRows_;
 };

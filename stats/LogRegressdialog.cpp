@@ -201,6 +201,16 @@ void LogRegressdialog::CmOk()
     if (stepwise_->GetCheck() == platform::BF_CHECKED && bootstrap_->GetCheck() == platform::BF_CHECKED &&
         (samples < 1 || samples > kLargestCount))
         return SayInvalidSetting(this, "number of bootstrap samples");
+    // The transformed predictors a joint run keeps go to the sheet as it
+    // goes: all of them are asked for first.
+    ColumnStore::Reservation room(Store());
+    if (!separately && save_->GetCheck() == platform::BF_CHECKED) {
+        long saved = 0;
+        for (std::size_t row = 0; row < mask_.size(); ++row)
+            saved += !Store().SelectionActive() || Store().RowSelected(static_cast<long>(row)) ? 1 : 0;
+        if (!room.Ask(SheetGrowthPlan().Append(saved, static_cast<long>(transforms.size() * boxes.size()))))
+            return;
+    }
     SendCtrlEnd(*report_);
     report_->Heading("Logistic Regression");
 

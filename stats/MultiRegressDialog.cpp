@@ -117,7 +117,7 @@ void MultiRegressDialog::WriteSummary(const RunData& data, const LinearModel& fi
     out.TableRow("", kTableClose);
 }
 
-void MultiRegressDialog::SaveColumns(const RunData& data, const LinearModel& fit) const
+void MultiRegressDialog::SaveColumns(const RunData& data, const LinearModel& fit)
 {
     const struct {
         platform::CheckBox* box;
@@ -132,8 +132,19 @@ void MultiRegressDialog::SaveColumns(const RunData& data, const LinearModel& fit
         std::size_t next = 0;
         for (double flag : data.mask)
             column.push_back(flag == 1 || next >= o.values->size() ? kMissingValue : (*o.values)[next++]);
-        sheet_->Store().AddColumn(column, o.name, 0);
+        saved_.push_back({std::move(column), o.name});
     }
+}
+
+void MultiRegressDialog::StoreSavedColumns()
+{
+    std::vector<ColumnStore::NewColumn> columns;
+    for (const auto& [values, name] : saved_)
+        columns.push_back({&values, name});
+    // All the models' columns or none.
+    if (!columns.empty())
+        sheet_->Store().AddColumns(columns);
+    saved_.clear();
 }
 
 bool MultiRegressDialog::FullModel(const RunData& data, const std::function<bool()>& stop)
@@ -348,13 +359,12 @@ void MultiRegressDialog::CmRun()
             const double fits = 1 + backwardFits + forwardFits;
             const double terms = fits * static_cast<double>(data.validRows.size()) * (k + 1) * (k + 1);
             RepetitionProgress progress(this, "Multiple Regression...", 100, terms >= kTermsWithProgress);
-            if (!FullModel(data, [&progress] { return progress.Poll(0); }))
-                return;
-            if (backward && !Backward(data, StagePoll(progress, 1, backwardFits, fits)))
-                return;
             bool stopped = false;
-            if (forward && !progress.Stopped())
+            if (FullModel(data, [&progress] { return progress.Poll(0); }) &&
+                (!backward || Backward(data, StagePoll(progress, 1, backwardFits, fits))) && forward &&
+                !progress.Stopped())
                 Forward(data, false, StagePoll(progress, 1 + backwardFits, forwardFits, fits), stopped);
+            StoreSavedColumns();
             return;
         }
         Series r2;
@@ -388,5 +398,6 @@ void MultiRegressDialog::CmRun()
     } catch (const MatrixException& e) {
         platform::MessageBox(this, std::string("Matrix error: ") + e.Message(), "Warning",
                              platform::MB_OK | platform::MB_ICONWARNING);
+        StoreSavedColumns();
     }
 }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "numeric/progress_poll.h"
@@ -57,8 +58,11 @@ private:
     void WriteCoefficients(const RunData& data, const std::vector<int>& model, const LinearModel& fit,
                            const std::vector<bool>& removable) const;
     void WriteSummary(const RunData& data, const LinearModel& fit) const;
-    // "Y*" and "Res" as their boxes say, one value per row of the mask.
-    void SaveColumns(const RunData& data, const LinearModel& fit) const;
+    // "Y*" and "Res" as their boxes say, one value per row of the mask,
+    // kept until the run ends: StoreSavedColumns stores the columns of all
+    // its models together, or none.
+    void SaveColumns(const RunData& data, const LinearModel& fit);
+    void StoreSavedColumns();
 
     // False when stop said yes during the fit (the report says so).
     bool FullModel(const RunData& data, const std::function<bool()>& stop);
@@ -81,4 +85,5 @@ private:
     platform::CheckBox* saveResiduals_;
     platform::Edit* samples_;
     TOutput* report_;
+    std::vector<std::pair<Series, std::string>> saved_;
 };

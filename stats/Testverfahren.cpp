@@ -887,12 +887,17 @@ void Testverfahren::RunSelectCases()
     // The filter covers every sheet row: a new selection under an active
     // one keeps to the rows that one selected.
     const long sheetRows = store.GetNumRows();
-    if (store.SelectionActive()) {
+    if (store.SelectionActive())
         filter = CaseSelection::ToSheetRows(filter, store.CaseFilter(), sheetRows);
-        store.SetSelectionActive(0);
-    } else if (static_cast<long>(filter.size()) < sheetRows) {
+    else if (static_cast<long>(filter.size()) < sheetRows)
         filter.resize(static_cast<std::size_t>(sheetRows), 0.0);
-    }
+    // The filter as a column and as the selection, or neither.
+    const long rows = static_cast<long>(filter.size());
+    ColumnStore::Reservation room(store);
+    if (!room.Ask(SheetGrowthPlan().NewCaseFilter(rows).Append(rows)))
+        return;
+    if (store.SelectionActive())
+        store.SetSelectionActive(0);
     store.AddColumn(filter, "*select*", 0);
     store.SetCaseSelection(filter);
     report_->Heading(Format("Selection is set! N = %i selected cases.", static_cast<int>(count)));

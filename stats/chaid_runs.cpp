@@ -357,6 +357,23 @@ void RunCentiles(RunContext& ctx, RunCopy copy, ChaidSettings& s)
     }
 }
 
+// What a general run adds to the sheet: the dichotomised criterion for each
+// tree of the centile series when the criterion is dichotomised, and every
+// predictor that holds other than whole numbers once, grouped; each as long
+// as AppendAligned makes it.
+SheetGrowthPlan GeneralRunGrowth(const ColumnStore& store, const RunCopy& copy, const ChaidSettings& s)
+{
+    long length = 0;
+    for (long r = 0; r < copy.extent; ++r)
+        length += !store.SelectionActive() || store.RowSelected(r) ? 1 : 0;
+    const bool dichotomise = !SeriesElementKernels::IsIntegerSeries(copy.criterion) ||
+                             DescriptiveStatisticsKernels::CountDistinct(copy.criterion) > 2;
+    long columns = dichotomise ? CentileCount(s) : 0;
+    for (const Slot& slot : copy.slots)
+        columns += SeriesElementKernels::IsIntegerSeries(slot.values) ? 0 : 1;
+    return SheetGrowthPlan().Append(length, columns);
+}
+
 void WriteBlock(TOutput* report, const std::string& text)
 {
     if (!report || text.empty())
@@ -479,7 +496,11 @@ bool ChaidRunOnStore(TOutput* report, ColumnStore& store, platform::Window* owne
     const std::unique_ptr<RepetitionProgress> progress = RunProgress(owner, settings, 1, cells);
     ctx.progress = progress.get();
     ctx.trees = CentileCount(settings);
-    RunCentiles(ctx, CopyCompleteRows(ctx, criterion, picked), settings);
+    RunCopy copy = CopyCompleteRows(ctx, criterion, picked);
+    // Every column the trees add, asked for before the first is stored.
+    ColumnStore::Reservation room(store);
+    if (ctx.Stopped() || room.Ask(GeneralRunGrowth(store, copy, settings)))
+        RunCentiles(ctx, std::move(copy), settings);
     WriteBlock(report, text);
     SayStopped(report, ctx);
     return true;

@@ -204,12 +204,14 @@ void Reliability::RefillScaleLists()
     }
 }
 
-long Reliability::AddSheetColumn(const Series& values, const std::string& name)
+bool Reliability::AddSheetColumns(const std::vector<std::pair<Series, std::string>>& columns)
 {
-    ColumnStore& store = sheet_->Store();
-    const long column = store.AddColumn(values, name.c_str(), 0);
+    std::vector<ColumnStore::NewColumn> added;
+    for (const auto& [values, name] : columns)
+        added.push_back({&values, name});
+    const bool stored = sheet_->Store().AddColumns(added);
     sheet_->RefreshGrid();
-    return column;
+    return stored;
 }
 
 // --- item arrays --------------------------------------------------------------

@@ -191,8 +191,9 @@ private:
     void ResetChart();
     void WidenChartRange(double low, double high);
     void RefillScaleLists();
-    // Appends a column to the sheet and returns its number.
-    long AddSheetColumn(const Series& values, const std::string& name);
+    // Appends the columns to the sheet, all of them or none (the sheet says
+    // why); false when refused.
+    bool AddSheetColumns(const std::vector<std::pair<Series, std::string>>& columns);
 
     THexdraVer6Window* sheet_;
     std::unique_ptr<TDataVerwaltenNew> workspace_;

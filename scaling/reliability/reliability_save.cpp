@@ -42,8 +42,7 @@ void Reliability::SaveScale()
     ScaleScores(true);
     if (alpha >= -1 && alpha <= 1)
         TDataVerwaltenNew::LinearTransform(rowSds_, std::sqrt(1 - alpha), 0);
-    AddSheetColumn(rowMeans_, name);
-    AddSheetColumn(rowSds_, "SE." + name);
+    AddSheetColumns({{rowMeans_, name}, {rowSds_, "SE." + name}});
     RefillScaleLists();
 }
 

@@ -246,6 +246,13 @@ void Reliability::BestScalePerItem()
         itemRecoded_[i] = 0;
         itemIncluded_[i] = 0;
     }
+    // The scores of the scales that gained an item go to the sheet together
+    // when the run ends, stopped or not.
+    std::vector<std::pair<Series, std::string>> kept;
+    const auto storeKept = [&] {
+        if (!kept.empty())
+            AddSheetColumns(kept);
+    };
     for (int j : scales) {
         Append("\r\n");
         Append("\r\n");
@@ -281,14 +288,14 @@ void Reliability::BestScalePerItem()
                 itemIncluded_[j] = 1;
             ScaleScores();
             if (stopHeard_)
-                return;
+                return storeKept();
             itemRecoded_[b] = 0;
             itemIncluded_[b] = 0;
             if (j < kMaxItems)
                 itemIncluded_[j] = 0;
             if (b < inclusionList_->GetCount())
                 inclusionList_->SetSel(b, false);
-            AddSheetColumn(scaleScores_, ColumnName(j + 1));
+            kept.push_back({scaleScores_, ColumnName(j + 1)});
             Append("*****************************************************\r\n");
             Append(ColumnName(b + 1));
             if (items[b].negative)
@@ -297,6 +304,7 @@ void Reliability::BestScalePerItem()
             Append("\r\n");
         }
     }
+    storeKept();
     RefillScaleLists();
     if (store.GetNumColumns() > kMaxItems)
         platform::MessageBox(this, "Warning, no more columns can be used.", "Warning", platform::MB_OK);

@@ -173,12 +173,15 @@ void Smoothing(ScriptRun& run)
     const int nLine = run.LineNumber();
     if (!run.ParametersValid())
         return;
-    // A column for every column that takes the passes, at most as long as it.
-    std::vector<long> lengths;
-    for (long c : columns)
-        if (n < run.Store().LengthOf(c) - 1)
-            lengths.push_back(run.Store().LengthOf(c));
-    if (!run.RoomForNewColumns(lengths))
+    // A column for every column that takes the passes, each pass one value
+    // shorter.
+    SheetGrowthPlan plan;
+    for (long c : columns) {
+        const long values = run.Store().ValuesRead(c);
+        if (n < values - 1)
+            plan.Append(values - (n + 1));
+    }
+    if (!run.Reserve(plan))
         return;
     std::string& line = run.State().line;
     for (long c : columns) {

@@ -61,13 +61,8 @@ void MovingPermutationEntropyCommand(ScriptRun& run)
     const std::vector<long> columns = NonlinearColumns(run, true);
     const PatternSettings s = ReadPatternSettings(run);
     run.NextLine(kLine);
-    // A column of windows for every column longer than the window, at most
-    // as long as the column.
-    std::vector<long> lengths;
-    for (long c : columns)
-        if (run.Store().LengthOf(c) > s.width)
-            lengths.push_back(run.Store().LengthOf(c));
-    if (run.ParametersValid() && run.RoomForNewColumns(lengths))
+    // A column of a value for every window of every column as long as one.
+    if (run.ParametersValid() && run.Reserve(WindowColumns(run, columns, s.width)))
         for (long c : columns) {
             Series& values = ReadIntoDataSet(run, 1, c);
             Series& result = ScriptDataSet(3);
@@ -102,16 +97,10 @@ void MovingPatternEntropyCommand(ScriptRun& run)
     long runs = run.Integer(kLine, IntBetween(0, 100000));
     if (runs == 0)
         runs = 1;
-    // A column of windows for every run over every column as long as the
-    // window, at most as long as the column, and the row means.
-    SheetGrowthPlan plan;
-    bool any = false;
-    for (long c : columns)
-        if (run.Store().LengthOf(c) >= s.width) {
-            plan.Append(run.Store().LengthOf(c), runs);
-            any = true;
-        }
-    if (meanFlag != 0 && any)
+    // A column of a value for every window for every run over every column
+    // as long as a window, and the row means over the sheet's rows.
+    SheetGrowthPlan plan = WindowColumns(run, columns, s.width, runs);
+    if (meanFlag != 0 && !plan.Appended().empty())
         plan.Append(run.Store().GetNumRows());
     std::vector<long> added;
     bool stopped = false;

@@ -109,8 +109,7 @@ void CorrelateByRun(ScriptRun& run)
     if (!whole && run.Report())
         AppendStoppedRunNote(*run.Report(), static_cast<long long>(ScriptDataSet(1).size()),
                              static_cast<long long>(rows), "rows");
-    if ((!whole && ScriptDataSet(1).empty()) ||
-        !run.RoomForNewColumns({static_cast<long>(ScriptDataSet(1).size()), static_cast<long>(ScriptDataSet(2).size())}))
+    if ((!whole && ScriptDataSet(1).empty()) || !run.RoomForColumnsOf({&ScriptDataSet(1), &ScriptDataSet(2)}))
         return;
     run.StoreColumn(ScriptDataSet(1), "r", 0);
     run.StoreColumn(ScriptDataSet(2), "p", 0);

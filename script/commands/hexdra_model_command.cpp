@@ -122,6 +122,10 @@ void HexdraModel::Run()
     // "Y2", K predictions per stage, "RESI" with a first stage, "IV".
     // Every column it adds is at most as long as the sheet after the rows
     // outside t1..t2 have left it: room for all of them before a row goes.
+    // This is a bound, not the growth: the stages regress on the sheet as
+    // the command leaves it (rows gone, Y2 stored), and a time point whose
+    // regression predicts nothing adds no column, so what they add is known
+    // only by running them on the changed sheet.
     long rowsKept = store_.GetNumRows();
     for (long r = 0, rows = rowsKept; r < rows; ++r) {
         const double t = store_.GetCell(r, timeColumn_ - 1);

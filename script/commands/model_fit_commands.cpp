@@ -217,7 +217,10 @@ void BlockPolynomial(ScriptRun& run)
         ys.push_back(fitted ? Polynomial(model, q, at) : kMissingValue);
     }
     // The model's grid and curve and a curve for every bootstrap sample, all
-    // over the same grid rows.
+    // over the same grid rows. A bound where a curve holds no value between
+    // 0 and 1: the sheet stores the next one over it. Which curves those
+    // are is known only once they are drawn, and holding them all before
+    // the first is stored would take samples times the grid.
     if (!xs.empty() && !run.Reserve(SheetGrowthPlan().Append(static_cast<long>(xs.size()), 2 + samples)))
         return;
     if (!xs.empty()) {

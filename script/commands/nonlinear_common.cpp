@@ -43,6 +43,17 @@ Series& ReadIntoDataSet(ScriptRun& run, int n, long column, long first, long las
     return values;
 }
 
+SheetGrowthPlan WindowColumns(ScriptRun& run, const std::vector<long>& columns, long width, long each)
+{
+    SheetGrowthPlan plan;
+    for (const long c : columns) {
+        const long n = run.Store().ValuesRead(c);
+        if (width >= 1 && n >= width)
+            plan.Append(n - width + 1, each);
+    }
+    return plan;
+}
+
 std::string WindowSummary(const std::string& label, const Series& result)
 {
     const StatRecord r = TDataVerwaltenNew::Describe(result, -1, -1, 0, 0.0);

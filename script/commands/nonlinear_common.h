@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "numeric/series.h"
+#include "sheet/sheet_growth_plan.h"
 
 class ScriptRun;
 
@@ -18,6 +19,11 @@ std::vector<long> NonlinearColumns(ScriptRun& run, bool allowStartEnd);
 
 // Data set n holds rows first..last (last -1: to the end) of the column.
 Series& ReadIntoDataSet(ScriptRun& run, int n, long column, long first = 1, long last = -1);
+
+// What moving windows of `width` values add: `each` columns of a value for
+// every window start of each column whose values (as ReadIntoDataSet reads
+// them) fill a window.
+SheetGrowthPlan WindowColumns(ScriptRun& run, const std::vector<long>& columns, long width, long each = 1);
 
 // Mean, SD and z = (max(|min|, |max|) - mean) / SD of the valid values
 // (without the division when SD is 0), as "\t%0.6lf" fields after label.

@@ -179,7 +179,10 @@ std::vector<long> LayoutTargets(long mode, bool shortExport)
 }
 
 // Room for the layout's insert and every column it stores, none longer than
-// the sheet, before anything changes.
+// the sheet, before anything changes. This is a bound, not the growth: the
+// layout reads columns it has just stored over, and how long each read is
+// depends on where the last valid cell of the column then lies, so the
+// exact growth is what running the layout gives.
 bool RoomForLayout(ScriptRun& run, long mode, bool shortExport, bool insert)
 {
     ColumnStore& store = run.Store();

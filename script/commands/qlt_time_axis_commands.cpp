@@ -94,8 +94,28 @@ void CarryIntoFlaggedRows(ScriptRun& run)
     Series& flags = ScriptDataSet(1);
     store.GetColumn(flags, column, 1, 1, -1, 0);
     const long columns = store.GetNumColumns();
+    const auto flagged = [&flags](std::size_t r) { return !IsMissing(flags[r]) && std::trunc(flags[r]) == 1; };
+    // Every column that ends above the last flagged row grows down to it,
+    // and the flags go to column 1: asked for once before the first copy,
+    // and grown at once instead of row by row.
+    long last = 0;
+    for (std::size_t r = 1; r < flags.size(); ++r)
+        if (flagged(r))
+            last = static_cast<long>(r);
+    SheetGrowthPlan plan;
+    if (last > 0)
+        for (long c = 1; c <= columns; ++c)
+            plan.ExtendTo(c, last + 1);
+    if (!flags.empty())
+        plan.StoreAt(1, static_cast<long>(flags.size()));
+    if (!run.Reserve(plan))
+        return;
+    if (last > 0)
+        for (long c = 1; c <= columns; ++c)
+            if (static_cast<long>(std::as_const(store).ColumnArray(c).size()) <= last)
+                store.SetCell(last, c - 1, kMissingValue);
     for (std::size_t r = 0; r < flags.size(); ++r) {
-        if (IsMissing(flags[r]) || std::trunc(flags[r]) != 1)
+        if (!flagged(r))
             continue;
         // A flagged first row has no row before it and stays as it is.
         if (r == 0) {

@@ -8,6 +8,7 @@
 #include <climits>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "numeric/TDataVerwaltenNew.h"
 #include "numeric/TOutput.h"
@@ -147,10 +148,31 @@ void CenterSheet(ScriptRun& run)
     Series& centred = ScriptDataSet(2);
     const long rows = store.GetNumRows();
     const long columns = store.GetNumColumns();
-    // Every centred column stays within the rows of the sheet.
+    // Each column shorter than the sheet is stored over itself centred: as
+    // many missing cells above its values (from the first to the last valid
+    // one, as read) as the half of what it lacks, a smoothed one a value
+    // shorter, and never shorter than its array was.
     SheetGrowthPlan plan;
-    for (long c = 1; c <= columns; ++c)
-        plan.StoreAt(c, rows);
+    for (long c = 1; c <= columns; ++c) {
+        long first = -1, last = -1, read = 0;
+        const Series& cells = std::as_const(store).ColumnArray(c);
+        for (long i = 0; i < store.LengthOf(c); ++i) {
+            if (store.SelectionActive() && !store.RowSelected(i))
+                continue;
+            if (!IsMissing(StorableValue(cells[static_cast<std::size_t>(i)]))) {
+                if (first < 0)
+                    first = read;
+                last = read;
+            }
+            ++read;
+        }
+        const long size = first < 0 ? 0 : last - first + 1;
+        const long d = rows - size;
+        if (d < 1)
+            continue;
+        const long centred = d % 2 == 0 ? d / 2 + size : (d + 1) / 2 + std::max(size - 1, 0L);
+        plan.StoreAt(c, std::max(centred, static_cast<long>(cells.size())));
+    }
     if (!run.Reserve(plan))
         return;
     for (long c = 1; c <= columns; ++c) {

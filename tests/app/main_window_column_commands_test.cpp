@@ -33,6 +33,9 @@ TEST_F(ColumnCommandsTest, BootstrapAndStackingRefuseWhenTheColumnsWouldNotFit)
 {
     platform::harness::ScriptedAsker asker;
     Put(1, "A", {1, 2, 3});
+    // Stacking stores a column for each case variable that holds a value.
+    for (long c = 2; c <= 48; ++c)
+        Put(c, "v" + std::to_string(c), {1, 2, 3});
     Fill(9600, {1});  // the sheet now ends at column 9600
     Mark({1});
     asker.AnswerButton(platform::IDOK);

@@ -1,26 +1,44 @@
-// Every command of the main window's and the sheet's tables, run with two
-// columns marked on a sheet whose memory budget has room for less than the
-// command adds, leaves every name and cell as it was and says why once;
-// with room for exactly what it adds it does what it does without a budget.
-// The dialogs a command opens are confirmed with their settings as they
-// open. A command's growth is the most its run without a budget gave the
-// sheet's arrays; commands that give them nothing are not asked about.
+// Every command of the main window's, the sheet's, the script editor's and
+// the frame's tables, and every command of the dialogs and windows those
+// commands open (each run button of a dialog, modal or modeless, with its
+// lists picked; each command of a graph window), run with two columns
+// marked on a sheet whose memory budget has room for less than the command
+// adds, leaves every name and cell as it was and says why once; with room
+// for exactly what it adds it does what it does without a budget.
+//
+// The dialogs on the way to a command are confirmed with their settings as
+// they open. A command's growth is the most cells its run without a budget
+// gave the sheet beyond those it held (SheetCellsInUse), so a command that
+// books more than it adds fails with room for what it adds; commands that
+// add nothing are not asked about the budget. A run that goes on for
+// seconds (a simulation of many runs) is checked with Stop pressed as soon
+// as it shows its progress, every time: what a stopped run keeps is all or
+// none as well.
 
 #include <gtest/gtest.h>
 
+#include <cxxabi.h>
+
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "dimension/dimension_series.h"
 #include "numeric/TFort.h"
 #include "numeric/kernel_progress.h"
 #include "numeric/message_pump.h"
+#include "platform/button.h"
 #include "platform/dialog.h"
+#include "platform/messages.h"
+#include "platform/resource_registry.h"
 #include "platform/test_harness.h"
 #include "platform/window.h"
 #include "shell_fixture.h"
@@ -32,20 +50,101 @@ namespace {
 namespace h = platform::harness;
 
 const char* const kRefusals[] = {"Not enough memory. Sorry.", "Too many columns. Sorry.", "Too many rows."};
+constexpr int kShards = 4;
+
+std::string ClassName(const platform::Window& w)
+{
+    int status = 0;
+    char* name = abi::__cxa_demangle(typeid(w).name(), nullptr, nullptr, &status);
+    std::string text = status == 0 && name ? name : typeid(w).name();
+    std::free(name);
+    return text;
+}
+
+// The way to one command: a command of a window of the main window and,
+// on the dialog (by its resource) or the window (by its class) that it
+// opens, one command of that one's own table.
+struct Path {
+    std::string table;
+    int id = 0, code = 0;
+    int dialog = 0;
+    std::string window;
+    int button = 0, buttonCode = 0;
+    bool unmarked = false;  // found with no column marked, and run so
+
+    std::string Name() const
+    {
+        std::string name = table + " " + std::to_string(id) + "/" + std::to_string(code);
+        if (unmarked)
+            name += " (none marked)";
+        if (dialog)
+            name += " > dialog " + std::to_string(dialog);
+        if (!window.empty())
+            name += " > window " + window;
+        if (dialog || !window.empty())
+            name += " " + std::to_string(button) + "/" + std::to_string(buttonCode);
+        return name;
+    }
+};
+
+// What a dialog needs beyond its lists picked to give its runs' columns:
+// lists picked otherwise (items are the sheet's columns from 0; item 4 is
+// the 0/1 column "event"), texts typed into its fields, boxes checked and
+// buttons pressed before the run's own.
+struct DialogSettings {
+    int dialog;
+    std::vector<std::pair<int, std::vector<int>>> picks;
+    std::vector<std::pair<int, std::string>> fields;
+    std::vector<int> checked;
+    std::vector<int> pressed;
+};
+
+const std::vector<DialogSettings>& Settings()
+{
+    static const std::vector<DialogSettings> settings = {
+        // Lyapunov: its automatic settings, then four windows.
+        {50005, {}, {{50092, "200"}, {50101, "50"}}, {}, {50184}},
+        // Cross LLE: the time and case columns.
+        {50343, {}, {{50044, "1"}, {50079, "6"}, {50249, "7"}}, {}, {}},
+        // Prediction: an embedding and a neighbourhood, a forecast lag.
+        {50012, {}, {{50049, "3"}, {50044, "1"}, {50068, "2"}, {50060, "1"}}, {}, {}},
+        // Compute: a formula of the picked column and a name.
+        {50019, {}, {{50036, "#0+1"}, {50060, "plus"}}, {}, {}},
+        // Multiple regression: x1 on x2 and x3, both columns saved, forward steps.
+        {50022, {{50032, {0}}, {50037, {1, 2}}}, {}, {50084, 50091, 50099}, {}},
+        // Logistic regression: "event" on x2, x1 transformed and kept.
+        {50024, {{50032, {4}}, {50037, {1}}, {50102, {0}}}, {}, {50113, 50372}, {}},
+        // Grammar complexity and symbolic dynamics: five categories, kept.
+        {50028, {}, {{50156, "5"}}, {50239}, {}},
+        {50027, {}, {{50156, "5"}, {50049, "3"}}, {50239}, {}},
+        // Kaplan-Meier and ROC: "event" as the event.
+        {50345, {{50032, {4}}, {50074, {5}}, {50037, {6}}}, {}, {}, {}},
+        // Reliability: a recode factor and a scale name; validity with the
+        // other scales picked.
+        {50007, {}, {{50044, "6"}, {50068, "scale"}}, {50258}, {}},
+        // Correlation dimension: dimensions 2 to 4 and a delay.
+        {50003, {}, {{50384, "2"}, {50391, "4"}, {50393, "1"}}, {}, {}},
+        {50026, {{50032, {4}}, {50037, {0}}, {50108, {1}}}, {}, {}, {}},
+    };
+    return settings;
+}
 
 struct MenuRun {
     std::uint64_t before = 0, after = 0;
     std::uint64_t grown = 0;
     int refusals = 0;
     std::string said;
-    bool stopped = false;  // it ran past the deadline and was stopped
+    bool stopped = false;   // it ran past the deadline
+    bool reached = true;    // the dialog or window of the path opened
+    std::vector<Path> next; // the commands of the dialogs and windows it opened
 };
 
-// Stops a run still going after a few seconds (a simulation of many runs),
-// as its Stop button would; such a command is left out of the check.
+// Stops a run still going after a few seconds, as its Stop button would;
+// with atOnce, every run as soon as it shows its progress or pumps.
 class Deadline {
 public:
-    explicit Deadline(bool& stopped) : stopped_(stopped), start_(std::chrono::steady_clock::now())
+    Deadline(bool& stopped, bool atOnce)
+        : stopped_(stopped), atOnce_(atOnce), start_(std::chrono::steady_clock::now())
     {
         current_ = this;
         KernelProgress::SetObserver([](KernelProgress& p, bool finished) {
@@ -57,7 +156,7 @@ public:
                 gStopRequested = 1;
         });
         watch_.Create();
-        watch_.SetTimer(1, 100);
+        watch_.SetTimer(1, atOnce ? 5 : 100);
     }
     ~Deadline()
     {
@@ -70,57 +169,193 @@ public:
 private:
     bool Passed()
     {
-        if (std::chrono::steady_clock::now() - start_ > std::chrono::seconds(4))
+        if (atOnce_ || std::chrono::steady_clock::now() - start_ > std::chrono::seconds(4))
             stopped_ = true;
         return stopped_;
     }
     static inline Deadline* current_ = nullptr;
     bool& stopped_;
+    bool atOnce_;
     std::chrono::steady_clock::time_point start_;
     platform::Window watch_{nullptr, "deadline"};
 };
 
-class MenuGrowthAllOrNone : public shelltest::ShellTest {
+class MenuGrowthAllOrNone : public shelltest::ShellTest, public ::testing::WithParamInterface<int> {
 protected:
-    // Four columns of 400 values, the first two marked.
-    void Prepare()
+    // Four columns of 400 values, a column "event" of 0 and 1 and the times
+    // and cases of four cases of 100 times, the first two marked (or none).
+    void Prepare(bool marked = true)
     {
         TearDown();
         SetUp();
         Start("-");
         for (long c = 1; c <= 4; ++c)
             Put(c, "x" + std::to_string(c), dimtest::Henon(400, 1000 + 100 * static_cast<int>(c)));
+        Series event;
+        for (int i = 0; i < 400; ++i)
+            event.push_back((i * 7) % 5 < 2 ? 1.0 : 0.0);
+        Put(5, "event", event);
+        // Four cases of 100 times each.
+        Series time, cases;
+        for (int i = 0; i < 400; ++i) {
+            time.push_back(i % 100 + 1);
+            cases.push_back(i / 100 + 1);
+        }
+        Put(6, "time", time);
+        Put(7, "case", cases);
         Store().SetMarked(1, true);
         Store().SetMarked(2, true);
+        if (!marked)
+            Store().ClearColumnMarks();
     }
 
     platform::Window& Target(const std::string& table)
     {
-        return table == "sheet" ? static_cast<platform::Window&>(*main->Sheet()) : *main;
+        if (table == "sheet")
+            return *main->Sheet();
+        if (table == "script")
+            return *main->ScriptEditor();
+        if (table == "frame")
+            return *frame;
+        return *main;
+    }
+
+    // Picks the first item of every list of the dialog, and the second as
+    // well where the list takes several (the columns a run reads), unless
+    // its settings say otherwise, and applies the rest of its settings.
+    static void Settle(platform::Dialog& d)
+    {
+        const platform::DialogTemplate* t = platform::resources_registry::FindDialog(d.GetResourceId());
+        if (!t)
+            return;
+        const DialogSettings* own = nullptr;
+        for (const DialogSettings& s : Settings())
+            if (s.dialog == d.GetResourceId())
+                own = &s;
+        for (const platform::ControlTemplate& c : t->controls) {
+            if (c.kind != platform::ControlKind::ListBox || !h::IsControlEnabled(d, c.id))
+                continue;
+            std::vector<int> items = {0};
+            if (c.style & (platform::kMultipleSel | platform::kExtendedSel))
+                items.push_back(1);
+            if (own)
+                for (const auto& [list, picked] : own->picks)
+                    if (list == c.id)
+                        items = picked;
+            for (std::size_t i = 0; i < items.size(); ++i)
+                h::PickListItem(d, c.id, items[i], i == 0 ? 0u : unsigned(platform::kControl));
+        }
+        if (!own)
+            return;
+        for (const auto& [field, text] : own->fields)
+            h::ReplaceText(d, field, text);
+        // A box (or a radio button) is clicked when it is not checked yet.
+        for (int box : own->checked) {
+            auto* b = dynamic_cast<platform::CheckBox*>(d.ChildWithId(box));
+            if (!b || b->GetCheck() != platform::BF_CHECKED)
+                Give(d, box, 0);
+        }
+        for (int button : own->pressed) {
+            Give(d, button, 0);
+            h::ProcessEvents();
+        }
+    }
+
+    // Sends a command of a dialog's or window's table as the user gives it:
+    // a click on its button where it has one, else the command itself.
+    static void Give(platform::Window& w, int id, int code)
+    {
+        if (code == 0 && dynamic_cast<platform::Dialog*>(&w) && h::IsControlVisible(w, id)) {
+            h::ClickControl(w, id);
+            return;
+        }
+        w.SendCommand(id, code);
+    }
+
+    // The commands of a dialog (but Cancel) or a window opened on the way.
+    static void Note(platform::Window& w, const Path& from, std::vector<Path>& next)
+    {
+        for (const auto& key : w.Responses().Commands()) {
+            if (key.id == platform::IDCANCEL)
+                continue;
+            Path p{from.table, from.id, from.code};
+            p.unmarked = from.unmarked;
+            if (auto* d = dynamic_cast<platform::Dialog*>(&w))
+                p.dialog = d->GetResourceId();
+            else
+                p.window = ClassName(w);
+            p.button = key.id;
+            p.buttonCode = key.code;
+            next.push_back(p);
+        }
     }
 
     // room: cells the budget takes beyond those held, plus one (0: no budget).
-    MenuRun RunOnce(const std::string& table, int id, int code, std::uint64_t room)
+    MenuRun RunOnce(const Path& path, std::uint64_t room, bool stopAtOnce, bool discover)
     {
-        Prepare();
+        Prepare(!path.unmarked);
         ColumnStore& store = Store();
         MenuRun r;
         const std::uint64_t held = store.CellsHeld();
+        const std::uint64_t inUse = SheetCellsInUse(store);
+        // The sheet as the path's own command finds it: opening a dialog
+        // may clear the marks.
         r.before = SheetDigest(store);
-        std::uint64_t peak = held;
-        const int token = store.Subscribe([&](const SheetChange&) { peak = std::max(peak, store.CellsHeld()); });
+        std::uint64_t peak = inUse;
+        const int token = store.Subscribe([&](const SheetChange&) { peak = std::max(peak, SheetCellsInUse(store)); });
         {
             h::ScriptedAsker asker;
-            // A dialog that refuses its settings is cancelled.
-            h::DialogScript confirm([](platform::Dialog& d) {
-                d.CmOk();
+            std::set<platform::Window*> before;
+            for (platform::Window* w : h::OpenWindows())
+                before.insert(w);
+            std::set<int> modalSeen;
+            bool pathDone = false;
+            // A dialog on the way is confirmed as it opens (one that refuses
+            // its settings is cancelled); the path's own dialog gets its
+            // lists picked and its button.
+            h::DialogScript confirm([&](platform::Dialog& d) {
+                if (discover && !path.dialog && path.window.empty() && modalSeen.insert(d.GetResourceId()).second)
+                    Note(d, path, r.next);
+                if (path.dialog == d.GetResourceId() && !pathDone) {
+                    pathDone = true;
+                    Settle(d);
+                    r.before = SheetDigest(store);
+                    Give(d, path.button, path.buttonCode);
+                    h::ProcessEvents();
+                } else {
+                    d.CmOk();
+                }
                 if (d.IsCreated())
                     d.CmCancel();
             });
             BudgetScope budget(room ? BudgetScope::BytesFor(held + room - 1) : 0);
-            Deadline deadline(r.stopped);
-            Target(table).SendCommand(id, code);
+            Deadline deadline(r.stopped, stopAtOnce);
+            Target(path.table).SendCommand(path.id, path.code);
             h::ProcessEvents();
+            std::vector<platform::Window*> opened;
+            for (platform::Window* w : h::OpenWindows())
+                if (!before.count(w) && !dynamic_cast<TFort*>(w))
+                    opened.push_back(w);
+            if (discover)
+                for (platform::Window* w : opened)
+                    if (dynamic_cast<platform::Dialog*>(w) || !w->Responses().Commands().empty())
+                        Note(*w, path, r.next);
+            if ((path.dialog && !pathDone) || !path.window.empty()) {
+                r.reached = false;
+                for (platform::Window* w : opened) {
+                    auto* d = dynamic_cast<platform::Dialog*>(w);
+                    if (path.dialog ? !(d && d->GetResourceId() == path.dialog)
+                                    : (d || ClassName(*w) != path.window))
+                        continue;
+                    r.reached = true;
+                    if (d)
+                        Settle(*d);
+                    r.before = SheetDigest(store);
+                    Give(*w, path.button, path.buttonCode);
+                    h::ProcessEvents();
+                    break;
+                }
+            }
             for (const platform::Question& q : asker.Asked()) {
                 r.said += q.text + "\n";
                 for (const char* refusal : kRefusals)
@@ -129,33 +364,35 @@ protected:
         }
         store.Unsubscribe(token);
         r.after = SheetDigest(store);
-        r.grown = std::max(peak, store.CellsHeld()) - held;
+        r.grown = std::max(peak, SheetCellsInUse(store)) - inUse;
         return r;
     }
 
-    // The findings for one command ("" when all hold).
-    std::string Check(const std::string& table, int id, int code, bool& grew)
+    // The findings for one path ("" when all hold); next gets the commands
+    // of the dialogs and windows a command of a table opened.
+    std::string Check(const Path& path, bool& grew, std::vector<Path>& next)
     {
         std::ostringstream found;
-        const MenuRun free = RunOnce(table, id, code, 0);
+        MenuRun free = RunOnce(path, 0, false, true);
+        next = free.next;
+        // A run that goes on is checked stopped at once, every time.
+        const bool atOnce = free.stopped;
+        if (atOnce)
+            free = RunOnce(path, 0, true, false);
         grew = free.grown > 0;
-        if (free.stopped)
-            std::fprintf(stderr, "%s command %d/%d ran long and was stopped: not checked\n", table.c_str(), id, code);
-        if (!grew || free.stopped)
+        if (!grew)
             return "";
-        const bool repeatable = RunOnce(table, id, code, 0).after == free.after;
+        const bool repeatable = RunOnce(path, 0, atOnce, false).after == free.after;
         for (const std::uint64_t room : {std::uint64_t{1}, free.grown}) {
-            const MenuRun r = RunOnce(table, id, code, room);
+            const MenuRun r = RunOnce(path, room, atOnce, false);
             if (r.after == r.before && r.refusals == 1)
                 continue;
-            if (room > 1 && r.refusals == 0 && (!repeatable || r.after == free.after))
-                continue;  // the command fitted without its doubling room
             found << "room for " << room - 1 << " of " << free.grown << " cells: "
                   << (r.after == r.before ? "sheet unchanged" : "SHEET CHANGED") << ", " << r.refusals
                   << " refusals; said:\n"
                   << r.said.substr(0, 600);
         }
-        const MenuRun exact = RunOnce(table, id, code, free.grown + 1);
+        const MenuRun exact = RunOnce(path, free.grown + 1, atOnce, false);
         if (exact.refusals != 0 || (repeatable && exact.after != free.after))
             found << "room for exactly " << free.grown << " cells: " << exact.refusals << " refusals, "
                   << (exact.after == free.after ? "same sheet" : "another sheet") << "; said:\n"
@@ -164,23 +401,51 @@ protected:
     }
 };
 
-TEST_F(MenuGrowthAllOrNone, ShortBudgetLeavesTheSheetAndSaysWhyOnce)
+// Each shard takes every kShards-th command of the tables, with the
+// commands of the dialogs and windows they open.
+TEST_P(MenuGrowthAllOrNone, ShortBudgetLeavesTheSheetAndSaysWhyOnce)
 {
     Prepare();
-    std::vector<std::pair<std::string, platform::ResponseTable::CommandKey>> commands;
-    for (const auto& key : main->Responses().Commands())
-        commands.push_back({"main", key});
-    for (const auto& key : main->Sheet()->Responses().Commands())
-        commands.push_back({"sheet", key});
-    bool anyGrew = false;
-    for (const auto& [table, key] : commands) {
+    std::vector<Path> commands;
+    for (const char* table : {"main", "sheet", "script", "frame"})
+        for (const auto& key : Target(table).Responses().Commands())
+            commands.push_back(Path{table, key.id, key.code});
+    std::vector<std::string> grown;
+    for (std::size_t i = GetParam(); i < commands.size(); i += kShards) {
         bool grew = false;
-        const std::string found = Check(table, key.id, key.code, grew);
-        EXPECT_EQ(found, "") << table << " command " << key.id << "/" << key.code;
-        anyGrew = anyGrew || grew;
+        std::vector<Path> next;
+        EXPECT_EQ(Check(commands[i], grew, next), "") << commands[i].Name();
+        if (grew)
+            grown.push_back(commands[i].Name());
+        // The dialogs and windows the command opens with no column marked
+        // (some open only then) and not with two.
+        Path unmarked = commands[i];
+        unmarked.unmarked = true;
+        std::set<std::string> opened;
+        for (const Path& p : next)
+            opened.insert(p.dialog ? "dialog " + std::to_string(p.dialog) : p.window);
+        for (const Path& p : RunOnce(unmarked, 0, true, true).next)
+            if (!opened.count(p.dialog ? "dialog " + std::to_string(p.dialog) : p.window))
+                next.push_back(p);
+        // One path for each command of each kind of dialog or window opened.
+        std::set<std::string> seen;
+        for (const Path& p : next) {
+            if (!seen.insert(p.Name()).second)
+                continue;
+            std::vector<Path> ignored;
+            EXPECT_EQ(Check(p, grew, ignored), "") << p.Name();
+            if (grew)
+                grown.push_back(p.Name());
+        }
     }
+    std::string list;
+    for (const std::string& name : grown)
+        list += "  " + name + "\n";
+    std::fprintf(stderr, "commands that add to the sheet, checked:\n%s", list.c_str());
     // The check reached commands that add to the sheet.
-    EXPECT_TRUE(anyGrew);
+    EXPECT_FALSE(grown.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, MenuGrowthAllOrNone, ::testing::Range(0, kShards));
 
 }  // namespace

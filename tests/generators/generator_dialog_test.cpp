@@ -292,9 +292,9 @@ TEST_F(GeneratorDialogTest, AHugeNumberEndsInTooManyRows)
 {
     harness::ScriptedAsker asker;
     Run("Henon", {{Ids::kNumberId, "2000000000"}});
-    ASSERT_EQ(asker.Asked().size(), 2u);
+    // The two columns are refused together, and that is said once.
+    ASSERT_EQ(asker.Asked().size(), 1u);
     EXPECT_EQ(asker.Asked()[0].text, "Too many rows.");
-    EXPECT_EQ(asker.Asked()[1].text, "Too many rows.");
     EXPECT_TRUE(Columns().empty());
 }
 

@@ -2,8 +2,10 @@
 // memory budget has room for less than the command adds, leaves every name
 // and cell of the sheet as it was and says why once; with room for exactly
 // what it adds it does what it does without a budget. A command's growth is
-// what its run without a budget gave the sheet's arrays; commands that give
-// them nothing are not asked about the budget.
+// the most cells its run without a budget gave the sheet beyond those it
+// held (SheetCellsInUse), not the room its arrays or bookings took, so a
+// command that books more than it adds fails with room for what it adds;
+// commands that add nothing are not asked about the budget.
 //
 // Each keyword runs on plain lines of "1", of "2" (column numbers, counts
 // and data sets) and of "1" after "ALL" on a sheet of 45 columns of 60
@@ -110,10 +112,11 @@ RunResult RunOn(const std::function<void()>& prepare, const std::vector<std::str
     ColumnStore& store = SheetColumnStore();
     r.held = store.CellsHeld();
     r.before = SheetDigest(store);
-    // The most the arrays held at any change: a command may add a column
-    // that it deletes again.
-    std::uint64_t peak = r.held;
-    const int token = store.Subscribe([&](const SheetChange&) { peak = std::max(peak, store.CellsHeld()); });
+    // The most cells the sheet held at any change: a command may add a
+    // column that it deletes again.
+    const std::uint64_t inUse = SheetCellsInUse(store);
+    std::uint64_t peak = inUse;
+    const int token = store.Subscribe([&](const SheetChange&) { peak = std::max(peak, SheetCellsInUse(store)); });
     {
         BudgetScope budget(budgetCells ? BudgetScope::BytesFor(r.held + budgetCells - 1) : 0);
         r.text = RunScript(lines);
@@ -122,9 +125,23 @@ RunResult RunOn(const std::function<void()>& prepare, const std::vector<std::str
     r.after = SheetDigest(store);
     // A command that frees more than it takes (a column deleted, the sheet
     // cleared) grows nothing the budget could refuse.
-    r.grown = std::max(peak, store.CellsHeld()) - r.held;
+    r.grown = std::max(peak, SheetCellsInUse(store)) - inUse;
     r.refusals = Refusals(r.text);
     return r;
+}
+
+// Commands whose booking is a bound on what they add: HexdraModel's stages
+// regress on the sheet as the command leaves it (rows gone, Y2 stored), so
+// what they add is known only once rows went; a BNP bootstrap curve with no
+// value between 0 and 1 is stored over by the next, which is known only as
+// the curves are drawn. With room for exactly what they add they may be
+// refused, so long as the refusal leaves the sheet and says why once.
+const char* const kBoundedBookings[] = {"HexdraModel", "BNP"};
+
+bool BooksABound(const std::vector<std::string>& lines)
+{
+    return std::any_of(std::begin(kBoundedBookings), std::end(kBoundedBookings),
+                       [&](const char* keyword) { return !lines.empty() && lines[0] == keyword; });
 }
 
 // The checks of one script, as lines of findings ("" when all hold).
@@ -142,14 +159,15 @@ std::string CheckAllOrNone(const std::function<void()>& prepare, const std::vect
         const RunResult r = RunOn(prepare, lines, room);
         if (r.after == r.before && r.refusals == 1)
             continue;
-        if (room > 1 && r.refusals == 0 && (!repeatable || r.after == free.after))
-            continue;  // the command fitted without its doubling room
         found << "room for " << room - 1 << " of " << free.grown << " cells: "
               << (r.after == r.before ? "sheet unchanged" : "SHEET CHANGED") << ", " << r.refusals
               << " refusals\n"
               << r.text.substr(0, 1500) << "\n";
     }
     const RunResult exact = RunOn(prepare, lines, free.grown + 1);
+    const bool refusedWhole = exact.after == exact.before && exact.refusals == 1;
+    if (BooksABound(lines) && refusedWhole)
+        return found.str();
     if (exact.refusals != 0 || (repeatable && exact.after != free.after))
         found << "room for exactly " << free.grown << " cells: " << exact.refusals << " refusals, "
               << (exact.after == free.after ? "same sheet" : "another sheet") << "\n"

@@ -7,6 +7,8 @@
 #include "platform/dialog.h"
 #include "sheet/SheetSearch.h"
 #include "sheet_window_fixture.h"
+#include "support/budget_scope.h"
+#include "support/sheet_digest.h"
 
 using platform::harness::ClickControl;
 using platform::harness::ScriptedAsker;
@@ -191,6 +193,29 @@ TEST_F(SearchReplaceTest, ReplaceChangesEveryMatchingCellAndReportsTheCount)
     EXPECT_EQ(asker.Asked().back().text, "Missing setting: replace text. Sorry.");
     EXPECT_EQ(Column(2), (Series{2, 0, 0, 0}));
     EXPECT_EQ(sheet->SearchActive(), 0);
+}
+
+// MISSING matches the cells below a short column's end too: the columns
+// that grow for it are asked for whole, so a budget too short for them
+// leaves every cell and says why once.
+TEST_F(SearchReplaceTest, ReplacingMissingBelowShortColumnsIsAllOrNone)
+{
+    Fill(1, Series(2000, 1.0));
+    for (long c = 2; c <= 6; ++c)
+        Fill(c, {static_cast<double>(c)});
+    const std::uint64_t before = SheetDigest(store);
+    ScriptedAsker asker;
+    {
+        BudgetScope budget(BudgetScope::BytesFor(store.CellsHeld() + 3000));
+        Replace("MISSING", "0");
+    }
+    ASSERT_EQ(asker.Asked().size(), 1u);
+    EXPECT_EQ(asker.Asked()[0].text, "Not enough memory. Sorry.");
+    EXPECT_EQ(SheetDigest(store), before);
+
+    Replace("MISSING", "0");
+    EXPECT_EQ(asker.Asked().back().text, "9995 replacements.");
+    EXPECT_EQ(Column(6).size(), 2000u);
 }
 
 TEST_F(SearchReplaceTest, EditsTakeAtMostNineteenCharacters)

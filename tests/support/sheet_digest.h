@@ -2,6 +2,12 @@
 // Names, marks and every cell of the sheet as one number, so that a test can
 // tell whether a command left the sheet as it was. Trailing missing cells
 // read as the missing cells beyond a column.
+//
+// SheetCellsInUse counts the cells the columns and the case filter hold,
+// whatever room their arrays keep beyond them: what a command really adds
+// to a sheet whose arrays are as long as their cells (as AddColumn leaves
+// them on a fresh sheet) is the growth of this count, not of the memory the
+// arrays took while it ran.
 
 #include <cstdint>
 #include <string>
@@ -31,4 +37,12 @@ inline std::uint64_t SheetDigest(const ColumnStore& store)
             mix(cells.data(), n * sizeof(double));
     }
     return h;
+}
+
+inline std::uint64_t SheetCellsInUse(const ColumnStore& store)
+{
+    std::uint64_t cells = store.CaseFilter().size();
+    for (long c = 1; c <= kStoreColumns; ++c)
+        cells += store.ColumnArray(c).size();
+    return cells;
 }

@@ -16,5 +16,8 @@ int main(int argc, char** argv)
     platform::EnsureApplication(argc, argv, true);
     // After the printer, so that its end of a test sees what this one adds.
     ::testing::UnitTest::GetInstance()->listeners().Append(new testsupport::StopFlagListener);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    if (result == 0)  // a failure's files stay for a look
+        testsupport::RemoveTempFolders();
+    return result;
 }

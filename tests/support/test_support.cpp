@@ -6,11 +6,31 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <mutex>
 #include <sstream>
+#include <vector>
+
+#include <unistd.h>
 
 #include "platform/test_harness.h"
 
 namespace testsupport {
+
+namespace {
+
+struct MadeFolders {
+    std::mutex mutex;
+    std::vector<std::filesystem::path> paths;
+    pid_t maker = getpid();  // a forked child leaves them to its parent
+};
+
+MadeFolders& Made()
+{
+    static MadeFolders made;
+    return made;
+}
+
+}  // namespace
 
 std::string MakeTempFolder(const std::string& tag)
 {
@@ -18,7 +38,24 @@ std::string MakeTempFolder(const std::string& tag)
     auto dir = std::filesystem::temp_directory_path() /
                ("zelvox-" + tag + "-" + std::to_string(rd()) + "-" + std::to_string(rd()));
     std::filesystem::create_directories(dir);
+    {
+        std::lock_guard<std::mutex> lock(Made().mutex);
+        Made().paths.push_back(dir);
+    }
     return dir.string() + "/";
+}
+
+void RemoveTempFolders()
+{
+    MadeFolders& made = Made();
+    std::lock_guard<std::mutex> lock(made.mutex);
+    if (made.maker != getpid())
+        return;
+    for (const std::filesystem::path& dir : made.paths) {
+        std::error_code ignored;  // a folder a test removed itself, or made read-only
+        std::filesystem::remove_all(dir, ignored);
+    }
+    made.paths.clear();
 }
 
 std::string ReadFileText(const std::string& path)

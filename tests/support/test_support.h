@@ -9,8 +9,14 @@
 
 namespace testsupport {
 
-// A fresh empty folder below the system's temporary folder.
+// A fresh empty folder below the system's temporary folder; it goes with
+// RemoveTempFolders.
 std::string MakeTempFolder(const std::string& tag);
+
+// Removes every folder this process made with MakeTempFolder (the test
+// programs call it as they end when every test passed: a whole run writes
+// gigabytes).
+void RemoveTempFolders();
 
 // Whole content of a file, or an empty string when it cannot be read.
 std::string ReadFileText(const std::string& path);

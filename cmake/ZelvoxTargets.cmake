@@ -42,8 +42,10 @@ function(zelvox_whole_shuffled folder target)
   zelvox_tests_run_apart(filter ${folder})
   set(name ${folder}_whole_shuffled_${ZW_SEED})
   add_test(NAME ${name} COMMAND ${target} --gtest_shuffle --gtest_random_seed=${ZW_SEED} --gtest_filter=${filter})
+  # The largest program takes 10 to 23 minutes on a loaded machine.
+  math(EXPR timeout "${ZELVOX_LONG_TEST_TIMEOUT} * 2")
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${ZELVOX_LONG_TEST_TIMEOUT} COST ${ZW_COST})
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${timeout} COST ${ZW_COST})
 endfunction()
 
 # zelvox_test_folder(<folder>): one test program per folder of tests/.

@@ -58,6 +58,12 @@ void RemoveTempFolders()
     made.paths.clear();
 }
 
+pid_t ForkForAChild()
+{
+    platform::harness::EndPooledThreads();
+    return fork();
+}
+
 std::string ReadFileText(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);

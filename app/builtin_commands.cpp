@@ -6,6 +6,7 @@
 #include "complexity/bds_test.h"
 #include "numeric/message_pump.h"
 #include "platform/busy_guard.h"
+#include "platform/command_failure.h"
 #include "platform/questions.h"
 #include "platform/wait_cursor.h"
 #include "sheet/marked_columns.h"
@@ -84,7 +85,7 @@ bool BuiltinCommands::Run(int command)
     try {
         return Dispatch(command);
     } catch (const std::exception& e) {
-        platform::MessageBox(ctx_.owner, e.what(), "Error", platform::MB_OK | platform::MB_ICONSTOP);
+        platform::MessageBox(ctx_.owner, platform::CommandFailureText(e), "Error", platform::MB_OK | platform::MB_ICONSTOP);
         return true;
     }
 }
@@ -175,7 +176,7 @@ void BuiltinCommands::SelectionDone(int code, int missingDefined, double missing
     try {
         RunAnalysis(code);
     } catch (const std::exception& e) {
-        platform::MessageBox(ctx_.owner, e.what(), "Error", platform::MB_OK | platform::MB_ICONSTOP);
+        platform::MessageBox(ctx_.owner, platform::CommandFailureText(e), "Error", platform::MB_OK | platform::MB_ICONSTOP);
     }
     ctx_.store.ClearColumnMarks();
     if (sheet_)

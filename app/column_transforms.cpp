@@ -36,6 +36,8 @@ struct Transform {
     // The title of a command that has one of its own but no menu item (whose
     // path would name it): its progress text and a stopped run's heading.
     const char* title = nullptr;
+    // Values the result may hold beyond those of its column.
+    long longer = 0;
 };
 
 const std::vector<const char*> kNoEcho = {};
@@ -215,7 +217,7 @@ const std::vector<Transform>& Transforms()
                  c.workspace.CopyRange(out, in, -1, -1, 0, 0, 0, 1);
                  return &out;
              },
-             Left::Source, kOnePass, kNoEcho},
+             Left::Source, kOnePass, kNoEcho, {}, nullptr, 1},
             {11476, "(%s)+1",
              [](BuiltinContext& c, Series& in, Series& out, const ProgressPoll&) {
                  out.clear();
@@ -295,18 +297,10 @@ bool ColumnTransforms::Handles(int command)
     return command == kTrendAdjustment || FindTransform(command) != nullptr;
 }
 
-bool ColumnTransforms::RoomFor(BuiltinContext& ctx, long added)
-{
-    if (ctx.store.GetNumColumns() + added <= kMaxDataColumns)
-        return true;
-    platform::MessageBox(ctx.owner, kTooManyColumns, "Warning", platform::MB_OK | platform::MB_ICONWARNING);
-    return false;
-}
-
 bool ColumnTransforms::Run(BuiltinContext& ctx, int command)
 {
     if (command == kTrendAdjustment) {
-        if (!NothingMarked(ctx.store, ctx.owner) && RoomFor(ctx, ctx.store.CountMarkedColumns()))
+        if (!NothingMarked(ctx.store, ctx.owner))
             TrendAdjustment(ctx);
         return true;
     }
@@ -317,7 +311,14 @@ bool ColumnTransforms::Run(BuiltinContext& ctx, int command)
     if (NothingMarked(ctx.store, ctx.owner))
         return true;
     ctx.Echo(t->echo);
-    if (!RoomFor(ctx, ctx.store.CountMarkedColumns()))
+    // A result for every marked column, none longer than its column (or
+    // than the transform adds to it): room for all of them before the first
+    // is added.
+    ColumnStore::Reservation room(ctx.store);
+    SheetGrowthPlan plan;
+    for (const long column : ctx.MarkedColumns())
+        plan.Append(ctx.store.LengthOf(column) + t->longer);
+    if (!room.Ask(plan))
         return true;
     MarkedColumnsLeftOut leftOut(t->need);
     {
@@ -365,6 +366,9 @@ bool ColumnTransforms::Run(BuiltinContext& ctx, int command)
 void ColumnTransforms::TrendAdjustment(BuiltinContext& ctx)
 {
     const std::vector<long> marked = ctx.MarkedColumns();
+    ColumnStore::Reservation room(ctx.store);
+    if (!room.AskColumnsAsLongAs(marked))
+        return;
     // The index column, the regression and the adjustment: three passes.
     MarkedColumnWalk walk(ctx.owner, kProgressText, marked.size(),
                           (kOnePass + 10) * MarkedColumnWalk::Values(ctx.store, marked));
@@ -449,7 +453,7 @@ void ColumnTransforms::CmInterpolate(BuiltinContext& ctx, int command)
                              platform::MB_OK | platform::MB_ICONWARNING);
         return;
     }
-    if (NothingMarked(static_cast<long>(marked.size()), ctx.owner) || !RoomFor(ctx, 1))
+    if (NothingMarked(static_cast<long>(marked.size()), ctx.owner))
         return;
     MainWorkVectors& w = ctx.work;
     ctx.store.GetMarkedColumns(w.gMainInput);
@@ -515,6 +519,9 @@ void ColumnTransforms::CmPeakSeries(BuiltinContext& ctx)
     platform::WaitCursor wait;
     MainWorkVectors& w = ctx.work;
     Series marks, intervals, means;
+    // The three columns of every marked column are added once all are
+    // found, so that the sheet takes all of them or none.
+    std::vector<Series> found;
     std::size_t done = 0;
     for (; done < marked.size() && walk.Next(done); ++done) {
         const long column = marked[done];
@@ -523,8 +530,6 @@ void ColumnTransforms::CmPeakSeries(BuiltinContext& ctx)
         ctx.ReadColumn(w.gMainInput, column);
         if (w.gMainInput.empty())
             continue;
-        if (!RoomFor(ctx, 3))
-            return;
         // Each search works on a copy of the column (it rewrites it) and
         // asks the poll between its passes; the column's three results are
         // added together, so Stop in a search leaves none of them.
@@ -542,14 +547,21 @@ void ColumnTransforms::CmPeakSeries(BuiltinContext& ctx)
             break;
         means.clear();
         ctx.workspace.SectionStatistic(intervals, means, 64, 1, 0, 0, 0, 0, 0, 64);
-        if (!ctx.store.AskRoomFor(marks.size() + intervals.size() + means.size()))
-            return;
-        ctx.store.AddColumn(marks, "R(1,0)", 0);
-        ctx.store.AddColumn(intervals, "HR-Time", 0);
-        ctx.store.AddColumn(means, "HR-Time_64_64", 0);
         // What the work vectors held after each step before.
         w.gMainResult = intervals;
         w.gMainListA = means;
+        found.push_back(std::move(marks));
+        found.push_back(std::move(intervals));
+        found.push_back(std::move(means));
+    }
+    std::vector<long> lengths;
+    for (const Series& s : found)
+        lengths.push_back(static_cast<long>(s.size()));
+    ColumnStore::Reservation room(ctx.store);
+    if (!found.empty() && room.Ask(SheetGrowthPlan().AppendEach(lengths))) {
+        const char* const names[] = {"R(1,0)", "HR-Time", "HR-Time_64_64"};
+        for (std::size_t i = 0; i < found.size(); ++i)
+            ctx.store.AddColumn(found[i], names[i % 3], 0);
     }
     walk.NoteIfStopped(ctx.report, done);
 }

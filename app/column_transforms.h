@@ -30,5 +30,4 @@ private:
     // grid is long; false (result empty, the report says so) when stopped.
     static bool Interpolate(BuiltinContext& ctx, const Series& x, const Series& y, Series& result, double step);
     // False (after saying so) when `added` new columns would not fit.
-    static bool RoomFor(BuiltinContext& ctx, long added);
 };

@@ -705,6 +705,14 @@ void CorrelationFamily::CmAutocorrelation(BuiltinContext& ctx)
 void CorrelationFamily::RunAutocorrelation(BuiltinContext& ctx, const std::vector<long>& marked,
                                            MarkedColumnsLeftOut& leftOut)
 {
+    // A coefficient for every lag from 0 to half of each column long enough.
+    SheetGrowthPlan plan;
+    for (const long column : marked)
+        if (ctx.store.LengthOf(column) / 2 >= 4)
+            plan.Append(ctx.store.LengthOf(column) / 2 + 1);
+    ColumnStore::Reservation room(ctx.store);
+    if (!room.Ask(plan))
+        return;
     platform::BusyGuard busy;  // the lag loop pumps messages: no second computation meanwhile
     platform::WaitCursor wait;
     Series& x = ctx.work.gMainInput;

@@ -18,6 +18,7 @@
 #include "numeric/distributions.h"
 #include "numeric/text_functions.h"
 #include "platform/busy_guard.h"
+#include "platform/command_failure.h"
 #include "platform/questions.h"
 #include "platform/wait_cursor.h"
 #include "sheet/marked_columns.h"
@@ -105,7 +106,7 @@ bool MainWindowAnalyses::Run(int command)
     try {
         return Dispatch(command);
     } catch (const std::exception& e) {
-        platform::MessageBox(ctx_.owner, e.what(), "Error", platform::MB_OK | platform::MB_ICONSTOP);
+        platform::MessageBox(ctx_.owner, platform::CommandFailureText(e), "Error", platform::MB_OK | platform::MB_ICONSTOP);
         return true;
     }
 }
@@ -134,16 +135,6 @@ bool MainWindowAnalyses::Dispatch(int command)
     return true;
 }
 
-bool MainWindowAnalyses::RoomFor(long added, std::uint64_t cells)
-{
-    if (ctx_.store.GetNumColumns() + added > kMaxDataColumns) {
-        platform::MessageBox(ctx_.owner, "Too many columns. Sorry.", "Warning",
-                             platform::MB_OK | platform::MB_ICONWARNING);
-        return false;
-    }
-    return ctx_.store.AskRoomFor(cells);
-}
-
 void MainWindowAnalyses::AddColumn(const Series& values, const std::string& name)
 {
     ctx_.store.AddColumn(values, name.c_str(), 0);
@@ -155,6 +146,15 @@ void MainWindowAnalyses::CmForwardDft()
         return;
     MarkedColumnsLeftOut leftOut("at least 11 values");
     const std::vector<long> marked = ctx_.MarkedColumns();
+    // The spectrum of n values holds n / 2 amplitudes, and its periods as many.
+    SheetGrowthPlan plan;
+    for (long c : marked) {
+        const long half = ctx_.store.LengthOf(c) / 2;
+        plan.Append(half, half > 7 ? 2 : 1);
+    }
+    ColumnStore::Reservation room(ctx_.store);
+    if (!room.Ask(plan))
+        return;
     const StoppedRunHeading heading(&ctx_.report, "DFT");
     MarkedColumnWalk walk(ctx_.owner, "DFT...", marked.size(),
                           kTransformTerms * MarkedColumnWalk::Values(ctx_.store, marked));

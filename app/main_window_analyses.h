@@ -55,7 +55,6 @@ private:
     bool Dispatch(int command);
     // False (after "Too many columns. Sorry.") when `added` columns would not fit.
     // Room for `added` new columns of `cells` cells in all; says why not.
-    bool RoomFor(long added, std::uint64_t cells = 0);
     void AddColumn(const Series& values, const std::string& name);
 
     BuiltinContext ctx_;

@@ -54,11 +54,12 @@ void MainWindowAnalyses::CmBootstrapSamples()
         s.name = ResultName("B(%s)", ctx_.ColumnName(column));
         sources.push_back(std::move(s));
     }
-    std::uint64_t cells = 0;
+    SheetGrowthPlan plan;
     for (const Source& s : sources)
-        cells += s.values.size() * static_cast<std::uint64_t>(kBootstrapPasses);
+        plan.Append(static_cast<long>(s.values.size()), kBootstrapPasses);
     // All the samples or none.
-    if (!sources.empty() && RoomFor(static_cast<long>(sources.size()) * kBootstrapPasses, cells)) {
+    ColumnStore::Reservation room(ctx_.store);
+    if (!sources.empty() && room.Ask(plan)) {
         // One step of the walk per sample: the samples done stay as columns.
         const std::size_t samples = sources.size() * kBootstrapPasses;
         double values = 0;
@@ -85,6 +86,10 @@ void MainWindowAnalyses::CmDynamicComplexityColumn()
     MarkedColumnsLeftOut leftOut(kWindowNeed);
     {
         const std::vector<long> marked = ctx_.MarkedColumns();
+        // A result for every marked column, none longer than its column.
+        ColumnStore::Reservation room(ctx_.store);
+        if (!room.AskColumnsAsLongAs(marked))
+            return;
         MarkedColumnWalk walk(ctx_.owner, "Dynamic Complexity...", marked.size(),
                               (kFTerms + kDTerms) * MarkedColumnWalk::Values(ctx_.store, marked));
         platform::WaitCursor wait;
@@ -132,6 +137,10 @@ void MainWindowAnalyses::CmFluctuationColumn()
     MarkedColumnsLeftOut leftOut(kWindowNeed);
     {
         const std::vector<long> marked = ctx_.MarkedColumns();
+        // A result for every marked column, none longer than its column.
+        ColumnStore::Reservation room(ctx_.store);
+        if (!room.AskColumnsAsLongAs(marked))
+            return;
         MarkedColumnWalk walk(ctx_.owner, "Fluctuation...", marked.size(),
                               kFTerms * MarkedColumnWalk::Values(ctx_.store, marked));
         platform::WaitCursor wait;
@@ -169,15 +178,14 @@ void MainWindowAnalyses::CmStackBlocks()
     ctx_.ReadColumn(first, 1);
     const std::size_t length = first.size();
     const long added = 2 * kCaseVariables + 1;
-    if (length == 0 || !RoomFor(added))
+    if (length == 0)
         return;
-    // Each new column holds the eight blocks one below the other: said once,
-    // instead of once for each column the sheet would refuse.
-    if (static_cast<double>(length) * kBlocks > static_cast<double>(kMaxRows)) {
-        platform::MessageBox(ctx_.owner, "Too many rows.", "Warning", platform::MB_OK | platform::MB_ICONWARNING);
-        return;
-    }
-    if (!RoomFor(0, static_cast<std::uint64_t>(added) * length * kBlocks))
+    // Each new column holds the eight blocks one below the other: room for
+    // all of them, or one refusal.
+    ColumnStore::Reservation room(ctx_.store);
+    const double stackedLength = static_cast<double>(length) * kBlocks;
+    if (!room.Ask(SheetGrowthPlan().Append(stackedLength > kMaxRows ? kMaxRows + 1 : static_cast<long>(stackedLength),
+                                             added)))
         return;
     // Every new column is a copy of eight pieces and a column of the sheet.
     MarkedColumnWalk walk(ctx_.owner, "Stack Blocks...", static_cast<std::size_t>(added),

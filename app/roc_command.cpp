@@ -105,6 +105,9 @@ void MainWindowAnalyses::RocOfColumns(int eventColumn, int firstPredictor, int s
         // Fewer than two cases of a state: no curve.
         if (IsMissing(aucU[k]))
             continue;
+        ColumnStore::Reservation room(ctx_.store);
+        if (!room.Ask(SheetGrowthPlan().AppendEach({static_cast<long>(curveX.size()), static_cast<long>(curveY.size())})))
+            break;
         AddColumn(curveX, "1-Spezifitiy");
         AddColumn(curveY, "Sensitivity");
     }

@@ -5,6 +5,7 @@
 
 #include "numeric/TOutput.h"
 #include "numeric/message_pump.h"
+#include "numeric/problem_notice.h"
 #include "app/builtin_context.h"
 #include "numeric/text_functions.h"
 #include "scaling/alscal/alscal_with_progress.h"
@@ -41,11 +42,16 @@ std::string SheetScaling::TestLine(const ScalingInput& input)
 bool SheetScaling::CopyReport(const std::string& path, TOutput& report)
 {
     // Only a regular file is read, buffer by buffer and as far as it was
-    // long when it was opened; each line is escaped as it is met.
+    // long when it was opened; each line is escaped as it is met. The
+    // engine's report of the sheet's scaling (its input not printed) is a
+    // few MB; the report takes no more than this of it.
+    constexpr std::uint64_t kLargestScalingReportBytes = 256u << 20;
     BufferedFileReader in;
     std::string text;
     const FileReadStatus status = ReadUnchanged(path, in, [&] {
         text.clear();
+        if (in.Size() > kLargestScalingReportBytes)
+            return FileReadStatus::TooLarge;
         std::string line;
         bool afterCr = false;
         const char *p, *end;
@@ -67,7 +73,10 @@ bool SheetScaling::CopyReport(const std::string& path, TOutput& report)
             }
         }
         text += HtmlEscape(line);
+        return FileReadStatus::Ok;
     });
+    if (status == FileReadStatus::TooLarge)
+        SayProblem(FileTooLargeMessage(path, kLargestScalingReportBytes), "Warning");
     if (status != FileReadStatus::Ok)
         return false;
     report.MoveCaretToEnd();

@@ -5,7 +5,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -80,6 +82,36 @@ void BM_AlscalInputAndInitialConfiguration(benchmark::State& state)
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_AlscalInputAndInitialConfiguration)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same with the initial configuration read from cards in the working
+// folder (a format card and a line for each of the 1000 stimuli) in place
+// of the classical scaling.
+void BM_AlscalInputAndConfigurationFromCards(benchmark::State& state)
+{
+    const int n = 1000;
+    const auto m = NoisyDistances(n, 1);
+    AlscalParams p = OrdinalRecord(n, -1);
+    p.INITX = 2;
+    const std::string folder = PrivateFolder();
+    SetAlscalReportFolder(folder);
+    const auto left = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    {
+        std::ofstream cards("fort.1", std::ios::binary);
+        cards << "(2F10.4)\n";
+        for (int i = 0; i < n; ++i) {
+            char line[32];
+            std::snprintf(line, sizeof line, "%10.4f%10.4f\n", std::cos(0.01 * i), std::sin(0.01 * i));
+            cards << line;
+        }
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Alscal(m.data(), m.size(), &p));
+    std::filesystem::current_path(left);
+    SetAlscalReportFolder("");
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_AlscalInputAndConfigurationFromCards)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_AlscalWholeOrdinalRun(benchmark::State& state)
 {

@@ -1,7 +1,9 @@
 // The general CHAID run on 100,000 and 200,000 complete rows: a 0/1
 // criterion and 10 whole-number predictors of 10 values each, minimum group
 // 200, grown until the 200-node table is full (the report text is built, not
-// shown).
+// shown); and on 50,000 rows of a score split at its median and 10
+// predictors of 400 values each, where every node runs thousands of tests of
+// two large groups (a 45,000-term series each).
 
 #include <benchmark/benchmark.h>
 
@@ -47,5 +49,32 @@ void BM_ChaidGeneralRun(benchmark::State& state)
     store.Clear();
 }
 BENCHMARK(BM_ChaidGeneralRun)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+void FillManyValuedSheet(ColumnStore& store, long rows)
+{
+    store.Clear();
+    const auto predictor = [](long r, int k) { return static_cast<double>((r * (k + 3) * 7919 / 11 + 13 * k) % 400); };
+    for (long r = 0; r < rows; ++r) {
+        store.SetCell(r, 0, predictor(r, 0) + predictor(r, 1) + static_cast<double>(r * 31 % 97));
+        for (int p = 0; p < kPredictors; ++p)
+            store.SetCell(r, p + 1, predictor(r, p));
+    }
+}
+
+void BM_ChaidManyValuedPredictors(benchmark::State& state)
+{
+    ColumnStore& store = SheetColumnStore();
+    FillManyValuedSheet(store, state.range(0));
+    ChaidPredictorList list;
+    list.fill(-1);
+    for (int p = 0; p < kPredictors; ++p)
+        list[static_cast<std::size_t>(p)] = p + 1;
+    for (auto _ : state) {
+        ChaidSettings settings{50, 7, 25, 0.05, 0};
+        benchmark::DoNotOptimize(ChaidRunOnStore(nullptr, store, nullptr, settings, list, 1));
+    }
+    store.Clear();
+}
+BENCHMARK(BM_ChaidManyValuedPredictors)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

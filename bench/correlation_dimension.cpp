@@ -2,12 +2,13 @@
 
 #include <cmath>
 #include <cstdint>
-#include <thread>
+#include <string>
 #include <vector>
 
 #include "dimension/correlation_dimension.h"
 #include "dimension/correlation_pairs.h"
 #include "dimension/pointwise_dimension.h"
+#include "native/plain_pair_kernel.h"
 
 namespace {
 
@@ -70,6 +71,30 @@ void BM_CorrelationDimension(benchmark::State& state)
 }
 BENCHMARK(BM_CorrelationDimension)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same on one thread with the pair loops on one level of vector units:
+// 0 the baseline, 1 AVX2 with FMA, 2 AVX-512F (as a processor with only
+// that level's features runs them). Levels this processor lacks are skipped.
+void BM_CorrelationDimensionOnUnits(benchmark::State& state)
+{
+    const VectorUnits units = static_cast<VectorUnits>(state.range(0));
+    const VectorUnits was = PairLoopUnits();
+    if (!ChoosePairLoopUnits(units)) {
+        state.SkipWithError((std::string("the processor lacks ") + VectorUnitsName(units)).c_str());
+        return;
+    }
+    state.SetLabel(VectorUnitsName(units));
+    D2RunOptions options;
+    options.parallel = false;
+    RunOverTenDimensions(state, Henon(10000), options);
+    ChoosePairLoopUnits(was);
+}
+BENCHMARK(BM_CorrelationDimensionOnUnits)
+    ->Arg(static_cast<int>(VectorUnits::Baseline))
+    ->Arg(static_cast<int>(VectorUnits::Avx2Fma))
+    ->Arg(static_cast<int>(VectorUnits::Avx512F))
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 // The same over 100,000 values on 8 threads (5·10^9 pairs per dimension).
 // Its memory stays linear in the series: the pair loops keep one block of
 // sums and the counters of each worker, never the distances.
@@ -121,45 +146,7 @@ void BM_PointwiseDimension(benchmark::State& state)
 }
 BENCHMARK(BM_PointwiseDimension)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Peer for the two benchmarks above: the plain exact kernel a numerical
-// programmer would write, one dimension at a time, every pair's squared
-// distance summed anew and binned by its logarithm into 120 classes (one
-// pass, no search for the extremes, so it does less than a D2 run).
-// Rows are dealt to the threads in turn; each thread keeps its own counts.
-void PlainPairHistograms(const Series& x, int threads, std::vector<std::uint64_t>& counts)
-{
-    constexpr int kClasses = 120;
-    const double lowLog = std::log(1e-12), scale = kClasses / (std::log(1e2) - lowLog);
-    counts.assign(kClasses, 0);
-    std::vector<std::vector<std::uint64_t>> own(threads, std::vector<std::uint64_t>(kClasses, 0));
-    for (int m = 1; m <= 10; ++m) {
-        const long vectors = static_cast<long>(x.size()) - (m - 1);
-        auto rows = [&](int t) {
-            std::uint64_t* bins = own[t].data();
-            for (long i = t; i < vectors; i += threads)
-                for (long j = i + 2; j < vectors; ++j) {
-                    double d = 0;
-                    for (int k = 0; k < m; ++k) {
-                        const double e = x[i + k] - x[j + k];
-                        d += e * e;
-                    }
-                    const double c = (std::log(d) - lowLog) * scale;
-                    const int bin = c < 0 ? 0 : c >= kClasses ? kClasses - 1 : static_cast<int>(c);
-                    ++bins[bin];
-                }
-        };
-        std::vector<std::thread> pool;
-        for (int t = 1; t < threads; ++t)
-            pool.emplace_back(rows, t);
-        rows(0);
-        for (std::thread& t : pool)
-            t.join();
-    }
-    for (const auto& o : own)
-        for (int c = 0; c < kClasses; ++c)
-            counts[c] += o[c];
-}
-
+// Peer for the two benchmarks above (built with -O3 -march=native).
 // Arguments: the number of threads, the series length.
 void BM_PlainPairKernelPeer(benchmark::State& state)
 {

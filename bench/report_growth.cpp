@@ -28,6 +28,7 @@
 
 #include "numeric/THtmlWindow.h"
 #include "numeric/TOutput.h"
+#include "numeric/data_folders.h"
 #include "numeric/message_pump.h"
 #include "numeric/send_ctrl_end.h"
 #include "platform/application_host.h"
@@ -309,6 +310,34 @@ BENCHMARK(BM_SelectAllAndCopy)
     ->Args({200000, 0})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+// The report view made as at the program's start, showing a start page of
+// 4 KB (a welcome page) or 512 KB (report-like rows): the page read whole
+// and laid out, the window's first pass of the event loop.
+void BM_StartPageShown(benchmark::State& state)
+{
+    const std::string page = GetDataFolder() + "Output/start.htm";
+    std::filesystem::create_directories(GetDataFolder() + "Output");
+    std::string html = "<html><head><link rel=\"stylesheet\" type=\"text/css\" href=\"style/common.css\"></head>"
+                       "<body><table>\r\n";
+    for (int row = 0; html.size() < static_cast<std::size_t>(state.range(0)) * 1024; ++row)
+        html += "<tr><td>Welcome</td><td>" + std::to_string(row) + "</td></tr>\r\n";
+    html += "</table></body></html>\r\n";
+    std::ofstream(page, std::ios::binary) << html;
+    for (auto _ : state) {
+        auto host = std::make_unique<platform::Window>(nullptr, "host");
+        auto* view = new THtmlWindow(host.get());
+        new TOutput(view, host.get());
+        host->Create();
+        host->MoveWindow(0, 0, 800, 600);
+        view->MoveWindow(0, 0, 800, 600);
+        host->ShowWindow(platform::SW_SHOW);
+        platform::harness::ProcessEvents(0);
+        benchmark::DoNotOptimize(view->View().PlainText().size());
+    }
+    std::filesystem::remove(page);
+}
+BENCHMARK(BM_StartPageShown)->Arg(4)->Arg(512)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -3,7 +3,8 @@
 // keeping 1,000 of 1,000,000 x 10 rows against one copy of the cells; and
 // 10,000 lines that match no keyword passing through the keyword table; the
 // header's file pattern with many stars against a long name that nearly
-// matches.
+// matches; and 10 columns of 1,000,000 rows read into a matrix and stored
+// back as 10 new columns.
 
 #include <benchmark/benchmark.h>
 
@@ -119,6 +120,23 @@ void BM_BegrenzeKeepsTheLast1000Rows(benchmark::State& state)
         state.SkipWithError("Begrenze did not keep 1000 rows");
 }
 BENCHMARK(BM_BegrenzeKeepsTheLast1000Rows)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_InputMatrixThenOutputMatrix(benchmark::State& state)
+{
+    ColumnStore& store = SheetColumnStore();
+    const std::vector<std::string> script = {"InputMatrix", "1", "10", "A", "OutputMatrix", "A"};
+    for (auto _ : state) {
+        state.PauseTiming();
+        FillStore(store);
+        state.ResumeTiming();
+        ScriptRun run(ScriptCommands(), script, ScriptServices());
+        run.Run();
+    }
+    if (store.GetNumColumns() != 2 * kColumns)
+        state.SkipWithError("OutputMatrix did not store the 10 columns");
+    store.Clear();
+}
+BENCHMARK(BM_InputMatrixThenOutputMatrix)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_UnmatchedLinesThroughTheTable(benchmark::State& state)
 {

@@ -325,7 +325,9 @@ void Symbolic::Bootstraps()
                           kTableData);
     }
     report_->TableRow("", kTableClose);
-    if (save_->GetCheck() == platform::BF_CHECKED) {
+    ColumnStore::Reservation room(sheet_ ? sheet_->Store() : SheetColumnStore());
+    if (save_->GetCheck() == platform::BF_CHECKED && sheet_ &&
+        room.Ask(SheetGrowthPlan().AppendEach({static_cast<long>(entropies_.size()), static_cast<long>(shares_.size()), static_cast<long>(differences_.size())}))) {
         AddColumn(entropies_, "boot(Shannon)");
         AddColumn(shares_, "boot(Shannon/Max)");
         AddColumn(differences_, "boot(Max-Shannon)");
@@ -421,10 +423,13 @@ void Symbolic::Pointwise()
         difference.push_back(e.maximum - e.h);
         share.push_back(e.maximum != 0 ? (e.maximum - e.h) / e.maximum : kMissingValue);
     }
-    AddColumn(entropy, "Entropy");
-    AddColumn(maximum, "Maximum");
-    AddColumn(difference, "M-E");
-    AddColumn(share, "(M-E)/M");
+    ColumnStore::Reservation room(sheet_ ? sheet_->Store() : SheetColumnStore());
+    if (!sheet_ || room.Ask(SheetGrowthPlan().Append(static_cast<long>(entropy.size()), 4))) {
+        AddColumn(entropy, "Entropy");
+        AddColumn(maximum, "Maximum");
+        AddColumn(difference, "M-E");
+        AddColumn(share, "(M-E)/M");
+    }
     if (progress.Stopped())
         AppendStoppedRunNote(*report_, done, windows, "windows");
     picker_->Refill();

@@ -6,6 +6,7 @@
 
 #include "numeric/typed_number.h"
 #include "platform/busy_guard.h"
+#include "platform/command_failure.h"
 #include "platform/messages.h"
 #include "platform/questions.h"
 #include "platform/wait_cursor.h"
@@ -34,13 +35,12 @@ void RunDialogAnalysis(platform::Window* owner, const std::function<void(bool)>&
             body();
         } catch (const std::exception& e) {
             // MatrixException too: its text says what went wrong.
-            problem = e.what();
+            problem = platform::CommandFailureText(e, "The analysis stopped: ");
         } catch (...) {
-            problem = "unknown error";
+            problem = "The analysis stopped: unknown error";
         }
     }
     enable(true);
     if (!problem.empty())
-        platform::MessageBox(owner, "The analysis stopped: " + problem, "Warning",
-                             platform::MB_OK | platform::MB_ICONWARNING);
+        platform::MessageBox(owner, problem, "Warning", platform::MB_OK | platform::MB_ICONWARNING);
 }

@@ -227,6 +227,22 @@ void Predict::AddColumns(const PredictionPass& pass, bool forecast)
         variables_->GetSelectedName(c, text);
         return text;
     };
+    // The errors, the predictions and the reconstruction, the last two split
+    // into a column for each variable: room for all of them at once.
+    const auto parts = [this](const Series& all) {
+        std::vector<long> lengths;
+        for (int c = 0; c < picked_; ++c)
+            lengths.push_back(static_cast<long>((all.size() + static_cast<std::size_t>(picked_ - 1 - c)) /
+                                                static_cast<std::size_t>(picked_)));
+        return lengths;
+    };
+    SheetGrowthPlan plan;
+    if (!pass.missingOnly)
+        plan.Append(static_cast<long>(pass.errors.size())).AppendEach(parts(pass.sums));
+    plan.AppendEach(parts(series_));
+    ColumnStore::Reservation room(store);
+    if (!room.Ask(plan))
+        return;
     if (!pass.missingOnly) {
         store.AddColumn(pass.errors, "error", 0);
         if (picked_ == 1)

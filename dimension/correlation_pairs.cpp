@@ -7,9 +7,11 @@
 #include <cmath>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "numeric/parallel_chunks.h"
+#include "platform/worker_failure.h"
 
 namespace {
 
@@ -87,12 +89,14 @@ private:
     std::vector<std::size_t> offset_;
 };
 
-// The vectorised loops are built for the wide vector units too; every clone
-// rounds the same: products and sums as written, fused only through fma.
-#define ZELVOX_WIDE_UNITS __attribute__((target_clones("avx512f", "arch=haswell", "default")))
+// The vectorised loops. Each body below is built once for every level of
+// vector units (the PairLoops tables after them) and each build rounds the
+// same: products and sums as written (this file is built without
+// contraction), fused only through fma.
+#define ZELVOX_PAIR_LOOP inline __attribute__((always_inline))
 
 // q[t] = (a - y[t])², the first term of a squared sum.
-ZELVOX_WIDE_UNITS void FirstTerm(const double* y, double a, std::size_t n, double* q)
+ZELVOX_PAIR_LOOP void FirstTermBody(const double* y, double a, std::size_t n, double* q)
 {
     for (std::size_t t = 0; t < n; ++t) {
         const double d = a - y[t];
@@ -101,7 +105,7 @@ ZELVOX_WIDE_UNITS void FirstTerm(const double* y, double a, std::size_t n, doubl
 }
 
 // q[t] += (a - y[t])² with one rounding.
-ZELVOX_WIDE_UNITS void NextTerm(const double* y, double a, std::size_t n, double* q)
+ZELVOX_PAIR_LOOP void NextTermBody(const double* y, double a, std::size_t n, double* q)
 {
     for (std::size_t t = 0; t < n; ++t) {
         const double d = a - y[t];
@@ -109,21 +113,12 @@ ZELVOX_WIDE_UNITS void NextTerm(const double* y, double a, std::size_t n, double
     }
 }
 
-// Term k of a squared sum: the first sets it, each later one adds to it.
-void Term(int k, const double* y, double a, std::size_t n, double* q)
-{
-    if (k == 0)
-        FirstTerm(y, a, n, q);
-    else
-        NextTerm(y, a, n, q);
-}
-
 // One term and the range and number of the resulting non-zero squared sums.
 // Squared sums are never negative, so their bit patterns order like their
 // values and the reduction runs on integers; b - 1 takes a zero sum past
 // every other one for the smallest.
-ZELVOX_WIDE_UNITS void TermAndRange(const double* y, double a, std::size_t n, double* q, bool first,
-                                    std::uint64_t& lo, std::uint64_t& hi, std::uint64_t& nonZero)
+ZELVOX_PAIR_LOOP void TermAndRangeBody(const double* y, double a, std::size_t n, double* q, bool first,
+                                       std::uint64_t& lo, std::uint64_t& hi, std::uint64_t& nonZero)
 {
     std::uint64_t lowest = lo - 1, highest = hi, count = 0;
     for (std::size_t t = 0; t < n; ++t) {
@@ -142,9 +137,9 @@ ZELVOX_WIDE_UNITS void TermAndRange(const double* y, double a, std::size_t n, do
 
 // One term, the cell of each resulting squared sum (zero sums to `zeroCell`)
 // and the number of non-zero sums at or below shortLimit.
-ZELVOX_WIDE_UNITS void TermAndCells(const double* y, double a, std::size_t n, double* q, bool first,
-                                    const DistanceClasses::Cells& v, std::uint32_t zeroCell, double shortLimit,
-                                    std::uint32_t* cells, std::uint64_t& shortCount)
+ZELVOX_PAIR_LOOP void TermAndCellsBody(const double* y, double a, std::size_t n, double* q, bool first,
+                                       const DistanceClasses::Cells& v, std::uint32_t zeroCell, double shortLimit,
+                                       std::uint32_t* cells, std::uint64_t& shortCount)
 {
     const unsigned shift = v.shift;
     const std::int64_t base = v.base, last = v.last;
@@ -162,6 +157,104 @@ ZELVOX_WIDE_UNITS void TermAndCells(const double* y, double a, std::size_t n, do
         counted += (s <= shortLimit) & (bits != 0);
     }
     shortCount += counted;
+}
+
+// Adds the next term to the sums q[kept[i]] of the `left` pairs still at or
+// below the limit, and keeps (in order) those that stay there; returns how
+// many stay.
+ZELVOX_PAIR_LOOP std::size_t ExtendShortBody(const double* y, double a, double* q, std::uint32_t* kept,
+                                             std::size_t left, double limitSquared)
+{
+    std::size_t still = 0;
+    for (std::size_t i = 0; i < left; ++i) {
+        const std::uint32_t t = kept[i];
+        const double d = a - y[t];
+        q[t] = std::fma(d, d, q[t]);
+        kept[still] = t;
+        still += q[t] <= limitSquared;
+    }
+    return still;
+}
+
+// The loops of one level of vector units.
+struct PairLoops {
+    VectorUnits units;
+    void (*firstTerm)(const double* y, double a, std::size_t n, double* q);
+    void (*nextTerm)(const double* y, double a, std::size_t n, double* q);
+    void (*termAndRange)(const double* y, double a, std::size_t n, double* q, bool first, std::uint64_t& lo,
+                         std::uint64_t& hi, std::uint64_t& nonZero);
+    void (*termAndCells)(const double* y, double a, std::size_t n, double* q, bool first,
+                         const DistanceClasses::Cells& v, std::uint32_t zeroCell, double shortLimit,
+                         std::uint32_t* cells, std::uint64_t& shortCount);
+    std::size_t (*extendShort)(const double* y, double a, double* q, std::uint32_t* kept, std::size_t left,
+                               double limitSquared);
+
+    // Term k of a squared sum: the first sets it, each later one adds to it.
+    void Term(int k, const double* y, double a, std::size_t n, double* q) const
+    {
+        (k == 0 ? firstTerm : nextTerm)(y, a, n, q);
+    }
+};
+
+// The bodies built for the instructions `target` enables, as the table
+// `table`.
+#define ZELVOX_PAIR_LOOPS(table, units, target)                                                                  \
+    namespace table##Builds {                                                                                    \
+    target void FirstTerm(const double* y, double a, std::size_t n, double* q) { FirstTermBody(y, a, n, q); }    \
+    target void NextTerm(const double* y, double a, std::size_t n, double* q) { NextTermBody(y, a, n, q); }      \
+    target void TermAndRange(const double* y, double a, std::size_t n, double* q, bool first, std::uint64_t& lo, \
+                             std::uint64_t& hi, std::uint64_t& nonZero)                                          \
+    {                                                                                                            \
+        TermAndRangeBody(y, a, n, q, first, lo, hi, nonZero);                                                    \
+    }                                                                                                            \
+    target void TermAndCells(const double* y, double a, std::size_t n, double* q, bool first,                    \
+                             const DistanceClasses::Cells& v, std::uint32_t zeroCell, double shortLimit,          \
+                             std::uint32_t* cells, std::uint64_t& shortCount)                                    \
+    {                                                                                                            \
+        TermAndCellsBody(y, a, n, q, first, v, zeroCell, shortLimit, cells, shortCount);                         \
+    }                                                                                                            \
+    target std::size_t ExtendShort(const double* y, double a, double* q, std::uint32_t* kept, std::size_t left,  \
+                                   double limitSquared)                                                          \
+    {                                                                                                            \
+        return ExtendShortBody(y, a, q, kept, left, limitSquared);                                               \
+    }                                                                                                            \
+    }                                                                                                            \
+    constexpr PairLoops table{units,                                                                             \
+                              table##Builds::FirstTerm,                                                          \
+                              table##Builds::NextTerm,                                                           \
+                              table##Builds::TermAndRange,                                                       \
+                              table##Builds::TermAndCells,                                                       \
+                              table##Builds::ExtendShort};
+
+ZELVOX_PAIR_LOOPS(kBaselineLoops, VectorUnits::Baseline, )
+#if defined(__x86_64__) && defined(__GNUC__)
+ZELVOX_PAIR_LOOPS(kAvx2FmaLoops, VectorUnits::Avx2Fma, __attribute__((target("avx2,fma"))))
+ZELVOX_PAIR_LOOPS(kAvx512FLoops, VectorUnits::Avx512F, __attribute__((target("avx512f"))))
+#endif
+
+const PairLoops& LoopsFor(VectorUnits units)
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (units == VectorUnits::Avx512F)
+        return kAvx512FLoops;
+    if (units == VectorUnits::Avx2Fma)
+        return kAvx2FmaLoops;
+#endif
+    (void)units;
+    return kBaselineLoops;
+}
+
+// The loops the passes run: chosen once by the processor's features, and
+// by a test or benchmark after that. A pass reads them once, at its start.
+std::atomic<const PairLoops*>& ChosenLoops()
+{
+    static std::atomic<const PairLoops*> chosen{&LoopsFor(WidestVectorUnits(ProcessorVectorFeatures()))};
+    return chosen;
+}
+
+const PairLoops& PassLoops()
+{
+    return *ChosenLoops().load(std::memory_order_relaxed);
 }
 
 // Adds the classes of q[0 .. n - 1] (cells from TermAndCells) to `copies`
@@ -266,22 +359,36 @@ bool RunRows(std::size_t rows, std::uint64_t totalWork, std::vector<Acc>& accs, 
     std::atomic<bool> stop{false};
     std::mutex mutex;
     std::condition_variable finished;
+    // What a worker throws (an allocation that failed) ends the others too
+    // and is thrown here once they have ended.
+    platform::WorkerFailure failure;
     std::size_t running = accs.size();
     std::vector<std::thread> threads;
     threads.reserve(accs.size());
-    for (std::size_t w = 0; w < accs.size(); ++w)
-        threads.emplace_back([&, w] {
-            PassBreak passBreak([&] { return stop.load(std::memory_order_relaxed); });
-            while (!stop.load(std::memory_order_relaxed)) {
-                const std::size_t c = next++;
-                if (c >= chunks)
-                    break;
-                done += body(accs[w], c * kRowsPerChunk, std::min(rows, (c + 1) * kRowsPerChunk), passBreak);
-            }
+    for (std::size_t w = 0; w < accs.size(); ++w) {
+        try {
+            threads.emplace_back([&, w] {
+                failure.Run([&] {
+                    PassBreak passBreak([&] { return stop.load(std::memory_order_relaxed) || failure.Failed(); });
+                    while (!stop.load(std::memory_order_relaxed) && !failure.Failed()) {
+                        const std::size_t c = next++;
+                        if (c >= chunks)
+                            break;
+                        done += body(accs[w], c * kRowsPerChunk, std::min(rows, (c + 1) * kRowsPerChunk), passBreak);
+                    }
+                });
+                std::lock_guard<std::mutex> lock(mutex);
+                if (--running == 0)
+                    finished.notify_one();
+            });
+        } catch (const std::system_error&) {
+            if (w == 0)
+                throw;  // none started: nothing to wait for
             std::lock_guard<std::mutex> lock(mutex);
-            if (--running == 0)
-                finished.notify_one();
-        });
+            running -= accs.size() - w;  // the started ones take every chunk
+            break;
+        }
+    }
     {
         std::unique_lock<std::mutex> lock(mutex);
         while (running > 0) {
@@ -296,6 +403,7 @@ bool RunRows(std::size_t rows, std::uint64_t totalWork, std::vector<Acc>& accs, 
     }
     for (auto& t : threads)
         t.join();
+    failure.RethrowIfFailed();
     return !stop;
 }
 
@@ -332,7 +440,8 @@ std::size_t Workers(const PairPassControl& control, std::size_t rows, std::uint6
 
 // The rows of a range: reference vector u (start u·s) against the later
 // vectors u + firstStep, u + firstStep + 1, ...; in dimension m only those
-// below its vector count take part.
+// below its vector count take part. The pass runs the loops chosen when it
+// made its rows.
 class RangeRows {
 public:
     RangeRows(const double* x, const DimensionRange& r)
@@ -349,6 +458,7 @@ public:
     std::size_t Rows() const { return rows_; }
     std::size_t FirstLater() const { return firstStep_; }
     const DelayLayout& Layout() const { return layout_; }
+    const PairLoops& Loops() const { return loops_; }
     std::uint64_t Pairs() const { return pairs_; }
     // Later vectors of row u in dimension m.
     std::size_t Later(std::size_t u, int m) const
@@ -381,7 +491,7 @@ public:
                 const double* y = layout_.Component(k, u + firstStep_ + b);
                 const double a = *layout_.Component(k, u);
                 if (k + 1 < range_.first)
-                    Term(k, y, a, count, q);
+                    loops_.Term(k, y, a, count, q);
                 else
                     atDimension(m, count, y, a);
             }
@@ -392,6 +502,7 @@ public:
 private:
     DimensionRange range_;
     DelayLayout layout_;
+    const PairLoops& loops_ = PassLoops();
     std::size_t firstStep_ = 1;
     std::size_t rows_ = 0;
     std::uint64_t pairs_ = 0;
@@ -449,6 +560,19 @@ std::uint64_t ComparedVectorCount(const PairGeometry& g, std::size_t h)
     return count + EarlierVectors(g, h);
 }
 
+VectorUnits PairLoopUnits()
+{
+    return PassLoops().units;
+}
+
+bool ChoosePairLoopUnits(VectorUnits units)
+{
+    if (!HasVectorUnits(ProcessorVectorFeatures(), units))
+        return false;
+    ChosenLoops().store(&LoopsFor(units), std::memory_order_relaxed);
+    return true;
+}
+
 double PairDistance(double squaredSum, int dimension)
 {
     return std::sqrt(squaredSum) / std::sqrt(static_cast<double>(dimension));
@@ -483,7 +607,7 @@ std::vector<DistanceScan> ScanPairDistances(const double* x, const DimensionRang
             for (std::size_t u = from; u < to; ++u)
                 pairs += rows.Row(u, q, passBreak, [&](int m, std::size_t n, const double* y, double ref) {
                     const std::size_t d = static_cast<std::size_t>(m - range.first);
-                    TermAndRange(y, ref, n, q, m == 1, a.lo[d], a.hi[d], a.nonZero[d]);
+                    rows.Loops().termAndRange(y, ref, n, q, m == 1, a.lo[d], a.hi[d], a.nonZero[d]);
                     if (keepDistances)
                         for (std::size_t t = 0; t < n; ++t)
                             if (q[t] != 0)
@@ -590,8 +714,8 @@ std::vector<DistanceCounts> CountPairDistances(const double* x, const DimensionR
                 pairs += rows.Row(u, q, passBreak, [&](int m, std::size_t n, const double* y, double ref) {
                     const std::size_t d = static_cast<std::size_t>(m - range.first);
                     const DimensionCounting& w = what[d];
-                    TermAndCells(y, ref, n, q, m == 1, views[d], views[d].discard, w.shortLimitSquared, cells,
-                                 a.shortCounts[d]);
+                    rows.Loops().termAndCells(y, ref, n, q, m == 1, views[d], views[d].discard,
+                                              w.shortLimitSquared, cells, a.shortCounts[d]);
                     CountCells(*w.classes, views[d], q, cells, n, a.counts.data() + offset[d], stride[d],
                                copies[d]);
                 });
@@ -643,6 +767,7 @@ bool CountShortDistances(const double* x, const DimensionRange& range, double li
     alone.first = m;
     const RangeRows rows(x, alone);
     const DelayLayout& layout = rows.Layout();
+    const PairLoops& loops = rows.Loops();
     std::vector<Acc> accs(Workers(control, rows.Rows(), rows.Pairs()));
     for (Acc& a : accs) {
         a.buffer.resize(kBlock);
@@ -659,7 +784,7 @@ bool CountShortDistances(const double* x, const DimensionRange& range, double li
                 for (std::size_t b = 0; b < total; b += kBlock) {
                     const std::size_t n = std::min(kBlock, total - b);
                     const std::size_t first = u + rows.FirstLater() + b;
-                    FirstTerm(layout.Component(0, first), *layout.Component(0, u), n, q);
+                    loops.firstTerm(layout.Component(0, first), *layout.Component(0, u), n, q);
                     std::size_t left = 0;
                     for (std::size_t t = 0; t < n; ++t) {
                         kept[left] = static_cast<std::uint32_t>(t);
@@ -668,17 +793,8 @@ bool CountShortDistances(const double* x, const DimensionRange& range, double li
                     for (int k = 1; k < m && left > 0; ++k) {
                         if (passBreak.After(left))
                             return pairs;
-                        const double* y = layout.Component(k, first);
-                        const double ref = *layout.Component(k, u);
-                        std::size_t still = 0;
-                        for (std::size_t i = 0; i < left; ++i) {
-                            const std::uint32_t t = kept[i];
-                            const double d = ref - y[t];
-                            q[t] = std::fma(d, d, q[t]);
-                            kept[still] = t;
-                            still += q[t] <= limitSquared;
-                        }
-                        left = still;
+                        left = loops.extendShort(layout.Component(k, first), *layout.Component(k, u), q, kept,
+                                                 left, limitSquared);
                     }
                     for (std::size_t i = 0; i < left; ++i)
                         a.count += q[kept[i]] != 0;
@@ -703,6 +819,7 @@ bool CountPointDistances(const double* x, std::size_t n, const PairGeometry& g, 
         std::vector<std::uint32_t> cells;
     };
     const DelayLayout layout(x, n, g.spacing, g.delay, g.dimension);
+    const PairLoops& loops = PassLoops();
     const DistanceClasses::Cells view = classes.View();
     std::uint64_t work = 0;
     for (std::size_t p = 0; p < pointCount; ++p)
@@ -732,11 +849,11 @@ bool CountPointDistances(const double* x, std::size_t n, const PairGeometry& g, 
                         for (int k = 0; k + 1 < g.dimension; ++k) {
                             if (passBreak.After(size))
                                 return;
-                            Term(k, layout.Component(k, from + b), *layout.Component(k, u), size, q);
+                            loops.Term(k, layout.Component(k, from + b), *layout.Component(k, u), size, q);
                         }
                         const int k = g.dimension - 1;
-                        TermAndCells(layout.Component(k, from + b), *layout.Component(k, u), size, q, k == 0, view,
-                                     view.zero, -1, cells, unused);
+                        loops.termAndCells(layout.Component(k, from + b), *layout.Component(k, u), size, q,
+                                           k == 0, view, view.zero, -1, cells, unused);
                         CountCells(classes, view, q, cells, size, row, 0, 1);
                     }
                 };

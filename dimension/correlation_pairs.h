@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "dimension/distance_classes.h"
+#include "numeric/vector_units.h"
 
 // Delay vectors: vector i (i = 0, s, 2s, ... < vectorCount) has the
 // components x[i + k·delay], k = 0 .. dimension - 1. Two vectors whose start
@@ -68,6 +69,14 @@ std::uint64_t ComparedPairCount(const PairGeometry& g);
 // Number of vectors that reference point h (a multiple of the spacing) is
 // compared with in the pointwise count.
 std::uint64_t ComparedVectorCount(const PairGeometry& g, std::size_t h);
+
+// The vector units the pair loops run on: the widest level the processor's
+// features allow, chosen at the first pass. A test or benchmark may choose
+// another level the processor has for the passes that start after; a level
+// it lacks is refused (false) and changes nothing. Every level gives the
+// same bits.
+VectorUnits PairLoopUnits();
+bool ChoosePairLoopUnits(VectorUnits units);
 
 // The distance of a pair from its squared component sum.
 double PairDistance(double squaredSum, int dimension);

@@ -241,6 +241,9 @@ void crosslyapunov::RunPlain(CrossLleSettings& s)
         AppendStoppedRunNote(*report_, 0, 1, "divergence curves");
         return;
     }
+    ColumnStore::Reservation room(sheet_ ? sheet_->Store() : SheetColumnStore());
+    if (sheet_ && !room.Ask(SheetGrowthPlan().Append(static_cast<long>(r.curve.size())).Append(s.divergence.safeMinimumSeparation ? static_cast<long>(r.firstStep.size()) : 0)))
+        return;
     AddColumn(r.curve, "distance(" + s.names + ")");
     if (s.divergence.safeMinimumSeparation)
         AddColumn(r.firstStep, "First Step Distance");
@@ -314,7 +317,8 @@ void crosslyapunov::RunSurrogates(CrossLleSettings& s)
         slopes.push_back(fit.computable ? fit.slope : kMissingValue);
         correlations.push_back(fit.computable ? fit.r : kMissingValue);
     }
-    if (!slopes.empty()) {
+    ColumnStore::Reservation room(sheet_ ? sheet_->Store() : SheetColumnStore());
+    if (!slopes.empty() && (!sheet_ || room.Ask(SheetGrowthPlan().AppendEach({static_cast<long>(slopes.size()), static_cast<long>(correlations.size())})))) {
         AddColumn(slopes, "Surro");
         AddColumn(correlations, "Surro_R");
     }

@@ -32,7 +32,11 @@ THtmlWindow::~THtmlWindow()
 
 void THtmlWindow::SetupWindow()
 {
-    html_->Navigate(StartPageUrl());
+    // The start page is a welcome page of a few KB, read and laid out whole
+    // at every start: a megabyte of it takes some seconds. Of a
+    // larger file the view shows the lines within the limit and says so.
+    constexpr std::size_t kLargestStartPageBytes = 1024 * 1024;
+    html_->Navigate(StartPageUrl(), kLargestStartPageBytes);
     platform::Window::SetupWindow();
     const platform::Rect r = GetClientRect();
     html_->MoveWindow(0, 0, r.Width(), r.Height(), false);
@@ -112,7 +116,7 @@ void THtmlWindow::ShowReport()
         html_->ShowGrowingPage(ReportUrl(), writer_.SectionOffsets(), writer_.FileGeneration() == shownGeneration_);
         shownGeneration_ = writer_.FileGeneration();
     } else {
-        html_->Navigate(ReportUrl());
+        html_->Navigate(ReportUrl(), platform::HtmlView::LargestWholePageBytes());
         shownGeneration_ = -1;
     }
     SetTimer(kScrollTimer, kScrollDelayMs);

@@ -129,9 +129,13 @@ void TOutput::LoadTemplate()
     PrepareOutputFolder();
     // Read as the readers read a user's file: a FIFO or a device at the
     // template's name never holds up the start, and a template of more than
-    // a report can take is left out like a missing one.
+    // a report can take is left out like a missing one, and said once.
     std::string bytes;
-    if (!ReadSmallRegularFile(GetDataFolder() + "Output/templates/template.htm", bytes, kLargestTemplateBytes))
+    const std::string path = GetDataFolder() + "Output/templates/template.htm";
+    const WholeFileRead read = ReadRegularFileWithin(path, kLargestTemplateBytes, bytes);
+    if (read == WholeFileRead::kTooLarge)
+        SayProblemOnce("template:" + path, FileTooLargeMessage(path, kLargestTemplateBytes), "Warning");
+    if (read != WholeFileRead::kRead)
         return;
     // The template is a Windows-1252 file whose lines may end in LF only.
     Append(ToCrLfLineEnds(Windows1252ToUtf8(bytes)));

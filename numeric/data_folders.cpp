@@ -54,9 +54,13 @@ std::string DocumentsFolder()
     if (config.empty())
         config = home + "/.config";
     // Read as the readers read a user's file: a FIFO at its name never
-    // holds up the start. A settings file of more than a megabyte is none.
+    // holds up the start. The settings file is a few lines; one of more than
+    // a megabyte is none, and said once.
+    constexpr std::size_t kLargestFolderSettingsBytes = 1u << 20;
     std::string text;
-    ReadSmallRegularFile(config + "/user-dirs.dirs", text, 1u << 20);
+    const std::string settings = config + "/user-dirs.dirs";
+    if (ReadRegularFileWithin(settings, kLargestFolderSettingsBytes, text) == WholeFileRead::kTooLarge)
+        SayProblemOnce("settings:" + settings, FileTooLargeMessage(settings, kLargestFolderSettingsBytes), "Warning");
     std::istringstream dirs(text);
     std::string line;
     const std::string key = "XDG_DOCUMENTS_DIR=";
@@ -85,15 +89,41 @@ std::string AppDataBaseFolder()
     return HomeFolder() + "/.local/share/";
 }
 
-void CopyWhenMissing(const std::string& from, const std::string& to)
+// Copies an installed file into the report tree, read within mostBytes as
+// every file is: a FIFO at the original's name never holds up the start.
+// The copy is created new, never over a file that appeared meanwhile.
+void CopyWhenMissing(const std::string& from, const std::string& to, std::size_t mostBytes)
 {
     std::error_code ec;
     // A missing original is not reported; the report then starts without it.
     if (fs::exists(to, ec) || !fs::exists(from, ec))
         return;
-    if (!fs::copy_file(from, to, ec) || ec)
-        SayProblemOnce("copy:" + to, "The file " + from + " could not be copied to " + to + ". Sorry.",
-                       "Warning");
+    std::string bytes;
+    const WholeFileRead read = ReadRegularFileWithin(from, mostBytes, bytes);
+    if (read == WholeFileRead::kTooLarge) {
+        SayProblemOnce("copy:" + to, FileTooLargeMessage(from, mostBytes), "Warning");
+        return;
+    }
+    bool copied = false;
+    if (read == WholeFileRead::kRead) {
+        const int fd = OpenOwnFile(to, O_WRONLY | O_CREAT | O_EXCL);
+        if (fd >= 0) {
+            std::size_t done = 0;
+            while (done < bytes.size()) {
+                const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                    break;
+                done += static_cast<std::size_t>(n);
+            }
+            copied = ::close(fd) == 0 && done == bytes.size();
+            if (!copied)
+                ::unlink(to.c_str());
+        }
+    }
+    if (!copied)
+        SayProblemOnce("copy:" + to, "The file " + from + " could not be copied to " + to + ". Sorry.", "Warning");
 }
 
 }  // namespace
@@ -144,8 +174,12 @@ void PrepareOutputFolder()
     for (const char* sub : {"help/", "images/", "style/", "templates/"})
         EnsureFolder(output + sub);
     const std::string program = GetProgramFolder() + "/";
-    CopyWhenMissing(program + "template.htm", output + "templates/template.htm");
-    CopyWhenMissing(program + "common.css", output + "style/common.css");
+    // The installed template is read by the report as its copy is, within
+    // the same limit; the style sheet by the view, within the style sheet's.
+    constexpr std::size_t kLargestInstalledTemplateBytes = 16u << 20;
+    constexpr std::size_t kLargestInstalledStyleSheetBytes = 1u << 20;
+    CopyWhenMissing(program + "template.htm", output + "templates/template.htm", kLargestInstalledTemplateBytes);
+    CopyWhenMissing(program + "common.css", output + "style/common.css", kLargestInstalledStyleSheetBytes);
 }
 
 std::string GetOutputFolder()

@@ -10,6 +10,7 @@
 #include "numeric/checked_integer.h"
 #include "numeric/message_pump.h"
 #include "numeric/warning_message.h"
+#include "numeric/work_poll.h"
 
 namespace {
 
@@ -21,17 +22,27 @@ constexpr double kFractionAccuracy = 1e-14;
 
 // The clock is read every 4096 terms, not per term: with 90,000 degrees of
 // freedom the reading cost thirty times the sum itself.
-inline bool PumpDue(double k) { return (static_cast<long long>(k) & 4095) == 0; }
+constexpr long long kTermsPerPump = 4096;
+inline bool PumpDue(double k) { return (static_cast<long long>(k) & (kTermsPerPump - 1)) == 0; }
 
 }  // namespace
 
-double StudentTCdfSeries(double t, double df, bool pump)
+double StudentTCdfSeries(double t, double df, bool pump, WorkPoll* work)
 {
     const double theta = std::atan2(t, std::sqrt(df));
     const double s = std::sin(theta);
     const double c = std::cos(theta);
     const double c2 = c * c;
+    // Every 4096 terms: the messages, and the work's poll told of the terms.
+    const auto due = [pump, work](double k) {
+        if (!PumpDue(k))
+            return false;
+        if (pump)
+            PumpMessages();
+        return work && work->Ask(kTermsPerPump, 0);
+    };
     double a;
+    double terms = 0;
     if (df / 2.0 != std::floor(df / 2.0)) {
         double sum = 0;
         if (df > 1) {
@@ -40,8 +51,9 @@ double StudentTCdfSeries(double t, double df, bool pump)
             for (double k = 1; 2 * k <= df - 3; ++k) {
                 term *= (2 * k) / (2 * k + 1) * c2;
                 sum += term;
-                if (pump && PumpDue(k))
-                    PumpMessages();
+                terms = k;
+                if (due(k))
+                    break;
             }
         }
         a = 2 * theta / kPiNineDecimals + (df > 1 ? kTwoOverPi * s * c * sum : 0.0);
@@ -51,11 +63,15 @@ double StudentTCdfSeries(double t, double df, bool pump)
         for (double k = 1; 2 * k <= df - 2; ++k) {
             term *= (2 * k - 1) / (2 * k) * c2;
             sum += term;
-            if (pump && PumpDue(k))
-                PumpMessages();
+            terms = k;
+            if (due(k))
+                break;
         }
         a = s * sum;
     }
+    // The terms since the last 4096.
+    if (work)
+        work->Ask(static_cast<long long>(terms) & (kTermsPerPump - 1), 0);
     // The series may round a hair beyond [-1, 1] for large |t|; a CDF above
     // 1 would make every tail taken as 1 minus it negative ("-0.000000").
     return std::clamp((1 + a) / 2, 0.0, 1.0);
@@ -515,7 +531,7 @@ double CompareDependentCorrelations(double rBC, double rAB, double rAC, double n
     return 1 - TDistributionCdf(std::sqrt(t2), n - 3);
 }
 
-double FisherExactTest(double n1, double n2, double p1, double p2)
+double FisherExactTest(double n1, double n2, double p1, double p2, WorkPoll* work)
 {
     if (p1 == p2)
         return 1;
@@ -569,6 +585,9 @@ double FisherExactTest(double n1, double n2, double p1, double p2)
             for (double m = n1; m >= k1 && !abandoned; --m)
                 addTerm(m);
         }
+        // The tail has at most as many terms as the smaller group has cases.
+        if (work)
+            work->Ask(static_cast<std::int64_t>(std::min(n1, n2)) + 1, 0);
         if (!abandoned)
             return sum <= 0.5 ? 2 * sum : 1;
     }
@@ -579,7 +598,7 @@ double FisherExactTest(double n1, double n2, double p1, double p2)
     const double pooled = (n1 * p1 + n2 * p2) / total;
     const double v = pooled * (1 - pooled);
     const double z = corrected / std::sqrt(v / n1 + v / n2) * std::sqrt((total - 1) / total);
-    return 2 * (1 - TDistributionCdf(std::fabs(z), 90000));
+    return 2 * (1 - StudentTCdfSeries(std::fabs(z), 90000, true, work));
 }
 
 double FisherExactFromRates(double n1, double n2, double p1, double p2)

@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+class WorkPoll;
+
 // Tail probabilities and quantiles.
 double NormalTwoSidedP(double z);
 // Rational approximation of the inverse normal distribution function. Clears
@@ -13,8 +15,10 @@ double NormalTwoSidedP(double z);
 double NormalQuantile(double p);
 double UpperNormalQuantile(double p);
 // P(T <= t) by the series of Abramowitz and Stegun 26.7.3/26.7.4 with θ taken
-// with the sign of t; pumps messages once per term when asked to.
-double StudentTCdfSeries(double t, double df, bool pumpMessages);
+// with the sign of t; pumps messages once per term when asked to. work, when
+// given, hears the series' terms as they are summed; once it says stop the
+// series ends and its result is not to be used (work->Stopped()).
+double StudentTCdfSeries(double t, double df, bool pumpMessages, WorkPoll* work = nullptr);
 // P(T <= |t|), never below 0.5; pumps messages once per series term.
 double TDistributionCdf(double t, double df);
 // t with 1 - TDistributionCdf(t, df) = p for 0 < p <= 0.5; -1 for other p.
@@ -48,7 +52,11 @@ inline constexpr double kCorrelationPValueEstimateError = 1e-9;
 double FisherZ(double r);
 double CompareCorrelations(double r1, double n1, double r2, double n2);
 double CompareDependentCorrelations(double rBC, double rAB, double rAC, double n);
-double FisherExactTest(double n1, double n2, double p1, double p2);
+// Two-sided p of the difference of two shares: the exact test up to 1,000
+// cases, the normal approximation (a t series of 45,000 terms) above. work,
+// when given, hears the terms summed; once it says stop the p is not to be
+// used.
+double FisherExactTest(double n1, double n2, double p1, double p2, WorkPoll* work = nullptr);
 double FisherExactFromRates(double n1, double n2, double p1, double p2);
 double PooledVariance(double n1, double sd1, double n2, double sd2);
 

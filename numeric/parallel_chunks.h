@@ -12,10 +12,12 @@
 #include <cstddef>
 #include <functional>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
 #include "numeric/message_pump.h"
+#include "platform/worker_failure.h"
 
 // Number of worker threads a kernel may use.
 inline unsigned KernelWorkerCount()
@@ -30,7 +32,10 @@ inline unsigned KernelWorkerCount()
 // calling thread, where starting workers would cost more than it saves.
 // whileWaiting, when given, runs on the calling thread each time it has
 // pumped messages (to show progress). mostWorkers, when given, caps the
-// worker threads below KernelWorkerCount().
+// worker threads below KernelWorkerCount(). What body throws on a worker
+// (an allocation that failed) is thrown on the calling thread once every
+// worker has ended; a worker that cannot be started leaves its chunks to
+// the others (with none started, the failure to start is thrown).
 template <class Accumulator, class Body>
 std::vector<Accumulator> RunInChunks(std::size_t count, std::size_t chunk, const Accumulator& start, Body body,
                                      bool parallel = true, const std::function<void()>& whileWaiting = {},
@@ -56,17 +61,29 @@ std::vector<Accumulator> RunInChunks(std::size_t count, std::size_t chunk, const
     std::atomic<std::size_t> next{0};
     std::mutex mutex;
     std::condition_variable finished;
+    platform::WorkerFailure failure;
     unsigned running = workers;
     std::vector<std::thread> threads;
     threads.reserve(workers);
-    for (unsigned w = 0; w < workers; ++w)
-        threads.emplace_back([&, w] {
-            for (std::size_t c = next++; c < chunks; c = next++)
-                body(results[w], c * chunk, std::min(count, (c + 1) * chunk));
+    for (unsigned w = 0; w < workers; ++w) {
+        try {
+            threads.emplace_back([&, w] {
+                failure.Run([&] {
+                    for (std::size_t c = next++; c < chunks && !failure.Failed(); c = next++)
+                        body(results[w], c * chunk, std::min(count, (c + 1) * chunk));
+                });
+                std::lock_guard<std::mutex> lock(mutex);
+                if (--running == 0)
+                    finished.notify_one();
+            });
+        } catch (const std::system_error&) {
+            if (w == 0)
+                throw;  // none started: nothing to wait for
             std::lock_guard<std::mutex> lock(mutex);
-            if (--running == 0)
-                finished.notify_one();
-        });
+            running -= workers - w;  // the started ones take every chunk
+            break;
+        }
+    }
     {
         std::unique_lock<std::mutex> lock(mutex);
         while (running > 0) {
@@ -80,5 +97,6 @@ std::vector<Accumulator> RunInChunks(std::size_t count, std::size_t chunk, const
     }
     for (auto& t : threads)
         t.join();
+    failure.RethrowIfFailed();
     return results;
 }

@@ -47,6 +47,21 @@ std::string StoppedRunText(long long done, long long total, const std::string& i
            "; the run did not finish.";
 }
 
+std::string StoppedAfterTheWorkText(long long total, const std::string& items, const std::string& verb)
+{
+    const std::string text = StoppedRunText(total, total, items, verb);
+    // The same count as a run stopped after its last item, with what followed.
+    return text.substr(0, text.find(';')) + "; the run had finished when Stop came.";
+}
+
+std::string StoppedAfterAStepText(long long done, long long total, const std::string& items, const std::string& verb,
+                                  const std::string& step, const std::string& followed)
+{
+    std::string text = StoppedRunText(done, total, items, verb);
+    text.pop_back();  // its full stop
+    return text + "; " + step + " had finished when Stop came, and " + followed + ".";
+}
+
 std::string StoppedRunNote(long long done, long long total, const std::string& items, const std::string& verb)
 {
     return "<br>" + StoppedRunText(done, total, items, verb) + "<br>";
@@ -87,6 +102,8 @@ std::string ProgressTitleOfTheWork()
     return work != 0 && work == TheWorkProgress().work ? TheWorkProgress().text : std::string();
 }
 
+long StopsSoFar() { return KernelProgress::StopsPressed() + platform::StopsOfRunRequested(); }
+
 namespace {
 
 struct NotesOfTheRun {
@@ -94,10 +111,6 @@ struct NotesOfTheRun {
     long work = 0;    // the run that noted a Stop last
     long stops = -1;  // how many Stops had been pressed or runs asked to end then
 };
-
-// Every Stop pressed in a progress and every request that a run end (a close,
-// a Stop between two stages).
-long StopsSoFar() { return KernelProgress::StopsPressed() + platform::StopsOfRunRequested(); }
 
 NotesOfTheRun& TheNotes()
 {
@@ -116,8 +129,7 @@ bool NoteSaidElsewhere(const StoppedRunCount* count)
         if (around->EndsAtStop())
             return true;
     }
-    const long work = platform::BusyGuard::WorkNumber();
-    return work != 0 && work == notes.work && notes.stops == StopsSoFar();
+    return LastStopNoted();
 }
 
 void WriteNote(TOutput& report, long long done, long long total, const std::string& items, const std::string& verb)
@@ -130,11 +142,34 @@ void WriteNote(TOutput& report, long long done, long long total, const std::stri
 
 }  // namespace
 
+bool LastStopNoted()
+{
+    const NotesOfTheRun& notes = TheNotes();
+    const long work = platform::BusyGuard::WorkNumber();
+    return work != 0 && work == notes.work && notes.stops == StopsSoFar();
+}
+
+void AppendStopAfterTheWorkNote(TOutput& report, long stopsBefore, const std::string& text)
+{
+    if (StopsSoFar() == stopsBefore || NoteSaidElsewhere(nullptr))
+        return;
+    report.OpenStoppedRunSection();
+    report.AppendStyled("<br>" + text + "<br>", kReportWarning);
+    TheNotes().work = platform::BusyGuard::WorkNumber();
+    TheNotes().stops = StopsSoFar();
+}
+
 void AppendStoppedRunNote(TOutput& report, long long done, long long total, const std::string& items,
                           const std::string& verb)
 {
     if (!NoteSaidElsewhere(nullptr))
         WriteNote(report, done, total, items, verb);
+}
+
+bool StopEndsACountedLoop()
+{
+    const std::vector<const StoppedRunCount*>& counts = TheNotes().counts;
+    return std::any_of(counts.begin(), counts.end(), [](const StoppedRunCount* c) { return c->EndsAtStop(); });
 }
 
 StoppedRunCount::StoppedRunCount(std::function<bool()> endsAtStop) : endsAtStop_(std::move(endsAtStop))

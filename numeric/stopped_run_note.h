@@ -21,6 +21,29 @@ std::string StoppedRunText(long long done, long long total, const std::string& i
 std::string StoppedRunNote(long long done, long long total, const std::string& items,
                            const std::string& verb = "computed");
 
+// A Stop that came once the run's work was done and its result kept: "Run
+// stopped by the user: all 40 columns stored; the run had finished when
+// Stop came." ("1 of 1 step run; ..." for a run of one item).
+std::string StoppedAfterTheWorkText(long long total, const std::string& items, const std::string& verb = "computed");
+// A Stop that came once one step of a longer run had done its work and kept
+// its result, and what the run did then: "Run stopped by the user: 6 of 10
+// script lines run; OutputMatrix had finished when Stop came, and the run
+// went on with line 7."
+std::string StoppedAfterAStepText(long long done, long long total, const std::string& items, const std::string& verb,
+                                  const std::string& step, const std::string& followed);
+
+// Every Stop pressed in a progress and every request that a run end, so
+// far: a step takes the count as it starts, and learns at its end whether a
+// Stop came meanwhile.
+long StopsSoFar();
+// Whether a note of the work under way told of the last of those stops.
+bool LastStopNoted();
+// After a step whose work is done and kept: a Stop that came during it
+// (since stopsBefore) and that no note told of gets text (of
+// StoppedAfterTheWorkText or StoppedAfterAStepText) as its note, unless a
+// loop around the step notes it.
+void AppendStopAfterTheWorkNote(TOutput& report, long stopsBefore, const std::string& text);
+
 // Writes that line as a warning, in the section of the command that was
 // stopped: a command that has not written its heading yet gets the one it
 // named (StoppedRunHeading) first. A run notes each Stop once: the loops
@@ -51,6 +74,10 @@ public:
 private:
     std::function<bool()> endsAtStop_;
 };
+
+// Whether a loop that counts the run (StoppedRunCount) ends at the stop in
+// force now.
+bool StopEndsACountedLoop();
 
 // The text of a progress window ("Stack Blocks..."), shown or not, that the
 // work under way (platform::BusyGuard::WorkNumber) makes: the first of a

@@ -23,11 +23,16 @@ public:
         if (work_ < kTermsPerPoll || !poll_)
             return false;
         work_ = 0;
-        return poll_(static_cast<int>(100.0 * static_cast<double>(done) / static_cast<double>(total_)));
+        stopped_ = poll_(static_cast<int>(100.0 * static_cast<double>(done) / static_cast<double>(total_)));
+        return stopped_;
     }
+    // Whether the last poll asked said stop: for a caller of a routine that
+    // asks as it goes and leaves its result unfinished at a stop.
+    bool Stopped() const { return stopped_; }
 
 private:
     const ProgressPoll& poll_;
     std::int64_t total_;
     std::int64_t work_ = 0;
+    bool stopped_ = false;
 };

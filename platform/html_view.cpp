@@ -29,15 +29,18 @@ void HtmlView::CreateNative(Window* nativeParent)
     auto* widget = new detail::HtmlPageWidget(parentWidget);
     Impl()->Attach(widget);
     if (!url_.empty())
-        widget->Navigate(ToUrl(url_));
+        widget->Navigate(ToUrl(url_), static_cast<qint64>(mostBytes_));
 }
 
-void HtmlView::Navigate(const std::string& url)
+void HtmlView::Navigate(const std::string& url, std::size_t mostBytes)
 {
     url_ = url;
+    mostBytes_ = mostBytes;
     if (detail::HtmlPageWidget* widget = WidgetOf(*this))
-        widget->Navigate(ToUrl(url));
+        widget->Navigate(ToUrl(url), static_cast<qint64>(mostBytes));
 }
+
+std::size_t HtmlView::LargestWholePageBytes() { return static_cast<std::size_t>(detail::kLargestWholePageBytes); }
 
 void HtmlView::ShowGrowingPage(const std::string& url, const std::vector<std::int64_t>& sectionStarts, bool keep)
 {

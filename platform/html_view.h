@@ -3,6 +3,7 @@
 // follows the links inside it. HTML files are read as Windows-1252 unless
 // they declare another character set.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,9 +17,14 @@ public:
     // The view loads url (its window text) when it is created.
     HtmlView(Window* parent, int id, const std::string& url);
 
-    // Loads the page at url (a "file://" URL); the same URL again reloads
-    // the page. A missing file leaves the view empty.
-    void Navigate(const std::string& url);
+    // Loads the page at url (a "file://" URL), read within mostBytes: of a
+    // larger file the view shows the lines within them and a note that
+    // names the file and the limit. The same URL again reloads the page. A
+    // missing file leaves the view empty.
+    void Navigate(const std::string& url, std::size_t mostBytes);
+    // What the view reads of a page that a link leads to, or of one read
+    // whole by Navigate where no smaller limit applies.
+    static std::size_t LargestWholePageBytes();
     // Shows the page at url, a file that only grows at its end, such as the
     // report: sectionStarts are the byte offsets where its sections begin
     // (ascending), and whatever a section opens it also closes. With keep,
@@ -43,6 +49,7 @@ protected:
 
 private:
     std::string url_;
+    std::size_t mostBytes_ = LargestWholePageBytes();  // url_ is read within this
 };
 
 }  // namespace platform

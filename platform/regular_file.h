@@ -1,9 +1,11 @@
 #pragma once
-// Opening a file that the user named for reading, and telling whether it
-// changed while it was read. Only a regular file is read: a FIFO, a socket,
-// a device or a folder is refused before anything could wait on it. And
-// opening a file of the program's own name for writing, never through a
-// link and never into anything but a regular file.
+// Opening a file for reading, whether the user named it or the program
+// reads it by a name of its own, and telling whether it changed while it
+// was read. Only a regular file is read: a FIFO, a socket, a device or a
+// folder is refused before anything could wait on it, and a file is read
+// only as far as its reader's limit. And opening a file of the program's
+// own name for writing, never through a link and never into anything but
+// a regular file.
 
 #include <cstddef>
 #include <ctime>
@@ -26,11 +28,44 @@ int OpenRegularFile(const std::string& path);
 // True when path names a regular file.
 bool IsRegularFile(const std::string& path);
 
-// The bytes of a small file the program reads by a name of its own (a
-// settings file, a template), opened as OpenRegularFile opens it and read
-// in pieces: false, with bytes empty, when path names no readable regular
-// file or the file holds more than mostBytes.
-bool ReadSmallRegularFile(const std::string& path, std::string& bytes, std::size_t mostBytes);
+// Every file the program reads is opened here, once, and read from that
+// descriptor within a limit its reader states beside the call: what the
+// reader can use, never the file's size. Streamed readers take the
+// descriptor of OpenRegularFile and stop at the limits of their command.
+
+// A regular file opened as OpenRegularFile opens it, closed with the object.
+// It is read at offsets, never past the size it had when it was opened.
+class OpenedRegularFile {
+public:
+    explicit OpenedRegularFile(const std::string& path);
+    ~OpenedRegularFile();
+    OpenedRegularFile(const OpenedRegularFile&) = delete;
+    OpenedRegularFile& operator=(const OpenedRegularFile&) = delete;
+
+    bool IsOpen() const { return fd_ >= 0; }
+    unsigned long long Size() const { return size_; }
+    // Up to n bytes from offset on into `into`, fewer only at Size(): the
+    // count read, or -1 when the read failed.
+    long long ReadAt(unsigned long long offset, char* into, std::size_t n) const;
+
+private:
+    int fd_ = -1;
+    unsigned long long size_ = 0;
+};
+
+enum class WholeFileRead { kRead, kCannotOpen, kTooLarge };
+
+// The bytes of a file read whole, at most mostBytes of them. kTooLarge (and
+// no bytes) when it holds more: told by its size at the open, or by a byte
+// past the limit when it grew meanwhile, so that no more than that is ever
+// read or held. kCannotOpen when path names no readable regular file.
+WholeFileRead ReadRegularFileWithin(const std::string& path, std::size_t mostBytes, std::string& bytes);
+
+// The refusal of a file that holds more than its reader can use, naming the
+// file and the limit.
+std::string FileTooLargeMessage(const std::string& path, std::size_t mostBytes);
+// A count of bytes as the refusals give it: "1 GB", "16 MB", "256 KB", "900 bytes".
+std::string ByteCountText(std::size_t bytes);
 
 // A descriptor for writing a file whose name the program chose itself (a
 // log, the report, a text block, a punch file), or -1. flags: O_WRONLY or

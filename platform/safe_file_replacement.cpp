@@ -212,8 +212,10 @@ bool SafeFileReplacement::Write(const char* bytes, std::size_t count)
     return true;
 }
 
-bool SafeFileReplacement::Commit()
+bool SafeFileReplacement::Seal()
 {
+    if (sealed_)
+        return true;
     if (!Reopen())
         return false;
     // The target's permissions, or those of a new file under the umask
@@ -235,6 +237,14 @@ bool SafeFileReplacement::Commit()
     const int fd = fd_;
     fd_ = -1;
     if (close(fd) != 0)
+        return false;
+    sealed_ = true;
+    return true;
+}
+
+bool SafeFileReplacement::Commit()
+{
+    if (!Seal())
         return false;
     // A folder renamed away meanwhile would take the file where its name no
     // longer finds it: the save is refused.

@@ -40,7 +40,13 @@ public:
     // fills more files at once than it may keep open.
     void Park();
 
-    // Moves the complete file over the target; false when any step failed.
+    // The slow half of Commit, which may still be given up: the complete
+    // file takes the target's permissions and is synced and closed. A writer
+    // of many files seals them all before it moves any, so that it can stop
+    // with every old file as it was.
+    bool Seal();
+    // Moves the complete file over the target (sealing it first unless that
+    // was done); false when any step failed.
     bool Commit();
 
 private:
@@ -58,6 +64,7 @@ private:
     unsigned long long written_ = 0;
     unsigned long long writebackStarted_ = 0;
     bool parked_ = false;
+    bool sealed_ = false;
     bool created_ = false;
     bool committed_ = false;
 };

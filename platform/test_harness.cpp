@@ -596,7 +596,10 @@ public:
     {
         if (type != QTextDocument::HtmlResource || !name.isLocalFile())
             return QTextBrowser::loadResource(type, name);
-        const QString page = detail::PageSource(name);
+        // The tests' reports, read whole as the reference the view is held
+        // against: far below this.
+        constexpr qint64 kLargestReferencePageBytes = qint64{1} << 30;
+        const QString page = detail::PageSource(name, kLargestReferencePageBytes);
         return page.isNull() ? QVariant() : QVariant(page);
     }
 };

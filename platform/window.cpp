@@ -1,4 +1,5 @@
 #include "platform/window.h"
+#include "platform/command_failure.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -225,7 +226,7 @@ void RunGuarded(Window* owner, const std::function<void()>& fn)
     try {
         fn();
     } catch (const std::exception& e) {
-        MessageBox(owner, e.what(), "Warning", MB_OK | MB_ICONWARNING);
+        MessageBox(owner, CommandFailureText(e), "Warning", MB_OK | MB_ICONWARNING);
     } catch (...) {
         MessageBox(owner, "An unexpected error stopped this command. Sorry.", "Warning", MB_OK | MB_ICONWARNING);
     }

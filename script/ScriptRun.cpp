@@ -16,6 +16,7 @@
 #include "numeric/repetition_progress.h"
 #include "numeric/stopped_run_note.h"
 #include "platform/clipboard_text.h"
+#include "platform/command_failure.h"
 #include "platform/messages.h"
 #include "platform/questions.h"
 #include "script/script_data_sets.h"
@@ -452,16 +453,65 @@ void ScriptRun::RunCommand(const ScriptKeyword& entry)
     }
     // A command's stopped-run note stands under a heading of the command.
     const StoppedRunHeading heading(services_.report, entry.keyword);
+    // A Stop ends only the command it came in, which has heard it or noted
+    // it: the next one starts afresh, unless the whole run is to end or the
+    // file loop around the commands ends at it.
+    if (!platform::StopOfRunRequested() && !StopEndsACountedLoop())
+        platform::gStopRequested = 0;
+    const long stopsBefore = StopsSoFar();
+    const long columnsBefore = Store().GetNumColumns();
+    // The cells the command reserves are booked until it ends.
+    ColumnStore::Reservation booking(Store());
     // Nothing a command throws may escape the run: the run stops and says why.
     try {
         entry.handler(*this);
     } catch (const MatrixException& e) {
         Abort(Printf("Line %i: %s: %s\r\n", commandLine, entry.keyword, e.Message()));
-    } catch (const std::bad_alloc&) {
-        Abort(Printf("Line %i: %s: %s\r\n", commandLine, entry.keyword, "Not enough memory."));
     } catch (const std::exception& e) {
-        Abort(Printf("Line %i: %s: %s\r\n", commandLine, entry.keyword, e.what()));
+        // A command whose memory ran out leaves the sheet as it was: the
+        // columns it added go again.
+        if (platform::RanOutOfMemory(e))
+            RemoveColumnsAfter(columnsBefore);
+        Abort(Printf("Line %i: %s: %s\r\n", commandLine, entry.keyword, platform::CommandFailureText(e).c_str()));
     }
+    if (!state_.aborted)
+        NoteStopAfterTheStep(stopsBefore);
+}
+
+void ScriptRun::RemoveColumnsAfter(long columns)
+{
+    ColumnStore& store = Store();
+    const long now = store.GetNumColumns();
+    if (now <= columns)
+        return;
+    for (long c = now; c > columns; --c)
+        store.DeleteColumn(c - 1);
+    if (Sheet())
+        Sheet()->RefreshGrid();
+}
+
+// A Stop that came while a command ran, after its last look at Stop (in
+// its last pumps, or where it has none), found the command's work done and
+// kept: it is said under the command's heading, never left unsaid. After
+// the last command the whole script had finished; after an earlier one a
+// Stop ended only that command, so the run goes on with the next line,
+// while a close ends the run there (the line loop hears it).
+void ScriptRun::NoteStopAfterTheStep(long stopsBefore)
+{
+    if (!services_.report)
+        return;
+    const int written = WrittenLineCount();
+    const int done = state_.lineIndex + 1;
+    if (done >= written) {
+        AppendStopAfterTheWorkNote(*services_.report, stopsBefore,
+                                   StoppedAfterTheWorkText(written, "script lines", "run"));
+        return;
+    }
+    const std::string followed = platform::StopOfRunRequested()
+                                     ? std::string("the run ended there")
+                                     : "the run went on with line " + std::to_string(done + 1);
+    AppendStopAfterTheWorkNote(*services_.report, stopsBefore,
+                               StoppedAfterAStepText(done, written, "script lines", "run", keyword_, followed));
 }
 
 // --- parameter lines
@@ -517,24 +567,27 @@ std::vector<long> ScriptRun::Columns(ScriptBuffer into)
     return columns;
 }
 
-bool ScriptRun::RoomForColumns(long count)
+bool ScriptRun::Reserve(const SheetGrowthPlan& growth)
 {
-    if (Store().GetNumColumns() + count <= kMaxDataColumns)
+    const GrowthRefusal refusal = Store().Reserve(growth);
+    if (refusal == GrowthRefusal::kNone)
         return true;
-    Write("Too many columns. Sorry.\r\n");
+    Write(std::string(GrowthRefusalText(refusal)) + "\r\n");
     return false;
 }
 
 bool ScriptRun::RoomForNewColumns(const std::vector<long>& lengths)
 {
-    if (!RoomForColumns(static_cast<long>(lengths.size())))
-        return false;
-    ColumnStore& store = Store();
-    const long last = store.GetNumColumns();
-    std::uint64_t cells = 0;
-    for (std::size_t i = 0; i < lengths.size(); ++i)
-        cells += store.CellsToGrow(last + 1 + static_cast<long>(i), store.AddedLength(lengths[i]));
-    return RoomFor(cells);
+    return Reserve(SheetGrowthPlan().AppendEach(lengths));
+}
+
+bool ScriptRun::RoomForColumnsAsLongAs(const std::vector<long>& columns)
+{
+    std::vector<long> lengths;
+    lengths.reserve(columns.size());
+    for (const long c : columns)
+        lengths.push_back(Store().LengthOf(c));
+    return RoomForNewColumns(lengths);
 }
 
 long ScriptRun::IntegerOf(const std::string& line, const IntRange& range)
@@ -691,27 +744,10 @@ void ScriptRun::PasteIntoWord(const std::string& text)
 
 long ScriptRun::StoreColumn(const Series& values, const std::string& name, long column)
 {
-    ColumnStore& store = Store();
-    if (static_cast<long>(values.size()) > kMaxRows) {
-        Write("Too many rows.\r\n");
+    const long n = static_cast<long>(values.size());
+    if (!Reserve(column == 0 ? SheetGrowthPlan().Append(n) : SheetGrowthPlan().StoreAt(column, n)))
         return 0;
-    }
-    const long target = column == 0 ? store.GetNumColumns() + 1 : column;
-    if (target >= kStoreColumns) {
-        Write("Too many columns. Sorry.\r\n");
-        return 0;
-    }
-    if (!RoomFor(store.CellsToGrow(target, store.AddedLength(static_cast<long>(values.size())))))
-        return 0;
-    return store.AddColumn(values, name.c_str(), column);
-}
-
-bool ScriptRun::RoomFor(std::uint64_t cells)
-{
-    if (Store().RoomFor(cells))
-        return true;
-    Write(std::string(kNotEnoughMemory) + "\r\n");
-    return false;
+    return Store().AddColumn(values, name.c_str(), column);
 }
 
 // --- the driver's own command

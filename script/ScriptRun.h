@@ -20,6 +20,7 @@
 
 namespace platform { class Window; }
 class ColumnStore;
+class SheetGrowthPlan;
 class ScriptKeywordTable;
 class SeriesFileHelper;
 enum class FileReadStatus;
@@ -144,22 +145,21 @@ public:
     // rows.", "Too many columns. Sorry." and "Not enough memory. Sorry." go
     // to the run text file and nothing is stored. Returns the column, or 0.
     long StoreColumn(const Series& values, const std::string& name, long column);
-    // True when the sheet's memory budget takes `cells` more cells; writes
-    // "Not enough memory. Sorry." otherwise. Commands that store several
-    // columns ask once for all of them.
-    bool RoomFor(std::uint64_t cells);
-    // True when count more columns fit after the last one; otherwise
-    // "Too many columns. Sorry." goes to the run text file.
-    bool RoomForColumns(long count);
-    // True when new columns of these lengths, one after the other from the
-    // last column on, fit both in number and in the memory budget, asked
-    // once for all of them; otherwise the one reason goes to the run text
-    // file. A command that stores several columns asks this first, so that
-    // it stores all of them or none.
+    // Reserves all that a command adds to the sheet (ColumnStore::Reserve)
+    // before it changes anything; refused, the one reason goes to the run
+    // text file and the command changes nothing.
+    bool Reserve(const SheetGrowthPlan& growth);
+    // Reserve of new columns of these lengths, one after the other from the
+    // last column on.
     bool RoomForNewColumns(const std::vector<long>& lengths);
+    // RoomForNewColumns of one new column as long as each of these columns.
+    bool RoomForColumnsAsLongAs(const std::vector<long>& columns);
 
 private:
     void RunCommand(const struct ScriptKeyword& entry);
+    void NoteStopAfterTheStep(long stopsBefore);
+    // Deletes the columns of the sheet past the first `columns` of them.
+    void RemoveColumnsAfter(long columns);
     void ReadHeader();
     // False when no file was found (the error is written).
     bool StartFileSearch();

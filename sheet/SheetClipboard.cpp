@@ -48,12 +48,20 @@ void AppendAsUtf8(std::string_view bytes, std::string& out)
 // was pressed. Only a regular file is read, and only as far as it was long
 // when it was opened.
 bool ReadCopyFile(const std::string& path, std::unique_ptr<platform::ClipboardTextBuilder>& text,
-                  ProgressScope& progress)
+                  ProgressScope& progress, std::string& refusal)
 {
     BufferedFileReader in(kReadPiece);
     if (!in.Open(path))
         return false;
+    // The file holds the sheet the program has just written. Its text is
+    // held three times over (read, on the clipboard, and as the clipboard's
+    // copy), so no more than a third of the memory budget is read.
+    const std::uint64_t largestCopyBytes = MemoryBudgetBytes() / 3;
     const unsigned long long size = in.Size();
+    if (size > largestCopyBytes) {
+        refusal = FileTooLargeMessage(path, static_cast<std::size_t>(largestCopyBytes));
+        return false;
+    }
     text = std::make_unique<platform::ClipboardTextBuilder>(static_cast<std::size_t>(size));
     std::string piece(kReadPiece, '\0'), utf8;
     utf8.reserve(2 * kReadPiece + 1);
@@ -189,10 +197,11 @@ int SheetClipboard::Copy(int onlyMarked)
     // written through, and a FIFO or folder there is refused and left alone.
     const bool written = WorkSheetWriter::Write(store_, path, onlyMarked != 0, &scope, LinkAtName::Replace);
     std::unique_ptr<platform::ClipboardTextBuilder> text;
+    std::string refusal;
     bool read = false;
     if (written) {
         scope.SetStage(50, 100);
-        read = ReadCopyFile(path, text, scope);
+        read = ReadCopyFile(path, text, scope, refusal);
         std::remove(path.c_str());
     }
     // Stopped: the clipboard keeps what it held.
@@ -203,6 +212,8 @@ int SheetClipboard::Copy(int onlyMarked)
             store_.Questions()->Warn("File could not be saved. Sorry.\n" + path);
         return 0;
     }
+    if (!refusal.empty() && store_.Questions())
+        store_.Questions()->Warn(refusal);
     return read && text->Set() ? 1 : 0;
 }
 

@@ -88,6 +88,17 @@ void THexdraVer6Window::ApplyTransform(int code)
             marked.push_back(c);
             values += static_cast<double>(store_.ColumnArray(c).size());
         }
+    // Every result is as long as its column, in a new column or over it:
+    // room for all of them before the first is stored.
+    ColumnStore::Reservation room(store_);
+    SheetGrowthPlan plan;
+    for (long c : marked)
+        if (store_.ResultsToNewColumn())
+            plan.Append(store_.LengthOf(c));
+        else
+            plan.StoreAt(c, store_.LengthOf(c));
+    if (!room.Ask(plan))
+        return;
     // Many long columns show their progress with Stop; the messages served
     // meanwhile may not change the sheet. A stopped walk keeps the columns done.
     ColumnStore::BusyScope busy(store_);
@@ -146,6 +157,13 @@ void THexdraVer6Window::CmCounting()
         return;
     CommitEdit();
     const bool inPlace = !store_.ResultsToNewColumn();
+    // The positions and the segments of every column, each as long as it.
+    ColumnStore::Reservation room(store_);
+    SheetGrowthPlan plan;
+    for (long c : pressed)
+        plan.Append(store_.LengthOf(c), inPlace ? 1 : 2);
+    if (!room.Ask(plan))
+        return;
     Series positions;
     MarkedColumnsLeftOut leftOut;
     for (long c : pressed) {
@@ -192,6 +210,19 @@ void THexdraVer6Window::CmInterpolation()
     if (NothingMarked(static_cast<long>(pressed.size()), this))
         return;
     CommitEdit();
+    // A grid of tenths over the rows of every column: at most ten points a
+    // row, and never more than the sheet takes.
+    ColumnStore::Reservation room(store_);
+    SheetGrowthPlan plan;
+    for (long c : pressed) {
+        const long points = std::min(10 * std::max(store_.LengthOf(c) - 1, 0L) + 1, kMaxRows);
+        if (store_.ResultsToNewColumn())
+            plan.Append(points);
+        else
+            plan.StoreAt(c, points);
+    }
+    if (!room.Ask(plan))
+        return;
     std::string need;
     std::vector<std::string> unfit;
     for (long c : pressed) {

@@ -4,6 +4,8 @@
 #include <memory>
 #include <set>
 
+#include "numeric/parallel_chunks.h"
+#include "numeric/stopped_run_note.h"
 #include "sheet/BufferedFileReader.h"
 #include "sheet/SafeFileName.h"
 #include "platform/safe_file_replacement.h"
@@ -111,6 +113,29 @@ bool Flush(ColumnFile& column)
     return written;
 }
 
+// The bar over a split: the first read, the making of the column files,
+// the second read that fills them, and their sealing before they are moved.
+// Each file made, filled or sealed is a step of its own that asks the poll:
+// a table of thousands of headings makes thousands of files, each a few
+// system calls (a sync when it is sealed).
+constexpr double kMakingFrom = 20, kFillingFrom = 40, kSealingFrom = 70;
+
+// Asks the poll at file k of count within the part [from, to) of the bar;
+// true when it says stop.
+bool StopAtFile(const ProgressPoll& poll, std::size_t k, std::size_t count, double from, double to)
+{
+    return poll && poll(static_cast<int>(from + (to - from) * static_cast<double>(k) / static_cast<double>(count)));
+}
+
+// headingsRead: the headings of a table read through, none while it is read.
+SplitResult Stopped(std::size_t headingsRead = 0)
+{
+    SplitResult result;
+    result.stopped = true;
+    result.headingsRead = headingsRead;
+    return result;
+}
+
 // One read of the table that in has open, in two passes: the column files
 // written whole but not yet moved over their targets (result.ok), or why
 // nothing was written.
@@ -118,8 +143,7 @@ SplitResult SplitOnce(BufferedFileReader& in, const std::string& path, const Pro
                       std::vector<ColumnFile>& columns)
 {
     SplitResult result;
-    // Two passes: each moves half of the bar.
-    in.SetPoll(poll ? PartOfPoll(poll, 0, 50) : ProgressPoll());
+    in.SetPoll(poll ? PartOfPoll(poll, 0, kMakingFrom) : ProgressPoll());
 
     // First pass: the headings (no more than the sheet has columns, no NUL
     // byte: a binary file is no table), no row may hold more fields than
@@ -161,6 +185,8 @@ SplitResult SplitOnce(BufferedFileReader& in, const std::string& path, const Pro
             }
         }
     }
+    if (in.Stopped())
+        return Stopped();
     if (headings.empty()) {
         result.message = kNoHeading;
         return result;
@@ -172,6 +198,8 @@ SplitResult SplitOnce(BufferedFileReader& in, const std::string& path, const Pro
     std::map<std::string, int> nextSuffix;
     columns.resize(headings.size());
     for (std::size_t k = 0; k < headings.size(); ++k) {
+        if (StopAtFile(poll, k, headings.size(), kMakingFrom, kFillingFrom))
+            return Stopped(headings.size());  // the temporary files made so far go with their writers
         const std::string base = SafeFileName(headings[k], "Column " + std::to_string(k + 1), kHeadingNameLimit);
         const std::string name = folder + UniqueFileName(base, ".txt", taken, ownName, &nextSuffix);
         columns[k].path = name;
@@ -191,7 +219,9 @@ SplitResult SplitOnce(BufferedFileReader& in, const std::string& path, const Pro
         result.message = kFileCannotBeOpened;
         return result;
     }
-    in.SetPoll(poll ? PartOfPoll(poll, 50, 50) : ProgressPoll());
+    // The last flush of every file ends the filling.
+    const double flushFrom = kFillingFrom + 0.8 * (kSealingFrom - kFillingFrom);
+    in.SetPoll(poll ? PartOfPoll(poll, kFillingFrom, flushFrom - kFillingFrom) : ProgressPoll());
     FieldWalker walker(in, kFieldLimit);
     bool headingLine = true;
     std::size_t fieldsInRow = 0;
@@ -219,14 +249,34 @@ SplitResult SplitOnce(BufferedFileReader& in, const std::string& path, const Pro
             }
         }
     }
-    for (auto& column : columns) {
-        if (!Flush(column)) {
+    if (in.Stopped())
+        return Stopped(headings.size());
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+        if (StopAtFile(poll, k, columns.size(), flushFrom, kSealingFrom))
+            return Stopped(headings.size());
+        if (!Flush(columns[k])) {
             result.message = kCannotSave;
             return result;
         }
     }
     result.ok = true;
     return result;
+}
+
+// The temporary files of a split that did not end in its files: thousands
+// of them take the system a good part of a second to remove, which workers
+// share while the windows are served.
+void RemoveTemporaries(std::vector<ColumnFile>& columns)
+{
+    constexpr std::size_t kFilesPerChunk = 256;
+    RunInChunks<int>(
+        columns.size(), kFilesPerChunk, 0,
+        [&columns](int&, std::size_t begin, std::size_t end) {
+            for (std::size_t k = begin; k < end; ++k)
+                columns[k].file.reset();
+        },
+        columns.size() > 2 * kFilesPerChunk);
+    columns.clear();
 }
 
 }  // namespace
@@ -247,13 +297,19 @@ SplitResult SplitTableFile(const std::string& path, const ProgressPoll& poll)
         result = SplitOnce(in, path, poll, columns);
     });
     if (status != FileReadStatus::Ok) {
+        RemoveTemporaries(columns);
+        // Stopped in the second read, the split had read the table through once.
+        const std::size_t headingsRead = status == FileReadStatus::Stopped ? result.headingsRead : 0;
         result = SplitResult();
         result.stopped = status == FileReadStatus::Stopped;
+        result.headingsRead = headingsRead;
         result.message = FileReadMessage(status);
         return result;
     }
-    if (!result.ok)
+    if (!result.ok) {
+        RemoveTemporaries(columns);
         return result;
+    }
     result.ok = false;
     if (ColumnFilesInMemory()) {
         for (auto& column : columns) {
@@ -262,6 +318,21 @@ SplitResult SplitTableFile(const std::string& path, const ProgressPoll& poll)
         }
         result.ok = true;
         return result;
+    }
+    // Every file is synced, asking the poll as it goes, before the first is
+    // moved: a stop or a failure up to the last sync leaves every old file
+    // as it was and removes the temporary ones. The moves are renames only.
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+        if (StopAtFile(poll, k, columns.size(), kSealingFrom, 100)) {
+            const std::size_t headings = columns.size();
+            RemoveTemporaries(columns);
+            return Stopped(headings);
+        }
+        if (!columns[k].file->Seal()) {
+            RemoveTemporaries(columns);
+            result.message = kCannotSave;
+            return result;
+        }
     }
     for (auto& column : columns) {
         if (!column.file->Commit()) {
@@ -273,4 +344,14 @@ SplitResult SplitTableFile(const std::string& path, const ProgressPoll& poll)
     }
     result.ok = true;
     return result;
+}
+
+std::string StoppedSplitText(const SplitResult& result)
+{
+    if (result.headingsRead == 0)
+        return StoppedRunText(0, 1, "files", "read; nothing written");
+    const std::string written =
+        StoppedRunText(0, static_cast<long long>(result.headingsRead), "column files", "written");
+    return kStoppedRunNoteStart + std::string("1 of 1 file read; ") +
+           written.substr(std::string(kStoppedRunNoteStart).size());
 }

@@ -11,6 +11,7 @@
 struct SplitResult {
     bool ok = false;
     bool stopped = false;            // the poll said stop; nothing written
+    std::size_t headingsRead = 0;    // stopped once the table was read through: its headings
     std::string message;             // why nothing was written
     std::vector<std::string> files;  // the column files, in column order
 };
@@ -23,6 +24,11 @@ struct SplitResult {
 // holds is refused before anything is written. The poll hears how far the
 // split has come as it goes, and may stop it.
 SplitResult SplitTableFile(const std::string& path, const ProgressPoll& poll = {});
+
+// What a stopped split tells the user: how far it came ("0 of 1 file read;
+// nothing written.", or once the table was read "1 of 1 file read; 0 of 40
+// column files written.").
+std::string StoppedSplitText(const SplitResult& result);
 
 // A column file kept in memory: the name it would have and its bytes.
 struct ColumnFileText {

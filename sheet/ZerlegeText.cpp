@@ -2,7 +2,6 @@
 
 #include "numeric/help_notice.h"
 #include "numeric/repetition_progress.h"
-#include "numeric/stopped_run_note.h"
 #include "platform/button.h"
 #include "platform/edit.h"
 #include "platform/messages.h"
@@ -46,6 +45,6 @@ void ZerlegeText::CmStart()
         return;
     // A stopped split has written no column file, and says so: the dialog
     // has no other place to tell it.
-    const std::string said = result.stopped ? StoppedRunText(0, 1, "files", "read; nothing written") : result.message;
+    const std::string said = result.stopped ? StoppedSplitText(result) : result.message;
     platform::MessageBox(this, said, "Warning", platform::MB_OK | platform::MB_ICONWARNING);
 }

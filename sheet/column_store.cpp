@@ -123,10 +123,17 @@ bool ColumnStore::Extend(long column, long length, bool doubling)
     if (want <= col.size())
         return true;
     if (want > col.capacity()) {
-        std::uint64_t more = CellsToGrow(column + 1, length, doubling);
-        if (doubling && !RoomFor(more))
-            more = CellsToGrow(column + 1, length);
-        if (!RoomFor(more))
+        // Within a booking a column grows by what it needs: its doubling
+        // room would draw on the cells booked for the others. Past the
+        // booking it doubles where the budget allows.
+        const std::uint64_t exact = CellsToGrow(column + 1, length);
+        std::uint64_t more = exact;
+        if (doubling && exact > booked_) {
+            const std::uint64_t doubled = CellsToGrow(column + 1, length, true);
+            if (RoomFor(doubled - booked_))
+                more = doubled;
+        }
+        if (!Grant(more))
             return false;
         col.reserve(col.capacity() + more);
     }
@@ -135,8 +142,23 @@ bool ColumnStore::Extend(long column, long length, bool doubling)
     return true;
 }
 
+bool ColumnStore::Grant(std::uint64_t cells)
+{
+    if (cells <= booked_) {
+        booked_ -= cells;
+        return true;
+    }
+    // The whole booking and the rest from the budget.
+    if (!RoomFor(cells - booked_))
+        return false;
+    booked_ = 0;
+    return true;
+}
+
 ColumnStore::Growth ColumnStore::AskGrowth(std::uint64_t exactCells, std::uint64_t doublingCells) const
 {
+    if (booked_ > 0 && exactCells <= booked_)
+        return Growth::Exact;
     if (RoomFor(doublingCells))
         return Growth::Doubling;
     if (AskRoomFor(exactCells))
@@ -460,6 +482,7 @@ void ColumnStore::Clear()
     numColumns_ = 1;
     selectionActive_ = 0;
     caseFilter_.clear();
+    booked_ = 0;
     untitled_ = 1;
     modified_ = 0;
     Notify(SheetChangeKind::Cleared);
@@ -468,7 +491,7 @@ void ColumnStore::Clear()
 
 std::uint64_t ColumnStore::CellsHeld() const
 {
-    std::uint64_t cells = caseFilter_.capacity();
+    std::uint64_t cells = caseFilter_.capacity() + booked_;
     for (long c = 0; c < std::min(touchedColumns_, kStoreColumns); ++c)
         cells += columns_[c].capacity();
     return cells;

@@ -19,6 +19,7 @@
 #include "numeric/message_pump.h"
 #include "platform/busy_guard.h"
 #include "sheet/column_record.h"
+#include "sheet/sheet_growth_plan.h"
 #include "sheet/sheet_change.h"
 #include "sheet/sheet_limits.h"
 
@@ -70,6 +71,8 @@ public:
     long GetColumnLength(long column);
     long GetNumRows();
     long NumColumns() const { return numColumns_; }  // the last count, no recount
+    // GetColumnLength without committing or setting the row count.
+    long LengthOf(long column) const { return LastValidRow(column); }
     long RowCount() const { return rowCount_; }
     void SetRowCount(long rows) { rowCount_ = rows; }
 
@@ -140,8 +143,9 @@ public:
     // off, sets the counters to 1 and the title to "Zelvox - cleared".
     void Clear();
 
-    // Cells the column arrays have room for; a reader weighs them with its
-    // own against the memory budget, since both are held while it reads.
+    // Cells the column arrays have room for, and those booked for the
+    // command that runs; a reader weighs them with its own against the
+    // memory budget, since both are held while it reads.
     std::uint64_t CellsHeld() const;
     // True when the memory budget takes `cells` more beside CellsHeld. An
     // operation that grows several columns asks once for all of them,
@@ -153,6 +157,32 @@ public:
     // doubling: with the room for twice its cells that a column growing
     // cell by cell takes when the budget allows.
     std::uint64_t CellsToGrow(long column, long length, bool doubling = false) const;
+
+    // Checks the plan against the column and row limits and the memory
+    // budget, once for all it adds, and books the cells it needs, so that
+    // AddColumn, InsertColumn and InsertRow within the plan are never
+    // refused afterwards: every array that grows draws on the booking
+    // first. Refused, nothing changes and nothing is said. A booking already
+    // held counts towards the plan; it lasts until ReleaseReservation (a
+    // Reservation's end).
+    GrowthRefusal Reserve(const SheetGrowthPlan& growth);
+    // Gives back what is left of the booked cells.
+    void ReleaseReservation() { booked_ = 0; }
+    // A booking for one command, given back when it ends.
+    class Reservation {
+    public:
+        explicit Reservation(ColumnStore& store) : store_(store) {}
+        ~Reservation() { store_.ReleaseReservation(); }
+        Reservation(const Reservation&) = delete;
+        Reservation& operator=(const Reservation&) = delete;
+        // Reserve that says why it refused through the sheet's questions, once.
+        bool Ask(const SheetGrowthPlan& growth);
+        // Ask for one new column at most as long as each of these columns.
+        bool AskColumnsAsLongAs(const std::vector<long>& columns);
+
+    private:
+        ColumnStore& store_;
+    };
 
     // Direct access for the readers: the column array (1-based number).
     Series& ColumnArray(long column)
@@ -198,6 +228,10 @@ private:
     // even that fits.
     enum class Growth { Refused, Exact, Doubling };
     Growth AskGrowth(std::uint64_t exactCells, std::uint64_t doublingCells) const;
+    // True when the booking or the budget takes `cells` more; Grant also
+    // draws them from the booking (or, past it, counts on the budget).
+    bool Covered(std::uint64_t cells) const { return cells <= booked_ || RoomFor(cells - booked_); }
+    bool Grant(std::uint64_t cells);
     void Touch(long column)
     {
         if (column > touchedColumns_)
@@ -241,6 +275,7 @@ private:
     int nextToken_ = 1;
     int busyDepth_ = 0;
     const SheetQuestions* questions_ = nullptr;
+    std::uint64_t booked_ = 0;  // cells reserved and not yet drawn
 };
 
 // The program's one column store; the sheet window shows it and every

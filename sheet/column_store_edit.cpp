@@ -90,7 +90,7 @@ void ColumnStore::InsertColumn(long n)
     const long rows = GetNumRows();
     // The free column after the last comes round to n+1 and is filled with
     // missing cells down to the last row.
-    if (!RoomFor(CellsToGrow(numColumns_ + 1, rows))) {
+    if (!Grant(CellsToGrow(numColumns_ + 1, rows))) {
         Warn(kNotEnoughMemory);
         return;
     }
@@ -181,7 +181,7 @@ void ColumnStore::InsertRowBlocks(const std::vector<std::pair<long, long>>& bloc
         reachedBlocks(length, added);
         cells += CellsToGrow(c, length + added);
     }
-    if (!RoomFor(cells)) {
+    if (!Covered(cells)) {
         Warn(kNotEnoughMemory);
         return;
     }

@@ -6,7 +6,9 @@
 
 #include <cstdint>
 
-inline constexpr const char* kNotEnoughMemory = "Not enough memory. Sorry.";
+#include "platform/command_failure.h"
+
+inline constexpr const char* kNotEnoughMemory = platform::kOutOfMemoryText;
 
 // A cell is one double; its array may grow to twice its length.
 inline constexpr std::uint64_t kBudgetBytesPerCell = 2 * sizeof(double);

@@ -113,6 +113,13 @@ void KaplanDialog::Run()
     out.Heading("Kaplan-Meier");
     out.TableRow("", kTableOpen);
     out.TableRow(" \tN\tEvents\tCensored\r\n", kTableHeader);
+    // The four tables and three columns for every level, none longer than
+    // the time table: room for all of them before the first.
+    ColumnStore::Reservation room(store);
+    if (!room.Ask(SheetGrowthPlan()
+                      .AppendEach({static_cast<long>(tables.time.size()), static_cast<long>(tables.event.size()), static_cast<long>(tables.atRisk.size()), static_cast<long>(tables.survival.size())})
+                      .Append(static_cast<long>(tables.time.size()), 3 * static_cast<long>(levels))))
+        return;
     store.AddColumn(tables.time, "time", 0);
     store.AddColumn(tables.event, "event", 0);
     store.AddColumn(tables.atRisk, "at risc", 0);

@@ -6,6 +6,7 @@
 
 #include "numeric/checked_integer.h"
 #include "numeric/distributions.h"
+#include "numeric/work_poll.h"
 #include "stats/report_text.h"
 
 const char* const kChaidTreeLimited = "Tree limited to %i nodes.\r\n";
@@ -146,7 +147,7 @@ void ChaidMergeZeroCategories(std::vector<ChaidCategory>& values)
     }
 }
 
-int ChaidMergeCategories(std::vector<ChaidCategory>& working, double alpha)
+int ChaidMergeCategories(std::vector<ChaidCategory>& working, double alpha, WorkPoll* work)
 {
     // The active records as a linked list, and the p of each record with its
     // right neighbour in a heap (largest p first, leftmost on ties): a merge
@@ -179,13 +180,16 @@ int ChaidMergeCategories(std::vector<ChaidCategory>& working, double alpha)
             return;
         const ChaidCategory& a = working[left];
         const ChaidCategory& b = working[right];
-        heap.push({FisherExactTest(a.N, b.N, a.Proportion, b.Proportion), left, stamp[left]});
+        heap.push({FisherExactTest(a.N, b.N, a.Proportion, b.Proportion, work), left, stamp[left]});
     };
-    for (int i = 0; i < n; ++i)
+    const auto stopped = [work] { return work && work->Stopped(); };
+    for (int i = 0; i < n && !stopped(); ++i)
         if (working[i].Active)
             test(i);
     int merged = 0;
     for (;;) {
+        if (stopped())
+            return merged;
         while (!heap.empty() && heap.top().stamp != stamp[heap.top().left])
             heap.pop();
         // A pair is merged when its p is at least alpha (and a p at all).
@@ -213,7 +217,7 @@ int ChaidMergeCategories(std::vector<ChaidCategory>& working, double alpha)
 }
 
 int ChaidSplitCategory(const std::vector<ChaidCategory>& base, std::vector<ChaidCategory>& working, int f,
-                       double alpha, int verbosity, std::string& log)
+                       double alpha, int verbosity, std::string& log, WorkPoll* work)
 {
     const ChaidCategory& whole = working[static_cast<std::size_t>(f)];
     const int last = f + whole.Merged - 1;
@@ -233,7 +237,10 @@ int ChaidSplitCategory(const std::vector<ChaidCategory>& base, std::vector<Chaid
         const long backN = totalN - frontN, backF = totalF - frontF;
         // Base categories always hold rows, so neither part is empty.
         const double p = FisherExactTest(static_cast<double>(frontN), static_cast<double>(backN),
-                                         static_cast<double>(frontF) / frontN, static_cast<double>(backF) / backN);
+                                         static_cast<double>(frontF) / frontN, static_cast<double>(backF) / backN,
+                                         work);
+        if (work && work->Stopped())
+            return 0;
         if (p < best) {
             best = p;
             bestPoint = s;
@@ -360,7 +367,9 @@ int ChaidTree::ChaidSplitNode(int node, std::vector<std::int32_t> rows, double e
         for (int pass = 0; pass < kMaxPasses; ++pass) {
             if (v == 3)
                 log += "\r\nMerge\r\n";
-            const int merged = ChaidMergeCategories(working, alpha);
+            const int merged = ChaidMergeCategories(working, alpha, work_);
+            if (Interrupted())
+                return 0;
             if (v == 3) {
                 if (merged)
                     categoryList(working, "\r\n");
@@ -373,8 +382,10 @@ int ChaidTree::ChaidSplitNode(int node, std::vector<std::int32_t> rows, double e
             for (std::size_t pos = 0; pos < working.size(); ++pos) {
                 const ChaidCategory& c = working[pos];
                 if (c.Active && c.Merged > 2 && c.N > options_.minGroupSize &&
-                    ChaidSplitCategory(base, working, static_cast<int>(pos), alpha, v, log))
+                    ChaidSplitCategory(base, working, static_cast<int>(pos), alpha, v, log, work_))
                     split = true;
+                if (Interrupted())
+                    return 0;
             }
             if (v == 3 && split)
                 categoryList(working, "\r\n");
@@ -416,6 +427,8 @@ int ChaidTree::ChaidSplitNode(int node, std::vector<std::int32_t> rows, double e
     used_ = std::max(used_, node + 1);
     return 1;
 }
+
+bool ChaidTree::Interrupted() const { return work_ && work_->Stopped(); }
 
 bool ChaidTree::FindUndone(int node, int& foundNode, int& foundCategory) const
 {
@@ -473,15 +486,30 @@ bool ChaidTree::Grow(double rootShare, std::string& log, const ProgressPoll& pol
         stopped_ = true;
         return false;
     }
-    if (!ChaidSplitNode(0, std::move(rows), rootShare, 0, log))
+    // A node of many rows and values runs thousands of exact tests, each a
+    // series of up to 45,000 terms: the poll comes between nodes and, by
+    // the terms summed, inside their tests.
+    WorkPoll work(poll, 1);
+    work_ = poll ? &work : nullptr;
+    struct Forget {
+        WorkPoll*& work;
+        ~Forget() { work = nullptr; }
+    } forget{work_};
+    const int rootSplit = ChaidSplitNode(0, std::move(rows), rootShare, 0, log);
+    if (Interrupted()) {
+        stopped_ = true;
         return false;
-    // Each node tests every predictor over its rows: the poll comes between nodes.
+    }
+    if (!rootSplit)
+        return false;
     do {
-        if (poll && poll(0)) {
+        if ((poll && poll(0)) || Interrupted()) {
             stopped_ = true;
             break;
         }
     } while (ChaidNextNode(log));
+    if (Interrupted())
+        stopped_ = true;
     return true;
 }
 

@@ -22,6 +22,8 @@
 
 #include "numeric/progress_poll.h"
 
+class WorkPoll;
+
 // One category of one predictor within one node.
 struct ChaidCategory {
     std::int32_t Column = 0;     // the predictor's sheet column (1-based)
@@ -104,12 +106,15 @@ std::vector<ChaidCategory> ChaidValueList(const ChaidCodedTable& table, std::siz
 void ChaidMergeZeroCategories(std::vector<ChaidCategory>& values);
 // Merges the neighbouring pair with the largest exact-test p while that p is
 // at least alpha (the leftmost pair wins ties). 1 when anything was merged.
-int ChaidMergeCategories(std::vector<ChaidCategory>& working, double alpha);
+// work, when given, hears the tests' terms; once it says stop the merging
+// ends at once, part done.
+int ChaidMergeCategories(std::vector<ChaidCategory>& working, double alpha, WorkPoll* work = nullptr);
 // Splits the merged working category at position f in two at the point with
 // the smallest exact-test p below alpha (the first wins ties); 1 when it did.
-// The split line goes to log at verbosity 3.
+// The split line goes to log at verbosity 3. work as in the merging: a
+// stopped search splits nothing.
 int ChaidSplitCategory(const std::vector<ChaidCategory>& base, std::vector<ChaidCategory>& working, int f,
-                       double alpha, int verbosity, std::string& log);
+                       double alpha, int verbosity, std::string& log, WorkPoll* work = nullptr);
 // Pearson's chi-square of the active categories against the share p:
 // sum (F - N p)^2 / (N p (1 - p)). Used by the two p values below.
 double ChaidChiSquare(const std::vector<ChaidCategory>& working, double expected);
@@ -129,7 +134,9 @@ public:
 
     // Finds the best predictor for the rows and, when it is significant,
     // fills node index with its categories and returns 1; else 0 and the
-    // node stays out of use. Verbosity lines go to log.
+    // node stays out of use. Verbosity lines go to log. In a growth with a
+    // poll the node's tests ask it as they go: a stop there leaves the node
+    // out of use and Stopped() true.
     int ChaidSplitNode(int node, std::vector<std::int32_t> rows, double expected, int depth, std::string& log);
     // Deals with the next undone category, depth first in category order:
     // 1 while there was one, 0 when the walk has ended (also once the node
@@ -137,9 +144,10 @@ public:
     int ChaidNextNode(std::string& log);
     // Grows the whole tree from all rows of the table with the criterion's
     // mean as the root's share; returns whether the root was split. poll,
-    // when given, is asked before each node (with 0: a tree does not know
-    // its size beforehand); when it asks to stop, the growth ends there and
-    // Stopped() is true.
+    // when given, is asked before each node and, inside a node, every
+    // WorkPoll::kTermsPerPoll terms of its exact tests (with 0: a tree does
+    // not know its size beforehand); when it asks to stop, the growth ends
+    // there, the node in hand left out, and Stopped() is true.
     bool Grow(double rootShare, std::string& log, const ProgressPoll& poll = {});
     bool Stopped() const { return stopped_; }
     // The tree as indented lines (root categories one TAB, one more per level).
@@ -154,6 +162,8 @@ private:
     bool FindUndone(int node, int& foundNode, int& foundCategory) const;
     void PrintNode(int node, std::string& out) const;
     std::string CategoryLine(const ChaidCategory& c, bool withMerged) const;
+    // Whether the growth's poll said stop inside a node's tests.
+    bool Interrupted() const;
 
     const ChaidCodedTable& coded_;
     ChaidOptions options_;
@@ -161,6 +171,7 @@ private:
     int used_ = 0;
     bool full_ = false;
     bool stopped_ = false;
+    WorkPoll* work_ = nullptr;  // the growth's poll, while it grows
 };
 
 // The message written when the node table stops the tree's growth.

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "platform/busy_guard.h"
+#include "platform/command_failure.h"
 #include "platform/dialog.h"
 #include "platform/messages.h"
 #include "platform/questions.h"
@@ -18,14 +19,14 @@ void RunSurvivalAnalysis(platform::Dialog& dialog, const std::function<void()>& 
         try {
             body();
         } catch (const std::exception& e) {
-            problem = e.what();
+            problem = platform::CommandFailureText(e, "The analysis stopped: ");
         } catch (...) {
-            problem = "unknown error";
+            problem = "The analysis stopped: unknown error";
         }
     }
     dialog.EnableChildren(true);
     if (!problem.empty())
-        SaySurvivalWarning(dialog, "The analysis stopped: " + problem);
+        SaySurvivalWarning(dialog, problem);
 }
 
 void SaySurvivalWarning(platform::Dialog& dialog, const std::string& text)

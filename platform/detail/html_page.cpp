@@ -3,7 +3,6 @@
 #include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>
 #include <QFontMetricsF>
-#include <QFile>
 #include <QGuiApplication>
 #include <QPaintDevice>
 #include <QRegularExpression>
@@ -22,6 +21,7 @@
 #include <map>
 
 #include "platform/detail/html_page_source.h"
+#include "platform/regular_file.h"
 
 namespace platform::detail {
 
@@ -37,6 +37,11 @@ constexpr qint64 kPartBytes = 8 * 1024;
 constexpr qint64 kPlanWindowBytes = 256 * 1024;
 constexpr qint64 kPlanNowBytes = 1024 * 1024;
 constexpr qint64 kPlanStepBytes = 2 * 1024 * 1024;
+// A window grows (doubles) while it holds no row or line to cut at, up to
+// this: a part is laid out at once, and a row of the widest table a report
+// holds takes far less. A longer run without one is cut where the window
+// ends, so that no read of the page goes further.
+constexpr qint64 kLargestPlanWindowBytes = 8 * 1024 * 1024;
 // The end of a growing page is written again as it grows (its closing
 // tags): the last part always holds this much of it, so that the parts
 // before it never change.
@@ -54,6 +59,34 @@ constexpr std::size_t kWidestCells = 3;
 // before a piece of the table is shown.
 constexpr qint64 kWidestBudgetMs = 150;
 constexpr int kMaxColumns = 1024;
+
+// What the view reads of what a page names: a style sheet of a few KB, a
+// picture no larger than a screen's worth of pixels uncompressed.
+constexpr qint64 kLargestStyleSheetBytes = 1024 * 1024;
+constexpr qint64 kLargestPictureBytes = 16 * 1024 * 1024;
+
+// A document of the page. The style sheet and pictures its HTML names are
+// read as the page is, within limits of their own, and never by the text
+// engine itself (which would read any file at their names whole, and wait
+// on a FIFO there for a writer).
+class PageDocument : public QTextDocument {
+protected:
+    QVariant loadResource(int type, const QUrl& name) override
+    {
+        if (name.scheme().compare(QStringLiteral("data"), Qt::CaseInsensitive) == 0)
+            return QTextDocument::loadResource(type, name);  // the bytes are in the page
+        qint64 mostBytes = 0;
+        if (type == QTextDocument::StyleSheetResource)
+            mostBytes = kLargestStyleSheetBytes;
+        else if (type == QTextDocument::ImageResource)
+            mostBytes = kLargestPictureBytes;
+        const QByteArray bytes = mostBytes > 0 ? ResourceBytes(name, mostBytes) : QByteArray();
+        if (bytes.isNull())
+            return QVariant();
+        addResource(type, name, bytes);  // read once for the document
+        return bytes;
+    }
+};
 
 // Read ahead of a part, so that it is read as one that follows others: the
 // first block of a page would take the body's top margin.
@@ -213,7 +246,7 @@ void NoteRowStarts(QTextFrame* frame, std::vector<int>& starts)
 // Reads html (whole elements) after the page's head into the empty doc.
 void Fill(QTextDocument& doc, const QString& head, const QString& html)
 {
-    QTextDocument parsed;
+    PageDocument parsed;
     QTextCursor(&parsed).insertFragment(QTextDocumentFragment::fromHtml(head + kBlockBefore + html, &doc));
     const QTextBlock first = parsed.firstBlock().next();
     if (!first.isValid())
@@ -306,7 +339,7 @@ HtmlPage::~HtmlPage() = default;
 
 std::unique_ptr<QTextDocument> HtmlPage::NewDocument(bool sized) const
 {
-    auto doc = std::make_unique<QTextDocument>();
+    std::unique_ptr<QTextDocument> doc = std::make_unique<PageDocument>();
     doc->setUndoRedoEnabled(false);
     // Table cells keep their numbers and words whole; a table wider than the
     // view scrolls sideways (also with a style sheet that says nothing).
@@ -322,14 +355,15 @@ std::unique_ptr<QTextDocument> HtmlPage::NewDocument(bool sized) const
     return doc;
 }
 
-void HtmlPage::LoadWhole()
+void HtmlPage::LoadWhole(qint64 mostBytes)
 {
+    wholeLimit_ = mostBytes;
     growing_ = false;
     plan_ = Plan{};
     ClearParts();
     Part part;
     part.doc = NewDocument();
-    const QString html = PageSource(url_);
+    const QString html = PageSource(url_, mostBytes);
     if (!html.isEmpty())
         part.doc->setHtml(html);
     background_ = part.doc->rootFrame()->frameFormat().background();
@@ -356,15 +390,17 @@ void HtmlPage::Restart()
 
 bool HtmlPage::ReadSize(qint64& size)
 {
-    const QString path = url_.toLocalFile();
-    QFile file;
-    if (!url_.isLocalFile() || !OpenPageFile(file, path))
+    if (!url_.isLocalFile())
         return false;
-    size = file.size();
+    const OpenedRegularFile file(NativePath(url_.toLocalFile()));
+    if (!file.IsOpen())
+        return false;
+    size = static_cast<qint64>(file.Size());
     // The character set is read from the page's leading bytes, which may
     // still be growing; another one than before reads the page afresh.
     if (sniffed_ < kCharsetSniffBytes && size > sniffed_) {
-        const QByteArray leading = file.read(kCharsetSniffBytes);
+        QByteArray leading(kCharsetSniffBytes, '\0');
+        leading.truncate(std::max<long long>(file.ReadAt(0, leading.data(), kCharsetSniffBytes), 0));
         const bool utf8 = DeclaresUtf8(leading);
         if (utf8 != utf8_ && !parts_.empty())
             Restart();
@@ -393,7 +429,7 @@ void HtmlPage::LoadSections(const std::vector<std::int64_t>& starts, bool keep)
         Restart();
     qint64 fileEnd = 0;
     if (!ReadSize(fileEnd)) {
-        LoadWhole();
+        LoadWhole(kLargestWholePageBytes);
         return;
     }
     // Parts are made again from the start of the last one: the section in
@@ -423,7 +459,7 @@ void HtmlPage::LoadSections(const std::vector<std::int64_t>& starts, bool keep)
     }
     const qint64 from = resume ? resumed.begin : 0;
     if (!SectionsFit(starts, from, fileEnd)) {
-        LoadWhole();
+        LoadWhole(kLargestWholePageBytes);
         return;
     }
     starts_ = starts;
@@ -498,8 +534,8 @@ bool HtmlPage::PlanStep(qint64 budget)
         return false;
     DropPlaceholder();
     Plan& plan = plan_;
-    QFile file;
-    const bool readable = OpenPageFile(file, url_.toLocalFile());
+    const OpenedRegularFile file(NativePath(url_.toLocalFile()));
+    const bool readable = file.IsOpen();
     while (plan.active && budget > 0) {
         if (plan.pos >= fileEnd_ || !readable) {
             ClosePart(fileEnd_, fileEnd_);
@@ -521,7 +557,8 @@ bool HtmlPage::PlanStep(qint64 budget)
         const qint64 sectionEnd = plan.section < starts_.size() ? starts_[plan.section] : fileEnd_;
         const qint64 windowEnd = std::min(sectionEnd, plan.pos + plan.window);
         window_.resize(windowEnd - plan.pos);
-        if (!file.seek(plan.pos) || file.read(window_.data(), window_.size()) != window_.size()) {
+        if (file.ReadAt(static_cast<unsigned long long>(plan.pos), window_.data(), static_cast<std::size_t>(window_.size())) !=
+            window_.size()) {
             ClosePart(fileEnd_, fileEnd_);
             plan.active = false;
             break;
@@ -570,8 +607,12 @@ bool HtmlPage::PlanStep(qint64 budget)
             plan.pos = cuts.back().at;
             plan.open = cuts.back().open;
             plan.window = kPlanWindowBytes;
+        } else if (plan.window < kLargestPlanWindowBytes) {
+            plan.window = std::min(plan.window * 2, kLargestPlanWindowBytes);  // no row to cut at yet: read further
         } else {
-            plan.window *= 2;  // no row to cut at yet: read further
+            ClosePart(windowEnd, windowEnd);
+            plan.current.open = plan.open;
+            plan.pos = windowEnd;
         }
     }
     if (plan.active) {

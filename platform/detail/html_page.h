@@ -33,6 +33,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/detail/html_page_source.h"
 #include "platform/detail/html_page_split.h"
 #include "platform/detail/html_page_text.h"
 
@@ -55,9 +56,11 @@ public:
 
     const QUrl& Url() const { return url_; }
 
-    // Reads the whole page into one document; a missing file gives an
-    // empty page.
-    void LoadWhole();
+    // Reads the whole page into one document, at most mostBytes of it (see
+    // PageSource); a missing file gives an empty page.
+    void LoadWhole(qint64 mostBytes);
+    // The limit the page was read whole within.
+    qint64 WholeLimit() const { return wholeLimit_; }
     // Reads the page in sections beginning at these file offsets (ascending).
     // When keep is set and the offsets continue those of the last call, the
     // page keeps the parts it made before the last one and reads the file
@@ -276,6 +279,7 @@ private:
     void PlaceParts();
 
     QUrl url_;
+    qint64 wholeLimit_ = kLargestWholePageBytes;
     int epoch_ = 0;
     QPaintDevice* device_;
     QFont font_;

@@ -5,7 +5,6 @@
 #include <QStringDecoder>
 
 #include <algorithm>
-#include <unistd.h>
 
 #include "platform/regular_file.h"
 
@@ -47,37 +46,63 @@ QString HtmlForView(const QByteArray& bytes, bool utf8)
     return page.replace(closingBreak, QStringLiteral("\\1"));
 }
 
-bool OpenPageFile(QFile& file, const QString& path)
-{
-    const int fd = OpenRegularFile(QFile::encodeName(path).toStdString());
-    if (fd < 0)
-        return false;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return false;
-    }
-    return true;
-}
+std::string NativePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 bool ReadFileFrom(const QString& path, qint64 offset, QByteArray& bytes, qint64 maxBytes)
 {
-    QFile file;
-    if (!OpenPageFile(file, path) || (offset > 0 && !file.seek(offset)))
+    bytes.clear();
+    const OpenedRegularFile file(NativePath(path));
+    if (!file.IsOpen() || offset < 0 || maxBytes < 0)
         return false;
-    // No further than the size the file had when it was opened.
-    const qint64 rest = std::max<qint64>(file.size() - offset, 0);
-    bytes = file.read(maxBytes < 0 ? rest : std::min(maxBytes, rest));
+    const unsigned long long from = static_cast<unsigned long long>(offset);
+    const unsigned long long rest = file.Size() > from ? file.Size() - from : 0;
+    bytes.resize(static_cast<qsizetype>(std::min<unsigned long long>(static_cast<unsigned long long>(maxBytes), rest)));
+    const long long got = file.ReadAt(from, bytes.data(), static_cast<std::size_t>(bytes.size()));
+    if (got < 0) {
+        bytes.clear();
+        return false;
+    }
+    bytes.truncate(static_cast<qsizetype>(got));
     return true;
 }
 
-QString PageSource(const QUrl& url)
+QString PageSource(const QUrl& url, qint64 mostBytes)
 {
-    QByteArray bytes;
-    if (!url.isLocalFile() || !ReadFileFrom(url.toLocalFile(), 0, bytes))
+    if (!url.isLocalFile())
         return QString();
-    if (IsPlainTextPage(url))
-        return PlainTextAsPage(bytes);
-    return HtmlForView(bytes, DeclaresUtf8(bytes));
+    const QString path = url.toLocalFile();
+    QByteArray bytes;
+    // One byte more than the limit tells a larger file.
+    if (!ReadFileFrom(path, 0, bytes, mostBytes + 1))
+        return QString();
+    const bool cut = bytes.size() > mostBytes;
+    if (cut) {
+        // Only whole lines: a line break never lies inside a character or
+        // (in the run's pages) inside a tag.
+        bytes.truncate(std::max<qsizetype>(bytes.lastIndexOf('\n', mostBytes - 1) + 1, 0));
+    }
+    QString page = IsPlainTextPage(url) ? PlainTextAsPage(bytes) : HtmlForView(bytes, DeclaresUtf8(bytes));
+    if (cut) {
+        const QString limit = QString::fromStdString(ByteCountText(static_cast<std::size_t>(mostBytes)));
+        const QString note = QStringLiteral("<p><b>The file %1 holds more than %2: only the lines within its first %2 are shown.</b></p>")
+                                 .arg(path.toHtmlEscaped(), limit);
+        const qsizetype bodyEnd = IsPlainTextPage(url) ? page.lastIndexOf(QStringLiteral("</body>")) : -1;
+        if (bodyEnd >= 0)
+            page.insert(bodyEnd, note);
+        else
+            page += note;
+    }
+    return page;
+}
+
+QByteArray ResourceBytes(const QUrl& url, qint64 mostBytes)
+{
+    std::string bytes;
+    if (!url.isLocalFile() ||
+        ReadRegularFileWithin(NativePath(url.toLocalFile()), static_cast<std::size_t>(mostBytes),
+                              bytes) != WholeFileRead::kRead)
+        return QByteArray();
+    return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
 }  // namespace platform::detail

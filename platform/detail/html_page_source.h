@@ -4,9 +4,10 @@
 // line break that closes a block is left out, as a browser shows it.
 
 #include <QByteArray>
-#include <QFile>
 #include <QString>
 #include <QUrl>
+
+#include <string>
 
 namespace platform::detail {
 
@@ -22,15 +23,28 @@ bool DeclaresUtf8(const QByteArray& leadingBytes);
 // parses them.
 QString HtmlForView(const QByteArray& bytes, bool utf8);
 
-// The bytes of a local file from offset on (at most maxBytes of them when
-// that is not negative); false when it cannot be read.
-bool ReadFileFrom(const QString& path, qint64 offset, QByteArray& bytes, qint64 maxBytes = -1);
+// The name of a local file as the system takes it.
+std::string NativePath(const QString& path);
 
-// Opens a page's file for reading only when it is a regular file: a FIFO at
-// its name is never waited on.
-bool OpenPageFile(QFile& file, const QString& path);
-// The whole page at url as the view parses it; a null string when the
-// file cannot be read.
-QString PageSource(const QUrl& url);
+// The most of a page the view reads whole into one document (a page that a
+// link leads to, such as the run's text file of a series of a million
+// values, or a report read afresh). The view lays out a megabyte in one to
+// six seconds (dense tables take longest), so a page of this size holds it
+// up for minutes at most; of a larger one it shows only the first lines
+// (PageSource).
+inline constexpr qint64 kLargestWholePageBytes = 32 * 1024 * 1024;
+
+// Up to maxBytes bytes of a local file from offset on (fewer at the end of
+// the size it had when it was opened); false when it cannot be read.
+bool ReadFileFrom(const QString& path, qint64 offset, QByteArray& bytes, qint64 maxBytes);
+
+// The whole page at url as the view parses it, read within mostBytes: of a
+// larger file the lines that lie within them, and a note below that names
+// the file and the limit. A null string when the file cannot be read.
+QString PageSource(const QUrl& url, qint64 mostBytes);
+
+// A resource that a page names (its style sheet, a picture), read as the
+// page is: only a local regular file, within mostBytes; null otherwise.
+QByteArray ResourceBytes(const QUrl& url, qint64 mostBytes);
 
 }  // namespace platform::detail

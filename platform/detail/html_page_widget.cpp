@@ -26,6 +26,9 @@
 #include <limits>
 
 #include "platform/detail/html_page_source.h"
+#include "platform/messages.h"
+#include "platform/questions.h"
+#include "platform/regular_file.h"
 
 namespace platform::detail {
 
@@ -193,11 +196,11 @@ QUrl HtmlPageWidget::Source() const
     return shown_->Url();
 }
 
-void HtmlPageWidget::Navigate(const QUrl& url)
+void HtmlPageWidget::Navigate(const QUrl& url, qint64 mostBytes)
 {
     LeaveFor(url);
     auto page = NewPage(url);
-    page->LoadWhole();
+    page->LoadWhole(mostBytes);
     Show(std::move(page), QPoint());
 }
 
@@ -227,7 +230,8 @@ void HtmlPageWidget::ShowGrowingPage(const QUrl& url, const std::vector<std::int
 void HtmlPageWidget::Leave(std::vector<Visit>& history)
 {
     if (!shown_->Url().isEmpty())
-        history.push_back({shown_->Url(), QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value())});
+        history.push_back({shown_->Url(), QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value()),
+                           shown_->WholeLimit()});
     if (shown_->Growing()) {
         kept_ = std::move(shown_);
         kept_->ReleaseAll();  // read again when it is shown again
@@ -264,7 +268,7 @@ void HtmlPageWidget::GoTo(const Visit& visit)
         page = std::move(kept_);
     } else {
         page = NewPage(visit.url);
-        page->LoadWhole();
+        page->LoadWhole(visit.mostBytes);
     }
     Show(std::move(page), visit.scroll);
 }
@@ -579,7 +583,7 @@ void HtmlPageWidget::ActivateLink(const QString& href)
         return;
     }
     LeaveFor(page);
-    GoTo(Visit{page, QPoint()});
+    GoTo(Visit{page, QPoint(), kLargestWholePageBytes});
 }
 
 bool HtmlPageWidget::FocusLink(bool next)
@@ -702,6 +706,21 @@ void HtmlPageWidget::CopySelection(bool toMouseSelection)
 {
     if (!HasSelection())
         return;
+    // The bytes of the parts between are read at once (below); their text
+    // and formatted copy take some times as much memory again.
+    constexpr qint64 kLargestCopyBytes = 256 * 1024 * 1024;
+    {
+        const Spot from = std::min(selectionStart_, selectionEnd_);
+        const Spot to = std::max(selectionStart_, selectionEnd_);
+        if (to.part > from.part + 1 &&
+            shown_->PartReadEnd(to.part - 1) - shown_->PartBegin(from.part + 1) > kLargestCopyBytes) {
+            platform::MessageBox(nullptr,
+                                 "The selection in " + shown_->Url().toLocalFile().toStdString() + " holds more than " +
+                                     ByteCountText(kLargestCopyBytes) + ", more than can be copied. Sorry.",
+                                 "Copy", platform::MB_OK | platform::MB_ICONWARNING);
+            return;
+        }
+    }
     copy_ = CopyJob{};
     copyTimer_.stop();
     CopyJob& job = copy_;
@@ -753,8 +772,9 @@ void HtmlPageWidget::CopySelection(bool toMouseSelection)
         else
             job.closing = closing;
     }
-    // The bytes of the parts between are read at once: the page file may
-    // change while they are copied (a new report).
+    // The bytes of the parts between are read at once (within
+    // kLargestCopyBytes): the page file may change while they are copied
+    // (a new report).
     if (to.part > from.part + 1) {
         job.sourceBegin = shown_->PartBegin(from.part + 1);
         ReadFileFrom(shown_->Url().toLocalFile(), job.sourceBegin, job.source,

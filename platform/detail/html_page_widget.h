@@ -25,9 +25,10 @@ public:
     explicit HtmlPageWidget(QWidget* parent);
     ~HtmlPageWidget() override;
 
-    // Shows the page at url read whole; the page shown before goes into the
-    // back history. The same url again reads the page again.
-    void Navigate(const QUrl& url);
+    // Shows the page at url read whole, within mostBytes (see PageSource);
+    // the page shown before goes into the back history. The same url again
+    // reads the page again.
+    void Navigate(const QUrl& url, qint64 mostBytes);
     // Shows the page at url, which only grows at its end, read in sections
     // (HtmlPage::LoadSections). While it stays shown and keep is set, only
     // what is new is read and the view stays where it is.
@@ -77,6 +78,7 @@ private:
     struct Visit {
         QUrl url;
         QPoint scroll;
+        qint64 mostBytes = kLargestWholePageBytes;  // read whole within this
     };
     // A copy of a long selection, made a stretch of parts at a time.
     struct CopyJob {

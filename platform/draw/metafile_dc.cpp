@@ -6,13 +6,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <string>
 #include <unistd.h>
 
 #include "platform/draw/bmp_writer.h"
 #include "platform/draw/font_face.h"
 #include "platform/draw/reference_device.h"
+#include "platform/regular_file.h"
 
 // The EMF library brings its own declarations of the platform's drawing types
 // and calls; they stay inside this file.
@@ -94,10 +94,19 @@ struct MetafileDC::Impl : public DrawTarget {
         for (HGDIOBJ h : {ownPen, ownBrush, ownFont})
             if (h) ::DeleteObject(h);
         hdc = 0;
-        std::ifstream in(tempPath, std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        in.close();
+        // The recording is read back whole. A drawing of a million points
+        // records some tens of MB; beyond this it is more than the picture
+        // can be kept as (on the clipboard, or written as a file).
+        constexpr std::size_t kLargestRecordingBytes = std::size_t{1} << 30;
+        std::string recorded;
+        const WholeFileRead read = ReadRegularFileWithin(tempPath, kLargestRecordingBytes, recorded);
         std::remove(tempPath.c_str());
+        bytes.assign(recorded.begin(), recorded.end());
+        std::string().swap(recorded);
+        if (read == WholeFileRead::kTooLarge) {
+            if (error) *error = FileTooLargeMessage(tempPath, kLargestRecordingBytes);
+            return ok = false;
+        }
         if (bytes.size() < 108 || Get32At(bytes, 0) != 1) {
             bytes.clear();
             if (error) *error = "The picture could not be recorded.";

@@ -1,9 +1,12 @@
 #include "platform/draw/wide_line_raster.h"
 
+#include "platform/worker_failure.h"
+
 #include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cmath>
+#include <system_error>
 #include <thread>
 
 namespace platform {
@@ -340,11 +343,19 @@ void WideLineBatch::Paint(std::uint32_t* bits, int width, int height, std::ptrdi
     if (threads <= 1) {
         work();
     } else {
+        // What a band throws on a worker (an allocation that failed) is
+        // thrown here once every worker has ended; a worker that cannot be
+        // started leaves its bands to the others.
+        WorkerFailure failure;
         std::vector<std::thread> pool;
         pool.reserve(threads - 1);
-        for (unsigned i = 1; i < threads; ++i) pool.emplace_back(work);
-        work();
+        try {
+            for (unsigned i = 1; i < threads; ++i) pool.emplace_back([&] { failure.Run(work); });
+        } catch (const std::system_error&) {
+        }
+        failure.Run(work);
         for (std::thread& t : pool) t.join();
+        failure.RethrowIfFailed();
     }
     Clear();
 }

@@ -107,12 +107,40 @@ void Inicon()
     }
 }
 
+// A card is 80 columns; a line of a card file is taken to hold at most
+// this many bytes, however wide the fields its format gives.
+constexpr std::size_t kLongestCardLineBytes = 1024;
+// Rows read between two asks for Stop.
+constexpr int kCardRowsPerPoll = 256;
+
+// The most a card file can fill for the whole run: in every solution, for
+// each block read from cards, a format card and a row of r values, each
+// value on a line of its own at the most.
+std::size_t CardFileLimit()
+{
+    const AlscalState& g = gAlscal;
+    long long blocks = 0;
+    long long rowsPerDimension = 0;
+    const auto block = [&](bool read, long long rows) {
+        blocks += read;
+        rowsPerDimension += read ? rows : 0;
+    };
+    block(g.initx > 1, g.Rectangular() ? g.S - g.ncol : g.S);
+    block(g.initxc > 1 && g.nsim > 2, g.ncol);
+    block(g.initw > 1, g.ns);
+    block(g.initws > 1, g.S);
+    long long lines = 0;
+    for (int r = g.ndmn; r <= g.ndim; ++r)
+        lines += blocks + rowsPerDimension * r;
+    return static_cast<std::size_t>(lines) * kLongestCardLineBytes;
+}
+
 void OpenCards()
 {
     AlscalState& g = gAlscal;
     if (!g.cardsOpened) {
-        // libf2c's name for unit 1; it must exist (libf2c would create it empty).
-        alscal_io::OpenFormatted(alscal_io::kCardUnit, "fort.1", "OLD");
+        // libf2c's name for unit 1. It must be there: libf2c would create it.
+        alscal_io::OpenCards(alscal_io::kCardUnit, "fort.1", CardFileLimit(), AlscalStopIfAskedBeforeIterating);
         g.cardsOpened = true;
     }
 }
@@ -127,6 +155,8 @@ void ReadBlock(float* target, int firstRow, int lastRow, int values, long long s
         format.pop_back();
     std::vector<float> row(static_cast<std::size_t>(values));
     for (int i = firstRow; i <= lastRow; ++i) {
+        if ((i - firstRow) % kCardRowsPerPoll == 0)
+            AlscalStopIfAskedBeforeIterating();
         alscal_io::ReadFloats(alscal_io::kCardUnit, format, row.data(), values);
         for (int k = 0; k < values; ++k)
             target[(i - 1) + k * stride] = row[static_cast<std::size_t>(k)];

@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <cerrno>
 #include <fcntl.h>
 #include <set>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include "platform/regular_file.h"
@@ -94,17 +96,55 @@ void CheckStream(int unit)
 
 }  // namespace
 
-void OpenFormatted(int unit, const std::string& path, const char* status)
+namespace {
+
+// The card file's copy that the card unit reads, and whether the file held
+// more than was copied.
+struct CardCopy {
+    int unit = -1;
+    std::string path;
+    std::size_t mostBytes = 0;
+    bool cut = false;
+};
+CardCopy& Cards()
 {
-    // A file that must exist is read only when it is a regular file: a FIFO
-    // at its name is never waited on.
-    if (std::strcmp(status, "OLD") == 0) {
-        const int fd = OpenRegularFile(path);
-        if (fd < 0)
-            Fail(unit, "cannot open " + path);
-        close(fd);
+    static CardCopy cards;
+    return cards;
+}
+
+// A failed read of a card file that held more than its copy: the copy ran
+// out (or held no cards where the file's bytes ended), so the failure says
+// what the limit was.
+[[noreturn]] void FailRead(int unit)
+{
+    const CardCopy& cards = Cards();
+    if (unit == cards.unit && cards.cut)
+        Fail(unit, cards.path + " holds more than " + ByteCountText(cards.mostBytes) + ", more than the run's cards fill");
+    Fail(unit, "cannot read");
+}
+
+void CheckRead(int unit, integer rc)
+{
+    if (rc != 0)
+        FailRead(unit);
+}
+
+// Closes a descriptor when it goes, also when a stop throws.
+struct Descriptor {
+    int fd;
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            close(fd);
     }
-    std::string name = path;
+};
+
+// Hands the runtime a unit on an open descriptor of the program's own, by
+// the descriptor's name, so that no file's name is looked up again; path
+// names the file in a failure.
+void OpenFormattedOn(int unit, int fd, const char* status, const std::string& path)
+{
+    std::string name = "/proc/self/fd/" + std::to_string(fd);
     olist o{};
     o.oerr = 1;
     o.ounit = unit;
@@ -118,6 +158,52 @@ void OpenFormatted(int unit, const std::string& path, const char* status)
     HeldUnits().insert(unit);
 }
 
+}  // namespace
+
+void OpenCards(int unit, const std::string& path, std::size_t mostBytes, const std::function<void()>& betweenPieces)
+{
+    // Opened once, only when it is a regular file (a FIFO at its name is
+    // never waited on), and at most mostBytes of it are taken into a copy in
+    // memory that the runtime reads: a record without a line end would
+    // otherwise be read to the file's end, however large.
+    const Descriptor file{OpenRegularFile(path)};
+    if (file.fd < 0)
+        Fail(unit, "cannot open " + path);
+    const Descriptor copy{memfd_create("alscal-cards", MFD_CLOEXEC)};
+    if (copy.fd < 0)
+        Fail(unit, "cannot open " + path);
+    std::vector<char> piece(1 << 16);
+    std::size_t taken = 0;
+    bool more = true;
+    while (more) {
+        betweenPieces();
+        const std::size_t want = std::min(piece.size(), mostBytes - taken + 1);
+        const ssize_t got = read(file.fd, piece.data(), want);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            Fail(unit, "cannot read " + path);
+        if (got == 0)
+            break;
+        std::size_t keep = static_cast<std::size_t>(got);
+        if (taken + keep > mostBytes) {
+            keep = mostBytes - taken;  // a byte past the limit: the file holds more
+            more = false;
+        }
+        for (std::size_t done = 0; done < keep;) {
+            const ssize_t put = write(copy.fd, piece.data() + done, keep - done);
+            if (put < 0 && errno == EINTR)
+                continue;
+            if (put <= 0)
+                Fail(unit, "cannot read " + path);
+            done += static_cast<std::size_t>(put);
+        }
+        taken += keep;
+    }
+    Cards() = {unit, path, mostBytes, !more};
+    OpenFormattedOn(unit, copy.fd, "OLD", path);
+}
+
 void OpenOwnFormatted(int unit, const std::string& path)
 {
     // Made new by the rule of the program's own files (a link at the name is
@@ -127,13 +213,8 @@ void OpenOwnFormatted(int unit, const std::string& path)
     const int fd = OpenOwnFile(path, O_WRONLY | O_CREAT | O_TRUNC);
     if (fd < 0)
         Fail(unit, "cannot open " + path);
-    try {
-        OpenFormatted(unit, "/proc/self/fd/" + std::to_string(fd), "UNKNOWN");
-    } catch (...) {
-        close(fd);
-        throw;
-    }
-    close(fd);
+    const Descriptor own{fd};
+    OpenFormattedOn(unit, own.fd, "UNKNOWN", path);
 }
 
 void OpenScratch(int unit)
@@ -155,6 +236,8 @@ bool IsOpen(int unit) { return unit == kConsoleUnit || OpenUnits().count(unit) !
 
 void Close(int unit)
 {
+    if (unit == Cards().unit)
+        Cards() = CardCopy{};
     if (HeldUnits().erase(unit) == 0)
         return;
     const bool wasOpen = OpenUnits().erase(unit) != 0;
@@ -372,10 +455,10 @@ std::string ReadText(int unit, const char* format, int length)
     c.ciend = 1;
     c.ciunit = unit;
     c.cifmt = const_cast<char*>(format);
-    Check(unit, s_rsfe(&c), "cannot read");
+    CheckRead(unit, s_rsfe(&c));
     ftnint one = 1;
-    Check(unit, do_fio(&one, buffer.data(), static_cast<ftnlen>(length)), "cannot read");
-    Check(unit, e_rsfe(), "cannot read");
+    CheckRead(unit, do_fio(&one, buffer.data(), static_cast<ftnlen>(length)));
+    CheckRead(unit, e_rsfe());
     return buffer;
 }
 
@@ -388,11 +471,11 @@ void ReadFloats(int unit, const std::string& format, float* values, int count)
     c.ciend = 1;
     c.ciunit = unit;
     c.cifmt = fmt.data();
-    Check(unit, s_rsfe(&c), "cannot read");
+    CheckRead(unit, s_rsfe(&c));
     ftnint one = 1;
     for (int k = 0; k < count; ++k)
-        Check(unit, do_fio(&one, reinterpret_cast<char*>(&values[k]), sizeof(real)), "cannot read");
-    Check(unit, e_rsfe(), "cannot read");
+        CheckRead(unit, do_fio(&one, reinterpret_cast<char*>(&values[k]), sizeof(real)));
+    CheckRead(unit, e_rsfe());
 }
 
 }  // namespace alscal_io

@@ -6,6 +6,8 @@
 // `Alscal` catches to end the run. A unit that failed or was never opened
 // takes no further statement (libf2c would otherwise create "fort.N").
 
+#include <cstddef>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -30,9 +32,13 @@ private:
     int unit_;
 };
 
-// status: "UNKNOWN", "OLD" (must exist), "REPLACE".
-// A file that must exist ("OLD") is opened only when it is a regular file.
-void OpenFormatted(int unit, const std::string& path, const char* status);
+// The card file at path for formatted reads of unit, read within
+// mostBytes: what the run's cards can fill. It is opened once, only when
+// it is a regular file, and taken a piece at a time into a copy in memory
+// that the unit reads; betweenPieces runs before each piece (a stop may
+// throw from it). A read that fails where the file held more than the copy
+// says so, naming the file and the limit.
+void OpenCards(int unit, const std::string& path, std::size_t mostBytes, const std::function<void()>& betweenPieces);
 // A file of the engine's own name (the report, the punch file), made anew:
 // a link at its name is replaced, never written through, and a FIFO there
 // is refused.

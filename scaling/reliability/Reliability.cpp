@@ -13,6 +13,7 @@
 #include "numeric/setting_refusal.h"
 #include "numeric/work_poll.h"
 #include "platform/busy_guard.h"
+#include "platform/command_failure.h"
 #include "platform/button.h"
 #include "platform/edit.h"
 #include "platform/frame.h"
@@ -109,17 +110,16 @@ void Reliability::Run(void (Reliability::*handler)())
         try {
             (this->*handler)();
         } catch (const std::exception& e) {
-            problem = e.what();
+            problem = platform::CommandFailureText(e, "The analysis stopped: ");
         } catch (...) {
-            problem = "unknown error";
+            problem = "The analysis stopped: unknown error";
         }
     }
     EnableChildren(true);
     if (auto* count = ChildWithId(kItemNumber))
         count->EnableWindow(false);
     if (!problem.empty())
-        platform::MessageBox(this, "The analysis stopped: " + problem, "Warning",
-                             platform::MB_OK | platform::MB_ICONWARNING);
+        platform::MessageBox(this, problem, "Warning", platform::MB_OK | platform::MB_ICONWARNING);
 }
 
 void Reliability::Append(const std::string& text) { result_->Insert(text); }

@@ -17,6 +17,7 @@
 #include "script/script_data_sets.h"
 #include "script/script_keyword_table.h"
 #include "sheet/column_store.h"
+#include "sheet/memory_budget.h"
 #include "sheet/worksheet_files.h"
 
 namespace {
@@ -107,10 +108,6 @@ void StackIntoMatrix(ScriptRun& run)
     run.Write(text);
     run.State().line = text;
 
-    if (run.Files())
-        run.Files()->ClearSheet();
-    else
-        store.Clear();
     // Codes that take part, in ascending order.
     std::vector<std::size_t> order;
     for (std::size_t a = 0; a < k; ++a) {
@@ -121,6 +118,23 @@ void StackIntoMatrix(ScriptRun& run)
             order.push_back(a);
     }
     std::sort(order.begin(), order.end(), [&codes](std::size_t a, std::size_t b) { return codes[a] < codes[b]; });
+    // The matrix replaces the sheet: it must fit the budget alone, asked
+    // before the sheet is cleared.
+    const long size = static_cast<long>(order.size());
+    if (size > kMaxDataColumns) {
+        run.Write("Too many columns. Sorry.\r\n");
+        return;
+    }
+    if (!CellAllowance().Fits(static_cast<std::uint64_t>(size) * static_cast<std::uint64_t>(size))) {
+        run.Write(std::string(kNotEnoughMemory) + "\r\n");
+        return;
+    }
+    if (run.Files())
+        run.Files()->ClearSheet();
+    else
+        store.Clear();
+    if (!run.Reserve(SheetGrowthPlan().Append(size, size)))
+        return;
     for (std::size_t c : order) {
         column.clear();
         for (std::size_t r : order)

@@ -53,7 +53,10 @@ void ReadColumn(ScriptRun& run, long column, int set)
 
 void ZeroMean(ScriptRun& run)
 {
-    for (long c : run.Columns(kLine)) {
+    const std::vector<long> columns = run.Columns(kLine);
+    if (!run.RoomForColumnsAsLongAs(columns))
+        return;
+    for (long c : columns) {
         Series& values = ScriptDataSet(1);
         ReadColumn(run, c, 1);
         TDataVerwaltenNew::ZTransform(values, -1, -1, 0, 0.0, 1);
@@ -66,7 +69,7 @@ void Normalize(ScriptRun& run)
     const std::vector<long> columns = run.Columns(kLine);
     const double a = run.Real(kParameter, AnyReal());
     const double b = run.Real(kParameter, AnyReal());
-    if (!run.ParametersValid())
+    if (!run.ParametersValid() || !run.RoomForColumnsAsLongAs(columns))
         return;
     for (long c : columns) {
         Series& values = ScriptDataSet(2);
@@ -83,12 +86,24 @@ void BinCounts(ScriptRun& run)
     const int hLine = run.LineNumber();
     if (!run.ParametersValid())
         return;
+    // A column of counts for every column whose bins fit the sheet, as many
+    // as its largest value gives.
+    const auto binsOf = [&](long c) {
+        ReadColumn(run, c, 2);
+        return std::trunc(TDataVerwaltenNew::Describe(ScriptDataSet(2), -1, -1, 0, 0.0).maxX / h) + 1.0;
+    };
+    std::vector<long> lengths;
+    for (long c : columns) {
+        const double bins = binsOf(c);
+        if (bins > 0 && bins <= static_cast<double>(kMaxRows))
+            lengths.push_back(static_cast<long>(bins));
+    }
+    if (!run.RoomForNewColumns(lengths))
+        return;
     for (long c : columns) {
         Series& values = ScriptDataSet(2);
         Series& counts = ScriptDataSet(3);
-        ReadColumn(run, c, 2);
-        const double largest = TDataVerwaltenNew::Describe(values, -1, -1, 0, 0.0).maxX;
-        const double bins = std::trunc(largest / h) + 1.0;
+        const double bins = binsOf(c);
         if (bins > static_cast<double>(kMaxRows)) {
             run.NoteOutOfRange(Number(h), "a width giving at most 1,000,000 rows", hLine);
             continue;
@@ -157,6 +172,13 @@ void Smoothing(ScriptRun& run)
     const long n = run.Integer(kParameter, UpToLongestSeries(0));
     const int nLine = run.LineNumber();
     if (!run.ParametersValid())
+        return;
+    // A column for every column that takes the passes, at most as long as it.
+    std::vector<long> lengths;
+    for (long c : columns)
+        if (n < run.Store().LengthOf(c) - 1)
+            lengths.push_back(run.Store().LengthOf(c));
+    if (!run.RoomForNewColumns(lengths))
         return;
     std::string& line = run.State().line;
     for (long c : columns) {
@@ -232,9 +254,9 @@ void IndicatorColumns(ScriptRun& run)
     long count = 1;
     for (std::size_t i = 1; i < sorted.size(); ++i)
         count += sorted[i] > sorted[i - 1] ? 1 : 0;
-    if (!run.RoomForColumns(count))
-        return;
     const std::size_t n = sorted.size();
+    if (!run.Reserve(SheetGrowthPlan().Append(static_cast<long>(n), count)))
+        return;
     double v = sorted.front();
     auto emit = [&](double value) {
         indicator.assign(n, 0.0);

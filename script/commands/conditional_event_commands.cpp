@@ -114,6 +114,8 @@ void GroupStatistics(ScriptRun& run)
         TDataVerwaltenNew::ReplaceWhere(codes, Set(4), 3, g, s.sdX);
         TDataVerwaltenNew::ReplaceWhere(codes, Set(5), 3, g, s.n);
     }
+    if (!run.Reserve(SheetGrowthPlan().Append(static_cast<long>(n), 3)))
+        return;
     run.StoreColumn(Set(3), "AM", 0);
     run.StoreColumn(Set(4), "SD", 0);
     run.StoreColumn(Set(5), "n", 0);
@@ -203,7 +205,8 @@ void CentreOnEvents(ScriptRun& run)
     for (long k = h + 1; k <= m - h - 1; ++k)
         if (IsEvent(ev[k], value))
             events.push_back(k);
-    if (!run.RoomForColumns(static_cast<long>(events.size()) * (flag != 0 ? 2 : 1)))
+    // Every window holds 2 h + 1 rows.
+    if (!run.Reserve(SheetGrowthPlan().Append(width, static_cast<long>(events.size()) * (flag != 0 ? 2 : 1))))
         return;
     auto window = [h](const Series& s, long k, Series& out) {
         out.clear();
@@ -288,6 +291,8 @@ void ShiftToEvent(ScriptRun& run)
         shifted.insert(shifted.end(), x.begin(), x.end());
         events.insert(events.end(), ev.begin(), ev.end());
     }
+    if (!run.RoomForNewColumns({static_cast<long>(shifted.size()), static_cast<long>(events.size())}))
+        return;
     run.StoreColumn(shifted, "ZD", 0);
     run.StoreColumn(events, "ZE", 0);
 }

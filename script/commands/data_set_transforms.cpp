@@ -213,7 +213,10 @@ void Mix(ScriptRun& run)
     }
     ColumnStore& store = run.Store();
     const long columns = store.GetNumColumns();
-    if (!run.RoomForColumns(columns))
+    std::vector<long> all;
+    for (long c = 1; c <= columns; ++c)
+        all.push_back(c);
+    if (!run.RoomForColumnsAsLongAs(all))
         return;
     Series& shuffled = ScriptDataSet(1);
     RepetitionProgress progress(nullptr, "Mix...", columns,

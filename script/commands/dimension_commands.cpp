@@ -86,7 +86,13 @@ void MovingWindowD2(ScriptRun& run)
     const long width = run.Integer(kLine, UpToLongestSeries(2));
     // -1 chooses the delay by mutual information in every window.
     const long delay = run.Integer(kLine, OrByMutualInformation(DelaysFor(last)));
-    if (run.ParametersValid() && run.RoomForColumns(static_cast<long>(columns.size())))
+    // A column of windows for every column as long as the window, at most
+    // as long as the column.
+    std::vector<long> lengths;
+    for (long c : columns)
+        if (run.Store().LengthOf(c) >= width)
+            lengths.push_back(run.Store().LengthOf(c));
+    if (run.ParametersValid() && run.RoomForNewColumns(lengths))
         for (long c : columns) {
             const Series& values = ReadIntoDataSet(run, 1, c);
             Series& result = ScriptDataSet(3);

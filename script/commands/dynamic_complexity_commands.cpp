@@ -176,7 +176,12 @@ void ColumnForm(ScriptRun& run, bool distribution)
     const long width = run.Integer(kLine, Windows());
     // The scale is taken as a whole number: 2.9 gives 2.
     const double scale = std::trunc(run.Real(kLine, AnyReal()));
-    if (run.ParametersValid() && run.RoomForColumns(static_cast<long>(columns.size()))) {
+    // A column for every column as long as the window, at most as long as it.
+    std::vector<long> lengths;
+    for (long c : columns)
+        if (run.Store().LengthOf(c) >= width)
+            lengths.push_back(run.Store().LengthOf(c));
+    if (run.ParametersValid() && run.RoomForNewColumns(lengths)) {
         // Sized by the longest column: a dialog at most for a run a little shorter.
         const std::size_t rows = static_cast<std::size_t>(run.Store().GetNumRows());
         const double terms = static_cast<double>(columns.size()) *

@@ -61,7 +61,13 @@ void MovingPermutationEntropyCommand(ScriptRun& run)
     const std::vector<long> columns = NonlinearColumns(run, true);
     const PatternSettings s = ReadPatternSettings(run);
     run.NextLine(kLine);
-    if (run.ParametersValid() && run.RoomForColumns(static_cast<long>(columns.size())))
+    // A column of windows for every column longer than the window, at most
+    // as long as the column.
+    std::vector<long> lengths;
+    for (long c : columns)
+        if (run.Store().LengthOf(c) > s.width)
+            lengths.push_back(run.Store().LengthOf(c));
+    if (run.ParametersValid() && run.RoomForNewColumns(lengths))
         for (long c : columns) {
             Series& values = ReadIntoDataSet(run, 1, c);
             Series& result = ScriptDataSet(3);
@@ -96,10 +102,20 @@ void MovingPatternEntropyCommand(ScriptRun& run)
     long runs = run.Integer(kLine, IntBetween(0, 100000));
     if (runs == 0)
         runs = 1;
-    const long adding = static_cast<long>(columns.size()) * runs;
+    // A column of windows for every run over every column as long as the
+    // window, at most as long as the column, and the row means.
+    SheetGrowthPlan plan;
+    bool any = false;
+    for (long c : columns)
+        if (run.Store().LengthOf(c) >= s.width) {
+            plan.Append(run.Store().LengthOf(c), runs);
+            any = true;
+        }
+    if (meanFlag != 0 && any)
+        plan.Append(run.Store().GetNumRows());
     std::vector<long> added;
     bool stopped = false;
-    if (run.ParametersValid() && run.RoomForColumns(adding))
+    if (run.ParametersValid() && run.Reserve(plan))
         for (long c : columns)
             for (long k = 0; k < runs && !stopped; ++k) {
                 Series& values = ReadIntoDataSet(run, 1, c);

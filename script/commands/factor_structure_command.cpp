@@ -173,6 +173,9 @@ void CompareFactorStructures(ScriptRun& run)
     if (stopped(0))
         return;
 
+    // p columns B' of n rows each.
+    if (!run.Reserve(SheetGrowthPlan().Append(n, p)))
+        return;
     Series& x = ScriptDataSet(2);
     Series& y = gScriptScratchA;
     const double factorShare = 100 * kTermsPerFactor * rows / terms;

@@ -109,7 +109,8 @@ void CorrelateByRun(ScriptRun& run)
     if (!whole && run.Report())
         AppendStoppedRunNote(*run.Report(), static_cast<long long>(ScriptDataSet(1).size()),
                              static_cast<long long>(rows), "rows");
-    if ((!whole && ScriptDataSet(1).empty()) || !run.RoomForColumns(2))
+    if ((!whole && ScriptDataSet(1).empty()) ||
+        !run.RoomForNewColumns({static_cast<long>(ScriptDataSet(1).size()), static_cast<long>(ScriptDataSet(2).size())}))
         return;
     run.StoreColumn(ScriptDataSet(1), "r", 0);
     run.StoreColumn(ScriptDataSet(2), "p", 0);

@@ -120,7 +120,16 @@ void HexdraModel::Run()
         ++k;
     const long K = t2_ - t1_ + 1;
     // "Y2", K predictions per stage, "RESI" with a first stage, "IV".
-    if (!run_.RoomForColumns(k >= 1 ? 2 * K + 3 : K + 2))
+    // Every column it adds is at most as long as the sheet after the rows
+    // outside t1..t2 have left it: room for all of them before a row goes.
+    long rowsKept = store_.GetNumRows();
+    for (long r = 0, rows = rowsKept; r < rows; ++r) {
+        const double t = store_.GetCell(r, timeColumn_ - 1);
+        for (long v = 0; v <= 14; ++v)
+            if ((v < t1_ || v > t2_) && t == static_cast<double>(v))
+                --rowsKept;
+    }
+    if (!run_.Reserve(SheetGrowthPlan().Append(rowsKept, k >= 1 ? 2 * K + 3 : K + 2)))
         return;
 
     // Only the time points t1..t2 of 0..14 stay.

@@ -44,7 +44,7 @@ void Rosenstein(ScriptRun& run)
                            "at least the minimum scaling " + std::to_string(s.minimumScaling));
     const long surrogates = run.Integer(ScriptBuffer::kLine, IntBetween(0, kMostSurrogates));
     s.fit.suppressFirstSection = true;
-    if (!run.ParametersValid() || (surrogates > 0 && !run.RoomForColumns(2)))
+    if (!run.ParametersValid())
         return;
     Series& values = ScriptDataSet(1);
     Series& exponents = ScriptDataSet(2);
@@ -111,6 +111,8 @@ void Rosenstein(ScriptRun& run)
     } else
         progress.SetPosition(100);
     reread();
+    if (!run.RoomForNewColumns({static_cast<long>(exponents.size()), static_cast<long>(fits.size())}))
+        return;
     std::string name;
     run.Store().CopyColumnName(column, name);
     run.StoreColumn(exponents, "LLESur." + name, 0);

@@ -57,16 +57,20 @@ std::vector<long> ColumnLengths(const Matrix& m) { return std::vector<long>(stat
 
 // Stores the matrix's columns after the last one as prefix1, prefix2, ...;
 // the caller has asked for the room of all of them (RoomForNewColumns), so
-// that none is stored when the last would not fit.
-void AppendColumns(ScriptRun& run, const Matrix& m, const std::string& prefix)
+// that none is stored when the last would not fit. A column may hold a
+// million rows: with a progress the storing asks it before each column and
+// ends at Stop, keeping the columns stored; the columns stored.
+int AppendColumns(ScriptRun& run, const Matrix& m, const std::string& prefix, RepetitionProgress* progress = nullptr)
 {
     for (int e = 1; e <= m.Cols(); ++e) {
-        PumpMessages();  // a column may hold a million rows
+        if (progress ? !progress->Continue(e - 1) : (PumpMessages(), false))
+            return e - 1;
         gScriptScratchA.clear();
         for (int i = 1; i <= m.Rows(); ++i)
             gScriptScratchA.push_back(m(i, e));
         run.StoreColumn(gScriptScratchA, prefix + std::to_string(e), 0);
     }
+    return m.Cols();
 }
 
 void InputMatrix(ScriptRun& run)
@@ -166,8 +170,15 @@ void OutputMatrix(ScriptRun& run)
         run.Write("\r\nFehler bei Matrizenausgabe\r\n");
         return;
     }
-    if (run.RoomForNewColumns(ColumnLengths(*m)))
-        AppendColumns(run, *m, line);
+    if (!run.RoomForNewColumns(ColumnLengths(*m)))
+        return;
+    // Each column is copied out of the matrix and into fresh sheet memory:
+    // a large matrix shows its progress with Stop.
+    const int columns = m->Cols();
+    RepetitionProgress progress(nullptr, "OutputMatrix...", columns, m->Count() >= kCellsWithProgress);
+    const int stored = AppendColumns(run, *m, line, &progress);
+    if (stored < columns && run.Report())
+        AppendStoppedRunNote(*run.Report(), stored, columns, "columns", "stored");
 }
 
 void TransposeMatrix(ScriptRun& run)

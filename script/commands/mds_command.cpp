@@ -87,8 +87,10 @@ void Mds(ScriptRun& run)
     if (TOutput* output = run.Report())
         SendCtrlEnd(*output);
     AlscalWithProgress(matrix.data(), matrix.size(), &p, nullptr, run.Report());
-    if (!CopyScalingReport(report, [&run](std::string_view bytes) { run.WriteBytes(bytes); }))
-        run.Writef("Line %i: %s: the scaling report could not be read\r\n", line, run.Keyword());
+    std::string refusal;
+    if (!CopyScalingReport(report, [&run](std::string_view bytes) { run.WriteBytes(bytes); }, &refusal))
+        run.Writef("Line %i: %s: %s\r\n", line, run.Keyword(),
+                   refusal.empty() ? "the scaling report could not be read" : refusal.c_str());
     std::remove(report.c_str());
 }
 

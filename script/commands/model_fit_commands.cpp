@@ -176,8 +176,6 @@ void BlockPolynomial(ScriptRun& run)
         run.NoteOutOfRange(std::to_string(w), "1.." + std::to_string(n), wLine);
         return;
     }
-    if (!run.RoomForColumns(2 + samples))
-        return;
     const int q = static_cast<int>(std::clamp<long>(order, 2, 8));
     const int width = static_cast<int>(w);
 
@@ -218,6 +216,10 @@ void BlockPolynomial(ScriptRun& run)
         xs.push_back(at);
         ys.push_back(fitted ? Polynomial(model, q, at) : kMissingValue);
     }
+    // The model's grid and curve and a curve for every bootstrap sample, all
+    // over the same grid rows.
+    if (!xs.empty() && !run.Reserve(SheetGrowthPlan().Append(static_cast<long>(xs.size()), 2 + samples)))
+        return;
     if (!xs.empty()) {
         run.StoreColumn(xs, "BNP_Mean_Mod", 0);
         run.StoreColumn(ys, "Tod_Mean_Mod", 0);

@@ -50,7 +50,8 @@ void MultipleRegression(ScriptRun& run)
         run.Write("\r\n\r\n");
     }
     ColumnStore& store = run.Store();
-    if (run.RoomForColumns(1))
+    // PredictionValues gives a value for every row.
+    if (run.RoomForNewColumns({store.GetNumRows()}))
         run.StoreColumn(PredictionValues(store, record, outcome, conditionColumn, conditionValue), "MREG", 0);
 }
 

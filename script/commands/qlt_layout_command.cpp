@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "numeric/TDataVerwaltenNew.h"
 #include "numeric/missing_value.h"
@@ -156,12 +157,58 @@ std::string Format(const char* format, ...)
     return text;
 }
 
+// The columns the layout of mode stores to, numbered after its insert.
+std::vector<long> LayoutTargets(long mode, bool shortExport)
+{
+    std::vector<long> targets;
+    const auto range = [&targets](long first, long last) {
+        for (long c = first; c <= last; ++c)
+            targets.push_back(c);
+    };
+    if (mode == -997) {
+        range(58, 106);
+    } else if (mode == -998) {
+        targets.push_back(57);
+    } else if (mode == 999) {
+        if (shortExport)
+            range(40, 61);
+        range(7, 14);
+        targets.insert(targets.end(), {56, 53, 52, 51, 50, 49, 48, 47, 46, 45, 25});
+    }
+    return targets;
+}
+
+// Room for the layout's insert and every column it stores, none longer than
+// the sheet, before anything changes.
+bool RoomForLayout(ScriptRun& run, long mode, bool shortExport, bool insert)
+{
+    ColumnStore& store = run.Store();
+    const long columns = store.GetNumColumns();
+    const long rows = store.GetNumRows();
+    // The column that holds column t after the insert before column 14: the
+    // inserted one is the free column after the last.
+    const auto before = [&](long t) {
+        if (!insert || t < 14 || t > columns + 1)
+            return t;
+        return t == 14 ? columns + 1 : t - 1;
+    };
+    SheetGrowthPlan plan;
+    if (insert)
+        plan.InsertColumns(1);
+    for (long t : LayoutTargets(mode, shortExport))
+        plan.StoreAt(before(t), rows);
+    return run.Reserve(plan);
+}
+
 void QltLayout(ScriptRun& run)
 {
     const long mode = QltOptionalLine(run);
     ColumnStore& store = run.Store();
     const bool shortExport = ColumnOf(store, 57).empty();
-    if (shortExport && ColumnOf(store, 56).empty())
+    const bool insert = shortExport && ColumnOf(store, 56).empty();
+    if (!RoomForLayout(run, mode, shortExport, insert))
+        return;
+    if (insert)
         store.InsertColumn(13);
     switch (mode) {
     case -997:

@@ -81,11 +81,20 @@ double LastOf(ColumnStore& store, long column)
 
 std::string Dates(ScriptRun& run) { return "\t" + DateText(FirstDate(run)) + "\t" + DateText(LastDate(run)); }
 
+// The room for the recoded items first..last and `scores` columns inserted
+// in front of them, asked before anything changes: a refused insert would
+// let the scores overwrite items.
+bool RoomForScores(ScriptRun& run, long first, long last, long scores)
+{
+    SheetGrowthPlan plan;
+    for (long c = first; c <= last; ++c)
+        plan.StoreAt(c, run.Store().LengthOf(c));
+    return run.Reserve(plan.InsertColumns(scores));
+}
+
 void SymptomRating(ScriptRun& run)
 {
-    // Room for the seven scores before anything changes: a refused insert
-    // would let the scores overwrite items.
-    if (!run.RoomForColumns(7))
+    if (!RoomForScores(run, 7, 36, 7))
         return;
     ColumnStore& store = run.Store();
     Recode(store, 7, 36, 1, 1);
@@ -114,7 +123,7 @@ void SymptomRating(ScriptRun& run)
 
 void Dass21(ScriptRun& run)
 {
-    if (!run.RoomForColumns(3))
+    if (!RoomForScores(run, 7, 27, 3))
         return;
     ColumnStore& store = run.Store();
     Recode(store, 7, 27, 0.5, 0.5);
@@ -150,6 +159,8 @@ void Factor3(ScriptRun& run)
     TDataVerwaltenNew::Add(sum, reversed, work);
     TDataVerwaltenNew::LinearTransform(work, 0.2, 0);
     ScriptDataSet(2) = work;
+    if (!run.Reserve(SheetGrowthPlan().StoreAt(9, static_cast<long>(work.size()))))
+        return;
     store.AddColumn(work, "fac3(*)", 9);
 }
 

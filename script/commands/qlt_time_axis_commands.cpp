@@ -67,11 +67,12 @@ void InsertMissingDays(ScriptRun& run)
             total += k;
         }
     }
-    // The row limit is checked once, before anything changes.
-    if (store.GetNumRows() + total > kMaxRows) {
-        run.Write("Too many rows.\r\n");
+    // The rows and the flag column, asked for once before anything changes.
+    SheetGrowthPlan plan;
+    for (const auto& [row, count] : blocks)
+        plan.InsertRows(row, count);
+    if (!run.Reserve(plan.StoreAt(1, store.GetNumRows() + total)))
         return;
-    }
     store.InsertRowBlocks(blocks);
     inserted.assign(static_cast<std::size_t>(total), 1.0);
 

@@ -141,7 +141,11 @@ void Rotate(ScriptRun& run)
             factor[i] = static_cast<float>(transfer[i]);
         }
     }
-    if (!run.RoomForColumns(3 * nf))
+    // Three sets of nf factors after the nf loadings, each a column of nv.
+    SheetGrowthPlan plan;
+    for (long c = nf + 1; c <= 4 * nf; ++c)
+        plan.StoreAt(c, nv);
+    if (!run.Reserve(plan))
         return;
     int stoppedAfter = -1;
     rotation::RotateFactors(x.Data(), "V", x.Factors(), x.Variables(), progress->AsPoll(), &stoppedAfter);

@@ -56,7 +56,7 @@ void DistancesBetweenRows(ScriptRun& run)
     ColumnStore& store = run.Store();
     // One column per row: all of them fit, or none is stored.
     const long rows = store.GetNumRows();
-    if (!run.RoomForColumns(rows))
+    if (!run.Reserve(SheetGrowthPlan().Append(rows, rows)))
         return;
     // Each row is compared with every row: a long run shows its progress
     // with Stop and keeps the columns of the rows done.
@@ -80,6 +80,15 @@ void FactorScores(ScriptRun& run)
     if (!ReadList(run))
         return;
     const Series& list = ScriptDataSet(1);
+    // A column of scores, one for every row, for each factor whose weights
+    // pair with the list.
+    long factors = 0;
+    for (int f = 1; f <= 3; ++f) {
+        run.Store().GetColumn(ScriptDataSet(3), f, 1, 1, -1, 0);
+        factors += ScriptDataSet(3).size() == list.size() ? 1 : 0;
+    }
+    if (!run.Reserve(SheetGrowthPlan().Append(run.Store().GetNumRows(), factors)))
+        return;
     for (int f = 1; f <= 3; ++f) {
         Series& weights = ScriptDataSet(3);
         run.Store().GetColumn(weights, f, 1, 1, -1, 0);

@@ -1,6 +1,7 @@
 #include "script/commands/scaling_report_copy.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -106,12 +107,28 @@ std::size_t ReadChunk(int file, char* into, std::size_t size)
 
 }  // namespace
 
-bool CopyScalingReport(const std::string& path, const std::function<void(std::string_view)>& writeBytes)
+bool CopyScalingReport(const std::string& path, const std::function<void(std::string_view)>& writeBytes,
+                       std::string* refusal)
 {
+    // The engine's report of its largest problem, its input data printed
+    // too, is some hundred MB; the run text file takes no more than this.
+    constexpr std::size_t kLargestScalingReportBytes = std::size_t{1} << 30;
     // A FIFO at the report's name is never waited on.
     const int file = OpenRegularFile(path);
     if (file < 0)
         return false;
+    struct stat info;
+    if (fstat(file, &info) != 0) {
+        ::close(file);
+        return false;
+    }
+    if (static_cast<unsigned long long>(info.st_size) > kLargestScalingReportBytes) {
+        if (refusal)
+            *refusal = FileTooLargeMessage(path, kLargestScalingReportBytes);
+        ::close(file);
+        return false;
+    }
+    std::size_t unread = static_cast<std::size_t>(info.st_size);
     std::vector<char> in(kLongestSequence + kReadChunk);
     // Room for a piece and one more block in which every byte doubles.
     std::vector<char> text(kWritePiece + 2 * (kBlock + kLongestSequence) + kWordSlack);
@@ -119,7 +136,8 @@ bool CopyScalingReport(const std::string& path, const std::function<void(std::st
     std::size_t kept = 0;          // bytes of a cut-off sequence, moved to the front
     std::size_t toNextBlock = 0;   // bytes left in the current block
     for (bool atEnd = false; !atEnd;) {
-        const std::size_t got = ReadChunk(file, in.data() + kept, kReadChunk);
+        const std::size_t got = ReadChunk(file, in.data() + kept, std::min(kReadChunk, unread));
+        unread -= got;
         atEnd = got == 0;
         const std::size_t available = kept + got;
         std::size_t at = 0;

@@ -11,5 +11,9 @@
 #include <string>
 #include <string_view>
 
-// False when the report cannot be opened.
-bool CopyScalingReport(const std::string& path, const std::function<void(std::string_view)>& writeBytes);
+// False when the report cannot be opened, or holds more than the copy
+// takes; then refusal (if given) says so, naming the file and the limit,
+// and nothing is copied. The report is read no further than the size it
+// had when it was opened.
+bool CopyScalingReport(const std::string& path, const std::function<void(std::string_view)>& writeBytes,
+                       std::string* refusal = nullptr);

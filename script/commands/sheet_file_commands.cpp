@@ -147,6 +147,12 @@ void CenterSheet(ScriptRun& run)
     Series& centred = ScriptDataSet(2);
     const long rows = store.GetNumRows();
     const long columns = store.GetNumColumns();
+    // Every centred column stays within the rows of the sheet.
+    SheetGrowthPlan plan;
+    for (long c = 1; c <= columns; ++c)
+        plan.StoreAt(c, rows);
+    if (!run.Reserve(plan))
+        return;
     for (long c = 1; c <= columns; ++c) {
         store.GetColumn(column, c, 1, 1, -1, 0);
         ws.TrimMissing(column, 2);
@@ -388,7 +394,8 @@ void AppendToOne(ScriptRun& run)
         return;
     }
     // The three columns or none.
-    if (!run.RoomFor(3 * static_cast<std::uint64_t>(store.AddedLength(static_cast<long>(values.size()))))) {
+    const long n = static_cast<long>(values.size());
+    if (!run.RoomForNewColumns({n, n, n})) {
         RefreshGrid(run);
         return;
     }

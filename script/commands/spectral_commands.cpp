@@ -45,7 +45,9 @@ void AmplitudeSpectrum(ScriptRun& run)
     Series& amplitudes = ScriptDataSet(2);
     amplitudes.clear();
     TDataVerwaltenNew::FourierSpectrum(values, amplitudes, 0);
-    if (!run.RoomForColumns(2))
+    // "FFT" and "T", one longer.
+    const long m = static_cast<long>(amplitudes.size());
+    if (!run.RoomForNewColumns({m, m + 1}))
         return;
     run.StoreColumn(amplitudes, "FFT", 0);
     const double twiceM = 2.0 * static_cast<double>(amplitudes.size());

@@ -3,6 +3,8 @@
 // tables, lagged correlations, congruence, mutual information, NMSE,
 // autocorrelation and the time lag.
 
+#include <new>
+
 #include "builtin_fixture.h"
 #include "complexity/Mutualshort.h"
 #include "numeric/distributions.h"
@@ -301,6 +303,37 @@ TEST_F(CorrelationTest, TablesAreThoseOfRegressingEachPairAlone)
                 EXPECT_EQ(tail(rows[at]), cells(a, b, missingDefined, " ")) << a << " with " << b;
             }
     }
+}
+
+// An allocation that fails while the run computes (here thrown where its
+// bar moves) ends the run, never the program: it says "Not enough memory.
+// Sorry.", adds no column, and the same run goes through afterwards.
+TEST_F(CorrelationTest, AnAllocationThatFailsEndsTheRunNotTheProgram)
+{
+    PutLongColumns();
+    const long columns = store.GetNumColumns();
+    KernelProgress::SetMoveObserver([](KernelProgress& progress, int percent) {
+        if (percent >= 20 && progress.Dialog())
+            throw std::bad_alloc();
+    });
+    {
+        platform::harness::ScriptedAsker asker;
+        Open(11271);
+        Pick(Auswahl::kRightList, {6, 7, 8, 9, 10, 11, 12, 13, 14, 15});
+        Start();
+        KernelProgress::SetMoveObserver(nullptr);
+        std::vector<std::string> asked;
+        for (const platform::Question& q : asker.Asked())
+            asked.push_back(q.text);
+        EXPECT_EQ(asked, std::vector<std::string>{"Not enough memory. Sorry."});
+    }
+    KernelProgress::SetMoveObserver(nullptr);
+    EXPECT_EQ(store.GetNumColumns(), columns);
+    const std::size_t before = report.Text().size();
+    Open(11271);
+    Pick(Auswahl::kRightList, {6, 7, 8, 9, 10, 11, 12, 13, 14, 15});
+    Start();
+    EXPECT_EQ(TableRows(before).size(), 46u);
 }
 
 // Stop part way through a long run keeps the rows of the pairs done, closes

@@ -113,8 +113,6 @@ const std::vector<LongRunBound>& LongRunBounds()
             {"keyword ZeroMean", "keyword IFStatInteger", "keyword BOOLField", "keyword Polynom", "keyword Euklid", "keyword Hexdra__", "keyword HexdraModel", "keyword Reliability", "keyword Multiple Regression", "keyword StapelInMatrix", "keyword QLT", "keyword QLTISR", "keyword QLTDASS21", "keyword QLTFac3", "keyword QLTTest", "keyword QLTTest_Missing", "keyword QLTTherapieerfolg"});
         Add(a, "amplitude spectrum of one column by the fast Fourier transform, run while messages are served (longest piece 0.06 s, run 0.2 to 0.4 s CPU at 10^6 values) (load about 20 on 8 cores)",
             {"keyword FFT"});
-        Add(a, "matrices of at most the sheet's columns in the run's slots: output, one column at a time between services (longest piece 0.06 s for 2 + 2 or 20 + 20 columns of 10^5 rows) (load about 20 on 8 cores)",
-            {"keyword OutputMatrix"});
         Add(a, "edits rows or columns of the sheet: inserts, deletes or drops them by a value, one pass (under 0.03 s at 10^6 rows) (load about 10 on 8 cores)",
             {"keyword LoescheZeile", "keyword LoescheSpalte", "keyword ZeileRausIf", "keyword SpalteRausIf", "keyword Insert", "keyword InsertZeile"});
         Add(a, "reads, writes or deletes one file through the work-sheet reader and writer (which pump with progress), or clears the sheet (under 0.01 s for the test files; a file of 200 columns of 10^5 values as the menu's 1.4 s)",

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -175,6 +176,11 @@ struct ProgressInSight {
             return true;
         return Shown() && Shown()->Dialog() && Shown()->Dialog()->Message() == text;
     }
+    // Whether the bar of the progress in sight has come to percent.
+    static bool AtPercent(int percent)
+    {
+        return percent < 0 || (Shown() && Shown()->Dialog() && Shown()->Dialog()->Position() >= percent);
+    }
     static void Observe(KernelProgress& progress, bool finished)
     {
         if (finished) {
@@ -248,7 +254,8 @@ struct LongRun {
     std::vector<std::string> covers = {};
     // A command whose work no setting sizes (a fixed simulation of minutes):
     // its run is stopped once it has used this much CPU time (0: it runs to
-    // its end).
+    // its end). A row that wants Stop early or late in its run gives the
+    // moment here too.
     double fixedWorkCpu = 0;
     // A command with a progress dialog of its own instead of the kernels'
     // one: the dialog while it is in sight (else null), its Stop button, and
@@ -260,6 +267,9 @@ struct LongRun {
     // Stop is wanted only while that command's progress window (with this
     // text) is in sight.
     const char* stopIn = nullptr;
+    // Stop later in the run: wanted only once the bar of the progress in
+    // sight has reached this share (below 0: from its first appearance on).
+    int stopAtPercent = -1;
 };
 
 class LongRunTest : public shelltest::ScriptRunTest, public ::testing::WithParamInterface<LongRun> {
@@ -370,6 +380,20 @@ public:
         Press(platform::IDOK);
     }
 
+    // A row that reads a file from the working folder (the scaling engine's
+    // cards) works in the folder it lies in, until the row ends.
+    void WorkIn(const std::string& folder)
+    {
+        if (left_.empty())
+            left_ = std::filesystem::current_path();
+        std::filesystem::current_path(folder);
+    }
+    ~LongRunTest() override
+    {
+        if (!left_.empty())
+            std::filesystem::current_path(left_);
+    }
+
     platform::Dialog* dialog = nullptr;
     std::string script;
     std::string file;
@@ -381,6 +405,7 @@ public:
 
 private:
     LongRunSlot slot_;
+    std::filesystem::path left_;
 };
 
 // Stop is wanted once a run has used this much CPU time along its longest
@@ -599,7 +624,8 @@ TEST_P(LongRunTest, PumpsWhileRunningAndEndsSoonAtStop)
         };
         watch.OnService([&] {
             gaps.Look();
-            if (wantedAt < 0 && watch.Total() >= budget && ProgressInSight::Showing(row.stopIn))
+            if (wantedAt < 0 && watch.Total() >= budget && ProgressInSight::Showing(row.stopIn) &&
+                ProgressInSight::AtPercent(row.stopAtPercent))
                 wantedAt = watch.Mark();
             if (wantedAt >= 0)
                 ProgressInSight::Press();
@@ -1143,6 +1169,154 @@ LongRun MergeRow(const char* name, int files)
             {"main 11396 > dialog 50004 50201"}};
 }
 
+// The ALSCAL script on the largest matrix its engine takes (as MdsScript),
+// ratio data (read in about 3 s of CPU time, ordinal ones take far longer),
+// its initial configuration read from the card file in the working folder,
+// as large as the run can use: a format card and each coordinate of each
+// point on a line of 1 KB of its own. Stop is wanted early (at the run's
+// first progress window, while the data are read), in its middle, or late
+// (the cards read, in the iterations). Or, sparse, a card file of 64 GB of
+// NUL bytes, which holds no card within what the run can use: the run ends
+// once it comes to the cards.
+LongRun MdsFromCardsRun(const char* name, double stopAfterCpu, bool sparse = false)
+{
+    LongRun row{name,
+                [sparse](LongRunTest& t) {
+                    const long n = 4471;
+                    for (long j = 0; j < n; ++j) {
+                        Series column(static_cast<std::size_t>(n));
+                        for (long i = 0; i < n; ++i)
+                            column[static_cast<std::size_t>(i)] =
+                                std::fabs(std::sin(0.001 * (i - j) * 3.14159)) + 0.001 * ((i * 7 + j * 13) % 10);
+                        t.Store().AddColumn(column, ("d" + std::to_string(j + 1)).c_str(), 0);
+                    }
+                    t.main->Sheet()->RefreshGrid();
+                    t.WorkIn(t.folder);
+                    std::ofstream cards("fort.1", std::ios::binary);
+                    t.SetScript("MDS|1|0|1|1|0|2|2|1|99999|0|0|0|0|2|0.001|0.005");
+                    if (sparse) {
+                        cards.close();
+                        ASSERT_EQ(truncate("fort.1", off_t{64} << 30), 0);
+                        return;
+                    }
+                    const auto line = [&cards](std::string text) { cards << text.append(1023 - text.size(), ' ') << '\n'; };
+                    line("(F10.4/F10.4)");
+                    for (long i = 0; i < n; ++i) {
+                        char value[32];
+                        for (const double v : {std::cos(2 * 3.14159 * i / n), std::sin(2 * 3.14159 * i / n)}) {
+                            std::snprintf(value, sizeof value, "%10.4f", v);
+                            line(value);
+                        }
+                    }
+                },
+                [](LongRunTest& t) { t.RunScript(); },
+                {},
+                {"keyword MDS"}};
+    row.fixedWorkCpu = stopAfterCpu;
+    return row;
+}
+
+// Stop early (at the budget), in the middle or late in a run: once its bar
+// has come to half way or 85 in a hundred of the way.
+constexpr int kMiddle = 50, kLate = 85;
+
+// CHAID on 50,000 rows of ten whole-number predictors of 400 values each,
+// over eight centiles: a node's exact tests run a series of 45,000 terms
+// each, thousands to a node.
+LongRun ChaidFiftyThousandRows(const char* name, int stopAtPercent)
+{
+    LongRun row = {name,
+                   [](LongRunTest& t) {
+                       constexpr long n = 50000;
+                       const auto predictor = [](long r, int k) {
+                           return static_cast<double>((r * (k + 3) * 7919 / 11 + 13 * k) % 400);
+                       };
+                       Series column(static_cast<std::size_t>(n));
+                       for (long r = 0; r < n; ++r)
+                           column[static_cast<std::size_t>(r)] =
+                               predictor(r, 0) + predictor(r, 1) + static_cast<double>(r * 31 % 97);
+                       t.Put(1, "score", column);
+                       for (int k = 0; k < 10; ++k) {
+                           for (long r = 0; r < n; ++r)
+                               column[static_cast<std::size_t>(r)] = predictor(r, k);
+                           t.Put(k + 2, "p" + std::to_string(k + 1), column);
+                       }
+                       t.Open(11257);
+                       ChaidSettings(*t.dialog, 10, 8);
+                   },
+                   [](LongRunTest& t) {
+                       KeepColumns(t, 11);
+                       t.Press(50163);
+                   },
+                   {}, {"main 11257 > dialog 50015 50163"}};
+    row.stopAtPercent = stopAtPercent;
+    return row;
+}
+
+// A table of 8,618 headings over two rows (some 40 KB): a file per column
+// to make, fill, sync and move, a few system calls each. A stopped split
+// leaves nothing but the table in its folder.
+LongRun SplitOfManyHeadings(const char* name, int stopAtPercent)
+{
+    LongRun row = {name,
+                   [](LongRunTest& t) {
+                       t.file = t.folder + "/wide.txt";
+                       std::string text;
+                       for (int row = 0; row < 3; ++row)
+                           for (int c = 0; c < 8618; ++c)
+                               text += (c ? "\t" : "") + std::to_string(row == 0 ? c : c % 10) + (c == 8617 ? "\r\n" : "");
+                       std::ofstream(t.file, std::ios::binary) << text;
+                   },
+                   [](LongRunTest& t) {
+                       h::ScriptedAsker asker;
+                       h::DialogScript script([&t](platform::Dialog& d) {
+                           if (d.GetResourceId() != 50008)
+                               return;
+                           d.SetDlgItemText(50031, t.file);
+                           h::ClickControl(d, 50035);
+                           d.CmCancel();
+                       });
+                       t.main->SendCommand(11205);
+                       t.written.clear();
+                       for (const platform::Question& q : asker.Asked())
+                           t.written += q.text + "\n";
+                   },
+                   [](LongRunTest& t) {
+                       // The column files and their temporaries are named by the headings, numbers.
+                       long left = 0;
+                       for (const auto& entry : std::filesystem::directory_iterator(t.folder))
+                           left += std::isdigit(static_cast<unsigned char>(entry.path().filename().string()[0])) != 0;
+                       EXPECT_EQ(left, 0) << "column files or temporaries left beside the table";
+                       // Its progress shows long after the table was read: the note says so.
+                       EXPECT_NE(t.written.find("1 of 1 file read; 0 of 8618 column files written."),
+                                 std::string::npos)
+                           << t.written;
+                       return t.written;
+                   },
+                   {"main 11205 > dialog 50008 50035"}};
+    row.stopAtPercent = stopAtPercent;
+    return row;
+}
+
+// A script that ends in OutputMatrix: 40 columns of a million values read
+// into slot A and stored back as 40 new columns; Stop is for the storing.
+LongRun ScriptEndingInOutputMatrix(const char* name, int stopAtPercent)
+{
+    LongRun row = {name,
+                   [](LongRunTest& t) {
+                       constexpr long columns = 40;
+                       PutHenonColumns(t, columns, kMaxRows);
+                       t.SetScript("InputMatrix|1|" + std::to_string(columns) + "|A|OutputMatrix|A");
+                   },
+                   [](LongRunTest& t) {
+                       KeepColumns(t, 40);
+                       t.RunScript();
+                   },
+                   {}, {"keyword OutputMatrix"}, 0, {}, 0, nullptr, "OutputMatrix..."};
+    row.stopAtPercent = stopAtPercent;
+    return row;
+}
+
 const LongRun kRuns[] = {
     {"GrammarScript",
      [](LongRunTest& t) {
@@ -1394,6 +1568,15 @@ const LongRun kRuns[] = {
      },
      {}, {"main 11396 > dialog 50004 50201"}},
     MergeRow("MergeFiles", 10),
+    ChaidFiftyThousandRows("ChaidFiftyThousandRows", -1),
+    ChaidFiftyThousandRows("ChaidFiftyThousandRowsMiddle", kMiddle),
+    ChaidFiftyThousandRows("ChaidFiftyThousandRowsLate", kLate),
+    SplitOfManyHeadings("SplitOfManyHeadings", -1),
+    SplitOfManyHeadings("SplitOfManyHeadingsMiddle", kMiddle),
+    SplitOfManyHeadings("SplitOfManyHeadingsLate", kLate),
+    ScriptEndingInOutputMatrix("ScriptEndingInOutputMatrix", -1),
+    ScriptEndingInOutputMatrix("ScriptEndingInOutputMatrixMiddle", kMiddle),
+    ScriptEndingInOutputMatrix("ScriptEndingInOutputMatrixLate", kLate),
     // Four files are read in less than the budget: Stop falls in the making
     // of the table's text.
     MergeRow("MergeFilesWriting", 4),
@@ -1581,6 +1764,10 @@ const LongRun kRuns[] = {
      },
      [](LongRunTest& t) { t.RunScript(); },
      {}, {"keyword MDS"}},
+    MdsFromCardsRun("MdsFromCardsStopEarly", 0.05),
+    MdsFromCardsRun("MdsFromCardsStopMiddle", kRunCpu),
+    MdsFromCardsRun("MdsFromCardsStopLate", 8.0),
+    MdsFromCardsRun("MdsFromSparseCardsOf64GB", 8.0, true),
     {"RotateScript",
      [](LongRunTest& t) {
          // Loadings of 75 factors, spread over the variables: 400,000, not a
@@ -1937,13 +2124,15 @@ const LongRun kRuns[] = {
          // Two solutions of p factors over a million rows: the products pass
          // over the rows, with terms growing as p squared. The two matrices
          // are copies of the columns: 2 x 40 keep all within about 1.3 GB.
+         // Stop is for the products: one in a read in front of them ends
+         // that read, and the run goes on.
          constexpr long p = 40;
          PutHenonColumns(t, 2 * p, kMaxRows);
          t.SetScript("InputMatrix|1|" + std::to_string(p) + "|A|InputMatrix|" + std::to_string(p + 1) + "|" +
                      std::to_string(2 * p) + "|B|ErzeugeMatrixM|x");
      },
      [](LongRunTest& t) { t.RunScript(); },
-     {}, {"keyword ErzeugeMatrixM"}},
+     {}, {"keyword ErzeugeMatrixM"}, 0, {}, 0, nullptr, "ErzeugeMatrixM..."},
     {"FactorStructureScript",
      [](LongRunTest& t) {
          // As ProcrustesProductsScript.

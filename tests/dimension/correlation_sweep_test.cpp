@@ -12,6 +12,7 @@
 #include "dimension/correlation_dimension.h"
 #include "dimension/correlation_pairs.h"
 #include "dimension_series.h"
+#include "pair_loop_levels.h"
 #include "numeric/cpu_time.h"
 
 namespace {
@@ -156,7 +157,8 @@ DimensionRange RangeOf(const SweepCase& c)
 // One sweep over a range of dimensions gives, for each dimension, the
 // smallest, largest and number of non-zero squared sums, the class counts
 // and the short distances of that dimension's own plain pair loop; with one,
-// two and eight workers alike.
+// two and eight workers alike, on every level of vector units the processor
+// has.
 TEST(CorrelationSweep, EachDimensionEqualsItsPlainPairLoop)
 {
     for (const SweepCase& c : Cases()) {
@@ -179,31 +181,33 @@ TEST(CorrelationSweep, EachDimensionEqualsItsPlainPairLoop)
             w.shortLimitSquared = sorted.empty() ? -1 : sorted[sorted.size() / 3];
             what.push_back(w);
         }
-        for (int workers : {1, 2, 8}) {
-            SCOPED_TRACE(workers);
-            PairPassControl control;
-            control.workers = workers;
-            const std::vector<DistanceScan> scans = ScanPairDistances(c.series.data(), range, false, control);
-            const std::vector<DistanceCounts> counts = CountPairDistances(c.series.data(), range, what, control);
-            ASSERT_EQ(scans.size(), plain.size());
-            ASSERT_EQ(counts.size(), plain.size());
-            for (std::size_t d = 0; d < plain.size(); ++d) {
-                SCOPED_TRACE(c.first + static_cast<int>(d));
-                EXPECT_EQ(scans[d].nonZero, plain[d].nonZero);
-                if (plain[d].nonZero > 0) {
-                    EXPECT_EQ(std::bit_cast<std::uint64_t>(scans[d].smallestSquared),
-                              std::bit_cast<std::uint64_t>(plain[d].smallest));
-                    EXPECT_EQ(std::bit_cast<std::uint64_t>(scans[d].largestSquared),
-                              std::bit_cast<std::uint64_t>(plain[d].largest));
-                    EXPECT_EQ(counts[d].counts, plain[d].counts);
+        dimtest::OnEveryPairLoopLevel([&] {
+            for (int workers : {1, 2, 8}) {
+                SCOPED_TRACE(workers);
+                PairPassControl control;
+                control.workers = workers;
+                const std::vector<DistanceScan> scans = ScanPairDistances(c.series.data(), range, false, control);
+                const std::vector<DistanceCounts> counts = CountPairDistances(c.series.data(), range, what, control);
+                ASSERT_EQ(scans.size(), plain.size());
+                ASSERT_EQ(counts.size(), plain.size());
+                for (std::size_t d = 0; d < plain.size(); ++d) {
+                    SCOPED_TRACE(c.first + static_cast<int>(d));
+                    EXPECT_EQ(scans[d].nonZero, plain[d].nonZero);
+                    if (plain[d].nonZero > 0) {
+                        EXPECT_EQ(std::bit_cast<std::uint64_t>(scans[d].smallestSquared),
+                                  std::bit_cast<std::uint64_t>(plain[d].smallest));
+                        EXPECT_EQ(std::bit_cast<std::uint64_t>(scans[d].largestSquared),
+                                  std::bit_cast<std::uint64_t>(plain[d].largest));
+                        EXPECT_EQ(counts[d].counts, plain[d].counts);
+                    }
+                    EXPECT_EQ(counts[d].shortCount, Short(sums[d], what[d].shortLimitSquared));
                 }
-                EXPECT_EQ(counts[d].shortCount, Short(sums[d], what[d].shortLimitSquared));
+                std::uint64_t shortCount = 0;
+                ASSERT_TRUE(CountShortDistances(c.series.data(), range, what.back().shortLimitSquared, control,
+                                                shortCount));
+                EXPECT_EQ(shortCount, Short(sums.back(), what.back().shortLimitSquared));
             }
-            std::uint64_t shortCount = 0;
-            ASSERT_TRUE(CountShortDistances(c.series.data(), range, what.back().shortLimitSquared, control,
-                                            shortCount));
-            EXPECT_EQ(shortCount, Short(sums.back(), what.back().shortLimitSquared));
-        }
+        });
     }
 }
 

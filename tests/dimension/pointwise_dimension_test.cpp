@@ -5,6 +5,7 @@
 #include "dimension/correlation_pairs.h"
 #include "dimension/pointwise_dimension.h"
 #include "dimension_series.h"
+#include "pair_loop_levels.h"
 #include "numeric/TOutput.h"
 #include "numeric/missing_value.h"
 #include "sheet/column_store.h"
@@ -26,7 +27,8 @@ D2Settings RampSettings()
 }  // namespace
 
 // Each point's counters against a direct loop over its compared vectors,
-// with spacing and Theiler window, on one thread and on all workers.
+// with spacing and Theiler window, on one thread and on all workers, on
+// every level of vector units the processor has.
 TEST(PointwiseCounts, MatchDirectCountOnEveryThreadCount)
 {
     const Series x = dimtest::Henon(4000);  // enough pairs for the worker threads
@@ -48,33 +50,36 @@ TEST(PointwiseCounts, MatchDirectCountOnEveryThreadCount)
     const DistanceClasses table(rule, classes, 4.9406564584124654e-324, 1.7976931348623157e308);
     const std::size_t points = (g.vectorCount + 1) / 2;
     const int stride = classes + DistanceClasses::kSpareSlots;
-    std::vector<std::uint32_t> one(points * stride), many(points * stride);
-    PairPassControl serial;
-    serial.parallel = false;
-    ASSERT_TRUE(CountPointDistances(x.data(), x.size(), g, table, 0, points, one.data(), stride, serial));
-    ASSERT_TRUE(CountPointDistances(x.data(), x.size(), g, table, 0, points, many.data(), stride, {}));
-    for (std::size_t p = 0; p < points; ++p) {
-        std::vector<std::uint32_t> direct(classes, 0);
-        const std::size_t h = p * 2;
-        for (std::size_t j = 0; j < g.vectorCount; j += 2) {
-            if (j == h || (j > h ? j - h : h - j) < 5)
-                continue;
-            double q = 0;
-            for (int k = 0; k < 3; ++k) {
-                const double d = x[h + 2 * k] - x[j + 2 * k];
-                q += d * d;
+    dimtest::OnEveryPairLoopLevel([&] {
+        std::vector<std::uint32_t> one(points * stride), many(points * stride);
+        PairPassControl serial;
+        serial.parallel = false;
+        ASSERT_TRUE(CountPointDistances(x.data(), x.size(), g, table, 0, points, one.data(), stride, serial));
+        ASSERT_TRUE(CountPointDistances(x.data(), x.size(), g, table, 0, points, many.data(), stride, {}));
+        for (std::size_t p = 0; p < points; ++p) {
+            std::vector<std::uint32_t> direct(classes, 0);
+            const std::size_t h = p * 2;
+            for (std::size_t j = 0; j < g.vectorCount; j += 2) {
+                if (j == h || (j > h ? j - h : h - j) < 5)
+                    continue;
+                double q = 0;
+                for (int k = 0; k < 3; ++k) {
+                    const double d = x[h + 2 * k] - x[j + 2 * k];
+                    q += d * d;
+                }
+                ++direct[rule(q)];
             }
-            ++direct[rule(q)];
+            const auto row = [&](const std::vector<std::uint32_t>& rows) {
+                return std::vector<std::uint32_t>(rows.begin() + p * stride, rows.begin() + p * stride + classes);
+            };
+            ASSERT_EQ(row(one), direct) << p;
+            ASSERT_EQ(row(many), direct) << p;
+            std::uint64_t sum = 0;
+            for (auto c : direct)
+                sum += c;
+            EXPECT_EQ(ComparedVectorCount(g, h), sum);
         }
-        ASSERT_EQ(std::vector<std::uint32_t>(one.begin() + p * stride, one.begin() + p * stride + classes), direct)
-            << p;
-        ASSERT_EQ(std::vector<std::uint32_t>(many.begin() + p * stride, many.begin() + p * stride + classes), direct)
-            << p;
-        std::uint64_t sum = 0;
-        for (auto c : direct)
-            sum += c;
-        EXPECT_EQ(ComparedVectorCount(g, h), sum);
-    }
+    });
 }
 
 // A ramp is a line: every point's dimension is 1, so the median is 1.00.

@@ -7,6 +7,7 @@
 
 #include "numeric/distributions.h"
 #include "numeric/warning_message.h"
+#include "numeric/work_poll.h"
 #include "platform/messages.h"
 #include "platform/test_harness.h"
 
@@ -195,6 +196,29 @@ TEST(CorrelationTests, PValuesFisherZAndComparisons)
     EXPECT_LT(williams, 0.5);
     // Correlations that no data can have (D < 0) leave no t to test.
     EXPECT_EQ(CompareDependentCorrelations(-0.9, 0.9, 0.5, 100), -1);
+}
+
+// A work poll hears the tests' terms without changing a p: the exact sums
+// and the large-sample series give the same bits with one; two tests of
+// the 45,000-term series ask it, and a stop cuts the second series short.
+TEST(ExactTests, FisherWithAWorkPollGivesTheSameP)
+{
+    const double cases[][4] = {{10, 12, 0.3, 0.75}, {500, 500, 0.1, 0.3}, {100, 400, 0.03, 37.0 / 400},
+                               {600, 700, 0.3, 0.35}, {20000, 30000, 0.41, 0.4}};
+    int asks = 0;
+    const ProgressPoll poll = [&asks](int) { return ++asks, false; };
+    WorkPoll work(poll, 1);
+    for (const auto& c : cases)
+        EXPECT_EQ(FisherExactTest(c[0], c[1], c[2], c[3], &work), FisherExactTest(c[0], c[1], c[2], c[3]))
+            << c[0] << " " << c[1] << " " << c[2] << " " << c[3];
+    EXPECT_EQ(asks, 1);  // 2 x 45,000 terms and some hundreds of exact ones
+
+    const ProgressPoll stop = [](int) { return true; };
+    WorkPoll stopping(stop, 1);
+    FisherExactTest(20000, 30000, 0.41, 0.4, &stopping);
+    EXPECT_FALSE(stopping.Stopped());
+    FisherExactTest(20000, 30000, 0.41, 0.4, &stopping);
+    EXPECT_TRUE(stopping.Stopped());
 }
 
 TEST(ExactTests, FisherAndTheNormalApproximation)

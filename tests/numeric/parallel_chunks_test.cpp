@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <new>
 #include <mutex>
 #include <numeric>
 #include <set>
@@ -41,4 +44,23 @@ TEST(RunInChunks, EveryIndexOnceOnAtMostTheWorkersAllowed)
         EXPECT_EQ(std::accumulate(counted.begin(), counted.end(), std::size_t(0)), c.count) << what;
         EXPECT_TRUE(std::all_of(seen.begin(), seen.end(), [](int n) { return n == 1; })) << what;
     }
+}
+
+// An allocation that fails on a worker never ends the program: the other
+// workers stop taking chunks, and the caller gets the exception once all
+// have ended, as the command that called the kernel would from its own
+// thread.
+TEST(RunInChunks, AnExceptionOfAWorkerReachesTheCaller)
+{
+    if (KernelWorkerCount() < 2)
+        GTEST_SKIP() << "one worker: the chunks run on the calling thread";
+    std::atomic<int> chunksRun{0};
+    const auto body = [&chunksRun](int&, std::size_t begin, std::size_t) {
+        ++chunksRun;
+        if (begin == 64)
+            throw std::bad_alloc();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    EXPECT_THROW(RunInChunks<int>(64 * 1000, 64, 0, body), std::bad_alloc);
+    EXPECT_LT(chunksRun.load(), 1000);  // the rest was not worked through
 }

@@ -2,8 +2,10 @@
 #include <unistd.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "scaling/alscal/alscal.h"
 #include "scaling/alscal/f2c_io.h"
@@ -251,6 +253,93 @@ TEST_F(AlscalCards, ConfigurationReadFromFortOne)
         cards << "(2F10.4)\n    1.0000 x\n";
     }
     EXPECT_EQ(Run(m, p), 1);
+}
+
+// The card file is read as far as the run's cards can fill it: a format
+// card and a row of values for every stimulus, each value at most on a
+// line of 1 KB of its own. Lines past the cards the run reads change
+// nothing; cards that lie beyond that much of the file end the run with a
+// message that names the file and the limit.
+TEST_F(AlscalCards, TheCardFileIsReadAsFarAsTheRunsCardsFill)
+{
+    const auto& xy = Ref("planar8.points");
+    const auto m = LowerMatrix(8, PlanarDistances(xy));
+    AlscalParams p = TemplateRecord(8);
+    p.INITX = 2;
+    const auto cards = [&](std::size_t lineBytes, std::size_t extraLines) {
+        std::ofstream out("fort.1", std::ios::binary);
+        const auto line = [&](std::string text) { out << text.append(lineBytes - 1 - text.size(), ' ') << "\n"; };
+        line("(2F10.4)");
+        for (int i = 0; i < 8; ++i) {
+            char values[32];
+            std::snprintf(values, sizeof values, "%10.4f%10.4f", xy[2 * i], xy[2 * i + 1]);
+            line(values);
+        }
+        for (std::size_t k = 0; k < extraLines; ++k)
+            line("    9.0000    9.0000");
+    };
+    // 9 cards of 1 KB: 9 KB of the 17 KB that a format card and 8 rows of
+    // 2 values may fill; 100 KB of further lines are never read.
+    cards(1024, 100);
+    ASSERT_EQ(Run(m, p), 0);
+    const auto read = TableValues(" INITIAL STIMULUS SPACE", 2, 8, 2);
+    for (std::size_t k = 0; k < xy.size(); ++k)
+        EXPECT_NEAR(read[k], xy[k], 1e-4) << k;
+
+    // Lines of 2 KB: the eighth row lies past the first 17 KB.
+    cards(2048, 0);
+    EXPECT_EQ(Run(m, p), 1);
+    EXPECT_TRUE(Contains(" ALSCAL FATAL ERROR:  FILE CARD INPUT (fort.1): fort.1 holds more than 17 KB")) << report_;
+    EXPECT_FALSE(Contains(" INITIAL STIMULUS SPACE"));
+}
+
+// Reading the cards hears Stop: while the file is taken in, and between
+// rows once its cards are read, so that a run whose configuration has a
+// row for each of thousands of stimuli ends there, before its first
+// iteration, and prints no configuration.
+TEST_F(AlscalCards, ReadingTheCardsHearsStop)
+{
+    const int n = 2000;
+    std::vector<float> m(static_cast<std::size_t>(n) * n + 1, 0.0f);
+    for (int j = 1; j <= n; ++j)
+        for (int k = j + 1; k <= n; ++k)
+            m[static_cast<std::size_t>(j) * n + k] = static_cast<float>(k - j);
+    AlscalParams p = TemplateRecord(n);
+    p.INITX = 2;
+    {
+        std::ofstream out("fort.1", std::ios::binary);
+        out << "(2F10.4)\n";
+        for (int i = 0; i < n; ++i) {
+            char line[32];
+            std::snprintf(line, sizeof line, "%10.4f%10.4f\n", 0.01 * i, 0.0);
+            out << line;
+        }
+    }
+    // Whether this process holds the card file open: while it is taken in.
+    const auto cardFileOpen = [] {
+        for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+            std::error_code ec;
+            const std::string target = std::filesystem::read_symlink(fd.path(), ec).string();
+            if (!ec && target.size() >= 7 && target.compare(target.size() - 7, 7, "/fort.1") == 0)
+                return true;
+        }
+        return false;
+    };
+    const struct {
+        const char* when;
+        std::function<bool()> stop;  // asked at each poll
+    } cases[] = {
+        {"while the file is taken in", cardFileOpen},
+        {"once rows are read", [] { return alscal_io::IsOpen(alscal_io::kCardUnit); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        int asks = 0;
+        EXPECT_EQ(Run(m, p, [&](int) { return ++asks, c.stop(); }), 1);
+        EXPECT_TRUE(Contains(" ALSCAL MESSAGE:  RUN STOPPED BY THE USER BEFORE THE FIRST ITERATION.")) << report_;
+        EXPECT_FALSE(Contains(" INITIAL STIMULUS SPACE"));
+        EXPECT_FALSE(Contains("ITERATIONS STOPPED BECAUSE"));
+    }
 }
 
 // The report in the current folder (where it goes when no private folder

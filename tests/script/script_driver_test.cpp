@@ -177,9 +177,12 @@ TEST_F(ScriptDriverTest, AnExceptionOfACommandStopsTheRunAndSaysWhy)
         throw MatrixException("Matrices do not conform in multiplication");
     });
     table.Set("Statistik", [](ScriptRun&) { throw std::bad_alloc(); });
+    // A vector sized beyond what it can hold is memory that ran out too.
+    table.Set("Imputation", [](ScriptRun&) { std::vector<double>().reserve(std::size_t(-1) / 4); });
     EXPECT_EQ(Run({"", "InputMatrix", "x", "Mean"}),
               kStart + "Line 2: InputMatrix: Matrices do not conform in multiplication\r\n");
-    EXPECT_EQ(Run({"Statistik"}), kStart + "Line 1: Statistik: Not enough memory.\r\n");
+    EXPECT_EQ(Run({"Statistik"}), kStart + "Line 1: Statistik: Not enough memory. Sorry.\r\n");
+    EXPECT_EQ(Run({"Imputation"}), kStart + "Line 1: Imputation: Not enough memory. Sorry.\r\n");
 }
 
 TEST_F(ScriptDriverTest, EndingTheScriptForAFileStillRunsTheRestOfTheLine)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -106,6 +107,92 @@ TEST(TableSplitter, ColumnFilesKeptInMemoryAreThoseWrittenOnDisk)
     EXPECT_FALSE(refusedInMemory.ok);
     EXPECT_EQ(refusedInMemory.message, SplitTableFile(tooWide).message);
     EXPECT_TRUE(nothingKeptOfTheRefused);
+}
+
+// A table of 8,618 headings (some 42 KB): making a file per column and
+// moving each over its name take seconds on a slow disk, so both ask the
+// poll as they go, file by file. A stop at any ask, early in the reading,
+// while the files are made, filled or moved, leaves the folder as it was:
+// no column file, no temporary, the old files of the same names untouched.
+TEST(TableSplitter, AStopWhileTheFilesAreMadeOrMovedLeavesTheFolderAsItWas)
+{
+    constexpr int kHeadings = 8618;
+    const std::string folder = testsupport::MakeTempFolder("split-wide");
+    std::string text;
+    for (int c = 0; c < kHeadings; ++c)
+        text += (c ? "\t" : "") + std::to_string(c);
+    text += "\r\n";
+    for (int c = 0; c < kHeadings; ++c)
+        text += (c ? "\t" : "") + std::to_string(c % 10);
+    text += "\r\n";
+    const std::string table = WriteText(folder + "table.txt", text);
+    // Old column files under three of the names.
+    for (const char* name : {"0.txt", "4309.txt", "8617.txt"})
+        WriteText(folder + name, "old");
+    const auto entries = [&folder] {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(folder))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> before = entries();
+
+    // Asked at least once a file as the files are made and once as they are
+    // moved, besides the asks of the two reads.
+    int asks = 0;
+    std::vector<ColumnFileText> none;
+    {
+        // Measured on disk, but undone: the folder is checked after each stop below.
+        const std::string probe = testsupport::MakeTempFolder("split-wide-probe");
+        const std::string copy = WriteText(probe + "table.txt", text);
+        const SplitResult whole = SplitTableFile(copy, [&asks](int) { return ++asks, false; });
+        ASSERT_TRUE(whole.ok) << whole.message;
+        EXPECT_EQ(whole.files.size(), static_cast<std::size_t>(kHeadings));
+        EXPECT_EQ(Read(probe + "8617.txt"), "7\r\n");
+        std::filesystem::remove_all(probe);
+    }
+    EXPECT_GE(asks, 2 * kHeadings);
+
+    for (const double share : {0.0, 0.1, 0.5, 0.9, 1.0}) {
+        SCOPED_TRACE("stop at ask " + std::to_string(share));
+        const int stopAt = std::max(1, static_cast<int>(share * asks));
+        int asked = 0;
+        const SplitResult r = SplitTableFile(table, [&](int) { return ++asked >= stopAt; });
+        EXPECT_TRUE(r.stopped);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(entries(), before);
+        EXPECT_EQ(Read(folder + "4309.txt"), "old");
+    }
+}
+
+// A stopped split says how far it came: stopped in its first read of the
+// table, it read no file; stopped later (while the column files are made,
+// filled or moved), it read the table and kept none of its column files.
+TEST(TableSplitter, AStoppedSplitSaysWhetherItHadReadTheTable)
+{
+    const std::string folder = testsupport::MakeTempFolder("split-stopped");
+    const std::string read = "Run stopped by the user: 1 of 1 file read; ";
+    struct Case {
+        const char* text;
+        int stopAtPercent;  // below 0: at the first ask
+        std::string said;
+    };
+    const Case cases[] = {
+        {"a\tb\tc\r\n1\t2\t3\r\n", -1, "Run stopped by the user: 0 of 1 file read; nothing written."},
+        {"a\tb\tc\r\n1\t2\t3\r\n", 30, read + "0 of 3 column files written."},
+        {"a\tb\tc\r\n1\t2\t3\r\n", 50, read + "0 of 3 column files written."},
+        {"a\tb\tc\r\n1\t2\t3\r\n", 90, read + "0 of 3 column files written."},
+        {"a\r\n1\r\n", 70, read + "0 of 1 column file written."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " stopped at " + std::to_string(c.stopAtPercent));
+        const std::string table = WriteText(folder + "table.txt", c.text);
+        const SplitResult r = SplitTableFile(table, [&c](int percent) { return percent >= c.stopAtPercent; });
+        ASSERT_TRUE(r.stopped);
+        EXPECT_EQ(StoppedSplitText(r), c.said);
+        EXPECT_FALSE(std::filesystem::exists(folder + "a.txt"));
+    }
 }
 
 TEST(FileMerger, TableOfTheShortestLength)

@@ -118,6 +118,64 @@ TEST(ChaidTree, PollEndsTheCodingOrTheGrowth)
     EXPECT_FALSE(part.Complete());
 }
 
+// 50,000 rows of a 0/1 criterion and predictors of 400 values each: the
+// root alone runs thousands of exact tests of the large-sample series.
+ChaidTable WideTable()
+{
+    constexpr long kRows = 50000;
+    ChaidTable t;
+    t.criterionColumn = 1;
+    for (int k = 0; k < 3; ++k)
+        t.predictors.push_back({k + 2, "p" + std::to_string(k + 1), {}});
+    for (long r = 0; r < kRows; ++r) {
+        double score = 0;
+        for (int k = 0; k < 3; ++k) {
+            const double x = static_cast<double>((r * (k + 3) * 7919 / 11 + 13 * k) % 400);
+            t.predictors[static_cast<std::size_t>(k)].values.push_back(x);
+            score += x;
+        }
+        t.criterion.push_back(score + static_cast<double>(r * 31 % 97) > 650 ? 1 : 0);
+    }
+    return t;
+}
+
+// The poll is heard inside a node's tests, not only between nodes: a stop
+// at its second ask (the first comes before the root) ends the growth
+// before the root is made, and a poll that never stops gives the tree and
+// the lines grown without one.
+TEST(ChaidTree, PollIsHeardInsideTheTestsOfANode)
+{
+    const ChaidTable table = WideTable();
+    const ChaidCodedTable coded(table);
+    double mean = 0;
+    for (double y : table.criterion)
+        mean += y;
+    mean /= static_cast<double>(table.Rows());
+
+    ChaidTree plain(coded, {0.05, 25, 1});
+    std::string plainLog;
+    plain.Grow(mean, plainLog);
+    ASSERT_GT(plain.NodesInUse(), 0);
+
+    int asks = 0;
+    ChaidTree asked(coded, {0.05, 25, 1});
+    std::string askedLog;
+    asked.Grow(mean, askedLog, [&asks](int) { return ++asks, false; });
+    EXPECT_FALSE(asked.Stopped());
+    EXPECT_EQ(askedLog, plainLog);
+    EXPECT_EQ(asked.ChaidPrintTree(), plain.ChaidPrintTree());
+    // Far more asks than nodes: the tests of each node ask as they go.
+    EXPECT_GT(asks, 20 * (plain.NodesInUse() + 1)) << plain.NodesInUse() << " nodes";
+
+    int stopAsks = 0;
+    ChaidTree stopped(coded, {0.05, 25, 1});
+    std::string stoppedLog;
+    EXPECT_FALSE(stopped.Grow(mean, stoppedLog, [&stopAsks](int) { return ++stopAsks > 1; }));
+    EXPECT_TRUE(stopped.Stopped());
+    EXPECT_EQ(stopped.NodesInUse(), 0);
+    EXPECT_EQ(stopAsks, 2);
+}
+
 TEST(ChaidTree, VerbosityLinesShowEachStep)
 {
     const ChaidTable table = Table("resplit.y", {{"resplit.x", "x"}});

@@ -8,6 +8,7 @@
 
 int main(int argc, char** argv)
 {
+    testsupport::RemoveTempFoldersAtExit();
     ::testing::InitGoogleTest(&argc, argv);
     // No test may write into the user's own documents or application data.
     const std::string home = testsupport::MakeTempFolder("home");
@@ -16,8 +17,5 @@ int main(int argc, char** argv)
     platform::EnsureApplication(argc, argv, true);
     // After the printer, so that its end of a test sees what this one adds.
     ::testing::UnitTest::GetInstance()->listeners().Append(new testsupport::StopFlagListener);
-    const int result = RUN_ALL_TESTS();
-    if (result == 0)  // a failure's files stay for a look
-        testsupport::RemoveTempFolders();
-    return result;
+    return RUN_ALL_TESTS();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -18,16 +19,18 @@ namespace testsupport {
 
 namespace {
 
+// The folders this process made, so that it removes them when it ends: a
+// whole run of the suites leaves gigabytes of sheets and reports otherwise.
 struct MadeFolders {
-    std::mutex mutex;
+    std::mutex lock;
     std::vector<std::filesystem::path> paths;
-    pid_t maker = getpid();  // a forked child leaves them to its parent
+    pid_t owner = getpid();
 };
 
 MadeFolders& Made()
 {
-    static MadeFolders made;
-    return made;
+    static MadeFolders* made = new MadeFolders;  // never destroyed: removal runs at exit
+    return *made;
 }
 
 }  // namespace
@@ -38,24 +41,38 @@ std::string MakeTempFolder(const std::string& tag)
     auto dir = std::filesystem::temp_directory_path() /
                ("zelvox-" + tag + "-" + std::to_string(rd()) + "-" + std::to_string(rd()));
     std::filesystem::create_directories(dir);
-    {
-        std::lock_guard<std::mutex> lock(Made().mutex);
-        Made().paths.push_back(dir);
-    }
+    MadeFolders& made = Made();
+    const std::lock_guard<std::mutex> hold(made.lock);
+    made.paths.push_back(dir);
     return dir.string() + "/";
 }
 
-void RemoveTempFolders()
+namespace {
+
+bool removeAtExit = false;
+
+// Runs after every exit handler and static object's destructor, some of
+// which still write the report into the test's home folder.
+__attribute__((destructor)) void RemoveMadeFolders()
 {
-    MadeFolders& made = Made();
-    std::lock_guard<std::mutex> lock(made.mutex);
-    if (made.maker != getpid())
+    if (!removeAtExit)
         return;
-    for (const std::filesystem::path& dir : made.paths) {
-        std::error_code ignored;  // a folder a test removed itself, or made read-only
+    MadeFolders& made = Made();
+    if (getpid() != made.owner || std::getenv("ZELVOX_KEEP_TEST_FOLDERS") != nullptr)
+        return;  // a forked child leaves its parent's folders alone
+    const std::lock_guard<std::mutex> hold(made.lock);
+    for (const auto& dir : made.paths) {
+        std::error_code ignored;
         std::filesystem::remove_all(dir, ignored);
     }
-    made.paths.clear();
+}
+
+}  // namespace
+
+void RemoveTempFoldersAtExit()
+{
+    Made();
+    removeAtExit = true;
 }
 
 pid_t ForkForAChild()

@@ -11,14 +11,14 @@
 
 namespace testsupport {
 
-// A fresh empty folder below the system's temporary folder; it goes with
-// RemoveTempFolders.
+// A fresh empty folder below the system's temporary folder.
 std::string MakeTempFolder(const std::string& tag);
 
-// Removes every folder this process made with MakeTempFolder (the test
-// programs call it as they end when every test passed: a whole run writes
-// gigabytes).
-void RemoveTempFolders();
+// Has the process remove, when it ends, every folder MakeTempFolder made in
+// it, after every exit handler and static object of the program that may
+// still write there. ZELVOX_KEEP_TEST_FOLDERS set keeps them for a look
+// after a failure.
+void RemoveTempFoldersAtExit();
 
 // fork() for a child that runs the program's code: the threads that the
 // toolkit keeps pooled end first (platform::harness::EndPooledThreads).

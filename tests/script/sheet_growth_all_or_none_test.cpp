@@ -1,0 +1,357 @@
+// Every script keyword of the interpreter's table, run on a sheet whose
+// memory budget has room for less than the command adds, leaves every name
+// and cell of the sheet as it was and says why once; with room for exactly
+// what it adds it does what it does without a budget. A command's growth is
+// what its run without a budget gave the sheet's arrays; commands that give
+// them nothing are not asked about the budget.
+//
+// Each keyword runs on plain lines of "1", of "2" (column numbers, counts
+// and data sets) and of "1" after "ALL" on a sheet of 45 columns of 60
+// rows, in a child process of its own. The cases seen to lose data stand in a table of their own, on
+// sheets of their size.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <system_error>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "numeric/TOutput.h"
+#include "numeric/missing_value.h"
+#include "numeric/text_encoding.h"
+#include "platform/messages.h"
+#include "platform/questions.h"
+#include "script/ScriptRun.h"
+#include "script/script_data_sets.h"
+#include "script/script_keyword_table.h"
+#include "sheet/column_store.h"
+#include "sheet/memory_budget.h"
+#include "sheet/sheet_questions.h"
+#include "support/budget_scope.h"
+#include "support/sheet_digest.h"
+#include "support/test_support.h"
+
+namespace {
+
+constexpr int kLines = 24;
+constexpr unsigned kAnswerWithin = 120;  // seconds for all the runs of one case
+const char* const kRefusals[] = {"Not enough memory. Sorry.", "Too many columns. Sorry.", "Too many rows."};
+
+// Answers every question with Cancel or No and keeps its text.
+class Refuser : public platform::QuestionAsker {
+public:
+    platform::Answer Ask(platform::Window*, const platform::Question& q) override
+    {
+        said += q.text + "\n";
+        platform::Answer a;
+        a.button = (q.flags & 0xF) == 4 || (q.flags & 0xF) == 3 ? platform::IDNO : platform::IDCANCEL;
+        return a;
+    }
+    std::string said;
+};
+
+// The run text file, the questions asked and the sheet's warnings of one run.
+std::string RunScript(const std::vector<std::string>& lines)
+{
+    Refuser refuser;
+    platform::SetQuestionAsker(&refuser);
+    SheetQuestions warnings;
+    std::string warned;
+    warnings.warn = [&warned](const std::string& text, const std::string&) { warned += text + "\n"; };
+    warnings.askYesNo = [](const std::string&, const std::string&) { return false; };
+    SheetColumnStore().SetQuestions(&warnings);
+    TOutput report;
+    ScriptServices services;
+    services.report = &report;
+    {
+        ScriptRun run(ScriptCommands(), lines, services);
+        run.Run();
+        const std::string path = TOutput::TextFilePath(run.State().runId);
+        warned += Windows1252ToUtf8(testsupport::ReadFileText(path));
+        std::remove(path.c_str());
+    }
+    SheetColumnStore().SetQuestions(nullptr);
+    platform::SetQuestionAsker(nullptr);
+    return warned + refuser.said;
+}
+
+int Refusals(const std::string& text)
+{
+    int n = 0;
+    for (const char* refusal : kRefusals)
+        for (std::size_t at = text.find(refusal); at != std::string::npos; at = text.find(refusal, at + 1))
+            ++n;
+    return n;
+}
+
+// One run: the sheet before and after, the cells its arrays gained, what was said.
+struct RunResult {
+    std::uint64_t before = 0, after = 0;
+    std::uint64_t held = 0, grown = 0;
+    int refusals = 0;
+    std::string text;
+};
+
+RunResult RunOn(const std::function<void()>& prepare, const std::vector<std::string>& lines, std::uint64_t budgetCells)
+{
+    prepare();
+    RunResult r;
+    ColumnStore& store = SheetColumnStore();
+    r.held = store.CellsHeld();
+    r.before = SheetDigest(store);
+    // The most the arrays held at any change: a command may add a column
+    // that it deletes again.
+    std::uint64_t peak = r.held;
+    const int token = store.Subscribe([&](const SheetChange&) { peak = std::max(peak, store.CellsHeld()); });
+    {
+        BudgetScope budget(budgetCells ? BudgetScope::BytesFor(r.held + budgetCells - 1) : 0);
+        r.text = RunScript(lines);
+    }
+    store.Unsubscribe(token);
+    r.after = SheetDigest(store);
+    // A command that frees more than it takes (a column deleted, the sheet
+    // cleared) grows nothing the budget could refuse.
+    r.grown = std::max(peak, store.CellsHeld()) - r.held;
+    r.refusals = Refusals(r.text);
+    return r;
+}
+
+// The checks of one script, as lines of findings ("" when all hold).
+// room(k) runs with room for k - 1 more cells (0: no budget).
+std::string CheckAllOrNone(const std::function<void()>& prepare, const std::vector<std::string>& lines)
+{
+    std::ostringstream found;
+    const RunResult free = RunOn(prepare, lines, 0);
+    if (free.grown == 0)
+        return "";
+    const RunResult again = RunOn(prepare, lines, 0);
+    const bool repeatable = again.after == free.after;
+    // Room for nothing more, for all but one cell, for exactly the growth.
+    for (const std::uint64_t room : {std::uint64_t{1}, free.grown}) {
+        const RunResult r = RunOn(prepare, lines, room);
+        if (r.after == r.before && r.refusals == 1)
+            continue;
+        if (room > 1 && r.refusals == 0 && (!repeatable || r.after == free.after))
+            continue;  // the command fitted without its doubling room
+        found << "room for " << room - 1 << " of " << free.grown << " cells: "
+              << (r.after == r.before ? "sheet unchanged" : "SHEET CHANGED") << ", " << r.refusals
+              << " refusals\n"
+              << r.text.substr(0, 1500) << "\n";
+    }
+    const RunResult exact = RunOn(prepare, lines, free.grown + 1);
+    if (exact.refusals != 0 || (repeatable && exact.after != free.after))
+        found << "room for exactly " << free.grown << " cells: " << exact.refusals << " refusals, "
+              << (exact.after == free.after ? "same sheet" : "another sheet") << "\n"
+              << exact.text.substr(0, 1500) << "\n";
+    return found.str();
+}
+
+struct ChildResult {
+    bool exited = false;
+    int code = 0;
+    int signal = 0;
+    std::string text;
+};
+
+ChildResult InChild(const std::string& folder, const std::function<std::string()>& body)
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return {};
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipeEnds[0]);
+        alarm(kAnswerWithin);
+        if (chdir(folder.c_str()) != 0)
+            _exit(3);
+        const std::string out = body() + "\ndone";
+        std::size_t done = 0;
+        while (done < out.size()) {
+            const ssize_t n = write(pipeEnds[1], out.data() + done, out.size() - done);
+            if (n <= 0)
+                _exit(4);
+            done += static_cast<std::size_t>(n);
+        }
+        _exit(0);
+    }
+    close(pipeEnds[1]);
+    ChildResult result;
+    char buffer[4096];
+    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        result.text.append(buffer, static_cast<std::size_t>(n));
+    close(pipeEnds[0]);
+    int status = 0;
+    if (child > 0 && waitpid(child, &status, 0) == child) {
+        result.exited = WIFEXITED(status);
+        result.code = result.exited ? WEXITSTATUS(status) : 0;
+        result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    }
+    return result;
+}
+
+Series Logistic(long n, double x)
+{
+    Series s;
+    s.reserve(static_cast<std::size_t>(n));
+    for (long i = 0; i < n; ++i) {
+        x = 3.9 * x * (1 - x);
+        s.push_back(x);
+    }
+    return s;
+}
+
+// Whole numbers 1..5, as questionnaire items hold.
+Series Ratings(long n, long seed)
+{
+    Series s;
+    s.reserve(static_cast<std::size_t>(n));
+    for (long i = 0; i < n; ++i)
+        s.push_back(static_cast<double>(1 + (i * 7 + seed * 3 + i / 5) % 5));
+    return s;
+}
+
+// columns x rows: odd columns a logistic series, even ones ratings; the
+// first column time codes 0..14 when times is set.
+void FillSheet(long columns, long rows)
+{
+    ColumnStore& store = SheetColumnStore();
+    store.Clear();
+    for (long c = 1; c <= columns; ++c) {
+        const Series values = c % 2 ? Logistic(rows, 0.1 + 0.37 * static_cast<double>(c % 7) / 7) : Ratings(rows, c);
+        store.AddColumn(values, ("v" + std::to_string(c)).c_str(), 0);
+    }
+    for (std::size_t d = 0; d < gScriptDataSets.size(); ++d)
+        gScriptDataSets[d] = Logistic(60, 0.15 + 0.07 * static_cast<double>(d));
+    store.SetModified();
+}
+
+// FillSheet with columns 2, 3 and 4 the day, month and year of every third
+// day from 1 March 2020 on, so that two days lie between every two rows.
+void FillDatedSheet(long columns, long rows)
+{
+    FillSheet(columns, rows);
+    Series day, month, year;
+    const int lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    int d = 1, m = 3, y = 2020;
+    for (long r = 0; r < rows; ++r) {
+        day.push_back(d);
+        month.push_back(m);
+        year.push_back(y);
+        for (int step = 0; step < 3; ++step) {
+            const bool leap = y % 4 == 0 && (y % 100 != 0 || y % 400 == 0);
+            if (++d > lengths[m - 1] + (m == 2 && leap ? 1 : 0)) {
+                d = 1;
+                if (++m > 12) {
+                    m = 1;
+                    ++y;
+                }
+            }
+        }
+    }
+    ColumnStore& store = SheetColumnStore();
+    store.AddColumn(day, "day", 2);
+    store.AddColumn(month, "month", 3);
+    store.AddColumn(year, "year", 4);
+}
+
+std::vector<std::string> KeywordNames()
+{
+    std::vector<std::string> names;
+    const ScriptKeywordTable table;
+    for (const ScriptKeyword& k : table.Entries())
+        names.push_back(k.keyword);
+    return names;
+}
+
+class SheetGrowthAllOrNone : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override { folder = testsupport::MakeTempFolder("growth_all_or_none"); }
+    void TearDown() override
+    {
+        SheetColumnStore().Clear();
+        for (Series& s : gScriptDataSets)
+            s.clear();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+    std::string folder;
+};
+
+TEST_P(SheetGrowthAllOrNone, ShortBudgetLeavesTheSheetAndSaysWhyOnce)
+{
+    const ScriptKeyword* entry = ScriptCommands().Find(GetParam());
+    ASSERT_NE(entry, nullptr);
+    if (!entry->handler)
+        GTEST_SKIP() << "no command is built for this keyword";
+    // Lines of "1", of "2", and of "1" after a first line "ALL" (every column).
+    for (const char* plain : {"1", "2", "ALL"}) {
+        std::vector<std::string> lines(kLines + 1, std::strcmp(plain, "ALL") ? plain : "1");
+        lines[0] = GetParam();
+        lines[1] = plain;
+        const ChildResult r = InChild(folder, [&] { return CheckAllOrNone([] { FillSheet(45, 60); }, lines); });
+        ASSERT_TRUE(r.exited && r.code == 0) << "lines of " << plain << ": the child ended with signal " << r.signal;
+        EXPECT_EQ(r.text, "\ndone") << "lines of " << plain << ":\n" << r.text;
+    }
+}
+
+std::string CaseName(const ::testing::TestParamInfo<std::string>& info)
+{
+    std::string name = std::to_string(info.index) + "_";
+    for (unsigned char c : info.param)
+        name += std::isalnum(c) ? static_cast<char>(c) : '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKeyword, SheetGrowthAllOrNone, ::testing::ValuesIn(KeywordNames()), CaseName);
+
+// The scripts seen to lose or shift data on a sheet near its budget.
+TEST(SheetGrowthAllOrNoneCases, CommandsSeenToLoseDataStoreAllOrNone)
+{
+    struct Case {
+        const char* what;
+        long columns, rows;
+        std::vector<std::string> lines;
+        bool dated = false;
+    };
+    const Case cases[] = {
+        // The scores went over the recoded items.
+        {"QLTISR", 150, 150, {"QLTISR"}},
+        // D, A and S went over rec(item1..3), A and S from shifted columns.
+        {"QLTDASS21", 200, 5000, {"QLTDASS21"}},
+        // The columns that fitted were added, then a refusal for every other one.
+        {"ZeroMean ALL", 200, 5000, {"ZeroMean", "ALL"}},
+        {"Normiere ALL", 200, 5000, {"Normiere", "ALL", "0", "1"}},
+        // "FFT" stored, "T" refused.
+        {"FFT", 3, 5000, {"FFT", "1"}},
+        // Column 1 renamed "interp", then refused.
+        {"QLTTestTime", 20, 3000, {"QLTTestTime"}, true},
+    };
+    const std::string folder = testsupport::MakeTempFolder("growth_all_or_none_cases");
+    for (const Case& c : cases) {
+        const auto prepare = [&c] { c.dated ? FillDatedSheet(c.columns, c.rows) : FillSheet(c.columns, c.rows); };
+        const ChildResult r = InChild(folder, [&] {
+            const std::string found = CheckAllOrNone(prepare, c.lines);
+            // Each of them adds to the sheet: a run that added nothing checked nothing.
+            const RunResult free = RunOn(prepare, c.lines, 0);
+            return found + (free.grown == 0 ? std::string("added nothing\n") : std::string());
+        });
+        ASSERT_TRUE(r.exited && r.code == 0) << c.what << ": the child ended with signal " << r.signal;
+        EXPECT_EQ(r.text, "\ndone") << c.what << ":\n" << r.text;
+    }
+    SheetColumnStore().Clear();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
+
+}  // namespace

@@ -18,10 +18,12 @@ int PumpMessages()
     const std::uint32_t now = platform::TickCountMs();
     // The first pump of a run serves the queue however soon the run before
     // pumped last, so that a click queued as the run began (its Stop) is
-    // heard even by a run shorter than the interval. Unsigned difference,
-    // so the wrap-around of the counter does no harm.
+    // heard even by a run shorter than the interval; pumps outside a run
+    // (a picture drawn once a command has ended) keep the interval.
+    // Unsigned difference, so the wrap-around of the counter does no harm.
     const long work = platform::BusyGuard::WorkNumber();
-    if (work == gLastPumpWork && static_cast<std::uint32_t>(now - gLastPumpTick) < 50u)
+    const bool newRun = work != 0 && work != gLastPumpWork;
+    if (!newRun && static_cast<std::uint32_t>(now - gLastPumpTick) < 50u)
         return 0;
     gLastPumpWork = work;
     platform::DispatchPendingMessages(100);

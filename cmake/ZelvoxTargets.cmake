@@ -20,6 +20,34 @@ function(zelvox_library folder)
   endif()
 endfunction()
 
+# zelvox_tests_run_apart(<out-var> <folder>): the filter of the tests of
+# test_<folder> that are not run with the others, in ZELVOX_<folder>_RUN_APART
+# (a list of test names): those left out ("*" where none is).
+function(zelvox_tests_run_apart out folder)
+  set(filter "*")
+  if(ZELVOX_${folder}_RUN_APART)
+    list(JOIN ZELVOX_${folder}_RUN_APART ":" apart)
+    set(filter "-${apart}")
+  endif()
+  set(${out} "${filter}" PARENT_SCOPE)
+endfunction()
+
+# zelvox_whole_shuffled(<folder> <target> SEED <n> COST <seconds>)
+# The test program once more whole, all its tests (but those run apart) in
+# one process in the order the seed shuffles them: a test that leans on what
+# an earlier one left behind fails here, where each discovered entry runs in
+# a fresh process. The seed is fixed, so a failure comes again with it.
+function(zelvox_whole_shuffled folder target)
+  cmake_parse_arguments(ZW "" "SEED;COST" "" ${ARGN})
+  zelvox_tests_run_apart(filter ${folder})
+  set(name ${folder}_whole_shuffled_${ZW_SEED})
+  add_test(NAME ${name} COMMAND ${target} --gtest_shuffle --gtest_random_seed=${ZW_SEED} --gtest_filter=${filter})
+  # The largest program takes 10 to 23 minutes on a loaded machine.
+  math(EXPR timeout "${ZELVOX_LONG_TEST_TIMEOUT} * 2")
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${timeout} COST ${ZW_COST})
+endfunction()
+
 # zelvox_test_folder(<folder>): one test program per folder of tests/.
 function(zelvox_test_folder folder)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
@@ -34,10 +62,7 @@ function(zelvox_test_folder folder)
     ZELVOX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   # Long sweeps run as ctest entries of their own (tests/CMakeLists.txt),
   # started first, and are left out of the discovered ones.
-  set(discovery_filter "*")
-  if(folder STREQUAL "app")
-    set(discovery_filter "-DialogNumberFieldsTest.EveryNumericFieldBoundsTheLargestNumbers")
-  endif()
+  zelvox_tests_run_apart(discovery_filter ${folder})
   gtest_discover_tests(${target}
     DISCOVERY_TIMEOUT 120
     TEST_FILTER ${discovery_filter}

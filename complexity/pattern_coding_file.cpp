@@ -1,8 +1,30 @@
 #include "complexity/pattern_coding_file.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "sheet/memory_budget.h"
+
+namespace {
+
+// A record is 18 numbers, each at least one character with one after it
+// that no number takes.
+constexpr std::uint64_t kLeastRecordBytes = 36;
+
+// The room for the most records a file of this size holds, within what the
+// reading may take at all. Grown by doubling, the copy of series of
+// millions of records would hold the window for most of a second between
+// two polls; room never written takes no memory.
+void ReserveForTheFile(PatternLists& read, std::uint64_t fileBytes)
+{
+    // A record takes six doubles' room in the budget (see below).
+    const std::uint64_t most = std::min({fileBytes / kLeastRecordBytes + 1, CellAllowance::CellLimit() / 6,
+                                         static_cast<std::uint64_t>(kMostCodingRecords) + 1});
+    for (PatternList* l : {&read.therapist, &read.client, &read.joint})
+        l->reserve(most);
+}
+
+}  // namespace
 
 FileReadStatus ReadCodingFile(const std::string& path, long t1, long t2, PatternLists& lists,
                               const ProgressPoll& poll)
@@ -12,6 +34,7 @@ FileReadStatus ReadCodingFile(const std::string& path, long t1, long t2, Pattern
     PatternLists read;
     const FileReadStatus status = ReadUnchanged(path, in, [&] {
         read.Clear();
+        ReserveForTheFile(read, in.Size());
         CodingRecordReader reader(t1, t2, read);
         const char *p, *end;
         while (in.TakeBuffered(p, end)) {

@@ -284,4 +284,9 @@ protected:
     std::vector<std::string> slopeTexts;
     SlopeBreakpoints slopePoints;
     std::unique_ptr<DrawingProgress> drawingProgress;
+    // A drawing pumps the queue (its progress window's Stop): a paint that
+    // comes meanwhile would lay the graph out anew for the window under the
+    // drawing under way, so it waits for that drawing's end.
+    bool drawing = false;
+    bool paintWaiting = false;
 };

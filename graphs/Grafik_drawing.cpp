@@ -900,6 +900,21 @@ void Grafik::DrawAxes(DC& dc, bool labelsPresent, int labelCount, bool onScreen)
 
 void Grafik::Draw(DC& dc, bool forPicture)
 {
+    struct DrawingEnds {
+        Grafik& graph;
+        bool outermost;
+        ~DrawingEnds()
+        {
+            if (!outermost)
+                return;
+            graph.drawing = false;
+            if (graph.paintWaiting && graph.IsCreated())
+                graph.Invalidate();
+        }
+    } ends{*this, !drawing};
+    if (ends.outermost)
+        paintWaiting = false;
+    drawing = true;
     GraphSettings& s = settings;
     const bool scaled = Layout(dc, forPicture);
     const Pen framePen = forPicture ? Pens()[lineSizePen] : dc.GetPen();
@@ -950,6 +965,10 @@ void Grafik::Draw(DC& dc, bool forPicture)
 
 void Grafik::Paint(DC& dc, bool, const platform::Rect&)
 {
+    if (drawing) {
+        paintWaiting = true;
+        return;
+    }
     ReadSizeBoxes();
     if (!hasData)
         return;

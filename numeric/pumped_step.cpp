@@ -7,6 +7,8 @@
 #include <mutex>
 #include <thread>
 
+#include <unistd.h>
+
 #include "numeric/message_pump.h"
 #include "numeric/repetition_progress.h"
 
@@ -24,26 +26,36 @@ public:
 
     ~StepWorker()
     {
+        if (!thread_.joinable())
+            return;
+        if (startedIn_.load() != getpid()) {
+            thread_.detach();  // a forked process's copy of the handle
+            return;
+        }
         {
             std::lock_guard<std::mutex> lock(mutex_);
             quit_ = true;
         }
         wake_.notify_all();
-        if (thread_.joinable())
-            thread_.join();
+        thread_.join();
     }
 
     // Runs step on the worker and pumps until it has ended; false (without
     // running it) when the worker is busy or this is the worker itself.
     bool Run(const std::function<void()>& step, const std::function<void()>& whileWaiting)
     {
-        if (onWorker_)
+        // A process forked from the one whose worker this is has no worker
+        // thread (nor a sure state of its lock).
+        const pid_t started = startedIn_.load();
+        if (onWorker_ || (started != 0 && started != getpid()))
             return false;
         std::unique_lock<std::mutex> lock(mutex_);
         if (step_)
             return false;
-        if (!thread_.joinable())
+        if (!thread_.joinable()) {
             thread_ = std::thread([this] { Serve(); });
+            startedIn_ = getpid();
+        }
         step_ = &step;
         failure_ = nullptr;
         done_ = false;
@@ -96,6 +108,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_, finished_;
     std::thread thread_;
+    std::atomic<pid_t> startedIn_{0};  // the process whose thread it is
     const std::function<void()>* step_ = nullptr;
     std::exception_ptr failure_;
     bool done_ = false;

@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "platform/detail/app_state.h"
+#include "platform/detail/closed_window_keys.h"
 #include "platform/detail/window_impl.h"
 #include "platform/frame.h"
 
@@ -15,6 +16,9 @@ Application* gCurrent = nullptr;
 Application::Application(const std::string& name) : name_(name)
 {
     gCurrent = this;
+    // A window that closed before this program's windows exist took no key
+    // of theirs along.
+    detail::ForgetClosedWindow();
 }
 
 Application::~Application()

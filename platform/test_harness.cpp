@@ -24,6 +24,7 @@
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QThread>
+#include <QThreadPool>
 #include <algorithm>
 #include <memory>
 
@@ -157,6 +158,12 @@ void CloseWindow(Window& topLevel)
     if (QWidget* w = NativeOf(topLevel))
         w->window()->close();
     QCoreApplication::processEvents();
+}
+
+void EndPooledThreads()
+{
+    // Waits for the pool's tasks and ends its threads; later tasks start new ones.
+    QThreadPool::globalInstance()->waitForDone();
 }
 
 void ProcessEvents(int ms)

@@ -70,6 +70,11 @@ void CloseWindow(Window& topLevel);
 void ProcessEvents(int ms = 0);
 // Runs the loop until condition holds or timeoutMs passed; returns condition().
 bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 2000);
+// Ends the threads the toolkit keeps pooled between tasks (its painting
+// hands stripes of large fills to them), for a test about to fork: the
+// child gets the calling thread only and would wait for ever on a stripe
+// handed to a thread that is not there.
+void EndPooledThreads();
 // Shows a top-level window and makes it the active one, so it takes the focus.
 void Activate(Window& topLevel);
 // Whether the top-level window is the active one, the one typed keys go to.

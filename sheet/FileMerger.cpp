@@ -209,6 +209,7 @@ bool RunMerge(const MergeSettings& settings, const SheetQuestions& questions,
     long long files = 0;
     for (bool ticked : settings.ticked)
         files += ticked;
+    const long stopsBefore = StopsSoFar();
     const long long total = files * kShufflePasses;
     std::optional<RepetitionProgress> shuffling;
     if (settings.shuffle)
@@ -290,5 +291,9 @@ bool RunMerge(const MergeSettings& settings, const SheetQuestions& questions,
         questions.Warn(message);
         return false;
     }
+    // A Stop that came after the writing's last look at it found the file
+    // written: it is said, not left unsaid.
+    if (report)
+        AppendStopAfterTheWorkNote(*report, stopsBefore, StoppedAfterTheWorkText(files, "files", "merged"));
     return true;
 }

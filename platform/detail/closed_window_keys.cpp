@@ -134,6 +134,14 @@ void WatchKeysAfterClose(QWidget* closing, std::uint32_t ms)
     w.keys.Closed(TickCountMs(), ms, awaitNotice);
 }
 
+void ForgetClosedWindow()
+{
+    ClosedWindow& w = Watched();
+    w.window = nullptr;
+    w.x11Id = 0;
+    w.keys.Forget();
+}
+
 bool DropsKeyAfterClose(QObject* receiver, QEvent* event, bool fromWindowSystem)
 {
     ClosedWindow& w = Watched();

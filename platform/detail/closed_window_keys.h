@@ -17,6 +17,10 @@ namespace platform::detail {
 // before the window is hidden.
 void WatchKeysAfterClose(QWidget* closing, std::uint32_t ms);
 
+// No closed window is watched: the program's windows are made anew, and a
+// key typed at them is theirs whatever closed before them.
+void ForgetClosedWindow();
+
 // Every event the application delivers passes here first; fromWindowSystem
 // tells an event the window system delivered. True when it is a key that
 // goes nowhere.

@@ -54,6 +54,12 @@ void KeysAfterAClose::Ended(std::uint32_t now)
         Gone(now);
 }
 
+void KeysAfterAClose::Forget()
+{
+    watching_ = false;
+    awaiting_ = false;
+}
+
 std::optional<std::uint32_t> KeysAfterAClose::GoneAt() const
 {
     if (!watching_ || awaiting_)

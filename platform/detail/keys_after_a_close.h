@@ -46,6 +46,8 @@ public:
     // The window's native side ended at now: gone then, unless a notice
     // said so before (its end comes when the program gets to it).
     void Ended(std::uint32_t now);
+    // No window is watched any more (what was learnt of the clocks stays).
+    void Forget();
 
     // Whether a key from the window system, delivered at now with the stamp
     // it was typed at (none: the platform gives none), goes nowhere.

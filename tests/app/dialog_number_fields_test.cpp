@@ -56,6 +56,7 @@
 #include "platform/window.h"
 #include "shell_fixture.h"
 #include "stats/Matching.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -225,7 +226,7 @@ Child StartChild(const std::function<void(FILE*)>& work, bool bounded)
     }
     std::fflush(stdout);
     std::fflush(stderr);
-    c.pid = fork();
+    c.pid = testsupport::ForkForAChild();
     if (c.pid == 0) {
         close(fds[0]);
         rlimit none{0, 0};

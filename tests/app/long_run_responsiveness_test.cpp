@@ -1161,8 +1161,11 @@ LongRun MergeRow(const char* name, int files)
                     d.CmCancel();
                 });
                 t.main->SendCommand(11396);
-                // A stopped merge writes no table.
-                const bool stopped = t.Html().find(kStoppedRunNoteStart, from) != std::string::npos;
+                // A stopped merge writes no table; a Stop that came once it
+                // was written says so.
+                const std::string said = t.Html().substr(from);
+                const bool stopped = said.find(kStoppedRunNoteStart) != std::string::npos &&
+                                     said.find("had finished when Stop came") == std::string::npos;
                 EXPECT_FALSE(stopped && std::filesystem::exists(out)) << "a stopped merge wrote its table";
             },
             {},

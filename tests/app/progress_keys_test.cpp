@@ -184,4 +184,26 @@ TEST_F(ProgressKeys, KeysTypedAtTheProgressDialogAsTheRunEndsReachNoSheetCell)
     EXPECT_TRUE(platform::harness::IsActive(*frame)) << "the main window has the keyboard again";
 }
 
+// The half second after a progress dialog goes belongs to that program's
+// windows: a program started anew right after it takes a key typed at it.
+TEST_F(ProgressKeys, AProgramStartedAfterAnothersProgressDialogWentTakesTheKeysTypedAtIt)
+{
+    StartWithSheet();
+    ASSERT_TRUE(frame->ChooseMenuItem(THexdraVer6Window::CmCopySheetId));
+    for (int waited = 0; waited < 2000 && !platform::harness::ClosedWindowGoneAt(); waited += 10)
+        platform::harness::ProcessEvents(10);
+    const std::optional<std::uint32_t> goneAt = platform::harness::ClosedWindowGoneAt();
+    ASSERT_TRUE(goneAt) << "the progress dialog did not go";
+
+    app.reset();
+    platform::harness::ProcessEvents();
+    ForgetTheSheet();
+    StartWithSheet();
+    EXPECT_FALSE(platform::harness::ClosedWindowGoneAt()) << "the new program watches the old one's dialog";
+    const std::string editorBefore = main->Sheet()->Editor().GetText();
+    platform::harness::QueueTypedKey('7');
+    platform::harness::ProcessEvents();
+    EXPECT_NE(main->Sheet()->Editor().GetText(), editorBefore) << "a key typed at the new program went nowhere";
+}
+
 }  // namespace shelltest

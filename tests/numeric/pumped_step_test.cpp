@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -171,6 +174,27 @@ TEST(PumpedStep, AStoppableStepHearsAStopSeenOnTheCallingThread)
         EXPECT_EQ(heard, c.press != Press::kNever);
         EXPECT_EQ(ended, c.press == Press::kNever);
     }
+}
+
+// A process forked from one whose worker runs has no worker thread (fork
+// copies only the calling thread): its steps run, on its own thread.
+TEST(PumpedStep, AForkedProcessRunsItsStepsItself)
+{
+    bool ranBefore = false;
+    RunPumpedStep([&] { ranBefore = true; });  // the worker runs from here on
+    ASSERT_TRUE(ranBefore);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        alarm(20);  // a step handed to no thread waits for ever
+        std::thread::id ranOn;
+        RunPumpedStep([&] { ranOn = std::this_thread::get_id(); });
+        _exit(ranOn == std::this_thread::get_id() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << (WIFSIGNALED(status) ? "the step never ran: signal " + std::to_string(WTERMSIG(status)) : "the step ran elsewhere");
 }
 
 }  // namespace

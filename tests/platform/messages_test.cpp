@@ -8,6 +8,7 @@
 
 #include "layer_fixture.h"
 #include "numeric/message_pump.h"
+#include "platform/busy_guard.h"
 #include "platform/draw/device_context.h"
 #include "platform/dialog.h"
 #include "platform/edit.h"
@@ -243,6 +244,28 @@ TEST_F(PumpTest, PumpMessagesRunsAtMostEvery50Milliseconds)
     EXPECT_EQ(handled, 1);
     harness::ProcessEvents();
     EXPECT_EQ(handled, 2);
+}
+
+// A run's first pump serves the queue at once, however soon the run before
+// pumped last; within the run the interval holds again.
+TEST_F(PumpTest, ARunsFirstPumpServesTheQueueHoweverSoonTheRunBeforePumped)
+{
+    int handled = 0;
+    client->Responses().Command(600, [&] { ++handled; });
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        BusyGuard computation;
+        if (run == 0)
+            gLastPumpTick = TickCountMs();  // as if a run had pumped just now
+        client->PostCommand(600);
+        EXPECT_EQ(PumpMessages(), 1);
+        EXPECT_EQ(handled, 2 * run + 1);
+        client->PostCommand(600);
+        EXPECT_EQ(PumpMessages(), 0);
+        EXPECT_EQ(handled, 2 * run + 1);
+        harness::ProcessEvents();
+        EXPECT_EQ(handled, 2 * run + 2);
+    }
 }
 
 }  // namespace

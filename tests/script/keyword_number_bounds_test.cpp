@@ -96,7 +96,7 @@ ChildResult InChild(const std::string& folder, const std::function<std::string()
     if (pipe(pipeEnds) != 0)
         return {};
     const auto start = std::chrono::steady_clock::now();
-    const pid_t child = fork();
+    const pid_t child = testsupport::ForkForAChild();
     if (child == 0) {
         close(pipeEnds[0]);
         long pages = 0;

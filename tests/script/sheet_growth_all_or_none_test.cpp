@@ -187,7 +187,7 @@ ChildResult InChild(const std::string& folder, const std::function<std::string()
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0)
         return {};
-    const pid_t child = fork();
+    const pid_t child = testsupport::ForkForAChild();
     if (child == 0) {
         close(pipeEnds[0]);
         alarm(kAnswerWithin);

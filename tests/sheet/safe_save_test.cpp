@@ -256,7 +256,7 @@ TEST_F(SafeSave, AFileSizeLimitFailsTheSaveInsteadOfEndingTheProgram)
 {
     Write("series.txt", "old");
     Write("sheet.dat", "old");
-    const pid_t child = fork();
+    const pid_t child = testsupport::ForkForAChild();
     ASSERT_GE(child, 0);
     if (child == 0) {
         // The limit's signal as a fresh process has it: it would end the program.

@@ -11,6 +11,7 @@
 #include "numeric/TOutput.h"
 #include "numeric/message_pump.h"
 #include "numeric/stopped_run_note.h"
+#include "platform/stop_state.h"
 #include "scripted_questions.h"
 #include "sheet/FileMerger.h"
 #include "sheet/TableSplitter.h"
@@ -431,6 +432,28 @@ TEST(FileMerger, AStopAfterTheLastShuffleOrWhileTheTextIsMadeWritesNothing)
     EXPECT_EQ(WriteMergedTable(folder + "table.txt", in, goOn, &stopped), "");
     EXPECT_FALSE(stopped);
     EXPECT_EQ(Read(folder + "table.txt"), "1.000000\t4.000000\r\n2.000000\t5.000000\r\n3.000000\t6.000000\r\n");
+}
+
+// A Stop that comes once the model is written (here while the question
+// about its page shows) finds the work done and kept: the report says so.
+TEST(FileMerger, AStopAfterTheModelIsWrittenIsSaid)
+{
+    const std::string folder = testsupport::MakeTempFolder("merge_done_stop");
+    MergeSettings settings = TwoSeriesToShuffle(folder);
+    settings.shuffle = false;
+    settings.model = true;
+    WriteText(folder + "model.obj.html", "old page");
+    ScriptedQuestions script;
+    script.files.push_back(folder + "model.obj");
+    script.questions.askYesNo = [](const std::string&, const std::string&) {
+        platform::RequestStop();  // the run's progress window closed
+        return true;
+    };
+    TOutput report;
+    EXPECT_TRUE(RunMerge(settings, script.questions, {}, &report));
+    platform::ClearStopRequests();
+    EXPECT_TRUE(std::filesystem::exists(folder + "model.obj"));
+    EXPECT_NE(report.Text().find(StoppedAfterTheWorkText(2, "files", "merged")), std::string::npos) << report.Text();
 }
 
 TEST(FileMerger, MergeRunAsksAndShuffles)

@@ -16,6 +16,7 @@
 #include "numeric/missing_value.h"
 #include "sheet/worksheet_number.h"
 #include "sheet_file_fixture.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -203,7 +204,7 @@ TEST_F(Writer, AFileThatCannotBeWrittenIsNotReplaced)
                                                             std::filesystem::perms::group_read |
                                                             std::filesystem::perms::others_read);
     store.AddColumn({4}, "n", 0);
-    const pid_t child = fork();
+    const pid_t child = testsupport::ForkForAChild();
     ASSERT_GE(child, 0);
     if (child == 0) {
         if (setgid(65534) != 0 || setuid(65534) != 0)

@@ -20,17 +20,20 @@ namespace testsupport {
 // below one (the least of many runs).
 inline constexpr double kQuietReferenceCpu = 0.0040;
 
-// CPU seconds the reference unit takes now: fresh memory written (the
-// kernel's page faults count in the thread's time, as they do for the
-// program's new columns), then passed over with some arithmetic. The
-// lesser of two runs.
+// CPU seconds the reference unit takes now: a pass over memory with some
+// arithmetic. The lesser of two runs over the same memory, so the first
+// one's page faults never count: whether fresh memory faults depends on
+// what the process freed before (the allocator maps a block this size anew
+// until earlier frees of large blocks raise its threshold), which would
+// make the first checks of a process several times more lenient than later
+// ones.
 inline double ReferenceUnitCpu()
 {
     static volatile double sink = 0;
     double least = 1e9;
+    std::vector<double> cells(std::size_t{1} << 19);  // 4 MB: more than a core's own cache
     for (int run = 0; run < 2; ++run) {
         const double before = ::ThreadCpuSeconds();
-        std::vector<double> cells(std::size_t{1} << 19);  // 4 MB: more than a core's own cache
         double sum = 0;
         for (int pass = 0; pass < 3; ++pass)
             for (std::size_t i = 0; i < cells.size(); ++i) {

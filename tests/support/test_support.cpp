@@ -75,6 +75,12 @@ void RemoveTempFoldersAtExit()
     removeAtExit = true;
 }
 
+pid_t ForkForAChild()
+{
+    platform::harness::EndPooledThreads();
+    return fork();
+}
+
 std::string ReadFileText(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);

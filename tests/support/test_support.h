@@ -1,6 +1,8 @@
 #pragma once
 // Helpers shared by the test programs.
 
+#include <sys/types.h>
+
 #include <functional>
 #include <string>
 
@@ -17,6 +19,10 @@ std::string MakeTempFolder(const std::string& tag);
 // still write there. ZELVOX_KEEP_TEST_FOLDERS set keeps them for a look
 // after a failure.
 void RemoveTempFoldersAtExit();
+
+// fork() for a child that runs the program's code: the threads that the
+// toolkit keeps pooled end first (platform::harness::EndPooledThreads).
+pid_t ForkForAChild();
 
 // Whole content of a file, or an empty string when it cannot be read.
 std::string ReadFileText(const std::string& path);

@@ -56,6 +56,7 @@
 #include "platform/window.h"
 #include "shell_fixture.h"
 #include "stats/Matching.h"
+#include "support/address_space_bound.h"
 #include "support/test_support.h"
 
 namespace {
@@ -162,13 +163,6 @@ struct StopRunsSoon {
 };
 
 
-#if defined(__SANITIZE_ADDRESS__)
-#define SWEEP_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SWEEP_UNDER_ASAN 1
-#endif
-#endif
 
 double ProcessCpuSeconds()
 {
@@ -186,16 +180,6 @@ void LimitCpuFromNow(int seconds)
     if (cpu.rlim_max != RLIM_INFINITY && cpu.rlim_cur > cpu.rlim_max)
         cpu.rlim_cur = cpu.rlim_max;
     setrlimit(RLIMIT_CPU, &cpu);
-}
-
-unsigned long long AddressSpaceBytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmSize:", 0) == 0)
-            return std::stoull(line.substr(7)) * 1024;
-    return 0;
 }
 
 // How a child process ended, and the lines it wrote.
@@ -231,9 +215,9 @@ Child StartChild(const std::function<void(FILE*)>& work, bool bounded)
         close(fds[0]);
         rlimit none{0, 0};
         setrlimit(RLIMIT_CORE, &none);
-#ifndef SWEEP_UNDER_ASAN
+#ifndef ZELVOX_UNDER_ASAN
         if (bounded) {
-            const rlim_t bytes = AddressSpaceBytes() + (4ull << 30);
+            const rlim_t bytes = testsupport::AddressSpaceBytes() + (4ull << 30);
             rlimit space{bytes, bytes};
             setrlimit(RLIMIT_AS, &space);
         }

@@ -5,59 +5,16 @@
 // mark and cell, is as it was.
 
 #include <malloc.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "platform/test_harness.h"
 #include "shell_fixture.h"
+#include "support/address_space_bound.h"
 #include "support/sheet_digest.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define ZELVOX_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ZELVOX_UNDER_ASAN 1
-#endif
-#endif
-
 namespace {
-
-unsigned long long AddressSpaceBytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmSize:", 0) == 0)
-            return std::stoull(line.substr(7)) * 1024;
-    return 0;
-}
-
-// Bounds the address space to what the process holds now and bytes more,
-// until its end.
-class AddressSpaceBound {
-public:
-    explicit AddressSpaceBound(unsigned long long bytes)
-    {
-        getrlimit(RLIMIT_AS, &before_);
-        rlimit bound = before_;
-        bound.rlim_cur = static_cast<rlim_t>(AddressSpaceBytes() + bytes);
-        setrlimit(RLIMIT_AS, &bound);
-    }
-    ~AddressSpaceBound() { setrlimit(RLIMIT_AS, &before_); }
-    AddressSpaceBound(const AddressSpaceBound&) = delete;
-    AddressSpaceBound& operator=(const AddressSpaceBound&) = delete;
-
-private:
-    rlimit before_{};
-};
 
 constexpr const char* kFreshProcess = "ZELVOX_OUT_OF_MEMORY_COMMAND";
 constexpr const char* kName = "OutOfMemoryCommand.TakesBackTheColumnsItAddedAndSaysSoOnce";
@@ -72,25 +29,8 @@ TEST_F(OutOfMemoryCommand, TakesBackTheColumnsItAddedAndSaysSoOnce)
 #ifdef ZELVOX_UNDER_ASAN
     GTEST_SKIP() << "the sanitizer reserves more address space than any bound would leave";
 #endif
-    // The bound is set in a fresh copy of this program, so that no thread of
-    // an earlier test allocates while it holds.
-    if (!std::getenv(kFreshProcess)) {
-        std::fflush(stdout);
-        const pid_t fresh = fork();
-        if (fresh == 0) {
-            setenv(kFreshProcess, "1", 1);
-            const std::string filter = std::string("--gtest_filter=") + kName;
-            execl("/proc/self/exe", "test_app", filter.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        ASSERT_GT(fresh, 0);
-        int status = 0;
-        while (waitpid(fresh, &status, 0) < 0 && errno == EINTR) {
-        }
-        EXPECT_TRUE(WIFEXITED(status)) << "the program ended by signal " << WTERMSIG(status);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run failed in its own process (above)";
+    if (!testsupport::InAFreshCopy(kFreshProcess, kName, "test_app"))
         return;
-    }
 
     // Every large block is mapped and given back on its own, so each new
     // column needs fresh address space.
@@ -117,7 +57,7 @@ TEST_F(OutOfMemoryCommand, TakesBackTheColumnsItAddedAndSaysSoOnce)
     {
         platform::harness::ScriptedAsker asker;
         {
-            AddressSpaceBound bound(40ull << 20);
+            testsupport::AddressSpaceBound bound(40ull << 20);
             main->SendCommand(kZTransform);
             platform::harness::ProcessEvents();
         }

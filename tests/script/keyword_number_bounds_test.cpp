@@ -80,57 +80,13 @@ Series Logistic(int n, double x)
     return s;
 }
 
-struct ChildResult {
-    bool exited = false;
-    int code = 0;
-    int signal = 0;
-    std::string text;  // the run text file and every question asked
-    double seconds = 0;
-};
+using ChildResult = testsupport::ChildRun;  // its text: the run text file and every question asked
 
 // Runs body in a child with at most 4 GiB more address space than now;
 // what it writes to its pipe comes back.
 ChildResult InChild(const std::string& folder, const std::function<std::string()>& body)
 {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0)
-        return {};
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t child = testsupport::ForkForAChild();
-    if (child == 0) {
-        close(pipeEnds[0]);
-        long pages = 0;
-        std::ifstream("/proc/self/statm") >> pages;
-        const rlim_t limit = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (rlim_t{4} << 30);
-        const rlimit r{limit, limit};
-        setrlimit(RLIMIT_AS, &r);
-        alarm(kAnswerWithin);
-        if (chdir(folder.c_str()) != 0)
-            _exit(3);
-        const std::string out = body();
-        std::size_t done = 0;
-        while (done < out.size()) {
-            const ssize_t n = write(pipeEnds[1], out.data() + done, out.size() - done);
-            if (n <= 0)
-                _exit(4);
-            done += static_cast<std::size_t>(n);
-        }
-        _exit(0);
-    }
-    close(pipeEnds[1]);
-    ChildResult result;
-    char buffer[4096];
-    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
-        result.text.append(buffer, static_cast<std::size_t>(n));
-    close(pipeEnds[0]);
-    int status = 0;
-    if (child > 0 && waitpid(child, &status, 0) == child) {
-        result.exited = WIFEXITED(status);
-        result.code = result.exited ? WEXITSTATUS(status) : 0;
-        result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-    }
-    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return result;
+    return testsupport::RunInChild(folder, kAnswerWithin, body, 4ull << 30);
 }
 
 // Runs the script with the program's keyword table (or table); returns the

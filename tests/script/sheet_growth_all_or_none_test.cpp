@@ -175,47 +175,12 @@ std::string CheckAllOrNone(const std::function<void()>& prepare, const std::vect
     return found.str();
 }
 
-struct ChildResult {
-    bool exited = false;
-    int code = 0;
-    int signal = 0;
-    std::string text;
-};
+using ChildResult = testsupport::ChildRun;
 
+// The child's text ends in "done" when body returned.
 ChildResult InChild(const std::string& folder, const std::function<std::string()>& body)
 {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0)
-        return {};
-    const pid_t child = testsupport::ForkForAChild();
-    if (child == 0) {
-        close(pipeEnds[0]);
-        alarm(kAnswerWithin);
-        if (chdir(folder.c_str()) != 0)
-            _exit(3);
-        const std::string out = body() + "\ndone";
-        std::size_t done = 0;
-        while (done < out.size()) {
-            const ssize_t n = write(pipeEnds[1], out.data() + done, out.size() - done);
-            if (n <= 0)
-                _exit(4);
-            done += static_cast<std::size_t>(n);
-        }
-        _exit(0);
-    }
-    close(pipeEnds[1]);
-    ChildResult result;
-    char buffer[4096];
-    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
-        result.text.append(buffer, static_cast<std::size_t>(n));
-    close(pipeEnds[0]);
-    int status = 0;
-    if (child > 0 && waitpid(child, &status, 0) == child) {
-        result.exited = WIFEXITED(status);
-        result.code = result.exited ? WEXITSTATUS(status) : 0;
-        result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-    }
-    return result;
+    return testsupport::RunInChild(folder, kAnswerWithin, [&body] { return body() + "\ndone"; });
 }
 
 Series Logistic(long n, double x)

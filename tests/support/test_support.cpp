@@ -11,6 +11,8 @@
 #include <sstream>
 #include <vector>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/test_harness.h"
@@ -79,6 +81,52 @@ pid_t ForkForAChild()
 {
     platform::harness::EndPooledThreads();
     return fork();
+}
+
+ChildRun RunInChild(const std::string& folder, unsigned seconds, const std::function<std::string()>& body,
+                    unsigned long long moreBytes)
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return {};
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = ForkForAChild();
+    if (child == 0) {
+        close(pipeEnds[0]);
+        if (moreBytes > 0) {
+            long pages = 0;
+            std::ifstream("/proc/self/statm") >> pages;
+            const rlim_t limit = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + static_cast<rlim_t>(moreBytes);
+            const rlimit r{limit, limit};
+            setrlimit(RLIMIT_AS, &r);
+        }
+        alarm(seconds);
+        if (chdir(folder.c_str()) != 0)
+            _exit(3);
+        const std::string out = body();
+        std::size_t done = 0;
+        while (done < out.size()) {
+            const ssize_t n = write(pipeEnds[1], out.data() + done, out.size() - done);
+            if (n <= 0)
+                _exit(4);
+            done += static_cast<std::size_t>(n);
+        }
+        _exit(0);
+    }
+    close(pipeEnds[1]);
+    ChildRun result;
+    char buffer[4096];
+    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        result.text.append(buffer, static_cast<std::size_t>(n));
+    close(pipeEnds[0]);
+    int status = 0;
+    if (child > 0 && waitpid(child, &status, 0) == child) {
+        result.exited = WIFEXITED(status);
+        result.code = result.exited ? WEXITSTATUS(status) : 0;
+        result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    }
+    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return result;
 }
 
 std::string ReadFileText(const std::string& path)

@@ -24,6 +24,21 @@ void RemoveTempFoldersAtExit();
 // toolkit keeps pooled end first (platform::harness::EndPooledThreads).
 pid_t ForkForAChild();
 
+// How a child that RunInChild started ended, and what it wrote.
+struct ChildRun {
+    bool exited = false;
+    int code = 0;
+    int signal = 0;
+    std::string text;  // what body gave
+    double seconds = 0;
+};
+
+// Runs body in a child (ForkForAChild) in folder and gives back the text
+// body returns. The child ends by SIGALRM after seconds; with moreBytes,
+// its address space may grow by that much at most beyond what it holds.
+ChildRun RunInChild(const std::string& folder, unsigned seconds, const std::function<std::string()>& body,
+                    unsigned long long moreBytes = 0);
+
 // Whole content of a file, or an empty string when it cannot be read.
 std::string ReadFileText(const std::string& path);
 

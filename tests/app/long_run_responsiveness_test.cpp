@@ -1172,6 +1172,23 @@ LongRun MergeRow(const char* name, int files)
             {"main 11396 > dialog 50004 50201"}};
 }
 
+// Distances of the points on a circle, with a little noise: the largest
+// matrix the scaling engine takes.
+constexpr long kCirclePoints = 4471;
+
+void PutCircleDistances(LongRunTest& t)
+{
+    const long n = kCirclePoints;
+    for (long j = 0; j < n; ++j) {
+        Series column(static_cast<std::size_t>(n));
+        for (long i = 0; i < n; ++i)
+            column[static_cast<std::size_t>(i)] =
+                std::fabs(std::sin(0.001 * (i - j) * 3.14159)) + 0.001 * ((i * 7 + j * 13) % 10);
+        t.Store().AddColumn(column, ("d" + std::to_string(j + 1)).c_str(), 0);
+    }
+    t.main->Sheet()->RefreshGrid();
+}
+
 // The MDS script on ordinal distances of n points on a circle, with a
 // little noise: an n x n matrix. 4,471 points, not the 9,999 columns the
 // sheet holds: the engine's work area takes at most 120,000,000 words,
@@ -1185,15 +1202,7 @@ LongRun MdsOrdinalRun(const char* name, int stopAtPercent, int iterations)
 {
     LongRun row{name,
                 [iterations](LongRunTest& t) {
-                    const long n = 4471;
-                    for (long j = 0; j < n; ++j) {
-                        Series column(static_cast<std::size_t>(n));
-                        for (long i = 0; i < n; ++i)
-                            column[static_cast<std::size_t>(i)] =
-                                std::fabs(std::sin(0.001 * (i - j) * 3.14159)) + 0.001 * ((i * 7 + j * 13) % 10);
-                        t.Store().AddColumn(column, ("d" + std::to_string(j + 1)).c_str(), 0);
-                    }
-                    t.main->Sheet()->RefreshGrid();
+                    PutCircleDistances(t);
                     t.SetScript("MDS|3|0|1|1|0|2|2|1|" + std::to_string(iterations) + "|0|0|0|0|1|0.001|0.005");
                 },
                 [](LongRunTest& t) { t.RunScript(); },
@@ -1216,15 +1225,7 @@ LongRun MdsFromCardsRun(const char* name, double stopAfterCpu, bool sparse = fal
 {
     LongRun row{name,
                 [sparse](LongRunTest& t) {
-                    const long n = 4471;
-                    for (long j = 0; j < n; ++j) {
-                        Series column(static_cast<std::size_t>(n));
-                        for (long i = 0; i < n; ++i)
-                            column[static_cast<std::size_t>(i)] =
-                                std::fabs(std::sin(0.001 * (i - j) * 3.14159)) + 0.001 * ((i * 7 + j * 13) % 10);
-                        t.Store().AddColumn(column, ("d" + std::to_string(j + 1)).c_str(), 0);
-                    }
-                    t.main->Sheet()->RefreshGrid();
+                    PutCircleDistances(t);
                     t.WorkIn(t.folder);
                     std::ofstream cards("fort.1", std::ios::binary);
                     t.SetScript("MDS|1|0|1|1|0|2|2|1|99999|0|0|0|0|2|0.001|0.005");
@@ -1235,6 +1236,7 @@ LongRun MdsFromCardsRun(const char* name, double stopAfterCpu, bool sparse = fal
                     }
                     const auto line = [&cards](std::string text) { cards << text.append(1023 - text.size(), ' ') << '\n'; };
                     line("(F10.4/F10.4)");
+                    const long n = kCirclePoints;
                     for (long i = 0; i < n; ++i) {
                         char value[32];
                         for (const double v : {std::cos(2 * 3.14159 * i / n), std::sin(2 * 3.14159 * i / n)}) {

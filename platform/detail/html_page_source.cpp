@@ -66,6 +66,20 @@ bool ReadFileFrom(const QString& path, qint64 offset, QByteArray& bytes, qint64 
     return true;
 }
 
+qsizetype DeeperTablesStart(const QString& html)
+{
+    static const QRegularExpression tableTag(QStringLiteral("<(/?)table\\b"), QRegularExpression::CaseInsensitiveOption);
+    int depth = 0;
+    for (QRegularExpressionMatchIterator it = tableTag.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch tag = it.next();
+        if (!tag.captured(1).isEmpty())
+            depth = std::max(depth - 1, 0);
+        else if (++depth > kDeepestTables)
+            return tag.capturedStart();
+    }
+    return -1;
+}
+
 QString PageSource(const QUrl& url, qint64 mostBytes)
 {
     if (!url.isLocalFile())
@@ -91,6 +105,16 @@ QString PageSource(const QUrl& url, qint64 mostBytes)
             page.insert(bodyEnd, note);
         else
             page += note;
+    }
+    if (!IsPlainTextPage(url)) {
+        const qsizetype deeper = DeeperTablesStart(page);
+        if (deeper >= 0) {
+            page.truncate(deeper);
+            page += QStringLiteral("<p><b>The file %1 nests tables more than %2 deep: only what comes before the deeper "
+                                   "ones is shown.</b></p>")
+                        .arg(path.toHtmlEscaped())
+                        .arg(kDeepestTables);
+        }
     }
     return page;
 }

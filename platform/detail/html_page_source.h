@@ -38,9 +38,21 @@ inline constexpr qint64 kLargestWholePageBytes = 32 * 1024 * 1024;
 // the size it had when it was opened); false when it cannot be read.
 bool ReadFileFrom(const QString& path, qint64 offset, QByteArray& bytes, qint64 maxBytes);
 
+// Tables nested deeper than this in a page read whole are not shown: the
+// text layout takes time that grows with a power of the depth (64 KB of
+// tables eight deep take over half a second, one table sixteen deep as
+// long, twenty-four deep minutes).
+inline constexpr int kDeepestTables = 6;
+
+// Where the first table nested deeper than kDeepestTables starts in html;
+// -1 where none is.
+qsizetype DeeperTablesStart(const QString& html);
+
 // The whole page at url as the view parses it, read within mostBytes: of a
 // larger file the lines that lie within them, and a note below that names
-// the file and the limit. A null string when the file cannot be read.
+// the file and the limit; of a page whose tables nest deeper than
+// kDeepestTables what comes before the first deeper one, and a note. A
+// null string when the file cannot be read.
 QString PageSource(const QUrl& url, qint64 mostBytes);
 
 // A resource that a page names (its style sheet, a picture), read as the

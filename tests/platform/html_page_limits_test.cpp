@@ -80,6 +80,51 @@ TEST(HtmlPageLimits, APageReadWholeShowsTheLinesWithinItsLimitAndSaysSo)
     }
 }
 
+// Tables nested deeper than the view lays out in time: the page is shown
+// up to the first deeper table, with a note; tables as deep as it takes,
+// side by side or after each other, are shown whole and without one.
+TEST(HtmlPageLimits, TablesNestedTooDeepAreCutWithANote)
+{
+    const std::string folder = testsupport::MakeTempFolder("page-tables");
+    const auto nest = [](int depth, bool closed) {
+        std::string html;
+        for (int i = 0; i < depth; ++i)
+            html += "<table><tr><td>";
+        html += "cell";
+        for (int i = 0; closed && i < depth; ++i)
+            html += "</td></tr></TABLE>";
+        return html;
+    };
+    const int deepest = platform::detail::kDeepestTables;
+    std::string asDeepAsTaken;
+    for (int i = 0; i < 200; ++i)
+        asDeepAsTaken += nest(deepest, true) + "\n";
+    const struct {
+        const char* name;
+        std::string body;
+        bool cut;
+    } cases[] = {
+        {"as-deep.htm", asDeepAsTaken + "<p>after</p>", false},
+        {"one-deeper.htm", "<p>before</p>" + nest(deepest + 1, true) + "<p>after</p>", true},
+        {"deep.htm", "<p>before</p>" + nest(40, true), true},
+        {"unclosed.htm", "<p>before</p>" + nest(4000, false), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Put(folder + c.name, "<html><body>" + c.body + "</body></html>\n");
+        const QString source = PageSource(Url(path), 64 * 1024);
+        EXPECT_EQ(platform::detail::DeeperTablesStart(source), -1);
+        QTextDocument doc;
+        doc.setHtml(source);
+        const std::string shown = doc.toPlainText().toStdString();
+        const std::string note = "The file " + path + " nests tables more than " + std::to_string(deepest) + " deep";
+        EXPECT_EQ(shown.find(note) != std::string::npos, c.cut) << shown.substr(0, 300);
+        EXPECT_EQ(shown.find("after") != std::string::npos, !c.cut);
+        if (c.cut)
+            EXPECT_NE(shown.find("before"), std::string::npos);
+    }
+}
+
 // A run of a growing page with no row or line to cut at is cut where the
 // largest window ends: no part reads more than that.
 TEST(HtmlPageLimits, NoPartOfAGrowingPageIsReadPastTheLargestWindow)

@@ -1289,6 +1289,23 @@ LongRun ChaidFiftyThousandRows(const char* name, int stopAtPercent)
     return row;
 }
 
+// Splits t.file from the split dialog; what it asked is what the run wrote.
+void SplitTheTableFile(LongRunTest& t)
+{
+    h::ScriptedAsker asker;
+    h::DialogScript script([&t](platform::Dialog& d) {
+        if (d.GetResourceId() != 50008)
+            return;
+        d.SetDlgItemText(50031, t.file);
+        h::ClickControl(d, 50035);
+        d.CmCancel();
+    });
+    t.main->SendCommand(11205);
+    t.written.clear();
+    for (const platform::Question& q : asker.Asked())
+        t.written += q.text + "\n";
+}
+
 // A table of 8,618 headings over two rows (some 40 KB): a file per column
 // to make, fill, sync and move, a few system calls each. A stopped split
 // leaves nothing but the table in its folder.
@@ -1303,20 +1320,7 @@ LongRun SplitOfManyHeadings(const char* name, int stopAtPercent)
                                text += (c ? "\t" : "") + std::to_string(row == 0 ? c : c % 10) + (c == 8617 ? "\r\n" : "");
                        std::ofstream(t.file, std::ios::binary) << text;
                    },
-                   [](LongRunTest& t) {
-                       h::ScriptedAsker asker;
-                       h::DialogScript script([&t](platform::Dialog& d) {
-                           if (d.GetResourceId() != 50008)
-                               return;
-                           d.SetDlgItemText(50031, t.file);
-                           h::ClickControl(d, 50035);
-                           d.CmCancel();
-                       });
-                       t.main->SendCommand(11205);
-                       t.written.clear();
-                       for (const platform::Question& q : asker.Asked())
-                           t.written += q.text + "\n";
-                   },
+                   SplitTheTableFile,
                    [](LongRunTest& t) {
                        // The column files and their temporaries are named by the headings, numbers.
                        long left = 0;
@@ -1635,20 +1639,7 @@ const LongRun kRuns[] = {
              out << line << "\r\n";
          }
      },
-     [](LongRunTest& t) {
-         h::ScriptedAsker asker;
-         h::DialogScript script([&t](platform::Dialog& d) {
-             if (d.GetResourceId() != 50008)
-                 return;
-             d.SetDlgItemText(50031, t.file);
-             h::ClickControl(d, 50035);
-             d.CmCancel();
-         });
-         t.main->SendCommand(11205);
-         t.written.clear();
-         for (const platform::Question& q : asker.Asked())
-             t.written += q.text + "\n";
-     },
+     SplitTheTableFile,
      [](LongRunTest& t) {
          // A stopped split leaves no column file beside the table.
          for (const auto& entry : std::filesystem::directory_iterator(t.folder))

@@ -23,6 +23,7 @@
 #include "numeric/text_encoding.h"
 #include "platform/messages.h"
 #include "platform/questions.h"
+#include "support/refusing_asker.h"
 #include "script/ScriptRun.h"
 #include "script/script_data_sets.h"
 #include "script/script_keyword_table.h"
@@ -55,18 +56,7 @@ std::vector<std::string> KeywordNames()
     return names;
 }
 
-// Answers every question with Cancel or No and keeps its text.
-class Refuser : public platform::QuestionAsker {
-public:
-    platform::Answer Ask(platform::Window*, const platform::Question& q) override
-    {
-        said += q.text + "\n";
-        platform::Answer a;
-        a.button = (q.flags & 0xF) == 4 || (q.flags & 0xF) == 3 ? platform::IDNO : platform::IDCANCEL;
-        return a;
-    }
-    std::string said;
-};
+using Refuser = testsupport::RefusingAsker;
 
 // A short logistic series: long enough for every command to run, short
 // enough that every bounded run ends at once.

@@ -34,6 +34,7 @@
 #include "numeric/text_encoding.h"
 #include "platform/messages.h"
 #include "platform/questions.h"
+#include "support/refusing_asker.h"
 #include "script/ScriptRun.h"
 #include "script/script_data_sets.h"
 #include "script/script_keyword_table.h"
@@ -50,18 +51,7 @@ constexpr int kLines = 24;
 constexpr unsigned kAnswerWithin = 120;  // seconds for all the runs of one case
 const char* const kRefusals[] = {"Not enough memory. Sorry.", "Too many columns. Sorry.", "Too many rows."};
 
-// Answers every question with Cancel or No and keeps its text.
-class Refuser : public platform::QuestionAsker {
-public:
-    platform::Answer Ask(platform::Window*, const platform::Question& q) override
-    {
-        said += q.text + "\n";
-        platform::Answer a;
-        a.button = (q.flags & 0xF) == 4 || (q.flags & 0xF) == 3 ? platform::IDNO : platform::IDCANCEL;
-        return a;
-    }
-    std::string said;
-};
+using Refuser = testsupport::RefusingAsker;
 
 // The run text file, the questions asked and the sheet's warnings of one run.
 std::string RunScript(const std::vector<std::string>& lines)

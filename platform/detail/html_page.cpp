@@ -68,8 +68,12 @@ constexpr qint64 kLargestPictureBytes = 16 * 1024 * 1024;
 // A document of the page. The style sheet and pictures its HTML names are
 // read as the page is, within limits of their own, and never by the text
 // engine itself (which would read any file at their names whole, and wait
-// on a FIFO there for a writer).
+// on a FIFO there for a writer). A file past its limit is left out of the
+// page and said to the page's refusals.
 class PageDocument : public QTextDocument {
+public:
+    explicit PageDocument(std::shared_ptr<ResourceRefusals> refusals = nullptr) : refusals_(std::move(refusals)) {}
+
 protected:
     QVariant loadResource(int type, const QUrl& name) override
     {
@@ -80,12 +84,20 @@ protected:
             mostBytes = kLargestStyleSheetBytes;
         else if (type == QTextDocument::ImageResource)
             mostBytes = kLargestPictureBytes;
-        const QByteArray bytes = mostBytes > 0 ? ResourceBytes(name, mostBytes) : QByteArray();
+        if (mostBytes <= 0)
+            return QVariant();
+        bool tooLarge = false;
+        const QByteArray bytes = ResourceBytes(name, mostBytes, &tooLarge);
+        if (tooLarge && refusals_)
+            refusals_->Refuse(name.toLocalFile(), mostBytes);
         if (bytes.isNull())
             return QVariant();
         addResource(type, name, bytes);  // read once for the document
         return bytes;
     }
+
+private:
+    std::shared_ptr<ResourceRefusals> refusals_;
 };
 
 // Read ahead of a part, so that it is read as one that follows others: the
@@ -328,7 +340,16 @@ qreal TextAdvance(std::string_view html, const std::vector<qreal>& advance)
 
 }  // namespace
 
-HtmlPage::HtmlPage(const QUrl& url, QPaintDevice* device, const QFont& font) : url_(url), device_(device), font_(font)
+void ResourceRefusals::Refuse(const QString& path, qint64 mostBytes)
+{
+    if (!said_.insert(path).second)
+        return;
+    if (listener_)
+        listener_(FileTooLargeMessage(NativePath(path), static_cast<std::size_t>(mostBytes)));
+}
+
+HtmlPage::HtmlPage(const QUrl& url, QPaintDevice* device, const QFont& font)
+    : url_(url), refusals_(std::make_shared<ResourceRefusals>()), device_(device), font_(font)
 {
     Part part;
     part.doc = NewDocument();
@@ -339,7 +360,7 @@ HtmlPage::~HtmlPage() = default;
 
 std::unique_ptr<QTextDocument> HtmlPage::NewDocument(bool sized) const
 {
-    std::unique_ptr<QTextDocument> doc = std::make_unique<PageDocument>();
+    std::unique_ptr<QTextDocument> doc = std::make_unique<PageDocument>(refusals_);
     doc->setUndoRedoEnabled(false);
     // Table cells keep their numbers and words whole; a table wider than the
     // view scrolls sideways (also with a style sheet that says nothing).

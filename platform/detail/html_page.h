@@ -30,6 +30,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -46,6 +48,19 @@ namespace platform::detail {
 // AsPlainText).
 QString DocumentText(const QTextDocument& doc, int from = 0, int to = -1);
 
+// The files a page names (its style sheet, pictures) that hold more than
+// the view reads of them: each is refused once for the page, whichever of
+// its parts names it and however often they are read again.
+class ResourceRefusals {
+public:
+    void SetListener(std::function<void(const std::string& refusal)> listener) { listener_ = std::move(listener); }
+    void Refuse(const QString& path, qint64 mostBytes);
+
+private:
+    std::set<QString> said_;
+    std::function<void(const std::string&)> listener_;
+};
+
 class HtmlPage {
 public:
     // Documents lay text out for device (the view's viewport) in font.
@@ -55,6 +70,12 @@ public:
     HtmlPage& operator=(const HtmlPage&) = delete;
 
     const QUrl& Url() const { return url_; }
+    // Hears, once for each file, the refusal of what the page names past its
+    // limit; the page is shown without it.
+    void SetRefusalListener(std::function<void(const std::string& refusal)> listener)
+    {
+        refusals_->SetListener(std::move(listener));
+    }
 
     // Reads the whole page into one document, at most mostBytes of it (see
     // PageSource); a missing file gives an empty page.
@@ -279,6 +300,7 @@ private:
     void PlaceParts();
 
     QUrl url_;
+    std::shared_ptr<ResourceRefusals> refusals_;
     qint64 wholeLimit_ = kLargestWholePageBytes;
     int epoch_ = 0;
     QPaintDevice* device_;

@@ -119,12 +119,17 @@ QString PageSource(const QUrl& url, qint64 mostBytes)
     return page;
 }
 
-QByteArray ResourceBytes(const QUrl& url, qint64 mostBytes)
+QByteArray ResourceBytes(const QUrl& url, qint64 mostBytes, bool* tooLarge)
 {
+    if (tooLarge)
+        *tooLarge = false;
+    if (!url.isLocalFile())
+        return QByteArray();
     std::string bytes;
-    if (!url.isLocalFile() ||
-        ReadRegularFileWithin(NativePath(url.toLocalFile()), static_cast<std::size_t>(mostBytes),
-                              bytes) != WholeFileRead::kRead)
+    const WholeFileRead read = ReadRegularFileWithin(NativePath(url.toLocalFile()), static_cast<std::size_t>(mostBytes), bytes);
+    if (tooLarge)
+        *tooLarge = read == WholeFileRead::kTooLarge;
+    if (read != WholeFileRead::kRead)
         return QByteArray();
     return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }

@@ -56,7 +56,8 @@ qsizetype DeeperTablesStart(const QString& html);
 QString PageSource(const QUrl& url, qint64 mostBytes);
 
 // A resource that a page names (its style sheet, a picture), read as the
-// page is: only a local regular file, within mostBytes; null otherwise.
-QByteArray ResourceBytes(const QUrl& url, qint64 mostBytes);
+// page is: only a local regular file, within mostBytes; null otherwise,
+// and tooLarge set when the file holds more.
+QByteArray ResourceBytes(const QUrl& url, qint64 mostBytes, bool* tooLarge = nullptr);
 
 }  // namespace platform::detail

@@ -20,6 +20,7 @@
 #include <QTextDocumentFragment>
 #include <QTextLayout>
 #include <QTextTable>
+#include <QTimer>
 #include <QTimerEvent>
 
 #include <algorithm>
@@ -188,7 +189,15 @@ HtmlPageWidget::~HtmlPageWidget() = default;
 
 std::unique_ptr<HtmlPage> HtmlPageWidget::NewPage(const QUrl& url) const
 {
-    return std::make_unique<HtmlPage>(url, viewport(), font());
+    auto page = std::make_unique<HtmlPage>(url, viewport(), font());
+    // Said once the event loop is back: a refusal comes while the page is
+    // parsed or laid out, which a message box's own events must not enter.
+    page->SetRefusalListener([this](const std::string& refusal) {
+        QTimer::singleShot(0, this, [refusal] {
+            platform::MessageBox(nullptr, refusal, "Warning", platform::MB_OK | platform::MB_ICONWARNING);
+        });
+    });
+    return page;
 }
 
 QUrl HtmlPageWidget::Source() const

@@ -142,8 +142,7 @@ struct OwnName {
     // What the read of that file shows, and the others do not (nullptr:
     // what every read shows, whatever lies at the name).
     const char* goodShows;
-    // The limit, and how a refusal of a larger file gives it (nullptr: a
-    // larger file is left out without a word, as a missing one).
+    // The limit, and how a refusal of a larger file gives it.
     std::size_t limitBytes;
     const char* limit;
     // How the refusal names the file (nullptr: by its whole path).
@@ -180,7 +179,15 @@ std::vector<OwnName> OwnNames()
              const std::string shown = t.StartedView();
              return shown + "\n" + t.Said();
          },
-         "body { color: red; } /* marker */", nullptr, 1u << 20, nullptr},
+         "body { color: red; } /* marker */", nullptr, 1u << 20, "1 MB"},
+        {"a picture a page shows",
+         [](FilesAtOwnNames& t) { return t.OutputFolder() + "picture.png"; },
+         [](FilesAtOwnNames& t) {
+             std::ofstream(t.OutputFolder() + "start.htm") << "<html><body><img src=\"picture.png\">Welcome</body></html>\n";
+             const std::string shown = t.StartedView();
+             return shown + "\n" + t.Said();
+         },
+         "marker", nullptr, 16u << 20, "16 MB"},
         {"the report's template",
          [](FilesAtOwnNames& t) { return t.OutputFolder() + "templates/template.htm"; },
          [](FilesAtOwnNames& t) {

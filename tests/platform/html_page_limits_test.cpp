@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <string>
@@ -175,6 +176,54 @@ TEST(HtmlPageLimits, WhatAPageNamesIsNeverWaitedOn)
     }
     EXPECT_FALSE(blocked) << "waited for a writer of the FIFO";
     EXPECT_NE(shown.PlainText().toStdString().find("Welcome"), std::string::npos);
+}
+
+// A style sheet or picture past its limit is left out and refused once for
+// the page, naming the file and the limit, however many parts name it and
+// however often they are read again; the page shows all the same.
+TEST(HtmlPageLimits, WhatAPageNamesPastItsLimitIsRefusedOnceByName)
+{
+    const std::string folder = testsupport::MakeTempFolder("page-limits");
+    Put(folder + "common.css", std::string((1 << 20) + 1, ' '));
+    Put(folder + "picture.png", "");
+    ASSERT_EQ(truncate((folder + "picture.png").c_str(), (off_t{16} << 20) + 1), 0);
+    Put(folder + "small.png", "not a picture, but within its limit");
+    const std::string head = "<html><head><link rel=\"stylesheet\" type=\"text/css\" href=\"common.css\"></head><body>\r\n";
+    std::string file = head;
+    std::vector<std::int64_t> sections;
+    for (int i = 0; i < 400; ++i) {
+        sections.push_back(static_cast<std::int64_t>(file.size()));
+        file += "<p><img src=\"picture.png\"><img src=\"small.png\">Welcome " + std::to_string(i) + "</p>\r\n";
+    }
+    file += "</body></html>";
+    const std::string path = Put(folder + "report.htm", file);
+    QWidget device;
+    device.resize(600, 400);
+    for (const bool growing : {false, true}) {
+        SCOPED_TRACE(growing ? "read in parts" : "read whole");
+        std::vector<std::string> refused;
+        HtmlPage page(Url(path), &device, device.font());
+        page.SetRefusalListener([&](const std::string& refusal) { refused.push_back(refusal); });
+        if (growing)
+            page.LoadSections(sections, false);
+        else
+            page.LoadWhole(qint64{32} << 20);
+        page.SetWidth(580);
+        page.FinishLayout();
+        if (growing) {
+            ASSERT_GT(page.PartCount(), 2);
+            page.ReleaseAll();  // read again below
+            page.FinishLayout();
+            EXPECT_NE(page.TextBetween(0, 0, page.PartCount() - 1, -1).toStdString().find("Welcome 399"),
+                      std::string::npos);
+        } else {
+            EXPECT_NE(page.PlainText().toStdString().find("Welcome 399"), std::string::npos);
+        }
+        const std::vector<std::string> expected = {
+            "The file " + folder + "common.css holds more than 1 MB, more than can be read here. Sorry.",
+            "The file " + folder + "picture.png holds more than 16 MB, more than can be read here. Sorry."};
+        EXPECT_EQ(refused, expected);
+    }
 }
 
 }  // namespace

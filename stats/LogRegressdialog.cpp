@@ -243,6 +243,11 @@ void LogRegressdialog::Joint(long criterion, const std::vector<int>& predictors,
     auto hand = [&](Predictor p) {
         ++number;
         DescribeRow(number, p, zeroSd, missing);
+        // Handing the first predictor over lays out the whole design (tens
+        // of MB at a million cases): a Stop heard while it was described
+        // ends the reading before that.
+        if (reading->StopPressed())
+            return;
         LogisticRegressionRun(p.values, number, k, means.data(), sds.data(), report_, stepwise, bootstrap,
                               static_cast<int>(samples));
     };

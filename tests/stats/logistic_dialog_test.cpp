@@ -248,6 +248,44 @@ TEST_F(LogisticDialog, ClosingWhileThePredictorsAreReadEndsTheReading)
     }
 }
 
+// A close that comes while the first predictor of a million cases is
+// described ends the reading there: the predictor is not handed over to the
+// fit (which would lay out the whole design first), and the note counts it
+// as read.
+TEST_F(LogisticDialog, ClosingWhileTheFirstPredictorIsDescribedEndsTheReadingThere)
+{
+    constexpr std::size_t kCases = 1000000;
+    Series a(kCases), b(kCases), c(kCases), y(kCases);
+    for (std::size_t i = 0; i < kCases; ++i) {
+        a[i] = std::sin(0.37 * static_cast<double>(i));
+        b[i] = std::cos(0.11 * static_cast<double>(i));
+        c[i] = static_cast<double>(i % 17);
+        y[i] = a[i] + 0.5 * b[i] > 0 ? 1 : 0;
+    }
+    Put(1, a, "a");
+    Put(2, b, "b");
+    Put(3, c, "c");
+    Put(4, y, "y");
+    OpenLogistic();
+    PickIn(D::kCriterionList, 4);
+    for (long column : {1, 2, 3})
+        PickIn(D::kPredictorList, column);
+    // The run's first service of the queue comes before the first
+    // predictor; the next one while it is described.
+    QTimer::singleShot(0, [this] {
+        QTimer::singleShot(0, [this] { platform::harness::CloseWindow(*logistic); });
+    });
+    gLastPumpTick = 0;
+    const std::size_t from = main->Report()->Text().size();
+    Run();
+    const std::string text = main->Report()->Text().substr(from);
+    const std::string note = text.substr(std::min(text.find(kStoppedRunNoteStart), text.size()));
+    EXPECT_EQ(note.substr(0, note.find("<br>")), StoppedRunText(1, 3, "predictors", "read")) << text;
+    EXPECT_EQ(text.find("Dependent"), std::string::npos);
+    platform::harness::ProcessEvents();
+    logistic = nullptr;
+}
+
 // A joint model at a million cases reads its predictors under one progress
 // and fits under another. From the first progress window on, one stays on
 // the screen at every service of the event queue until the run has ended:

@@ -641,7 +641,14 @@ TEST_P(LongRunTest, PumpsWhileRunningAndEndsSoonAtStop)
                     row.name, runCpu, wall, watch.LargestPiece(), watch.Stretch());
         EXPECT_LE(watch.LargestPiece(), PieceLimit(runCpu)) << "ran " << runCpu << " s CPU";
         gaps.Expect();
-        if (wantedAt < 0) {
+        // Stop was wanted by the pace timed as the run began; a machine that
+        // grew busier meanwhile stretched the run past the budget, and the
+        // pace timed over the whole run tells whether it was short after all.
+        const bool shortAfterAll = wantedAt >= 0 && !ProgressInSight::Pressed() && runCpu < budget;
+        if (shortAfterAll)
+            std::printf("[ measured ] %s: Stop wanted by the pace at the start, short at the pace of the whole run\n",
+                        row.name);
+        if (wantedAt < 0 || shortAfterAll) {
             // Short at its largest input: it ends by itself, saying nothing
             // of a stop. A script past the budget whose command never
             // showed its progress window offered no Stop for it.

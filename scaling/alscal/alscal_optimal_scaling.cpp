@@ -3,6 +3,7 @@
 // and what every solution does before its first iteration.
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <vector>
 
 #include "scaling/alscal/alscal_numerics.h"
@@ -98,20 +99,23 @@ void PrepareOrder()
                 k = e;
             }
         } else if (g.ndtyp == 4) {
-            std::vector<float> seen;
+            // Categories are numbered in order of first appearance; a cell
+            // of every value may be a category of its own, so the numbers
+            // are looked up by value. Equal values compare as == does
+            // (0 and -0 alike), and every NaN is a category of its own.
+            std::unordered_map<float, int> number;
             bool anyMissing = false;
             for (long long k = 0; k < len; ++k) {
+                if (k % kCellsBetweenStopAsks == 0)
+                    AlscalStopIfAskedBeforeIterating();
                 if (pd[k] == kAlscalMissing) {
                     ord[k] = -1;
                     anyMissing = true;
                     continue;
                 }
-                const auto it = std::find(seen.begin(), seen.end(), pd[k]);
-                ord[k] = static_cast<int>(it - seen.begin()) + 1;
-                if (it == seen.end())
-                    seen.push_back(pd[k]);
+                ord[k] = number.emplace(pd[k], static_cast<int>(number.size()) + 1).first->second;
             }
-            int count = static_cast<int>(seen.size());
+            int count = static_cast<int>(number.size());
             if (anyMissing) {
                 ++count;
                 for (long long k = 0; k < len; ++k)

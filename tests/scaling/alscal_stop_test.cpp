@@ -7,6 +7,8 @@
 #include <string>
 
 #include "alscal_fixture.h"
+#include "numeric/cpu_time.h"
+#include "support/reference_pace.h"
 
 namespace alscal_test {
 namespace {
@@ -228,6 +230,34 @@ TEST_F(AlscalStopRun, AStopAnywhereBeforeTheFirstIterationOfALargeRunEndsIt)
         Run(matrix, p, [&](int percent) { return ++asks, percent > 40; });
         EXPECT_EQ(report_, whole);
     }
+}
+
+// Nominal data number their categories in order of first appearance; data
+// whose every cell is a category of its own (distances measured finely) are
+// numbered in one pass, the poll asked along it, so that no stretch between
+// two asks takes long however many categories there are.
+TEST_F(AlscalStopRun, NominalDataOfManyCategoriesAreNumberedBetweenAsks)
+{
+    const int n = 1000;
+    std::vector<double> d(static_cast<std::size_t>(n) * n, 0.0);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < i; ++j)
+            d[static_cast<std::size_t>(i) * n + j] = d[static_cast<std::size_t>(j) * n + i] = i + 1e-3 * j;
+    const std::vector<float> matrix = LowerMatrix(n, d);
+    AlscalParams p = TemplateRecord(n);
+    p.NDTYP = 4;
+    p.MAXIT = 1;
+    const testsupport::PaceGauge pace;
+    double last = ThreadCpuSeconds(), longest = 0;
+    long asks = 0;
+    Run(matrix, p, [&](int percent) {
+        const double now = ThreadCpuSeconds();
+        longest = std::max(longest, now - last);
+        last = now;
+        return ++asks, percent > 40;
+    });
+    EXPECT_GT(asks, 0);
+    EXPECT_LE(longest / pace.Stretch(), 0.5) << "CPU seconds between two asks of the poll";
 }
 
 }  // namespace

@@ -54,6 +54,22 @@ protected:
         ASSERT_TRUE(platform::harness::PickListItem(*logistic, list, static_cast<int>(column - 1), platform::kControl));
     }
     void Tick(int id) { ASSERT_TRUE(platform::harness::ClickControl(*logistic, id)); }
+    // Three predictors a, b, c in columns 1-3 and a criterion y of 0 and 1
+    // in column 4, of this many cases.
+    void PutPredictorsAndCriterion(std::size_t cases)
+    {
+        Series a(cases), b(cases), c(cases), y(cases);
+        for (std::size_t i = 0; i < cases; ++i) {
+            a[i] = std::sin(0.37 * static_cast<double>(i));
+            b[i] = std::cos(0.11 * static_cast<double>(i));
+            c[i] = static_cast<double>(i % 17);
+            y[i] = a[i] + 0.5 * b[i] > 0 ? 1 : 0;
+        }
+        Put(1, a, "a");
+        Put(2, b, "b");
+        Put(3, c, "c");
+        Put(4, y, "y");
+    }
     Rows Run()
     {
         reportStart = main->Report()->Text().size();
@@ -191,18 +207,7 @@ TEST_F(LogisticDialog, BootstrapOnSeparatedDataReturnsAndNoCriterionIsSaid)
 // reading came.
 TEST_F(LogisticDialog, ClosingWhileThePredictorsAreReadEndsTheReading)
 {
-    constexpr std::size_t kCases = 40000;
-    Series a(kCases), b(kCases), c(kCases), y(kCases);
-    for (std::size_t i = 0; i < kCases; ++i) {
-        a[i] = std::sin(0.37 * static_cast<double>(i));
-        b[i] = std::cos(0.11 * static_cast<double>(i));
-        c[i] = static_cast<double>(i % 17);
-        y[i] = a[i] + 0.5 * b[i] > 0 ? 1 : 0;
-    }
-    Put(1, a, "a");
-    Put(2, b, "b");
-    Put(3, c, "c");
-    Put(4, y, "y");
+    PutPredictorsAndCriterion(40000);
     // The close box, or the Cancel button, at the first service of the
     // event queue in the run; with each predictor fitted alone, the run
     // tests none of them.
@@ -254,18 +259,7 @@ TEST_F(LogisticDialog, ClosingWhileThePredictorsAreReadEndsTheReading)
 // as read.
 TEST_F(LogisticDialog, ClosingWhileTheFirstPredictorIsDescribedEndsTheReadingThere)
 {
-    constexpr std::size_t kCases = 1000000;
-    Series a(kCases), b(kCases), c(kCases), y(kCases);
-    for (std::size_t i = 0; i < kCases; ++i) {
-        a[i] = std::sin(0.37 * static_cast<double>(i));
-        b[i] = std::cos(0.11 * static_cast<double>(i));
-        c[i] = static_cast<double>(i % 17);
-        y[i] = a[i] + 0.5 * b[i] > 0 ? 1 : 0;
-    }
-    Put(1, a, "a");
-    Put(2, b, "b");
-    Put(3, c, "c");
-    Put(4, y, "y");
+    PutPredictorsAndCriterion(1000000);
     OpenLogistic();
     PickIn(D::kCriterionList, 4);
     for (long column : {1, 2, 3})

@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cxxabi.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -32,20 +31,14 @@
 #include "platform/window.h"
 #include "script/script_keyword_table.h"
 #include "shell_fixture.h"
+#include "window_class_name.h"
 
 namespace {
 
 namespace h = platform::harness;
 using platform::BusyPolicy;
 
-std::string ClassName(const platform::Window& w)
-{
-    int status = 0;
-    char* name = abi::__cxa_demangle(typeid(w).name(), nullptr, nullptr, &status);
-    std::string text = status == 0 && name ? name : typeid(w).name();
-    std::free(name);
-    return text;
-}
+using apptest::ClassName;
 
 std::string Key(int id, int code) { return code ? std::to_string(id) + "/" + std::to_string(code) : std::to_string(id); }
 

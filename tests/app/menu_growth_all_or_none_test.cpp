@@ -17,7 +17,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cxxabi.h>
 
 #include <algorithm>
 #include <chrono>
@@ -44,6 +43,7 @@
 #include "shell_fixture.h"
 #include "support/budget_scope.h"
 #include "support/sheet_digest.h"
+#include "window_class_name.h"
 
 namespace {
 
@@ -52,14 +52,7 @@ namespace h = platform::harness;
 const char* const kRefusals[] = {"Not enough memory. Sorry.", "Too many columns. Sorry.", "Too many rows."};
 constexpr int kShards = 4;
 
-std::string ClassName(const platform::Window& w)
-{
-    int status = 0;
-    char* name = abi::__cxa_demangle(typeid(w).name(), nullptr, nullptr, &status);
-    std::string text = status == 0 && name ? name : typeid(w).name();
-    std::free(name);
-    return text;
-}
+using apptest::ClassName;
 
 // The way to one command: a command of a window of the main window and,
 // on the dialog (by its resource) or the window (by its class) that it

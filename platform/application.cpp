@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "platform/command_failure.h"
 #include "platform/detail/app_state.h"
 #include "platform/detail/closed_window_keys.h"
 #include "platform/detail/window_impl.h"
@@ -16,6 +17,9 @@ Application* gCurrent = nullptr;
 Application::Application(const std::string& name) : name_(name)
 {
     gCurrent = this;
+    // Held from the start, so that the first command whose memory runs out
+    // can still say so.
+    HoldMemoryReserve();
     // A window that closed before this program's windows exist took no key
     // of theirs along.
     detail::ForgetClosedWindow();
@@ -48,7 +52,19 @@ int Application::Run()
     if (!InitInstance())
         return 1;
     running_ = true;
-    const int code = QApplication::exec();
+    int code = 0;
+    for (;;) {
+        // Every event's failure is answered where it is delivered; one in
+        // the loop's own work between events is said here, and the loop goes on.
+        try {
+            code = QApplication::exec();
+            break;
+        } catch (const std::exception& e) {
+            detail::SayFailure(nullptr, &e);
+        } catch (...) {
+            detail::SayFailure(nullptr, nullptr);
+        }
+    }
     running_ = false;
     return code;
 }

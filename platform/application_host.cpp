@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/detail/app_state.h"
+#include "platform/pooled_threads.h"
 
 namespace platform {
 
@@ -20,6 +21,7 @@ void EnsureApplication(int& argc, char** argv, bool headless)
     // The program ends when its main window closes, not when some last
     // window (a splash, a dialog) happens to close.
     QApplication::setQuitOnLastWindowClosed(false);
+    KeepPooledThreadsReady();
 }
 
 }  // namespace platform

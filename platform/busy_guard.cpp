@@ -35,12 +35,13 @@ std::string DialogCaption(const Window* window)
     return dialog ? dialog->GetCaption() : std::string();
 }
 
-void BeginWork(int command, const Window* window)
+// caption: the dialog's caption of the window whose command begins the work.
+void BeginWork(int command, std::string caption) noexcept
 {
     detail::AppState& s = detail::State();
     ++s.workNumber;
     s.workCommand = command;
-    s.workCaption = DialogCaption(window);
+    s.workCaption.swap(caption);
     s.workDialogCaption.clear();
 }
 
@@ -74,11 +75,22 @@ BusyGuard::BusyGuard()
     if (s.commandRuns.empty()) {
         ++s.runNumber;
         s.computationStarter = nullptr;
-        BeginWork(0, nullptr);
+        BeginWork(0, std::string());
     } else {
         s.computationStarter = s.commandRuns.back().window;
     }
-    detail::HoldRefusedButtonsEverywhere();
+    try {
+        detail::HoldRefusedButtonsEverywhere();
+    } catch (...) {
+        // No guard stands: the buttons held so far are given back.
+        --s.busyDepth;
+        s.computationStarter = nullptr;
+        try {
+            detail::ReleaseRefusedButtons();
+        } catch (...) {
+        }
+        throw;
+    }
 }
 
 BusyGuard::~BusyGuard()
@@ -141,17 +153,22 @@ namespace detail {
 
 CommandRun::CommandRun(int id, BusyPolicy policy, Window* window)
 {
+    AppState& s = State();
+    // All the bookkeeping needs is had before any of it changes, so that a
+    // run whose memory ran out here leaves no trace.
+    s.commandRuns.reserve(s.commandRuns.size() + 1);
+    std::string caption = s.busyDepth == 0 ? DialogCaption(window) : std::string();
     // A command while nothing runs starts a run of its own; one that
     // arrives in a pump (Stop, a close) belongs to the run under way.
-    if (State().busyDepth == 0) {
+    if (s.busyDepth == 0) {
         ClearStopRequests();
-        ++State().runNumber;
-        if (State().commandRuns.empty())
-            BeginWork(id, window);
-        else if (State().workDialogCaption.empty())
-            State().workDialogCaption = DialogCaption(window);
+        ++s.runNumber;
+        if (s.commandRuns.empty())
+            BeginWork(id, std::move(caption));
+        else if (s.workDialogCaption.empty())
+            s.workDialogCaption.swap(caption);
     }
-    State().commandRuns.push_back(RunningCommand{id, policy == BusyPolicy::Refused, false, window});
+    s.commandRuns.push_back(RunningCommand{id, policy == BusyPolicy::Refused, false, window});
 }
 
 CommandRun::~CommandRun()
@@ -172,10 +189,13 @@ void MarkCommandRunBusy()
     AppState& s = State();
     if (s.commandRuns.empty() || s.commandRuns.back().busy)
         return;
+    const bool startsComputation = s.busyDepth == 0;
+    // The guard is held before the run counts as busy: a run whose memory
+    // ran out here ends with nothing to give back.
+    s.commandRunGuards.reserve(s.commandRunGuards.size() + 1);
+    s.commandRunGuards.push_back(new BusyGuard);
     RunningCommand& run = s.commandRuns.back();
     run.busy = true;
-    const bool startsComputation = s.busyDepth == 0;
-    s.commandRunGuards.push_back(new BusyGuard);
     if (startsComputation && !run.refused && TheHooks().unrefusedPump)
         TheHooks().unrefusedPump(run.id);
 }

@@ -3,7 +3,8 @@
 #include <atomic>
 #include <new>
 #include <stdexcept>
-#include <utility>
+
+#include "platform/detail/memory_reserve.h"
 
 namespace platform {
 
@@ -13,11 +14,7 @@ namespace {
 // since it started. Atomic: a worker may say the failure of its part.
 std::atomic<long> gOutOfMemoryFailures{0};
 
-CommandCheckpointMaker& TheMaker()
-{
-    static CommandCheckpointMaker maker;
-    return maker;
-}
+CommandKeeper* gKeeper = nullptr;
 
 }  // namespace
 
@@ -30,36 +27,52 @@ std::string CommandFailureText(const std::exception& e, const std::string& lead)
 {
     if (!RanOutOfMemory(e))
         return lead + e.what();
+    // Counted before anything is made: should even the text fail, the
+    // command is still taken back.
     ++gOutOfMemoryFailures;
+    detail::GiveBackMemoryReserve();
     return kOutOfMemoryText;
 }
 
-void SetCommandCheckpointMaker(CommandCheckpointMaker maker) { TheMaker() = std::move(maker); }
+void SetCommandKeeper(CommandKeeper* keeper) { gKeeper = keeper; }
 
-CommandUndoScope::CommandUndoScope(Keep keep)
-    : CommandUndoScope(keep == Keep::kCheckpoint && TheMaker() ? TheMaker()() : nullptr)
+namespace {
+CommandStartObserver gStartObserver = nullptr;
+}
+
+void SetCommandStartObserver(CommandStartObserver observer) { gStartObserver = observer; }
+
+void CommandStarts() noexcept
+{
+    if (gStartObserver)
+        gStartObserver();
+}
+
+CommandUndoScope::CommandUndoScope(Keep keep) noexcept
+    : CommandUndoScope(keep == Keep::kCheckpoint ? gKeeper : nullptr)
 {
 }
 
-CommandUndoScope::CommandUndoScope(std::unique_ptr<CommandCheckpoint> checkpoint)
-    : checkpoint_(std::move(checkpoint)), failuresAtStart_(gOutOfMemoryFailures)
+CommandUndoScope::CommandUndoScope(CommandKeeper* keeper) noexcept
+    : keeper_(keeper), failuresAtStart_(gOutOfMemoryFailures)
 {
+    HoldMemoryReserve();
+    if (keeper_)
+        mark_ = keeper_->Open();
 }
 
 CommandUndoScope::~CommandUndoScope()
 {
-    if (!RanOutOfMemory())
+    if (!RanOutOfMemory()) {
+        if (keeper_)
+            keeper_->Close(mark_);
         return;
+    }
     // Answered here: the scopes around this one keep their commands' work.
     gOutOfMemoryFailures = failuresAtStart_;
-    if (checkpoint_) {
-        try {
-            checkpoint_->Restore();
-        } catch (...) {
-            // Restoring gives memory back rather than taking it; should it
-            // fail all the same, the sheet stays as the command left it.
-        }
-    }
+    if (keeper_)
+        keeper_->Restore(mark_);
+    HoldMemoryReserve();
 }
 
 bool CommandUndoScope::RanOutOfMemory() const { return gOutOfMemoryFailures != failuresAtStart_; }

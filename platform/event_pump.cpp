@@ -33,8 +33,6 @@ int DispatchPendingMessages(int maxMessages)
 {
     if (!QCoreApplication::instance() || maxMessages <= 0)
         return 0;
-    // A command handler that pumps is a computation from now on.
-    detail::MarkCommandRunBusy();
     detail::AppState& s = detail::State();
     const int savedBudget = s.pumpBudget;
     const int savedDispatched = s.pumpDispatched;
@@ -42,9 +40,15 @@ int DispatchPendingMessages(int maxMessages)
     s.pumpDeferred.clear();
     s.pumpBudget = maxMessages;
     s.pumpDispatched = 0;
-    {
+    // Every event's failure is answered where it is delivered; one in the
+    // toolkit's own work between them (memory that ran out there) ends only
+    // this pump: the computation goes on and meets the shortage itself.
+    try {
+        // A command handler that pumps is a computation from now on.
+        detail::MarkCommandRunBusy();
         detail::LoopScope scope(detail::LoopKind::Pump);
         QCoreApplication::processEvents(QEventLoop::AllEvents);
+    } catch (...) {
     }
     const int dispatched = s.pumpDispatched;
     // What the budget left over goes back to the queue, in its order.
@@ -53,10 +57,14 @@ int DispatchPendingMessages(int maxMessages)
     s.pumpBudget = savedBudget;
     s.pumpDispatched = savedDispatched;
     for (auto& [receiver, event] : deferred) {
-        if (receiver)
-            QCoreApplication::postEvent(receiver, event);
-        else
+        try {
+            if (receiver)
+                QCoreApplication::postEvent(receiver, event);
+            else
+                delete event;
+        } catch (...) {
             delete event;
+        }
     }
     return dispatched;
 }

@@ -226,9 +226,20 @@ void RunGuarded(Window* owner, const std::function<void()>& fn)
     try {
         fn();
     } catch (const std::exception& e) {
-        MessageBox(owner, CommandFailureText(e), "Warning", MB_OK | MB_ICONWARNING);
+        SayFailure(owner, &e);
     } catch (...) {
-        MessageBox(owner, "An unexpected error stopped this command. Sorry.", "Warning", MB_OK | MB_ICONWARNING);
+        SayFailure(owner, nullptr);
+    }
+}
+
+void SayFailure(Window* owner, const std::exception* e) noexcept
+{
+    try {
+        const std::string text = e ? CommandFailureText(*e) : "An unexpected error stopped this command. Sorry.";
+        MessageBox(owner, text, "Warning", MB_OK | MB_ICONWARNING);
+    } catch (...) {
+        // Saying it failed as well: the command is ended and taken back all
+        // the same, and the program goes on.
     }
 }
 
@@ -1008,9 +1019,7 @@ bool Window::DispatchOwnCommand(int id, int code)
         BusyGuard::NoteRefused();  // reached its handler, which may not run now
         return true;
     }
-    const ResponseTable::CommandFn fn = entry->fn;  // the handler may change the table
-    detail::CommandRun run(id, entry->policy, this);
-    detail::RunGuarded(this, fn);
+    detail::RunCommandHandler(id, entry->policy, this, entry->fn);
     return true;
 }
 

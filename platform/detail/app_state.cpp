@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QTimerEvent>
 
+#include "platform/command_failure.h"
 #include "platform/detail/closed_window_keys.h"
 #include "platform/detail/keyboard_handover.h"
 #include "platform/detail/window_impl.h"
@@ -102,7 +103,36 @@ bool IsDialogNavigationKey(QObject* receiver, const QKeyEvent* k)
     }
 }
 
+namespace {
+
+// A failure inside the toolkit's own work, which no handler answered: said
+// when nothing runs. While a command runs, the command goes on and meets a
+// shortage of memory itself, so that it is said once.
+void SayToolkitFailure(const std::exception* e) noexcept
+{
+    const AppState& s = State();
+    if (!s.commandRuns.empty() || s.busyDepth > 0)
+        return;
+    // No command's work to take back.
+    const CommandUndoScope apart(CommandUndoScope::Keep::kNothing);
+    SayFailure(nullptr, e);
+}
+
+}  // namespace
+
 bool ZelvoxApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return Deliver(receiver, event);
+    } catch (const std::exception& e) {
+        SayToolkitFailure(&e);
+    } catch (...) {
+        SayToolkitFailure(nullptr);
+    }
+    return true;
+}
+
+bool ZelvoxApplication::Deliver(QObject* receiver, QEvent* event)
 {
     AppState& s = State();
     const bool queued = s.notifyDepth == s.loopBaseDepth;

@@ -94,7 +94,13 @@ private:
 class ZelvoxApplication : public QApplication {
 public:
     ZelvoxApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+    // No exception leaves here into the toolkit's loop: what escaped every
+    // handler (a failure inside the toolkit itself) is said once and the
+    // event counts as handled.
     bool notify(QObject* receiver, QEvent* event) override;
+
+private:
+    bool Deliver(QObject* receiver, QEvent* event);
 };
 
 // Keys through which a dialog moves the focus (Tab, Shift+Tab), closes

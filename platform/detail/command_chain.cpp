@@ -1,5 +1,7 @@
 #include "platform/detail/command_chain.h"
 
+#include <optional>
+
 #include "platform/application.h"
 #include "platform/busy_guard.h"
 #include "platform/detail/window_impl.h"
@@ -30,10 +32,23 @@ bool RouteCommand(const std::vector<Window*>& chain, int id, int code, bool with
         BusyGuard::NoteRefused();
         return true;
     }
-    const ResponseTable::CommandFn fn = entry->fn;
-    CommandRun run(id, entry->policy, nullptr);
-    RunGuarded(nullptr, fn);
+    RunCommandHandler(id, entry->policy, nullptr, entry->fn);
     return true;
+}
+
+void RunCommandHandler(int id, BusyPolicy policy, Window* window, const ResponseTable::CommandFn& inTable)
+{
+    // Answers a failure of the run's own setup, when no checkpoint of the
+    // command stands yet: nothing was changed, nothing is taken back, and
+    // the scope around (the command that opened a dialog) keeps its work.
+    const CommandUndoScope setup(CommandUndoScope::Keep::kNothing);
+    std::optional<CommandRun> run;
+    RunGuarded(window, [&] {
+        const ResponseTable::CommandFn fn = inTable;  // the handler may change the table
+        run.emplace(id, policy, window);
+        CommandStarts();
+        fn();
+    });
 }
 
 namespace {

@@ -27,6 +27,13 @@ private:
     CommandUndoScope undo_;
 };
 
+// Runs a command's handler under its guard, which cannot itself fail: the
+// run's bookkeeping and checkpoint are made inside it, and whatever fails
+// in them or in the handler is said once, taken back where memory ran out,
+// and never leaves here.
+// inTable: the handler as the table holds it, copied before it runs.
+void RunCommandHandler(int id, BusyPolicy policy, Window* window, const ResponseTable::CommandFn& inTable);
+
 // Called by the message pump: the innermost command run is a computation now.
 void MarkCommandRunBusy();
 

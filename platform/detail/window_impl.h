@@ -140,6 +140,9 @@ void SetControlEnabled(QWidget* control, bool enable);
 // Runs a handler so that no exception escapes an event handler: the user
 // is told what went wrong in a message box.
 void RunGuarded(Window* owner, const std::function<void()>& fn);
+// Says what ended a handler (e; null: something that is no exception) in a
+// message box; never throws, even when the box cannot be had.
+void SayFailure(Window* owner, const std::exception* e) noexcept;
 // RunGuarded for a handler that is not a command's (a paint, an event): a
 // failure it says never takes back the command whose pump it ran in.
 void RunGuardedApart(Window* owner, const std::function<void()>& fn);

@@ -1,5 +1,7 @@
 #include "app/marked_column_walk.h"
 
+#include <utility>
+
 #include "numeric/TOutput.h"
 #include "numeric/stopped_run_note.h"
 #include "sheet/column_store.h"
@@ -37,6 +39,6 @@ double MarkedColumnWalk::Values(const ColumnStore& store, const std::vector<long
     double values = 0;
     for (long c : columns)
         if (c >= 1 && c <= kStoreColumns)
-            values += static_cast<double>(store.ColumnArray(c).size());
+            values += static_cast<double>(std::as_const(store).ColumnArray(c).size());
     return values;
 }

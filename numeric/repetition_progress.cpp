@@ -1,5 +1,7 @@
 #include "numeric/repetition_progress.h"
 
+#include <exception>
+
 #include "numeric/cpu_time.h"
 #include "numeric/kernel_progress.h"
 #include "numeric/message_pump.h"
@@ -82,8 +84,14 @@ void RepetitionProgress::ShowIfDue()
     if (progress_ || showAtCpu_ < 0 || KernelProgress::Running() || ProcessCpuSeconds() < showAtCpu_)
         return;
     showAtCpu_ = -1;
-    progress_ = std::make_unique<KernelProgress>(parent_, text_, KernelProgress::Buttons::kStop);
-    progress_->SetPosition(percent_);
+    // A window that cannot be had (memory ran out) is not shown: the loop
+    // goes on as it would have, and what it changes is not cut short here.
+    try {
+        progress_ = std::make_unique<KernelProgress>(parent_, text_, KernelProgress::Buttons::kStop);
+        progress_->SetPosition(percent_);
+    } catch (const std::exception&) {
+        progress_.reset();
+    }
 }
 
 void RepetitionProgress::ShowInnermostIfDue()

@@ -1,11 +1,14 @@
 #include "script/ScriptRun.h"
 
+#include <optional>
+
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <functional>
 #include <new>
+#include <optional>
 #include <sys/stat.h>
 
 #include "numeric/MatrixException.h"
@@ -27,7 +30,6 @@
 #include "sheet/SheetImports.h"
 #include "sheet/THexdraVer6Window.h"
 #include "sheet/column_store.h"
-#include "sheet/column_store_checkpoint.h"
 #include "sheet/memory_budget.h"
 #include "sheet/sheet_questions.h"
 #include "sheet/worksheet_files.h"
@@ -454,28 +456,33 @@ void ScriptRun::RunCommand(const ScriptKeyword& entry)
         return;
     }
     // A command's stopped-run note stands under a heading of the command.
-    const StoppedRunHeading heading(services_.report, entry.keyword);
-    // A Stop ends only the command it came in, which has heard it or noted
-    // it: the next one starts afresh, unless the whole run is to end or the
-    // file loop around the commands ends at it.
-    if (!platform::StopOfRunRequested() && !StopEndsACountedLoop())
-        platform::gStopRequested = 0;
-    const long stopsBefore = StopsSoFar();
-    platform::TakeStopHeard();
+    std::optional<StoppedRunHeading> heading;
+    long stopsBefore = 0;
     bool ranOutOfMemory = false;
     {
         // A command whose memory ran out leaves the sheet as it was; the
-        // lines before it keep what they did.
-        const platform::CommandUndoScope undo(ColumnStoreCheckpoint(Store()));
-        // The cells the command reserves are booked until it ends.
-        ColumnStore::Reservation booking(Store());
+        // lines before it keep what they did. The scope stands before the
+        // command's own setup, so that a failure there is answered too.
+        const platform::CommandUndoScope undo(&Store().Keeper());
         // Nothing a command throws may escape the run: the run stops and says why.
         try {
+            heading.emplace(services_.report, entry.keyword);
+            // A Stop ends only the command it came in, which has heard it or
+            // noted it: the next one starts afresh, unless the whole run is to
+            // end or the file loop around the commands ends at it.
+            if (!platform::StopOfRunRequested() && !StopEndsACountedLoop())
+                platform::gStopRequested = 0;
+            stopsBefore = StopsSoFar();
+            platform::TakeStopHeard();
+            // The cells the command reserves are booked until it ends.
+            ColumnStore::Reservation booking(Store());
+            platform::CommandStarts();
             entry.handler(*this);
         } catch (const MatrixException& e) {
-            Abort(Printf("Line %i: %s: %s\r\n", commandLine, entry.keyword, e.Message()));
+            AbortLine(commandLine, entry.keyword, e.Message());
         } catch (const std::exception& e) {
-            Abort(Printf("Line %i: %s: %s\r\n", commandLine, entry.keyword, platform::CommandFailureText(e).c_str()));
+            const std::string said = SaidFailure(e);
+            AbortLine(commandLine, entry.keyword, said.empty() ? platform::kOutOfMemoryText : said.c_str());
         }
         ranOutOfMemory = undo.RanOutOfMemory();
     }
@@ -694,6 +701,25 @@ void ScriptRun::Writef(const char* format, ...)
 }
 
 std::string ScriptRun::FileLabel() const { return state_.fileLoop ? state_.currentFile : std::string("blatt"); }
+
+std::string ScriptRun::SaidFailure(const std::exception& e) noexcept
+{
+    try {
+        return platform::CommandFailureText(e);
+    } catch (...) {
+        return std::string();  // counted all the same; the caller says it without a copy
+    }
+}
+
+void ScriptRun::AbortLine(int line, const char* keyword, const char* what) noexcept
+{
+    try {
+        Abort(Printf("Line %i: %s: %s\r\n", line, keyword, what));
+    } catch (...) {
+        // Not even the line's note could be written: the run ends all the same.
+        state_.aborted = true;
+    }
+}
 
 void ScriptRun::Abort(std::string_view message)
 {

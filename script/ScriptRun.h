@@ -9,6 +9,7 @@
 
 #include <cstdarg>
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -159,6 +160,12 @@ public:
     bool RoomForColumnsOf(const std::vector<const Series*>& columns);
 
 private:
+    // Ends the run at a line whose command failed, saying what, even where
+    // the note cannot be written.
+    void AbortLine(int line, const char* keyword, const char* what) noexcept;
+    // CommandFailureText that never throws: empty where even the text could
+    // not be made (the failure is counted all the same).
+    static std::string SaidFailure(const std::exception& e) noexcept;
     void RunCommand(const struct ScriptKeyword& entry);
     // heard: a poll of the command heard the Stop.
     void NoteStopAfterTheStep(long stopsBefore, bool heard);

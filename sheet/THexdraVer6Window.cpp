@@ -8,6 +8,7 @@
 #include "numeric/message_pump.h"
 #include "numeric/missing_value.h"
 #include "numeric/text_functions.h"
+#include "platform/command_failure.h"
 #include "platform/busy_guard.h"
 #include "platform/button.h"
 #include "platform/draw/device_context.h"
@@ -19,7 +20,6 @@
 #include "sheet/TItemButton.h"
 #include "sheet/TPlanEdit.h"
 #include "sheet/TTalmoStatic.h"
-#include "sheet/column_store_checkpoint.h"
 #include "sheet/memory_budget.h"
 #include "sheet/sheet_host.h"
 #include "sheet/sheet_number_text.h"
@@ -105,7 +105,7 @@ THexdraVer6Window::~THexdraVer6Window()
     store_.Unsubscribe(storeToken_);
     store_.SetCommitHook(nullptr);
     store_.SetBusyHook(nullptr);
-    platform::SetCommandCheckpointMaker(nullptr);
+    platform::SetCommandKeeper(nullptr);
     if (store_.Questions() == &questions_)
         store_.SetQuestions(nullptr);
 }
@@ -117,7 +117,7 @@ void THexdraVer6Window::BindStore()
     store_.SetCommitHook([this] { CommitEdit(); });
     // Every command keeps the sheet as it found it, to be taken back should
     // its memory run out.
-    platform::SetCommandCheckpointMaker([this] { return ColumnStoreCheckpoint(store_); });
+    platform::SetCommandKeeper(&store_.Keeper());
     store_.SetBusyHook([this](bool busy) {
         if (busy) {
             waitCursor_ = std::make_unique<platform::WaitCursor>();
@@ -351,12 +351,16 @@ void THexdraVer6Window::SetScrollPositions()
 void THexdraVer6Window::RefreshGrid()
 {
     CommitEdit();
-    const int columns = ShownColumns();
-    RedrawCells(columns);
-    RedrawColumnButtons(columns);
-    RedrawRowButtons();
-    SetScrollRanges();
-    UpdateStatusLine();
+    // What the grid shows follows the sheet: memory that runs out for it
+    // fails no change of the sheet, and the next redraw catches up.
+    platform::AfterTheLastChange([this] {
+        const int columns = ShownColumns();
+        RedrawCells(columns);
+        RedrawColumnButtons(columns);
+        RedrawRowButtons();
+        SetScrollRanges();
+        UpdateStatusLine();
+    });
 }
 
 void THexdraVer6Window::CommitEdit()
@@ -387,6 +391,11 @@ void THexdraVer6Window::CommitEdit()
 }
 
 void THexdraVer6Window::UpdateStatusLine()
+{
+    platform::AfterTheLastChange([this] { ShowStatusLine(); });
+}
+
+void THexdraVer6Window::ShowStatusLine()
 {
     editor_->Clear();
     SetScrollPositions();

@@ -64,6 +64,8 @@ public:
 
     // --- grid
     void CommitEdit();
+    // What the grid and the status line show: never fails, memory that runs
+    // out for a redraw waits for the next one.
     void RefreshGrid();
     void UpdateStatusLine();
     void CellText(int gridRow, int gridColumn);
@@ -147,6 +149,7 @@ public:
     platform::ScrollBar& HorizontalBar() { return *hscroll_; }
 
 private:
+    void ShowStatusLine();
     void BindStore();
     void OnStoreChange(const SheetChange& change);
     void BuildResponseTable();

@@ -18,6 +18,7 @@
 #include "numeric/missing_value.h"
 #include "numeric/repetition_progress.h"
 #include "numeric/stopped_run_note.h"
+#include "platform/command_failure.h"
 #include "sheet/TItemButton.h"
 #include "sheet/marked_columns.h"
 #include "sheet/sheet_host.h"
@@ -87,7 +88,7 @@ void THexdraVer6Window::ApplyTransform(int code)
     for (long c = 1; c <= kStoreColumns; ++c)
         if (records[c - 1].Marked) {
             marked.push_back(c);
-            values += static_cast<double>(store_.ColumnArray(c).size());
+            values += static_cast<double>(std::as_const(store_).ColumnArray(c).size());
         }
     // Every result is as long as its column, in a new column or over it:
     // room for all of them before the first is stored.
@@ -105,15 +106,34 @@ void THexdraVer6Window::ApplyTransform(int code)
     ColumnStore::BusyScope busy(store_);
     RepetitionProgress progress(this, "Transforming columns...", static_cast<long long>(marked.size()),
                                 values >= kTransformValuesWithProgress);
+    // Over their own columns the results take nothing more once the first
+    // is stored: the work array, their names and the store's notes are had
+    // first, so that no column is left rewritten under its old name.
+    const bool inPlace = !store_.ResultsToNewColumn();
     MarkedColumnsLeftOut leftOut;
+    std::vector<std::string> names(marked.size());
+    std::vector<std::pair<long, long>> rewritten;
+    std::size_t longest = 0;
+    for (std::size_t k = 0; k < marked.size(); ++k) {
+        const long c = marked[k];
+        const long read = store_.ValuesRead(c);
+        if (read == 0) {
+            leftOut.Empty(records[c - 1].Name);
+            continue;
+        }
+        names[k] = ResultName(code, records[c - 1].Name);
+        longest = std::max(longest, static_cast<std::size_t>(read));
+        rewritten.emplace_back(c, store_.AddedLength(read));
+    }
+    work_.reserve(longest);
+    if (inPlace && !store_.PrepareRewrite(rewritten))
+        return;
     std::size_t done = 0;
     for (; done < marked.size() && progress.Continue(static_cast<long long>(done)); ++done) {
         const long c = marked[done];
         GatherColumn(work_, c);
-        if (work_.empty()) {
-            leftOut.Empty(records[c - 1].Name);
+        if (work_.empty())
             continue;
-        }
         if (code == 7) {
             ColumnTransformKernels::ZTransform(work_, -1, -1, 0, 0.0, 0);
         } else if (code == 9) {
@@ -123,16 +143,21 @@ void THexdraVer6Window::ApplyTransform(int code)
                 x = Element(code, x);
         }
         store_.SetModified();
-        StoreResult(work_, ResultName(code, records[c - 1].Name), c);
+        if (inPlace)
+            store_.RewriteColumn(c, work_, &names[done]);
+        else
+            StoreResult(work_, names[done], c);
     }
-    if (progress.FinallyStopped())
-        if (TOutput* report = host_ ? host_->SheetReport() : nullptr) {
-            SendCtrlEnd(*report);
-            AppendStoppedRunNote(*report, static_cast<long long>(done), static_cast<long long>(marked.size()),
-                                 "columns");
-        }
-    AfterCalculations();
-    leftOut.Say(this);
+    platform::AfterTheLastChange([&] {
+        if (progress.FinallyStopped())
+            if (TOutput* report = host_ ? host_->SheetReport() : nullptr) {
+                SendCtrlEnd(*report);
+                AppendStoppedRunNote(*report, static_cast<long long>(done), static_cast<long long>(marked.size()),
+                                     "columns");
+            }
+        AfterCalculations();
+        leftOut.Say(this);
+    });
 }
 
 namespace {

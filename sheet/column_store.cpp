@@ -1,9 +1,11 @@
 #include "sheet/column_store.h"
 
 #include <algorithm>
+#include <new>
 #include <type_traits>
 
 #include "numeric/missing_value.h"
+#include "sheet/column_store_journal.h"
 #include "sheet/memory_budget.h"
 #include "sheet/sheet_questions.h"
 #include "sheet/sheet_title.h"
@@ -34,29 +36,59 @@ const std::vector<std::string>& DefaultColumnNames()
 const std::string& ColumnStore::DefaultName(long column) { return DefaultColumnNames()[column]; }
 
 ColumnStore::ColumnStore()
-    : columns_(kStoreColumns), records_(kStoreColumns + 1)
+    : journal_(std::make_unique<column_store_journal::Journal>()), keeper_(MakeKeeper()), columns_(kStoreColumns),
+      records_(kStoreColumns + 1)
 {
     for (long c = 1; c <= kStoreColumns; ++c)
         records_[c].Name = DefaultColumnNames()[c];
 }
 
+ColumnStore::~ColumnStore() = default;
+
 int ColumnStore::Subscribe(std::function<void(const SheetChange&)> observer)
 {
-    observers_.emplace_back(nextToken_, std::move(observer));
+    observers_.emplace_back(nextToken_,
+                            std::make_shared<std::function<void(const SheetChange&)>>(std::move(observer)));
     return nextToken_++;
 }
 
 void ColumnStore::Unsubscribe(int token)
 {
+    if (notifying_ > 0) {
+        for (auto& o : observers_)
+            if (o.first == token)
+                o.second.reset();
+        return;
+    }
     std::erase_if(observers_, [token](const auto& o) { return o.first == token; });
 }
 
-void ColumnStore::Notify(const SheetChange& change)
+void ColumnStore::Notify(const SheetChange& change) noexcept
 {
-    // An observer may subscribe or unsubscribe while it is told.
-    const auto observers = observers_;
-    for (const auto& o : observers)
-        o.second(change);
+    ++notifying_;
+    // By index, those subscribed as the change came: an observer may
+    // subscribe another while it is told.
+    const std::size_t count = observers_.size();
+    for (std::size_t i = 0; i < count && i < observers_.size(); ++i) {
+        const std::shared_ptr<std::function<void(const SheetChange&)>> observer = observers_[i].second;
+        if (!observer)
+            continue;
+        try {
+            (*observer)(change);
+        } catch (...) {
+            // What it shows is brought up to date at the next change.
+        }
+    }
+    if (--notifying_ == 0)
+        std::erase_if(observers_, [](const auto& o) { return !o.second; });
+}
+
+void ColumnStore::NotifyTitle() noexcept
+{
+    try {
+        Notify(SheetChange{SheetChangeKind::Title, 0, title_});
+    } catch (...) {
+    }
 }
 
 void ColumnStore::Commit()
@@ -112,8 +144,10 @@ int ColumnStore::SetCell(long row, long column, double value)
     // The store never grows past its 10,000 columns and 1,000,000 rows.
     if (column < 0 || column >= kStoreColumns || row < 0 || row >= kMaxRows)
         return 0;
+    // Missing cells below a column are no change of it.
     if (!Extend(column, row + 1))
         return 0;
+    NoteCells(column);
     columns_[column][row] = StorableValue(value);
     return 1;
 }
@@ -125,6 +159,14 @@ bool ColumnStore::Extend(long column, long length, bool doubling)
     if (want <= col.size())
         return true;
     if (want > col.capacity()) {
+        // Memory has run out once the program could not hold its reserve
+        // again: no column grows then, so that the command ends and is
+        // taken back before the windows' own allocations fail too.
+        if (!platform::MemoryReserveHeld()) {
+            platform::HoldMemoryReserve();
+            if (!platform::MemoryReserveHeld())
+                throw std::bad_alloc();
+        }
         // Within a booking a column grows by what it needs: its doubling
         // room would draw on the cells booked for the others. Past the
         // booking it doubles where the budget allows.
@@ -187,13 +229,16 @@ void ColumnStore::SetColumnName(long column, const std::string& name)
 {
     if (column < 1 || column > kStoreColumns)
         return;
+    std::string stored = Utf8Prefix(name, kMaxColumnNameLength);
+    NoteRecord(column);
     TouchRecord(column);
-    records_[column].Name = Utf8Prefix(name, kMaxColumnNameLength);
+    records_[column].Name.swap(stored);
 }
 
 void ColumnStore::SetMarked(long column, bool marked)
 {
-    if (column >= 1 && column <= kStoreColumns) {
+    if (column >= 1 && column <= kStoreColumns && records_[column].Marked != (marked ? 1 : 0)) {
+        NoteMark(column);
         TouchRecord(column);
         records_[column].Marked = marked ? 1 : 0;
     }
@@ -201,6 +246,15 @@ void ColumnStore::SetMarked(long column, bool marked)
 
 void ColumnStore::ClearColumnMarks()
 {
+    if (Journaling()) {
+        std::size_t marked = 0;
+        for (long c = 1; c <= kStoreColumns; ++c)
+            marked += records_[c].Marked != 0;
+        ReserveNotes(marked);
+        for (long c = 1; c <= kStoreColumns; ++c)
+            if (records_[c].Marked)
+                NoteMark(c);
+    }
     for (auto& r : records_)
         r.Marked = 0;
 }
@@ -427,13 +481,22 @@ void ColumnStore::SetCaseSelection(const Series& filter)
     // A longer filter draws on the command's booking.
     if (filter.size() > caseFilter_.capacity())
         Grant(filter.size() - caseFilter_.capacity());
-    caseFilter_ = filter;
+    if (Journaling()) {
+        // The filter it replaces is kept for the way back.
+        Series next = filter;
+        NoteFilter();
+        caseFilter_.swap(next);
+    } else {
+        caseFilter_ = filter;
+    }
     selectionActive_ = 1;
     Notify(SheetChangeKind::Selection);
 }
 
 void ColumnStore::SetSelectionActive(int flag)
 {
+    if (!flag && !caseFilter_.empty())
+        NoteFilter();
     selectionActive_ = flag ? 1 : 0;
     if (!selectionActive_)
         caseFilter_.clear();
@@ -454,9 +517,11 @@ void ColumnStore::SetFileFlags(int untitled, int modified)
 
 void ColumnStore::SetTitle(const std::string& title)
 {
-    title_ = title;
+    std::string next = title;
+    NoteTitle();
+    title_.swap(next);
     titleShowsModified_ = 0;  // the new text carries no mark yet
-    Notify(SheetChange{SheetChangeKind::Title, 0, title_});
+    NotifyTitle();
 }
 
 void ColumnStore::SyncModifiedMark()
@@ -467,15 +532,50 @@ void ColumnStore::SyncModifiedMark()
         titleShowsModified_ = 0;
         return;
     }
-    title_ = TitleWithModifiedMark(title_);
+    std::string marked = TitleWithModifiedMark(title_);
+    NoteTitle();
+    title_.swap(marked);
     titleShowsModified_ = 1;
-    Notify(SheetChange{SheetChangeKind::Title, 0, title_});
+    NotifyTitle();
+}
+
+void ColumnStore::MarkModified()
+{
+    modified_ = 1;
+    SyncModifiedMark();
 }
 
 void ColumnStore::Clear()
 {
-    for (long c = 0; c < std::min(touchedColumns_, kStoreColumns); ++c)
-        Series().swap(columns_[c]);  // give the memory back; the column stays
+    const long touched = std::min(touchedColumns_, kStoreColumns);
+    std::unique_ptr<column_store_journal::SheetCleared> kept;
+    if (Journaling()) {
+        // Everything emptied is moved aside, not copied, for the way back.
+        kept = std::make_unique<column_store_journal::SheetCleared>();
+        kept->columns.resize(static_cast<std::size_t>(touched));
+        kept->stamps.assign(journal_->stamps.begin(), journal_->stamps.begin() + touched);
+        kept->records.resize(static_cast<std::size_t>(touchedRecords_));
+        ReserveNotes(1);
+    }
+    for (long c = 0; c < touched; ++c) {
+        if (kept)
+            kept->columns[c].swap(columns_[c]);
+        else
+            Series().swap(columns_[c]);  // give the memory back; the column stays
+        journal_->stamps[c] = 0;
+    }
+    if (kept) {
+        for (long c = 1; c <= touchedRecords_; ++c)
+            kept->records[c - 1] = std::move(records_[c]);
+        kept->touchedColumns = touchedColumns_;
+        kept->touchedRecords = touchedRecords_;
+        kept->numColumns = numColumns_;
+        kept->rowCount = rowCount_;
+        kept->filter.swap(caseFilter_);
+        kept->selectionActive = selectionActive_;
+        kept->booked = booked_;
+        journal_->changes.emplace_back(std::move(kept));
+    }
     touchedColumns_ = 0;
     const std::vector<std::string>& names = DefaultColumnNames();
     for (long c = 1; c <= touchedRecords_; ++c) {

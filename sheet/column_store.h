@@ -12,22 +12,28 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "numeric/message_pump.h"
 #include "platform/busy_guard.h"
+#include "platform/command_failure.h"
 #include "sheet/column_record.h"
 #include "sheet/sheet_growth_plan.h"
 #include "sheet/sheet_change.h"
 #include "sheet/sheet_limits.h"
 
 class SheetQuestions;
+namespace column_store_journal {
+struct Journal;
+}
 
 class ColumnStore {
 public:
     ColumnStore();
+    ~ColumnStore();
     ColumnStore(const ColumnStore&) = delete;
     ColumnStore& operator=(const ColumnStore&) = delete;
 
@@ -133,7 +139,9 @@ public:
     // may read it; an imported file (SPSS, QLT) is not one.
     void SetCurrentFile(const std::string& path, bool workSheet = false)
     {
-        currentFile_ = path;
+        std::string next = path;
+        NoteFile();
+        currentFile_.swap(next);
         currentFileIsWorkSheet_ = workSheet;
     }
     bool CurrentFileIsWorkSheet() const { return currentFileIsWorkSheet_; }
@@ -189,28 +197,60 @@ public:
     };
 
     // --- taking a command back ---
-    // The sheet as a command found it, kept without copying a cell: which
-    // array each column held and how many cells, the names and marks, the
-    // row count, the flags and the title.
-    struct Checkpoint {
-        struct Column {
-            const double* cells;
-            std::size_t size;
-        };
-        std::vector<Column> columns;       // columns 1.. that had been touched
-        std::vector<ColumnRecord> records;  // records 1.. that had been touched
-        long rowCount = 0;
-        int untitled = 0, modified = 0, titleShowsModified = 0;
-        std::string title;
+    // Marks the sheet as each command starts and takes a command whose
+    // memory ran out back to its mark: the columns it added, inserted,
+    // deleted or filled from empty, the names, marks, row count, case
+    // selection, title, file name and flags. Where the command changed cells
+    // the sheet held before in place, it is not taken back at all (never a
+    // name over cells it did not keep), and the sheet counts as modified.
+    // Nothing here allocates; the cost of a command's mark is that of what
+    // the command changes.
+    platform::CommandKeeper& Keeper() { return *keeper_; }
+    // A part of a command that may take itself back (a store the budget
+    // refused half way): TakeBack returns the sheet to where the part began;
+    // otherwise what it did stays with the command as it ends.
+    class PartMark {
+    public:
+        explicit PartMark(ColumnStore& store) noexcept : keeper_(store.Keeper()), mark_(keeper_.Open()) {}
+        ~PartMark()
+        {
+            if (open_)
+                keeper_.Close(mark_);
+        }
+        PartMark(const PartMark&) = delete;
+        PartMark& operator=(const PartMark&) = delete;
+        void TakeBack() noexcept
+        {
+            if (open_)
+                keeper_.Restore(mark_);
+            open_ = false;
+        }
+
+    private:
+        platform::CommandKeeper& keeper_;
+        long mark_;
+        bool open_ = true;
     };
-    Checkpoint Keep() const;
-    // Takes the sheet back to the checkpoint: the columns added since,
-    // appended or inserted, go again, and names, marks, row count, flags
-    // and title come back. Cells written into a column the sheet held stay.
-    // Where a column it held is no longer its own array of as many cells
-    // (the command grew, cut or deleted it), nothing changes, since taking
-    // out the others could lose cells; false then.
-    bool RestoreTo(const Checkpoint& checkpoint);
+    // The notes the open scopes hold (for the checks of their cost).
+    std::size_t JournalLength() const;
+
+    // --- rewriting columns in place, all of it or none ---
+    // A command that rewrites columns the sheet holds (not into new ones)
+    // prepares all of them first, each with the cells it will hold (for
+    // values stored as AddColumn stores them: AddedLength of their count):
+    // the columns grow to them (missing cells: no change yet), and the notes
+    // of their cells and names, of the marks cleared after, and the title's
+    // mark are had. The rewrites of those columns (and clearing the marks)
+    // then allocate nothing, so a rewrite that has begun also ends. False,
+    // nothing changed, where a column cannot grow (said).
+    bool PrepareRewrite(const std::vector<std::pair<long, long>>& columnsAndCells);
+    // Stores values over the column as AddColumn does (under a case
+    // selection: the selected rows in order, the others missing) and, with
+    // a name, takes it (cut as AddColumn cuts names). values is not the
+    // column's own array.
+    void RewriteColumn(long column, const Series& values, std::string* name);
+    // Sets the column's first cells to values, whatever rows are selected.
+    void RewriteCells(long column, const Series& values);
 
     // A column a command has computed, to be stored after the last one.
     struct NewColumn {
@@ -222,9 +262,11 @@ public:
     // stores nothing (false). Empty ones are left out, as AddColumn does.
     bool AddColumns(const std::vector<NewColumn>& columns);
 
-    // Direct access for the readers: the column array (1-based number).
+    // Direct access for the readers: the column array (1-based number),
+    // whose cells the caller may change or swap; read through the const one.
     Series& ColumnArray(long column)
     {
+        NoteCells(column - 1);
         Touch(column);  // the caller may give it cells
         return columns_[column - 1];
     }
@@ -232,8 +274,11 @@ public:
 
     // Runs the commit hook; the window stores its editor's pending text.
     void Commit();
-    void Notify(const SheetChange& change);
-    void Notify(SheetChangeKind kind) { Notify(SheetChange{kind, 0, {}}); }
+    // Tells every observer. A change is whole before it is told, so what an
+    // observer fails at (memory for a redraw) does not fail the change; it
+    // is shown at the next one.
+    void Notify(const SheetChange& change) noexcept;
+    void Notify(SheetChangeKind kind) noexcept { Notify(SheetChange{kind, 0, {}}); }
 
     // Wait cursor and busy flag for the lifetime of one operation.
     class BusyScope {
@@ -282,9 +327,42 @@ private:
     }
     void Warn(const std::string& text) const;
     static const std::string& DefaultName(long column);  // "Item 1" .. "Item 10000"
+    // The cells of values into the column (0-based) that has room for them,
+    // as AddColumn stores them; allocates nothing.
+    void WriteColumn(long column, const Series& values);
+    // Takes name for the column (1-based), noted; allocates nothing once
+    // the note's room is had.
+    void TakeName(long column, std::string& name);
     void ShiftColumnsRight(long from);
     void RemoveRows(const std::vector<char>& remove, long rows);
     void AfterColumnChange();
+
+    // --- the journal of the commands under way (column_store_journal.cpp) ---
+    // Each notes, while a command's scope is open, what undoes a change about
+    // to be made. A note that cannot be had throws with the store unchanged.
+    bool Journaling() const;
+    // Room for `count` notes, so that the notes of an operation over many
+    // columns are all had before the first of its changes.
+    void ReserveNotes(std::size_t count);
+    void NoteCells(long column);  // 0-based; the first change of its cells in the scope
+    void NoteRecord(long column);  // 1-based, name and mark
+    void NoteMark(long column);    // 1-based, the mark alone
+    void NoteTitle();
+    void NoteFilter();  // moves the filter into the note: it is empty after
+    void NoteFile();
+    // A stamp for a column whose cells are new to the scope (inserted).
+    std::uint64_t FreshStamp();
+    // Sets modified_ and the title's mark, noted, before a change: so that
+    // what follows the first change of an operation cannot fail.
+    void MarkModified();
+    // Told observers and the title's mark, where a failure is no failure of
+    // the data: what they show is brought up to date at the next change.
+    void NotifyTitle() noexcept;
+    class JournalKeeper;
+    friend class JournalKeeper;
+    std::unique_ptr<platform::CommandKeeper> MakeKeeper();
+    std::unique_ptr<column_store_journal::Journal> journal_;
+    std::unique_ptr<platform::CommandKeeper> keeper_;
 
     std::vector<Series> columns_;
     std::vector<ColumnRecord> records_;  // record 0 is scratch, 1..10,000 belong to columns
@@ -310,7 +388,11 @@ private:
 
     std::function<void()> commitHook_;
     std::function<void(bool)> busyHook_;
-    std::vector<std::pair<int, std::function<void(const SheetChange&)>>> observers_;
+    // Shared, so that telling one needs no copy of it: an observer may
+    // subscribe or unsubscribe while it is told (a slot it leaves is null
+    // until the outermost telling ends).
+    std::vector<std::pair<int, std::shared_ptr<std::function<void(const SheetChange&)>>>> observers_;
+    int notifying_ = 0;
     int nextToken_ = 1;
     int busyDepth_ = 0;
     const SheetQuestions* questions_ = nullptr;

@@ -9,7 +9,19 @@
 #include "numeric/missing_value.h"
 #include "sheet/memory_budget.h"
 #include "sheet/column_store.h"
+#include "sheet/column_store_journal.h"
 #include "sheet/utf8_text.h"
+
+namespace {
+
+// The bytes of a name AddColumn stores: one of the longest length is cut
+// by a character.
+std::size_t AddedNameBytes(const std::string& name)
+{
+    return Utf8Length(name) >= kMaxColumnNameLength ? Utf8PrefixBytes(name, kMaxColumnNameLength - 1) : name.size();
+}
+
+}  // namespace
 
 void ColumnStore::AfterColumnChange()
 {
@@ -21,7 +33,6 @@ void ColumnStore::AfterColumnChange()
 long ColumnStore::AddColumn(const Series& values, const char* name, long column)
 {
     BusyScope busy(*this);
-    modified_ = 1;
     const long n = static_cast<long>(values.size());
     if (n > kMaxRows) {
         Warn("Too many rows.");
@@ -36,6 +47,8 @@ long ColumnStore::AddColumn(const Series& values, const char* name, long column)
         Warn("Too many columns. Sorry.");
         return 0;
     }
+    // Everything the store needs is had before the first cell changes, so
+    // that a column stored over holds either its old cells or the new ones.
     Touch(target);
     Series& col = columns_[target - 1];
     const Series copy = (&values == &col) ? values : Series();
@@ -44,6 +57,29 @@ long ColumnStore::AddColumn(const Series& values, const char* name, long column)
         Warn(kNotEnoughMemory);
         return 0;
     }
+    std::string stored;
+    if (name) {
+        stored = name;
+        stored.resize(AddedNameBytes(stored));
+    }
+    MarkModified();
+    ReserveNotes(2);
+    NoteCells(target - 1);
+    WriteColumn(target - 1, in);
+    if (name) {
+        TouchRecord(target);
+        TakeName(target, stored);
+    }
+    if (column == 0)
+        ++numColumns_;
+    Notify(SheetChange{SheetChangeKind::ColumnAdded, target, {}});
+    return target;
+}
+
+void ColumnStore::WriteColumn(long column, const Series& in)
+{
+    Series& col = columns_[column];
+    const long n = static_cast<long>(in.size());
     if (!selectionActive_) {
         // Blocks of 4096 cells between two pumps, so the copy vectorises.
         for (long from = 0; from < n; from += 4096) {
@@ -57,22 +93,60 @@ long ColumnStore::AddColumn(const Series& values, const char* name, long column)
         long next = 0;
         for (long i = 0; i < static_cast<long>(caseFilter_.size()); ++i) {
             const double v = RowSelected(i) ? (next < n ? in[next++] : kMissingValue) : kMissingValue;
-            SetCell(i, target - 1, v);
+            col[i] = StorableValue(v);
             PumpEvery(i);
         }
     }
     if (n > rowCount_ || rowCount_ == kMaxRows)
         rowCount_ = n;
-    if (name) {
-        TouchRecord(target);
-        const std::string s(name);
-        records_[target].Name = Utf8Length(s) >= kMaxColumnNameLength ? Utf8Prefix(s, kMaxColumnNameLength - 1) : s;
+}
+
+void ColumnStore::TakeName(long column, std::string& name)
+{
+    if (Journaling()) {
+        ReserveNotes(1);
+        ColumnRecord& record = records_[column];
+        journal_->changes.emplace_back(
+            column_store_journal::RecordChanged{column, ColumnRecord{record.Marked, std::move(record.Name)}});
     }
-    if (column == 0)
-        ++numColumns_;
-    Notify(SheetChange{SheetChangeKind::ColumnAdded, target, {}});
-    SyncModifiedMark();
-    return target;
+    records_[column].Name.swap(name);
+}
+
+bool ColumnStore::PrepareRewrite(const std::vector<std::pair<long, long>>& columnsAndCells)
+{
+    // A cell edit under way is stored now, not by the rewrite's first read.
+    Commit();
+    for (const auto& [column, cells] : columnsAndCells)
+        if (column < 1 || column >= kStoreColumns || cells > kMaxRows || !Extend(column - 1, cells)) {
+            Warn(kNotEnoughMemory);
+            return false;
+        }
+    // A rewrite ends with the marks cleared: their notes are had too.
+    MarkModified();
+    ReserveNotes(2 * columnsAndCells.size() + static_cast<std::size_t>(CountMarkedColumns()));
+    for (const auto& [column, cells] : columnsAndCells)
+        NoteCells(column - 1);
+    return true;
+}
+
+void ColumnStore::RewriteColumn(long column, const Series& values, std::string* name)
+{
+    NoteCells(column - 1);
+    WriteColumn(column - 1, values);
+    if (name) {
+        name->resize(AddedNameBytes(*name));
+        TouchRecord(column);
+        TakeName(column, *name);
+    }
+    Notify(SheetChange{SheetChangeKind::ColumnAdded, column, {}});
+}
+
+void ColumnStore::RewriteCells(long column, const Series& values)
+{
+    NoteCells(column - 1);
+    Series& col = columns_[column - 1];
+    std::transform(values.begin(), values.end(), col.begin(), StorableValue);
+    Notify(SheetChangeKind::Data);
 }
 
 void ColumnStore::InsertColumn(long n)
@@ -94,25 +168,57 @@ void ColumnStore::InsertColumn(long n)
         Warn(kNotEnoughMemory);
         return;
     }
-    modified_ = 1;
+    // Its cells and name are made, and the note of the way back had,
+    // before anything moves.
+    Series filled;
+    std::string name = rows > 0 ? std::string(1, 'I') : records_[n + 1].Name;
+    if (rows > 0)
+        filled.assign(rows, kMissingValue);
+    const long last = numColumns_;
+    column_store_journal::ColumnInserted* note = nullptr;
+    if (Journaling()) {
+        ReserveNotes(1);
+        note = &std::get<column_store_journal::ColumnInserted>(journal_->changes.emplace_back(
+            column_store_journal::ColumnInserted{n, last, journal_->stamps[std::max(n, last)], {}}));
+    }
+    MarkModified();
+    std::vector<std::uint64_t>& stamps = journal_->stamps;
     // Columns n+1 .. numColumns move one place right; the free column after
     // them comes round to n+1.
     Touch(numColumns_ + 1);
-    if (n < numColumns_)
+    if (n < numColumns_) {
         std::rotate(columns_.begin() + n, columns_.begin() + numColumns_, columns_.begin() + numColumns_ + 1);
+        std::rotate(stamps.begin() + n, stamps.begin() + numColumns_, stamps.begin() + numColumns_ + 1);
+    }
     touchedRecords_ = kStoreColumns;  // every name above n moves
-    std::string kept = records_[n + 1].Name;
+    if (note)
+        note->lastName = std::move(records_[kStoreColumns].Name);
     for (long c = kStoreColumns; c >= n + 2; --c)
         records_[c].Name = std::move(records_[c - 1].Name);
-    if (rows > 0) {
-        columns_[n].assign(rows, kMissingValue);
-        records_[n + 1].Name = std::string(1, 'I');
-    } else {
-        Series().swap(columns_[n]);
-        records_[n + 1].Name = std::move(kept);
-    }
+    columns_[n].swap(filled);
+    Series().swap(filled);
+    records_[n + 1].Name.swap(name);
+    if (note)
+        stamps[n] = FreshStamp();
     AfterColumnChange();
 }
+
+namespace {
+
+// Room for one more cell in every column that reaches row, had before any
+// cell moves; false when the budget refused a column.
+template <class Extend>
+bool GrowReachedColumns(std::vector<Series>& columns, long numColumns, long row, Extend extend)
+{
+    for (long c = 1; c <= numColumns; ++c) {
+        const long size = static_cast<long>(columns[c - 1].size());
+        if (size > row && size < kMaxRows && !extend(c - 1, size + 1))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 void ColumnStore::InsertRow(long row)
 {
@@ -128,28 +234,45 @@ void ColumnStore::InsertRow(long row)
     // Every column that reaches the row grows by one cell; one at the last
     // row of the store loses its last cell instead, which is missing.
     std::uint64_t exact = 0, doubling = 0;
+    std::size_t reached = 0;
     for (long c = 1; c <= numColumns_; ++c) {
         const long size = static_cast<long>(columns_[c - 1].size());
         if (size > row) {
             exact += CellsToGrow(c, std::min(size + 1, kMaxRows));
             doubling += CellsToGrow(c, std::min(size + 1, kMaxRows), true);
+            ++reached;
         }
     }
     const Growth growth = AskGrowth(exact, doubling);
     if (growth == Growth::Refused)
         return;
+    // The room of every column first, then the notes, then the cells move:
+    // no column shifts unless all of them do.
+    std::vector<long> sizes(static_cast<std::size_t>(numColumns_));
+    for (long c = 1; c <= numColumns_; ++c)
+        sizes[c - 1] = static_cast<long>(columns_[c - 1].size());
+    const bool grown = GrowReachedColumns(columns_, numColumns_, row, [&](long c, long length) {
+        return Extend(c, length, growth == Growth::Doubling);
+    });
+    if (!grown) {
+        // A smaller budget meanwhile: the cells added below are missing ones.
+        Warn(kNotEnoughMemory);
+        return;
+    }
+    ReserveNotes(reached);
+    for (long c = 1; c <= numColumns_; ++c)
+        if (sizes[c - 1] > row)
+            NoteCells(c - 1);
+    MarkModified();
     for (long c = 1; c <= numColumns_; ++c) {
-        Series& col = columns_[c - 1];
-        const long size = static_cast<long>(col.size());
+        const long size = sizes[c - 1];
         if (size <= row)
             continue;
-        if (size < kMaxRows && !Extend(c - 1, size + 1, growth == Growth::Doubling))
-            break;  // the room was asked for above; a smaller budget meanwhile stops here
+        Series& col = columns_[c - 1];
         const long end = std::min(size + 1, kMaxRows);
         std::copy_backward(col.begin() + row, col.begin() + end - 1, col.begin() + end);
         col[row] = kMissingValue;
     }
-    modified_ = 1;
     AfterColumnChange();
 }
 
@@ -175,30 +298,48 @@ void ColumnStore::InsertRowBlocks(const std::vector<std::pair<long, long>>& bloc
         return reached;
     };
     std::uint64_t cells = 0;
+    std::vector<long> lengths(static_cast<std::size_t>(numColumns_));
+    std::size_t grows = 0;
     for (long c = 1; c <= numColumns_; ++c) {
         const long length = static_cast<long>(columns_[c - 1].size());
+        lengths[c - 1] = length;
         long added;
         reachedBlocks(length, added);
         cells += CellsToGrow(c, length + added);
+        grows += added > 0 ? 1 : 0;
     }
     if (!Covered(cells)) {
         Warn(kNotEnoughMemory);
         return;
     }
+    // Every column's room, then the notes, before any cell moves.
+    for (long c = 1; c <= numColumns_; ++c) {
+        long added;
+        reachedBlocks(lengths[c - 1], added);
+        if (added > 0 && !Extend(c - 1, lengths[c - 1] + added, false)) {
+            Warn(kNotEnoughMemory);  // a smaller budget meanwhile; the cells added are missing ones
+            return;
+        }
+    }
+    ReserveNotes(grows);
+    for (long c = 1; c <= numColumns_; ++c) {
+        long added;
+        reachedBlocks(lengths[c - 1], added);
+        if (added > 0)
+            NoteCells(c - 1);
+    }
+    MarkModified();
     for (long c = 1; c <= numColumns_; ++c) {
         Series& col = columns_[c - 1];
-        const long length = static_cast<long>(col.size());
+        const long length = lengths[c - 1];
         long added;
         const std::size_t reached = reachedBlocks(length, added);
         if (added == 0)
             continue;
         const long grown = length + added;
-        // One move into memory of the grown length when the column has no
-        // room; then the cells move down within it from the last block up,
-        // each once. Runs between blocks are mostly a few cells, which a
+        // The cells move down within the grown column from the last block
+        // up, each once. Runs between blocks are mostly a few cells, which a
         // plain loop copies faster than a library call.
-        if (!Extend(c - 1, grown, false))
-            break;  // the room was asked for above; a smaller budget meanwhile stops here
         double* const cells = col.data();
         const double* from = cells + length;  // cells before from are still in their old places
         double* to = cells + grown;
@@ -223,7 +364,6 @@ void ColumnStore::InsertRowBlocks(const std::vector<std::pair<long, long>>& bloc
         }
         PumpEvery(c);
     }
-    modified_ = 1;
     AfterColumnChange();
 }
 
@@ -233,16 +373,35 @@ void ColumnStore::DeleteColumn(long index)
         return;
     BusyScope busy(*this);
     Commit();
-    modified_ = 1;
-    touchedRecords_ = kStoreColumns;  // every name above index moves
-    for (long c = index + 1; c <= kMaxDataColumns; ++c)
-        records_[c].Name = records_[c + 1].Name;
     UpdateNumColumns();
     const long c = index + 1;
-    if (c <= numColumns_) {
-        std::rotate(columns_.begin() + (c - 1), columns_.begin() + c, columns_.begin() + numColumns_);
-        Series().swap(columns_[numColumns_ - 1]);
-        records_[kStoreColumns].Name = "leer";
+    const long last = numColumns_;
+    const bool held = c <= last;
+    // The last record keeps its name when the columns do not reach it, and
+    // the one below takes it too: its copy, and the note, are had first.
+    std::string lastName = held ? std::string("leer") : records_[kStoreColumns].Name;
+    column_store_journal::ColumnDeleted* note = nullptr;
+    if (Journaling()) {
+        ReserveNotes(1);
+        note = &std::get<column_store_journal::ColumnDeleted>(journal_->changes.emplace_back(
+            column_store_journal::ColumnDeleted{index, last, held, {}, journal_->stamps[index], {}}));
+    }
+    MarkModified();
+    touchedRecords_ = kStoreColumns;  // every name above index moves
+    if (note)
+        note->name = std::move(records_[c].Name);
+    for (long k = c; k <= kMaxDataColumns; ++k)
+        records_[k].Name = std::move(records_[k + 1].Name);
+    records_[kStoreColumns].Name.swap(lastName);
+    if (held) {
+        std::vector<std::uint64_t>& stamps = journal_->stamps;
+        std::rotate(columns_.begin() + (c - 1), columns_.begin() + c, columns_.begin() + last);
+        std::rotate(stamps.begin() + (c - 1), stamps.begin() + c, stamps.begin() + last);
+        // Its cells wait in the note for the way back, else they are given back.
+        if (note)
+            note->cells.swap(columns_[last - 1]);
+        else
+            Series().swap(columns_[last - 1]);
     }
     AfterColumnChange();
 }
@@ -264,6 +423,15 @@ void ColumnStore::DeleteColumnsWhere(long row, double value)
 
 void ColumnStore::RemoveRows(const std::vector<char>& remove, long rows)
 {
+    // The notes of every column first: no column loses a row unless all do.
+    std::size_t changed = 0;
+    for (long c = 1; c <= numColumns_; ++c)
+        changed += columns_[c - 1].empty() ? 0 : 1;
+    ReserveNotes(changed);
+    for (long c = 1; c <= numColumns_; ++c)
+        if (!columns_[c - 1].empty())
+            NoteCells(c - 1);
+    MarkModified();
     // One compaction pass per column: kept cells move up, the array shrinks.
     for (long c = 1; c <= numColumns_; ++c) {
         Series& col = columns_[c - 1];
@@ -289,7 +457,6 @@ void ColumnStore::DeleteRow(long row)
     std::vector<char> remove(rowCount_, 0);
     remove[row] = 1;
     RemoveRows(remove, rowCount_);
-    modified_ = 1;
     AfterColumnChange();
 }
 
@@ -300,6 +467,14 @@ void ColumnStore::DeleteRowRange(long first, long count)
     rowCount_ = GetNumRows();
     if (first < 0 || count < 1 || first >= rowCount_)
         return;
+    std::size_t changed = 0;
+    for (long c = 1; c <= numColumns_; ++c)
+        changed += static_cast<long>(columns_[c - 1].size()) > first ? 1 : 0;
+    ReserveNotes(changed);
+    for (long c = 1; c <= numColumns_; ++c)
+        if (static_cast<long>(columns_[c - 1].size()) > first)
+            NoteCells(c - 1);
+    MarkModified();
     // Deleting row first again and again removes, from every column long
     // enough, the cells first .. first + count - 1.
     for (long c = 1; c <= numColumns_; ++c) {
@@ -311,7 +486,6 @@ void ColumnStore::DeleteRowRange(long first, long count)
         col.erase(col.begin() + first, col.begin() + end);
         PumpMessages();
     }
-    modified_ = 1;
     AfterColumnChange();
 }
 
@@ -326,10 +500,8 @@ void ColumnStore::DeleteRowsWhere(long column, double value)
         remove[i] = GetCell(i, column - 1) == value;
         any = any || remove[i];
     }
-    if (any) {
+    if (any)
         RemoveRows(remove, rows);
-        modified_ = 1;
-    }
     rowCount_ = LastValidRow(column);
     AfterColumnChange();
 }
@@ -345,12 +517,14 @@ void ColumnStore::FillMissingFrom(long target, long source)
         Warn(kNotEnoughMemory);
         return;
     }
+    MarkModified();
+    NoteCells(target - 1);
+    Series& col = columns_[target - 1];
     for (long i = 0; i < rows; ++i) {
-        if (IsMissing(GetCell(i, target - 1)))
-            SetCell(i, target - 1, GetCell(i, source - 1));
+        if (IsMissing(col[i]))
+            col[i] = StorableValue(GetCell(i, source - 1));
         PumpEvery(i);
     }
-    modified_ = 1;
     AfterColumnChange();
 }
 
@@ -386,12 +560,20 @@ int ColumnStore::CopyRowCells(long sourceRow, long targetRow, long first, int ov
     const bool doubles = !booked && (exact == 0 || RoomFor(doubling));
     if (!doubles && !Covered(exact))
         return 0;
+    // Every column's room and note before the first cell is copied: the
+    // row is copied whole or not at all.
+    for (long c = from; c < to; ++c)
+        if (!Extend(c, targetRow + 1, doubles))
+            return 0;
+    if (Journaling()) {
+        ReserveNotes(static_cast<std::size_t>(std::max(0L, to - from)));
+        for (long c = from; c < to; ++c)
+            NoteCells(c);
+    }
     for (long c = from; c < to; ++c) {
         Series& col = columns_[c];
         const double value =
             sourceRow >= 0 && sourceRow < static_cast<long>(col.size()) ? col[sourceRow] : kMissingValue;
-        if (!Extend(c, targetRow + 1, doubles))
-            return 0;
         col[targetRow] = StorableValue(value);
     }
     return 1;

@@ -14,15 +14,20 @@ std::size_t Utf8Length(std::string_view text)
     return n;
 }
 
-std::string Utf8Prefix(std::string_view text, std::size_t maxChars)
+std::size_t Utf8PrefixBytes(std::string_view text, std::size_t maxChars)
 {
     std::size_t chars = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (StartsCharacter(text[i])) {
             if (chars == maxChars)
-                return std::string(text.substr(0, i));
+                return i;
             ++chars;
         }
     }
-    return std::string(text);
+    return text.size();
+}
+
+std::string Utf8Prefix(std::string_view text, std::size_t maxChars)
+{
+    return std::string(text.substr(0, Utf8PrefixBytes(text, maxChars)));
 }

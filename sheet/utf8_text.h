@@ -9,5 +9,8 @@
 // Number of characters of UTF-8 text (continuation bytes not counted).
 std::size_t Utf8Length(std::string_view text);
 
+// The bytes of the first maxChars characters of UTF-8 text.
+std::size_t Utf8PrefixBytes(std::string_view text, std::size_t maxChars);
+
 // The first maxChars characters of UTF-8 text.
 std::string Utf8Prefix(std::string_view text, std::size_t maxChars);

@@ -1,6 +1,7 @@
 #include "stats/Compute.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/edit.h"
 #include "platform/list_box.h"
@@ -71,7 +72,7 @@ Series Compute::Evaluate(const Formula& formula, ColumnStore& store)
         const long column = referenced[i] + 1;
         // The getter appends row by row; room for the whole column saves
         // the copies of a growing vector.
-        columns[i].reserve(store.ColumnArray(column).size());
+        columns[i].reserve(std::as_const(store).ColumnArray(column).size());
         store.GetColumn(columns[i], column, 1, 1, -1, 0);
         pointers.push_back(&columns[i]);
     }

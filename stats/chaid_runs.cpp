@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "numeric/checked_integer.h"
@@ -69,7 +70,7 @@ struct RunContext {
 
 long LastRow(const ColumnStore& store, long column)
 {
-    const Series& values = store.ColumnArray(column);
+    const Series& values = std::as_const(store).ColumnArray(column);
     for (long i = static_cast<long>(values.size()) - 1; i >= 0; --i)
         if (!IsMissing(values[static_cast<std::size_t>(i)]))
             return i + 1;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "numeric/distributions.h"
@@ -90,7 +91,7 @@ const ColumnCentre& Reliability::ItemCentreOf(int i)
     const auto key = std::make_pair(i, itemRecoded_[i]);
     if (auto known = itemCentres_.find(key); known != itemCentres_.end())
         return known->second;
-    const Series& col = sheet_->Store().ColumnArray(i + 1);
+    const Series& col = std::as_const(sheet_->Store()).ColumnArray(i + 1);
     const double f = RecodeFactor();
     const bool recoded = itemRecoded_[i] != 0;
     const ColumnCentre c = CentreOfColumn(col.size(), [&](std::size_t r, double& v) {
@@ -156,7 +157,7 @@ void Reliability::ScaleScores(bool withRowStatistics)
         if (StopHeard(rows))
             return;
         const int i = items[k];
-        const Series& col = store.ColumnArray(i + 1);
+        const Series& col = std::as_const(store).ColumnArray(i + 1);
         const long length = std::min<long>(rows, static_cast<long>(col.size()));
         const bool recoded = itemRecoded_[i] != 0;
         const ColumnCentre& centre = centres[k];

@@ -65,7 +65,7 @@ constexpr int kStoreRefused = -1;
 // refused all the same (said once, by the store) ends the storing at once
 // and takes the sheet back to `kept`, the command's columns gone:
 // kStoreRefused.
-int AppendColumns(ScriptRun& run, const Matrix& m, const std::string& prefix, const ColumnStore::Checkpoint& kept,
+int AppendColumns(ScriptRun& run, const Matrix& m, const std::string& prefix, ColumnStore::PartMark& kept,
                   RepetitionProgress* progress = nullptr)
 {
     for (int e = 1; e <= m.Cols(); ++e) {
@@ -75,7 +75,7 @@ int AppendColumns(ScriptRun& run, const Matrix& m, const std::string& prefix, co
         for (int i = 1; i <= m.Rows(); ++i)
             gScriptScratchA.push_back(m(i, e));
         if (run.StoreColumn(gScriptScratchA, prefix + std::to_string(e), 0) == 0) {
-            run.Store().RestoreTo(kept);
+            kept.TakeBack();
             return kStoreRefused;
         }
     }
@@ -185,7 +185,8 @@ void OutputMatrix(ScriptRun& run)
     // a large matrix shows its progress with Stop.
     const int columns = m->Cols();
     RepetitionProgress progress(nullptr, "OutputMatrix...", columns, m->Count() >= kCellsWithProgress);
-    const int stored = AppendColumns(run, *m, line, run.Store().Keep(), &progress);
+    ColumnStore::PartMark kept(run.Store());
+    const int stored = AppendColumns(run, *m, line, kept, &progress);
     if (stored != kStoreRefused && stored < columns && run.Report())
         AppendStoppedRunNote(*run.Report(), stored, columns, "columns", "stored");
 }
@@ -251,7 +252,7 @@ void RotateTowards(ScriptRun& run)
     lengths.insert(lengths.end(), static_cast<std::size_t>(a->Cols()), k);
     if (!run.RoomForNewColumns(lengths))
         return;
-    const ColumnStore::Checkpoint kept = run.Store().Keep();
+    ColumnStore::PartMark kept(run.Store());
     if (AppendColumns(run, m, "M", kept) == kStoreRefused)
         return;
     if (!m.IsSymmetric())

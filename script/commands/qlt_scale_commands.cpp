@@ -3,15 +3,19 @@
 // stress) and "QLTFac3" (factor 3 of the five-factor layout). The scores go
 // into columns inserted in front of the items.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <initializer_list>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "numeric/TDataVerwaltenNew.h"
 #include "numeric/message_pump.h"
 #include "numeric/missing_value.h"
+#include "platform/command_failure.h"
 #include "script/ScriptRun.h"
 #include "script/commands/command_families.h"
 #include "script/commands/qlt_common.h"
@@ -32,37 +36,99 @@ std::string Format(const char* format, ...)
     return text;
 }
 
-// Every item column first..last recoded in place as a x + b, named "rec(item%i)".
-void Recode(ColumnStore& store, long first, long last, double a, double b)
+// Item column `column` as Recode leaves it: read (the selected rows under a
+// case selection) and taken to a x + b.
+void Recoded(ColumnStore& store, long column, double a, double b, Series& out)
 {
-    Series& item = ScriptDataSet(1);
-    for (long c = first; c <= last; ++c) {
-        PumpMessages();  // a column may hold a million rows
-        store.GetColumn(item, c, 1, 1, -1, 0);
-        TDataVerwaltenNew::LinearTransform(item, a, b);
-        store.AddColumn(item, ("rec(item" + std::to_string(c - 6) + ")").c_str(), c);
-    }
+    store.GetColumn(out, column, 1, 1, -1, 0);
+    TDataVerwaltenNew::LinearTransform(out, a, b);
 }
 
-// The element-wise sum of the columns (missing where one is missing) times factor.
-Series Score(ColumnStore& store, std::initializer_list<long> columns, double factor)
+// The element-wise sum of the series (missing where one is missing) times
+// factor, into sum.
+void Sum(const std::vector<const Series*>& parts, double factor, Series& sum, Series& work)
 {
-    Series sum, item, work;
-    bool first = true;
-    for (long c : columns) {
-        PumpMessages();
-        store.GetColumn(item, c, 1, 1, -1, 0);
-        if (first) {
-            sum = item;
-            first = false;
-        } else {
-            TDataVerwaltenNew::Add(sum, item, work);
-            sum.swap(work);
-        }
+    sum = *parts.front();
+    for (std::size_t k = 1; k < parts.size(); ++k) {
+        TDataVerwaltenNew::Add(sum, *parts[k], work);
+        sum.swap(work);
     }
     TDataVerwaltenNew::LinearTransform(sum, factor, 0);
-    ScriptDataSet(2) = sum;
+}
+
+// Values as the sheet gives them back once stored: as stored, without the
+// missing ones after the last value.
+void AsStored(Series& values)
+{
+    for (double& x : values)
+        x = StorableValue(x);
+    while (!values.empty() && IsMissing(values.back()))
+        values.pop_back();
+}
+
+Series StoredCopy(Series values)
+{
+    AsStored(values);
+    return values;
+}
+
+// The score of columns times factor: their element-wise sum, each as the
+// sheet holds it or, with recode, as the recode by a x + b stores it.
+Series Score(ColumnStore& store, std::initializer_list<long> columns, double factor, bool recode = false,
+             double a = 1, double b = 0)
+{
+    std::vector<Series> read(columns.size());
+    std::vector<const Series*> parts;
+    std::size_t k = 0;
+    for (long c : columns) {
+        PumpMessages();  // a column may hold a million rows
+        if (recode) {
+            Recoded(store, c, a, b, read[k]);
+            AsStored(read[k]);
+        } else {
+            store.GetColumn(read[k], c, 1, 1, -1, 0);
+        }
+        parts.push_back(&read[k++]);
+    }
+    Series sum, work;
+    Sum(parts, factor, sum, work);
     return sum;
+}
+
+// The score of item columns (numbered as the sheet holds them before the
+// recode) as recoded by a x + b.
+Series ItemScore(ColumnStore& store, std::initializer_list<long> items, double a, double b, double factor)
+{
+    return Score(store, items, factor, true, a, b);
+}
+
+// Recodes item columns first..last in place as a x + b, named
+// "rec(item%i)" after their place before the scores went in front of them
+// (shift columns). Everything it needs is had before the first item
+// changes, and nothing after: it is a command's last change of the sheet.
+bool RecodeInPlace(ColumnStore& store, long first, long last, long shift, double a, double b)
+{
+    std::vector<std::string> names;
+    std::vector<std::pair<long, long>> cells;
+    long longest = 0;
+    for (long c = first; c <= last; ++c) {
+        names.push_back("rec(item" + std::to_string(c - shift - 6) + ")");
+        const long read = store.ValuesRead(c);
+        longest = std::max(longest, read);
+        cells.emplace_back(c, store.AddedLength(read));
+    }
+    Series& item = ScriptDataSet(1);
+    item.reserve(static_cast<std::size_t>(longest));
+    // Busy before the first change: the reads below would else each make it so.
+    ColumnStore::BusyScope busy(store);
+    if (!store.PrepareRewrite(cells))
+        return false;
+    for (long c = first; c <= last; ++c) {
+        PumpMessages();
+        Recoded(store, c, a, b, item);
+        store.RewriteColumn(c, item, &names[static_cast<std::size_t>(c - first)]);
+    }
+    return true;
 }
 
 double FirstOf(ColumnStore& store, long column)
@@ -92,62 +158,89 @@ bool RoomForScores(ScriptRun& run, long first, long last, long scores)
     return run.Reserve(plan.InsertColumns(scores));
 }
 
+// The scores are summed from the items as the recode will leave them, and
+// stored in the columns inserted for them, before any item is recoded: the
+// recode over the items is the command's last change, so that memory that
+// runs out leaves every item as it was.
 void SymptomRating(ScriptRun& run)
 {
     if (!RoomForScores(run, 7, 36, 7))
         return;
     ColumnStore& store = run.Store();
-    Recode(store, 7, 36, 1, 1);
+    std::vector<Series> scores;
+    scores.push_back(ItemScore(store, {7, 8, 9, 10}, 1, 1, 0.25));
+    scores.push_back(ItemScore(store, {11, 12, 13, 14}, 1, 1, 0.25));
+    scores.push_back(ItemScore(store, {15, 16, 17}, 1, 1, 1.0 / 3));
+    scores.push_back(ItemScore(store, {18, 19, 20}, 1, 1, 1.0 / 3));
+    scores.push_back(ItemScore(store, {21, 22, 23}, 1, 1, 1.0 / 3));
+    scores.push_back(ItemScore(store, {24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35}, 1, 1, 1.0 / 12));
+    // The total of the scales as stored, the supplementary one twice.
+    std::vector<Series> stored;
+    for (const Series& score : scores)
+        stored.push_back(StoredCopy(score));
+    Series total, work;
+    Sum({&stored[0], &stored[1], &stored[2], &stored[3], &stored[4], &stored[5], &stored[5]}, 1.0 / 7, total, work);
+    scores.push_back(total);
+    const char* const names[] = {"D(Depression)", "A(Angst)", "Z(Zwangssyndrom)", "S(Somatoformes Syndrom)",
+                                 "E(Essstörung)", "Z(Zusatzsskala)", "T(Total)"};
     for (int i = 0; i < 7; ++i) {
         PumpMessages();  // each new column is filled with a million missing cells
         store.InsertColumn(6);
     }
-    store.AddColumn(Score(store, {14, 15, 16, 17}, 0.25), "D(Depression)", 7);
-    store.AddColumn(Score(store, {18, 19, 20, 21}, 0.25), "A(Angst)", 8);
-    store.AddColumn(Score(store, {22, 23, 24}, 1.0 / 3), "Z(Zwangssyndrom)", 9);
-    store.AddColumn(Score(store, {25, 26, 27}, 1.0 / 3), "S(Somatoformes Syndrom)", 10);
-    store.AddColumn(Score(store, {28, 29, 30}, 1.0 / 3), "E(Essstörung)", 11);
-    store.AddColumn(Score(store, {31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42}, 1.0 / 12), "Z(Zusatzsskala)", 12);
-    store.AddColumn(Score(store, {7, 8, 9, 10, 11, 12, 12}, 1.0 / 7), "T(Total)", 13);
-    std::string row = run.FileLabel() + Dates(run);
-    for (long c = 7; c <= 13; ++c)
-        row += Format("\t%0.6lf", FirstOf(store, c));
-    for (long c = 7; c <= 13; ++c)
-        row += Format("\t%0.6lf", LastOf(store, c));
-    QltTableRow(run,
-                "File\tDatum1\tDatum2\tD(Depression)1\tA(Angst)1\tZ(Zwang)1\tS(Somatoform)1\tE(Essstörung)1\t"
-                "Z(Zusatz)1\tT(Total)1\tD(Depression)2\tA(Angst)2\tZ(Zwang)2\tS(Somatoform)2\tE(Essstörung)2\t"
-                "Z(Zusatz)2\tT(Total)2\r\n",
-                row);
+    for (long k = 0; k < 7; ++k)
+        store.AddColumn(scores[static_cast<std::size_t>(k)], names[k], 7 + k);
+    ScriptDataSet(2) = scores.back();
+    if (!RecodeInPlace(store, 14, 43, 7, 1, 1))
+        return;
+    platform::AfterTheLastChange([&] {
+        std::string row = run.FileLabel() + Dates(run);
+        for (long c = 7; c <= 13; ++c)
+            row += Format("\t%0.6lf", FirstOf(store, c));
+        for (long c = 7; c <= 13; ++c)
+            row += Format("\t%0.6lf", LastOf(store, c));
+        QltTableRow(run,
+                    "File\tDatum1\tDatum2\tD(Depression)1\tA(Angst)1\tZ(Zwang)1\tS(Somatoform)1\tE(Essstörung)1\t"
+                    "Z(Zusatz)1\tT(Total)1\tD(Depression)2\tA(Angst)2\tZ(Zwang)2\tS(Somatoform)2\tE(Essstörung)2\t"
+                    "Z(Zusatz)2\tT(Total)2\r\n",
+                    row);
+    });
 }
 
+// As SymptomRating: the scores first, the recode of the items last. Each
+// score is summed from the items the sheet held where its list names them
+// as the scores before it went in.
 void Dass21(ScriptRun& run)
 {
     if (!RoomForScores(run, 7, 27, 3))
         return;
     ColumnStore& store = run.Store();
-    Recode(store, 7, 27, 0.5, 0.5);
-    Series score = Score(store, {9, 11, 16, 19, 22, 23, 27}, 1);
+    const Series depression = ItemScore(store, {9, 11, 16, 19, 22, 23, 27}, 0.5, 0.5, 1);
+    const Series anxiety = ItemScore(store, {8, 10, 13, 15, 21, 25, 26}, 0.5, 0.5, 1);
+    const Series stress = ItemScore(store, {7, 12, 14, 17, 18, 20, 24}, 0.5, 0.5, 1);
     store.InsertColumn(6);
-    store.AddColumn(score, "D(Depression)", 7);
-    score = Score(store, {9, 11, 14, 16, 22, 26, 27}, 1);
+    store.AddColumn(depression, "D(Depression)", 7);
     store.InsertColumn(7);
-    store.AddColumn(score, "A(Angst)", 8);
-    score = Score(store, {9, 14, 16, 19, 20, 22, 26}, 1);
+    store.AddColumn(anxiety, "A(Angst)", 8);
     store.InsertColumn(8);
-    store.AddColumn(score, "S(Stress)", 9);
-    Series& flags = ScriptDataSet(1);
-    store.GetColumn(flags, 1, 1, 1, -1, 0);
-    QltFlagWarnings(run, flags, false);
-    std::string row = run.FileLabel() + Dates(run);
-    // Whole parts printed as the numbers they are (+ 0.0 makes -0 "0"),
-    // also where no int holds them.
-    for (long c = 7; c <= 9; ++c)
-        row += Format("\t%.0f", std::trunc(FirstOf(store, c)) + 0.0);
-    for (long c = 7; c <= 9; ++c)
-        row += Format("\t%.0f", std::trunc(LastOf(store, c)) + 0.0);
-    QltTableRow(run, "File\tDatum1\tDatum2\tD(Depression)1\tA(Angst)1\tS(Stress)1\tD(Depression)2\tA(Angst)2\tS(Stress)2\r\n",
-                row);
+    store.AddColumn(stress, "S(Stress)", 9);
+    ScriptDataSet(2) = stress;
+    if (!RecodeInPlace(store, 10, 30, 3, 0.5, 0.5))
+        return;
+    platform::AfterTheLastChange([&] {
+        Series& flags = ScriptDataSet(1);
+        store.GetColumn(flags, 1, 1, 1, -1, 0);
+        QltFlagWarnings(run, flags, false);
+        std::string row = run.FileLabel() + Dates(run);
+        // Whole parts printed as the numbers they are (+ 0.0 makes -0 "0"),
+        // also where no int holds them.
+        for (long c = 7; c <= 9; ++c)
+            row += Format("\t%.0f", std::trunc(FirstOf(store, c)) + 0.0);
+        for (long c = 7; c <= 9; ++c)
+            row += Format("\t%.0f", std::trunc(LastOf(store, c)) + 0.0);
+        QltTableRow(run,
+                    "File\tDatum1\tDatum2\tD(Depression)1\tA(Angst)1\tS(Stress)1\tD(Depression)2\tA(Angst)2\tS(Stress)2\r\n",
+                    row);
+    });
 }
 
 void Factor3(ScriptRun& run)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "numeric/distributions.h"
@@ -205,7 +206,7 @@ RegressionOutcome RegressMultiple(ColumnStore& store, RegressionRecord& record, 
     for (int i = 0; i < kk; ++i) {
         const long c = static_cast<long>(record[i]);
         if (inPlace) {
-            predictors[i] = c >= 1 && c <= kMaxDataColumns ? &store.ColumnArray(c) : &kNone;
+            predictors[i] = c >= 1 && c <= kMaxDataColumns ? &std::as_const(store).ColumnArray(c) : &kNone;
         } else {
             read(copies[i], record[i]);
             predictors[i] = &copies[i];
@@ -366,7 +367,7 @@ Series PredictionValues(ColumnStore& store, const RegressionRecord& record, cons
     // column's end reads as missing.
     static const Series kNone;
     const auto column = [&](long c) -> const Series& {
-        return c >= 1 && c <= kMaxDataColumns ? store.ColumnArray(c) : kNone;
+        return c >= 1 && c <= kMaxDataColumns ? std::as_const(store).ColumnArray(c) : kNone;
     };
     const auto cell = [](const Series& s, long i) {
         return i < static_cast<long>(s.size()) ? s[static_cast<std::size_t>(i)] : kMissingValue;

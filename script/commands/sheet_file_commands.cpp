@@ -195,7 +195,7 @@ void CenterSheet(ScriptRun& run)
         centred.insert(centred.end(), column.begin(), column.end());
         // The stored vector covers the whole old column, so no value of it
         // stays behind below the centred part.
-        const std::size_t oldLength = store.ColumnArray(c).size();
+        const std::size_t oldLength = std::as_const(store).ColumnArray(c).size();
         if (centred.size() < oldLength)
             centred.resize(oldLength, kMissingValue);
         run.StoreColumn(centred, name, c);

@@ -3,6 +3,12 @@
 // rows, "FFT" of one column of 1,000,000 values and "QLTISR" on 150 columns
 // of 100,000 rows. Each command asks for its room once before it writes;
 // the asking must cost nothing beside the work.
+//
+// And what keeping the sheet for a command's way back costs: a script of
+// 5,000 short lines ("ABS - Absolutwert" of a data set) on sheets of 10 and
+// of 10,000 columns. Each line is a command with a scope of its own; the
+// wide sheet may cost a few times the narrow one at most, as the mark of a
+// scope costs what its command changes, not the sheet's width.
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +16,7 @@
 #include <vector>
 
 #include "script/ScriptRun.h"
+#include "script/script_data_sets.h"
 #include "script/script_keyword_table.h"
 #include "sheet/column_store.h"
 
@@ -56,5 +63,27 @@ BENCHMARK(BM_FftOfOneColumn)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_SymptomRatingScores(benchmark::State& state) { RunScript(state, 150, 100000, {"QLTISR"}); }
 BENCHMARK(BM_SymptomRatingScores)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_ShortLinesOnAWideSheet(benchmark::State& state)
+{
+    const long columns = state.range(0);
+    FillSheet(columns, 20);
+    gScriptDataSets[0] = Series(20, -1.5);  // data set 1
+    std::vector<std::string> script;
+    for (int i = 0; i < 2500; ++i) {
+        script.push_back("ABS - Absolutwert");
+        script.push_back("1");
+    }
+    ScriptServices services;
+    for (auto _ : state) {
+        ScriptRun run(ScriptCommands(), script, services);
+        run.Run();
+    }
+    state.counters["lines"] = static_cast<double>(script.size());
+    // 1.5 once the lines ran: a script that stopped at its first line would be quick too.
+    state.counters["first value"] = gScriptDataSets[0].empty() ? 0 : gScriptDataSets[0][0];
+    SheetColumnStore().Clear();
+}
+BENCHMARK(BM_ShortLinesOnAWideSheet)->Arg(10)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

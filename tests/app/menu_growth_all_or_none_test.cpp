@@ -17,13 +17,16 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -37,10 +40,12 @@
 #include "platform/button.h"
 #include "platform/dialog.h"
 #include "platform/messages.h"
+#include "platform/pooled_threads.h"
 #include "platform/resource_registry.h"
 #include "platform/test_harness.h"
 #include "platform/window.h"
 #include "shell_fixture.h"
+#include "support/address_space_bound.h"
 #include "support/budget_scope.h"
 #include "support/sheet_digest.h"
 #include "window_class_name.h"
@@ -284,9 +289,13 @@ protected:
     }
 
     // room: cells the budget takes beyond those held, plus one (0: no budget).
-    MenuRun RunOnce(const Path& path, std::uint64_t room, bool stopAtOnce, bool discover)
+    // arm, when set, is called as the path's own command is about to be
+    // given (a bound set there); the sheet is then as Prepare left it.
+    MenuRun RunOnce(const Path& path, std::uint64_t room, bool stopAtOnce, bool discover,
+                    const std::function<void()>& arm = {}, const std::function<void()>& disarm = {})
     {
-        Prepare(!path.unmarked);
+        if (!arm)
+            Prepare(!path.unmarked);
         ColumnStore& store = Store();
         MenuRun r;
         const std::uint64_t held = store.CellsHeld();
@@ -313,8 +322,12 @@ protected:
                     pathDone = true;
                     Settle(d);
                     r.before = SheetDigest(store);
+                    if (arm)
+                        arm();
                     Give(d, path.button, path.buttonCode);
                     h::ProcessEvents();
+                    if (disarm)
+                        disarm();
                 } else {
                     d.CmOk();
                 }
@@ -323,8 +336,13 @@ protected:
             });
             BudgetScope budget(room ? BudgetScope::BytesFor(held + room - 1) : 0);
             Deadline deadline(r.stopped, stopAtOnce);
+            const bool ownCommand = !path.dialog && path.window.empty();
+            if (arm && ownCommand)
+                arm();
             Target(path.table).SendCommand(path.id, path.code);
             h::ProcessEvents();
+            if (disarm && ownCommand)
+                disarm();
             std::vector<platform::Window*> opened;
             for (platform::Window* w : h::OpenWindows())
                 if (!before.count(w) && !dynamic_cast<TFort*>(w))
@@ -344,8 +362,12 @@ protected:
                     if (d)
                         Settle(*d);
                     r.before = SheetDigest(store);
+                    if (arm)
+                        arm();
                     Give(*w, path.button, path.buttonCode);
                     h::ProcessEvents();
+                    if (disarm)
+                        disarm();
                     break;
                 }
             }
@@ -359,6 +381,82 @@ protected:
         r.after = SheetDigest(store);
         r.grown = std::max(peak, SheetCellsInUse(store)) - inUse;
         return r;
+    }
+
+    // The paths through the dialogs and windows a command opens (next, seen
+    // with two columns marked), and those it opens with no column marked
+    // (some open only then): one for each command of each kind of them.
+    std::vector<Path> PathsFrom(const Path& command, std::vector<Path> next)
+    {
+        Path unmarked = command;
+        unmarked.unmarked = true;
+        std::set<std::string> opened;
+        for (const Path& p : next)
+            opened.insert(p.dialog ? "dialog " + std::to_string(p.dialog) : p.window);
+        for (const Path& p : RunOnce(unmarked, 0, true, true).next)
+            if (!opened.count(p.dialog ? "dialog " + std::to_string(p.dialog) : p.window))
+                next.push_back(p);
+        std::set<std::string> seen;
+        std::vector<Path> paths;
+        for (const Path& p : next)
+            if (seen.insert(p.Name()).second)
+                paths.push_back(p);
+        return paths;
+    }
+
+    // One run of the path in this process (a child of the test's), on the
+    // sheet as Prepare left it, with the address space bounded as its own
+    // command is given or as that command starts. Every large block is
+    // mapped on its own and the heap's free top given back first, so that
+    // what the command takes needs fresh address space.
+    testsupport::BoundedRun RunUnderBound(const Path& path, bool stopAtOnce, testsupport::BoundAt at,
+                                          unsigned long long bytes)
+    {
+        mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+        ColumnStore& store = Store();
+        std::optional<testsupport::AddressSpaceWatch> watch;
+        std::optional<testsupport::CommandBound> bound;
+        const int token = store.Subscribe([&watch](const SheetChange&) {
+            if (watch)
+                watch->Changed();
+        });
+        std::string sheetBefore;
+        const MenuRun r = RunOnce(
+            path, 0, stopAtOnce, false,
+            [&] {
+                sheetBefore = SheetSummary(store);
+                malloc_trim(0);
+                platform::KeepPooledThreadsReady();
+                watch.emplace();
+                bound.emplace(at, bytes);
+            },
+            [&] { bound.reset(); });
+        store.Unsubscribe(token);
+        testsupport::BoundedRun out;
+        out.before = r.before;
+        out.after = r.after;
+        out.refusals = r.refusals;
+        out.said = r.said;
+        out.sheetBefore = sheetBefore;
+        out.sheetAfter = SheetSummary(store);
+        if (watch)
+            watch->Into(out);
+        return out;
+    }
+
+    // The findings of the path under bounds stepped from tight to loose.
+    std::string CheckUnderBounds(const Path& path, const std::string& folder)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        const bool atOnce = RunOnce(path, 0, false, false).stopped;
+        Prepare(!path.unmarked);
+        std::string found =
+            testsupport::CheckUnderSteppedBounds(folder, [&](testsupport::BoundAt at, unsigned long long bytes) {
+                return RunUnderBound(path, atOnce, at, bytes);
+            });
+        std::fprintf(stderr, "%s: %.1f s\n", path.Name().c_str(),
+                     std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        return found;
     }
 
     // The findings for one path ("" when all hold); next gets the commands
@@ -410,21 +508,7 @@ TEST_P(MenuGrowthAllOrNone, ShortBudgetLeavesTheSheetAndSaysWhyOnce)
         EXPECT_EQ(Check(commands[i], grew, next), "") << commands[i].Name();
         if (grew)
             grown.push_back(commands[i].Name());
-        // The dialogs and windows the command opens with no column marked
-        // (some open only then) and not with two.
-        Path unmarked = commands[i];
-        unmarked.unmarked = true;
-        std::set<std::string> opened;
-        for (const Path& p : next)
-            opened.insert(p.dialog ? "dialog " + std::to_string(p.dialog) : p.window);
-        for (const Path& p : RunOnce(unmarked, 0, true, true).next)
-            if (!opened.count(p.dialog ? "dialog " + std::to_string(p.dialog) : p.window))
-                next.push_back(p);
-        // One path for each command of each kind of dialog or window opened.
-        std::set<std::string> seen;
-        for (const Path& p : next) {
-            if (!seen.insert(p.Name()).second)
-                continue;
+        for (const Path& p : PathsFrom(commands[i], next)) {
             std::vector<Path> ignored;
             EXPECT_EQ(Check(p, grew, ignored), "") << p.Name();
             if (grew)
@@ -437,6 +521,35 @@ TEST_P(MenuGrowthAllOrNone, ShortBudgetLeavesTheSheetAndSaysWhyOnce)
     std::fprintf(stderr, "commands that add to the sheet, checked:\n%s", list.c_str());
     // The check reached commands that add to the sheet.
     EXPECT_FALSE(grown.empty());
+}
+
+// Each shard takes every kShards-th command of the tables, with the
+// commands of the dialogs and windows they open, and runs each in children
+// of its own where memory really runs out: the address space bounded,
+// stepped from what the process holds to what the command takes, set
+// before the command is given and as it starts. Each run does what the
+// unbounded one does or leaves the sheet as it was and says why once, and
+// the program lives.
+TEST_P(MenuGrowthAllOrNone, RealShortageLeavesTheSheetOrDoesItAll)
+{
+#ifdef ZELVOX_UNDER_ASAN
+    GTEST_SKIP() << "the sanitizer reserves more address space than any bound would leave";
+#endif
+    if (!testsupport::InAFreshCopy("ZELVOX_MENU_BOUNDS", testsupport::CurrentTestName(), "test_app",
+                                   testsupport::kOneHeap))
+        return;
+    Prepare();
+    std::vector<Path> commands;
+    for (const char* table : {"main", "sheet", "script", "frame"})
+        for (const auto& key : Target(table).Responses().Commands())
+            commands.push_back(Path{table, key.id, key.code});
+    const std::string folder = testsupport::MakeTempFolder("menu_bounds");
+    for (std::size_t i = GetParam(); i < commands.size(); i += kShards) {
+        const MenuRun free = RunOnce(commands[i], 0, false, true);
+        EXPECT_EQ(CheckUnderBounds(commands[i], folder), "") << commands[i].Name();
+        for (const Path& p : PathsFrom(commands[i], free.next))
+            EXPECT_EQ(CheckUnderBounds(p, folder), "") << p.Name();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, MenuGrowthAllOrNone, ::testing::Range(0, kShards));

@@ -7,8 +7,12 @@
 #include <malloc.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "platform/command_failure.h"
+#include "platform/pooled_threads.h"
 #include "platform/test_harness.h"
 #include "shell_fixture.h"
 #include "support/address_space_bound.h"
@@ -70,6 +74,96 @@ TEST_F(OutOfMemoryCommand, TakesBackTheColumnsItAddedAndSaysSoOnce)
     EXPECT_EQ(said, "Not enough memory. Sorry.\n");
     EXPECT_EQ(store.GetNumColumns(), kColumns);
     EXPECT_EQ(SheetDigest(store), before);
+}
+
+// The commands seen to end the program or to change cells under their old
+// names where memory ran out, on sheets of the size they were seen on, each
+// run in children of its own under a bound of the address space stepped
+// from what the process holds to what the command takes, set before the
+// command and as it starts: each does what it does unbounded or leaves the
+// sheet as it was and says why once, and the program lives.
+TEST_F(OutOfMemoryCommand, CommandsSeenToLoseDataDoAllOrNone)
+{
+#ifdef ZELVOX_UNDER_ASAN
+    GTEST_SKIP() << "the sanitizer reserves more address space than any bound would leave";
+#endif
+    if (!testsupport::InAFreshCopy("ZELVOX_OUT_OF_MEMORY_CASES", testsupport::CurrentTestName(), "test_app",
+                                   testsupport::kOneHeap))
+        return;
+    struct Case {
+        const char* what;
+        std::vector<long> rows;  // a marked column of each length
+        const char* window;      // "main" or "sheet"
+        int command;
+        bool resultsToNewColumn;
+        bool posted;
+    };
+    const Case cases[] = {
+        // The checkpoint copied every name before the command's guard stood.
+        {"a posted Z transformation, the last column named", std::vector<long>(10, 200000), "main", kZTransform, true,
+         true},
+        // Columns 1 and 2 held z-scores under their old names.
+        {"the sheet's Z transformation over its own columns", {60000, 250000, 500000, 750000, 1000000}, "sheet",
+         11381, false, false},
+    };
+    const std::string folder = testsupport::MakeTempFolder("out_of_memory_cases");
+    for (const Case& c : cases) {
+        Start("-");
+        ColumnStore& store = Store();
+        for (std::size_t j = 0; j < c.rows.size(); ++j) {
+            Series values(static_cast<std::size_t>(c.rows[j]));
+            for (std::size_t i = 0; i < values.size(); ++i)
+                values[i] = std::sin(0.37 * static_cast<double>((i + 1) * (j + 1)));
+            const long column = static_cast<long>(j) + 1;
+            store.AddColumn(values, ("x" + std::to_string(column)).c_str(), 0);
+            store.SetMarked(column, true);
+        }
+        store.SetNewColumnMode(0, c.resultsToNewColumn ? 1 : 0);
+        // As a sheet read from a file: not modified.
+        store.SetFileFlags(0, 0);
+        store.SetTitle("Zelvox - monitoring.dat");
+        platform::Window& target = std::string(c.window) == "sheet" ? static_cast<platform::Window&>(*main->Sheet())
+                                                                    : static_cast<platform::Window&>(*main);
+        const std::string found = testsupport::CheckUnderSteppedBounds(
+            folder, [&](testsupport::BoundAt at, unsigned long long bytes) {
+                mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+                testsupport::BoundedRun r;
+                r.before = SheetDigest(store);
+                r.sheetBefore = SheetSummary(store);
+                std::optional<testsupport::AddressSpaceWatch> watch;
+                const int token = store.Subscribe([&watch](const SheetChange&) {
+                    if (watch)
+                        watch->Changed();
+                });
+                {
+                    platform::harness::ScriptedAsker asker;
+                    {
+                        malloc_trim(0);
+                        platform::KeepPooledThreadsReady();
+                        watch.emplace();
+                        testsupport::CommandBound bound(at, bytes);
+                        if (c.posted)
+                            target.PostCommand(c.command);
+                        else
+                            target.SendCommand(c.command);
+                        platform::harness::ProcessEvents();
+                    }
+                    for (const platform::Question& q : asker.Asked())
+                        r.said += q.text + "\n";
+                }
+                store.Unsubscribe(token);
+                r.after = SheetDigest(store);
+                r.sheetAfter = SheetSummary(store);
+                for (std::size_t at = r.said.find(platform::kOutOfMemoryText); at != std::string::npos;
+                     at = r.said.find(platform::kOutOfMemoryText, at + 1))
+                    ++r.refusals;
+                watch->Into(r);
+                return r;
+            });
+        EXPECT_EQ(found, "") << c.what;
+        TearDown();
+        SetUp();
+    }
 }
 
 }  // namespace

@@ -21,11 +21,13 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <system_error>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,6 +43,8 @@
 #include "sheet/column_store.h"
 #include "sheet/memory_budget.h"
 #include "sheet/sheet_questions.h"
+#include "platform/pooled_threads.h"
+#include "support/address_space_bound.h"
 #include "support/budget_scope.h"
 #include "support/sheet_digest.h"
 #include "support/test_support.h"
@@ -278,6 +282,89 @@ TEST_P(SheetGrowthAllOrNone, ShortBudgetLeavesTheSheetAndSaysWhyOnce)
     }
 }
 
+// One run of the script in this process (a child of the test's) on the
+// sheet prepare makes, with the address space bounded before the run or as
+// its command starts. Every large block is mapped on its own and the heap's
+// free top given back first, so that what the command takes needs fresh
+// address space.
+testsupport::BoundedRun RunUnderBound(const std::function<void()>& prepare, const std::vector<std::string>& lines,
+                                      testsupport::BoundAt at, unsigned long long bytes)
+{
+    prepare();
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    ColumnStore& store = SheetColumnStore();
+    testsupport::BoundedRun r;
+    r.before = SheetDigest(store);
+    r.sheetBefore = SheetSummary(store);
+    std::optional<testsupport::AddressSpaceWatch> watch;
+    const int token = store.Subscribe([&watch](const SheetChange&) {
+        if (watch)
+            watch->Changed();
+    });
+    {
+        Refuser refuser;
+        platform::SetQuestionAsker(&refuser);
+        SheetQuestions warnings;
+        std::string warned;
+        warnings.warn = [&warned](const std::string& text, const std::string&) { warned += text + "\n"; };
+        warnings.askYesNo = [](const std::string&, const std::string&) { return false; };
+        store.SetQuestions(&warnings);
+        TOutput report;
+        ScriptServices services;
+        services.report = &report;
+        int runId = 0;
+        {
+            ScriptRun run(ScriptCommands(), lines, services);
+            malloc_trim(0);
+            platform::KeepPooledThreadsReady();
+            watch.emplace();
+            testsupport::CommandBound bound(at, bytes);
+            run.Run();
+            runId = run.State().runId;
+        }
+        const std::string path = TOutput::TextFilePath(runId);
+        r.said = warned + Windows1252ToUtf8(testsupport::ReadFileText(path)) + refuser.said;
+        std::remove(path.c_str());
+        store.SetQuestions(nullptr);
+        platform::SetQuestionAsker(nullptr);
+    }
+    store.Unsubscribe(token);
+    r.after = SheetDigest(store);
+    r.sheetAfter = SheetSummary(store);
+    r.refusals = Refusals(r.said);
+    watch->Into(r);
+    return r;
+}
+
+// Each keyword, on the lines and sheet above, in children of its own where
+// memory really runs out: the address space bounded, stepped from what the
+// process holds to what the command takes, set before the run and as the
+// command starts. Each run does what the unbounded one does or leaves the
+// sheet as it was and says why once, and the program lives.
+TEST_P(SheetGrowthAllOrNone, RealShortageLeavesTheSheetOrDoesItAll)
+{
+#ifdef ZELVOX_UNDER_ASAN
+    GTEST_SKIP() << "the sanitizer reserves more address space than any bound would leave";
+#endif
+    const ScriptKeyword* entry = ScriptCommands().Find(GetParam());
+    ASSERT_NE(entry, nullptr);
+    if (!entry->handler)
+        GTEST_SKIP() << "no command is built for this keyword";
+    if (!testsupport::InAFreshCopy("ZELVOX_KEYWORD_BOUNDS", testsupport::CurrentTestName(), "test_script",
+                                   testsupport::kOneHeap))
+        return;
+    for (const char* plain : {"1", "2", "ALL"}) {
+        std::vector<std::string> lines(kLines + 1, std::strcmp(plain, "ALL") ? plain : "1");
+        lines[0] = GetParam();
+        lines[1] = plain;
+        const std::string found = testsupport::CheckUnderSteppedBounds(
+            folder, [&](testsupport::BoundAt at, unsigned long long bytes) {
+                return RunUnderBound([] { FillSheet(45, 60); }, lines, at, bytes);
+            });
+        EXPECT_EQ(found, "") << "lines of " << plain;
+    }
+}
+
 std::string CaseName(const ::testing::TestParamInfo<std::string>& info)
 {
     std::string name = std::to_string(info.index) + "_";
@@ -288,16 +375,18 @@ std::string CaseName(const ::testing::TestParamInfo<std::string>& info)
 
 INSTANTIATE_TEST_SUITE_P(EveryKeyword, SheetGrowthAllOrNone, ::testing::ValuesIn(KeywordNames()), CaseName);
 
-// The scripts seen to lose or shift data on a sheet near its budget.
-TEST(SheetGrowthAllOrNoneCases, CommandsSeenToLoseDataStoreAllOrNone)
+// The scripts seen to lose or shift data on a sheet near its budget or
+// where memory ran out, on sheets of their size.
+struct SeenCase {
+    const char* what;
+    long columns, rows;
+    std::vector<std::string> lines;
+    bool dated = false;
+};
+
+const std::vector<SeenCase>& SeenCases()
 {
-    struct Case {
-        const char* what;
-        long columns, rows;
-        std::vector<std::string> lines;
-        bool dated = false;
-    };
-    const Case cases[] = {
+    static const std::vector<SeenCase> cases = {
         // The scores went over the recoded items.
         {"QLTISR", 150, 150, {"QLTISR"}},
         // D, A and S went over rec(item1..3), A and S from shifted columns.
@@ -309,10 +398,24 @@ TEST(SheetGrowthAllOrNoneCases, CommandsSeenToLoseDataStoreAllOrNone)
         {"FFT", 3, 5000, {"FFT", "1"}},
         // Column 1 renamed "interp", then refused.
         {"QLTTestTime", 20, 3000, {"QLTTestTime"}, true},
+        // Where memory ran out: the items left recoded, the scores gone.
+        // Sheets so long that what the scores take is more than the
+        // program's memory reserve.
+        {"QLTISR of 300,000 rows", 45, 300000, {"QLTISR"}},
+        {"QLTDASS21 of 300,000 rows", 30, 300000, {"QLTDASS21"}},
+        // The missing cell in the first columns only, the rows misaligned.
+        {"InsertZeile of 20 columns", 20, 300000, {"InsertZeile", "5"}},
     };
+    return cases;
+}
+
+void FillFor(const SeenCase& c) { c.dated ? FillDatedSheet(c.columns, c.rows) : FillSheet(c.columns, c.rows); }
+
+TEST(SheetGrowthAllOrNoneCases, CommandsSeenToLoseDataStoreAllOrNone)
+{
     const std::string folder = testsupport::MakeTempFolder("growth_all_or_none_cases");
-    for (const Case& c : cases) {
-        const auto prepare = [&c] { c.dated ? FillDatedSheet(c.columns, c.rows) : FillSheet(c.columns, c.rows); };
+    for (const SeenCase& c : SeenCases()) {
+        const auto prepare = [&c] { FillFor(c); };
         const ChildResult r = InChild(folder, [&] {
             const std::string found = CheckAllOrNone(prepare, c.lines);
             // Each of them adds to the sheet: a run that added nothing checked nothing.
@@ -325,6 +428,27 @@ TEST(SheetGrowthAllOrNoneCases, CommandsSeenToLoseDataStoreAllOrNone)
     SheetColumnStore().Clear();
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
+}
+
+// The same scripts where memory really runs out, stepped from tight to
+// loose as for every keyword above.
+TEST(SheetGrowthAllOrNoneCases, RealShortageOnTheSheetsSeenToLoseData)
+{
+#ifdef ZELVOX_UNDER_ASAN
+    GTEST_SKIP() << "the sanitizer reserves more address space than any bound would leave";
+#endif
+    if (!testsupport::InAFreshCopy("ZELVOX_CASE_BOUNDS", testsupport::CurrentTestName(), "test_script",
+                                   testsupport::kOneHeap))
+        return;
+    const std::string folder = testsupport::MakeTempFolder("shortage_cases");
+    for (const SeenCase& c : SeenCases()) {
+        const std::string found =
+            testsupport::CheckUnderSteppedBounds(folder, [&](testsupport::BoundAt at, unsigned long long bytes) {
+                return RunUnderBound([&c] { FillFor(c); }, c.lines, at, bytes);
+            });
+        EXPECT_EQ(found, "") << c.what;
+    }
+    SheetColumnStore().Clear();
 }
 
 }  // namespace

@@ -3,17 +3,29 @@
 // is bounded, in a fresh copy of the test program so that no thread of an
 // earlier test allocates while the bound holds.
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
+#include <functional>
+#include <iterator>
+#include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
+
+#include "platform/command_failure.h"
+#include "platform/pooled_threads.h"
+#include "support/test_support.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ZELVOX_UNDER_ASAN 1
@@ -25,16 +37,28 @@
 
 namespace testsupport {
 
-// The address space the process holds now.
-inline unsigned long long AddressSpaceBytes()
+// A figure of /proc/self/status in bytes ("VmSize:", "VmPeak:"), read
+// without allocating: it is read while a bound holds.
+inline unsigned long long StatusBytes(const char* field)
 {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmSize:", 0) == 0)
-            return std::stoull(line.substr(7)) * 1024;
-    return 0;
+    char text[8192];
+    const int fd = open("/proc/self/status", O_RDONLY);
+    if (fd < 0)
+        return 0;
+    std::size_t size = 0;
+    for (ssize_t n; size + 1 < sizeof text && (n = read(fd, text + size, sizeof text - 1 - size)) > 0;)
+        size += static_cast<std::size_t>(n);
+    close(fd);
+    text[size] = '\0';
+    const char* at = std::strstr(text, field);
+    return at ? std::strtoull(at + std::strlen(field), nullptr, 10) * 1024 : 0;
 }
+
+// The address space the process holds now.
+inline unsigned long long AddressSpaceBytes() { return StatusBytes("VmSize:"); }
+
+// The most it held since it began; a forked child begins at what it holds.
+inline unsigned long long PeakAddressSpaceBytes() { return StatusBytes("VmPeak:"); }
 
 // Bounds the address space to what the process holds and bytes more
 // (AllowMore); the destructor lifts the bound again.
@@ -60,7 +84,9 @@ private:
 // Outside the fresh copy (marker unset): runs test (the full name) alone in
 // a fresh copy of program, waits for it, expects it passed, and gives
 // false. Inside the copy: true, and the caller goes on with the test.
-inline bool InAFreshCopy(const char* marker, const std::string& test, const char* program)
+// environment: a setting ("NAME=value") the copy starts with.
+inline bool InAFreshCopy(const char* marker, const std::string& test, const char* program,
+                         const char* environment = nullptr)
 {
     if (std::getenv(marker))
         return true;
@@ -68,6 +94,8 @@ inline bool InAFreshCopy(const char* marker, const std::string& test, const char
     const pid_t fresh = fork();
     if (fresh == 0) {
         setenv(marker, "1", 1);
+        if (environment)
+            putenv(const_cast<char*>(environment));
         const std::string filter = "--gtest_filter=" + test;
         execl("/proc/self/exe", program, filter.c_str(), static_cast<char*>(nullptr));
         _exit(127);
@@ -81,6 +109,182 @@ inline bool InAFreshCopy(const char* marker, const std::string& test, const char
     EXPECT_TRUE(WIFEXITED(status)) << "the program ended by signal " << WTERMSIG(status);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run failed in its own process (above)";
     return false;
+}
+
+// --- A command under a bound stepped from tight to loose -----------------
+
+// The setting a fresh copy of a test program starts with for the checks
+// below: the allocator keeps one heap for all threads, so that memory that
+// runs out in it is not found in another thread's.
+inline constexpr const char* kOneHeap = "MALLOC_ARENA_MAX=1";
+
+// The current test's full name, for InAFreshCopy.
+inline std::string CurrentTestName()
+{
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    return std::string(info->test_suite_name()) + "." + info->name();
+}
+
+// Where a run's bound is set: before the command is given, so that its
+// guard's own setup runs under it too, or as the command's own work begins
+// (the first command start after the bound is made).
+enum class BoundAt { kNowhere, kBeforeTheCommand, kAsItStarts };
+
+// One run's bound of `bytes` more than the process holds where it is set;
+// lifted as it ends. The toolkit's pooled threads are started first, as the
+// program starts them, since a child of the test begins without them.
+class CommandBound {
+public:
+    CommandBound(BoundAt at, unsigned long long bytes) : bytes_(bytes)
+    {
+        platform::KeepPooledThreadsReady();
+        if (at == BoundAt::kBeforeTheCommand) {
+            bound_.AllowMore(bytes);
+        } else if (at == BoundAt::kAsItStarts) {
+            current_ = this;
+            platform::SetCommandStartObserver(&Starts);
+        }
+    }
+    ~CommandBound()
+    {
+        platform::SetCommandStartObserver(nullptr);
+        current_ = nullptr;
+    }
+    CommandBound(const CommandBound&) = delete;
+    CommandBound& operator=(const CommandBound&) = delete;
+
+private:
+    static void Starts()
+    {
+        platform::SetCommandStartObserver(nullptr);
+        if (current_)
+            current_->bound_.AllowMore(current_->bytes_);
+        current_ = nullptr;
+    }
+    AddressSpaceBound bound_;
+    unsigned long long bytes_;
+    static inline CommandBound* current_ = nullptr;
+};
+
+// What one run of a command did, as its child tells it: the sheet's digest
+// before and after, the refusals said, and, unbounded, the fresh address
+// space the run took and how much of it as the sheet first changed.
+struct BoundedRun {
+    std::uint64_t before = 0, after = 0;
+    int refusals = 0;
+    unsigned long long need = 0, changeAt = 0;
+    std::string sheetBefore, sheetAfter;  // the sheets' summaries, for the findings
+    std::string said;
+
+    std::string Text() const
+    {
+        std::ostringstream out;
+        out << before << ' ' << after << ' ' << refusals << ' ' << need << ' ' << changeAt << '\n'
+            << sheetBefore << '\n'
+            << sheetAfter << '\n'
+            << said;
+        return out.str();
+    }
+    // alive: the child told it whole.
+    static BoundedRun Parse(const std::string& text, bool& alive)
+    {
+        BoundedRun r;
+        std::istringstream in(text);
+        alive = static_cast<bool>(in >> r.before >> r.after >> r.refusals >> r.need >> r.changeAt);
+        std::string rest;
+        std::getline(in, rest);
+        std::getline(in, r.sheetBefore);
+        std::getline(in, r.sheetAfter);
+        r.said.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return r;
+    }
+};
+
+// Watches one run's address space from where it is made: need and changeAt.
+class AddressSpaceWatch {
+public:
+    AddressSpaceWatch() : start_(AddressSpaceBytes()) {}
+    // The sheet changed (first time counts).
+    void Changed()
+    {
+        if (!changed_)
+            changeAt_ = Grown(AddressSpaceBytes());
+        changed_ = true;
+    }
+    void Into(BoundedRun& r) const
+    {
+        r.need = Grown(PeakAddressSpaceBytes());
+        r.changeAt = changed_ ? changeAt_ : r.need;
+    }
+
+private:
+    unsigned long long Grown(unsigned long long now) const { return now > start_ ? now - start_ : 0; }
+    unsigned long long start_;
+    unsigned long long changeAt_ = 0;
+    bool changed_ = false;
+};
+
+// The bounds to try for a run that took `need` bytes and first changed the
+// sheet after `changeAt` of them: 16 steps from nothing to need, and 8
+// finer ones around changeAt.
+inline std::vector<unsigned long long> BoundSteps(unsigned long long need, unsigned long long changeAt)
+{
+    std::set<unsigned long long> steps;
+    for (unsigned long long k = 0; k < 16; ++k)
+        steps.insert(need * k / 16);
+    const unsigned long long width = std::max(need / 16, 4096ull);
+    const unsigned long long from = changeAt > width ? changeAt - width : 0;
+    for (unsigned long long k = 0; k < 8; ++k)
+        steps.insert(std::min(need, from + 2 * width * k / 8));
+    return {steps.begin(), steps.end()};
+}
+
+// Runs a command (run, in a child of its own each time) unbounded and then
+// under every bound of BoundSteps, set before the command and as it starts.
+// Each bounded run must either end as the unbounded one did, saying no
+// refusal, or leave the sheet as it was with one refusal said; every child
+// must live to tell it. Gives the findings, "" when all hold.
+inline std::string CheckUnderSteppedBounds(const std::string& folder,
+                                           const std::function<BoundedRun(BoundAt, unsigned long long)>& run,
+                                           unsigned seconds = 120)
+{
+    std::ostringstream found;
+    const auto inChild = [&](BoundAt at, unsigned long long bytes, bool& alive) {
+        const ChildRun child = RunInChild(folder, seconds, [&] { return run(at, bytes).Text(); });
+        BoundedRun r = BoundedRun::Parse(child.text, alive);
+        alive = alive && child.exited && child.code == 0;
+        if (!alive)
+            r.said = "the child ended " + (child.exited ? "with code " + std::to_string(child.code)
+                                                        : "by signal " + std::to_string(child.signal)) +
+                     "; it said: " + child.text.substr(0, 400);
+        return r;
+    };
+    bool alive = false;
+    const BoundedRun free = inChild(BoundAt::kNowhere, 0, alive);
+    if (!alive)
+        return "unbounded: " + free.said + "\n";
+    if (free.need == 0)
+        return "";  // no fresh memory, nothing a bound could refuse
+    const BoundedRun again = inChild(BoundAt::kNowhere, 0, alive);
+    const bool repeatable = alive && again.after == free.after;
+    for (const BoundAt at : {BoundAt::kBeforeTheCommand, BoundAt::kAsItStarts})
+        for (const unsigned long long bytes : BoundSteps(free.need, free.changeAt)) {
+            const BoundedRun r = inChild(at, bytes, alive);
+            const bool asUnbounded = r.refusals == 0 && (!repeatable || r.after == free.after);
+            const bool asBefore = r.after == r.before && r.refusals == 1;
+            if (alive && (asUnbounded || asBefore))
+                continue;
+            found << (at == BoundAt::kBeforeTheCommand ? "bound before the command, " : "bound as it starts, ")
+                  << bytes << " of " << free.need << " bytes (sheet first changed at " << free.changeAt << "): "
+                  << (!alive                   ? "DIED"
+                      : r.after == r.before    ? "sheet unchanged"
+                      : r.after == free.after  ? "sheet as unbounded"
+                                               : "SHEET CHANGED")
+                  << ", " << r.refusals << " refusals;\n  before: " << r.sheetBefore << "\n  after: " << r.sheetAfter
+                  << "\n  unbounded: " << free.sheetAfter << "\nsaid:\n"
+                  << r.said.substr(0, 600) << "\n";
+        }
+    return found.str();
 }
 
 }  // namespace testsupport

@@ -1,0 +1,214 @@
+// A command whose memory ran out is taken back to the sheet as it began:
+// every kind of change a command makes, alone and after others, then the
+// way back, which must give the sheet whole (names, marks, cells, rows,
+// case selection, title, file and flags) or, where cells it did not keep
+// changed, nothing at all.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "numeric/missing_value.h"
+#include "scripted_questions.h"
+#include "sheet/column_store.h"
+#include "support/sheet_digest.h"
+
+namespace {
+
+constexpr double M = kMissingValue;
+
+Series Ramp(long n, double from)
+{
+    Series s(static_cast<std::size_t>(n));
+    for (long i = 0; i < n; ++i)
+        s[static_cast<std::size_t>(i)] = from + static_cast<double>(i);
+    return s;
+}
+
+class ColumnStoreJournal : public ::testing::Test {
+protected:
+    ColumnStoreJournal()
+    {
+        store.SetQuestions(&script.questions);
+        Fill();
+    }
+
+    // Four columns, the second and third marked, a file and a title.
+    void Fill()
+    {
+        store.Clear();
+        for (long c = 1; c <= 4; ++c)
+            store.AddColumn(Ramp(5 + c, 10.0 * static_cast<double>(c)), ("x" + std::to_string(c)).c_str(), 0);
+        store.SetMarked(2, true);
+        store.SetMarked(3, true);
+        store.SetCurrentFile("/data/first.dat", true);
+        store.SetTitle("Zelvox - first.dat");
+        store.SetFileFlags(0, 0);
+    }
+
+    ScriptedQuestions script;
+    ColumnStore store;
+};
+
+struct Change {
+    const char* what;
+    std::function<void(ColumnStore&)> make;
+};
+
+// Every change a command may make that the way back takes back whole.
+const std::vector<Change>& Changes()
+{
+    static const std::vector<Change> changes = {
+        {"a column appended", [](ColumnStore& s) { s.AddColumn(Ramp(8, 1), "new", 0); }},
+        {"a column stored beyond the last", [](ColumnStore& s) { s.AddColumn(Ramp(3, 1), "far", 9); }},
+        {"a name", [](ColumnStore& s) { s.SetColumnName(2, "renamed"); }},
+        {"marks set and cleared",
+         [](ColumnStore& s) {
+             s.SetMarked(1, true);
+             s.ClearColumnMarks();
+         }},
+        {"a column inserted in the middle", [](ColumnStore& s) { s.InsertColumn(1); }},
+        {"a column inserted after the last", [](ColumnStore& s) { s.InsertColumn(4); }},
+        {"a column deleted in the middle", [](ColumnStore& s) { s.DeleteColumn(1); }},
+        {"the last column deleted", [](ColumnStore& s) { s.DeleteColumn(3); }},
+        {"a column beyond the last deleted", [](ColumnStore& s) { s.DeleteColumn(20); }},
+        {"columns deleted where a row holds a value", [](ColumnStore& s) { s.DeleteColumnsWhere(1, 20); }},
+        {"a case selection", [](ColumnStore& s) { s.SetCaseSelection({1, 0, 1, 0, 1}); }},
+        {"a case selection replaced",
+         [](ColumnStore& s) {
+             s.SetCaseSelection({0, 1});
+             s.SetCaseSelection({1, 1, 0});
+         }},
+        {"title, file and flags",
+         [](ColumnStore& s) {
+             s.SetCurrentFile("/data/second.dat", true);
+             s.SetTitle("Zelvox - second.dat");
+             s.SetFileFlags(1, 1);
+             s.SyncModifiedMark();
+         }},
+        // Cleared and filled again with columns of the lengths it held: the
+        // arrays may come back at the addresses the old ones had.
+        {"cleared and filled again",
+         [](ColumnStore& s) {
+             s.Clear();
+             for (long c = 1; c <= 4; ++c)
+                 s.AddColumn(Ramp(5 + c, -1.0), ("y" + std::to_string(c)).c_str(), 0);
+         }},
+        {"appended, then the columns before it inserted and deleted",
+         [](ColumnStore& s) {
+             s.AddColumn(Ramp(4, 7), "new", 0);
+             s.InsertColumn(0);
+             s.DeleteColumn(2);
+             s.SetColumnName(5, "moved");
+         }},
+    };
+    return changes;
+}
+
+TEST_F(ColumnStoreJournal, EveryChangeIsTakenBackWholeAndKeptWhenTheCommandEnds)
+{
+    const std::uint64_t before = SheetDigest(store);
+    for (const Change& change : Changes()) {
+        platform::CommandKeeper& keeper = store.Keeper();
+        long mark = keeper.Open();
+        change.make(store);
+        const std::uint64_t changed = SheetDigest(store);
+        EXPECT_NE(changed, before) << change.what << ": the change changed nothing";
+        keeper.Restore(mark);
+        EXPECT_EQ(SheetDigest(store), before) << change.what;
+        EXPECT_EQ(store.JournalLength(), 0u) << change.what;
+
+        // Kept when the command ends, and what it keeps is what it made.
+        mark = keeper.Open();
+        change.make(store);
+        keeper.Close(mark);
+        EXPECT_EQ(SheetDigest(store), changed) << change.what;
+        EXPECT_EQ(store.JournalLength(), 0u) << change.what;
+        Fill();
+        ASSERT_EQ(SheetDigest(store), before);
+    }
+}
+
+TEST_F(ColumnStoreJournal, ACaseSelectionSwitchedOffComesBack)
+{
+    store.SetCaseSelection({1, 0, 1});
+    const std::uint64_t before = SheetDigest(store);
+    const long mark = store.Keeper().Open();
+    store.SetSelectionActive(0);
+    ASSERT_NE(SheetDigest(store), before);
+    store.Keeper().Restore(mark);
+    EXPECT_EQ(SheetDigest(store), before);
+    EXPECT_TRUE(store.RowSelected(2));
+}
+
+// A line of a script ends well inside the command that runs the script:
+// the command taken back takes the line's changes back too, while a line
+// taken back leaves the command's changes before it.
+TEST_F(ColumnStoreJournal, ScopesNest)
+{
+    platform::CommandKeeper& keeper = store.Keeper();
+    const std::uint64_t before = SheetDigest(store);
+    const long outer = keeper.Open();
+    store.AddColumn(Ramp(6, 1), "first line", 0);
+    const std::uint64_t afterFirst = SheetDigest(store);
+    long inner = keeper.Open();
+    store.InsertColumn(0);
+    store.SetColumnName(3, "second line");
+    keeper.Restore(inner);
+    EXPECT_EQ(SheetDigest(store), afterFirst);
+    inner = keeper.Open();
+    store.DeleteColumn(0);
+    store.AddColumn(Ramp(2, 5), "third line", 0);
+    keeper.Close(inner);
+    keeper.Restore(outer);
+    EXPECT_EQ(SheetDigest(store), before);
+}
+
+// Cells the sheet held, changed in place, cannot be taken back: nothing of
+// the command is, no name over cells it did not keep, and the sheet counts
+// as modified.
+TEST_F(ColumnStoreJournal, CellsChangedInPlaceLeaveAllAsTheCommandLeftIt)
+{
+    platform::CommandKeeper& keeper = store.Keeper();
+    const long mark = keeper.Open();
+    store.AddColumn(Ramp(6, 100), "appended", 0);
+    ASSERT_TRUE(store.PrepareRewrite({{1, 6}}));
+    std::string name = "z(x1)";
+    store.RewriteColumn(1, Ramp(6, -50), &name);
+    const std::uint64_t changed = SheetDigest(store);
+    keeper.Restore(mark);
+    EXPECT_EQ(SheetDigest(store), changed);
+    EXPECT_STREQ(store.GetColumnName(1), "z(x1)");
+    EXPECT_EQ(store.GetCell(0, 0), -50);
+    EXPECT_EQ(store.Modified(), 1);
+
+    // A column the command filled from empty is no such column.
+    const long again = keeper.Open();
+    const std::uint64_t start = SheetDigest(store);
+    store.SetCell(3, 7, 1.5);
+    store.SetCell(4, 7, 2.5);
+    store.SetColumnName(8, "filled");
+    keeper.Restore(again);
+    EXPECT_EQ(SheetDigest(store), start);
+}
+
+// What a command notes costs as much as what it changes, whatever the
+// sheet's width: a command that appends one column to a sheet of 9,000
+// columns notes a handful of changes.
+TEST_F(ColumnStoreJournal, ACommandNotesWhatItChangesNotTheSheet)
+{
+    for (long c = 5; c <= 9000; ++c)
+        store.AddColumn(Series{1.0, 2.0}, ("c" + std::to_string(c)).c_str(), 0);
+    store.SetModified();
+    store.SyncModifiedMark();
+    platform::CommandKeeper& keeper = store.Keeper();
+    const long mark = keeper.Open();
+    EXPECT_EQ(store.JournalLength(), 0u);
+    store.AddColumn(Ramp(4, 1), "abs", 0);
+    EXPECT_LE(store.JournalLength(), 3u);
+    keeper.Close(mark);
+}
+
+}  // namespace

@@ -447,6 +447,13 @@ void HtmlPage::LoadPieces(qint64 mostBytes)
     PlanStep(kPlanNowBytes);
 }
 
+QString HtmlPage::PartHtml(const QByteArray& bytes) const
+{
+    if (text_)
+        return QStringLiteral("<pre>") + PlainTextPiece(bytes, utf8_, false) + QStringLiteral("</pre>");
+    return HtmlForView(bytes, utf8_);
+}
+
 QString HtmlPage::PartSeparator(int i) const
 {
     return i > 0 && parts_[i].goesOn ? QString() : QStringLiteral("\n");
@@ -1533,8 +1540,20 @@ QString HtmlPage::PlainText()
 bool HtmlPage::SourceText(std::size_t i, const QByteArray& bytes, HtmlText& text) const
 {
     const Part& part = parts_[i];
-    if (!growing_ || part.unplanned || text_ || part.note)
+    if (!growing_ || part.unplanned || part.note)
         return false;
+    if (text_) {
+        // Each line a block of the <pre>: the line end right after its
+        // start tag and the last one are not shown.
+        QString lines = PlainTextLines(bytes, utf8_, part.begin == 0);
+        if (part.pageStart && lines.startsWith(QLatin1Char('\n')))
+            lines.remove(0, 1);
+        if (lines.endsWith(QLatin1Char('\n')))
+            lines.chop(1);
+        text = HtmlText{};
+        text.chars = lines.replace(QLatin1Char('\n'), QChar(0x2029));
+        return true;
+    }
     if (part.pageStart)
         return PageText(HtmlForView(bytes, utf8_), text);
     QByteArray html = QByteArray::fromStdString(StartTags(part.open, part.lineAbove));

@@ -193,6 +193,8 @@ public:
     // bytes, from those (its bytes in the page file) when it has let its
     // document go.
     QString PartText(int i, int start = -1, int end = -1, const QByteArray* bytes = nullptr);
+    // The formatted copy of part i's own bytes (read from the page file).
+    QString PartHtml(const QByteArray& bytes) const;
     // Changes whenever the parts are made afresh; between two changes a
     // page that grows changes only its last part.
     int Epoch() const { return epoch_; }

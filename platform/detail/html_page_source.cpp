@@ -15,7 +15,7 @@ bool IsPlainTextPage(const QUrl& url)
     return url.path().endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive);
 }
 
-QString PlainTextPiece(const QByteArray& bytes, bool utf8, bool fileStart)
+QString PlainTextLines(const QByteArray& bytes, bool utf8, bool fileStart)
 {
     // A byte order mark is left out only where the file begins.
     const QStringConverter::Flags flags = fileStart ? QStringConverter::Flag::Default
@@ -24,7 +24,12 @@ QString PlainTextPiece(const QByteArray& bytes, bool utf8, bool fileStart)
     if (fileStart && text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     text.remove(QChar('\r'));
-    return text.toHtmlEscaped();
+    return text;
+}
+
+QString PlainTextPiece(const QByteArray& bytes, bool utf8, bool fileStart)
+{
+    return PlainTextLines(bytes, utf8, fileStart).toHtmlEscaped();
 }
 
 QString PlainTextAsPage(const QByteArray& bytes)

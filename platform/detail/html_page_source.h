@@ -18,6 +18,8 @@ QString PlainTextAsPage(const QByteArray& bytes);
 // set the whole file is read in, as a <pre> of the page holds them; with
 // fileStart, from the file's first byte (where a byte order mark is left out).
 QString PlainTextPiece(const QByteArray& bytes, bool utf8, bool fileStart);
+// The same lines as text, before they are escaped for the <pre>.
+QString PlainTextLines(const QByteArray& bytes, bool utf8, bool fileStart);
 
 // How many leading bytes of an HTML page decide its character set.
 inline constexpr int kCharsetSniffBytes = 2048;

@@ -815,7 +815,7 @@ void HtmlPageWidget::CopyStep()
         const QByteArray bytes = job.source.mid(at, page.PartReadEnd(job.next) - page.PartBegin(job.next));
         job.text += page.PartSeparator(job.next);
         job.text += page.PartText(job.next, -1, -1, &bytes);
-        job.html += HtmlForView(job.source.mid(at, page.PartEnd(job.next) - page.PartBegin(job.next)), page.Utf8());
+        job.html += page.PartHtml(job.source.mid(at, page.PartEnd(job.next) - page.PartBegin(job.next)));
     }
     if (job.next < job.to.part) {
         if (!copyTimer_.isActive())

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clipboard_text.h"
 #include "platform/detail/window_impl.h"
 #include "platform/html_view.h"
 #include "platform/messages.h"
@@ -118,13 +119,19 @@ QObject* HtmlPagePiecesTest::Native() const
     return view_->Impl()->widget.data();
 }
 
-// Pages of 5 MB (which a whole read lays out in seconds, from 4 MB on
-// serving events from inside itself): followed by a link, and by Forward
-// after Back, each shown at once; laid out while the view is idle in steps
-// that serve no event; its end shown on Ctrl+End, with the last line.
+// Pages of 5 MB of each kind (which a whole read lays out in seconds, from
+// 4 MB on serving events from inside itself): followed by a link, and by
+// Forward after Back, each shown at once; laid out while the view is idle
+// in steps that serve no event; its end shown on Ctrl+End, with the last
+// line; Tab from there soon.
 TEST_F(HtmlPagePiecesTest, AFollowedPageIsShownAtOnceAndItsEndSoon)
 {
-    for (const PageKind& kind : FollowedPageKinds()) {
+    // And a paragraph of HTML with no break, cut inside its text.
+    std::vector<PageKind> kinds = FollowedPageKinds();
+    kinds.push_back({"HTML of one paragraph", "paragraph.htm",
+                     [](std::size_t bytes) { return "<html><body><p>" + testsupport::OneLine(bytes) + "</p></body></html>"; },
+                     "first 0 7 14", "the last word"});
+    for (const PageKind& kind : kinds) {
         SCOPED_TRACE(kind.name);
         Put(folder_ + kind.file, kind.make(std::size_t{5} << 20));
         ShowLinkTo(kind.file);
@@ -147,6 +154,10 @@ TEST_F(HtmlPagePiecesTest, AFollowedPageIsShownAtOnceAndItsEndSoon)
         EXPECT_TRUE(view_->AtEnd());
         EXPECT_TRUE(Shows(kind.last)) << harness::VisibleText(*view_).substr(0, 300);
         harness::HtmlViewPicture(*view_, folder_ + kind.file + "-end.png");
+        // The keyboard goes on to the page's links, of which it has none:
+        // its parts are passed over unread.
+        EXPECT_LT(QuietCpuOf([&] { probe.Inside([&] { harness::PressKey(platform::VK_TAB, platform::kShift, view_); }); }),
+                  kPieceLimit);
         const double whole = gauge.Quiet(::ThreadCpuSeconds() - started);
         std::printf("[ measured ] %s, 5 MB: link %.3f s, idle pass %.3f s, Ctrl+End %.3f s, end pass %.3f s, "
                     "%.3f s CPU to the end shown\n",
@@ -178,20 +189,27 @@ TEST_F(HtmlPagePiecesTest, APageInPartsReadsAndLooksAsTheWholeFile)
         view_->Navigate("file://" + folder_ + kind.file, platform::HtmlView::LargestWholePageBytes());
         harness::ProcessEvents(0);
         ASSERT_GT(harness::ShownPageDocuments(*view_), 10);
-        EXPECT_EQ(view_->PlainText(), harness::WholeLoadText(*view_));
+        const std::string text = view_->PlainText();
+        EXPECT_EQ(text, harness::WholeLoadText(*view_));
         const bool oneLine = std::string(kind.file) == "line.txt";
         if (oneLine) {
             // Each part holds one piece of the line.
             EXPECT_EQ(harness::ShownPageDocuments(*view_), static_cast<int>((bytes.size() + 8191) / 8192));
-            continue;
+        } else {
+            const std::string pictures = folder_ + kind.file;
+            EXPECT_EQ(harness::PixelsDifferingFromWholeLoad(*view_, pictures + "-top-"), 0);
+            for (int i = 0; i < 40; ++i)
+                harness::PressKey(platform::VK_NEXT, 0, view_);
+            EXPECT_EQ(harness::PixelsDifferingFromWholeLoad(*view_, pictures + "-middle-"), 0);
+            harness::PressKey(platform::VK_END, platform::kControl, view_);
+            EXPECT_EQ(harness::PixelsDifferingFromWholeLoad(*view_, pictures + "-end-"), 0);
         }
-        const std::string pictures = folder_ + kind.file;
-        EXPECT_EQ(harness::PixelsDifferingFromWholeLoad(*view_, pictures + "-top-"), 0);
-        for (int i = 0; i < 40; ++i)
-            harness::PressKey(platform::VK_NEXT, 0, view_);
-        EXPECT_EQ(harness::PixelsDifferingFromWholeLoad(*view_, pictures + "-middle-"), 0);
-        harness::PressKey(platform::VK_END, platform::kControl, view_);
-        EXPECT_EQ(harness::PixelsDifferingFromWholeLoad(*view_, pictures + "-end-"), 0);
+        // Select All and Copy, from the parts' documents near what the view
+        // shows and from the page file for the others, give the same text.
+        harness::PressKey('A', platform::kControl, view_);
+        harness::PressKey('C', platform::kControl, view_);
+        ASSERT_TRUE(harness::WaitFor([&] { return !harness::HtmlViewCopying(*view_); }, 60000));
+        EXPECT_TRUE(platform::GetClipboardText().value_or("") == text);
     }
 }
 

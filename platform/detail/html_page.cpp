@@ -739,39 +739,41 @@ bool HtmlPage::PlanTextStep(const OpenedRegularFile& file, qint64& budget)
         return false;
     }
     budget -= window_.size();
-    const char* bytes = window_.constData() - plan.pos;  // indexed by page offset
+    const qint64 base = plan.pos;
+    // The window's byte at page offset offset.
+    auto at = [this, base](qint64 offset) { return window_.constData() + (offset - base); };
     // The lines of [from, to): its line ends, and a last line without one.
-    auto lines = [bytes](qint64 from, qint64 to) {
-        const int ends = static_cast<int>(std::count(bytes + from, bytes + to, '\n'));
-        return ends + (to > from && bytes[to - 1] != '\n' ? 1 : 0);
+    auto lines = [&at](qint64 from, qint64 to) {
+        const int ends = static_cast<int>(std::count(at(from), at(to), '\n'));
+        return ends + (to > from && *at(to - 1) != '\n' ? 1 : 0);
     };
-    qint64 at = plan.pos;
+    qint64 begin = plan.pos;
     for (;;) {
         Part& current = plan.current;
         current.links = current.names = Content::kNone;
-        const qint64 target = at + kPartBytes;
+        const qint64 target = begin + kPartBytes;
         if (target >= fileEnd_ && windowEnd == fileEnd_) {
-            current.units = lines(at, fileEnd_);
-            at = fileEnd_;  // EndPlan closes the last part
+            current.units = lines(begin, fileEnd_);
+            begin = fileEnd_;  // EndPlan closes the last part
             break;
         }
         if (target + 1 > windowEnd)
             break;  // read on from here
-        const void* end = memrchr(bytes + at, '\n', static_cast<std::size_t>(target - at + 1));
-        qint64 cut = end ? static_cast<const char*>(end) - bytes + 1 : target;
+        const void* end = memrchr(at(begin), '\n', static_cast<std::size_t>(target - begin + 1));
+        qint64 cut = end ? begin + (static_cast<const char*>(end) - at(begin)) + 1 : target;
         const bool longLine = end == nullptr;
         if (longLine) {
-            while (utf8_ && cut > at + 1 && (static_cast<unsigned char>(bytes[cut]) & 0xC0) == 0x80)
+            while (utf8_ && cut > begin + 1 && (static_cast<unsigned char>(*at(cut)) & 0xC0) == 0x80)
                 --cut;
-            if (cut > at + 1 && bytes[cut - 1] == '\r')
+            if (cut > begin + 1 && *at(cut - 1) == '\r')
                 --cut;
         }
-        current.units = lines(at, cut);
+        current.units = lines(begin, cut);
         ClosePart(cut, cut);
         plan.current.goesOn = longLine;
-        at = cut;
+        begin = cut;
     }
-    plan.pos = at;
+    plan.pos = begin;
     return true;
 }
 

@@ -32,11 +32,9 @@ THtmlWindow::~THtmlWindow()
 
 void THtmlWindow::SetupWindow()
 {
-    // The start page is a welcome page of a few KB, read and laid out whole
-    // at every start, before the window serves events. Laying out grows
-    // faster than the page (a run without a break, such as NUL bytes, takes
-    // seconds at 256 KB and minutes at a megabyte), so the limit stays where
-    // even such a page is laid out in about a tenth of a second. Of a larger
+    // The start page is a welcome page of a few KB, read at every start
+    // before the window serves events (a larger one in parts, as every page
+    // the view shows). The limit keeps what a start reads small: of a larger
     // file the view shows the lines within the limit and says so.
     constexpr std::size_t kLargestStartPageBytes = 64 * 1024;
     html_->Navigate(StartPageUrl(), kLargestStartPageBytes);

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <map>
 
@@ -32,6 +33,9 @@ namespace {
 // bytes (some hundred table rows), each read and laid out in a short while.
 constexpr int kSectionsPerPart = 16;
 constexpr qint64 kPartBytes = 8 * 1024;
+// A page that does not grow is read whole up to this size, as a few parts
+// are laid out at once; a larger one in parts.
+constexpr qint64 kWholeReadBytes = 4 * kPartBytes;
 // Parts are made from the file a window at a time: as many bytes as the
 // call that shows a page may read, and as each step while the view is idle.
 constexpr qint64 kPlanWindowBytes = 256 * 1024;
@@ -294,6 +298,13 @@ int CountTags(std::string_view html, std::string_view name)
     return count;
 }
 
+// Whether html holds word (lower case) in any case.
+bool HoldsWord(std::string_view html, std::string_view word)
+{
+    return std::search(html.begin(), html.end(), word.begin(), word.end(),
+                       [](char a, char b) { return (a | 0x20) == b; }) != html.end();
+}
+
 // The width of a cell's text in the font whose character advances are
 // given: its longest line, tags left out, spaces run together, each
 // character reference and character beyond ASCII as wide as a digit. Only
@@ -380,6 +391,9 @@ void HtmlPage::LoadWhole(qint64 mostBytes)
 {
     wholeLimit_ = mostBytes;
     growing_ = false;
+    grows_ = false;
+    text_ = false;
+    note_.clear();
     plan_ = Plan{};
     ClearParts();
     Part part;
@@ -391,6 +405,58 @@ void HtmlPage::LoadWhole(qint64 mostBytes)
     NoteContent(part, *part.doc);
     AddPart(std::move(part));
     PlaceParts();
+}
+
+void HtmlPage::LoadPieces(qint64 mostBytes)
+{
+    qint64 size = 0;
+    if (url_.isLocalFile()) {
+        const OpenedRegularFile file(NativePath(url_.toLocalFile()));
+        size = file.IsOpen() ? static_cast<qint64>(file.Size()) : 0;
+    }
+    if (size <= kWholeReadBytes) {
+        LoadWhole(mostBytes);
+        return;
+    }
+    Restart();
+    grows_ = false;
+    wholeLimit_ = mostBytes;
+    text_ = IsPlainTextPage(url_);
+    if (!ReadSize(size)) {
+        LoadWhole(mostBytes);
+        return;
+    }
+    const PageExtent extent = ReadPageExtent(url_, size, mostBytes);
+    note_ = extent.note;
+    fileEnd_ = extent.end;
+    if (text_) {
+        // Every part is a piece of one <pre> in the page's body.
+        utf8_ = extent.utf8;
+        headRead_ = true;
+        head_ = QStringLiteral("<html><body>");
+        const std::unique_ptr<QTextDocument> doc = NewDocument(false);
+        doc->setHtml(head_ + QStringLiteral("</body></html>"));
+        root_ = doc->rootFrame()->frameFormat();
+        root_.setTopMargin(0);
+    }
+    plan_ = Plan{};
+    plan_.window = kPlanWindowBytes;
+    plan_.current.pageStart = true;
+    plan_.pos = text_ ? 0 : BodyStart(fileEnd_);
+    plan_.active = true;
+    PlanStep(kPlanNowBytes);
+}
+
+QString HtmlPage::PartHtml(const QByteArray& bytes) const
+{
+    if (text_)
+        return QStringLiteral("<pre>") + PlainTextPiece(bytes, utf8_, false) + QStringLiteral("</pre>");
+    return HtmlForView(bytes, utf8_);
+}
+
+QString HtmlPage::PartSeparator(int i) const
+{
+    return i > 0 && parts_[i].goesOn ? QString() : QStringLiteral("\n");
 }
 
 void HtmlPage::Restart()
@@ -444,13 +510,16 @@ bool HtmlPage::SectionsFit(const std::vector<std::int64_t>& starts, qint64 from,
 
 void HtmlPage::LoadSections(const std::vector<std::int64_t>& starts, bool keep)
 {
-    const bool continues = keep && growing_ && !parts_.empty() && starts.size() >= taken_ &&
+    const bool continues = keep && growing_ && grows_ && !parts_.empty() && starts.size() >= taken_ &&
                            (taken_ == 0 || starts[taken_ - 1] == lastStart_);
     if (!continues)
         Restart();
+    grows_ = true;
+    text_ = false;
+    note_.clear();
     qint64 fileEnd = 0;
     if (!ReadSize(fileEnd)) {
-        LoadWhole(kLargestWholePageBytes);
+        LoadPieces(kLargestWholePageBytes);
         return;
     }
     // Parts are made again from the start of the last one: the section in
@@ -480,7 +549,7 @@ void HtmlPage::LoadSections(const std::vector<std::int64_t>& starts, bool keep)
     }
     const qint64 from = resume ? resumed.begin : 0;
     if (!SectionsFit(starts, from, fileEnd)) {
-        LoadWhole(kLargestWholePageBytes);
+        LoadPieces(kLargestWholePageBytes);
         return;
     }
     starts_ = starts;
@@ -559,9 +628,12 @@ bool HtmlPage::PlanStep(qint64 budget)
     const bool readable = file.IsOpen();
     while (plan.active && budget > 0) {
         if (plan.pos >= fileEnd_ || !readable) {
-            ClosePart(fileEnd_, fileEnd_);
-            plan.active = false;
+            EndPlan();
             break;
+        }
+        if (text_) {
+            PlanTextStep(file, budget);
+            continue;
         }
         if (plan.section < starts_.size() && starts_[plan.section] <= plan.pos) {
             // A section begins: it goes on in the part before it until that
@@ -580,20 +652,19 @@ bool HtmlPage::PlanStep(qint64 budget)
         window_.resize(windowEnd - plan.pos);
         if (file.ReadAt(static_cast<unsigned long long>(plan.pos), window_.data(), static_cast<std::size_t>(window_.size())) !=
             window_.size()) {
-            ClosePart(fileEnd_, fileEnd_);
-            plan.active = false;
+            EndPlan();
             break;
         }
         budget -= window_.size();
-        // The last bytes of the page are written again as it grows.
-        const qint64 last = sectionEnd == fileEnd_ ? fileEnd_ - kTailBytes : sectionEnd;
+        // The last bytes of a growing page are written again as it grows.
+        const qint64 last = grows_ && sectionEnd == fileEnd_ ? fileEnd_ - kTailBytes : sectionEnd;
         const std::string_view bytes(window_.constData(), static_cast<std::size_t>(window_.size()));
         std::vector<TableCell> cells;
         const std::vector<RowCut> cuts =
-            FindRowCuts(bytes, plan.pos, plan.open, plan.current.begin + kPartBytes, kPartBytes, last, &cells);
+            FindRowCuts(bytes, plan.pos, plan.open, plan.current.begin + kPartBytes, kPartBytes, last, &cells, !grows_);
         for (const RowCut& cut : cuts) {
             std::shared_ptr<TableWidths> widths;
-            if (!cut.line) {
+            if (!cut.line && !cut.inText) {
                 std::shared_ptr<TableWidths>& table = plan.tables[cut.table];
                 if (!table)
                     table = std::make_shared<TableWidths>();
@@ -605,11 +676,17 @@ bool HtmlPage::PlanStep(qint64 budget)
             current.blockBelow = cut.block;
             // A piece of rows (lines) alone is as tall as its rows are, each
             // as tall as in the pieces of them laid out.
-            if (current.begin >= plan.pos && !cut.block && !current.blockAbove &&
+            if (current.begin >= plan.pos && !cut.block && !cut.inText && !current.blockAbove &&
                 (cut.line ? current.lineAbove : current.above == widths))
                 current.units = CountTags(bytes.substr(static_cast<std::size_t>(current.begin - plan.pos),
                                                        static_cast<std::size_t>(cut.at - current.begin)),
                                           cut.line ? "br" : "tr");
+            // A part whose bytes name no link is passed over unread when
+            // the keyboard goes from link to link.
+            if (current.begin >= plan.pos && !HoldsWord(bytes.substr(static_cast<std::size_t>(current.begin - plan.pos),
+                                                                    static_cast<std::size_t>(cut.rowEnd - current.begin)),
+                                                       "href"))
+                current.links = Content::kNone;
             ClosePart(cut.at, cut.rowEnd);
             plan.current.open = cut.open;
             plan.current.above = widths;
@@ -648,6 +725,72 @@ bool HtmlPage::PlanStep(qint64 budget)
     return plan.active;
 }
 
+// Cuts a text file between its lines, a part of about kPartBytes at a
+// time, from a window of it read at the plan's position; a line longer than
+// that is cut into pieces of that length, never inside a character.
+bool HtmlPage::PlanTextStep(const OpenedRegularFile& file, qint64& budget)
+{
+    Plan& plan = plan_;
+    const qint64 windowEnd = std::min(fileEnd_, plan.pos + kPlanWindowBytes);
+    window_.resize(windowEnd - plan.pos);
+    if (file.ReadAt(static_cast<unsigned long long>(plan.pos), window_.data(), static_cast<std::size_t>(window_.size())) !=
+        window_.size()) {
+        EndPlan();
+        return false;
+    }
+    budget -= window_.size();
+    const qint64 base = plan.pos;
+    // The window's byte at page offset offset.
+    auto at = [this, base](qint64 offset) { return window_.constData() + (offset - base); };
+    // The lines of [from, to): its line ends, and a last line without one.
+    auto lines = [&at](qint64 from, qint64 to) {
+        const int ends = static_cast<int>(std::count(at(from), at(to), '\n'));
+        return ends + (to > from && *at(to - 1) != '\n' ? 1 : 0);
+    };
+    qint64 begin = plan.pos;
+    for (;;) {
+        Part& current = plan.current;
+        current.links = current.names = Content::kNone;
+        const qint64 target = begin + kPartBytes;
+        if (target >= fileEnd_ && windowEnd == fileEnd_) {
+            current.units = lines(begin, fileEnd_);
+            begin = fileEnd_;  // EndPlan closes the last part
+            break;
+        }
+        if (target + 1 > windowEnd)
+            break;  // read on from here
+        const void* end = memrchr(at(begin), '\n', static_cast<std::size_t>(target - begin + 1));
+        qint64 cut = end ? begin + (static_cast<const char*>(end) - at(begin)) + 1 : target;
+        const bool longLine = end == nullptr;
+        if (longLine) {
+            while (utf8_ && cut > begin + 1 && (static_cast<unsigned char>(*at(cut)) & 0xC0) == 0x80)
+                --cut;
+            if (cut > begin + 1 && *at(cut - 1) == '\r')
+                --cut;
+        }
+        current.units = lines(begin, cut);
+        ClosePart(cut, cut);
+        plan.current.goesOn = longLine;
+        begin = cut;
+    }
+    plan.pos = begin;
+    return true;
+}
+
+// All the page is made into parts: the last one ends at its end, and a
+// page cut short has the note below.
+void HtmlPage::EndPlan()
+{
+    ClosePart(fileEnd_, fileEnd_);
+    plan_.active = false;
+    if (note_.isEmpty())
+        return;
+    Part note;
+    note.note = true;
+    note.begin = note.end = note.readEnd = fileEnd_;
+    AddPart(std::move(note));
+}
+
 void HtmlPage::FinishPlanning()
 {
     PlanStep(std::numeric_limits<qint64>::max());
@@ -664,7 +807,21 @@ std::unique_ptr<QTextDocument> HtmlPage::ReadDocument(std::size_t i)
     // A document without its layout is not laid out while it is read and
     // its tables take their widths: LayOut makes the layout, once.
     auto doc = NewDocument(false);
-    if (part.pageStart) {
+    if (part.note || (text_ && !part.pageStart)) {
+        if (!headRead_ && !parts_.empty() && parts_[0].pageStart && !parts_[0].doc && i != 0)
+            Load(0);  // the setting every part is read in
+        doc->rootFrame()->setFrameFormat(root_);
+        // A line end right after <pre> is not shown: one more keeps an
+        // empty first line.
+        Fill(*doc, head_, part.note ? note_ : QStringLiteral("<pre>\n") + PlainTextPiece(bytes, utf8_, false) + QStringLiteral("</pre>"));
+        if (text_ && !part.note)
+            TextMargins(part, *doc);
+    } else if (text_) {
+        doc->setHtml(QStringLiteral("<html><body><pre>") + PlainTextPiece(bytes, utf8_, part.begin == 0) +
+                     QStringLiteral("</pre></body></html>"));
+        background_ = doc->rootFrame()->frameFormat().background();
+        TextMargins(part, *doc);
+    } else if (part.pageStart) {
         const QString html = HtmlForView(bytes, utf8_);
         doc->setHtml(html);
         background_ = doc->rootFrame()->frameFormat().background();
@@ -686,6 +843,26 @@ std::unique_ptr<QTextDocument> HtmlPage::ReadDocument(std::size_t i)
     NoteContent(part, *doc);
     placeFrom_ = std::min(placeFrom_, i);
     return doc;
+}
+
+// The parts of a text file are pieces of one <pre>, laid one under the
+// other: only its first line keeps the margin above it, and its last the
+// one below.
+void HtmlPage::TextMargins(const Part& part, QTextDocument& doc) const
+{
+    if (!part.pageStart) {
+        QTextCursor first(&doc);
+        QTextBlockFormat format = first.blockFormat();
+        format.setTopMargin(0);
+        first.setBlockFormat(format);
+    }
+    if (part.end < fileEnd_) {
+        QTextCursor last(&doc);
+        last.movePosition(QTextCursor::End);
+        QTextBlockFormat format = last.blockFormat();
+        format.setBottomMargin(0);
+        last.setBlockFormat(format);
+    }
 }
 
 const std::vector<qreal>& HtmlPage::Advances()
@@ -796,7 +973,7 @@ qreal HtmlPage::UnitHeight(const Part& part) const
         return 0;
     if (part.above && part.above == part.below)
         return part.above->rowWidth == width_ ? part.above->rowHeight : 0;
-    if (part.lineAbove && part.lineBelow)
+    if ((part.lineAbove && part.lineBelow) || TextLines(part))
         return lineWidth_ == width_ ? lineHeight_ : 0;
     return 0;
 }
@@ -811,7 +988,7 @@ void HtmlPage::NoteUnitHeight(const Part& part)
     if (part.above && part.above == part.below) {
         unit = &part.above->rowHeight;
         at = &part.above->rowWidth;
-    } else if (part.lineAbove && part.lineBelow) {
+    } else if ((part.lineAbove && part.lineBelow) || TextLines(part)) {
         unit = &lineHeight_;
         at = &lineWidth_;
     }
@@ -1290,8 +1467,11 @@ void HtmlPage::PlaceParts()
         if (part.width < 0) {
             const qreal unit = UnitHeight(part);
             const qreal height = unit > 0 ? part.units * unit : static_cast<qreal>(part.end - part.begin) * heightPerByte;
-            part.size = QSizeF(std::max(width_, 0), height + unit);
-            part.lastBottom = height + unit;
+            // The row or line it shares with the part below; a text file's
+            // parts share none.
+            const qreal shared = text_ ? 0 : unit;
+            part.size = QSizeF(std::max(width_, 0), height + shared);
+            part.lastBottom = height + shared;
             part.joinBottom = height;
             part.joinTop = 0;
         }
@@ -1351,7 +1531,7 @@ QString HtmlPage::PlainText()
     for (int i = 0; i < PartCount(); ++i) {
         Read(i, [&](QTextDocument& doc) {
             if (i > 0)
-                text += QChar('\n');
+                text += PartSeparator(i);
             const Part& part = parts_[i];
             text += DocumentText(doc, part.ownStart, part.ownEnd);
         });
@@ -1362,8 +1542,20 @@ QString HtmlPage::PlainText()
 bool HtmlPage::SourceText(std::size_t i, const QByteArray& bytes, HtmlText& text) const
 {
     const Part& part = parts_[i];
-    if (!growing_ || part.unplanned)
+    if (!growing_ || part.unplanned || part.note)
         return false;
+    if (text_) {
+        // Each line a block of the <pre>: the line end right after its
+        // start tag and the last one are not shown.
+        QString lines = PlainTextLines(bytes, utf8_, part.begin == 0);
+        if (part.pageStart && lines.startsWith(QLatin1Char('\n')))
+            lines.remove(0, 1);
+        if (lines.endsWith(QLatin1Char('\n')))
+            lines.chop(1);
+        text = HtmlText{};
+        text.chars = lines.replace(QLatin1Char('\n'), QChar(0x2029));
+        return true;
+    }
     if (part.pageStart)
         return PageText(HtmlForView(bytes, utf8_), text);
     QByteArray html = QByteArray::fromStdString(StartTags(part.open, part.lineAbove));
@@ -1451,7 +1643,7 @@ QString HtmlPage::TextBetween(int fromPart, int fromPos, int toPart, int toPos)
         return text;
     for (int i = fromPart; i <= toPart; ++i) {
         if (i > fromPart)
-            text += QChar('\n');
+            text += PartSeparator(i);
         text += PartText(i, i == fromPart ? fromPos : -1, i == toPart ? toPos : -1);
     }
     return text;

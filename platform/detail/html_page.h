@@ -17,6 +17,11 @@
 // keep their place and size and are read again from the page file when
 // they come back into sight, so that the page's memory stays small however
 // long the page grows.
+//
+// A page that does not grow (one a link leads to) is read in parts too,
+// cut as a section is, when it is larger than a part laid out at once; a
+// text file is cut between its lines, and a line longer than a part into
+// pieces of a part's length, each shown as a line of its own.
 
 #include <QBrush>
 #include <QFont>
@@ -40,6 +45,7 @@
 #include "platform/detail/html_page_text.h"
 
 class QPaintDevice;
+class OpenedRegularFile;
 
 namespace platform::detail {
 
@@ -80,6 +86,10 @@ public:
     // Reads the whole page into one document, at most mostBytes of it (see
     // PageSource); a missing file gives an empty page.
     void LoadWhole(qint64 mostBytes);
+    // Reads the page within mostBytes as LoadWhole shows it, but in parts
+    // when it is larger than a part laid out at once: only the page's start
+    // is read here (see LoadSections), the rest while the view is idle.
+    void LoadPieces(qint64 mostBytes);
     // The limit the page was read whole within.
     qint64 WholeLimit() const { return wholeLimit_; }
     // Reads the page in sections beginning at these file offsets (ascending).
@@ -90,8 +100,12 @@ public:
     // stretch of what is new (LayoutStep makes the others); the parts are
     // read when they are laid out.
     void LoadSections(const std::vector<std::int64_t>& sectionStarts, bool keep);
-    // Whether the page grows by sections (else it is one whole document).
-    bool Growing() const { return growing_; }
+    // Whether the page grows by sections (the report; a page read in
+    // pieces by LoadPieces does not).
+    bool Growing() const { return growing_ && grows_; }
+    // The line end that copied text has between part i - 1 and part i:
+    // none where a line too long for one part goes on.
+    QString PartSeparator(int i) const;
 
     // The width the documents are laid out at.
     void SetWidth(int width);
@@ -179,6 +193,8 @@ public:
     // bytes, from those (its bytes in the page file) when it has let its
     // document go.
     QString PartText(int i, int start = -1, int end = -1, const QByteArray* bytes = nullptr);
+    // The formatted copy of part i's own bytes (read from the page file).
+    QString PartHtml(const QByteArray& bytes) const;
     // Changes whenever the parts are made afresh; between two changes a
     // page that grows changes only its last part.
     int Epoch() const { return epoch_; }
@@ -238,6 +254,8 @@ private:
         bool lineBelow = false;  // its last one goes on in the part below
         bool blockAbove = false;  // the line it shares with the part above is a whole block
         bool blockBelow = false;
+        bool goesOn = false;     // a line of a text file too long for one part goes on in it
+        bool note = false;       // the note below a page cut short, not read from the file
         int units = 0;           // its own rows (lines) when it holds nothing else
         bool JoinedAbove() const { return above || lineAbove; }
         bool JoinedBelow() const { return below || lineBelow; }
@@ -263,6 +281,9 @@ private:
 
     void Restart();
     bool ReadSize(qint64& size);
+    bool PlanTextStep(const ::OpenedRegularFile& file, qint64& budget);
+    void EndPlan();
+    void TextMargins(const Part& part, QTextDocument& doc) const;
     bool SectionsFit(const std::vector<std::int64_t>& starts, qint64 from, qint64 fileEnd) const;
     bool PlanStep(qint64 budget);
     qint64 BodyStart(qint64 limit) const;
@@ -288,6 +309,12 @@ private:
     int PartHolding(qint64 offset) const;
     bool NearWaiting() const;
     qreal UnitHeight(const Part& part) const;
+    // Whether part holds lines of a text file alone, all of one height (not
+    // the first or last, which hold the margins of the page and its <pre>).
+    bool TextLines(const Part& part) const
+    {
+        return text_ && !part.pageStart && !part.note && !part.unplanned && part.end < fileEnd_;
+    }
     void NoteUnitHeight(const Part& part);
     bool NeedsLayout(const Part& part) const { return !part.unplanned && (part.width != width_ || part.changed); }
     bool Ready(const Part& part) const { return part.unplanned || (part.doc && part.docLaid && !NeedsLayout(part)); }
@@ -319,8 +346,11 @@ private:
     qreal keepTop_ = 0;            // page heights whose documents are kept
     qreal keepBottom_ = 0;
 
-    // A growing page.
+    // A page read in parts; grows_ for one that grows by sections.
     bool growing_ = false;
+    bool grows_ = false;
+    bool text_ = false;        // a text file, shown line by line
+    QString note_;             // said below a page cut short (LoadPieces)
     QString head_;             // the page's start up to its body tag: the setting of every section
     bool headRead_ = false;    // head_ and root_ were read from the page's start
     QTextFrameFormat root_;    // the frame format of every part below the page's start

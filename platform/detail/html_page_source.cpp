@@ -15,17 +15,30 @@ bool IsPlainTextPage(const QUrl& url)
     return url.path().endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive);
 }
 
+QString PlainTextLines(const QByteArray& bytes, bool utf8, bool fileStart)
+{
+    // A byte order mark is left out only where the file begins.
+    const QStringConverter::Flags flags = fileStart ? QStringConverter::Flag::Default
+                                                    : QStringConverter::Flag::ConvertInitialBom;
+    QString text = QStringDecoder(utf8 ? "UTF-8" : "windows-1252", flags)(bytes);
+    if (fileStart && text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    text.remove(QChar('\r'));
+    return text;
+}
+
+QString PlainTextPiece(const QByteArray& bytes, bool utf8, bool fileStart)
+{
+    return PlainTextLines(bytes, utf8, fileStart).toHtmlEscaped();
+}
+
 QString PlainTextAsPage(const QByteArray& bytes)
 {
     // Valid UTF-8 is read as such, anything else as Windows-1252.
     QStringDecoder utf8("UTF-8");
-    QString text = utf8(bytes);
-    if (utf8.hasError())
-        text = QStringDecoder("windows-1252")(bytes);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    text.remove(QChar('\r'));
-    return QStringLiteral("<html><body><pre>") + text.toHtmlEscaped() + QStringLiteral("</pre></body></html>");
+    utf8.decode(bytes);
+    return QStringLiteral("<html><body><pre>") + PlainTextPiece(bytes, !utf8.hasError(), true) +
+           QStringLiteral("</pre></body></html>");
 }
 
 bool DeclaresUtf8(const QByteArray& leadingBytes)
@@ -80,6 +93,90 @@ qsizetype DeeperTablesStart(const QString& html)
     return -1;
 }
 
+namespace {
+
+QString LimitNote(const QString& path, qint64 mostBytes)
+{
+    const QString limit = QString::fromStdString(ByteCountText(static_cast<std::size_t>(mostBytes)));
+    return QStringLiteral("<p><b>The file %1 holds more than %2: only the lines within its first %2 are shown.</b></p>")
+        .arg(path.toHtmlEscaped(), limit);
+}
+
+QString DeepTablesNote(const QString& path)
+{
+    return QStringLiteral("<p><b>The file %1 nests tables more than %2 deep: only what comes before the deeper "
+                          "ones is shown.</b></p>")
+        .arg(path.toHtmlEscaped())
+        .arg(kDeepestTables);
+}
+
+bool IsWordByte(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+}  // namespace
+
+PageExtent ReadPageExtent(const QUrl& url, qint64 size, qint64 mostBytes)
+{
+    PageExtent extent;
+    const QString path = url.toLocalFile();
+    const bool text = IsPlainTextPage(url);
+    extent.end = size;
+    constexpr qint64 kWindow = 1024 * 1024;
+    QByteArray window;
+    if (size > mostBytes) {
+        // Only whole lines within the limit: the last line end before it.
+        extent.end = 0;
+        for (qint64 to = mostBytes; to > 0 && extent.end == 0;) {
+            const qint64 from = std::max<qint64>(0, to - kWindow);
+            if (!ReadFileFrom(path, from, window, to - from))
+                break;
+            const qsizetype at = window.lastIndexOf('\n');
+            if (at >= 0)
+                extent.end = from + at + 1;
+            to = from;
+        }
+        extent.note = LimitNote(path, mostBytes);
+    }
+    // One pass over what is shown: the depth of its tables, or whether a
+    // text file is UTF-8.
+    QStringDecoder utf8("UTF-8");
+    int depth = 0;
+    for (qint64 from = 0; from < extent.end;) {
+        if (!ReadFileFrom(path, from, window, std::min(kWindow, extent.end - from)) || window.isEmpty())
+            break;
+        const bool last = from + window.size() >= extent.end;
+        if (text) {
+            utf8.decode(window);
+            from += window.size();
+            continue;
+        }
+        qsizetype next = window.size();
+        for (qsizetype at = window.indexOf('<'); at >= 0; at = window.indexOf('<', at + 1)) {
+            if (!last && at + 8 > window.size()) {
+                next = at;  // read again with the next window
+                break;
+            }
+            qsizetype name = at + 1;
+            const bool closing = name < window.size() && window[name] == '/';
+            name += closing;
+            if (window.mid(name, 5).toLower() != "table" || (name + 5 < window.size() && IsWordByte(window[name + 5])))
+                continue;
+            if (closing) {
+                depth = std::max(depth - 1, 0);
+            } else if (++depth > kDeepestTables) {
+                extent.end = from + at;
+                extent.note = DeepTablesNote(path);
+                return extent;
+            }
+        }
+        from += next;
+    }
+    extent.utf8 = text && !utf8.hasError();
+    return extent;
+}
+
 QString PageSource(const QUrl& url, qint64 mostBytes)
 {
     if (!url.isLocalFile())
@@ -97,9 +194,7 @@ QString PageSource(const QUrl& url, qint64 mostBytes)
     }
     QString page = IsPlainTextPage(url) ? PlainTextAsPage(bytes) : HtmlForView(bytes, DeclaresUtf8(bytes));
     if (cut) {
-        const QString limit = QString::fromStdString(ByteCountText(static_cast<std::size_t>(mostBytes)));
-        const QString note = QStringLiteral("<p><b>The file %1 holds more than %2: only the lines within its first %2 are shown.</b></p>")
-                                 .arg(path.toHtmlEscaped(), limit);
+        const QString note = LimitNote(path, mostBytes);
         const qsizetype bodyEnd = IsPlainTextPage(url) ? page.lastIndexOf(QStringLiteral("</body>")) : -1;
         if (bodyEnd >= 0)
             page.insert(bodyEnd, note);
@@ -110,10 +205,7 @@ QString PageSource(const QUrl& url, qint64 mostBytes)
         const qsizetype deeper = DeeperTablesStart(page);
         if (deeper >= 0) {
             page.truncate(deeper);
-            page += QStringLiteral("<p><b>The file %1 nests tables more than %2 deep: only what comes before the deeper "
-                                   "ones is shown.</b></p>")
-                        .arg(path.toHtmlEscaped())
-                        .arg(kDeepestTables);
+            page += DeepTablesNote(path);
         }
     }
     return page;

@@ -14,6 +14,12 @@ namespace platform::detail {
 // The run's text files (".txt") are shown line by line, mark-up as text.
 bool IsPlainTextPage(const QUrl& url);
 QString PlainTextAsPage(const QByteArray& bytes);
+// Lines of a text file (whole lines, or a piece of a line) in the character
+// set the whole file is read in, as a <pre> of the page holds them; with
+// fileStart, from the file's first byte (where a byte order mark is left out).
+QString PlainTextPiece(const QByteArray& bytes, bool utf8, bool fileStart);
+// The same lines as text, before they are escaped for the <pre>.
+QString PlainTextLines(const QByteArray& bytes, bool utf8, bool fileStart);
 
 // How many leading bytes of an HTML page decide its character set.
 inline constexpr int kCharsetSniffBytes = 2048;
@@ -54,6 +60,18 @@ qsizetype DeeperTablesStart(const QString& html);
 // kDeepestTables what comes before the first deeper one, and a note. A
 // null string when the file cannot be read.
 QString PageSource(const QUrl& url, qint64 mostBytes);
+
+// What of a page file of size bytes a view that reads it in parts shows,
+// as PageSource shows it within mostBytes: its bytes up to end (the lines
+// within the limit, and what comes before tables nested too deep), and a
+// note (HTML) below them where the page is cut short. Of a text file,
+// whether it is read as UTF-8 (all of it shown is valid UTF-8).
+struct PageExtent {
+    qint64 end = 0;
+    QString note;
+    bool utf8 = false;
+};
+PageExtent ReadPageExtent(const QUrl& url, qint64 size, qint64 mostBytes);
 
 // A resource that a page names (its style sheet, a picture), read as the
 // page is: only a local regular file, within mostBytes; null otherwise,

@@ -40,10 +40,18 @@ constexpr Name kTh = NameOf("th");
 constexpr Name kLi = NameOf("li");
 constexpr Name kBr = NameOf("br");
 constexpr Name kDiv = NameOf("div");
+constexpr Name kP = NameOf("p");
 
 // A block of text is cut from what comes before it only when it ends within
-// this many bytes.
+// this many bytes: a styled line (div), or a paragraph, which pages that a
+// link leads to are made of.
 constexpr std::size_t kShortBlockBytes = 1024;
+constexpr std::size_t kShortParagraphBytes = 16 * 1024;
+// A run of text is cut inside its text once this many bytes have passed
+// since the last cut with no other cut.
+constexpr std::int64_t kLongRunBytes = 32 * 1024;
+// How far a cut inside text looks on for a space to cut after.
+constexpr std::size_t kSpaceLookahead = 1024;
 
 // Elements that a line of text may hold without ending it.
 bool IsInline(Name name)
@@ -141,9 +149,9 @@ struct Open {
 class RowScanner {
 public:
     RowScanner(std::string_view html, std::int64_t offset, const std::vector<OpenElement>& open, std::int64_t firstAt,
-               std::int64_t spacing, std::int64_t last, std::vector<TableCell>* cells)
+               std::int64_t spacing, std::int64_t last, std::vector<TableCell>* cells, bool paragraphs)
         : html_(html), offset_(offset), given_(open), nextCut_(firstAt), spacing_(std::max<std::int64_t>(spacing, 1)),
-          last_(last), cells_(cells)
+          last_(last), cells_(cells), paragraphs_(paragraphs)
     {
         for (std::size_t i = 0; i < open.size(); ++i) {
             stack_.push_back(Open{NameOf(open[i].name), open[i].offset, open[i].tag.size(), static_cast<int>(i),
@@ -163,6 +171,8 @@ public:
             const std::size_t tag = found ? static_cast<std::size_t>(static_cast<const char*>(found) - html_.data()) : html_.size();
             if (pending_ && cut_.line && !lineText_)
                 lineText_ = std::any_of(html_.begin() + i, html_.begin() + tag, [](char c) { return !IsSpace(c); });
+            if (!pending_)
+                LongRun(i, tag);
             if (!found)
                 break;
             i = tag;
@@ -294,8 +304,11 @@ private:
                 Container().closed = Closed::kBlock;
             return;
         }
-        if (name == kDiv && !pending_)
-            Block(page, static_cast<std::size_t>(page - offset_) + tag.size());
+        // A paragraph in another one that was left open would open that
+        // one again in the piece after it.
+        const bool inParagraph = std::any_of(stack_.begin(), stack_.end(), [](const Open& e) { return e.name == kP; });
+        if ((name == kDiv || (name == kP && paragraphs_ && !inParagraph)) && !pending_)
+            Block(name, page, static_cast<std::size_t>(page - offset_) + tag.size());
         // Text in the new element lies in its blocks, whatever ended before it.
         if (!IsInline(name) && !stack_.empty())
             Container().closed = Closed::kNothing;
@@ -377,13 +390,13 @@ private:
     // before it. It is cut from what comes before it when it ends soon after
     // and holds text, inline mark-up and line breaks alone (a styled line);
     // a longer one is cut between its lines.
-    void Block(std::int64_t page, std::size_t from)
+    void Block(Name block, std::int64_t page, std::size_t from)
     {
         if (tables_ > 0 || page < nextCut_)
             return;
         if (!std::all_of(stack_.begin(), stack_.end(), [](const Open& e) { return HoldsLines(e.name); }))
             return;
-        const std::size_t limit = std::min(html_.size(), from + kShortBlockBytes);
+        const std::size_t limit = std::min(html_.size(), from + (block == kP ? kShortParagraphBytes : kShortBlockBytes));
         bool text = false;
         for (std::size_t i = from; i < limit;) {
             const std::size_t tag = html_.find('<', i);
@@ -399,7 +412,7 @@ private:
             if (nameEnd == nameStart || end == std::string_view::npos)
                 return;  // a comment, or a tag that does not end in the run
             const Name name = NameOf(html_.substr(nameStart, nameEnd - nameStart));
-            if (closing && name == kDiv) {
+            if (closing && name == block) {
                 if (!text)
                     return;
                 Pending(page);
@@ -414,6 +427,44 @@ private:
             if (!IsInline(name) && name != kBr)
                 return;
             i = end;
+        }
+    }
+
+    // Cuts the text html_[from, to) where the run has gone on too long with
+    // no other cut, as often as it does.
+    void LongRun(std::size_t from, std::size_t to)
+    {
+        if (tables_ > 0 || !std::all_of(stack_.begin(), stack_.end(), [](const Open& e) { return HoldsLines(e.name); }))
+            return;
+        for (;;) {
+            const std::int64_t earliest = nextCut_ - spacing_ + kLongRunBytes;
+            if (offset_ + static_cast<std::int64_t>(to) <= earliest)
+                return;
+            std::size_t at = std::max(from, static_cast<std::size_t>(std::max<std::int64_t>(earliest - offset_, 0)));
+            for (std::size_t k = at; k < to && k < at + kSpaceLookahead; ++k) {
+                if (IsSpace(html_[k])) {
+                    at = k + 1;
+                    break;
+                }
+            }
+            while (at < to && (static_cast<unsigned char>(html_[at]) & 0xC0) == 0x80)
+                ++at;
+            const std::size_t reference = html_.rfind('&', at);
+            if (reference != std::string_view::npos && reference >= from && at - reference < 12) {
+                const std::size_t end = html_.find(';', reference);
+                if (end != std::string_view::npos && end >= at && end - reference < 12)
+                    at = end + 1;
+            }
+            if (at >= to)
+                return;
+            const std::size_t made = cuts_.size();
+            Pending(offset_ + static_cast<std::int64_t>(at));
+            cut_.table = -1;
+            cut_.inText = true;
+            EndPendingRow(offset_ + static_cast<std::int64_t>(at));
+            if (cuts_.size() == made)
+                return;  // past the last place a cut may lie
+            from = at;
         }
     }
 
@@ -468,6 +519,7 @@ private:
     RowCut cut_;
     std::vector<RowCut> cuts_;
     std::vector<TableCell>* cells_;
+    bool paragraphs_;  // paragraphs are cut from what comes before them
     std::int64_t cellBegin_ = -1;  // the content of the outer table's cell being read
     int cellColumn_ = 0;
     int column_ = 0;               // the column the next cell of its row begins in
@@ -476,9 +528,10 @@ private:
 }  // namespace
 
 std::vector<RowCut> FindRowCuts(std::string_view html, std::int64_t offset, const std::vector<OpenElement>& open,
-                                std::int64_t firstAt, std::int64_t spacing, std::int64_t last, std::vector<TableCell>* cells)
+                                std::int64_t firstAt, std::int64_t spacing, std::int64_t last, std::vector<TableCell>* cells,
+                                bool paragraphs)
 {
-    return RowScanner(html, offset, open, firstAt, spacing, last, cells).Run();
+    return RowScanner(html, offset, open, firstAt, spacing, last, cells, paragraphs).Run();
 }
 
 std::string StartTags(const std::vector<OpenElement>& open, bool lines)

@@ -36,6 +36,10 @@ struct RowCut {
     // line): the piece before reads on to its end tag, and the lines the
     // pieces share are that whole block (line is set too).
     bool block = false;
+    // A cut inside a long run of text that has no row, line or block to cut
+    // at: the piece after begins a block of its own there, and the two
+    // share nothing (rowEnd is at).
+    bool inText = false;
 };
 
 // A cell of a table that lies in no other table, spanning one column: where
@@ -57,12 +61,15 @@ struct TableCell {
 // inline mark-up alone and a line break ends it, outside tables, lists and
 // headings, and not in a block that the text engine begins after the end
 // of another block than a table (no start tag gives its format again). A
-// block (div) that holds text and inline mark-up alone, where lines may be
-// cut, is cut from what comes before it.
+// block (div; with paragraphs, a paragraph in none too) that holds text
+// and inline mark-up alone, where lines may be cut, is cut from what comes
+// before it. Where none of these comes for 32 KB, a run of text where
+// lines may be cut is cut inside its text, after a space where one comes
+// soon, never inside a character or a character reference.
 // With cells, the cells of such tables that end in html go there too.
 std::vector<RowCut> FindRowCuts(std::string_view html, std::int64_t offset, const std::vector<OpenElement>& open,
                                 std::int64_t firstAt, std::int64_t spacing, std::int64_t last,
-                                std::vector<TableCell>* cells = nullptr);
+                                std::vector<TableCell>* cells = nullptr, bool paragraphs = false);
 
 // The start tags of `open`, one after the other: what reopens them. For
 // a piece that begins with a line of text, `lines` also gives an empty

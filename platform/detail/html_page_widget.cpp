@@ -209,7 +209,7 @@ void HtmlPageWidget::Navigate(const QUrl& url, qint64 mostBytes)
 {
     LeaveFor(url);
     auto page = NewPage(url);
-    page->LoadWhole(mostBytes);
+    page->LoadPieces(mostBytes);
     Show(std::move(page), QPoint());
 }
 
@@ -277,7 +277,7 @@ void HtmlPageWidget::GoTo(const Visit& visit)
         page = std::move(kept_);
     } else {
         page = NewPage(visit.url);
-        page->LoadWhole(visit.mostBytes);
+        page->LoadPieces(visit.mostBytes);
     }
     Show(std::move(page), visit.scroll);
 }
@@ -813,16 +813,16 @@ void HtmlPageWidget::CopyStep()
     for (; job.next < job.to.part && clock.elapsed() < kCopyStepMs; ++job.next) {
         const qint64 at = page.PartBegin(job.next) - job.sourceBegin;
         const QByteArray bytes = job.source.mid(at, page.PartReadEnd(job.next) - page.PartBegin(job.next));
-        job.text += QChar('\n');
+        job.text += page.PartSeparator(job.next);
         job.text += page.PartText(job.next, -1, -1, &bytes);
-        job.html += HtmlForView(job.source.mid(at, page.PartEnd(job.next) - page.PartBegin(job.next)), page.Utf8());
+        job.html += page.PartHtml(job.source.mid(at, page.PartEnd(job.next) - page.PartBegin(job.next)));
     }
     if (job.next < job.to.part) {
         if (!copyTimer_.isActive())
             copyTimer_.start(0, this);
         return;
     }
-    job.text += QChar('\n');
+    job.text += page.PartSeparator(job.to.part);
     job.text += job.lastText;
     job.html += job.closing + job.lastHtml + QStringLiteral("</body></html>");
     FinishCopy();

@@ -25,9 +25,10 @@ public:
     explicit HtmlPageWidget(QWidget* parent);
     ~HtmlPageWidget() override;
 
-    // Shows the page at url read whole, within mostBytes (see PageSource);
-    // the page shown before goes into the back history. The same url again
-    // reads the page again.
+    // Shows the page at url as read whole within mostBytes (see PageSource),
+    // a large one read and laid out in parts (HtmlPage::LoadPieces) while
+    // the view is idle; the page shown before goes into the back history.
+    // The same url again reads the page again.
     void Navigate(const QUrl& url, qint64 mostBytes);
     // Shows the page at url, which only grows at its end, read in sections
     // (HtmlPage::LoadSections). While it stays shown and keep is set, only

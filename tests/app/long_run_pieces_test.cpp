@@ -5,23 +5,31 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "complexity/SPAMuster.h"
 #include "dimension/dimension_series.h"
+#include "numeric/THtmlWindow.h"
+#include "numeric/TOutput.h"
 #include "platform/clipboard_text.h"
 #include "platform/dialog.h"
+#include "platform/html_view.h"
+#include "platform/messages.h"
 #include "platform/test_harness.h"
 #include "pump_cpu_watch.h"
 #include "script/script_run_fixture.h"
 #include "sheet/sheet_limits.h"
+#include "support/followed_pages.h"
 #include "support/test_support.h"
 
 namespace {
@@ -217,6 +225,91 @@ TEST_P(BoundedRunTest, ServesTheWindowsAtTheLargestInput)
 void PrintTo(const BoundedRun& run, std::ostream* out) { *out << run.name; }
 
 INSTANTIATE_TEST_SUITE_P(Commands, BoundedRunTest, ::testing::ValuesIn(kRuns),
+                         [](const ::testing::TestParamInfo<BoundedRun>& info) { return std::string(info.param.name); });
+
+// Pages the report view follows: a script's text output by its link in the
+// report, an HTML page by a link on the page the view shows, each of a kind
+// of support/followed_pages.h, at 3.5 MB and at the most the view reads of
+// a page (32 MB). The run is the link followed and Ctrl+End, until the view
+// shows the page's last line with nothing left to lay out near it; the
+// view's memory meanwhile stays within twice what it reads of the page.
+
+// Bytes the program holds on the heap.
+std::size_t HeapBytes()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+BoundedRun FollowedPageRun(const char* name, std::size_t kind, std::size_t bytes)
+{
+    auto page = std::make_shared<std::string>();  // the followed page's file
+    const bool text = std::string(testsupport::FollowedPageKinds()[kind].file).ends_with(".txt");
+    return {name,
+            [page, kind, bytes, text](BoundedRunTest& t) {
+                const testsupport::PageKind& made = testsupport::FollowedPageKinds()[kind];
+                platform::HtmlView& view = t.main->ReportView()->View();
+                if (text) {
+                    constexpr int kBlock = 4;
+                    TOutput& report = *t.main->Report();
+                    const int handle = report.TextFile("-\n", kBlock, kTextFileWrite, -1);
+                    ASSERT_GT(handle, 0);
+                    report.TextFile("", kBlock, kTextFileClose, handle);
+                    *page = TOutput::TextFilePath(kBlock);
+                    report.EvTimer();
+                    ASSERT_TRUE(h::WaitFor([&] { return view.PlainText().find("TEXT-OUTPUT(4)") != std::string::npos; }));
+                } else {
+                    const std::string folder = testsupport::MakeTempFolder("followed_page");
+                    *page = folder + made.file;
+                    std::ofstream(folder + "index.htm", std::ios::binary)
+                        << "<html><body><p><a href=\"" << made.file << "\">the page</a></p></body></html>";
+                    view.Navigate("file://" + folder + "index.htm", platform::HtmlView::LargestWholePageBytes());
+                }
+                std::ofstream(*page, std::ios::binary) << made.make(bytes);
+                h::FocusControl(*t.main->ReportView(), THtmlWindow::kViewId);
+                h::ProcessEvents();
+            },
+            [page, kind, text](BoundedRunTest& t) {
+                const testsupport::PageKind& made = testsupport::FollowedPageKinds()[kind];
+                platform::HtmlView& view = t.main->ReportView()->View();
+                // The report's last link is the maker's, the one before it the text output's.
+                for (int tab = 0; tab < (text ? 2 : 1); ++tab)
+                    h::PressKey(platform::VK_TAB, text ? platform::kShift : 0, &view);
+                const std::size_t heapBefore = HeapBytes();
+                std::size_t heapMost = heapBefore;
+                h::PressKey(platform::VK_RETURN, 0, &view);
+                ASSERT_NE(h::VisibleText(view).find(made.first), std::string::npos) << "the first screen at once";
+                h::PressKey(platform::VK_END, platform::kControl, &view);
+                const bool whole = h::WaitFor(
+                    [&] {
+                        heapMost = std::max(heapMost, HeapBytes());
+                        return !h::HtmlViewLayoutWaits(view) && h::VisibleText(view).find(made.last) != std::string::npos;
+                    },
+                    300000);
+                EXPECT_TRUE(whole) << h::VisibleText(view);
+                EXPECT_TRUE(view.AtEnd());
+                const double grown = static_cast<double>(heapMost - heapBefore) / (1 << 20);
+                std::printf("[ measured ] %s: the view held %.1f MB more at most\n", made.name, grown);
+                EXPECT_LT(grown, 2.0 * static_cast<double>(platform::HtmlView::LargestWholePageBytes() >> 20));
+            },
+            ""};
+}
+
+// Within the most the view reads of a page, with room for the last line.
+constexpr std::size_t kLargestPage = (std::size_t{32} << 20) - 4096;
+
+const BoundedRun kPageRuns[] = {
+    FollowedPageRun("FollowedTextOutput3_5MB", 0, 3584 * 1024),
+    FollowedPageRun("FollowedTextOutput32MB", 0, kLargestPage),
+    FollowedPageRun("FollowedParagraphs3_5MB", 1, 3584 * 1024),
+    FollowedPageRun("FollowedParagraphs32MB", 1, kLargestPage),
+    FollowedPageRun("FollowedOneWordLines3_5MB", 2, 3584 * 1024),
+    FollowedPageRun("FollowedOneWordLines32MB", 2, kLargestPage),
+    FollowedPageRun("FollowedOneLine3_5MB", 3, 3584 * 1024),
+    FollowedPageRun("FollowedOneLine32MB", 3, kLargestPage),
+};
+
+INSTANTIATE_TEST_SUITE_P(Pages, BoundedRunTest, ::testing::ValuesIn(kPageRuns),
                          [](const ::testing::TestParamInfo<BoundedRun>& info) { return std::string(info.param.name); });
 
 }  // namespace

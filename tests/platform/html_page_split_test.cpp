@@ -224,4 +224,57 @@ TEST(RowCuts, CellsOfTheOuterTableWithTheirColumns)
     EXPECT_EQ(read(again), std::vector<std::string>(all.end() - 4, all.end()));
 }
 
+// Paragraphs of a page that does not grow are cut from what comes before
+// them, as styled lines are, when their end tag ends them; not one in a
+// paragraph left open, which the piece after it would open again.
+TEST(RowCuts, ParagraphsAreCutWhereAsked)
+{
+    const std::string html = "<body><p>P0 a</p>\n<p>P1 <b>b</b></p>\n<p>P2 c<br>d</p><p>open<p>P4 e</p></body>";
+    const std::int64_t end = static_cast<std::int64_t>(html.size());
+    std::vector<std::string> at;
+    for (const RowCut& cut : FindRowCuts(html, 0, {}, 1, 1, end, nullptr, true)) {
+        at.push_back(html.substr(static_cast<std::size_t>(cut.at), 5));
+        EXPECT_TRUE(cut.block && cut.line);
+        EXPECT_EQ(StartTags(cut.open), "<body>");
+    }
+    // Neither the paragraph that another one ends nor the one inside it.
+    EXPECT_EQ(at, (std::vector<std::string>{"<p>P0", "<p>P1", "<p>P2"}));
+    EXPECT_TRUE(FindRowCuts(html, 0, {}, 1, 1, end).empty());
+}
+
+// A long run of text with nothing else to cut at is cut inside its text
+// every 32 KB or so: after a space where one comes soon, else never inside
+// a character of more than one byte or a character reference; the piece
+// after reopens what is open there.
+TEST(RowCuts, ALongRunOfTextIsCutInsideItsText)
+{
+    std::string words;
+    while (words.size() < 100 * 1024)
+        words += "word &amp; \xC3\xA9t\xC3\xA9 ";
+    std::string unbroken;
+    while (unbroken.size() < 100 * 1024)
+        unbroken += "\xC3\xA9&amp;\xE2\x82\xAC";
+    for (const std::string& text : {words, unbroken}) {
+        const std::string html = "<div class=\"box\"><p><b>" + text + "</b></p></div>";
+        const std::int64_t end = static_cast<std::int64_t>(html.size());
+        const std::vector<RowCut> cuts = FindRowCuts(html, 0, {}, 8192, 8192, end);
+        ASSERT_GE(cuts.size(), 2u);
+        std::int64_t before = 0;
+        for (const RowCut& cut : cuts) {
+            const std::size_t at = static_cast<std::size_t>(cut.at);
+            EXPECT_TRUE(cut.inText);
+            EXPECT_EQ(cut.rowEnd, cut.at);
+            EXPECT_GE(cut.at - before, 32 * 1024);
+            EXPECT_LT(cut.at - before, 34 * 1024);
+            EXPECT_EQ(StartTags(cut.open), "<div class=\"box\"><p><b>");
+            EXPECT_NE(static_cast<unsigned char>(html[at]) & 0xC0, 0x80) << at;
+            const std::size_t reference = html.rfind('&', at - 1);
+            EXPECT_TRUE(reference == std::string::npos || html.find(';', reference) < at) << at;
+            if (&text == &words)
+                EXPECT_EQ(html[at - 1], ' ') << at;
+            before = cut.at;
+        }
+    }
+}
+
 }  // namespace

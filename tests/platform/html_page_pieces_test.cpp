@@ -1,0 +1,249 @@
+// A page that a link, Back or Forward leads to is read and laid out in
+// parts, as the report is: the view shows its first screen at once, serves
+// events while it reads and lays out the rest, never from inside a step of
+// its own, and shows the page's end soon when it is asked to; the page
+// reads and looks as the whole file read at once, within the same limits.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
+#include <QTimer>
+
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/clipboard_text.h"
+#include "platform/detail/window_impl.h"
+#include "platform/html_view.h"
+#include "platform/messages.h"
+#include "platform/test_harness.h"
+#include "platform/window.h"
+#include "support/followed_pages.h"
+#include "support/reference_pace.h"
+#include "support/test_support.h"
+
+namespace {
+
+namespace harness = platform::harness;
+using testsupport::FollowedPageKinds;
+using testsupport::OneWordLines;
+using testsupport::PageKind;
+using testsupport::Paragraphs;
+using testsupport::QuietCpuOf;
+
+constexpr double kPieceLimit = 0.5;
+
+std::string Put(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+
+// Counts the events served while the view handles one of its own (a step of
+// its layout) or a key: a nested event loop would serve the probe's timer
+// there, and with it anything that could enter the view again.
+class NestingProbe : public QObject {
+public:
+    explicit NestingProbe(QObject* view) : view_(view)
+    {
+        probe_.start(0);
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~NestingProbe() override { QCoreApplication::instance()->removeEventFilter(this); }
+    // Runs work as the view's own handling of an event.
+    void Inside(const std::function<void()>& work)
+    {
+        ++inside_;
+        work();
+        --inside_;
+    }
+    int Nested() const { return nested_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (watched == &probe_ && e->type() == QEvent::Timer) {
+            nested_ += inside_ > 0;
+            return false;
+        }
+        if (watched == view_ && e->type() == QEvent::Timer && inside_ == 0) {
+            Inside([&] { watched->event(e); });
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QObject* view_;
+    QTimer probe_;
+    int inside_ = 0;
+    int nested_ = 0;
+};
+
+class HtmlPagePiecesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder_ = testsupport::MakeTempFolder("page-pieces");
+        view_ = new platform::HtmlView(&host_, kViewId, std::string());
+        ASSERT_TRUE(host_.Create());
+        host_.MoveWindow(0, 0, 600, 400);
+        view_->MoveWindow(0, 0, 600, 400);
+        host_.ShowWindow(platform::SW_SHOW);
+        harness::FocusControl(host_, kViewId);
+    }
+
+    // A small page whose one link leads to file.
+    void ShowLinkTo(const std::string& file)
+    {
+        Put(folder_ + "index.htm", "<html><body><p>Pages: <a href=\"" + file + "\">the page</a></p></body></html>");
+        view_->Navigate("file://" + folder_ + "index.htm", platform::HtmlView::LargestWholePageBytes());
+        harness::ProcessEvents(0);
+    }
+
+    bool Shows(const std::string& text) const { return harness::VisibleText(*view_).find(text) != std::string::npos; }
+    QObject* Native() const;
+
+    static constexpr int kViewId = 7;
+    std::string folder_;
+    platform::Window host_{nullptr, "host"};
+    platform::HtmlView* view_ = nullptr;
+};
+
+QObject* HtmlPagePiecesTest::Native() const
+{
+    return view_->Impl()->widget.data();
+}
+
+// Pages of 5 MB of each kind (which a whole read lays out in seconds, from
+// 4 MB on serving events from inside itself): followed by a link, and by
+// Forward after Back, each shown at once; laid out while the view is idle
+// in steps that serve no event; its end shown on Ctrl+End, with the last
+// line; Tab from there soon.
+TEST_F(HtmlPagePiecesTest, AFollowedPageIsShownAtOnceAndItsEndSoon)
+{
+    // And a paragraph of HTML with no break, cut inside its text.
+    std::vector<PageKind> kinds = FollowedPageKinds();
+    kinds.push_back({"HTML of one paragraph", "paragraph.htm",
+                     [](std::size_t bytes) { return "<html><body><p>" + testsupport::OneLine(bytes) + "</p></body></html>"; },
+                     "first 0 7 14", "the last word"});
+    for (const PageKind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        Put(folder_ + kind.file, kind.make(std::size_t{5} << 20));
+        ShowLinkTo(kind.file);
+        NestingProbe probe(Native());
+        const testsupport::PaceGauge gauge;
+        const double started = ::ThreadCpuSeconds();
+        harness::PressKey(platform::VK_TAB, 0, view_);
+        const double follow = QuietCpuOf([&] { probe.Inside([&] { harness::PressKey(platform::VK_RETURN, 0, view_); }); });
+        EXPECT_LT(follow, kPieceLimit);
+        EXPECT_TRUE(Shows(kind.first)) << harness::VisibleText(*view_).substr(0, 300);
+        harness::HtmlViewPicture(*view_, folder_ + kind.file + "-first.png");
+        const double longestIdle =
+            testsupport::LongestEventLoopPass(60000, [&] { return !harness::HtmlViewLayoutWaits(*view_); });
+        EXPECT_LT(longestIdle, kPieceLimit);
+        const double end = QuietCpuOf([&] { probe.Inside([&] { harness::PressKey(platform::VK_END, platform::kControl, view_); }); });
+        EXPECT_LT(end, kPieceLimit);
+        const double longestAtEnd =
+            testsupport::LongestEventLoopPass(60000, [&] { return !harness::HtmlViewLayoutWaits(*view_); });
+        EXPECT_LT(longestAtEnd, kPieceLimit);
+        EXPECT_TRUE(view_->AtEnd());
+        EXPECT_TRUE(Shows(kind.last)) << harness::VisibleText(*view_).substr(0, 300);
+        harness::HtmlViewPicture(*view_, folder_ + kind.file + "-end.png");
+        // The keyboard goes on to the page's links, of which it has none:
+        // its parts are passed over unread.
+        EXPECT_LT(QuietCpuOf([&] { probe.Inside([&] { harness::PressKey(platform::VK_TAB, platform::kShift, view_); }); }),
+                  kPieceLimit);
+        const double whole = gauge.Quiet(::ThreadCpuSeconds() - started);
+        std::printf("[ measured ] %s, 5 MB: link %.3f s, idle pass %.3f s, Ctrl+End %.3f s, end pass %.3f s, "
+                    "%.3f s CPU to the end shown\n",
+                    kind.name, follow, longestIdle, end, longestAtEnd, whole);
+        EXPECT_LT(whole, 5.0);
+
+        // Back to the page of the link, and Forward to this one again.
+        harness::PressKey(platform::VK_LEFT, platform::kAlt, view_);
+        EXPECT_TRUE(Shows("the page")) << harness::VisibleText(*view_);
+        const double forward = QuietCpuOf([&] { probe.Inside([&] { harness::PressKey(platform::VK_RIGHT, platform::kAlt, view_); }); });
+        EXPECT_LT(forward, kPieceLimit);
+        // where it was left, near its end
+        EXPECT_FALSE(Shows("Pages:"));
+        EXPECT_FALSE(Shows(kind.first)) << harness::VisibleText(*view_).substr(0, 300);
+        EXPECT_LT(testsupport::LongestEventLoopPass(2000), kPieceLimit);
+        EXPECT_EQ(probe.Nested(), 0) << "events served from inside a step of the view";
+    }
+}
+
+// A page read in parts reads as the whole file read at once, and looks the
+// same at its top, in its middle and at its end; a line longer than a part
+// is shown in lines of a part's length, its text whole.
+TEST_F(HtmlPagePiecesTest, APageInPartsReadsAndLooksAsTheWholeFile)
+{
+    for (const PageKind& kind : FollowedPageKinds()) {
+        SCOPED_TRACE(kind.name);
+        const std::string bytes = kind.make(200 * 1024);
+        Put(folder_ + kind.file, bytes);
+        view_->Navigate("file://" + folder_ + kind.file, platform::HtmlView::LargestWholePageBytes());
+        harness::ProcessEvents(0);
+        ASSERT_GT(harness::ShownPageDocuments(*view_), 10);
+        const std::string text = view_->PlainText();
+        EXPECT_EQ(text, harness::WholeLoadText(*view_));
+        const bool oneLine = std::string(kind.file) == "line.txt";
+        if (oneLine) {
+            // Each part holds one piece of the line.
+            EXPECT_EQ(harness::ShownPageDocuments(*view_), static_cast<int>((bytes.size() + 8191) / 8192));
+        } else {
+            const std::string pictures = folder_ + kind.file;
+            EXPECT_EQ(harness::PixelsDifferingFromWholeLoad(*view_, pictures + "-top-"), 0);
+            for (int i = 0; i < 40; ++i)
+                harness::PressKey(platform::VK_NEXT, 0, view_);
+            EXPECT_EQ(harness::PixelsDifferingFromWholeLoad(*view_, pictures + "-middle-"), 0);
+            harness::PressKey(platform::VK_END, platform::kControl, view_);
+            EXPECT_EQ(harness::PixelsDifferingFromWholeLoad(*view_, pictures + "-end-"), 0);
+        }
+        // Select All and Copy, from the parts' documents near what the view
+        // shows and from the page file for the others, give the same text.
+        harness::PressKey('A', platform::kControl, view_);
+        harness::PressKey('C', platform::kControl, view_);
+        ASSERT_TRUE(harness::WaitFor([&] { return !harness::HtmlViewCopying(*view_); }, 60000));
+        EXPECT_TRUE(platform::GetClipboardText().value_or("") == text);
+    }
+}
+
+// A page read in parts keeps the limits of a page read whole: of a file
+// larger than the limit the lines within it and the note, and what comes
+// before tables nested too deep, with the note.
+TEST_F(HtmlPagePiecesTest, APageInPartsKeepsTheLimitsOfAWholeRead)
+{
+    std::string deep = Paragraphs(100 * 1024);
+    deep.insert(deep.find("<p>Paragraph 300:"), "<table><tr><td><table><tr><td><table><tr><td><table><tr><td><table><tr><td>"
+                                                 "<table><tr><td><table><tr><td>deepest");
+    const struct {
+        const char* file;
+        std::string bytes;
+        std::size_t limit;
+        std::string note;
+        const char* shown;
+        const char* notShown;
+    } cases[] = {
+        {"long.txt", OneWordLines(300 * 1024), 100 * 1024, "holds more than 100 KB: only the lines within its first 100 KB",
+         "w16000", "w16300"},
+        {"deep.htm", deep, std::size_t{32} << 20, "nests tables more than 6 deep", "Paragraph 299", "deepest"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = Put(folder_ + c.file, c.bytes);
+        view_->Navigate("file://" + path, c.limit);
+        harness::ProcessEvents(0);
+        EXPECT_GT(harness::ShownPageDocuments(*view_), 3);
+        const std::string text = view_->PlainText();
+        EXPECT_NE(text.find("The file " + path + " " + c.note), std::string::npos) << text.substr(text.size() - 300);
+        EXPECT_NE(text.find(c.shown), std::string::npos);
+        EXPECT_EQ(text.find(c.notShown), std::string::npos);
+    }
+}
+
+}  // namespace

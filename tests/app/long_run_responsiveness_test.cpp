@@ -1296,10 +1296,23 @@ LongRun ChaidFiftyThousandRows(const char* name, int stopAtPercent)
     return row;
 }
 
+// Answers as the scripted asker does, and sees whether a progress window
+// was still on the screen when a box was asked.
+class AskerAfterTheRun : public h::ScriptedAsker {
+public:
+    platform::Answer Ask(platform::Window* owner, const platform::Question& question) override
+    {
+        progressOnScreen = progressOnScreen || ProgressInSight::StoppableOnScreen() != nullptr;
+        return ScriptedAsker::Ask(owner, question);
+    }
+    bool progressOnScreen = false;
+};
+
 // Splits t.file from the split dialog; what it asked is what the run wrote.
+// The split's progress window has gone by the time its box asks.
 void SplitTheTableFile(LongRunTest& t)
 {
-    h::ScriptedAsker asker;
+    AskerAfterTheRun asker;
     h::DialogScript script([&t](platform::Dialog& d) {
         if (d.GetResourceId() != 50008)
             return;
@@ -1311,6 +1324,7 @@ void SplitTheTableFile(LongRunTest& t)
     t.written.clear();
     for (const platform::Question& q : asker.Asked())
         t.written += q.text + "\n";
+    EXPECT_FALSE(asker.progressOnScreen) << "the progress window stayed behind the box: " << t.written;
 }
 
 // A table of 8,618 headings over two rows (some 40 KB): a file per column

@@ -1378,6 +1378,43 @@ LongRun ScriptEndingInOutputMatrix(const char* name, int stopAtPercent)
     return row;
 }
 
+// --- Steps whose work per row once went seconds without a poll: a split
+// of many short rows.
+
+// A table of 8,618 headings over rows of one short field each (13,430 rows:
+// some 80 KB), read in a moment: each row then gives a line to every column
+// file, 230 MB of them. With a last row of every field (after 100,000 short
+// rows), that row alone gives 1.7 GB of lines to the files.
+LongRun SplitOfManyShortRows(const char* name, long rows, bool lastRowWhole, int stopAtPercent)
+{
+    LongRun row = SplitOfManyHeadings(name, stopAtPercent);
+    row.prepare = [rows, lastRowWhole](LongRunTest& t) {
+        constexpr int headings = 8618;
+        t.file = t.folder + "/short.txt";
+        std::string text;
+        for (int c = 0; c < headings; ++c)
+            text += (c ? "\t" : "") + std::to_string(c);
+        text += "\r\n";
+        for (long r = 0; r < rows; ++r)
+            text += std::to_string(r % 10) + "\r\n";
+        for (int c = 0; lastRowWhole && c < headings; ++c)
+            text += (c ? "\t" : "") + std::to_string(c % 10) + (c + 1 == headings ? "\r\n" : "");
+        std::ofstream(t.file, std::ios::binary) << text;
+    };
+    return row;
+}
+
+const LongRun kStepRuns[] = {
+    SplitOfManyShortRows("SplitOfManyShortRows", 13430, false, -1),
+    SplitOfManyShortRows("SplitOfManyShortRowsLate", 13430, false, kLate),
+    SplitOfManyShortRows("SplitOfManyShortRowsAndAWholeOne", 100000, true, -1),
+};
+
+INSTANTIATE_TEST_SUITE_P(Steps, LongRunTest, ::testing::ValuesIn(kStepRuns),
+                         [](const ::testing::TestParamInfo<LongRun>& info) { return std::string(info.param.name); });
+
+// --- end of the steps' rows
+
 const LongRun kRuns[] = {
     {"GrammarScript",
      [](LongRunTest& t) {
@@ -2613,6 +2650,8 @@ std::vector<LongRunRowCover> LongRunRowCovers()
 {
     std::vector<LongRunRowCover> rows;
     for (const LongRun& run : kRuns)
+        rows.push_back({run.name, run.covers});
+    for (const LongRun& run : kStepRuns)
         rows.push_back({run.name, run.covers});
     return rows;
 }

@@ -1378,8 +1378,8 @@ LongRun ScriptEndingInOutputMatrix(const char* name, int stopAtPercent)
     return row;
 }
 
-// --- Steps whose work per row once went seconds without a poll: a split
-// of many short rows.
+// --- Steps whose work per row or per value once went seconds without a
+// poll: a split of many short rows, CHAID of a million distinct values.
 
 // A table of 8,618 headings over rows of one short field each (13,430 rows:
 // some 80 KB), read in a moment: each row then gives a line to every column
@@ -1404,10 +1404,47 @@ LongRun SplitOfManyShortRows(const char* name, long rows, bool lastRowWhole, int
     return row;
 }
 
+// CHAID over a million rows of predictors whose values are all distinct:
+// each predictor is a million categories to code, count and merge. Stop is
+// wanted once the predictors are coded and the root's categories made.
+LongRun ChaidOfDistinctValues(const char* name)
+{
+    LongRun row = {name,
+                   [](LongRunTest& t) {
+                       constexpr long n = kMaxRows;
+                       constexpr int predictors = 3;
+                       // 7919 k + 1 is prime to 1,000,003, a prime: a million distinct values.
+                       const auto predictor = [](long r, int k) {
+                           return static_cast<double>((static_cast<long long>(r) * (7919 * k + 1) + 13 * k) % 1000003);
+                       };
+                       Series column(static_cast<std::size_t>(n));
+                       for (long r = 0; r < n; ++r)
+                           column[static_cast<std::size_t>(r)] =
+                               std::floor(predictor(r, 0) / 1e5) + std::floor(predictor(r, 1) / 2e5) +
+                               static_cast<double>(r * 31 % 7);
+                       t.Put(1, "score", column);
+                       for (int k = 0; k < predictors; ++k) {
+                           for (long r = 0; r < n; ++r)
+                               column[static_cast<std::size_t>(r)] = predictor(r, k);
+                           t.Put(k + 2, "p" + std::to_string(k + 1), column);
+                       }
+                       t.Open(11257);
+                       ChaidSettings(*t.dialog, predictors, 8);
+                   },
+                   [](LongRunTest& t) {
+                       KeepColumns(t, 4);
+                       t.Press(50163);
+                   },
+                   {}, {"main 11257 > dialog 50015 50163"}};
+    row.fixedWorkCpu = 2.5;
+    return row;
+}
+
 const LongRun kStepRuns[] = {
     SplitOfManyShortRows("SplitOfManyShortRows", 13430, false, -1),
     SplitOfManyShortRows("SplitOfManyShortRowsLate", 13430, false, kLate),
     SplitOfManyShortRows("SplitOfManyShortRowsAndAWholeOne", 100000, true, -1),
+    ChaidOfDistinctValues("ChaidOfDistinctValues"),
 };
 
 INSTANTIATE_TEST_SUITE_P(Steps, LongRunTest, ::testing::ValuesIn(kStepRuns),

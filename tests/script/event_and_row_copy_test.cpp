@@ -524,10 +524,14 @@ TEST_F(MatrixCommandsTest, StoppedMatrixPassesLeaveTheirResultsUnmade)
     };
     const Case cases[] = {
         {a + "TransponiereMatrix\r\nA\r\nOutputMatrix\r\nAT\r\n", "TransponiereMatrix...", -1,
-         "<h1>TransponiereMatrix</h1>", "0 of 1 transposition computed."},
+         "<h1>TransponiereMatrix</h1>",
+         "0 of 1 transposition computed; Stop ended TransponiereMatrix before its work was done, and the run went "
+         "on with line 7."},
         // B T is the last fifth of the rotation's work.
         {a + b + "ErzeugeMatrixM\r\nx\r\nOutputMatrix\r\nB\r\n", "ErzeugeMatrixM...", 81,
-         "<h1>ErzeugeMatrixM</h1>", "0 of 1 rotation computed."},
+         "<h1>ErzeugeMatrixM</h1>",
+         "0 of 1 rotation computed; Stop ended ErzeugeMatrixM before its work was done, and the run went on with "
+         "line 11."},
     };
     TOutput& report = *main->Report();
     for (const Case& c : cases) {

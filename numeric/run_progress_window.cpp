@@ -131,3 +131,9 @@ bool RunProgressWindow::Waiting()
     return s.dialog && s.holders.empty() && s.work == platform::BusyGuard::WorkNumber() &&
            s.dialog->IsWindowVisible();
 }
+
+void RunProgressWindow::EndWaiting()
+{
+    if (Waiting())
+        DeleteWindow();
+}

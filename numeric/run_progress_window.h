@@ -30,4 +30,7 @@ public:
     static bool Shows(const KernelProgress& progress);
     // Whether the window waits between two stages of the run under way.
     static bool Waiting();
+    // The run's last stage is over: a window that waits for another goes
+    // now, before the run tells in a box how it ended.
+    static void EndWaiting();
 };

@@ -32,6 +32,9 @@ std::string OneOf(const std::string& items)
     return noun + rest;
 }
 
+// What a note of a run stopped after its last item says of the rest.
+constexpr const char* kDidNotFinish = "; the run did not finish";
+
 }  // namespace
 
 std::string StoppedRunText(long long done, long long total, const std::string& items, const std::string& verb)
@@ -43,8 +46,7 @@ std::string StoppedRunText(long long done, long long total, const std::string& i
     if (done < total)
         return kStoppedRunNoteStart + count + what + ".";
     // Stopped after its last item, in the work that follows the items.
-    return kStoppedRunNoteStart + (total == 1 ? count : "all " + std::to_string(total)) + what +
-           "; the run did not finish.";
+    return kStoppedRunNoteStart + (total == 1 ? count : "all " + std::to_string(total)) + what + kDidNotFinish + ".";
 }
 
 std::string StoppedAfterTheWorkText(long long total, const std::string& items, const std::string& verb)
@@ -66,7 +68,9 @@ std::string StoppedDuringAStepText(long long done, long long total, const std::s
                                    const std::string& step, const std::string& followed)
 {
     std::string text = StoppedRunText(done, total, items, verb);
-    text.resize(std::min(text.find(';'), text.size() - 1));  // the count alone
+    text.pop_back();  // its full stop
+    if (text.ends_with(kDidNotFinish))
+        text.resize(text.size() - std::string(kDidNotFinish).size());  // said of the step below
     text += "; Stop ended " + step + " before its work was done";
     return text + (followed.empty() ? "." : ", and " + followed + ".");
 }
@@ -117,6 +121,7 @@ namespace {
 
 struct NotesOfTheRun {
     std::vector<const StoppedRunCount*> counts;  // outermost first
+    const StoppedRunStep* step = nullptr;        // the innermost step of a longer run
     long work = 0;    // the run that noted a Stop last
     long stops = -1;  // how many Stops had been pressed or runs asked to end then
 };
@@ -143,8 +148,10 @@ bool NoteSaidElsewhere(const StoppedRunCount* count)
 
 void WriteNote(TOutput& report, long long done, long long total, const std::string& items, const std::string& verb)
 {
+    const StoppedRunStep* step = TheNotes().step;
+    const std::string text = step ? step->NoteText(done, total, items, verb) : StoppedRunText(done, total, items, verb);
     report.OpenStoppedRunSection();
-    report.AppendStyled(StoppedRunNote(done, total, items, verb), kReportWarning);
+    report.AppendStyled("<br>" + text + "<br>", kReportWarning);
     TheNotes().work = platform::BusyGuard::WorkNumber();
     TheNotes().stops = StopsSoFar();
 }
@@ -197,6 +204,23 @@ void StoppedRunCount::Note(TOutput& report, long long done, long long total, con
 {
     if (!NoteSaidElsewhere(this))
         WriteNote(report, done, total, items, verb);
+}
+
+StoppedRunStep::StoppedRunStep(std::string step, std::function<std::string()> followed)
+    : step_(std::move(step)), followed_(std::move(followed)), outer_(TheNotes().step)
+{
+    TheNotes().step = this;
+}
+
+StoppedRunStep::~StoppedRunStep() { TheNotes().step = outer_; }
+
+std::string StoppedRunStep::NoteText(long long done, long long total, const std::string& items,
+                                     const std::string& verb) const
+{
+    const std::string followed = followed_ ? followed_() : std::string();
+    if (followed.empty())
+        return StoppedRunText(done, total, items, verb);
+    return StoppedDuringAStepText(done, total, items, verb, step_, followed);
 }
 
 StoppedRunHeading::StoppedRunHeading(TOutput* report, std::string title) : report_(report)

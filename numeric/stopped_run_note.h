@@ -35,6 +35,9 @@ std::string StoppedAfterAStepText(long long done, long long total, const std::st
 // work was done, and what the run did then (empty after the last step):
 // "Run stopped by the user: 6 of 10 script lines run; Stop ended
 // OutputMatrix before its work was done, and the run went on with line 7."
+// The count may be the step's own: "Run stopped by the user: all 40
+// columns read; Stop ended InputMatrix before its work was done, and the
+// run went on with line 5."
 std::string StoppedDuringAStepText(long long done, long long total, const std::string& items, const std::string& verb,
                                    const std::string& step, const std::string& followed);
 
@@ -93,6 +96,27 @@ std::string ProgressTitleOfTheWork();
 
 // The start of every such line, for readers of the report.
 inline constexpr const char* kStoppedRunNoteStart = "Run stopped by the user: ";
+
+// One step of a longer run (a command of a script) for as long as it runs:
+// a stopped-run note that the step writes itself, of its work or of a loop
+// inside it, says what the run did then in the run's own words
+// (StoppedDuringAStepText), as followed() tells it when the note is
+// written (empty: nothing follows, and the note stays the step's alone).
+class StoppedRunStep {
+public:
+    StoppedRunStep(std::string step, std::function<std::string()> followed);
+    ~StoppedRunStep();
+    StoppedRunStep(const StoppedRunStep&) = delete;
+    StoppedRunStep& operator=(const StoppedRunStep&) = delete;
+
+    // The text of a note of the step's own.
+    std::string NoteText(long long done, long long total, const std::string& items, const std::string& verb) const;
+
+private:
+    std::string step_;
+    std::function<std::string()> followed_;
+    const StoppedRunStep* outer_;
+};
 
 // Names the heading of a command for as long as it runs: a stopped-run
 // note it writes before a heading of its own starts a section with this

@@ -455,8 +455,10 @@ void ScriptRun::RunCommand(const ScriptKeyword& entry)
         Abort(Printf("Line %i: \"%s\" is not available yet; run stopped.\r\n", commandLine, entry.keyword));
         return;
     }
-    // A command's stopped-run note stands under a heading of the command.
+    // A command's stopped-run note stands under a heading of the command,
+    // and says what the run did then.
     std::optional<StoppedRunHeading> heading;
+    std::optional<StoppedRunStep> step;
     long stopsBefore = 0;
     bool ranOutOfMemory = false;
     {
@@ -467,6 +469,7 @@ void ScriptRun::RunCommand(const ScriptKeyword& entry)
         // Nothing a command throws may escape the run: the run stops and says why.
         try {
             heading.emplace(services_.report, entry.keyword);
+            step.emplace(entry.keyword, [this] { return FollowedByTheRun(); });
             // A Stop ends only the command it came in, which has heard it or
             // noted it: the next one starts afresh, unless the whole run is to
             // end or the file loop around the commands ends at it.
@@ -507,9 +510,7 @@ void ScriptRun::NoteStopAfterTheStep(long stopsBefore, bool heard)
     const int written = WrittenLineCount();
     const int done = state_.lineIndex + 1;
     const bool last = done >= written;
-    const std::string followed = last                            ? std::string()
-                                 : platform::StopOfRunRequested() ? std::string("the run ended there")
-                                                                  : "the run went on with line " + std::to_string(done + 1);
+    const std::string followed = FollowedByTheRun();
     if (heard)
         AppendStopAfterTheWorkNote(*services_.report, stopsBefore,
                                    StoppedDuringAStepText(done, written, "script lines", "run", keyword_, followed));
@@ -519,6 +520,15 @@ void ScriptRun::NoteStopAfterTheStep(long stopsBefore, bool heard)
     else
         AppendStopAfterTheWorkNote(*services_.report, stopsBefore,
                                    StoppedAfterAStepText(done, written, "script lines", "run", keyword_, followed));
+}
+
+std::string ScriptRun::FollowedByTheRun() const
+{
+    const int done = state_.lineIndex + 1;
+    if (done >= WrittenLineCount())
+        return std::string();
+    return platform::StopOfRunRequested() ? std::string("the run ended there")
+                                          : "the run went on with line " + std::to_string(done + 1);
 }
 
 // --- parameter lines

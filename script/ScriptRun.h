@@ -169,6 +169,9 @@ private:
     void RunCommand(const struct ScriptKeyword& entry);
     // heard: a poll of the command heard the Stop.
     void NoteStopAfterTheStep(long stopsBefore, bool heard);
+    // What the run does after a stopped command, as a stopped-run note says
+    // it: empty after the last line.
+    std::string FollowedByTheRun() const;
     void ReadHeader();
     // False when no file was found (the error is written).
     bool StartFileSearch();

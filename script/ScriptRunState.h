@@ -46,6 +46,9 @@ struct ScriptRunState {
     // The matrix slots of the matrix commands ("A", "B", "C", "AT", "BT",
     // "CT", "AE", "BE", "CE", "V"); a slot without an entry is empty.
     std::map<std::string, Matrix> matrices;
+    // The slots whose making Stop ended, with the command that was making
+    // each: they hold no matrix, not even one made before under the name.
+    std::map<std::string, std::string> unmadeMatrices;
 
     // The run stops: no further test, line or file.
     bool aborted = false;

@@ -101,6 +101,7 @@ struct ColumnFile {
     std::unique_ptr<SafeFileReplacement> file;  // none while the files are kept in memory
     std::string path;
     std::string pending;  // lines not yet written
+    long lines = 0;       // data rows it has a line for, written or pending
 };
 
 bool Flush(ColumnFile& column)
@@ -126,6 +127,78 @@ bool StopAtFile(const ProgressPoll& poll, std::size_t k, std::size_t count, doub
 {
     return poll && poll(static_cast<int>(from + (to - from) * static_cast<double>(k) / static_cast<double>(count)));
 }
+
+// Makes the lines of the column files. A file is given the empty lines of
+// the rows that had no field for it when its next field comes, or at the
+// end, so that a row costs its own fields and not a line in every file.
+// Those lines cost no reading, and a row after many short ones may owe
+// every file many of them: the poll is asked by the bytes made and written,
+// not only as the table is read.
+class ColumnLines {
+public:
+    // ask: the poll's ask in the part of the split under way (true: stop).
+    ColumnLines(std::size_t flushAt, std::function<bool()> ask) : flushAt_(flushAt), ask_(std::move(ask)) {}
+
+    void AskWith(std::function<bool()> ask) { ask_ = std::move(ask); }
+
+    // The field of row (from 0) in column; false when a write failed or the
+    // poll said stop (Stopped()).
+    bool Add(ColumnFile& column, const std::string& field, long row)
+    {
+        if (!EmptyLinesUpTo(column, row))
+            return false;
+        column.pending.append(field).append("\r\n");
+        ++column.lines;
+        return Settle(column, field.size() + 2);
+    }
+
+    // Empty lines for the rows before row that column has none for yet.
+    bool EmptyLinesUpTo(ColumnFile& column, long row)
+    {
+        static const std::string kEmptyLines = [] {
+            std::string lines;
+            for (int k = 0; k < kEmptyLinesAtOnce; ++k)
+                lines += "\r\n";
+            return lines;
+        }();
+        while (column.lines < row) {
+            const long count = std::min<long>(row - column.lines, kEmptyLinesAtOnce);
+            column.pending.append(kEmptyLines, 0, static_cast<std::size_t>(2 * count));
+            column.lines += count;
+            if (!Settle(column, static_cast<std::size_t>(2 * count)))
+                return false;
+        }
+        return true;
+    }
+
+    bool Stopped() const { return stopped_; }
+
+private:
+    // A write costs about as much as making this many bytes of lines.
+    static constexpr std::size_t kWriteCost = 16u << 10;
+    static constexpr std::size_t kWorkPerAsk = 1u << 20;
+    static constexpr int kEmptyLinesAtOnce = 4096;
+
+    bool Settle(ColumnFile& column, std::size_t made)
+    {
+        work_ += made;
+        if (column.pending.size() >= flushAt_) {
+            if (!Flush(column))
+                return false;
+            work_ += kWriteCost;
+        }
+        if (work_ < kWorkPerAsk)
+            return true;
+        work_ = 0;
+        stopped_ = ask_ && ask_();
+        return !stopped_;
+    }
+
+    std::size_t flushAt_;
+    std::function<bool()> ask_;
+    std::size_t work_ = 0;
+    bool stopped_ = false;
+};
 
 // headingsRead: the headings of a table read through, none while it is read.
 SplitResult Stopped(std::size_t headingsRead = 0)
@@ -219,45 +292,58 @@ SplitResult SplitOnce(BufferedFileReader& in, const std::string& path, const Pro
         result.message = kFileCannotBeOpened;
         return result;
     }
-    // The last flush of every file ends the filling.
+    // The last lines and flush of every file end the filling.
     const double flushFrom = kFillingFrom + 0.8 * (kSealingFrom - kFillingFrom);
-    in.SetPoll(poll ? PartOfPoll(poll, kFillingFrom, flushFrom - kFillingFrom) : ProgressPoll());
+    const ProgressPoll fillPoll = poll ? PartOfPoll(poll, kFillingFrom, flushFrom - kFillingFrom) : ProgressPoll();
+    int shown = 0;  // the share of the table read, as the reader last told it
+    ProgressPoll readPoll;
+    if (fillPoll)
+        readPoll = [&fillPoll, &shown](int percent) {
+            shown = percent;
+            return fillPoll(percent);
+        };
+    in.SetPoll(readPoll);
+    // The reader keeps no poll that asks through this pass's locals.
+    struct ForgetPoll {
+        BufferedFileReader& in;
+        ~ForgetPoll() { in.SetPoll(ProgressPoll()); }
+    } forget{in};
+    ColumnLines lines(flushAt, [&fillPoll, &shown] { return fillPoll && fillPoll(shown); });
+    const auto notMade = [&] {
+        if (lines.Stopped())
+            return Stopped(headings.size());
+        result.message = kCannotSave;
+        return result;
+    };
     FieldWalker walker(in, kFieldLimit);
     bool headingLine = true;
-    std::size_t fieldsInRow = 0;
+    long rows = 0;  // data rows ended
     for (;;) {
         const auto event = walker.Next(false);
         if (event == FieldWalker::Event::End)
             break;
         if (event == FieldWalker::Event::Field) {
-            fieldsInRow = walker.column() + 1;
-            if (!headingLine)
-                columns[walker.column()].pending.append(walker.field()).append("\r\n");
+            if (!headingLine && !lines.Add(columns[walker.column()], walker.field(), rows))
+                return notMade();
             continue;
         }
-        // The end of a line: short rows give empty lines in the remaining files.
-        if (headingLine) {
+        if (headingLine)
             headingLine = false;
-            continue;
-        }
-        for (std::size_t k = 0; k < columns.size(); ++k) {
-            if (k >= fieldsInRow)
-                columns[k].pending += "\r\n";
-            if (columns[k].pending.size() >= flushAt && !Flush(columns[k])) {
-                result.message = kCannotSave;
-                return result;
-            }
-        }
+        else
+            ++rows;
     }
     if (in.Stopped())
         return Stopped(headings.size());
+    // Short rows leave empty lines to the files of the columns they lacked.
     for (std::size_t k = 0; k < columns.size(); ++k) {
-        if (StopAtFile(poll, k, columns.size(), flushFrom, kSealingFrom))
+        const auto ask = [&poll, k, &columns, flushFrom] {
+            return StopAtFile(poll, k, columns.size(), flushFrom, kSealingFrom);
+        };
+        if (ask())
             return Stopped(headings.size());
-        if (!Flush(columns[k])) {
-            result.message = kCannotSave;
-            return result;
-        }
+        lines.AskWith(ask);
+        if (!lines.EmptyLinesUpTo(columns[k], rows) || !Flush(columns[k]))
+            return notMade();
     }
     result.ok = true;
     return result;

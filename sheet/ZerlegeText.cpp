@@ -2,6 +2,7 @@
 
 #include "numeric/help_notice.h"
 #include "numeric/repetition_progress.h"
+#include "numeric/run_progress_window.h"
 #include "platform/button.h"
 #include "platform/edit.h"
 #include "platform/messages.h"
@@ -38,9 +39,14 @@ void ZerlegeText::CmBrowse()
 
 void ZerlegeText::CmStart()
 {
-    // A large table splits for a while: its progress shows then, with Stop.
-    RepetitionProgress progress(this, "", 100, false);
-    const SplitResult result = SplitTableFile(path_->GetText(), progress.AsPoll());
+    // A large table splits for a while: its progress shows then, with Stop,
+    // and goes as the split ends, before any box tells how it ended.
+    SplitResult result;
+    {
+        RepetitionProgress progress(this, "", 100, false);
+        result = SplitTableFile(path_->GetText(), progress.AsPoll());
+    }
+    RunProgressWindow::EndWaiting();
     if (result.ok)
         return;
     // A stopped split has written no column file, and says so: the dialog

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <queue>
 
 #include "numeric/checked_integer.h"
@@ -14,6 +15,14 @@ const char* const kChaidTreeLimited = "Tree limited to %i nodes.\r\n";
 namespace {
 
 constexpr int kMaxPasses = 50;
+
+// A pass over the rows or categories of a node asks its poll after so many
+// of them, each counted as so many terms of work: a row or category is a
+// visit to memory far away rather than a few floating-point operations.
+constexpr std::size_t kElementsPerAsk = 4096;
+constexpr std::int64_t kTermsPerElement = 16;
+// A line of the verbose log costs as much as this many of them.
+constexpr std::size_t kElementsPerLine = 16;
 
 void Absorb(ChaidCategory& into, const ChaidCategory& from)
 {
@@ -36,21 +45,92 @@ int CountActive(const std::vector<ChaidCategory>& list)
     return static_cast<int>(std::count_if(list.begin(), list.end(), [](const ChaidCategory& c) { return c.Active; }));
 }
 
+// A row's value, as the coding sorts the rows.
+struct ValueOfRow {
+    double value;
+    std::int32_t row;
+};
+
+// Asks the poll after every so many elements handled: a sort, a merge pass
+// or a coding pass over a million rows takes a good part of a second.
+class ElementPoll {
+public:
+    explicit ElementPoll(const ProgressPoll& poll) : poll_(poll) {}
+    // elements handled since the last call; true once the poll said stop.
+    bool Done(std::size_t elements)
+    {
+        done_ += elements;
+        if (done_ < kElementsBetweenAsks || !poll_)
+            return stopped_;
+        done_ = 0;
+        stopped_ = poll_(0);
+        return stopped_;
+    }
+
+private:
+    static constexpr std::size_t kElementsBetweenAsks = std::size_t{1} << 16;
+    const ProgressPoll& poll_;
+    std::size_t done_ = 0;
+    bool stopped_ = false;
+};
+
+// The distinct values of the first rows of values in ascending order and,
+// per row, the index of its value among them; false when the poll said
+// stop. The rows are sorted in blocks that are merged pass by pass, so the
+// poll is asked between pieces of a few milliseconds each.
+bool CodeValues(const std::vector<double>& values, std::size_t rows, ElementPoll& poll,
+                std::vector<double>& distinct, std::vector<std::int32_t>& codes)
+{
+    constexpr std::size_t kBlock = std::size_t{1} << 15;
+    // Left unfilled until each piece is reached: tens of megabytes of fresh
+    // memory are first touched piece by piece, between two asks.
+    std::unique_ptr<ValueOfRow[]> sorted(new ValueOfRow[rows]);
+    for (std::size_t r = 0; r < rows; ++r) {
+        sorted[r] = {values[r], static_cast<std::int32_t>(r)};
+        if ((r + 1) % kBlock == 0 && poll.Done(kBlock))
+            return false;
+    }
+    const auto lower = [](const ValueOfRow& a, const ValueOfRow& b) { return a.value < b.value; };
+    for (std::size_t from = 0; from < rows; from += kBlock) {
+        const std::size_t to = std::min(rows, from + kBlock);
+        std::sort(sorted.get() + from, sorted.get() + to, lower);
+        if (poll.Done(to - from))
+            return false;
+    }
+    std::unique_ptr<ValueOfRow[]> merged(new ValueOfRow[rows]);
+    for (std::size_t width = kBlock; width < rows; width *= 2) {
+        for (std::size_t from = 0; from < rows; from += 2 * width) {
+            const auto at = [&sorted, rows](std::size_t k) { return sorted.get() + std::min(k, rows); };
+            std::merge(at(from), at(from + width), at(from + width), at(from + 2 * width), merged.get() + from, lower);
+            if (poll.Done(std::min(rows, from + 2 * width) - from))
+                return false;
+        }
+        sorted.swap(merged);
+    }
+    codes.assign(rows, 0);
+    for (std::size_t k = 0; k < rows; ++k) {
+        if (distinct.empty() || sorted[k].value != distinct.back())
+            distinct.push_back(sorted[k].value);
+        codes[static_cast<std::size_t>(sorted[k].row)] = static_cast<std::int32_t>(distinct.size() - 1);
+        if ((k + 1) % kBlock == 0 && poll.Done(kBlock))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 ChaidCodedTable::ChaidCodedTable(const ChaidTable& table, const ProgressPoll& poll) : table_(table)
 {
     const std::size_t rows = table.Rows();
+    ElementPoll elements(poll);
     for (const ChaidTable::Predictor& p : table.predictors) {
         if (poll && poll(0))
             return;
-        std::vector<double> distinct(p.values.begin(), p.values.begin() + static_cast<long>(rows));
-        std::sort(distinct.begin(), distinct.end());
-        distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
-        std::vector<std::int32_t> codes(rows);
-        for (std::size_t r = 0; r < rows; ++r)
-            codes[r] = static_cast<std::int32_t>(std::lower_bound(distinct.begin(), distinct.end(), p.values[r]) -
-                                                 distinct.begin());
+        std::vector<double> distinct;
+        std::vector<std::int32_t> codes;
+        if (!CodeValues(p.values, rows, elements, distinct, codes))
+            return;
         largest_ = std::max(largest_, distinct.size());
         distinct_.push_back(std::move(distinct));
         codes_.push_back(std::move(codes));
@@ -86,17 +166,32 @@ std::vector<std::int32_t> TWurzel::MaskCategory(const ChaidCodedTable& table, in
 }
 
 std::vector<ChaidCategory> ChaidValueList(const ChaidCodedTable& table, std::size_t p,
-                                          const std::vector<std::int32_t>& rows)
+                                          const std::vector<std::int32_t>& rows, WorkPoll* work)
 {
     const std::vector<double>& distinct = table.Distinct(p);
     const std::vector<std::int32_t>& codes = table.Codes(p);
     const std::vector<double>& criterion = table.Table().criterion;
-    std::vector<ChaidCategory> list(distinct.size());
-    for (std::int32_t r : rows) {
-        const double c = criterion[static_cast<std::size_t>(r)];
+    const auto stopped = [work](std::size_t k) {
+        return work && (k + 1) % kElementsPerAsk == 0 &&
+               work->Ask(static_cast<std::int64_t>(kElementsPerAsk) * kTermsPerElement, 0);
+    };
+    // A million categories are tens of megabytes of fresh memory: it is
+    // taken in pieces, each asking the poll.
+    std::vector<ChaidCategory> list;
+    list.reserve(distinct.size());
+    while (list.size() < distinct.size()) {
+        list.resize(std::min(distinct.size(), list.size() + kElementsPerAsk));
+        if (stopped(list.size() - 1))
+            return {};
+    }
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const std::size_t r = static_cast<std::size_t>(rows[k]);
+        const double c = criterion[r];
+        if (stopped(k))
+            return {};
         if (c < 0)
             continue;
-        ChaidCategory& category = list[static_cast<std::size_t>(codes[static_cast<std::size_t>(r)])];
+        ChaidCategory& category = list[static_cast<std::size_t>(codes[r])];
         category.N += 1;
         // Summed as doubles and held to the field: a two-valued criterion
         // may hold values far beyond 0 and 1.
@@ -110,15 +205,20 @@ std::vector<ChaidCategory> ChaidValueList(const ChaidCodedTable& table, std::siz
         category.FirstBase = static_cast<std::int32_t>(i);
         category.Proportion = category.N > 0 ? static_cast<double>(category.Frequency) / category.N : 0.0;
         category.Active = category.N > 0 ? 1 : 0;
+        if (stopped(i))
+            return {};
     }
     return list;
 }
 
-void ChaidMergeZeroCategories(std::vector<ChaidCategory>& values)
+void ChaidMergeZeroCategories(std::vector<ChaidCategory>& values, WorkPoll* work)
 {
     const int n = static_cast<int>(values.size());
     const auto partner = [&values](int j) { return values[j].Active && values[j].Proportion != 0; };
     for (int i = 0; i < n; ++i) {
+        if (work && (i + 1) % kElementsPerAsk == 0 &&
+            work->Ask(static_cast<std::int64_t>(kElementsPerAsk) * kTermsPerElement, 0))
+            return;
         if (!values[i].Active || values[i].Proportion != 0)
             continue;
         int j = i + 1;
@@ -338,32 +438,57 @@ int ChaidTree::ChaidSplitNode(int node, std::vector<std::int32_t> rows, double e
     std::vector<ChaidCategory> best;
     // A node whose share of "1" is 0 or 1 (or outside) has nothing to test.
     const bool testable = expected > 0 && expected < 1;
+    // A predictor of a million distinct values makes as many categories to
+    // count, merge and copy: each pass over them tells the poll its work.
+    const auto asked = [this](std::size_t elements) {
+        return work_ && work_->Ask(static_cast<std::int64_t>(elements) * kTermsPerElement, 0);
+    };
     for (std::size_t p = 0; testable && p < coded_.Table().predictors.size(); ++p) {
-        std::vector<ChaidCategory> values = ChaidValueList(coded_, p, rows);
+        std::vector<ChaidCategory> values = ChaidValueList(coded_, p, rows, work_);
+        if (Interrupted())
+            return 0;
         if (values.empty())
             continue;
         if (v == 3) {
-            for (const ChaidCategory& c : values)
+            for (const ChaidCategory& c : values) {
                 log += CategoryLine(c, false);
+                if (asked(kElementsPerLine))
+                    return 0;
+            }
             log += Format("N: %li\r\n", SumN(values, false));
             log += "\r\nMerge of zerro category with next non zero category\r\n";
         }
-        ChaidMergeZeroCategories(values);
+        ChaidMergeZeroCategories(values, work_);
+        if (Interrupted())
+            return 0;
         std::vector<ChaidCategory> working;
-        for (const ChaidCategory& c : values) {
-            if (!c.Active)
+        working.reserve(values.size());
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            if ((i + 1) % kElementsPerAsk == 0 && asked(kElementsPerAsk))
+                return 0;
+            if (!values[i].Active)
                 continue;
-            working.push_back(c);
+            working.push_back(values[i]);
             working.back().FirstBase = static_cast<std::int32_t>(working.size() - 1);
         }
         if (working.empty())
             continue;
         if (v == 2 || v == 3) {
-            for (const ChaidCategory& c : working)
+            for (const ChaidCategory& c : working) {
                 log += CategoryLine(c, false);
+                if (asked(kElementsPerLine))
+                    return 0;
+            }
             log += Format("N: %li\r\n", SumN(working, true));
         }
-        const std::vector<ChaidCategory> base = working;
+        std::vector<ChaidCategory> base;
+        base.reserve(working.size());
+        for (std::size_t from = 0; from < working.size(); from += kElementsPerAsk) {
+            const std::size_t to = std::min(working.size(), from + kElementsPerAsk);
+            base.insert(base.end(), working.begin() + static_cast<long>(from), working.begin() + static_cast<long>(to));
+            if (asked(to - from))
+                return 0;
+        }
         for (int pass = 0; pass < kMaxPasses; ++pass) {
             if (v == 3)
                 log += "\r\nMerge\r\n";

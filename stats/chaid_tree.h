@@ -60,8 +60,10 @@ struct ChaidOptions {
 
 // The predictors of a table coded once: for each predictor its distinct
 // values in ascending order and, per row, the index of the row's value.
-// poll, when given, is asked before each predictor (each one sorts all its
-// values); when it asks to stop, the coding ends and Complete() is false.
+// poll, when given, is asked before each predictor and, as its values are
+// sorted and coded, after every few thousand of them (a million take a
+// good part of a second); when it asks to stop, the coding ends and
+// Complete() is false.
 class ChaidCodedTable {
 public:
     explicit ChaidCodedTable(const ChaidTable& table, const ProgressPoll& poll = {});
@@ -98,12 +100,14 @@ struct TWurzel {
 // The value list of predictor p over the given rows: one category per
 // distinct value of the predictor in the whole table, with its statistics
 // over the rows (one counting pass; rows whose criterion is below 0 do not
-// count). Categories without a row are inactive.
+// count). Categories without a row are inactive. work, when given, hears
+// the rows and categories passed over; once it says stop the list is empty.
 std::vector<ChaidCategory> ChaidValueList(const ChaidCodedTable& table, std::size_t p,
-                                          const std::vector<std::int32_t>& rows);
+                                          const std::vector<std::int32_t>& rows, WorkPoll* work = nullptr);
 // Merges each active category without any "1" into the nearest active
-// neighbour with a share other than 0, forward first.
-void ChaidMergeZeroCategories(std::vector<ChaidCategory>& values);
+// neighbour with a share other than 0, forward first. work as in the value
+// list: once it says stop the merging ends, part done.
+void ChaidMergeZeroCategories(std::vector<ChaidCategory>& values, WorkPoll* work = nullptr);
 // Merges the neighbouring pair with the largest exact-test p while that p is
 // at least alpha (the leftmost pair wins ties). 1 when anything was merged.
 // work, when given, hears the tests' terms; once it says stop the merging

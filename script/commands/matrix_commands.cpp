@@ -44,6 +44,37 @@ const Matrix* Slot(ScriptRun& run, const std::string& name)
     return found == Slots(run).end() ? nullptr : &found->second;
 }
 
+// A matrix made into its slot.
+void Made(ScriptRun& run, const std::string& slot, Matrix m)
+{
+    run.State().unmadeMatrices.erase(slot);
+    Slots(run)[slot] = std::move(m);
+}
+
+// A making of the slot that Stop ended leaves it empty: a matrix made
+// before under the name is not what the lines after it asked for.
+void LeftUnmade(ScriptRun& run, const std::string& slot)
+{
+    Slots(run).erase(slot);
+    run.State().unmadeMatrices[slot] = run.Keyword();
+}
+
+// Whether one of the slots a command wants was left unmade by a Stop: the
+// command is skipped and says so (at its line), rather than failing as on
+// a matrix never asked for.
+bool SkippedForUnmade(ScriptRun& run, int line, const std::vector<std::string>& slots)
+{
+    for (const std::string& slot : slots) {
+        const auto found = run.State().unmadeMatrices.find(slot);
+        if (found == run.State().unmadeMatrices.end())
+            continue;
+        run.Writef("Line %i: %s skipped: Stop ended %s before matrix %s was made\r\n", line, run.Keyword(),
+                   found->second.c_str(), slot.c_str());
+        return true;
+    }
+    return false;
+}
+
 // "A", "B" or "C" from the first character of a line, or empty.
 std::string SourceSlot(const std::string& line)
 {
@@ -101,9 +132,12 @@ void InputMatrix(ScriptRun& run)
         ReadMatrixColumns(store, first, last, values, [&](long done) { return progress.Continue(done); });
     if (!values.empty())
         gScriptScratchA = values.back();  // the scratch holds the last column read
+    const std::string slot = SourceSlot(name);
     const auto stopped = [&] {
         if (!progress.Stopped())
             return false;
+        if (!slot.empty())
+            LeftUnmade(run, slot);
         if (run.Report())
             AppendStoppedRunNote(*run.Report(), static_cast<long long>(values.size()), k, "columns", "read");
         return true;
@@ -119,14 +153,16 @@ void InputMatrix(ScriptRun& run)
     if ((!copied || !progress.Continue(k)) && stopped())
         return;
     run.Writef("\r\nMatrize %s initialisiert\r\n", name.c_str());
-    const std::string slot = SourceSlot(name);
     if (!slot.empty())
-        Slots(run)[slot] = std::move(m);
+        Made(run, slot, std::move(m));
 }
 
 void EigenvalueMatrix(ScriptRun& run)
 {
+    const int line = run.LineNumber();
     const std::string slot = SourceSlot(run.NextLine(kLine));
+    if (SkippedForUnmade(run, line, {slot}))
+        return;
     const Matrix* m = slot.empty() ? nullptr : Slot(run, slot);
     if (!m) {
         run.Write("\r\nFehler bei Eigenwerten: keine Matrix\r\n");
@@ -159,14 +195,15 @@ void EigenvalueMatrix(ScriptRun& run)
         vectors = EigenDecomposition(work, values, progress.AsPoll());
     // With none done the values and vectors are single zeros.
     const int done = vectors.Rows() == n ? values.Rows() : 0;
-    Slots(run)["V"] = values;
-    Slots(run)[slot + "E"] = std::move(vectors);
+    Made(run, "V", values);
+    Made(run, slot + "E", std::move(vectors));
     if (progress.Stopped() && run.Report())
         AppendStoppedRunNote(*run.Report(), done, n, "eigenvalues");
 }
 
 void OutputMatrix(ScriptRun& run)
 {
+    const int commandLine = run.LineNumber();
     const std::string line = run.NextLine(kLine);
     std::string name;
     if (!line.empty() && (line[0] == 'A' || line[0] == 'B' || line[0] == 'C' || line[0] == 'V')) {
@@ -174,6 +211,8 @@ void OutputMatrix(ScriptRun& run)
         if (line.size() > 1 && (line[1] == 'T' || line[1] == 'E'))
             name = line[0] == 'V' ? std::string() : name + line[1];
     }
+    if (SkippedForUnmade(run, commandLine, {name}))
+        return;
     const Matrix* m = name.empty() ? nullptr : Slot(run, name);
     if (!m || m->Cols() < 1) {
         run.Write("\r\nFehler bei Matrizenausgabe\r\n");
@@ -193,7 +232,10 @@ void OutputMatrix(ScriptRun& run)
 
 void TransposeMatrix(ScriptRun& run)
 {
+    const int line = run.LineNumber();
     const std::string slot = SourceSlot(run.NextLine(kLine));
+    if (SkippedForUnmade(run, line, {slot}))
+        return;
     const Matrix* m = slot.empty() ? nullptr : Slot(run, slot);
     if (!m || m->Rows() < 2) {
         run.Write("\r\nFehler beim Transponieren\r\n");
@@ -206,16 +248,20 @@ void TransposeMatrix(ScriptRun& run)
     if (!MakeMatrixUnlessStopped(
             static_cast<std::size_t>(m->Count()), [&](const ProgressPoll& poll) { return m->Transpose(poll); },
             transposed, [&] { return progress.StopPressed(); })) {
+        LeftUnmade(run, slot + "T");
         if (run.Report())
             AppendStoppedRunNote(*run.Report(), 0, 1, "transpositions");
         return;
     }
-    Slots(run)[slot + "T"] = std::move(transposed);
+    Made(run, slot + "T", std::move(transposed));
 }
 
 void RotateTowards(ScriptRun& run)
 {
+    const int line = run.LineNumber();
     run.NextLine(kLine);
+    if (SkippedForUnmade(run, line, {"A", "B"}))
+        return;
     const Matrix* a = Slot(run, "A");
     const Matrix* b = Slot(run, "B");
     if (!a || !b || a->Cols() < 2 || b->Cols() < 2) {
@@ -274,7 +320,7 @@ void RotateTowards(ScriptRun& run)
         TransposedTimes(*a, *b, PartOfPoll(poll, 100 * (aM + aMiddle) / terms, 100 * aY / terms)) * vectors;
     if (stopped())
         return;
-    Slots(run)["V"] = values;
+    Made(run, "V", values);
     bool positive = true;
     char text[64];
     for (int d = 1; d <= k; ++d) {
@@ -299,7 +345,7 @@ void RotateTowards(ScriptRun& run)
         return;
     if (AppendColumns(run, u, "U", kept) == kStoreRefused || AppendColumns(run, t, "T", kept) == kStoreRefused)
         return;
-    Slots(run)["B"] = std::move(rotated);
+    Made(run, "B", std::move(rotated));
 }
 
 }  // namespace

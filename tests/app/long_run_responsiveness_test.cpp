@@ -1296,10 +1296,23 @@ LongRun ChaidFiftyThousandRows(const char* name, int stopAtPercent)
     return row;
 }
 
+// Answers as the scripted asker does, and sees whether a progress window
+// was still on the screen when a box was asked.
+class AskerAfterTheRun : public h::ScriptedAsker {
+public:
+    platform::Answer Ask(platform::Window* owner, const platform::Question& question) override
+    {
+        progressOnScreen = progressOnScreen || ProgressInSight::StoppableOnScreen() != nullptr;
+        return ScriptedAsker::Ask(owner, question);
+    }
+    bool progressOnScreen = false;
+};
+
 // Splits t.file from the split dialog; what it asked is what the run wrote.
+// The split's progress window has gone by the time its box asks.
 void SplitTheTableFile(LongRunTest& t)
 {
-    h::ScriptedAsker asker;
+    AskerAfterTheRun asker;
     h::DialogScript script([&t](platform::Dialog& d) {
         if (d.GetResourceId() != 50008)
             return;
@@ -1311,6 +1324,7 @@ void SplitTheTableFile(LongRunTest& t)
     t.written.clear();
     for (const platform::Question& q : asker.Asked())
         t.written += q.text + "\n";
+    EXPECT_FALSE(asker.progressOnScreen) << "the progress window stayed behind the box: " << t.written;
 }
 
 // A table of 8,618 headings over two rows (some 40 KB): a file per column
@@ -1363,6 +1377,80 @@ LongRun ScriptEndingInOutputMatrix(const char* name, int stopAtPercent)
     row.stopAtPercent = stopAtPercent;
     return row;
 }
+
+// --- Steps whose work per row or per value once went seconds without a
+// poll: a split of many short rows, CHAID of a million distinct values.
+
+// A table of 8,618 headings over rows of one short field each (13,430 rows:
+// some 80 KB), read in a moment: each row then gives a line to every column
+// file, 230 MB of them. With a last row of every field (after 100,000 short
+// rows), that row alone gives 1.7 GB of lines to the files.
+LongRun SplitOfManyShortRows(const char* name, long rows, bool lastRowWhole, int stopAtPercent)
+{
+    LongRun row = SplitOfManyHeadings(name, stopAtPercent);
+    row.prepare = [rows, lastRowWhole](LongRunTest& t) {
+        constexpr int headings = 8618;
+        t.file = t.folder + "/short.txt";
+        std::string text;
+        for (int c = 0; c < headings; ++c)
+            text += (c ? "\t" : "") + std::to_string(c);
+        text += "\r\n";
+        for (long r = 0; r < rows; ++r)
+            text += std::to_string(r % 10) + "\r\n";
+        for (int c = 0; lastRowWhole && c < headings; ++c)
+            text += (c ? "\t" : "") + std::to_string(c % 10) + (c + 1 == headings ? "\r\n" : "");
+        std::ofstream(t.file, std::ios::binary) << text;
+    };
+    return row;
+}
+
+// CHAID over a million rows of predictors whose values are all distinct:
+// each predictor is a million categories to code, count and merge. Stop is
+// wanted once the predictors are coded and the root's categories made.
+LongRun ChaidOfDistinctValues(const char* name)
+{
+    LongRun row = {name,
+                   [](LongRunTest& t) {
+                       constexpr long n = kMaxRows;
+                       constexpr int predictors = 3;
+                       // 7919 k + 1 is prime to 1,000,003, a prime: a million distinct values.
+                       const auto predictor = [](long r, int k) {
+                           return static_cast<double>((static_cast<long long>(r) * (7919 * k + 1) + 13 * k) % 1000003);
+                       };
+                       Series column(static_cast<std::size_t>(n));
+                       for (long r = 0; r < n; ++r)
+                           column[static_cast<std::size_t>(r)] =
+                               std::floor(predictor(r, 0) / 1e5) + std::floor(predictor(r, 1) / 2e5) +
+                               static_cast<double>(r * 31 % 7);
+                       t.Put(1, "score", column);
+                       for (int k = 0; k < predictors; ++k) {
+                           for (long r = 0; r < n; ++r)
+                               column[static_cast<std::size_t>(r)] = predictor(r, k);
+                           t.Put(k + 2, "p" + std::to_string(k + 1), column);
+                       }
+                       t.Open(11257);
+                       ChaidSettings(*t.dialog, predictors, 8);
+                   },
+                   [](LongRunTest& t) {
+                       KeepColumns(t, 4);
+                       t.Press(50163);
+                   },
+                   {}, {"main 11257 > dialog 50015 50163"}};
+    row.fixedWorkCpu = 2.5;
+    return row;
+}
+
+const LongRun kStepRuns[] = {
+    SplitOfManyShortRows("SplitOfManyShortRows", 13430, false, -1),
+    SplitOfManyShortRows("SplitOfManyShortRowsLate", 13430, false, kLate),
+    SplitOfManyShortRows("SplitOfManyShortRowsAndAWholeOne", 100000, true, -1),
+    ChaidOfDistinctValues("ChaidOfDistinctValues"),
+};
+
+INSTANTIATE_TEST_SUITE_P(Steps, LongRunTest, ::testing::ValuesIn(kStepRuns),
+                         [](const ::testing::TestParamInfo<LongRun>& info) { return std::string(info.param.name); });
+
+// --- end of the steps' rows
 
 const LongRun kRuns[] = {
     {"GrammarScript",
@@ -2599,6 +2687,8 @@ std::vector<LongRunRowCover> LongRunRowCovers()
 {
     std::vector<LongRunRowCover> rows;
     for (const LongRun& run : kRuns)
+        rows.push_back({run.name, run.covers});
+    for (const LongRun& run : kStepRuns)
         rows.push_back({run.name, run.covers});
     return rows;
 }

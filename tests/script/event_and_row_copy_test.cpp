@@ -521,13 +521,20 @@ TEST_F(MatrixCommandsTest, StoppedMatrixPassesLeaveTheirResultsUnmade)
         int stopAt;            // as its bar first reaches this (below 0: as it appears)
         const char* heading;
         const char* note;
+        const char* skipped;  // what the command after it says of its matrix (null: it ran)
     };
     const Case cases[] = {
         {a + "TransponiereMatrix\r\nA\r\nOutputMatrix\r\nAT\r\n", "TransponiereMatrix...", -1,
-         "<h1>TransponiereMatrix</h1>", "0 of 1 transposition computed."},
+         "<h1>TransponiereMatrix</h1>",
+         "0 of 1 transposition computed; Stop ended TransponiereMatrix before its work was done, and the run went "
+         "on with line 7.",
+         "Line 7: OutputMatrix skipped: Stop ended TransponiereMatrix before matrix AT was made\r\n"},
         // B T is the last fifth of the rotation's work.
         {a + b + "ErzeugeMatrixM\r\nx\r\nOutputMatrix\r\nB\r\n", "ErzeugeMatrixM...", 81,
-         "<h1>ErzeugeMatrixM</h1>", "0 of 1 rotation computed."},
+         "<h1>ErzeugeMatrixM</h1>",
+         "0 of 1 rotation computed; Stop ended ErzeugeMatrixM before its work was done, and the run went on with "
+         "line 11.",
+         nullptr},
     };
     TOutput& report = *main->Report();
     for (const Case& c : cases) {
@@ -544,7 +551,10 @@ TEST_F(MatrixCommandsTest, StoppedMatrixPassesLeaveTheirResultsUnmade)
                     watching->PressStopAt(c.stopAt);
             });
             watching = &watch;
-            RunScript(c.script);
+            const std::string text = RunScript(c.script);
+            EXPECT_EQ(text.find("OutputMatrix skipped") != std::string::npos, c.skipped != nullptr) << text;
+            if (c.skipped)
+                EXPECT_NE(text.find(c.skipped), std::string::npos) << text;
         }
         const std::string added = report.Text().substr(from);
         const std::size_t note = added.find(c.note);

@@ -170,5 +170,61 @@ TEST_F(LastStepStopTest, AStopAfterAMiddleCommandsWorkSaysSoAndWhatFollowed)
     }
 }
 
+// A Stop or a close while InputMatrix reads its columns makes no matrix:
+// its note says what the run did then, and a command after it that wants
+// the matrix says that Stop left it unmade, rather than failing on its
+// own; a matrix of the same name made before is not taken for it.
+TEST_F(LastStepStopTest, AStopWhileAMatrixIsMadeSaysWhatFollowedAndLeavesNoMatrix)
+{
+    FillTenColumns();
+    const std::string twice = "InputMatrix\r\n1\r\n10\r\nA\r\n" + std::string(kScript);
+    struct Case {
+        const char* name;
+        std::string script;
+        int stopAt;  // the appearance of InputMatrix's progress that is stopped
+        bool close;
+        std::string followed;
+        std::string skipped;  // the run text's line of the command after it (empty: it never ran)
+    };
+    const Case cases[] = {
+        {"Stop", kScript, 1, false, "the run went on with line 5",
+         "Line 5: OutputMatrix skipped: Stop ended InputMatrix before matrix A was made"},
+        {"close", kScript, 1, true, "the run ended there", ""},
+        {"Stop of the second", twice, 2, false, "the run went on with line 9",
+         "Line 9: OutputMatrix skipped: Stop ended InputMatrix before matrix A was made"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const long columnsBefore = Store().GetNumColumns();
+        int appeared = 0;
+        std::string runText;
+        const std::string written = RunWatched(
+            c.script,
+            [&c, &appeared](KernelProgress& p, bool finished) {
+                if (finished || !p.Dialog() || p.Dialog()->Message() != "InputMatrix..." || ++appeared != c.stopAt)
+                    return;
+                if (c.close)
+                    platform::RequestStopOfRun();
+                else
+                    platform::harness::ClickControl(*p.Dialog(), KernelProgress::kStopId);
+            },
+            &runText);
+        platform::ClearStopRequests();
+        EXPECT_EQ(appeared, c.stopAt);
+        EXPECT_EQ(Store().GetNumColumns(), columnsBefore) << "no column stored\n" << runText;
+        const std::string note = std::string(kStoppedRunNoteStart) +
+                                 "0 of 10 columns read; Stop ended InputMatrix before its work was done, and " +
+                                 c.followed + ".";
+        const std::size_t at = written.find(note);
+        EXPECT_NE(at, std::string::npos) << written;
+        EXPECT_EQ(written.find(kStoppedRunNoteStart), written.rfind(kStoppedRunNoteStart)) << "one note: " << written;
+        EXPECT_EQ(runText.find("Fehler bei Matrizenausgabe"), std::string::npos) << runText;
+        if (c.skipped.empty())
+            EXPECT_EQ(runText.find("OutputMatrix"), std::string::npos) << runText;
+        else
+            EXPECT_NE(runText.find(c.skipped + "\r\n"), std::string::npos) << runText;
+    }
+}
+
 }  // namespace
 }  // namespace shelltest

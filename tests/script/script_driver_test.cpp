@@ -20,6 +20,8 @@
 #include "numeric/text_encoding.h"
 #include "script/ScriptRun.h"
 #include "script/script_keyword_table.h"
+#include "platform/busy_guard.h"
+#include "platform/stop_state.h"
 #include "platform/test_harness.h"
 #include "resources/register_all.h"
 #include "sheet/column_store.h"
@@ -227,6 +229,65 @@ TEST_F(ScriptDriverTest, AStopACommandHeardIsNeverSaidToHaveComeAfterItsWork)
         const std::size_t at = written.find(c.note);
         EXPECT_NE(at, std::string::npos) << written;
         EXPECT_EQ(written.find(kStoppedRunNoteStart, at + 1), std::string::npos) << "one note: " << written;
+    }
+}
+
+// A command that heard a Stop and wrote its own note (of a loop it counts,
+// or of its work as a whole) has the note say what the run did then, in
+// the words of the run's own note: the run goes on with the next line after
+// a Stop, ends there after a close, and after the last line nothing follows.
+TEST_F(ScriptDriverTest, ACommandsOwnStopNoteSaysWhatTheRunDidNext)
+{
+    struct Case {
+        std::vector<std::string> lines;
+        long long done;  // of 10 columns read, as the command's note counts
+        bool close;
+        bool countedLoop;
+        std::string note;
+        std::vector<Ran> ran;
+    };
+    const std::string start = kStoppedRunNoteStart;
+    const std::string ended = "; Stop ended Mean before its work was done, and ";
+    const Case cases[] = {
+        {{"Mean", "SD"}, 3, false, false, start + "3 of 10 columns read" + ended + "the run went on with line 2.",
+         {{"SD", 1}}},
+        {{"Mean", "SD"}, 10, false, false, start + "all 10 columns read" + ended + "the run went on with line 2.",
+         {{"SD", 1}}},
+        {{"Mean", "SD"}, 3, false, true, start + "3 of 10 columns read" + ended + "the run went on with line 2.",
+         {{"SD", 1}}},
+        {{"Mean", "SD"}, 3, true, false, start + "3 of 10 columns read" + ended + "the run ended there.", {}},
+        {{"SD", "Mean"}, 3, false, false, start + "3 of 10 columns read.<br>", {{"SD", 0}}},
+        {{"SD", "Mean"}, 10, false, false, start + "all 10 columns read; the run did not finish.<br>", {{"SD", 0}}},
+    };
+    resources::RegisterAll();  // the progress dialog's template
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        table.Set("Mean", [&c](ScriptRun& run) {
+            KernelProgress progress(nullptr, "Mean...", KernelProgress::Buttons::kStop);
+            ASSERT_NE(progress.Dialog(), nullptr);
+            if (c.close)
+                platform::RequestStopOfRun();
+            else
+                platform::harness::ClickControl(*progress.Dialog(), KernelProgress::kStopId);
+            ASSERT_TRUE(progress.StopPressed() || c.close);
+            if (c.countedLoop) {
+                const StoppedRunCount loop([] { return true; });
+                loop.Note(*run.Report(), c.done, 10, "columns", "read");
+            } else {
+                AppendStoppedRunNote(*run.Report(), c.done, 10, "columns", "read");
+            }
+        });
+        const std::size_t from = report.Text().size();
+        {
+            const platform::BusyGuard busy;  // as the program runs a script: one work, noted once
+            Run(c.lines);
+        }
+        gStopRequested = 0;
+        platform::ClearStopRequests();
+        const std::string written = report.Text().substr(from);
+        EXPECT_NE(written.find(c.note), std::string::npos) << written;
+        EXPECT_EQ(written.find(kStoppedRunNoteStart), written.rfind(kStoppedRunNoteStart)) << "one note: " << written;
+        EXPECT_EQ(ran, c.ran);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/stat.h>
@@ -200,7 +201,7 @@ TEST_F(ScriptRunTest, StopEndsTheFileLoopAfterTheFileInHand)
 // Closing the program while a script's command reads its columns: the
 // command says how many it read under a heading of its own, not in the
 // section of the analysis before, and that is the run's one note, whether
-// lines follow the command or not.
+// lines follow the command (the note says the run ended there) or not.
 TEST_F(ScriptRunTest, AScriptEndedByClosingTheProgramNotesUnderItsOwnHeadings)
 {
     // 40 columns of 200,000 rows: reading them shows the progress.
@@ -215,8 +216,11 @@ TEST_F(ScriptRunTest, AScriptEndedByClosingTheProgramNotesUnderItsOwnHeadings)
         const std::size_t h1 = text.rfind("<h1>", at);
         return h1 == std::string::npos ? std::string() : text.substr(h1, text.find("</h1>", h1) + 5 - h1);
     };
-    for (const char* script : {"InputMatrix\r\n1\r\n40\r\nA\r\nInputMatrix\r\n1\r\n40\r\nB\r\n",
-                               "InputMatrix\r\n1\r\n40\r\nA\r\n"}) {
+    const std::pair<const char*, const char*> runs[] = {
+        {"InputMatrix\r\n1\r\n40\r\nA\r\nInputMatrix\r\n1\r\n40\r\nB\r\n",
+         " of 40 columns read; Stop ended InputMatrix before its work was done, and the run ended there."},
+        {"InputMatrix\r\n1\r\n40\r\nA\r\n", " of 40 columns read."}};
+    for (const auto& [script, said] : runs) {
         SCOPED_TRACE(script);
         report.Heading("D2");
         report.AppendText("d2 table\r\n");
@@ -228,7 +232,7 @@ TEST_F(ScriptRunTest, AScriptEndedByClosingTheProgramNotesUnderItsOwnHeadings)
         }
         platform::ClearStopRequests();
         const std::string added = report.Text().substr(from);
-        const std::size_t read = added.find(" of 40 columns read.");
+        const std::size_t read = added.find(said);
         ASSERT_NE(read, std::string::npos) << added;
         EXPECT_EQ(headingBefore(added, read), "<h1>InputMatrix</h1>") << added;
         EXPECT_EQ(added.find("computed."), std::string::npos) << added;

@@ -110,6 +110,55 @@ TEST(TableSplitter, ColumnFilesKeptInMemoryAreThoseWrittenOnDisk)
     EXPECT_TRUE(nothingKeptOfTheRefused);
 }
 
+// A whole row after thousands of short ones (and short ones after it):
+// each file gets the empty lines of every row that had no field for it, on
+// disk (written in many pieces) as in memory.
+TEST(TableSplitter, AWholeRowAfterManyShortOnesKeepsTheFilesAligned)
+{
+    constexpr int kHeadings = 300;
+    constexpr int kShortBefore = 20000, kShortAfter = 5;
+    const std::string folder = testsupport::MakeTempFolder("split-short");
+    std::string text;
+    for (int c = 0; c < kHeadings; ++c)
+        text += (c ? "\t" : "") + std::string("h") + std::to_string(c);
+    text += "\r\n";
+    for (int r = 0; r < kShortBefore; ++r)
+        text += std::to_string(r % 10) + "\r\n";
+    for (int c = 0; c < kHeadings; ++c)
+        text += (c ? "\t" : "") + std::string("w") + std::to_string(c);
+    text += "\n";
+    for (int r = 0; r < kShortAfter; ++r)
+        text += "s" + std::string(r + 1 < kShortAfter ? "\r\n" : "");  // the last without a line end
+    const std::string table = WriteText(folder + "table.txt", text);
+
+    std::string emptyLines;
+    for (int r = 0; r < kShortBefore; ++r)
+        emptyLines += "\r\n";
+    std::vector<std::string> expected(kHeadings, emptyLines);
+    expected[0].clear();
+    for (int r = 0; r < kShortBefore; ++r)
+        expected[0] += std::to_string(r % 10) + "\r\n";
+    for (int c = 0; c < kHeadings; ++c) {
+        expected[static_cast<std::size_t>(c)] += "w" + std::to_string(c) + "\r\n";
+        for (int r = 0; r < kShortAfter; ++r)
+            expected[static_cast<std::size_t>(c)] += c == 0 ? "s\r\n" : "\r\n";
+    }
+
+    std::vector<ColumnFileText> inMemory;
+    KeepColumnFilesInMemoryForTesting(&inMemory);
+    const SplitResult kept = SplitTableFile(table);
+    KeepColumnFilesInMemoryForTesting(nullptr);
+    const SplitResult written = SplitTableFile(table);
+    ASSERT_TRUE(kept.ok) << kept.message;
+    ASSERT_TRUE(written.ok) << written.message;
+    ASSERT_EQ(written.files.size(), expected.size());
+    ASSERT_EQ(inMemory.size(), expected.size());
+    for (std::size_t c = 0; c < expected.size(); ++c) {
+        EXPECT_EQ(Read(written.files[c]), expected[c]) << written.files[c];
+        EXPECT_EQ(inMemory[c].bytes, expected[c]) << inMemory[c].path;
+    }
+}
+
 // A table of 8,618 headings (some 42 KB): making a file per column and
 // moving each over its name take seconds on a slow disk, so both ask the
 // poll as they go, file by file. A stop at any ask, early in the reading,

@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 
+#include "numeric/cpu_time.h"
 #include "stats/chaid_tree.h"
+#include "support/reference_pace.h"
 #include "tests/stats/chaid_reference.h"
 
 namespace {
@@ -174,6 +178,66 @@ TEST(ChaidTree, PollIsHeardInsideTheTestsOfANode)
     EXPECT_TRUE(stopped.Stopped());
     EXPECT_EQ(stopped.NodesInUse(), 0);
     EXPECT_EQ(stopAsks, 2);
+}
+
+// A million rows whose predictors have a million distinct values (and one
+// of a thousand values, its ties across the whole table): the coding gives
+// each row the index of its value among the sorted distinct values, and
+// coding them and making the root's categories ask the poll all along,
+// never a tenth of a second of CPU at the quiet pace apart (one predictor
+// alone takes some), until the poll stops the growth in the root's tests.
+TEST(ChaidTree, AMillionDistinctValuesAreCodedAndCountedWithThePollAskedAllAlong)
+{
+    constexpr long kRows = 1000000;
+    ChaidTable table;
+    table.criterionColumn = 1;
+    for (int k = 0; k < 3; ++k)
+        table.predictors.push_back({k + 2, "p" + std::to_string(k + 1), {}});
+    for (long r = 0; r < kRows; ++r) {
+        // 7919 k + 1 is prime to 1,000,003, a prime: every value is distinct.
+        for (int k = 0; k < 2; ++k)
+            table.predictors[static_cast<std::size_t>(k)].values.push_back(
+                static_cast<double>((static_cast<long long>(r) * (7919 * k + 1) + 13 * k) % 1000003));
+        table.predictors[2].values.push_back(static_cast<double>((r * 7) % 1000));
+        table.criterion.push_back(static_cast<double>((r * 31 + r / 1000) % 7 < 3));
+    }
+    double mean = 0;
+    for (double y : table.criterion)
+        mean += y;
+    mean /= static_cast<double>(kRows);
+
+    const testsupport::PaceGauge gauge;
+    const double start = ThreadCpuSeconds();
+    double last = start, longest = 0;
+    bool growing = false;
+    const ProgressPoll poll = [&](int) {
+        const double now = ThreadCpuSeconds();
+        longest = std::max(longest, now - last);
+        last = now;
+        // Well into the root's tests, which ask as they go.
+        return growing && now - start > 1.5 * gauge.StretchAtStart();
+    };
+    const ChaidCodedTable coded(table, poll);
+    ASSERT_TRUE(coded.Complete());
+    growing = true;
+    ChaidTree tree(coded, {0.05, 25, 0});
+    std::string log;
+    tree.Grow(mean, log, poll);
+    EXPECT_TRUE(tree.Stopped());
+    const double quietLongest = gauge.Quiet(longest);
+    std::printf("[ measured ] longest CPU between two asks: %.3f s at the quiet pace\n", quietLongest);
+    EXPECT_LE(quietLongest, 0.1);
+
+    for (std::size_t p = 0; p < table.predictors.size(); ++p) {
+        std::vector<double> distinct = table.predictors[p].values;
+        std::sort(distinct.begin(), distinct.end());
+        distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+        EXPECT_EQ(coded.Distinct(p), distinct) << p;
+        std::size_t wrong = 0;
+        for (std::size_t r = 0; r < table.Rows(); ++r)
+            wrong += distinct[static_cast<std::size_t>(coded.Codes(p)[r])] != table.predictors[p].values[r];
+        EXPECT_EQ(wrong, 0u) << p;
+    }
 }
 
 TEST(ChaidTree, VerbosityLinesShowEachStep)

@@ -166,6 +166,8 @@ void EndPooledThreads()
     QThreadPool::globalInstance()->waitForDone();
 }
 
+void LimitPooledThreads(int threads) { QThreadPool::globalInstance()->setMaxThreadCount(threads); }
+
 void ProcessEvents(int ms)
 {
     QCoreApplication::processEvents();

@@ -75,6 +75,10 @@ bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 2000);
 // child gets the calling thread only and would wait for ever on a stripe
 // handed to a thread that is not there.
 void EndPooledThreads();
+// Lets the toolkit's pool use at most `threads` threads (a forked child
+// that runs many short commands: every thread it starts makes each page the
+// child writes cost a signal to all of them).
+void LimitPooledThreads(int threads);
 // Shows a top-level window and makes it the active one, so it takes the focus.
 void Activate(Window& topLevel);
 // Whether the top-level window is the active one, the one typed keys go to.

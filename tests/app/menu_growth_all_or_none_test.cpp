@@ -17,8 +17,6 @@
 
 #include <gtest/gtest.h>
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -40,7 +38,6 @@
 #include "platform/button.h"
 #include "platform/dialog.h"
 #include "platform/messages.h"
-#include "platform/pooled_threads.h"
 #include "platform/resource_registry.h"
 #include "platform/test_harness.h"
 #include "platform/window.h"
@@ -56,6 +53,9 @@ namespace h = platform::harness;
 
 const char* const kRefusals[] = {"Not enough memory. Sorry.", "Too many columns. Sorry.", "Too many rows."};
 constexpr int kShards = 4;
+// Each command runs some fifty times in children of its own there: more
+// shards, so that each ends in minutes on a loaded machine.
+constexpr int kShortageShards = 16;
 
 using apptest::ClassName;
 
@@ -406,13 +406,10 @@ protected:
 
     // One run of the path in this process (a child of the test's), on the
     // sheet as Prepare left it, with the address space bounded as its own
-    // command is given or as that command starts. Every large block is
-    // mapped on its own and the heap's free top given back first, so that
-    // what the command takes needs fresh address space.
+    // command is given or as that command starts.
     testsupport::BoundedRun RunUnderBound(const Path& path, bool stopAtOnce, testsupport::BoundAt at,
                                           unsigned long long bytes)
     {
-        mallopt(M_MMAP_THRESHOLD, 128 * 1024);
         ColumnStore& store = Store();
         std::optional<testsupport::AddressSpaceWatch> watch;
         std::optional<testsupport::CommandBound> bound;
@@ -425,8 +422,7 @@ protected:
             path, 0, stopAtOnce, false,
             [&] {
                 sheetBefore = SheetSummary(store);
-                malloc_trim(0);
-                platform::KeepPooledThreadsReady();
+                testsupport::ReadyForABound();
                 watch.emplace();
                 bound.emplace(at, bytes);
             },
@@ -523,14 +519,16 @@ TEST_P(MenuGrowthAllOrNone, ShortBudgetLeavesTheSheetAndSaysWhyOnce)
     EXPECT_FALSE(grown.empty());
 }
 
-// Each shard takes every kShards-th command of the tables, with the
-// commands of the dialogs and windows they open, and runs each in children
-// of its own where memory really runs out: the address space bounded,
-// stepped from what the process holds to what the command takes, set
-// before the command is given and as it starts. Each run does what the
+// Each shard takes every kShortageShards-th command of the tables, with
+// the commands of the dialogs and windows they open, and runs each in
+// children of its own where memory really runs out: the address space
+// bounded, stepped from what the process holds to what the command takes,
+// set before the command is given and as it starts. Each run does what the
 // unbounded one does or leaves the sheet as it was and says why once, and
 // the program lives.
-TEST_P(MenuGrowthAllOrNone, RealShortageLeavesTheSheetOrDoesItAll)
+class MenuRealShortage : public MenuGrowthAllOrNone {};
+
+TEST_P(MenuRealShortage, RealShortageLeavesTheSheetOrDoesItAll)
 {
 #ifdef ZELVOX_UNDER_ASAN
     GTEST_SKIP() << "the sanitizer reserves more address space than any bound would leave";
@@ -544,7 +542,7 @@ TEST_P(MenuGrowthAllOrNone, RealShortageLeavesTheSheetOrDoesItAll)
         for (const auto& key : Target(table).Responses().Commands())
             commands.push_back(Path{table, key.id, key.code});
     const std::string folder = testsupport::MakeTempFolder("menu_bounds");
-    for (std::size_t i = GetParam(); i < commands.size(); i += kShards) {
+    for (std::size_t i = GetParam(); i < commands.size(); i += kShortageShards) {
         const MenuRun free = RunOnce(commands[i], 0, false, true);
         EXPECT_EQ(CheckUnderBounds(commands[i], folder), "") << commands[i].Name();
         for (const Path& p : PathsFrom(commands[i], free.next))
@@ -553,5 +551,6 @@ TEST_P(MenuGrowthAllOrNone, RealShortageLeavesTheSheetOrDoesItAll)
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, MenuGrowthAllOrNone, ::testing::Range(0, kShards));
+INSTANTIATE_TEST_SUITE_P(Shards, MenuRealShortage, ::testing::Range(0, kShortageShards));
 
 }  // namespace

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "platform/command_failure.h"
-#include "platform/pooled_threads.h"
 #include "platform/test_harness.h"
 #include "shell_fixture.h"
 #include "support/address_space_bound.h"
@@ -126,7 +125,6 @@ TEST_F(OutOfMemoryCommand, CommandsSeenToLoseDataDoAllOrNone)
                                                                     : static_cast<platform::Window&>(*main);
         const std::string found = testsupport::CheckUnderSteppedBounds(
             folder, [&](testsupport::BoundAt at, unsigned long long bytes) {
-                mallopt(M_MMAP_THRESHOLD, 128 * 1024);
                 testsupport::BoundedRun r;
                 r.before = SheetDigest(store);
                 r.sheetBefore = SheetSummary(store);
@@ -138,8 +136,7 @@ TEST_F(OutOfMemoryCommand, CommandsSeenToLoseDataDoAllOrNone)
                 {
                     platform::harness::ScriptedAsker asker;
                     {
-                        malloc_trim(0);
-                        platform::KeepPooledThreadsReady();
+                        testsupport::ReadyForABound();
                         watch.emplace();
                         testsupport::CommandBound bound(at, bytes);
                         if (c.posted)

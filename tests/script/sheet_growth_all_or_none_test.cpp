@@ -27,7 +27,6 @@
 #include <string>
 #include <vector>
 
-#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,7 +42,6 @@
 #include "sheet/column_store.h"
 #include "sheet/memory_budget.h"
 #include "sheet/sheet_questions.h"
-#include "platform/pooled_threads.h"
 #include "support/address_space_bound.h"
 #include "support/budget_scope.h"
 #include "support/sheet_digest.h"
@@ -284,14 +282,11 @@ TEST_P(SheetGrowthAllOrNone, ShortBudgetLeavesTheSheetAndSaysWhyOnce)
 
 // One run of the script in this process (a child of the test's) on the
 // sheet prepare makes, with the address space bounded before the run or as
-// its command starts. Every large block is mapped on its own and the heap's
-// free top given back first, so that what the command takes needs fresh
-// address space.
+// its command starts.
 testsupport::BoundedRun RunUnderBound(const std::function<void()>& prepare, const std::vector<std::string>& lines,
                                       testsupport::BoundAt at, unsigned long long bytes)
 {
     prepare();
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     ColumnStore& store = SheetColumnStore();
     testsupport::BoundedRun r;
     r.before = SheetDigest(store);
@@ -315,8 +310,7 @@ testsupport::BoundedRun RunUnderBound(const std::function<void()>& prepare, cons
         int runId = 0;
         {
             ScriptRun run(ScriptCommands(), lines, services);
-            malloc_trim(0);
-            platform::KeepPooledThreadsReady();
+            testsupport::ReadyForABound();
             watch.emplace();
             testsupport::CommandBound bound(at, bytes);
             run.Run();

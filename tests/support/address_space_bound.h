@@ -4,6 +4,7 @@
 // earlier test allocates while the bound holds.
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,6 +26,7 @@
 
 #include "platform/command_failure.h"
 #include "platform/pooled_threads.h"
+#include "platform/test_harness.h"
 #include "support/test_support.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -125,6 +127,18 @@ inline std::string CurrentTestName()
     return std::string(info->test_suite_name()) + "." + info->name();
 }
 
+// Readies a forked child for a bounded run: every large block mapped on
+// its own and the heap's free top given back, so that what the command
+// takes needs fresh address space, and the toolkit's pooled thread started
+// (one: each thread the child starts makes every page it writes dearer).
+inline void ReadyForABound()
+{
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    malloc_trim(0);
+    platform::harness::LimitPooledThreads(1);
+    platform::KeepPooledThreadsReady();
+}
+
 // Where a run's bound is set: before the command is given, so that its
 // guard's own setup runs under it too, or as the command's own work begins
 // (the first command start after the bound is made).
@@ -132,7 +146,8 @@ enum class BoundAt { kNowhere, kBeforeTheCommand, kAsItStarts };
 
 // One run's bound of `bytes` more than the process holds where it is set;
 // lifted as it ends. The toolkit's pooled threads are started first, as the
-// program starts them, since a child of the test begins without them.
+// program starts them, since a child of the test begins without them
+// (ReadyForABound starts them before a watch of the run is made).
 class CommandBound {
 public:
     CommandBound(BoundAt at, unsigned long long bytes) : bytes_(bytes)
@@ -225,13 +240,15 @@ private:
 };
 
 // The bounds to try for a run that took `need` bytes and first changed the
-// sheet after `changeAt` of them: 16 steps from nothing to need, and 8
-// finer ones around changeAt.
+// sheet after `changeAt` of them (need: it changed nothing): 16 steps from
+// nothing to need, and 8 finer ones around changeAt.
 inline std::vector<unsigned long long> BoundSteps(unsigned long long need, unsigned long long changeAt)
 {
     std::set<unsigned long long> steps;
     for (unsigned long long k = 0; k < 16; ++k)
         steps.insert(need * k / 16);
+    if (changeAt >= need)
+        return {steps.begin(), steps.end()};
     const unsigned long long width = std::max(need / 16, 4096ull);
     const unsigned long long from = changeAt > width ? changeAt - width : 0;
     for (unsigned long long k = 0; k < 8; ++k)
@@ -265,25 +282,39 @@ inline std::string CheckUnderSteppedBounds(const std::string& folder,
         return "unbounded: " + free.said + "\n";
     if (free.need == 0)
         return "";  // no fresh memory, nothing a bound could refuse
-    const BoundedRun again = inChild(BoundAt::kNowhere, 0, alive);
-    const bool repeatable = alive && again.after == free.after;
+    struct Step {
+        BoundAt at;
+        unsigned long long bytes;
+        BoundedRun run;
+        bool alive;
+    };
+    std::vector<Step> steps;
     for (const BoundAt at : {BoundAt::kBeforeTheCommand, BoundAt::kAsItStarts})
         for (const unsigned long long bytes : BoundSteps(free.need, free.changeAt)) {
-            const BoundedRun r = inChild(at, bytes, alive);
-            const bool asUnbounded = r.refusals == 0 && (!repeatable || r.after == free.after);
-            const bool asBefore = r.after == r.before && r.refusals == 1;
-            if (alive && (asUnbounded || asBefore))
-                continue;
-            found << (at == BoundAt::kBeforeTheCommand ? "bound before the command, " : "bound as it starts, ")
-                  << bytes << " of " << free.need << " bytes (sheet first changed at " << free.changeAt << "): "
-                  << (!alive                   ? "DIED"
-                      : r.after == r.before    ? "sheet unchanged"
-                      : r.after == free.after  ? "sheet as unbounded"
-                                               : "SHEET CHANGED")
-                  << ", " << r.refusals << " refusals;\n  before: " << r.sheetBefore << "\n  after: " << r.sheetAfter
-                  << "\n  unbounded: " << free.sheetAfter << "\nsaid:\n"
-                  << r.said.substr(0, 600) << "\n";
+            Step& step = steps.emplace_back(Step{at, bytes, {}, false});
+            step.run = inChild(at, bytes, step.alive);
         }
+    // Unbounded once more, after the bounded runs: a command whose result
+    // draws on the clock (a seed of its random numbers) gives another
+    // result a second later, and is judged by its refusals alone.
+    const BoundedRun again = inChild(BoundAt::kNowhere, 0, alive);
+    const bool repeatable = alive && again.after == free.after;
+    for (const Step& step : steps) {
+        const BoundedRun& r = step.run;
+        const bool asUnbounded = r.refusals == 0 && (!repeatable || r.after == free.after);
+        const bool asBefore = r.after == r.before && r.refusals == 1;
+        if (step.alive && (asUnbounded || asBefore))
+            continue;
+        found << (step.at == BoundAt::kBeforeTheCommand ? "bound before the command, " : "bound as it starts, ")
+              << step.bytes << " of " << free.need << " bytes (sheet first changed at " << free.changeAt << "): "
+              << (!step.alive                ? "DIED"
+                  : r.after == r.before    ? "sheet unchanged"
+                  : r.after == free.after  ? "sheet as unbounded"
+                                           : "SHEET CHANGED")
+              << ", " << r.refusals << " refusals;\n  before: " << r.sheetBefore << "\n  after: " << r.sheetAfter
+              << "\n  unbounded: " << free.sheetAfter << "\nsaid:\n"
+              << r.said.substr(0, 600) << "\n";
+    }
     return found.str();
 }
 

@@ -62,27 +62,28 @@ void MovingPermutationEntropyCommand(ScriptRun& run)
     const PatternSettings s = ReadPatternSettings(run);
     run.NextLine(kLine);
     // A column of a value for every window of every column as long as one.
-    if (run.ParametersValid() && run.Reserve(WindowColumns(run, columns, s.width)))
-        for (long c : columns) {
-            Series& values = ReadIntoDataSet(run, 1, c);
-            Series& result = ScriptDataSet(3);
-            result.clear();
-            TDataVerwaltenNew::Returns(values, -1, -1, 0, 0, 2);
-            if (static_cast<long>(values.size()) >= s.width) {
-                if (s.digits >= 1)
-                    TDataVerwaltenNew::QuantizeDigits(values, static_cast<int>(s.digits), 0, 0);
-                const long windows = static_cast<long>(values.size()) - s.width + 1;
-                RepetitionProgress progress(nullptr, "Moving Window...", 100, NeedsProgress(windows, s.width));
-                const bool finished = TDataVerwaltenNew::MovingPermutationEntropy(
-                    values, result, static_cast<int>(s.order), static_cast<int>(s.width), progress.AsPoll());
-                run.StoreColumn(result, "P" + std::to_string(c), 0);
-                run.Write(WindowSummary(run.FileLabel(), result));
-                if (!finished) {  // Stop ends the command, not only this column
-                    SayStopped(run, result.size(), windows);
-                    break;
-                }
+    if (!run.ParametersValid() || !run.Reserve(WindowColumns(run, columns, s.width)))
+        return;
+    for (long c : columns) {
+        Series& values = ReadIntoDataSet(run, 1, c);
+        Series& result = ScriptDataSet(3);
+        result.clear();
+        TDataVerwaltenNew::Returns(values, -1, -1, 0, 0, 2);
+        if (static_cast<long>(values.size()) >= s.width) {
+            if (s.digits >= 1)
+                TDataVerwaltenNew::QuantizeDigits(values, static_cast<int>(s.digits), 0, 0);
+            const long windows = static_cast<long>(values.size()) - s.width + 1;
+            RepetitionProgress progress(nullptr, "Moving Window...", 100, NeedsProgress(windows, s.width));
+            const bool finished = TDataVerwaltenNew::MovingPermutationEntropy(
+                values, result, static_cast<int>(s.order), static_cast<int>(s.width), progress.AsPoll());
+            run.StoreColumn(result, "P" + std::to_string(c), 0);
+            run.Write(WindowSummary(run.FileLabel(), result));
+            if (!finished) {  // Stop ends the command, not only this column
+                SayStopped(run, result.size(), windows);
+                break;
             }
         }
+    }
     for (int n = 1; n <= 3; ++n)
         ScriptDataSet(n).clear();
     run.Write("\n");

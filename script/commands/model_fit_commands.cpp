@@ -23,6 +23,7 @@
 #include "script/script_data_sets.h"
 #include "script/script_keyword_table.h"
 #include "sheet/column_store.h"
+#include "sheet/sheet_limits.h"
 
 namespace {
 
@@ -159,7 +160,10 @@ void BlockPolynomial(ScriptRun& run)
     const long order = run.Integer(kLine, AnyInteger());
     const double s = run.Real(kLine, AnyReal());
     const int sLine = run.LineNumber();
-    const long samples = run.Integer(kLine, UpToLongestSeries(0));
+    // Each bootstrap sample is a curve column beside the data and the
+    // model's two: more than the sheet holds would only draw and sort for
+    // nothing where the grid is empty and no column is stored.
+    const long samples = run.Integer(kLine, IntBetween(0, kMaxDataColumns - 3));
     if (!run.ParametersValid())
         return;
     // The columns go to the data sets only once the width fits them: a

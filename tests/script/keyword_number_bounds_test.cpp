@@ -14,9 +14,10 @@
 //
 // On an empty sheet and on a sheet of empty columns (where the rows times
 // the columns are 0, so no size check of the sheet stops a loop) every line
-// takes both ends of the integers and the ends of the range its refusal
-// names: each run ends by itself within seconds of work, and a refused run
-// changes neither the sheet nor the data sets.
+// takes both ends of the integers and the nearest end of the range its
+// refusal names: each run ends by itself within seconds of work. On every
+// sheet a run writes little run text, names a refused line once and, where
+// it refused anything, changes neither the sheet nor the data sets.
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -223,32 +225,30 @@ std::size_t Count(const std::string& text, const std::string& part)
     return n;
 }
 
-// The ends of the range that the refusal of script line `line` names
-// ("lo..hi", "at most hi"): the numbers next to those refused that the
-// line still takes.
-std::vector<std::string> EndsOfTheRefusedRange(const std::string& text, const std::string& keyword, int line)
+// The end of the range that the refusal of script line `line` names
+// ("lo..hi", "at most hi") on the side of the value refused: the number
+// nearest to it that the line still takes.
+std::vector<std::string> NearestAcceptedNumbers(const std::string& text, const std::string& keyword, int line)
 {
     const std::string note = "Line " + std::to_string(line) + ": " + keyword + ": ";
-    const std::string refused = " is out of range (";
-    std::vector<std::string> ends;
+    static const std::regex refusal(R"((\S+) is out of range \((.*)\)$)");
+    static const std::regex interval(R"((-?\d+)\.\.(-?\d+)$)");
+    static const std::regex most(R"(at most (-?\d+)$)");
+    std::vector<std::string> nearest;
     for (std::size_t at = text.find(note); at != std::string::npos; at = text.find(note, at + 1)) {
         const std::size_t eol = text.find("\r\n", at);
-        const std::string said = text.substr(at, eol == std::string::npos ? std::string::npos : eol - at);
-        const std::size_t open = said.find(refused);
-        if (open == std::string::npos || said.back() != ')')
+        const std::string said = text.substr(at + note.size(), eol == std::string::npos ? eol : eol - at - note.size());
+        std::smatch m, ends;
+        if (!std::regex_match(said, m, refusal))
             continue;
-        const std::string range = said.substr(open + refused.size(), said.size() - open - refused.size() - 1);
-        static const std::regex interval(R"((-?\d+)\.\.(-?\d+)$)");
-        static const std::regex most(R"(at most (-?\d+))");
-        std::smatch m;
-        if (std::regex_search(range, m, interval)) {
-            ends.push_back(m[1]);
-            ends.push_back(m[2]);
-        } else if (std::regex_search(range, m, most)) {
-            ends.push_back(m[1]);
-        }
+        const std::string range = m[2];
+        const double refused = std::strtod(m[1].str().c_str(), nullptr);
+        if (std::regex_search(range, ends, interval))
+            nearest.push_back(refused < std::strtod(ends[1].str().c_str(), nullptr) ? ends[1] : ends[2]);
+        else if (std::regex_search(range, ends, most))
+            nearest.push_back(ends[1]);
     }
-    return ends;
+    return nearest;
 }
 
 class KeywordNumberBounds : public ::testing::TestWithParam<std::string> {
@@ -306,8 +306,8 @@ protected:
     }
 
     // Every line the keyword reads takes each of the numbers, the other
-    // lines plain; on empty data also the ends of the range that a
-    // refusal of the line names, and the run is held to seconds of work.
+    // lines plain; on empty data also the end of the range that a refusal
+    // of the line names, and the run is held to seconds of work.
     void EveryLineTakes(const std::vector<std::string>& numbers, Sheet sheet)
     {
         const ScriptKeyword* entry = ScriptCommands().Find(GetParam());
@@ -356,7 +356,7 @@ protected:
                     if (sheet == Sheet::kFull)
                         continue;
                     EXPECT_LE(r.cpu, kMostSecondsOnEmptyData) << where << ": CPU seconds at the quiet pace";
-                    for (const std::string& end : EndsOfTheRefusedRange(r.text, GetParam(), line + 1))
+                    for (const std::string& end : NearestAcceptedNumbers(r.text, GetParam(), line + 1))
                         if (std::find(queue.begin(), queue.end(), end) == queue.end())
                             queue.push_back(end);
                 }

@@ -1,5 +1,6 @@
 #include "script/script_parameters.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cfloat>
@@ -117,6 +118,12 @@ IntRange DelaysFor(long dimension, long lo)
         return UpToLongestSeries(lo);
     const long long reach = static_cast<long long>(kMaxRows) - 1;
     return IntBetween(lo, static_cast<long>(reach / (static_cast<long long>(dimension) - 1)));
+}
+
+IntRange SpanFrom(long first, long count)
+{
+    const long long last = static_cast<long long>(first) + count - 1;
+    return IntBetween(first, static_cast<long>(std::min<long long>(last, INT_MAX)));
 }
 
 const IntRange& AnyInteger()

@@ -70,7 +70,13 @@ IntRange UpToLongestSeries(long lo);
 // A dimension outside 1..10^6, refused on its own line, leaves the delays
 // of UpToLongestSeries.
 IntRange DelaysFor(long dimension, long lo = 1);
-// Any value an int holds.
+// The last of at most count values counted on from first (first ..
+// first + count - 1, within int): the range of a line that ends a span of
+// passes, each of which works and writes, so that the first value, however
+// large, never makes the span longer than the data can mean.
+IntRange SpanFrom(long first, long count);
+// Any value an int holds: for a value that only selects or labels. One that
+// sizes a loop or what a run writes takes a range that fits its data.
 const IntRange& AnyInteger();
 // Any finite real value.
 const RealRange& AnyReal();

@@ -189,15 +189,17 @@ void Smoothing(ScriptRun& run)
         name = ColumnName(run, c);
         line.assign("Smoothing: ").append(name).append("\r\n");
         run.Write(line);
-        Series& values = ScriptDataSet(1);
-        ReadColumn(run, c, 1);
-        // Each pass makes the series one value shorter.
-        if (n >= static_cast<long>(values.size()) - 1) {
-            run.NoteOutOfRange(std::to_string(n), values.size() >= 2 ? "0.." + std::to_string(values.size() - 2)
-                                                                      : std::string("none: too few values"),
+        // Each pass makes the series one value shorter; a column refused
+        // that way is not read into the data set.
+        const long count = run.Store().ValuesRead(c);
+        if (n >= count - 1) {
+            run.NoteOutOfRange(std::to_string(n), count >= 2 ? "0.." + std::to_string(count - 2)
+                                                             : std::string("none: too few values"),
                                nLine);
             continue;
         }
+        Series& values = ScriptDataSet(1);
+        ReadColumn(run, c, 1);
         // Each pass costs as many steps as values: long runs show progress with Stop.
         const double steps = static_cast<double>(n + 1) * static_cast<double>(values.size());
         RepetitionProgress progress(nullptr, "Smoothing...", 100, steps >= 5e7);

@@ -36,12 +36,15 @@ IntRange OrByMutualInformation(IntRange delays)
     return delays;
 }
 
-// Reads the first and last embedding dimension: 1..10^6 and in order.
+// Reads the first and last embedding dimension: 1..10^6 and in order. The
+// order is judged only between dimensions in range, so a line is refused
+// once.
 void ReadDimensions(ScriptRun& run, ScriptBuffer into, long& first, long& last)
 {
-    first = run.Integer(into, UpToLongestSeries(1));
-    last = run.Integer(into, UpToLongestSeries(1));
-    if (last < first)
+    const IntRange dimensions = UpToLongestSeries(1);
+    first = run.Integer(into, dimensions);
+    last = run.Integer(into, dimensions);
+    if (dimensions.Accepts(first) && dimensions.Accepts(last) && last < first)
         run.NoteOutOfRange(std::to_string(last), "at least the first dimension " + std::to_string(first));
 }
 
@@ -87,23 +90,24 @@ void MovingWindowD2(ScriptRun& run)
     // -1 chooses the delay by mutual information in every window.
     const long delay = run.Integer(kLine, OrByMutualInformation(DelaysFor(last)));
     // A column of a value for every window of every column as long as one.
-    if (run.ParametersValid() && run.Reserve(WindowColumns(run, columns, width)))
-        for (long c : columns) {
-            const Series& values = ReadIntoDataSet(run, 1, c);
-            Series& result = ScriptDataSet(3);
-            result.clear();
-            long windows = 0;
-            if (static_cast<long>(values.size()) >= width)
-                windows = D2MovingWindow(values, result, static_cast<int>(first), static_cast<int>(last),
-                                         static_cast<int>(width), static_cast<int>(delay), run.Owner());
-            if (!result.empty())
-                run.StoreColumn(result, "D2_" + std::to_string(c), 0);
-            if (static_cast<long>(result.size()) < windows) {  // stopped: no further column
-                if (run.Report())
-                    AppendStoppedRunNote(*run.Report(), static_cast<long long>(result.size()), windows, "windows");
-                break;
-            }
+    if (!run.ParametersValid() || !run.Reserve(WindowColumns(run, columns, width)))
+        return;
+    for (long c : columns) {
+        const Series& values = ReadIntoDataSet(run, 1, c);
+        Series& result = ScriptDataSet(3);
+        result.clear();
+        long windows = 0;
+        if (static_cast<long>(values.size()) >= width)
+            windows = D2MovingWindow(values, result, static_cast<int>(first), static_cast<int>(last),
+                                     static_cast<int>(width), static_cast<int>(delay), run.Owner());
+        if (!result.empty())
+            run.StoreColumn(result, "D2_" + std::to_string(c), 0);
+        if (static_cast<long>(result.size()) < windows) {  // stopped: no further column
+            if (run.Report())
+                AppendStoppedRunNote(*run.Report(), static_cast<long long>(result.size()), windows, "windows");
+            break;
         }
+    }
     for (int n = 1; n <= 3; ++n)
         ScriptDataSet(n).clear();
 }

@@ -177,31 +177,31 @@ void ColumnForm(ScriptRun& run, bool distribution)
     // The scale is taken as a whole number: 2.9 gives 2.
     const double scale = std::trunc(run.Real(kLine, AnyReal()));
     // A column of a value for every window of every column as long as one.
-    if (run.ParametersValid() && run.Reserve(WindowColumns(run, columns, width))) {
-        // Sized by the longest column: a dialog at most for a run a little shorter.
-        const std::size_t rows = static_cast<std::size_t>(run.Store().GetNumRows());
-        const double terms = static_cast<double>(columns.size()) *
-                             (distribution ? DistributionTerms(rows, width) : FluctuationTerms(rows, width));
-        MeasureProgress progress(static_cast<int>(columns.size()), terms);
-        for (long c : columns) {
-            const Series& values = ReadIntoDataSet(run, 1, c);
-            Series& result = ScriptDataSet(3);
-            result.clear();
-            if (static_cast<long>(values.size()) < width)
-                continue;
-            const std::string name = (distribution ? "D" : "F") + std::to_string(c);
-            if (distribution)
-                Distribution(values, result, width, scale, progress.Next());
-            else
-                Fluctuation(values, result, width, scale, progress.Next());
-            run.StoreColumn(result, name, 0);
-            if (distribution)
-                run.Writef("Verteilung D - Spalte %li\r\n", c);
-            else
-                run.Writef("Fluktuation F - Spalte %li\r\n", c);
-            if (progress.Stopped(run, result, values.size(), width, name))
-                break;
-        }
+    if (!run.ParametersValid() || !run.Reserve(WindowColumns(run, columns, width)))
+        return;
+    // Sized by the longest column: a dialog at most for a run a little shorter.
+    const std::size_t rows = static_cast<std::size_t>(run.Store().GetNumRows());
+    const double terms = static_cast<double>(columns.size()) *
+                         (distribution ? DistributionTerms(rows, width) : FluctuationTerms(rows, width));
+    MeasureProgress progress(static_cast<int>(columns.size()), terms);
+    for (long c : columns) {
+        const Series& values = ReadIntoDataSet(run, 1, c);
+        Series& result = ScriptDataSet(3);
+        result.clear();
+        if (static_cast<long>(values.size()) < width)
+            continue;
+        const std::string name = (distribution ? "D" : "F") + std::to_string(c);
+        if (distribution)
+            Distribution(values, result, width, scale, progress.Next());
+        else
+            Fluctuation(values, result, width, scale, progress.Next());
+        run.StoreColumn(result, name, 0);
+        if (distribution)
+            run.Writef("Verteilung D - Spalte %li\r\n", c);
+        else
+            run.Writef("Fluktuation F - Spalte %li\r\n", c);
+        if (progress.Stopped(run, result, values.size(), width, name))
+            break;
     }
     for (int n = 1; n <= 3; ++n)
         ScriptDataSet(n).clear();

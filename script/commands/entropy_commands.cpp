@@ -47,11 +47,11 @@ void SayStopped(ScriptRun& run, std::size_t done, long windows)
 PatternSettings ReadPatternSettings(ScriptRun& run)
 {
     PatternSettings s;
-    s.order = run.Integer(kLine, IntBetween(1, 10));
-    s.width = run.Integer(kLine, AnyInteger());
-    // A window shorter than the pattern holds no pattern at all.
-    if (s.width < std::max(s.order, 1L))
-        run.NoteOutOfRange(std::to_string(s.width), "at least the order");
+    const IntRange orders = IntBetween(1, 10);
+    s.order = run.Integer(kLine, orders);
+    // A window shorter than the pattern holds no pattern at all, and none
+    // is longer than the longest series.
+    s.width = run.Integer(kLine, UpToLongestSeries(orders.Accepts(s.order) ? s.order : 1));
     s.digits = run.Integer(kLine, IntBetween(-2147483647L, 16));
     return s;
 }
@@ -62,27 +62,28 @@ void MovingPermutationEntropyCommand(ScriptRun& run)
     const PatternSettings s = ReadPatternSettings(run);
     run.NextLine(kLine);
     // A column of a value for every window of every column as long as one.
-    if (run.ParametersValid() && run.Reserve(WindowColumns(run, columns, s.width)))
-        for (long c : columns) {
-            Series& values = ReadIntoDataSet(run, 1, c);
-            Series& result = ScriptDataSet(3);
-            result.clear();
-            TDataVerwaltenNew::Returns(values, -1, -1, 0, 0, 2);
-            if (static_cast<long>(values.size()) >= s.width) {
-                if (s.digits >= 1)
-                    TDataVerwaltenNew::QuantizeDigits(values, static_cast<int>(s.digits), 0, 0);
-                const long windows = static_cast<long>(values.size()) - s.width + 1;
-                RepetitionProgress progress(nullptr, "Moving Window...", 100, NeedsProgress(windows, s.width));
-                const bool finished = TDataVerwaltenNew::MovingPermutationEntropy(
-                    values, result, static_cast<int>(s.order), static_cast<int>(s.width), progress.AsPoll());
-                run.StoreColumn(result, "P" + std::to_string(c), 0);
-                run.Write(WindowSummary(run.FileLabel(), result));
-                if (!finished) {  // Stop ends the command, not only this column
-                    SayStopped(run, result.size(), windows);
-                    break;
-                }
+    if (!run.ParametersValid() || !run.Reserve(WindowColumns(run, columns, s.width)))
+        return;
+    for (long c : columns) {
+        Series& values = ReadIntoDataSet(run, 1, c);
+        Series& result = ScriptDataSet(3);
+        result.clear();
+        TDataVerwaltenNew::Returns(values, -1, -1, 0, 0, 2);
+        if (static_cast<long>(values.size()) >= s.width) {
+            if (s.digits >= 1)
+                TDataVerwaltenNew::QuantizeDigits(values, static_cast<int>(s.digits), 0, 0);
+            const long windows = static_cast<long>(values.size()) - s.width + 1;
+            RepetitionProgress progress(nullptr, "Moving Window...", 100, NeedsProgress(windows, s.width));
+            const bool finished = TDataVerwaltenNew::MovingPermutationEntropy(
+                values, result, static_cast<int>(s.order), static_cast<int>(s.width), progress.AsPoll());
+            run.StoreColumn(result, "P" + std::to_string(c), 0);
+            run.Write(WindowSummary(run.FileLabel(), result));
+            if (!finished) {  // Stop ends the command, not only this column
+                SayStopped(run, result.size(), windows);
+                break;
             }
         }
+    }
     for (int n = 1; n <= 3; ++n)
         ScriptDataSet(n).clear();
     run.Write("\n");
@@ -102,34 +103,38 @@ void MovingPatternEntropyCommand(ScriptRun& run)
     SheetGrowthPlan plan = WindowColumns(run, columns, s.width, runs);
     if (meanFlag != 0 && !plan.Appended().empty())
         plan.Append(run.Store().GetNumRows());
+    if (!run.ParametersValid() || !run.Reserve(plan))
+        return;
     std::vector<long> added;
     bool stopped = false;
-    if (run.ParametersValid() && run.Reserve(plan))
-        for (long c : columns)
-            for (long k = 0; k < runs && !stopped; ++k) {
-                Series& values = ReadIntoDataSet(run, 1, c);
-                Series& result = ScriptDataSet(3);
-                result.clear();
-                if (runs >= 2)
-                    for (int shuffle = 0; shuffle < 4; ++shuffle)
-                        TDataVerwaltenNew::Sort(values, 3);
-                if (static_cast<long>(values.size()) >= s.width) {
-                    if (s.digits >= 1)
-                        TDataVerwaltenNew::QuantizeDigits(values, static_cast<int>(s.digits), 0, 0);
-                    const long windows = static_cast<long>(values.size()) - s.width + 1;
-                    RepetitionProgress progress(nullptr, "Moving Window...", 100, NeedsProgress(windows, s.width));
-                    stopped = !TDataVerwaltenNew::MovingSymbolPatternEntropy(
-                        values, result, static_cast<int>(s.order), static_cast<int>(s.width),
-                        static_cast<int>(type), progress.AsPoll());
-                    if (const long at = run.StoreColumn(result, "G" + std::to_string(c), 0))
-                        added.push_back(at);
-                    run.Write(WindowSummary(run.FileLabel(), result));
-                    if (stopped)  // Stop ends the command; the row means need every run
-                        SayStopped(run, result.size(), windows);
-                }
-                for (int n = 1; n <= 3; ++n)
-                    ScriptDataSet(n).clear();
-            }
+    for (long c : columns) {
+        // A column shorter than a window gives no column in any run: its
+        // runs would only read and shuffle it for nothing.
+        if (run.Store().ValuesRead(c) < s.width)
+            continue;
+        for (long k = 0; k < runs && !stopped; ++k) {
+            Series& values = ReadIntoDataSet(run, 1, c);
+            Series& result = ScriptDataSet(3);
+            result.clear();
+            if (runs >= 2)
+                for (int shuffle = 0; shuffle < 4; ++shuffle)
+                    TDataVerwaltenNew::Sort(values, 3);
+            if (s.digits >= 1)
+                TDataVerwaltenNew::QuantizeDigits(values, static_cast<int>(s.digits), 0, 0);
+            const long windows = static_cast<long>(values.size()) - s.width + 1;
+            RepetitionProgress progress(nullptr, "Moving Window...", 100, NeedsProgress(windows, s.width));
+            stopped = !TDataVerwaltenNew::MovingSymbolPatternEntropy(
+                values, result, static_cast<int>(s.order), static_cast<int>(s.width), static_cast<int>(type),
+                progress.AsPoll());
+            if (const long at = run.StoreColumn(result, "G" + std::to_string(c), 0))
+                added.push_back(at);
+            run.Write(WindowSummary(run.FileLabel(), result));
+            if (stopped)  // Stop ends the command; the row means need every run
+                SayStopped(run, result.size(), windows);
+        }
+    }
+    for (int n = 1; n <= 3; ++n)
+        ScriptDataSet(n).clear();
     if (meanFlag != 0 && !added.empty() && !stopped) {
         Series& numbers = ScriptDataSet(1);
         Series& means = ScriptDataSet(2);

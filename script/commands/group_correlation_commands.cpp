@@ -29,13 +29,13 @@ constexpr auto kLine = ScriptBuffer::kLine;
 
 void MeanCorrelationWindow(ScriptRun& run)
 {
-    for (int set = 1; set <= 5; ++set)
-        ScriptDataSet(set).clear();
     const std::vector<long> list = ColumnList(run);
     const long width = run.Integer(kLine, UpToLongestSeries(2));
     const long step = run.Integer(kLine, UpToLongestSeries(1));
     if (!run.ParametersValid())
         return;
+    for (int set = 1; set <= 5; ++set)
+        ScriptDataSet(set).clear();
     for (long c : list)
         ScriptDataSet(1).push_back(static_cast<double>(c));
 

@@ -19,12 +19,11 @@
 #include "numeric/stat_record.h"
 #include "script/ScriptRun.h"
 #include "script/commands/command_families.h"
+#include "script/commands/hexdra_time_points.h"
 #include "script/script_data_sets.h"
 #include "script/script_keyword_table.h"
 
 namespace {
-
-constexpr long kLargestSpan = 100;
 
 struct Correlation {
     double r = kNotComputedCorrelation;
@@ -101,10 +100,10 @@ void HexdraCorrelations(ScriptRun& run)
     }
     const long tmin = range.n > 0 ? static_cast<long>(range.minX) : 0;
     const long tmax = range.n > 0 ? static_cast<long>(range.maxX) : -1;
-    if (range.n > 0 && tmax - tmin > kLargestSpan) {
+    if (range.n > 0 && tmax - tmin >= kMostHexdraTimePoints) {
         char note[120];
-        std::snprintf(note, sizeof note, "Line %i: Hexdra__: time codes span %li values (at most 101)\r\n",
-                      commandLine, tmax - tmin + 1);
+        std::snprintf(note, sizeof note, "Line %i: Hexdra__: time codes span %li values (at most %li)\r\n",
+                      commandLine, tmax - tmin + 1, kMostHexdraTimePoints);
         run.Abort(note);
         return;
     }

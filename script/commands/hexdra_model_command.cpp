@@ -3,9 +3,12 @@
 // standardised within each time point and regressed there on up to five
 // predictors; the residuals are regressed per time point on a second-stage
 // predictor; an index "IV" built from those predictions is regressed on time.
-// Every regression runs through the script's regression core.
+// Every regression runs through the script's regression core. The time
+// points are at most kMostHexdraTimePoints; every pass over one of them is a
+// step of the run's progress, with Stop.
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,9 +16,12 @@
 #include "numeric/TOutput.h"
 #include "numeric/mean_deviation.h"
 #include "numeric/missing_value.h"
+#include "numeric/repetition_progress.h"
 #include "numeric/send_ctrl_end.h"
+#include "numeric/stopped_run_note.h"
 #include "script/ScriptRun.h"
 #include "script/commands/command_families.h"
+#include "script/commands/hexdra_time_points.h"
 #include "script/commands/regression_core.h"
 #include "script/commands/statistics_common.h"
 #include "script/script_data_sets.h"
@@ -34,14 +40,24 @@ public:
     void Run();
 
 private:
+    // The stages over the time points with criterion y, k first-stage
+    // predictors, second-stage predictor z and the index's bound; returns
+    // early once Stop came.
+    void RunStages(long y, int k, long z, long bound);
     // One regression through the core with its coefficient lines; the
     // record's results are cleared first so that a regression that cannot
     // be computed leaves none of the previous one behind.
     RegressionOutcome Regress(int k, long conditionColumn, double conditionValue);
     // One regression per time point with its prediction column; returns the
-    // column the per-time predictions were joined into (0: none stored).
+    // column the per-time predictions were joined into (0: none stored, or
+    // Stop came).
     long StageByTime(int k);
     bool Any(const Series& values) const;
+    // Starts the next pass over a time point: moves the progress on and
+    // pumps; false once Stop was pressed.
+    bool NextPass();
+    // Pumps between the steps of a pass; false once Stop was pressed.
+    bool Going() { return progress_->Continue(passesDone_); }
 
     ScriptRun& run_;
     ColumnStore& store_;
@@ -49,7 +65,17 @@ private:
     int commandLine_ = 0;
     long t1_ = 0, t2_ = 0;
     long timeColumn_ = 0;
+    std::unique_ptr<RepetitionProgress> progress_;
+    long long passesDone_ = 0;
 };
+
+bool HexdraModel::NextPass()
+{
+    if (!Going())
+        return false;
+    ++passesDone_;
+    return true;
+}
 
 RegressionOutcome HexdraModel::Regress(int k, long conditionColumn, double conditionValue)
 {
@@ -78,6 +104,8 @@ long HexdraModel::StageByTime(int k)
     // columns the additions returned.
     std::vector<long> stored;
     for (long t = t1_; t <= t2_; ++t) {
+        if (!NextPass())
+            return 0;
         const RegressionOutcome outcome = Regress(k, timeColumn_, static_cast<double>(t));
         const Series predictions =
             PredictionValues(store_, record_, outcome, timeColumn_, static_cast<double>(t));
@@ -89,8 +117,11 @@ long HexdraModel::StageByTime(int k)
     if (stored.empty())
         return 0;
     const long last = stored.back();
-    for (auto it = stored.rbegin() + 1; it != stored.rend(); ++it)
+    for (auto it = stored.rbegin() + 1; it != stored.rend(); ++it) {
+        if (!Going())
+            return 0;
         store_.FillMissingFrom(last, *it);
+    }
     return last;
 }
 
@@ -108,8 +139,11 @@ void HexdraModel::Run()
     t2_ = run_.Integer(kLine, AnyInteger());
     const int t2Line = run_.LineNumber();
     const long bound = run_.Integer(kLine, AnyInteger());
-    if (run_.ParametersValid() && t2_ < t1_)
-        run_.NoteOutOfRange(std::to_string(t2_), IntBetween(t1_, AnyInteger().hi).text, t2Line);
+    // The time points size every stage, whatever the sheet holds: on an
+    // empty sheet no size check of the columns bounds them.
+    const IntRange lastTimePoints = SpanFrom(t1_, kMostHexdraTimePoints);
+    if (run_.ParametersValid() && !lastTimePoints.Accepts(t2_))
+        run_.NoteOutOfRange(std::to_string(t2_), lastTimePoints.text, t2Line);
     if (!run_.ParametersValid())
         return;
     record_ = RegressionRecord();
@@ -136,6 +170,18 @@ void HexdraModel::Run()
     if (!run_.Reserve(SheetGrowthPlan().Append(rowsKept, k >= 1 ? 2 * K + 3 : K + 2)))
         return;
 
+    // A pass per time point to standardise, per stage and for the index,
+    // and one for the regression of the index on time.
+    const long long passes = (k >= 1 ? 4LL : 3LL) * K + 1;
+    progress_ = std::make_unique<RepetitionProgress>(nullptr, "Hexdra Model...", passes,
+                                                     static_cast<double>(passes) * rowsKept >= 2e7);
+    RunStages(y, k, z, bound);
+    if (progress_->Stopped() && run_.Report())
+        AppendStoppedRunNote(*run_.Report(), passesDone_, passes, "time-point passes", "done");
+}
+
+void HexdraModel::RunStages(long y, int k, long z, long bound)
+{
     // Only the time points t1..t2 of 0..14 stay.
     for (long v = 0; v <= 14; ++v)
         if (v < t1_ || v > t2_)
@@ -148,6 +194,8 @@ void HexdraModel::Run()
     store_.GetColumn(criterion, y, 1, 1, -1, 0);
     const std::size_t n = std::min(time.size(), criterion.size());
     for (long t = t1_; t <= t2_; ++t) {
+        if (!NextPass())
+            return;
         values.clear();
         for (std::size_t r = 0; r < n; ++r)
             if (time[r] == static_cast<double>(t) && !IsMissing(criterion[r]))
@@ -165,6 +213,8 @@ void HexdraModel::Run()
     long secondCriterion = y2;
     if (k >= 1) {
         const long joined = StageByTime(k);
+        if (!Going())
+            return;
         Series residuals(static_cast<std::size_t>(store_.GetNumRows()), kMissingValue);
         for (std::size_t r = 0; r < residuals.size(); ++r) {
             const double a = store_.GetCell(static_cast<long>(r), y2 - 1);
@@ -180,6 +230,8 @@ void HexdraModel::Run()
         record_[i] = 0;
     record_[RegressionRecord::kCriterion] = static_cast<double>(secondCriterion);
     const long predicted = StageByTime(1);
+    if (!Going())
+        return;
 
     // The index: per time point |(p - m_t) / (e - p)| below the bound;
     // missing outside t1..t2 and beyond the residuals.
@@ -195,6 +247,8 @@ void HexdraModel::Run()
     const std::size_t m = std::min(time.size(), residual.size());
     const auto at = [](const Series& s, std::size_t r) { return r < s.size() ? s[r] : kMissingValue; };
     for (long t = t1_; t <= t2_; ++t) {
+        if (!NextPass())
+            return;
         values.clear();
         for (std::size_t r = 0; r < m; ++r)
             if (time[r] == static_cast<double>(t) && !IsMissing(residual[r]))
@@ -213,6 +267,8 @@ void HexdraModel::Run()
         }
     }
     const long iv = run_.StoreColumn(index, "IV", 0);
+    if (!NextPass())
+        return;
     record_[RegressionRecord::kCriterion] = static_cast<double>(iv);
     record_[0] = static_cast<double>(timeColumn_);
     Regress(1, 0, 0.0);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "numeric/checked_integer.h"
 #include "numeric/kernels_sorting.h"
@@ -22,6 +23,7 @@
 #include "script/script_data_sets.h"
 #include "script/script_keyword_table.h"
 #include "sheet/column_store.h"
+#include "sheet/sheet_limits.h"
 
 namespace {
 
@@ -158,17 +160,20 @@ void BlockPolynomial(ScriptRun& run)
     const long order = run.Integer(kLine, AnyInteger());
     const double s = run.Real(kLine, AnyReal());
     const int sLine = run.LineNumber();
-    const long samples = run.Integer(kLine, UpToLongestSeries(0));
+    // Each bootstrap sample is a curve column beside the data and the
+    // model's two: more than the sheet holds would only draw and sort for
+    // nothing where the grid is empty and no column is stored.
+    const long samples = run.Integer(kLine, IntBetween(0, kMaxDataColumns - 3));
     if (!run.ParametersValid())
         return;
+    // The columns go to the data sets only once the width fits them: a
+    // refused run leaves the data sets as they were.
     ColumnStore& store = run.Store();
-    Series& x = ScriptDataSet(1);
-    Series& y = ScriptDataSet(2);
-    store.GetColumn(x, xColumn, 1, 1, -1, 0);
-    store.GetColumn(y, yColumn, 1, 1, -1, 0);
-    store.GetColumn(ScriptDataSet(3), yColumn, 1, 1, -1, 0);
-    const long n = static_cast<long>(x.size());
-    if (static_cast<long>(y.size()) != n) {
+    Series xRead, yRead;
+    store.GetColumn(xRead, xColumn, 1, 1, -1, 0);
+    store.GetColumn(yRead, yColumn, 1, 1, -1, 0);
+    const long n = static_cast<long>(xRead.size());
+    if (static_cast<long>(yRead.size()) != n) {
         run.Abort("Different Data Length!\r\n");
         return;
     }
@@ -176,6 +181,11 @@ void BlockPolynomial(ScriptRun& run)
         run.NoteOutOfRange(std::to_string(w), "1.." + std::to_string(n), wLine);
         return;
     }
+    Series& x = ScriptDataSet(1);
+    Series& y = ScriptDataSet(2);
+    x = std::move(xRead);
+    y = std::move(yRead);
+    ScriptDataSet(3) = y;
     const int q = static_cast<int>(std::clamp<long>(order, 2, 8));
     const int width = static_cast<int>(w);
 

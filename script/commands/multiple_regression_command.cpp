@@ -33,7 +33,9 @@ void MultipleRegression(ScriptRun& run)
     const long conditionColumn = run.Integer(kParameter, conditionRange);
     const double conditionValue = run.Real(kParameter, AnyReal());
     record[RegressionRecord::kCriterion] = static_cast<double>(criterion);
-    if (record[0] != 0)
+    // With a predictor the criterion is a column too; a line already
+    // refused is not refused again.
+    if (record[0] != 0 && OptionalColumnRange().Accepts(criterion))
         CheckValue(run, criterion, SheetColumnRange(), criterionLine);
     if (!run.ParametersValid())
         return;

@@ -26,14 +26,14 @@ namespace {
 constexpr auto kLine = ScriptBuffer::kLine;
 
 // Reads the brace list into data set 1 (data sets 1 and 2 cleared first);
-// false when a column number was refused.
+// false, with the data sets as they were, when a column number was refused.
 bool ReadList(ScriptRun& run)
 {
-    ScriptDataSet(1).clear();
-    ScriptDataSet(2).clear();
     const std::vector<long> columns = ColumnList(run);
     if (!run.ParametersValid())
         return false;
+    ScriptDataSet(1).clear();
+    ScriptDataSet(2).clear();
     for (long c : columns)
         ScriptDataSet(1).push_back(static_cast<double>(c));
     return true;
@@ -75,10 +75,10 @@ void DistancesBetweenRows(ScriptRun& run)
 void FactorScores(ScriptRun& run)
 {
     const int commandLine = run.LineNumber();
-    for (int set = 3; set <= 4; ++set)
-        ScriptDataSet(set).clear();
     if (!ReadList(run))
         return;
+    for (int set = 3; set <= 4; ++set)
+        ScriptDataSet(set).clear();
     const Series& list = ScriptDataSet(1);
     // A column of scores, one for every row, for each factor whose weights
     // pair with the list.

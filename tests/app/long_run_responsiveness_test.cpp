@@ -54,6 +54,7 @@
 #include "platform/test_harness.h"
 #include "platform/window.h"
 #include "pump_cpu_watch.h"
+#include "script/commands/hexdra_time_points.h"
 #include "script/script_parameters.h"
 #include "script/script_run_fixture.h"
 #include "stopped_note_check.h"
@@ -2665,6 +2666,20 @@ const LongRun kRuns[] = {
          t.SetScript("DiffTime|1|1|2021|0|0|0|-15|-6|-2021|-12|1|0");
      },
      [](LongRunTest& t) { t.RunScript(); }, {}, {"keyword DiffTime"}},
+    {"HexdraModelScript",
+     [](LongRunTest& t) {
+         // The most time points, each of ten thousand cases, regressed on
+         // all five first-stage predictors.
+         Series time;
+         for (long i = 0; i < kMaxRows; ++i)
+             time.push_back(static_cast<double>(i % kMostHexdraTimePoints));
+         t.Put(1, "y", LongestHenon());
+         for (long c = 2; c <= 7; ++c)
+             t.Put(c, "x" + std::to_string(c - 1), LongestHenon(1000 + 100 * static_cast<int>(c)));
+         t.Put(8, "t", time);
+         t.SetScript("HexdraModel|1|2|3|4|5|6|7|8|0|" + std::to_string(kMostHexdraTimePoints - 1) + "|5");
+     },
+     [](LongRunTest& t) { t.RunScript(); }, {}, {"keyword HexdraModel"}},
     {"FisherOhneRohdatenScript",
      [](LongRunTest& t) {
          // Samples of up to 1,000 cases together are tested exactly, term by

@@ -142,7 +142,7 @@ TEST_F(HexdraTest, ModelRefusesItsSettingsBeforeChangingTheSheet)
     const long rows = Store().GetNumRows();
     const std::string text = RunScript("HexdraModel\r\n1\r\n2\r\n3\r\n0\r\n0\r\n0\r\n4\r\n5\r\n3\r\n2\r\n5\r\n"
                                        "HexdraModel\r\n1\r\n2\r\n10000\r\n0\r\n0\r\n0\r\n4\r\n5\r\n1\r\n2\r\n5\r\n");
-    EXPECT_EQ(text, kStart + "\r\nHexdra\r\nLine 11: HexdraModel: 2 is out of range (3..2147483647)\r\n"
+    EXPECT_EQ(text, kStart + "\r\nHexdra\r\nLine 11: HexdraModel: 2 is out of range (3..103)\r\n"
                              "\r\nHexdra\r\nLine 16: HexdraModel: 10000 is out of range (0..9999)\r\n" + kEnd);
     EXPECT_EQ(Store().GetNumColumns(), 5);
     EXPECT_EQ(Store().GetNumRows(), rows);
@@ -154,6 +154,43 @@ TEST_F(HexdraTest, ModelRefusesItsSettingsBeforeChangingTheSheet)
               kStart + "\r\nHexdra\r\nToo many columns. Sorry.\r\n" + kEnd);
     EXPECT_EQ(Store().GetNumRows(), rows);
     EXPECT_EQ(Store().GetNumColumns(), 9990);
+}
+
+// On an empty sheet (or one whose columns hold no value) no column is
+// stored, so no size check of the sheet bounds the time points: their span
+// does, at most 101 from the first on, at both ends of the integers.
+TEST_F(HexdraTest, ModelTakesAtMost101TimePointsAlsoOnAnEmptySheet)
+{
+    struct Case {
+        const char* first;
+        const char* last;
+        const char* refusal;  // null: runs over every time point
+        int timePoints;
+    };
+    const Case cases[] = {
+        {"-2147483648", "10", "Line 11: HexdraModel: 10 is out of range (-2147483648..-2147483548)\r\n", 0},
+        {"1", "2147483647", "Line 11: HexdraModel: 2147483647 is out of range (1..101)\r\n", 0},
+        {"1", "102", "Line 11: HexdraModel: 102 is out of range (1..101)\r\n", 0},
+        {"1", "101", nullptr, 101},
+        {"-2147483648", "-2147483548", nullptr, 101},
+        {"2147483647", "2147483647", nullptr, 1},
+    };
+    for (const bool emptyColumns : {false, true}) {
+        Store().Clear();
+        if (emptyColumns)
+            for (long c = 1; c <= 5; ++c)
+                Store().AddColumn(Series(20, M), "empty", c);
+        for (const Case& c : cases) {
+            const std::string text = RunScript(std::string("HexdraModel\r\n1\r\n2\r\n3\r\n0\r\n0\r\n0\r\n4\r\n5\r\n") +
+                                               c.first + "\r\n" + c.last + "\r\n5\r\n");
+            const std::string where = std::string(emptyColumns ? "empty columns, " : "empty sheet, ") + c.first +
+                                      ".." + c.last;
+            if (c.refusal)
+                EXPECT_EQ(text, kStart + "\r\nHexdra\r\n" + c.refusal + kEnd) << where;
+            EXPECT_EQ(Count(text, "Z-Transformation"), c.timePoints) << where;
+            EXPECT_EQ(Store().GetNumColumns(), 0) << where;
+        }
+    }
 }
 
 TEST_F(HexdraTest, CorrelationTestsAgreeWithCorTestAndTheNormalComparisons)

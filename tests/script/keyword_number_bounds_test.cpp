@@ -2,7 +2,8 @@
 // the largest numbers a user can type: each run must come back soon with a
 // refusal or a bounded run. Every case runs in a child process under an
 // address-space limit, so that a setting that sizes memory fails the case
-// instead of taking the machine.
+// instead of taking the machine, and under a file-size limit, so that a run
+// that writes without end fails instead of filling the disk.
 //
 // The lines a keyword reads are found by running it once on plain lines of
 // "1"; each of those lines then takes each large number in turn. Where a
@@ -10,19 +11,34 @@
 // from its work, the same follows on lines of "2". Text lines (names and
 // paths) take the numbers too, as a file name, in a folder of the child's
 // own.
+//
+// On an empty sheet and on a sheet of empty columns (where the rows times
+// the columns are 0, so no size check of the sheet stops a loop) every line
+// takes both ends of the integers and the nearest end of the range its
+// refusal names: each run ends by itself within seconds of work. On every
+// sheet a run writes little run text, names a refused line once and, where
+// it refused anything, changes neither the sheet nor the data sets.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
-#include <functional>
 #include <cmath>
+#include <functional>
+#include <iterator>
+#include <regex>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "numeric/TOutput.h"
+#include "numeric/cpu_time.h"
+#include "numeric/missing_value.h"
 #include "numeric/text_encoding.h"
 #include "platform/messages.h"
 #include "platform/questions.h"
+#include "support/reference_pace.h"
 #include "support/refusing_asker.h"
 #include "script/ScriptRun.h"
 #include "script/script_data_sets.h"
@@ -32,6 +48,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -42,6 +59,13 @@ namespace {
 constexpr int kLines = 24;           // parameter lines after the keyword
 constexpr unsigned kAnswerWithin = 60;  // seconds: a case that runs longer hangs
 const char* const kLargeNumbers[] = {"2147483647", "99999999999", "1e400", "1000000"};
+const char* const kEndsOfTheIntegers[] = {"-2147483648", "2147483647"};
+// Run text a run may write: a few megabytes. The child's files stop
+// growing there (the program ignores SIGXFSZ, so a write past it fails),
+// and the run text read back must stay below it.
+constexpr rlim_t kMostTextBytes = 4 << 20;
+// CPU seconds at the quiet pace a run on an empty sheet may take.
+constexpr double kMostSecondsOnEmptyData = 5;
 
 // What a run must never say.
 const char* const kMemoryFailures[] = {"Not enough memory", "bad_alloc", "bad_array_new_length", "vector::",
@@ -97,16 +121,142 @@ std::string RunScript(const ScriptKeywordTable& table, const std::vector<std::st
     return text + refuser.said;
 }
 
+// The sheets a keyword meets: columns of a short series, no column at all,
+// or named columns that hold only missing values; the data sets are as
+// full, as empty or as missing as the columns.
+enum class Sheet { kFull, kEmpty, kEmptyColumns };
+constexpr int kSheetColumns = 4;
+constexpr int kSheetRows = 60;
+
+void Lay(Sheet sheet)
+{
+    SheetColumnStore().Clear();
+    for (int c = 0; c < kSheetColumns; ++c) {
+        const Series values = sheet == Sheet::kFull ? Logistic(kSheetRows, 0.1 + 0.2 * c)
+                                                    : Series(kSheetRows, kMissingValue);
+        if (sheet != Sheet::kEmpty)
+            SheetColumnStore().AddColumn(values, ("v" + std::to_string(c + 1)).c_str(), c + 1);
+    }
+    for (std::size_t d = 0; d < gScriptDataSets.size(); ++d)
+        gScriptDataSets[d] = sheet == Sheet::kFull    ? Logistic(kSheetRows, 0.15 + 0.07 * static_cast<double>(d))
+                             : sheet == Sheet::kEmpty ? Series()
+                                                      : Series(kSheetRows, kMissingValue);
+}
+
+// The sheet (names, cells, case selection) and the data sets as they
+// stand, a line each with a hash of the values, to tell whether and where
+// a run changed them.
+std::string SheetAndDataSets()
+{
+    ColumnStore& store = SheetColumnStore();
+    const auto values = [](const Series& v) {
+        const std::string_view bytes(reinterpret_cast<const char*>(v.data()), v.size() * sizeof(double));
+        return std::to_string(v.size()) + " values #" + std::to_string(std::hash<std::string_view>()(bytes)) + "\n";
+    };
+    const long columns = store.GetNumColumns();
+    std::string state = std::to_string(columns) + " columns, " + std::to_string(store.GetNumRows()) +
+                        " rows, selection " + std::to_string(store.SelectionActive()) + ": " +
+                        values(store.CaseFilter());
+    Series column;
+    for (long c = 1; c <= std::max<long>(columns, kSheetColumns); ++c) {
+        store.GetColumn(column, c, 1, 1, -1, 0);
+        state += "column " + std::to_string(c) + " " + store.GetColumnName(c) + ": " + values(column);
+    }
+    for (std::size_t d = 0; d < gScriptDataSets.size(); ++d)
+        state += "data set " + std::to_string(d + 1) + ": " + values(gScriptDataSets[d]);
+    return state;
+}
+
+// The lines of `after` that differ from those of `before`, each beside the
+// line it replaced ("" when none differ).
+std::string LinesChanged(const std::string& before, const std::string& after)
+{
+    std::istringstream was(before), is(after);
+    std::string changed, a, b;
+    for (bool more = true; more;) {
+        const bool hadA = static_cast<bool>(std::getline(was, a));
+        const bool hadB = static_cast<bool>(std::getline(is, b));
+        more = hadA || hadB;
+        if (more && (!hadA || !hadB || a != b))
+            changed += "  " + (hadA ? a : "-") + "  ->  " + (hadB ? b : "-") + "\n";
+    }
+    return changed;
+}
+
+// One case: the run text and questions, whether the run changed the sheet
+// or the data sets, and its CPU time (at the quiet pace where it is long).
+struct CaseRun {
+    ChildResult child;
+    std::string text;
+    std::string change;  // the sheet and data sets before and after, when the run changed them
+    double cpu = 0;
+};
+
+CaseRun RunCase(const std::string& folder, const std::vector<std::string>& lines)
+{
+    CaseRun run;
+    run.child = InChild(folder, [&lines] {
+        const rlimit text{kMostTextBytes, kMostTextBytes};
+        setrlimit(RLIMIT_FSIZE, &text);
+        const std::string before = SheetAndDataSets();
+        const double start = ProcessCpuSeconds();
+        const std::string said = RunScript(ScriptCommands(), lines);
+        double cpu = ProcessCpuSeconds() - start;
+        if (cpu > kMostSecondsOnEmptyData)
+            cpu /= testsupport::PaceGauge().StretchAtStart();
+        const std::string change = LinesChanged(before, SheetAndDataSets());
+        return std::to_string(cpu) + " " + std::to_string(change.size()) + "\n" + change + said;
+    });
+    std::istringstream head(run.child.text);
+    std::size_t changeSize = 0;
+    if (head >> run.cpu >> changeSize) {
+        const std::size_t start = run.child.text.find('\n') + 1;
+        run.change = run.child.text.substr(start, changeSize);
+        run.text = run.child.text.substr(start + changeSize);
+    }
+    return run;
+}
+
+std::size_t Count(const std::string& text, const std::string& part)
+{
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++n;
+    return n;
+}
+
+// The end of the range that the refusal of script line `line` names
+// ("lo..hi", "at most hi") on the side of the value refused: the number
+// nearest to it that the line still takes.
+std::vector<std::string> NearestAcceptedNumbers(const std::string& text, const std::string& keyword, int line)
+{
+    const std::string note = "Line " + std::to_string(line) + ": " + keyword + ": ";
+    static const std::regex refusal(R"((\S+) is out of range \((.*)\)$)");
+    static const std::regex interval(R"((-?\d+)\.\.(-?\d+)$)");
+    static const std::regex most(R"(at most (-?\d+)$)");
+    std::vector<std::string> nearest;
+    for (std::size_t at = text.find(note); at != std::string::npos; at = text.find(note, at + 1)) {
+        const std::size_t eol = text.find("\r\n", at);
+        const std::string said = text.substr(at + note.size(), eol == std::string::npos ? eol : eol - at - note.size());
+        std::smatch m, ends;
+        if (!std::regex_match(said, m, refusal))
+            continue;
+        const std::string range = m[2];
+        const double refused = std::strtod(m[1].str().c_str(), nullptr);
+        if (std::regex_search(range, ends, interval))
+            nearest.push_back(refused < std::strtod(ends[1].str().c_str(), nullptr) ? ends[1] : ends[2]);
+        else if (std::regex_search(range, ends, most))
+            nearest.push_back(ends[1]);
+    }
+    return nearest;
+}
+
 class KeywordNumberBounds : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override
     {
         folder = testsupport::MakeTempFolder("keyword_bounds");
-        SheetColumnStore().Clear();
-        for (int c = 0; c < 4; ++c)
-            SheetColumnStore().AddColumn(Logistic(60, 0.1 + 0.2 * c), ("v" + std::to_string(c + 1)).c_str(), 0);
-        for (std::size_t d = 0; d < gScriptDataSets.size(); ++d)
-            gScriptDataSets[d] = Logistic(60, 0.15 + 0.07 * static_cast<double>(d));
+        Lay(Sheet::kFull);
     }
     void TearDown() override
     {
@@ -155,46 +305,84 @@ protected:
         return p;
     }
 
+    // Every line the keyword reads takes each of the numbers, the other
+    // lines plain; on empty data also the end of the range that a refusal
+    // of the line names, and the run is held to seconds of work.
+    void EveryLineTakes(const std::vector<std::string>& numbers, Sheet sheet)
+    {
+        const ScriptKeyword* entry = ScriptCommands().Find(GetParam());
+        ASSERT_NE(entry, nullptr);
+        if (!entry->handler)
+            GTEST_SKIP() << "no command is built for this keyword";
+        const char* const sheetName[] = {"", "an empty sheet, ", "a sheet of empty columns, "};
+        for (const char* plain : {"1", "2"}) {
+            // A command that reads every line has met a brace list that
+            // never closes: it gets one that does.
+            bool list = false;
+            Probe probe = LinesRead(PlainLines(plain, list));
+            if (probe.read >= kLines) {
+                list = true;
+                probe = LinesRead(PlainLines(plain, list));
+            }
+            const int read = probe.read;
+            ASSERT_GE(read, 0) << sheetName[static_cast<int>(sheet)] << "the run on plain lines of " << plain
+                               << " failed";
+            for (int line = 1; line <= read; ++line) {
+                if (list && (line == 1 || line == 3))
+                    continue;
+                std::vector<std::string> queue = numbers;
+                for (std::size_t next = 0; next < queue.size(); ++next) {
+                    const std::string number = queue[next];
+                    std::vector<std::string> lines = PlainLines(plain, list);
+                    lines[static_cast<std::size_t>(line)] = number;
+                    const CaseRun r = RunCase(folder, lines);
+                    const std::string where = sheetName[static_cast<int>(sheet)] + std::string("lines of ") + plain +
+                                              (list ? " with a list" : "") + ", line " + std::to_string(line) +
+                                              " = " + number;
+                    EXPECT_TRUE(r.child.exited && r.child.code == 0)
+                        << where << ": the run ended with signal " << r.child.signal
+                        << (r.child.signal == SIGALRM ? " (no answer within the limit)" : "")
+                        << " after " << r.child.seconds << " s";
+                    for (const char* failure : kMemoryFailures)
+                        EXPECT_EQ(r.text.find(failure), std::string::npos) << where << ":\n" << r.text;
+                    const std::string note = "Line " + std::to_string(line + 1) + ": " + GetParam() + ": " + number +
+                                             " is out of range (";
+                    EXPECT_LE(Count(r.text, note), 1u) << where << ": refused more than once:\n" << r.text;
+                    EXPECT_LT(r.text.size(), kMostTextBytes) << where << ": more run text than the limit";
+                    if (r.text.find(" is out of range (") != std::string::npos)
+                        EXPECT_TRUE(r.change.empty())
+                            << where << ": the refused run changed the sheet or the data sets:\n"
+                            << r.change << r.text;
+                    if (sheet == Sheet::kFull)
+                        continue;
+                    EXPECT_LE(r.cpu, kMostSecondsOnEmptyData) << where << ": CPU seconds at the quiet pace";
+                    for (const std::string& end : NearestAcceptedNumbers(r.text, GetParam(), line + 1))
+                        if (std::find(queue.begin(), queue.end(), end) == queue.end())
+                            queue.push_back(end);
+                }
+            }
+            // Where no plain line was refused, every line already met the
+            // numbers with the others valid.
+            if (!probe.refused)
+                break;
+        }
+    }
+
     std::string folder;
 };
 
 TEST_P(KeywordNumberBounds, EveryLineTakesTheLargestNumbersWithoutRunningOutOfMemory)
 {
-    const ScriptKeyword* entry = ScriptCommands().Find(GetParam());
-    ASSERT_NE(entry, nullptr);
-    if (!entry->handler)
-        GTEST_SKIP() << "no command is built for this keyword";
-    for (const char* plain : {"1", "2"}) {
-        // A command that reads every line has met a brace list that never
-        // closes: it gets one that does.
-        bool list = false;
-        Probe probe = LinesRead(PlainLines(plain, list));
-        if (probe.read >= kLines) {
-            list = true;
-            probe = LinesRead(PlainLines(plain, list));
-        }
-        const int read = probe.read;
-        ASSERT_GE(read, 0) << "the run on plain lines of " << plain << " failed";
-        for (int line = 1; line <= read; ++line) {
-            if (list && (line == 1 || line == 3))
-                continue;
-            for (const char* number : kLargeNumbers) {
-                std::vector<std::string> lines = PlainLines(plain, list);
-                lines[static_cast<std::size_t>(line)] = number;
-                const ChildResult r = InChild(folder, [&] { return RunScript(ScriptCommands(), lines); });
-                const std::string where = std::string("lines of ") + plain + (list ? " with a list" : "") +
-                                          ", line " + std::to_string(line) + " = " + number;
-                EXPECT_TRUE(r.exited && r.code == 0)
-                    << where << ": the run ended with signal " << r.signal
-                    << (r.signal == SIGALRM ? " (no answer within the limit)" : "") << " after " << r.seconds << " s";
-                for (const char* failure : kMemoryFailures)
-                    EXPECT_EQ(r.text.find(failure), std::string::npos) << where << ":\n" << r.text;
-            }
-        }
-        // Where no plain line was refused, every line already met the
-        // large numbers with the others valid.
-        if (!probe.refused)
-            break;
+    EveryLineTakes({std::begin(kLargeNumbers), std::end(kLargeNumbers)}, Sheet::kFull);
+}
+
+// Where the rows times the columns are 0, a number bounded only by the
+// sheet's size meets no bound at all.
+TEST_P(KeywordNumberBounds, OnEmptyDataEveryLineAtTheEndsOfItsRangeEndsSoonAndARefusalChangesNothing)
+{
+    for (const Sheet sheet : {Sheet::kEmpty, Sheet::kEmptyColumns}) {
+        Lay(sheet);
+        EveryLineTakes({std::begin(kEndsOfTheIntegers), std::end(kEndsOfTheIntegers)}, sheet);
     }
 }
 

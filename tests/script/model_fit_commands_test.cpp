@@ -62,6 +62,21 @@ TEST_F(ModelFitTest, BlockPolynomialRefusalsAndFailedFit)
     EXPECT_EQ(Store().GetNumColumns(), columns);
 }
 
+// Each bootstrap sample is a column of the sheet: more samples than it
+// holds are refused before anything is read, also where the grid is empty
+// (a step of 1 over values below 1), which stores no curve and so meets no
+// size check of the sheet.
+TEST_F(ModelFitTest, BlockPolynomialTakesNoMoreSamplesThanTheSheetHoldsColumns)
+{
+    FillSheet({{0.1, 0.2, 0.3, 0.4, 0.5, 0.6}, {0.6, 0.5, 0.4, 0.3, 0.2, 0.1}});
+    ScriptDataSet(1) = {7};
+    EXPECT_EQ(RunScript("BNP\r\n1\r\n2\r\n2\r\n2\r\n1\r\n1000000\r\n"),
+              kStart + "Line 7: BNP: 1000000 is out of range (0..9996)\r\n" + kEnd);
+    EXPECT_EQ(ScriptDataSet(1), Series{7});
+    EXPECT_EQ(RunScript("BNP\r\n1\r\n2\r\n2\r\n2\r\n1\r\n9996\r\n"), kStart + kEnd);
+    EXPECT_EQ(Store().GetNumColumns(), 2);
+}
+
 TEST_F(ModelFitTest, VerhulstWritesItsSearchAndSkipsShortSeries)
 {
     // A series at the map's fixed point 0: every distance is 0. A step that

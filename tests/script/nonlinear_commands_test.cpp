@@ -21,6 +21,7 @@
 #include "script/script_data_sets.h"
 #include "script/script_keyword_table.h"
 #include "sheet/column_store.h"
+#include "support/reference_pace.h"
 #include "support/test_support.h"
 
 namespace {
@@ -129,6 +130,26 @@ TEST_F(NonlinearCommandsTest, ShuffledPatternRunsAreReplacedByTheirRowMean)
     EXPECT_EQ(Name(3), "AM_3_10_0_1");
     EXPECT_EQ(Column(3).size(), ref["x"].size() - 9);
     ExpectSeriesNear(Column(2), ref["x"]);
+}
+
+// A column shorter than the window gives no window in any shuffled run:
+// its runs are passed by, not read and shuffled 100,000 times for nothing
+// and without a look at Stop; a window beyond the longest series is refused.
+TEST_F(NonlinearCommandsTest, PatternRunsPassByAColumnShorterThanTheWindow)
+{
+    Series values;
+    for (int i = 0; i < 20000; ++i)
+        values.push_back(static_cast<double>(i % 7));
+    AddColumn(values, "short");
+    std::string text;
+    const double cpu = testsupport::QuietCpuOf(
+        [&] { text = Run({"TalmoEntropieGleitfenster", "1", "3", "20001", "0", "0", "0", "100000"}); });
+    EXPECT_EQ(Columns(), 1) << text;
+    EXPECT_LT(cpu, 0.5) << "CPU seconds at the quiet pace";
+    text = Run({"TalmoEntropieGleitfenster", "1", "3", "1000001", "0", "0", "0", "2"});
+    EXPECT_NE(text.find("Line 4: TalmoEntropieGleitfenster: 1000001 is out of range (3..1000000)\r\n"),
+              std::string::npos)
+        << text;
 }
 
 TEST_F(NonlinearCommandsTest, PatternNumbersPerRowWithTiesGapsAndMissingValues)

@@ -562,7 +562,7 @@ void ColumnStore::Clear()
             kept->columns[c].swap(columns_[c]);
         else
             Series().swap(columns_[c]);  // give the memory back; the column stays
-        journal_->stamps[c] = 0;
+        journal_->stamps[c] = {};
     }
     if (kept) {
         for (long c = 1; c <= touchedRecords_; ++c)

@@ -349,6 +349,11 @@ private:
     void NoteMark(long column);    // 1-based, the mark alone
     void NoteTitle();
     void NoteFilter();  // moves the filter into the note: it is empty after
+    // Rows about to leave every column (0-based column count numColumns_):
+    // those the mask marks below `rows`, or first .. first + count - 1.
+    void NoteRowsRemoved(const std::vector<char>& remove, long rows, long first = 0, long count = 0);
+    // Blocks of missing rows about to come into the columns of these sizes.
+    void NoteRowsInserted(const std::vector<std::pair<long, long>>& blocks, const std::vector<long>& sizesBefore);
     void NoteFile();
     // A stamp for a column whose cells are new to the scope (inserted).
     std::uint64_t FreshStamp();

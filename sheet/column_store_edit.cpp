@@ -182,7 +182,7 @@ void ColumnStore::InsertColumn(long n)
             column_store_journal::ColumnInserted{n, last, journal_->stamps[std::max(n, last)], {}}));
     }
     MarkModified();
-    std::vector<std::uint64_t>& stamps = journal_->stamps;
+    std::vector<column_store_journal::ColumnStamp>& stamps = journal_->stamps;
     // Columns n+1 .. numColumns move one place right; the free column after
     // them comes round to n+1.
     Touch(numColumns_ + 1);
@@ -199,7 +199,7 @@ void ColumnStore::InsertColumn(long n)
     Series().swap(filled);
     records_[n + 1].Name.swap(name);
     if (note)
-        stamps[n] = FreshStamp();
+        stamps[n] = {FreshStamp(), 0};
     AfterColumnChange();
 }
 
@@ -234,20 +234,18 @@ void ColumnStore::InsertRow(long row)
     // Every column that reaches the row grows by one cell; one at the last
     // row of the store loses its last cell instead, which is missing.
     std::uint64_t exact = 0, doubling = 0;
-    std::size_t reached = 0;
     for (long c = 1; c <= numColumns_; ++c) {
         const long size = static_cast<long>(columns_[c - 1].size());
         if (size > row) {
             exact += CellsToGrow(c, std::min(size + 1, kMaxRows));
             doubling += CellsToGrow(c, std::min(size + 1, kMaxRows), true);
-            ++reached;
         }
     }
     const Growth growth = AskGrowth(exact, doubling);
     if (growth == Growth::Refused)
         return;
-    // The room of every column first, then the notes, then the cells move:
-    // no column shifts unless all of them do.
+    // The room of every column first, then the note of the way back, then
+    // the cells move: no column shifts unless all of them do.
     std::vector<long> sizes(static_cast<std::size_t>(numColumns_));
     for (long c = 1; c <= numColumns_; ++c)
         sizes[c - 1] = static_cast<long>(columns_[c - 1].size());
@@ -259,10 +257,7 @@ void ColumnStore::InsertRow(long row)
         Warn(kNotEnoughMemory);
         return;
     }
-    ReserveNotes(reached);
-    for (long c = 1; c <= numColumns_; ++c)
-        if (sizes[c - 1] > row)
-            NoteCells(c - 1);
+    NoteRowsInserted({{row, 1}}, sizes);
     MarkModified();
     for (long c = 1; c <= numColumns_; ++c) {
         const long size = sizes[c - 1];
@@ -299,14 +294,12 @@ void ColumnStore::InsertRowBlocks(const std::vector<std::pair<long, long>>& bloc
     };
     std::uint64_t cells = 0;
     std::vector<long> lengths(static_cast<std::size_t>(numColumns_));
-    std::size_t grows = 0;
     for (long c = 1; c <= numColumns_; ++c) {
         const long length = static_cast<long>(columns_[c - 1].size());
         lengths[c - 1] = length;
         long added;
         reachedBlocks(length, added);
         cells += CellsToGrow(c, length + added);
-        grows += added > 0 ? 1 : 0;
     }
     if (!Covered(cells)) {
         Warn(kNotEnoughMemory);
@@ -321,13 +314,7 @@ void ColumnStore::InsertRowBlocks(const std::vector<std::pair<long, long>>& bloc
             return;
         }
     }
-    ReserveNotes(grows);
-    for (long c = 1; c <= numColumns_; ++c) {
-        long added;
-        reachedBlocks(lengths[c - 1], added);
-        if (added > 0)
-            NoteCells(c - 1);
-    }
+    NoteRowsInserted(valid, lengths);
     MarkModified();
     for (long c = 1; c <= numColumns_; ++c) {
         Series& col = columns_[c - 1];
@@ -394,7 +381,7 @@ void ColumnStore::DeleteColumn(long index)
         records_[k].Name = std::move(records_[k + 1].Name);
     records_[kStoreColumns].Name.swap(lastName);
     if (held) {
-        std::vector<std::uint64_t>& stamps = journal_->stamps;
+        std::vector<column_store_journal::ColumnStamp>& stamps = journal_->stamps;
         std::rotate(columns_.begin() + (c - 1), columns_.begin() + c, columns_.begin() + last);
         std::rotate(stamps.begin() + (c - 1), stamps.begin() + c, stamps.begin() + last);
         // Its cells wait in the note for the way back, else they are given back.
@@ -423,14 +410,8 @@ void ColumnStore::DeleteColumnsWhere(long row, double value)
 
 void ColumnStore::RemoveRows(const std::vector<char>& remove, long rows)
 {
-    // The notes of every column first: no column loses a row unless all do.
-    std::size_t changed = 0;
-    for (long c = 1; c <= numColumns_; ++c)
-        changed += columns_[c - 1].empty() ? 0 : 1;
-    ReserveNotes(changed);
-    for (long c = 1; c <= numColumns_; ++c)
-        if (!columns_[c - 1].empty())
-            NoteCells(c - 1);
+    // The cells that leave are kept for the way back before any leaves.
+    NoteRowsRemoved(remove, rows);
     MarkModified();
     // One compaction pass per column: kept cells move up, the array shrinks.
     for (long c = 1; c <= numColumns_; ++c) {
@@ -467,13 +448,7 @@ void ColumnStore::DeleteRowRange(long first, long count)
     rowCount_ = GetNumRows();
     if (first < 0 || count < 1 || first >= rowCount_)
         return;
-    std::size_t changed = 0;
-    for (long c = 1; c <= numColumns_; ++c)
-        changed += static_cast<long>(columns_[c - 1].size()) > first ? 1 : 0;
-    ReserveNotes(changed);
-    for (long c = 1; c <= numColumns_; ++c)
-        if (static_cast<long>(columns_[c - 1].size()) > first)
-            NoteCells(c - 1);
+    NoteRowsRemoved({}, 0, first, count);
     MarkModified();
     // Deleting row first again and again removes, from every column long
     // enough, the cells first .. first + count - 1.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <type_traits>
 
+#include "numeric/missing_value.h"
 #include "sheet/column_store.h"
 
 using namespace column_store_journal;
@@ -106,7 +107,55 @@ private:
     {
         if (c.wasEmpty)
             Series().swap(store_.columns_[c.column]);
-        store_.journal_->stamps[c.column] = c.stampBefore;
+        store_.journal_->stamps[c.column].cells = c.stampBefore;
+    }
+
+    // The cells that left go back between those that stayed, from the last
+    // row up, in the room the array kept (rows leaving never shrink it).
+    void Undo(RowsRemoved& c) noexcept
+    {
+        for (RowsRemoved::Column& removed : c.columns) {
+            Series& a = store_.columns_[removed.column];
+            long kept = static_cast<long>(a.size()) - 1;
+            a.resize(static_cast<std::size_t>(removed.sizeBefore));
+            long taken = static_cast<long>(removed.cells.size()) - 1;
+            auto row = std::upper_bound(c.rows.begin(), c.rows.end(), removed.sizeBefore - 1);
+            for (long p = removed.sizeBefore - 1; p >= 0; --p) {
+                if (row != c.rows.begin() && *(row - 1) == p) {
+                    a[static_cast<std::size_t>(p)] = removed.cells[static_cast<std::size_t>(taken--)];
+                    --row;
+                } else {
+                    a[static_cast<std::size_t>(p)] = a[static_cast<std::size_t>(kept--)];
+                }
+            }
+        }
+    }
+
+    // The missing rows that came in leave again; a cell the last row lost
+    // comes back.
+    void Undo(RowsInserted& c) noexcept
+    {
+        for (const RowsInserted::Column& inserted : c.columns) {
+            Series& a = store_.columns_[inserted.column];
+            const long size = static_cast<long>(a.size());
+            long write = 0, offset = 0;
+            std::size_t b = 0;
+            for (long read = 0; read < size;) {
+                if (b < c.blocks.size() && c.blocks[b].first < inserted.sizeBefore &&
+                    read == c.blocks[b].first + offset) {
+                    read += c.blocks[b].second;
+                    offset += c.blocks[b].second;
+                    ++b;
+                    continue;
+                }
+                a[static_cast<std::size_t>(write++)] = a[static_cast<std::size_t>(read++)];
+            }
+            a.resize(static_cast<std::size_t>(write));
+            if (write < inserted.sizeBefore) {
+                a.resize(static_cast<std::size_t>(inserted.sizeBefore));
+                a.back() = inserted.lost;
+            }
+        }
     }
 
     void Undo(ColumnInserted& c) noexcept
@@ -116,7 +165,7 @@ private:
             records[k - 1].Name = std::move(records[k].Name);
         records[kStoreColumns].Name = std::move(c.lastName);
         std::vector<Series>& columns = store_.columns_;
-        std::vector<std::uint64_t>& stamps = store_.journal_->stamps;
+        std::vector<ColumnStamp>& stamps = store_.journal_->stamps;
         long freed = c.at;
         if (c.at < c.last) {
             std::rotate(columns.begin() + c.at, columns.begin() + c.at + 1, columns.begin() + c.last + 1);
@@ -136,7 +185,7 @@ private:
         if (!c.held)
             return;
         std::vector<Series>& columns = store_.columns_;
-        std::vector<std::uint64_t>& stamps = store_.journal_->stamps;
+        std::vector<ColumnStamp>& stamps = store_.journal_->stamps;
         columns[c.last - 1].swap(c.cells);
         stamps[c.last - 1] = c.stamp;
         std::rotate(columns.begin() + c.index, columns.begin() + c.last - 1, columns.begin() + c.last);
@@ -202,11 +251,69 @@ void ColumnStore::NoteCells(long column)
     if (!Journaling())
         return;
     Journal& j = *journal_;
-    if (j.stamps[column] > j.marks[j.depth - 1].stamp)
+    const std::uint64_t since = j.marks[j.depth - 1].stamp;
+    if (j.stamps[column].cells > since)
         return;  // noted in this scope already
     ReserveNotes(1);
-    j.changes.emplace_back(CellsChanged{column, j.stamps[column], LastValidRow(column + 1) == 0});
-    j.stamps[column] = ++j.lastStamp;
+    // A column that rows left or came into in the scope is not taken for
+    // empty, whatever it holds now: its array is the rows' way back.
+    const bool wasEmpty = LastValidRow(column + 1) == 0 && j.stamps[column].rows <= since;
+    j.changes.emplace_back(CellsChanged{column, j.stamps[column].cells, wasEmpty});
+    j.stamps[column].cells = ++j.lastStamp;
+}
+
+void ColumnStore::NoteRowsRemoved(const std::vector<char>& remove, long rows, long first, long count)
+{
+    if (!Journaling())
+        return;
+    // The rows that leave, ascending: of the mask, or first .. first + count - 1.
+    RowsRemoved note;
+    if (count > 0) {
+        long longest = 0;
+        for (long c = 0; c < numColumns_; ++c)
+            longest = std::max(longest, static_cast<long>(columns_[c].size()));
+        for (long r = first; r < std::min(longest, first + std::min(count, kMaxRows)); ++r)
+            note.rows.push_back(r);
+    } else {
+        for (long r = 0; r < rows; ++r)
+            if (remove[static_cast<std::size_t>(r)])
+                note.rows.push_back(r);
+    }
+    for (long c = 0; c < numColumns_; ++c) {
+        const Series& a = columns_[c];
+        const long size = static_cast<long>(a.size());
+        if (note.rows.empty() || note.rows.front() >= size)
+            continue;
+        RowsRemoved::Column& column = note.columns.emplace_back(RowsRemoved::Column{c, size, {}});
+        for (const long r : note.rows)
+            if (r < size)
+                column.cells.push_back(a[static_cast<std::size_t>(r)]);
+    }
+    ReserveNotes(1);
+    for (const RowsRemoved::Column& column : note.columns)
+        journal_->stamps[column.column].rows = FreshStamp();
+    journal_->changes.emplace_back(std::move(note));
+}
+
+void ColumnStore::NoteRowsInserted(const std::vector<std::pair<long, long>>& blocks,
+                                   const std::vector<long>& sizesBefore)
+{
+    if (!Journaling())
+        return;
+    RowsInserted note;
+    note.blocks = blocks;
+    for (long c = 0; c < static_cast<long>(sizesBefore.size()); ++c) {
+        const long size = sizesBefore[static_cast<std::size_t>(c)];
+        if (blocks.empty() || blocks.front().first >= size)
+            continue;
+        // At the last row of the sheet the column keeps its size and loses its last cell.
+        const double lost = size >= kMaxRows ? columns_[c][static_cast<std::size_t>(size - 1)] : kMissingValue;
+        note.columns.push_back(RowsInserted::Column{c, size, lost});
+    }
+    ReserveNotes(1);
+    for (const RowsInserted::Column& column : note.columns)
+        journal_->stamps[column.column].rows = FreshStamp();
+    journal_->changes.emplace_back(std::move(note));
 }
 
 void ColumnStore::NoteRecord(long column)

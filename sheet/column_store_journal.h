@@ -28,6 +28,14 @@
 
 namespace column_store_journal {
 
+// What a column's cells carry as it moves: the stamp of their last change
+// in a scope, and of the last rows that came in or left it (so that its
+// cells are never counted empty that rows left).
+struct ColumnStamp {
+    std::uint64_t cells = 0;
+    std::uint64_t rows = 0;
+};
+
 // Record `column` (1-based) held `before`.
 struct RecordChanged {
     long column;
@@ -48,12 +56,38 @@ struct CellsChanged {
     bool wasEmpty;
 };
 
+// Rows (0-based, ascending, numbered as before) left the columns: each
+// column's size before and the cells that left it, in their order. Undone
+// in the room the column's array kept.
+struct RowsRemoved {
+    struct Column {
+        long column;
+        long sizeBefore;
+        Series cells;
+    };
+    std::vector<long> rows;
+    std::vector<Column> columns;
+};
+
+// Blocks of missing rows (row before the insert, count; ascending) came
+// into the columns: each column's size before, and the cell a column at
+// the last row of the sheet lost.
+struct RowsInserted {
+    struct Column {
+        long column;
+        long sizeBefore;
+        double lost;
+    };
+    std::vector<std::pair<long, long>> blocks;
+    std::vector<Column> columns;
+};
+
 // A column came in at `at` (0-based) before `last` columns; the name the
 // last record lost.
 struct ColumnInserted {
     long at;
     long last;
-    std::uint64_t freeStamp;
+    ColumnStamp freeStamp;
     std::string lastName;
 };
 
@@ -64,7 +98,7 @@ struct ColumnDeleted {
     long last;
     bool held;
     Series cells;
-    std::uint64_t stamp;
+    ColumnStamp stamp;
     std::string name;
 };
 
@@ -86,7 +120,7 @@ struct FileChanged {
 // Everything Clear emptied, moved here.
 struct SheetCleared {
     std::vector<Series> columns;
-    std::vector<std::uint64_t> stamps;
+    std::vector<ColumnStamp> stamps;
     std::vector<ColumnRecord> records;
     long touchedColumns, touchedRecords, numColumns, rowCount;
     Series filter;
@@ -94,8 +128,8 @@ struct SheetCleared {
     std::uint64_t booked;
 };
 
-using Change = std::variant<RecordChanged, MarkChanged, CellsChanged, ColumnInserted, ColumnDeleted, TitleChanged, FilterChanged,
-                            FileChanged, std::unique_ptr<SheetCleared>>;
+using Change = std::variant<RecordChanged, MarkChanged, CellsChanged, RowsRemoved, RowsInserted, ColumnInserted,
+                            ColumnDeleted, TitleChanged, FilterChanged, FileChanged, std::unique_ptr<SheetCleared>>;
 
 // The store as a scope found it: where its notes begin and the counters
 // and flags, which cost nothing to keep.
@@ -114,7 +148,7 @@ struct Journal {
     int depth = 0;
     int unkept = 0;  // scopes opened beyond kDepth
     std::vector<Change> changes;
-    std::vector<std::uint64_t> stamps = std::vector<std::uint64_t>(kStoreColumns, 0);
+    std::vector<ColumnStamp> stamps = std::vector<ColumnStamp>(kStoreColumns);
     std::uint64_t lastStamp = 0;
 };
 

@@ -96,6 +96,18 @@ const std::vector<Change>& Changes()
              for (long c = 1; c <= 4; ++c)
                  s.AddColumn(Ramp(5 + c, -1.0), ("y" + std::to_string(c)).c_str(), 0);
          }},
+        {"a row inserted", [](ColumnStore& s) { s.InsertRow(2); }},
+        {"rows inserted in blocks", [](ColumnStore& s) { s.InsertRowBlocks({{1, 2}, {4, 1}, {8, 3}}); }},
+        {"a row deleted", [](ColumnStore& s) { s.DeleteRow(1); }},
+        {"rows deleted where a column holds a value", [](ColumnStore& s) { s.DeleteRowsWhere(1, 12); }},
+        {"rows deleted from one on past the last", [](ColumnStore& s) { s.DeleteRowRange(3, 100); }},
+        {"rows deleted, a column appended, rows inserted",
+         [](ColumnStore& s) {
+             s.DeleteRowRange(0, 2);
+             s.AddColumn(Ramp(3, 5), "new", 0);
+             s.InsertRow(1);
+             s.DeleteRow(0);
+         }},
         {"appended, then the columns before it inserted and deleted",
          [](ColumnStore& s) {
              s.AddColumn(Ramp(4, 7), "new", 0);
@@ -141,6 +153,35 @@ TEST_F(ColumnStoreJournal, ACaseSelectionSwitchedOffComesBack)
     store.Keeper().Restore(mark);
     EXPECT_EQ(SheetDigest(store), before);
     EXPECT_TRUE(store.RowSelected(2));
+}
+
+// A column as long as the sheet may be keeps its length under a row
+// inserted above it, its last (missing) cell dropped, and gets it back.
+TEST_F(ColumnStoreJournal, ARowInsertedIntoAColumnAsLongAsTheSheetMayBeIsTakenBack)
+{
+    Series full = Ramp(kMaxRows, 0);
+    full.back() = kMissingValue;
+    store.AddColumn(full, "long", 0);
+    ASSERT_EQ(store.ColumnArray(5).size(), static_cast<std::size_t>(kMaxRows));
+    const std::uint64_t before = SheetDigest(store);
+    const long mark = store.Keeper().Open();
+    store.InsertRow(3);
+    ASSERT_NE(SheetDigest(store), before);
+    store.Keeper().Restore(mark);
+    EXPECT_EQ(SheetDigest(store), before);
+}
+
+// Rows that leave a column make it no empty column: a value written into
+// it after cannot be taken back, and nothing is.
+TEST_F(ColumnStoreJournal, AColumnRowsLeftIsNotTakenForEmpty)
+{
+    store.AddColumn({M, M, 4.0}, "sparse", 0);
+    const long mark = store.Keeper().Open();
+    store.DeleteRowRange(2, 1);  // column 5 holds no value now
+    store.SetCell(0, 4, 9.0);
+    const std::uint64_t changed = SheetDigest(store);
+    store.Keeper().Restore(mark);
+    EXPECT_EQ(SheetDigest(store), changed);
 }
 
 // A line of a script ends well inside the command that runs the script:

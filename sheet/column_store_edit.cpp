@@ -117,7 +117,7 @@ bool ColumnStore::PrepareRewrite(const std::vector<std::pair<long, long>>& colum
     // A cell edit under way is stored now, not by the rewrite's first read.
     Commit();
     for (const auto& [column, cells] : columnsAndCells)
-        if (column < 1 || column >= kStoreColumns || cells > kMaxRows || !Extend(column - 1, cells)) {
+        if (column < 1 || column > kStoreColumns || cells > kMaxRows || !Extend(column - 1, cells)) {
             Warn(kNotEnoughMemory);
             return false;
         }

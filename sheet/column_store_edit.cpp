@@ -129,6 +129,17 @@ bool ColumnStore::PrepareRewrite(const std::vector<std::pair<long, long>>& colum
     return true;
 }
 
+bool ColumnStore::HoldRewrite(const std::vector<std::pair<long, long>>& columnsAndCells, std::size_t notes)
+{
+    for (const auto& [column, cells] : columnsAndCells)
+        if (column < 1 || column > kStoreColumns || cells > kMaxRows || !Extend(column - 1, cells)) {
+            Warn(kNotEnoughMemory);
+            return false;
+        }
+    ReserveNotes(notes + 1);
+    return true;
+}
+
 void ColumnStore::RewriteColumn(long column, const Series& values, std::string* name)
 {
     NoteCells(column - 1);

@@ -426,6 +426,12 @@ const std::vector<SeenCase>& SeenCases()
         {"InsertZeile of 20 columns", 20, 300000, {"InsertZeile", "5"}},
         // The first columns centred, the others refused as they grew.
         {"CenterSheet of 300,000 rows", 45, 300000, {"CenterSheet"}, FillRaggedSheet},
+        // The days inserted, the flag column refused: the flags read anew
+        // from the grown sheet.
+        {"QLTTestTime of 300,000 rows", 6, 300000, {"QLTTestTime"}, FillDatedSheet},
+        // The short columns grown one by one before the first row copied:
+        // refused, the sheet counted as changed.
+        {"QLTInterpolation of 300,000 rows", 45, 300000, {"QLTInterpolation", "2"}, FillRaggedSheet},
     };
     return cases;
 }

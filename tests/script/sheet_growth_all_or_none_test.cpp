@@ -432,6 +432,8 @@ const std::vector<SeenCase>& SeenCases()
         // The short columns grown one by one before the first row copied:
         // refused, the sheet counted as changed.
         {"QLTInterpolation of 300,000 rows", 45, 300000, {"QLTInterpolation", "2"}, FillRaggedSheet},
+        // Columns stored over while the items and scores were still read.
+        {"QLT 999 of 300,000 rows", 60, 300000, {"QLT", "999"}, FillSheet, false},
     };
     return cases;
 }

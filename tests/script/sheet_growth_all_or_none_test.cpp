@@ -391,6 +391,30 @@ void FillRaggedSheet(long columns, long rows)
     store.SetTitle("Zelvox - monitoring.dat");
 }
 
+// FillSheet whose columns from 2 on miss every odd row but the last three,
+// and whose column 1 ends two rows before them: the rows MatchData matches
+// on column 1 fill the empty rows.
+void FillMatchSheet(long columns, long rows)
+{
+    FillSheet(columns, rows);
+    ColumnStore& store = SheetColumnStore();
+    for (long c = 2; c <= columns; ++c) {
+        Series& cells = store.ColumnArray(c);
+        for (long r = 1; r < rows - 3; r += 2)
+            cells[static_cast<std::size_t>(r)] = kMissingValue;
+    }
+    store.ColumnArray(1).resize(static_cast<std::size_t>(rows - 2));
+}
+
+// MatchData of the last rows of column 2 on every row, no key, nothing
+// carried or removed.
+std::vector<std::string> MatchEveryRow()
+{
+    std::vector<std::string> lines = {"MatchData", "1"};
+    lines.insert(lines.end(), 27, "0");
+    return lines;
+}
+
 // The scripts seen to lose or shift data on a sheet near its budget or
 // where memory ran out, on sheets of their size.
 struct SeenCase {
@@ -434,6 +458,8 @@ const std::vector<SeenCase>& SeenCases()
         {"QLTInterpolation of 300,000 rows", 45, 300000, {"QLTInterpolation", "2"}, FillRaggedSheet},
         // Columns stored over while the items and scores were still read.
         {"QLT 999 of 300,000 rows", 60, 300000, {"QLT", "999"}, FillSheet, false},
+        // Rows copied, then the column "match" refused.
+        {"MatchData of 600,000 rows", 4, 600000, MatchEveryRow(), FillMatchSheet},
     };
     return cases;
 }

@@ -458,6 +458,7 @@ const std::vector<SeenCase>& SeenCases()
         {"QLTInterpolation of 300,000 rows", 45, 300000, {"QLTInterpolation", "2"}, FillRaggedSheet},
         // Columns stored over while the items and scores were still read.
         {"QLT 999 of 300,000 rows", 60, 300000, {"QLT", "999"}, FillSheet, false},
+        {"QLT -997 of 300,000 rows", 60, 300000, {"QLT", "-997"}, FillSheet, false},
         // Rows copied, then the column "match" refused.
         {"MatchData of 600,000 rows", 4, 600000, MatchEveryRow(), FillMatchSheet},
     };

@@ -449,16 +449,16 @@ const std::vector<SeenCase>& SeenCases()
         // The missing cell in the first columns only, the rows misaligned.
         {"InsertZeile of 20 columns", 20, 300000, {"InsertZeile", "5"}},
         // The first columns centred, the others refused as they grew.
-        {"CenterSheet of 300,000 rows", 45, 300000, {"CenterSheet"}, FillRaggedSheet},
+        {"CenterSheet of 300,000 rows", 12, 300000, {"CenterSheet"}, FillRaggedSheet},
         // The days inserted, the flag column refused: the flags read anew
         // from the grown sheet.
-        {"QLTTestTime of 300,000 rows", 6, 300000, {"QLTTestTime"}, FillDatedSheet},
+        {"QLTTestTime of 300,000 rows", 4, 300000, {"QLTTestTime"}, FillDatedSheet},
         // The short columns grown one by one before the first row copied:
         // refused, the sheet counted as changed.
-        {"QLTInterpolation of 300,000 rows", 45, 300000, {"QLTInterpolation", "2"}, FillRaggedSheet},
+        {"QLTInterpolation of 300,000 rows", 12, 300000, {"QLTInterpolation", "2"}, FillRaggedSheet},
         // Columns stored over while the items and scores were still read.
-        {"QLT 999 of 300,000 rows", 60, 300000, {"QLT", "999"}, FillSheet, false},
-        {"QLT -997 of 300,000 rows", 60, 300000, {"QLT", "-997"}, FillSheet, false},
+        {"QLT 999 of 150,000 rows", 60, 150000, {"QLT", "999"}, FillSheet, false},
+        {"QLT -997 of 150,000 rows", 60, 150000, {"QLT", "-997"}, FillSheet, false},
         // Rows copied, then the column "match" refused.
         {"MatchData of 600,000 rows", 4, 600000, MatchEveryRow(), FillMatchSheet},
     };

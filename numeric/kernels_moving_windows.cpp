@@ -89,10 +89,9 @@ bool AppendPerWindow(const Series& source, Series& result, int width, double c, 
     return true;
 }
 
-}  // namespace
-
-void MovingWindowKernels::SectionStatistic(const Series& source, Series& result, int width, int type, int stepFlag,
-                                           int weightFlag, int skipFlag, double skipValue, int extendFlag, int step)
+// SectionStatistic with the flags of the values taken kept in taken.
+void SectionStatisticIn(const Series& source, Series& result, int width, int type, int stepFlag, int weightFlag,
+                        int skipFlag, double skipValue, int extendFlag, int step, std::vector<char>& taken)
 {
     result.clear();
     const int advance = stepFlag ? step : width;
@@ -102,7 +101,7 @@ void MovingWindowKernels::SectionStatistic(const Series& source, Series& result,
     const std::size_t n = source.size(), w = static_cast<std::size_t>(width);
     if (n < w)
         return;
-    std::vector<char> taken(n);
+    taken.resize(n);
     for (std::size_t i = 0; i < n; ++i)
         taken[i] = IsTaken(source[i], skipFlag, skipValue) ? 1 : 0;
     WindowStatistic statistic(source, taken, w, static_cast<std::size_t>(advance), type, weightFlag != 0);
@@ -114,7 +113,24 @@ void MovingWindowKernels::SectionStatistic(const Series& source, Series& result,
     }
 }
 
+}  // namespace
+
+void MovingWindowKernels::SectionStatistic(const Series& source, Series& result, int width, int type, int stepFlag,
+                                           int weightFlag, int skipFlag, double skipValue, int extendFlag, int step)
+{
+    std::vector<char> taken;
+    SectionStatisticIn(source, result, width, type, stepFlag, weightFlag, skipFlag, skipValue, extendFlag, step, taken);
+}
+
 void MovingWindowKernels::Smooth(Series& series, int extraPasses) { Smooth(series, extraPasses, {}); }
+
+void MovingWindowKernels::SmoothOnce(Series& series, Series& pass, std::vector<char>& taken)
+{
+    if (series.empty())
+        return;
+    SectionStatisticIn(series, pass, 2, 1, 1, 0, 0, 0.0, 0, 1, taken);
+    series.swap(pass);
+}
 
 int MovingWindowKernels::Smooth(Series& series, int extraPasses, const ProgressPoll& poll)
 {

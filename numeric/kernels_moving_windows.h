@@ -5,6 +5,8 @@
 // the last valid value before it (leading ones by the first valid value), as
 // the time-series analyses do; a series without any valid value gives missing.
 
+#include <vector>
+
 #include "numeric/progress_poll.h"
 #include "numeric/series.h"
 
@@ -22,6 +24,11 @@ public:
     // The same with poll asked before each pass; when it asks to stop, the
     // series keeps the passes made. Returns the number of passes made.
     static int Smooth(Series& series, int extraPasses, const ProgressPoll& poll);
+    // One pass of Smooth in the room the caller holds: pass and taken with
+    // room for the series' values take nothing more, so that a pass run
+    // where nothing may be allocated (a rewrite of the sheet under way)
+    // allocates nothing of the series' size. pass gets what series held.
+    static void SmoothOnce(Series& series, Series& pass, std::vector<char>& taken);
     // The F and D kernels below ask poll, when given, as they go through the
     // windows; when it asks to stop, the result holds the windows done and
     // the F kernels return false.

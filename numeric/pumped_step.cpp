@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include <unistd.h>
@@ -53,7 +54,14 @@ public:
         if (step_)
             return false;
         if (!thread_.joinable()) {
-            thread_ = std::thread([this] { Serve(); });
+            // A worker that cannot be started (no room for its stack) leaves
+            // the step to the caller, where running out of memory is said
+            // as such.
+            try {
+                thread_ = std::thread([this] { Serve(); });
+            } catch (const std::system_error&) {
+                return false;
+            }
             startedIn_ = getpid();
         }
         step_ = &step;

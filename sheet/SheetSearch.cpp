@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "numeric/missing_value.h"
 #include "sheet/column_store.h"
@@ -41,20 +42,35 @@ long ReplaceCellValues(ColumnStore& store, double value, double replacement, lon
 {
     columns = std::min(columns, kStoreColumns);
     ColumnStore::Reservation room(store);
-    if (IsMissing(value) && rows > 0) {
+    const bool missing = IsMissing(value);
+    if (missing && rows > 0) {
         SheetGrowthPlan plan;
         for (long c = 1; c <= columns; ++c)
             plan.ExtendTo(c, rows);
         if (!room.Ask(plan))
             return -1;
-        // A short column grows at once, not cell by cell.
-        for (long c = 1; c <= columns; ++c)
-            if (static_cast<long>(std::as_const(store).ColumnArray(c).size()) < rows)
-                store.SetCell(rows - 1, c - 1, kMissingValue);
     }
-    long replaced = 0;
+    // The columns that hold a cell to replace, each with room down to the
+    // last row where the missing value is replaced (a short column grows
+    // at once, not cell by cell), are prepared before the first cell
+    // changes: the replacement then takes nothing more and ends.
+    std::vector<std::pair<long, long>> changed;
     long counter = 0;
     for (long c = 1; c <= columns; ++c) {
+        for (long r = 1; r <= rows; ++r) {
+            PumpEvery(++counter);
+            if (Matches(store.GetCell(r - 1, c - 1), value)) {
+                changed.emplace_back(c, missing ? rows : 0);
+                break;
+            }
+        }
+    }
+    if (changed.empty())
+        return 0;
+    if (!store.PrepareRewrite(changed))
+        return -1;
+    long replaced = 0;
+    for (const auto& [c, cells] : changed) {
         for (long r = 1; r <= rows; ++r) {
             if (Matches(store.GetCell(r - 1, c - 1), value)) {
                 store.SetCell(r - 1, c - 1, replacement);

@@ -176,6 +176,20 @@ std::vector<long> PressedColumns(const std::array<TItemButton*, THexdraVer6Windo
 
 }  // namespace
 
+namespace {
+
+// Whether the column's cell starts a new segment: a value of 2 or more
+// before its last row.
+bool StartsSegment(const ColumnStore& store, long column, long row, long length)
+{
+    if (row == length - 1)
+        return false;
+    const double v = store.GetCell(row, column - 1);
+    return !IsMissing(v) && v >= 2;
+}
+
+}  // namespace
+
 void THexdraVer6Window::CmCounting()
 {
     const std::vector<long> pressed = PressedColumns(columnButtons_, visibleColumns_, columnOffset_);
@@ -191,16 +205,17 @@ void THexdraVer6Window::CmCounting()
     for (long c : pressed) {
         const long length = store_.LengthOf(c);
         bool segments = false;
-        for (long i = 0; i + 1 < length && !segments; ++i) {
-            const double v = store_.GetCell(i, c - 1);
-            segments = !IsMissing(v) && v >= 2;
-        }
+        for (long i = 0; i + 1 < length && !segments; ++i)
+            segments = StartsSegment(store_, c, i, length);
         plan.Append(length, (inPlace ? 0 : 1) + (segments ? 1 : 0));
     }
     if (!room.Ask(plan))
         return;
     Series positions;
     MarkedColumnsLeftOut leftOut;
+    // The segments of a column and, unless they go over it, its positions,
+    // in new columns.
+    std::vector<std::pair<long, long>> counted;
     for (long c : pressed) {
         const long length = store_.GetColumnLength(c);
         if (length == 0) {
@@ -208,35 +223,50 @@ void THexdraVer6Window::CmCounting()
             continue;
         }
         store_.SetModified();
+        counted.emplace_back(c, length);
         work_.clear();
         positions.clear();
         long segment = 1, position = 0;
         for (long i = 0; i < length; ++i) {
-            if (i != length - 1) {
-                const double v = store_.GetCell(i, c - 1);
-                if (!IsMissing(v) && v >= 2) {
-                    ++segment;
-                    position = 0;
-                }
+            if (StartsSegment(store_, c, i, length)) {
+                ++segment;
+                position = 0;
             }
             work_.push_back(double(segment));
             positions.push_back(double(position + 1));
             ++position;
             PumpEvery(i);
         }
-        // The positions replace the source only when results may go into it.
-        if (inPlace) {
-            for (long i = 0; i < length; ++i)
-                store_.SetCell(i, c - 1, positions[i]);
-            store_.Notify(SheetChangeKind::Data);
-        } else {
+        if (!inPlace)
             store_.AddColumn(positions, nullptr, 0);
-        }
         if (segment > 1)
             store_.AddColumn(work_, nullptr, 0);
     }
-    AfterCalculations();
-    leftOut.Say(this);
+    // The positions replace their sources only when results may go into
+    // them: last, with all they need had first, so that no column is left
+    // rewritten while another's segments are refused.
+    if (inPlace && !counted.empty()) {
+        long longest = 0;
+        for (const auto& [c, length] : counted)
+            longest = std::max(longest, length);
+        positions.reserve(static_cast<std::size_t>(longest));
+        if (store_.PrepareRewrite(counted))
+            for (const auto& [c, length] : counted) {
+                positions.clear();
+                long position = 0;
+                for (long i = 0; i < length; ++i) {
+                    if (StartsSegment(store_, c, i, length))
+                        position = 0;
+                    positions.push_back(double(++position));
+                    PumpEvery(i);
+                }
+                store_.RewriteCells(c, positions);
+            }
+    }
+    platform::AfterTheLastChange([&] {
+        AfterCalculations();
+        leftOut.Say(this);
+    });
 }
 
 void THexdraVer6Window::CmInterpolation()
@@ -272,23 +302,41 @@ void THexdraVer6Window::CmInterpolation()
         }
         grids.emplace_back(c, interpolated_);
     }
-    ColumnStore::Reservation room(store_);
-    SheetGrowthPlan plan;
-    for (const auto& [c, grid] : grids)
-        if (store_.ResultsToNewColumn())
-            plan.AppendValues(grid);
-        else
-            plan.StoreAt(c, static_cast<long>(grid.size()));
-    if (room.Ask(plan))
-        for (const auto& [c, grid] : grids) {
-            store_.SetModified();
-            StoreResult(grid, "ipol(" + std::string(store_.GetColumnName(c)) + ")", c);
-        }
-    AfterCalculations();
     MarkedColumnsLeftOut leftOut(need);
     for (const std::string& name : unfit)
         leftOut.Unfit(name);
-    leftOut.Say(this);
+    ColumnStore::Reservation room(store_);
+    SheetGrowthPlan plan;
+    const bool inPlace = !store_.ResultsToNewColumn();
+    for (const auto& [c, grid] : grids)
+        if (!inPlace)
+            plan.AppendValues(grid);
+        else
+            plan.StoreAt(c, static_cast<long>(grid.size()));
+    if (room.Ask(plan)) {
+        // Over their own columns the grids take nothing more once the
+        // first is stored: their names and the room of every column are
+        // had first.
+        std::vector<std::string> names;
+        std::vector<std::pair<long, long>> rewritten;
+        for (const auto& [c, grid] : grids) {
+            names.push_back("ipol(" + std::string(store_.GetColumnName(c)) + ")");
+            rewritten.emplace_back(c, store_.AddedLength(static_cast<long>(grid.size())));
+        }
+        if (!inPlace) {
+            for (std::size_t k = 0; k < grids.size(); ++k) {
+                store_.SetModified();
+                StoreResult(grids[k].second, names[k], grids[k].first);
+            }
+        } else if (store_.PrepareRewrite(rewritten)) {
+            for (std::size_t k = 0; k < grids.size(); ++k)
+                store_.RewriteColumn(grids[k].first, grids[k].second, &names[k]);
+        }
+    }
+    platform::AfterTheLastChange([&] {
+        AfterCalculations();
+        leftOut.Say(this);
+    });
 }
 
 void THexdraVer6Window::AddPredictionColumn(const double* p, long conditionColumn, double conditionValue)

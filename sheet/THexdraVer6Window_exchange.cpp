@@ -7,6 +7,7 @@
 
 #include "numeric/missing_value.h"
 #include "numeric/setting_refusal.h"
+#include "platform/command_failure.h"
 #include "platform/messages.h"
 #include "platform/questions.h"
 #include "sheet/SheetSearch.h"
@@ -147,14 +148,18 @@ void THexdraVer6Window::CmReplace()
             const long columns = store_.GetNumColumns();
             replaced = ReplaceCellValues(store_, value, replacement, columns, store_.GetNumRows());
         }
-        // A refused replacement has said why.
-        if (replaced >= 0)
-            platform::MessageBox(this, std::to_string(replaced) + " replacements.", "Info",
-                                 platform::MB_OK | platform::MB_ICONWARNING);
         if (replaced > 0)
             store_.SetModified();
         searchActive_ = 1;
         lastSearchValue_ = value;
+        // What is said and shown fails no replacement; a refused one has said why.
+        platform::AfterTheLastChange([&] {
+            if (replaced >= 0)
+                platform::MessageBox(this, std::to_string(replaced) + " replacements.", "Info",
+                                     platform::MB_OK | platform::MB_ICONWARNING);
+            RefreshGrid();
+        });
+        return;
     } else {
         searchActive_ = 0;
         UpdateStatusLine();

@@ -244,6 +244,16 @@ public:
     // then allocate nothing, so a rewrite that has begun also ends. False,
     // nothing changed, where a column cannot grow (said).
     bool PrepareRewrite(const std::vector<std::pair<long, long>>& columnsAndCells);
+    // For a rewrite that follows another change that cannot be taken back
+    // (rows inserted, copied or deleted), had before that change: the
+    // columns grown to their cells as PrepareRewrite grows them, and room
+    // in the journal for `notes` notes more and the title's mark, nothing
+    // noted or marked yet. The change and PrepareRewrite of the same
+    // columns after it then take nothing, so long as the two note no more
+    // than that (the change a note a column it changes; the rewrite two a
+    // column and one a marked column). False, nothing changed, where a
+    // column cannot grow (said).
+    bool HoldRewrite(const std::vector<std::pair<long, long>>& columnsAndCells, std::size_t notes);
     // Stores values over the column as AddColumn does (under a case
     // selection: the selected rows in order, the others missing) and, with
     // a name, takes it (cut as AddColumn cuts names). values is not the

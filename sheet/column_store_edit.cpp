@@ -117,7 +117,7 @@ bool ColumnStore::PrepareRewrite(const std::vector<std::pair<long, long>>& colum
     // A cell edit under way is stored now, not by the rewrite's first read.
     Commit();
     for (const auto& [column, cells] : columnsAndCells)
-        if (column < 1 || column >= kStoreColumns || cells > kMaxRows || !Extend(column - 1, cells)) {
+        if (column < 1 || column > kStoreColumns || cells > kMaxRows || !Extend(column - 1, cells)) {
             Warn(kNotEnoughMemory);
             return false;
         }
@@ -126,6 +126,17 @@ bool ColumnStore::PrepareRewrite(const std::vector<std::pair<long, long>>& colum
     ReserveNotes(2 * columnsAndCells.size() + static_cast<std::size_t>(CountMarkedColumns()));
     for (const auto& [column, cells] : columnsAndCells)
         NoteCells(column - 1);
+    return true;
+}
+
+bool ColumnStore::HoldRewrite(const std::vector<std::pair<long, long>>& columnsAndCells, std::size_t notes)
+{
+    for (const auto& [column, cells] : columnsAndCells)
+        if (column < 1 || column > kStoreColumns || cells > kMaxRows || !Extend(column - 1, cells)) {
+            Warn(kNotEnoughMemory);
+            return false;
+        }
+    ReserveNotes(notes + 1);
     return true;
 }
 

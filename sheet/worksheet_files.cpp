@@ -122,8 +122,6 @@ bool WorkSheetFiles::MakeRoomFor(const WorkSheetTable& table, long firstRow, lon
 
 void WorkSheetFiles::Place(WorkSheetTable& table, long firstRow, long firstColumn, bool emptyCellsMissing)
 {
-    for (std::size_t k = 0; k < table.names.size(); ++k)
-        store_.SetColumnName(firstColumn + 1 + static_cast<long>(k), table.names[k]);
     // An empty column takes the file's cells whole, its cells the file left
     // empty made missing on the worker threads, a block of rows at a time
     // (unless the read made them missing already: the sheet was cleared for
@@ -131,9 +129,20 @@ void WorkSheetFiles::Place(WorkSheetTable& table, long firstRow, long firstColum
     std::vector<char> takesWhole(table.columns.size(), 0);
     constexpr std::size_t kBlockRows = 1 << 16;
     std::vector<std::pair<Series*, std::size_t>> blocks;
+    // A column that holds cells gets the file's cells below or among them:
+    // it grows down to the file's last cell in it.
+    std::vector<std::pair<long, long>> filled;
     for (std::size_t j = 0; j < table.columns.size(); ++j) {
-        if (!TakesWhole(firstRow, firstColumn + static_cast<long>(j) + 1))
+        const long column = firstColumn + static_cast<long>(j) + 1;
+        if (!TakesWhole(firstRow, column)) {
+            const Series& from = table.columns[j];
+            std::size_t end = from.size();
+            while (end > 0 && std::isnan(from[end - 1]))
+                --end;
+            if (end > 0)
+                filled.emplace_back(column, firstRow + static_cast<long>(end));
             continue;
+        }
         takesWhole[j] = 1;
         for (std::size_t at = 0; !emptyCellsMissing && at < table.columns[j].size(); at += kBlockRows)
             blocks.emplace_back(&table.columns[j], at);
@@ -149,14 +158,24 @@ void WorkSheetFiles::Place(WorkSheetTable& table, long firstRow, long firstColum
             }
         },
         blocks.size() > 1, {}, WorkSheetBlocks());
+    // The names and the columns taken whole can be taken back; the cells
+    // set among those a column holds cannot, so every column they fill is
+    // grown first and noted last, and the cells then take nothing more: no
+    // column gets the file's rows unless all of them do.
+    if (!filled.empty() && !store_.HoldRewrite(filled, 0))
+        return;
+    for (std::size_t k = 0; k < table.names.size(); ++k)
+        store_.SetColumnName(firstColumn + 1 + static_cast<long>(k), table.names[k]);
+    for (std::size_t j = 0; j < table.columns.size(); ++j)
+        if (takesWhole[j])
+            store_.ColumnArray(firstColumn + static_cast<long>(j) + 1).swap(table.columns[j]);
+    if (filled.empty() || !store_.PrepareRewrite(filled))
+        return;
     for (std::size_t j = 0; j < table.columns.size(); ++j) {
-        const long column = firstColumn + static_cast<long>(j);  // 0-based
-        Series& from = table.columns[j];
-        if (takesWhole[j]) {
-            store_.ColumnArray(column + 1).swap(from);
+        if (takesWhole[j])
             continue;
-        }
-        // From the last cell up, so the column grows once to its new length.
+        const long column = firstColumn + static_cast<long>(j);  // 0-based
+        const Series& from = table.columns[j];
         for (std::size_t i = from.size(); i-- > 0;)
             if (!std::isnan(from[i]))
                 store_.SetCell(firstRow + static_cast<long>(i), column, from[i]);

@@ -3,14 +3,17 @@
 // aligned items with five factor scores) and writes one line of check
 // values to the run text.
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "numeric/TDataVerwaltenNew.h"
 #include "numeric/missing_value.h"
+#include "platform/command_failure.h"
 #include "script/ScriptRun.h"
 #include "script/commands/command_families.h"
 #include "script/commands/qlt_common.h"
@@ -22,40 +25,80 @@ namespace {
 
 constexpr double kVisualScale = 0.06;
 
-Series ColumnOf(ColumnStore& store, long column)
-{
-    Series s;
-    store.GetColumn(s, column, 1, 1, -1, 0);
-    return s;
-}
+// The layouts store over columns the sheet holds and read columns they have
+// just stored over, so they cannot be taken back once begun: every column
+// they store to is prepared first, and what they read and sum goes into the
+// room a Layout has before then. Their names are short enough to need no
+// memory of their own.
+class Layout {
+public:
+    Layout(ColumnStore& store, long rows) : store_(store)
+    {
+        for (Series* s : {&item_, &sum_, &reversed_})
+            s->reserve(static_cast<std::size_t>(rows));
+    }
 
-// The mean of the items as their sum times factor, missing where one is.
-Series Mean(ColumnStore& store, std::initializer_list<long> columns, double factor, const Series* extra = nullptr)
-{
-    Series sum, work;
-    bool first = true;
-    const auto add = [&](const Series& item) {
-        if (first) {
-            sum = item;
-            first = false;
-        } else {
-            TDataVerwaltenNew::Add(sum, item, work);
-            sum.swap(work);
-        }
-    };
-    for (long c : columns)
-        add(ColumnOf(store, c));
-    if (extra)
-        add(*extra);
-    TDataVerwaltenNew::LinearTransform(sum, factor, 0);
-    return sum;
-}
+    // The column as the sheet gives it now.
+    const Series& Read(long column)
+    {
+        store_.GetColumn(item_, column, 1, 1, -1, 0);
+        return item_;
+    }
+    // Column `from` as read now, taken to a x, stored over itself.
+    void StoreScaled(long column, double a, const std::string& name)
+    {
+        Read(column);
+        TDataVerwaltenNew::LinearTransform(item_, a, 0);
+        Store(item_, name, column);
+    }
+    // Column 34 as read now, reversed on the scale 1 to 5.
+    const Series& Reversed()
+    {
+        reversed_ = Read(34);
+        TDataVerwaltenNew::LinearTransform(reversed_, -1, 6);
+        return reversed_;
+    }
+    // The items' element-wise sum (missing where one is) times factor.
+    const Series& Mean(std::initializer_list<long> columns, double factor, const Series* extra = nullptr)
+    {
+        bool first = true;
+        const auto add = [&](const Series& values) {
+            if (first) {
+                sum_.assign(values.begin(), values.end());
+                first = false;
+                return;
+            }
+            const std::size_t n = std::min(sum_.size(), values.size());
+            sum_.resize(n);
+            for (std::size_t i = 0; i < n; ++i)
+                sum_[i] = IsMissing(sum_[i]) || IsMissing(values[i]) ? kMissingValue : StorableValue(sum_[i] + values[i]);
+        };
+        for (long c : columns)
+            add(Read(c));
+        if (extra)
+            add(*extra);
+        TDataVerwaltenNew::LinearTransform(sum_, factor, 0);
+        return sum_;
+    }
+    // As AddColumn stores: nothing, not even the name, of no values.
+    void Store(const Series& values, const char* name, long column)
+    {
+        if (values.empty())
+            return;
+        std::string taken = name;
+        store_.RewriteColumn(column, values, &taken);
+    }
+    void Store(const Series& values, const std::string& name, long column) { Store(values, name.c_str(), column); }
 
-void NumberedLayout(ColumnStore& store)
+private:
+    ColumnStore& store_;
+    Series item_, sum_, reversed_;
+};
+
+void NumberedLayout(ColumnStore& store, Layout& layout, const Series& placeholder)
 {
-    const Series placeholder(ColumnOf(store, 1).size(), kMissingValue);
     for (long c : {58L, 59L, 60L})
-        store.AddColumn(placeholder, "_*_", c);
+        layout.Store(placeholder, "_*_", c);
     // Final item i_k from its export column (0: none).
     struct Item {
         const char* name;
@@ -76,74 +119,81 @@ void NumberedLayout(ColumnStore& store)
     long target = 61;
     for (const Item& item : items) {
         if (item.source > 0)
-            store.AddColumn(ColumnOf(store, item.source), item.name, target);
+            layout.Store(layout.Read(item.source), item.name, target);
         else if (item.source == 0)
-            store.AddColumn(placeholder, item.name, target);
+            layout.Store(placeholder, item.name, target);
         else
-            store.AddColumn(Mean(store, {23, 24}, 0.5), item.name, target);
+            layout.Store(layout.Mean({23, 24}, 0.5), item.name, target);
         ++target;
     }
     for (int i = 0; i < 46; ++i)
         store.DeleteColumn(13);
 }
 
-void Clean(ColumnStore& store)
+// The first value read of column 1 and its last, and how many.
+struct Flags {
+    long count = 0;
+    double front = kMissingValue, back = kMissingValue;
+};
+
+Flags FlagsOf(Layout& layout)
+{
+    const Series& flags = layout.Read(1);
+    Flags f;
+    f.count = static_cast<long>(flags.size());
+    if (!flags.empty()) {
+        f.front = flags.front();
+        f.back = flags.back();
+    }
+    return f;
+}
+
+void Clean(ColumnStore& store, Layout& layout)
 {
     store.DeleteRowsWhere(1, kMissingValue);
     store.DeleteRowsWhere(4, kMissingValue);
-    Series flags = ColumnOf(store, 1);
-    if (ColumnOf(store, 2).size() < flags.size())
-        store.DeleteRow(static_cast<long>(flags.size()) - 1);
+    Flags flags = FlagsOf(layout);
+    if (store.ValuesRead(2) < flags.count)
+        store.DeleteRowRange(flags.count - 1, 1);
     for (long p = 1; p <= 199; ++p) {
-        std::string name;
-        store.CopyColumnName(p, name);
-        if (!name.empty() && name[0] == 'C')
+        const char* name = store.GetColumnName(p);
+        if (name && name[0] == 'C')
             for (long i = 0; i < 200 - p; ++i)
                 store.DeleteColumn(p - 1);
     }
-    flags = ColumnOf(store, 1);
-    const double lastBefore = flags.empty() ? kMissingValue : flags.back();
-    while (!flags.empty() && flags.front() > 0) {
-        store.DeleteRow(0);
-        flags = ColumnOf(store, 1);
+    flags = FlagsOf(layout);
+    const double lastBefore = flags.count == 0 ? kMissingValue : flags.back;
+    while (flags.count > 0 && flags.front > 0) {
+        store.DeleteRowRange(0, 1);
+        flags = FlagsOf(layout);
     }
     if (!(lastBefore > 0) || IsMissing(lastBefore))
         return;
     do {
-        store.DeleteRow(static_cast<long>(flags.size()) - 1);
-        flags = ColumnOf(store, 1);
-    } while (!flags.empty() && flags.back() > 0);
+        store.DeleteRowRange(flags.count - 1, 1);
+        flags = FlagsOf(layout);
+    } while (flags.count > 0 && flags.back > 0);
 }
 
-void AlignedLayout(ColumnStore& store, bool shortExport)
+void AlignedLayout(Layout& layout, const Series& placeholder, bool shortExport)
 {
-    const std::size_t length = ColumnOf(store, shortExport ? 40 : 57).size();
-    const Series placeholder(length, kMissingValue);
     if (shortExport) {
         for (long c = 56; c >= 40; --c)
-            store.AddColumn(ColumnOf(store, c), ("_Item" + std::to_string(c - 9)).c_str(), c + 5);
+            layout.Store(layout.Read(c), "_Item" + std::to_string(c - 9), c + 5);
         for (long c = 40; c <= 44; ++c)
-            store.AddColumn(placeholder, "_*_", c);
+            layout.Store(placeholder, "_*_", c);
     }
     for (long c = 7; c <= 14; ++c)
-        store.AddColumn(placeholder, "_*_", c);
-    for (long c : {56L, 53L, 52L, 51L, 50L, 49L, 48L, 47L, 46L, 45L, 25L}) {
-        Series item = ColumnOf(store, c);
-        TDataVerwaltenNew::LinearTransform(item, kVisualScale, 0);
-        store.AddColumn(item, ("Vis" + std::to_string(c - 14)).c_str(), c);
-    }
-    Series reversed = ColumnOf(store, 34);
-    TDataVerwaltenNew::LinearTransform(reversed, -1, 6);
-    const Series f1 = Mean(store, {16, 17, 18, 27, 26}, 0.2);
-    const Series f2 = Mean(store, {55, 56, 57, 58, 59}, 0.2);
-    const Series f3 = Mean(store, {29, 30, 32, 35}, 0.2, &reversed);
-    const Series f4 = Mean(store, {45, 46, 48, 51, 52}, 0.2);
-    const Series f5 = Mean(store, {36, 37, 38}, 1.0 / 3);
-    store.AddColumn(f1, "fac1", 7);
-    store.AddColumn(f2, "fac2", 8);
-    store.AddColumn(f3, "fac3", 9);
-    store.AddColumn(f4, "fac4", 10);
-    store.AddColumn(f5, "fac5", 11);
+        layout.Store(placeholder, "_*_", c);
+    for (long c : {56L, 53L, 52L, 51L, 50L, 49L, 48L, 47L, 46L, 45L, 25L})
+        layout.StoreScaled(c, kVisualScale, "Vis" + std::to_string(c - 14));
+    // Each score goes over a placeholder that none of the later scores reads.
+    const Series& reversed = layout.Reversed();
+    layout.Store(layout.Mean({16, 17, 18, 27, 26}, 0.2), "fac1", 7);
+    layout.Store(layout.Mean({55, 56, 57, 58, 59}, 0.2), "fac2", 8);
+    layout.Store(layout.Mean({29, 30, 32, 35}, 0.2, &reversed), "fac3", 9);
+    layout.Store(layout.Mean({45, 46, 48, 51, 52}, 0.2), "fac4", 10);
+    layout.Store(layout.Mean({36, 37, 38}, 1.0 / 3), "fac5", 11);
 }
 
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -207,43 +257,62 @@ void QltLayout(ScriptRun& run)
 {
     const long mode = QltOptionalLine(run);
     ColumnStore& store = run.Store();
-    const bool shortExport = ColumnOf(store, 57).empty();
-    const bool insert = shortExport && ColumnOf(store, 56).empty();
+    const bool shortExport = store.ValuesRead(57) == 0;
+    const bool insert = shortExport && store.ValuesRead(56) == 0;
     if (!RoomForLayout(run, mode, shortExport, insert))
         return;
     if (insert)
         store.InsertColumn(13);
+    // What the layout and the check after it read into and store is had
+    // before the first column is stored over or the first row deleted.
+    const long rows = store.GetNumRows();
+    Layout layout(store, rows);
+    for (int set : {1, 2, 3})
+        ScriptDataSet(set).reserve(static_cast<std::size_t>(rows));
+    // The missing cells the layouts store over the columns they empty.
+    const long empty = mode == -997 ? store.ValuesRead(1) : mode == 999 ? store.ValuesRead(shortExport ? 40 : 57) : 0;
+    const Series placeholder(static_cast<std::size_t>(empty), kMissingValue);
+    std::vector<std::pair<long, long>> targets;
+    for (long t : LayoutTargets(mode, shortExport))
+        targets.emplace_back(t, store.AddedLength(rows));
+    ColumnStore::BusyScope busy(store);
+    if (!targets.empty() && !store.PrepareRewrite(targets))
+        return;
     switch (mode) {
     case -997:
-        NumberedLayout(store);
+        NumberedLayout(store, layout, placeholder);
         break;
-    case -998: {
-        Series item = ColumnOf(store, 57);
-        TDataVerwaltenNew::LinearTransform(item, kVisualScale, 0);
-        store.AddColumn(item, "Vis43", 57);
+    case -998:
+        layout.StoreScaled(57, kVisualScale, "Vis43");
         break;
-    }
     case -999:
-        Clean(store);
+        Clean(store, layout);
         break;
     case 999:
-        AlignedLayout(store, shortExport);
+        AlignedLayout(layout, placeholder, shortExport);
         break;
     default:
         break;
     }
 
-    const QltCheck check = ComputeQltCheck(run);
-    std::string line;
-    if (mode != 0)
-        line += check.hasFlags ? Format("\t%f\t%i", check.share, check.count) : "\t\t";
-    line += "\t" + DateText(check.first) + "\t" + DateText(check.last);
-    line += check.first.valid && check.last.valid ? Format("\t%li", check.span) : "\t";
-    line += check.hasFlags ? Format("\t%i", check.count) : "\t";
-    for (int length : check.runs)
-        line += Format("\t%i", length);
-    line += Format("\t%i\r\n", check.runOfSum);
-    run.Write(line);
+    const auto check = [&] {
+        const QltCheck check = ComputeQltCheck(run);
+        std::string line;
+        if (mode != 0)
+            line += check.hasFlags ? Format("\t%f\t%i", check.share, check.count) : "\t\t";
+        line.append("\t").append(DateText(check.first)).append("\t").append(DateText(check.last));
+        line += check.first.valid && check.last.valid ? Format("\t%li", check.span) : "\t";
+        line += check.hasFlags ? Format("\t%i", check.count) : "\t";
+        for (int length : check.runs)
+            line += Format("\t%i", length);
+        line += Format("\t%i\r\n", check.runOfSum);
+        run.Write(line);
+    };
+    // After a layout, which cannot be taken back, the check fails no change.
+    if (mode == -997 || mode == -998 || mode == -999 || mode == 999)
+        platform::AfterTheLastChange(check);
+    else
+        check();
 }
 
 }  // namespace

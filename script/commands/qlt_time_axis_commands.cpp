@@ -2,7 +2,9 @@
 // flagged empty row for every calendar day without a row, "QLTInterpolation"
 // carries the row before into every flagged row.
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -71,17 +73,30 @@ void InsertMissingDays(ScriptRun& run)
     SheetGrowthPlan plan;
     for (const auto& [row, count] : blocks)
         plan.InsertRows(row, count);
-    if (!run.Reserve(plan.StoreAt(1, store.GetNumRows() + total)))
+    const long rows = store.GetNumRows();
+    if (!run.Reserve(plan.StoreAt(1, rows + total)))
+        return;
+    // The rows inserted cannot be taken back: what the flags are read into
+    // and stored with is had before, so that they are stored too. Under a
+    // case selection the flags fill the filter's rows of column 1.
+    inserted.assign(static_cast<std::size_t>(total), 1.0);
+    flags.reserve(static_cast<std::size_t>(rows + total));
+    day.reserve(static_cast<std::size_t>(rows + total));
+    std::string name = "interp";
+    const std::vector<std::pair<long, long>> flagColumn = {{1, store.SelectionActive() ? store.AddedLength(0) : 0}};
+    ColumnStore::BusyScope busy(store);
+    if (!store.HoldRewrite(flagColumn, static_cast<std::size_t>(store.GetNumColumns() + 2 + store.CountMarkedColumns())))
         return;
     store.InsertRowBlocks(blocks);
-    inserted.assign(static_cast<std::size_t>(total), 1.0);
 
     store.GetColumn(flags, 1, 1, 1, -1, 0);
     store.GetColumn(day, 2, 1, 1, -1, 0);
     for (std::size_t r = 0; r + 1 < flags.size(); ++r)
         if (r >= day.size() || IsMissing(day[r]))
             flags[r] = 1;
-    store.AddColumn(flags, "interp", 1);
+    if (flags.empty() || !store.PrepareRewrite({{1, store.AddedLength(static_cast<long>(flags.size()))}}))
+        return;
+    store.RewriteColumn(1, flags, &name);
 }
 
 void CarryIntoFlaggedRows(ScriptRun& run)
@@ -110,22 +125,31 @@ void CarryIntoFlaggedRows(ScriptRun& run)
         plan.StoreAt(1, static_cast<long>(flags.size()));
     if (!run.Reserve(plan))
         return;
+    // A flagged first row has no row before it and stays as it is.
+    if (!flags.empty() && flagged(0))
+        run.Writef("Line %i: QLTInterpolation: the first row is flagged; it stays as it is\r\n", commandLine);
+    // Every column the copies reach, grown down to the last flagged row,
+    // and column 1 with room for the flags, prepared before the first copy:
+    // the copies and the flags then take nothing more.
+    std::vector<std::pair<long, long>> rewritten;
     if (last > 0)
         for (long c = 1; c <= columns; ++c)
-            if (static_cast<long>(std::as_const(store).ColumnArray(c).size()) <= last)
-                store.SetCell(last, c - 1, kMissingValue);
-    for (std::size_t r = 0; r < flags.size(); ++r) {
-        if (!flagged(r))
-            continue;
-        // A flagged first row has no row before it and stays as it is.
-        if (r == 0) {
-            run.Writef("Line %i: QLTInterpolation: the first row is flagged; it stays as it is\r\n", commandLine);
-            continue;
-        }
-        store.CopyRowCells(static_cast<long>(r) - 1, static_cast<long>(r), 0, 1, columns);
+            rewritten.emplace_back(c, last + 1);
+    const long flagCells = store.AddedLength(static_cast<long>(flags.size()));
+    if (!flags.empty()) {
+        if (rewritten.empty())
+            rewritten.emplace_back(1, flagCells);
+        else
+            rewritten.front().second = std::max(last + 1, flagCells);
     }
+    std::string name = "interN";
+    if (rewritten.empty() || !store.PrepareRewrite(rewritten))
+        return;
+    for (std::size_t r = 1; r < flags.size(); ++r)
+        if (flagged(r))
+            store.CopyRowCells(static_cast<long>(r) - 1, static_cast<long>(r), 0, 1, columns);
     if (!flags.empty())
-        store.AddColumn(flags, "interN", 1);
+        store.RewriteColumn(1, flags, &name);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "numeric/repetition_progress.h"
 #include "numeric/stopped_run_note.h"
 #include "numeric/work_poll.h"
+#include "platform/command_failure.h"
 #include "script/ScriptRun.h"
 #include "script/commands/command_families.h"
 #include "script/script_data_sets.h"
@@ -65,15 +66,40 @@ void Imputation(ScriptRun& run)
     // The range as the sheet bounds it, once for all copies.
     const long firstCell = first - 1 > columns ? 0 : first - 1;
     const long endCell = (last == -1 || last > columns) ? columns : last;
+    // The rows copied are found first: a copy fills row r + 1 only where
+    // every cell of the range is missing there, and no earlier copy reached
+    // that row. The copy sets row r + 1 of column A to row r's value, so
+    // column A need not be read again: the value moves on down the case.
+    std::vector<char> copied(n, 0);
+    long lastTarget = -1;
     for (std::size_t r = 0; r + 1 < n; ++r) {
         PumpEvery(static_cast<long>(r));
         if (id[r] != id[r + 1] || IsMissing(a[r]) || !IsMissing(a[r + 1]))
             continue;
-        // The copy sets row r + 1 of column A to row r's value, so column A
-        // need not be read again: the value moves on down the case.
-        if (store.CopyRowCells(static_cast<long>(r), static_cast<long>(r + 1), firstCell, 0, endCell))
-            a[r + 1] = a[r];
+        bool empty = true;
+        for (long c = firstCell; c < endCell && empty; ++c)
+            empty = IsMissing(store.GetCell(static_cast<long>(r + 1), c));
+        if (!empty)
+            continue;
+        copied[r] = 1;
+        lastTarget = static_cast<long>(r + 1);
+        a[r + 1] = a[r];
     }
+    // Every column of the range grows down to the last row filled before
+    // the first copy: the copies then take nothing more.
+    std::vector<std::pair<long, long>> range;
+    if (lastTarget >= 0)
+        for (long c = std::max(firstCell, 0L); c < std::min(endCell, kStoreColumns); ++c)
+            range.emplace_back(c + 1, lastTarget + 1);
+    if (!range.empty() && !store.PrepareRewrite(range)) {
+        // Refused (said): nothing copied, and column A as the sheet holds it.
+        store.GetColumn(a, first, 1, 1, -1, 0);
+        a.resize(std::max(a.size(), n), kMissingValue);
+        return;
+    }
+    for (std::size_t r = 0; !range.empty() && r + 1 < n; ++r)
+        if (copied[r])
+            store.CopyRowCells(static_cast<long>(r), static_cast<long>(r + 1), firstCell, 0, endCell);
     RefreshGrid(run);
 }
 
@@ -170,8 +196,32 @@ void MatchData(ScriptRun& run)
     }
     if (!progress && offers * termsPerOffer >= kShowProgressTerms)
         showProgress();
-    WorkPoll asking(poll, static_cast<std::int64_t>(sources.size()));
+    // The copies cannot be taken back: everything after them is had before
+    // the first. The column "match" goes in now and gets its cells after
+    // the matching; every column the copies reach grows down to the last
+    // row a source may fill; the rows matched and the cases are read back
+    // into room had now; and room for the notes of the copies and of the
+    // rows removed. A receiving key that a copy changes may still move its
+    // row to a new key's list, which takes a little memory.
+    const long matchColumn = n2 > 0 ? run.StoreColumn(outcome, "match", 0) : 0;
+    if (n2 > 0 && matchColumn == 0)
+        return;  // refused, said
+    std::vector<std::pair<long, long>> range;
+    for (long c = m.s + 1; c <= columns; ++c)
+        range.emplace_back(c, n2);
+    Series& id = ScriptDataSet(2);
+    id.reserve(static_cast<std::size_t>(std::max(cases > 0 ? store.LengthOf(cases) : 0L, n2)));
     std::vector<long> candidates;
+    std::size_t largest = 0;
+    for (const auto& [key, rows] : byKey)
+        largest = std::max(largest, rows.size());
+    candidates.reserve(keysStay ? largest : static_cast<std::size_t>(n2));
+    ColumnStore::BusyScope busy(store);
+    const std::size_t notes =
+        2 * range.size() + static_cast<std::size_t>(store.CountMarkedColumns() + store.GetNumColumns() + 2);
+    if (!store.HoldRewrite(range, notes) || !store.PrepareRewrite(range))
+        return;
+    WorkPoll asking(poll, static_cast<std::int64_t>(sources.size()));
     // False when Stop came before the source row was done.
     auto matchSource = [&](std::size_t k) {
         const long r = sources[k];
@@ -209,18 +259,20 @@ void MatchData(ScriptRun& run)
         else
             stopped = true;
     }
-    run.StoreColumn(outcome, "match", 0);
+    if (matchColumn > 0)
+        store.RewriteColumn(matchColumn, outcome, nullptr);
     if (stopped) {
         // The copies made stay, and so does what the match column says of
         // them; nothing is carried on or removed after a partial match.
-        if (run.Report())
-            AppendStoppedRunNote(*run.Report(), static_cast<long long>(done), static_cast<long long>(sources.size()),
-                                 "source rows");
+        platform::AfterTheLastChange([&] {
+            if (run.Report())
+                AppendStoppedRunNote(*run.Report(), static_cast<long long>(done),
+                                     static_cast<long long>(sources.size()), "source rows");
+        });
         RefreshGrid(run);
         return;
     }
 
-    Series& id = ScriptDataSet(2);
     store.GetColumn(data, m.s + 1, 1, 1, -1, 0);
     store.GetColumn(id, cases, 1, 1, -1, 0);
     if (carry != 0 && !sources.empty()) {

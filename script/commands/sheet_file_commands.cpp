@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "numeric/TDataVerwaltenNew.h"
 #include "numeric/TOutput.h"
@@ -140,10 +141,19 @@ void SaveSheetAs(ScriptRun& run)
     run.Files()->SaveWorkSheet(path, 0);
 }
 
+// A column CenterSheet stores over itself: the missing cells above its
+// values, whether they are smoothed, the cells it holds then and its name.
+struct Centring {
+    long column;
+    long above;
+    bool smoothed;
+    long cells;
+    std::string name;
+};
+
 void CenterSheet(ScriptRun& run)
 {
     ColumnStore& store = run.Store();
-    TDataVerwaltenNew& ws = run.Workspace();
     Series& column = ScriptDataSet(1);
     Series& centred = ScriptDataSet(2);
     const long rows = store.GetNumRows();
@@ -151,8 +161,11 @@ void CenterSheet(ScriptRun& run)
     // Each column shorter than the sheet is stored over itself centred: as
     // many missing cells above its values (from the first to the last valid
     // one, as read) as the half of what it lacks, a smoothed one a value
-    // shorter, and never shorter than its array was.
+    // shorter, and never shorter than its array was, so that no value of it
+    // stays behind below the centred part.
     SheetGrowthPlan plan;
+    std::vector<Centring> centrings;
+    long longestRead = 0, longestStored = 0;
     for (long c = 1; c <= columns; ++c) {
         long first = -1, last = -1, read = 0;
         const Series& cells = std::as_const(store).ColumnArray(c);
@@ -166,39 +179,53 @@ void CenterSheet(ScriptRun& run)
             }
             ++read;
         }
+        longestRead = std::max(longestRead, read);
         const long size = first < 0 ? 0 : last - first + 1;
         const long d = rows - size;
         if (d < 1)
             continue;
-        const long centred = d % 2 == 0 ? d / 2 + size : (d + 1) / 2 + std::max(size - 1, 0L);
-        plan.StoreAt(c, std::max(centred, static_cast<long>(cells.size())));
+        const bool smoothed = d % 2 != 0;
+        const long above = smoothed ? (d + 1) / 2 : d / 2;
+        const long stored = std::max(above + (smoothed ? std::max(size - 1, 0L) : size), static_cast<long>(cells.size()));
+        plan.StoreAt(c, stored);
+        longestStored = std::max(longestStored, stored);
+        std::string name;
+        store.CopyColumnName(c, name);
+        centrings.push_back({c, above, smoothed, store.AddedLength(stored), (smoothed ? "C'." : "C.") + name});
     }
     if (!run.Reserve(plan))
         return;
-    for (long c = 1; c <= columns; ++c) {
-        store.GetColumn(column, c, 1, 1, -1, 0);
-        ws.TrimMissing(column, 2);
-        std::string name;
-        store.CopyColumnName(c, name);
-        const long d = rows - static_cast<long>(column.size());
-        if (d < 1)
-            continue;
-        long above = d / 2;
-        if (d % 2 == 0) {
-            name = "C." + name;
-        } else {
-            ws.Smooth(column, 0);
-            above = (d + 1) / 2;
-            name = "C'." + name;
-        }
-        centred.assign(static_cast<std::size_t>(above), kMissingValue);
+    // Every column's room, the work arrays and the names are had before the
+    // first column is stored over: the rewrite then takes nothing more.
+    Series pass;
+    std::vector<char> taken;
+    column.reserve(static_cast<std::size_t>(longestRead));
+    pass.reserve(static_cast<std::size_t>(longestRead));
+    taken.reserve(static_cast<std::size_t>(longestRead));
+    centred.reserve(static_cast<std::size_t>(longestStored));
+    std::vector<std::pair<long, long>> rewritten;
+    for (const Centring& k : centrings)
+        rewritten.emplace_back(k.column, k.cells);
+    ColumnStore::BusyScope busy(store);
+    if (!centrings.empty() && !store.PrepareRewrite(rewritten))
+        return;
+    for (Centring& k : centrings) {
+        store.GetColumn(column, k.column, 1, 1, -1, 0);
+        SeriesElementKernels::TrimMissing(column, 2);
+        if (k.smoothed)
+            MovingWindowKernels::SmoothOnce(column, pass, taken);
+        centred.assign(static_cast<std::size_t>(k.above), kMissingValue);
         centred.insert(centred.end(), column.begin(), column.end());
-        // The stored vector covers the whole old column, so no value of it
-        // stays behind below the centred part.
-        const std::size_t oldLength = std::as_const(store).ColumnArray(c).size();
+        const std::size_t oldLength = std::as_const(store).ColumnArray(k.column).size();
         if (centred.size() < oldLength)
             centred.resize(oldLength, kMissingValue);
-        run.StoreColumn(centred, name, c);
+        store.RewriteColumn(k.column, centred, &k.name);
+    }
+    // Data set 1 holds the last column read, as trimmed, whether it was
+    // centred or not.
+    if (columns >= 1 && (centrings.empty() || centrings.back().column != columns)) {
+        store.GetColumn(column, columns, 1, 1, -1, 0);
+        SeriesElementKernels::TrimMissing(column, 2);
     }
     RefreshGrid(run);
 }
@@ -265,7 +292,7 @@ void DeleteRowCommand(ScriptRun& run)
         return;
     run.Store().DeleteRow(row - 1);
     RefreshGrid(run);
-    run.Writef("%li. Zeile gelöscht\r\n", row);
+    platform::AfterTheLastChange([&] { run.Writef("%li. Zeile gelöscht\r\n", row); });
 }
 
 void Reload(ScriptRun& run)

@@ -12,7 +12,11 @@
 #include <vector>
 
 #include "platform/command_failure.h"
+#include "platform/dialog.h"
+#include "platform/pooled_threads.h"
 #include "platform/test_harness.h"
+#include "sheet/THexdraVer6Window.h"
+#include "sheet/TItemButton.h"
 #include "shell_fixture.h"
 #include "support/address_space_bound.h"
 #include "support/sheet_digest.h"
@@ -22,6 +26,7 @@ namespace {
 constexpr const char* kFreshProcess = "ZELVOX_OUT_OF_MEMORY_COMMAND";
 constexpr const char* kName = "OutOfMemoryCommand.TakesBackTheColumnsItAddedAndSaysSoOnce";
 constexpr int kZTransform = 11286;  // one new column for every marked column
+constexpr int kSearchEdit = 50036, kReplaceEdit = 50031;  // of the search dialog
 
 class OutOfMemoryCommand : public shelltest::ShellTest {};
 
@@ -96,14 +101,29 @@ TEST_F(OutOfMemoryCommand, CommandsSeenToLoseDataDoAllOrNone)
         int command;
         bool resultsToNewColumn;
         bool posted;
+        double amplitude = 1;  // of the columns' sines
+        // The header buttons of the columns pressed (the header menu's
+        // commands work on them), and the texts of the search dialog.
+        bool pressed = false;
+        const char* search = nullptr;
+        const char* replace = nullptr;
     };
+    const std::vector<long> ragged = {60000, 250000, 500000, 750000, 1000000};
     const Case cases[] = {
         // The checkpoint copied every name before the command's guard stood.
         {"a posted Z transformation, the last column named", std::vector<long>(10, 200000), "main", kZTransform, true,
          true},
         // Columns 1 and 2 held z-scores under their old names.
-        {"the sheet's Z transformation over its own columns", {60000, 250000, 500000, 750000, 1000000}, "sheet",
-         11381, false, false},
+        {"the sheet's Z transformation over its own columns", ragged, "sheet", 11381, false, false},
+        // The first columns' positions stored over them, the segments of
+        // the others refused.
+        {"the sheet's counting over its own columns", ragged, "sheet", 11382, false, false, 3, true},
+        // The first columns' grids stored over them, the longer ones refused.
+        {"the sheet's interpolation over its own columns", {20000, 40000, 60000, 80000, 100000}, "sheet", 11383,
+         false, false, 1, true},
+        // The short columns grown one by one before the first replacement.
+        {"the sheet's replace of missing cells", ragged, "sheet", THexdraVer6Window::CmReplaceId, true, false, 1,
+         false, "MISSING", "0"},
     };
     const std::string folder = testsupport::MakeTempFolder("out_of_memory_cases");
     for (const Case& c : cases) {
@@ -112,7 +132,7 @@ TEST_F(OutOfMemoryCommand, CommandsSeenToLoseDataDoAllOrNone)
         for (std::size_t j = 0; j < c.rows.size(); ++j) {
             Series values(static_cast<std::size_t>(c.rows[j]));
             for (std::size_t i = 0; i < values.size(); ++i)
-                values[i] = std::sin(0.37 * static_cast<double>((i + 1) * (j + 1)));
+                values[i] = c.amplitude * std::sin(0.37 * static_cast<double>((i + 1) * (j + 1)));
             const long column = static_cast<long>(j) + 1;
             store.AddColumn(values, ("x" + std::to_string(column)).c_str(), 0);
             store.SetMarked(column, true);
@@ -123,6 +143,9 @@ TEST_F(OutOfMemoryCommand, CommandsSeenToLoseDataDoAllOrNone)
         store.SetTitle("Zelvox - monitoring.dat");
         platform::Window& target = std::string(c.window) == "sheet" ? static_cast<platform::Window&>(*main->Sheet())
                                                                     : static_cast<platform::Window&>(*main);
+        if (c.pressed)
+            for (std::size_t j = 0; j < c.rows.size(); ++j)
+                main->Sheet()->ColumnButton(static_cast<int>(j) + 1).SetSelected(1);
         const std::string found = testsupport::CheckUnderSteppedBounds(
             folder, [&](testsupport::BoundAt at, unsigned long long bytes) {
                 testsupport::BoundedRun r;
@@ -135,6 +158,15 @@ TEST_F(OutOfMemoryCommand, CommandsSeenToLoseDataDoAllOrNone)
                 });
                 {
                     platform::harness::ScriptedAsker asker;
+                    std::optional<platform::harness::DialogScript> answer;
+                    if (c.search)
+                        answer.emplace([&c](platform::Dialog& d) {
+                            platform::harness::TypeText(d, kSearchEdit, c.search);
+                            platform::harness::TypeText(d, kReplaceEdit, c.replace);
+                            platform::harness::ClickControl(d, platform::IDOK);
+                            if (d.IsCreated())
+                                d.CmCancel();
+                        });
                     {
                         testsupport::ReadyForABound();
                         watch.emplace();

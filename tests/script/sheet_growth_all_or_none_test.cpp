@@ -369,13 +369,56 @@ std::string CaseName(const ::testing::TestParamInfo<std::string>& info)
 
 INSTANTIATE_TEST_SUITE_P(EveryKeyword, SheetGrowthAllOrNone, ::testing::ValuesIn(KeywordNames()), CaseName);
 
+// FillSheet with column 1 full and every other column c shorter by 1001 c
+// rows (by an odd number of rows where c is odd), not modified since it was
+// read from a file.
+void FillRaggedSheet(long columns, long rows)
+{
+    FillSheet(columns, rows);
+    ColumnStore& store = SheetColumnStore();
+    for (long c = 2; c <= columns; ++c) {
+        Series& cells = store.ColumnArray(c);
+        cells.resize(static_cast<std::size_t>(std::max(0L, rows - 1001 * c)));
+        cells.shrink_to_fit();
+    }
+    store.SetFileFlags(0, 0);
+    store.SetTitle("Zelvox - monitoring.dat");
+}
+
+// FillSheet whose columns from 2 on miss every odd row but the last three,
+// and whose column 1 ends two rows before them: the rows MatchData matches
+// on column 1 fill the empty rows.
+void FillMatchSheet(long columns, long rows)
+{
+    FillSheet(columns, rows);
+    ColumnStore& store = SheetColumnStore();
+    for (long c = 2; c <= columns; ++c) {
+        Series& cells = store.ColumnArray(c);
+        for (long r = 1; r < rows - 3; r += 2)
+            cells[static_cast<std::size_t>(r)] = kMissingValue;
+    }
+    store.ColumnArray(1).resize(static_cast<std::size_t>(rows - 2));
+}
+
+// MatchData of the last rows of column 2 on every row, no key, nothing
+// carried or removed.
+std::vector<std::string> MatchEveryRow()
+{
+    std::vector<std::string> lines = {"MatchData", "1"};
+    lines.insert(lines.end(), 27, "0");
+    return lines;
+}
+
 // The scripts seen to lose or shift data on a sheet near its budget or
 // where memory ran out, on sheets of their size.
 struct SeenCase {
     const char* what;
     long columns, rows;
     std::vector<std::string> lines;
-    bool dated = false;
+    void (*fill)(long columns, long rows) = FillSheet;
+    // Whether the script adds cells to the sheet; one that only rewrites
+    // cells it holds is checked where memory really runs out alone.
+    bool grows = true;
 };
 
 const std::vector<SeenCase>& SeenCases()
@@ -391,7 +434,7 @@ const std::vector<SeenCase>& SeenCases()
         // "FFT" stored, "T" refused.
         {"FFT", 3, 5000, {"FFT", "1"}},
         // Column 1 renamed "interp", then refused.
-        {"QLTTestTime", 20, 3000, {"QLTTestTime"}, true},
+        {"QLTTestTime", 20, 3000, {"QLTTestTime"}, FillDatedSheet},
         // Where memory ran out: the items left recoded, the scores gone.
         // Sheets so long that what the scores take is more than the
         // program's memory reserve.
@@ -399,11 +442,24 @@ const std::vector<SeenCase>& SeenCases()
         {"QLTDASS21 of 300,000 rows", 30, 300000, {"QLTDASS21"}},
         // The missing cell in the first columns only, the rows misaligned.
         {"InsertZeile of 20 columns", 20, 300000, {"InsertZeile", "5"}},
+        // The first columns centred, the others refused as they grew.
+        {"CenterSheet of 300,000 rows", 12, 300000, {"CenterSheet"}, FillRaggedSheet},
+        // The days inserted, the flag column refused: the flags read anew
+        // from the grown sheet.
+        {"QLTTestTime of 300,000 rows", 4, 300000, {"QLTTestTime"}, FillDatedSheet},
+        // The short columns grown one by one before the first row copied:
+        // refused, the sheet counted as changed.
+        {"QLTInterpolation of 300,000 rows", 12, 300000, {"QLTInterpolation", "2"}, FillRaggedSheet},
+        // Columns stored over while the items and scores were still read.
+        {"QLT 999 of 150,000 rows", 60, 150000, {"QLT", "999"}, FillSheet, false},
+        {"QLT -997 of 150,000 rows", 60, 150000, {"QLT", "-997"}, FillSheet, false},
+        // Rows copied, then the column "match" refused.
+        {"MatchData of 600,000 rows", 4, 600000, MatchEveryRow(), FillMatchSheet},
     };
     return cases;
 }
 
-void FillFor(const SeenCase& c) { c.dated ? FillDatedSheet(c.columns, c.rows) : FillSheet(c.columns, c.rows); }
+void FillFor(const SeenCase& c) { c.fill(c.columns, c.rows); }
 
 TEST(SheetGrowthAllOrNoneCases, CommandsSeenToLoseDataStoreAllOrNone)
 {
@@ -412,9 +468,9 @@ TEST(SheetGrowthAllOrNoneCases, CommandsSeenToLoseDataStoreAllOrNone)
         const auto prepare = [&c] { FillFor(c); };
         const ChildResult r = InChild(folder, [&] {
             const std::string found = CheckAllOrNone(prepare, c.lines);
-            // Each of them adds to the sheet: a run that added nothing checked nothing.
+            // Each of them that adds to the sheet does: a run that added nothing checked nothing.
             const RunResult free = RunOn(prepare, c.lines, 0);
-            return found + (free.grown == 0 ? std::string("added nothing\n") : std::string());
+            return found + (c.grows && free.grown == 0 ? std::string("added nothing\n") : std::string());
         });
         ASSERT_TRUE(r.exited && r.code == 0) << c.what << ": the child ended with signal " << r.signal;
         EXPECT_EQ(r.text, "\ndone") << c.what << ":\n" << r.text;

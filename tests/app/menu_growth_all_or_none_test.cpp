@@ -54,8 +54,11 @@ namespace h = platform::harness;
 const char* const kRefusals[] = {"Not enough memory. Sorry.", "Too many columns. Sorry.", "Too many rows."};
 constexpr int kShards = 4;
 // Each command runs some fifty times in children of its own there: more
-// shards, so that each ends in minutes on a loaded machine.
+// shards, so that each ends in minutes on a loaded machine, and each shard
+// in parts, so that a window of many buttons (the phase-space viewer has
+// forty) is shared out among them.
 constexpr int kShortageShards = 16;
+constexpr int kShortageParts = 4;
 
 using apptest::ClassName;
 
@@ -520,12 +523,12 @@ TEST_P(MenuGrowthAllOrNone, ShortBudgetLeavesTheSheetAndSaysWhyOnce)
 }
 
 // Each shard takes every kShortageShards-th command of the tables, with
-// the commands of the dialogs and windows they open, and runs each in
-// children of its own where memory really runs out: the address space
-// bounded, stepped from what the process holds to what the command takes,
-// set before the command is given and as it starts. Each run does what the
-// unbounded one does or leaves the sheet as it was and says why once, and
-// the program lives.
+// the commands of the dialogs and windows they open (each part a share of
+// them), and runs each in children of its own where memory really runs
+// out: the address space bounded, stepped from what the process holds to
+// what the command takes, set before the command is given and as it
+// starts. Each run does what the unbounded one does or leaves the sheet as
+// it was and says why once, and the program lives.
 class MenuRealShortage : public MenuGrowthAllOrNone {};
 
 TEST_P(MenuRealShortage, RealShortageLeavesTheSheetOrDoesItAll)
@@ -542,15 +545,20 @@ TEST_P(MenuRealShortage, RealShortageLeavesTheSheetOrDoesItAll)
         for (const auto& key : Target(table).Responses().Commands())
             commands.push_back(Path{table, key.id, key.code});
     const std::string folder = testsupport::MakeTempFolder("menu_bounds");
-    for (std::size_t i = GetParam(); i < commands.size(); i += kShortageShards) {
+    const int shard = GetParam() / kShortageParts, part = GetParam() % kShortageParts;
+    for (std::size_t i = shard; i < commands.size(); i += kShortageShards) {
         const MenuRun free = RunOnce(commands[i], 0, false, true);
-        EXPECT_EQ(CheckUnderBounds(commands[i], folder), "") << commands[i].Name();
+        // The command is the first of its paths; the part takes every
+        // kShortageParts-th of them.
+        std::vector<Path> paths = {commands[i]};
         for (const Path& p : PathsFrom(commands[i], free.next))
-            EXPECT_EQ(CheckUnderBounds(p, folder), "") << p.Name();
+            paths.push_back(p);
+        for (std::size_t j = part; j < paths.size(); j += kShortageParts)
+            EXPECT_EQ(CheckUnderBounds(paths[j], folder), "") << paths[j].Name();
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, MenuGrowthAllOrNone, ::testing::Range(0, kShards));
-INSTANTIATE_TEST_SUITE_P(Shards, MenuRealShortage, ::testing::Range(0, kShortageShards));
+INSTANTIATE_TEST_SUITE_P(Shards, MenuRealShortage, ::testing::Range(0, kShortageShards * kShortageParts));
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -481,8 +482,11 @@ TEST(SheetGrowthAllOrNoneCases, CommandsSeenToLoseDataStoreAllOrNone)
 }
 
 // The same scripts where memory really runs out, stepped from tight to
-// loose as for every keyword above.
-TEST(SheetGrowthAllOrNoneCases, RealShortageOnTheSheetsSeenToLoseData)
+// loose as for every keyword above; each case an entry of its own, since
+// each runs some fifty children on a sheet of up to a million cells.
+class SheetGrowthAllOrNoneCase : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(SheetGrowthAllOrNoneCase, RealShortageOnTheSheetsSeenToLoseData)
 {
 #ifdef ZELVOX_UNDER_ASAN
     GTEST_SKIP() << "the sanitizer reserves more address space than any bound would leave";
@@ -491,14 +495,25 @@ TEST(SheetGrowthAllOrNoneCases, RealShortageOnTheSheetsSeenToLoseData)
                                    testsupport::kOneHeap))
         return;
     const std::string folder = testsupport::MakeTempFolder("shortage_cases");
-    for (const SeenCase& c : SeenCases()) {
-        const std::string found =
-            testsupport::CheckUnderSteppedBounds(folder, [&](testsupport::BoundAt at, unsigned long long bytes) {
-                return RunUnderBound([&c] { FillFor(c); }, c.lines, at, bytes);
-            });
-        EXPECT_EQ(found, "") << c.what;
-    }
+    const SeenCase& c = SeenCases().at(GetParam());
+    const std::string found =
+        testsupport::CheckUnderSteppedBounds(folder, [&](testsupport::BoundAt at, unsigned long long bytes) {
+            return RunUnderBound([&c] { FillFor(c); }, c.lines, at, bytes);
+        });
+    EXPECT_EQ(found, "") << c.what;
     SheetColumnStore().Clear();
 }
+
+std::string SeenCaseName(const ::testing::TestParamInfo<std::size_t>& info)
+{
+    std::string name = SeenCases().at(info.param).what;
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return std::to_string(info.param) + "_" + name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Seen, SheetGrowthAllOrNoneCase, ::testing::Range<std::size_t>(0, SeenCases().size()),
+                         SeenCaseName);
 
 }  // namespace

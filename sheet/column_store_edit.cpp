@@ -186,13 +186,15 @@ void ColumnStore::InsertColumn(long n)
     if (rows > 0)
         filled.assign(rows, kMissingValue);
     const long last = numColumns_;
+    // Marked first: marking notes the title, which may move the notes and
+    // would leave a pointer to this one dangling.
+    MarkModified();
     column_store_journal::ColumnInserted* note = nullptr;
     if (Journaling()) {
         ReserveNotes(1);
         note = &std::get<column_store_journal::ColumnInserted>(journal_->changes.emplace_back(
             column_store_journal::ColumnInserted{n, last, journal_->stamps[std::max(n, last)], {}}));
     }
-    MarkModified();
     std::vector<column_store_journal::ColumnStamp>& stamps = journal_->stamps;
     // Columns n+1 .. numColumns move one place right; the free column after
     // them comes round to n+1.
@@ -378,13 +380,14 @@ void ColumnStore::DeleteColumn(long index)
     // The last record keeps its name when the columns do not reach it, and
     // the one below takes it too: its copy, and the note, are had first.
     std::string lastName = held ? std::string("leer") : records_[kStoreColumns].Name;
+    // Marked first, as InsertColumn: the note's pointer must stay valid.
+    MarkModified();
     column_store_journal::ColumnDeleted* note = nullptr;
     if (Journaling()) {
         ReserveNotes(1);
         note = &std::get<column_store_journal::ColumnDeleted>(journal_->changes.emplace_back(
             column_store_journal::ColumnDeleted{index, last, held, {}, journal_->stamps[index], {}}));
     }
-    MarkModified();
     touchedRecords_ = kStoreColumns;  // every name above index moves
     if (note)
         note->name = std::move(records_[c].Name);

@@ -184,6 +184,29 @@ TEST_F(ColumnStoreJournal, AColumnRowsLeftIsNotTakenForEmpty)
     EXPECT_EQ(SheetDigest(store), changed);
 }
 
+// A column inserted or deleted as a command's first change on a sheet not
+// yet modified: marking it modified notes the title, which moves the notes
+// while the column's own note is being filled.
+TEST_F(ColumnStoreJournal, AColumnMovedAsTheFirstChangeOfAFreshJournalIsTakenBack)
+{
+    for (const Change& change : std::vector<Change>{
+             {"a column inserted", [](ColumnStore& s) { s.InsertColumn(1); }},
+             {"a column deleted", [](ColumnStore& s) { s.DeleteColumn(1); }},
+         }) {
+        ColumnStore fresh;
+        fresh.SetQuestions(&script.questions);
+        for (long c = 1; c <= 4; ++c)
+            fresh.AddColumn(Ramp(5 + c, 10.0 * static_cast<double>(c)), ("x" + std::to_string(c)).c_str(), 0);
+        fresh.SetTitle("Zelvox - first.dat");
+        fresh.SetFileFlags(0, 0);
+        const std::uint64_t before = SheetDigest(fresh);
+        const long mark = fresh.Keeper().Open();
+        change.make(fresh);
+        fresh.Keeper().Restore(mark);
+        EXPECT_EQ(SheetDigest(fresh), before) << change.what;
+    }
+}
+
 // A line of a script ends well inside the command that runs the script:
 // the command taken back takes the line's changes back too, while a line
 // taken back leaves the command's changes before it.

@@ -9,6 +9,7 @@
 #include <random>
 #include <mutex>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include <sys/resource.h>
@@ -77,9 +78,33 @@ void RemoveTempFoldersAtExit()
     removeAtExit = true;
 }
 
+namespace {
+
+// Whether a thread of the toolkit's pool is still in this process: one the
+// pool has let go may still be on its way out of the system's thread code.
+bool PooledThreadLeft()
+{
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+        std::string name;
+        std::getline(std::ifstream(task.path() / "comm"), name);
+        if (name.rfind("Thread (pooled)", 0) == 0)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 pid_t ForkForAChild()
 {
     platform::harness::EndPooledThreads();
+    // A thread that ends as the process forks may hold a lock of the system
+    // or the toolkit, which the child would then wait on for ever: the fork
+    // waits (a second at most) until every pooled thread is gone.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (PooledThreadLeft() && std::chrono::steady_clock::now() < until)
+        usleep(200);
     return fork();
 }
 

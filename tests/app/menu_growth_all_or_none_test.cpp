@@ -55,10 +55,11 @@ const char* const kRefusals[] = {"Not enough memory. Sorry.", "Too many columns.
 constexpr int kShards = 4;
 // Each command runs some fifty times in children of its own there: more
 // shards, so that each ends in minutes on a loaded machine, and each shard
-// in parts, so that a window of many buttons (the phase-space viewer has
-// forty) is shared out among them.
+// in parts, so that a window of many commands (the phase-space viewer has
+// forty buttons, the graph window a hundred commands) is shared out among
+// them.
 constexpr int kShortageShards = 16;
-constexpr int kShortageParts = 4;
+constexpr int kShortageParts = 8;
 
 using apptest::ClassName;
 

@@ -120,7 +120,7 @@ bool WorkSheetFiles::MakeRoomFor(const WorkSheetTable& table, long firstRow, lon
     return grown == 0 || store_.AskRoomFor(grown + tableCells);
 }
 
-void WorkSheetFiles::Place(WorkSheetTable& table, long firstRow, long firstColumn, bool emptyCellsMissing)
+bool WorkSheetFiles::Place(WorkSheetTable& table, long firstRow, long firstColumn, bool emptyCellsMissing)
 {
     // An empty column takes the file's cells whole, its cells the file left
     // empty made missing on the worker threads, a block of rows at a time
@@ -163,14 +163,16 @@ void WorkSheetFiles::Place(WorkSheetTable& table, long firstRow, long firstColum
     // grown first and noted last, and the cells then take nothing more: no
     // column gets the file's rows unless all of them do.
     if (!filled.empty() && !store_.HoldRewrite(filled, 0))
-        return;
+        return false;
     for (std::size_t k = 0; k < table.names.size(); ++k)
         store_.SetColumnName(firstColumn + 1 + static_cast<long>(k), table.names[k]);
     for (std::size_t j = 0; j < table.columns.size(); ++j)
         if (takesWhole[j])
             store_.ColumnArray(firstColumn + static_cast<long>(j) + 1).swap(table.columns[j]);
-    if (filled.empty() || !store_.PrepareRewrite(filled))
-        return;
+    if (filled.empty())
+        return true;
+    if (!store_.PrepareRewrite(filled))
+        return false;
     for (std::size_t j = 0; j < table.columns.size(); ++j) {
         if (takesWhole[j])
             continue;
@@ -180,6 +182,7 @@ void WorkSheetFiles::Place(WorkSheetTable& table, long firstRow, long firstColum
             if (!std::isnan(from[i]))
                 store_.SetCell(firstRow + static_cast<long>(i), column, from[i]);
     }
+    return true;
 }
 
 void WorkSheetFiles::FinishLoad(const std::string& path)
@@ -231,7 +234,9 @@ int WorkSheetFiles::LoadOpened(const std::string& path, const OpenedRegularFile&
         return 0;
     if (clearFirst)
         store_.Clear();
-    Place(table, firstRow, 0, replacesColumns);
+    // A file whose cells could not be placed is not the sheet's file.
+    if (!Place(table, firstRow, 0, replacesColumns))
+        return 0;
     if (appendRows) {
         // Rows appended from a file make a sheet that no file holds yet.
         store_.SetTitle(SheetTitleText(SheetTitleState::NotSaved));
@@ -258,7 +263,8 @@ int WorkSheetFiles::AppendWorkSheet(const std::string& path, int belowExistingRo
     if (!ReadInto(path, file, firstRow, firstColumn, "Append data from: %s", table) ||
         !MakeRoomFor(table, firstRow, firstColumn))
         return 0;
-    Place(table, firstRow, firstColumn);
+    if (!Place(table, firstRow, firstColumn))
+        return 0;
     store_.SetTitle(SheetTitleText(SheetTitleState::NotSaved));
     store_.SetFileFlags(1, 1);
     FinishLoad(path);

@@ -52,7 +52,8 @@ private:
     // Asks the memory budget once for all that placing the table adds,
     // padding included; warns and returns false when it does not fit.
     bool MakeRoomFor(const WorkSheetTable& table, long firstRow, long firstColumn);
-    void Place(WorkSheetTable& table, long firstRow, long firstColumn, bool emptyCellsMissing = false);
+    // False (said) where the columns the cells fill cannot grow.
+    bool Place(WorkSheetTable& table, long firstRow, long firstColumn, bool emptyCellsMissing = false);
     void FinishLoad(const std::string& path);
     void Warn(const std::string& text) const;
     bool Ask(const std::string& text) const;

@@ -1,0 +1,50 @@
+#pragma once
+// Memory running out at one chosen allocation. The test programs replace
+// the global operator new (every form): once armed, the k-th allocation
+// through it throws std::bad_alloc (the nothrow forms give null) and every
+// other one succeeds, which is how memory running out looks to a command
+// once the program's reserve has been given back. An address-space bound
+// cannot aim at single small allocations; this can, in-process and cheaply.
+//
+// Counting spans every thread by default, so a command's workers are
+// counted too; ThisThreadOnly counts the arming thread alone, for a
+// sequence that must be the same at every run.
+
+namespace testsupport {
+
+class FailingAllocations {
+public:
+    enum class Threads { kAll, kThisThreadOnly };
+
+    // From now on counts allocations and fails the k-th (1 is the next
+    // one); k = 0 counts without failing.
+    static void Arm(long k, Threads threads = Threads::kAll) noexcept;
+    // Fails nothing from now on; gives how many allocations were counted
+    // since Arm (the failed one included).
+    static long Disarm() noexcept;
+    // Whether the armed allocation was reached and failed.
+    static bool Failed() noexcept;
+};
+
+// Arms for a scope and disarms as it ends (also where the test body throws).
+class FailingAllocationScope {
+public:
+    explicit FailingAllocationScope(long k, FailingAllocations::Threads threads = FailingAllocations::Threads::kAll)
+    {
+        FailingAllocations::Arm(k, threads);
+    }
+    ~FailingAllocationScope() { counted_ = FailingAllocations::Disarm(); }
+    FailingAllocationScope(const FailingAllocationScope&) = delete;
+    FailingAllocationScope& operator=(const FailingAllocationScope&) = delete;
+    // Disarms now and gives the count.
+    long End()
+    {
+        counted_ = FailingAllocations::Disarm();
+        return counted_;
+    }
+
+private:
+    long counted_ = 0;
+};
+
+}  // namespace testsupport

@@ -22,6 +22,7 @@
 #include <map>
 
 #include "platform/detail/html_page_source.h"
+#include "platform/detail/page_charset.h"
 #include "platform/regular_file.h"
 
 namespace platform::detail {
@@ -429,9 +430,9 @@ void HtmlPage::LoadPieces(qint64 mostBytes)
     const PageExtent extent = ReadPageExtent(url_, size, mostBytes);
     note_ = extent.note;
     fileEnd_ = extent.end;
+    utf8_ = extent.utf8;
     if (text_) {
         // Every part is a piece of one <pre> in the page's body.
-        utf8_ = extent.utf8;
         headRead_ = true;
         head_ = QStringLiteral("<html><body>");
         const std::unique_ptr<QTextDocument> doc = NewDocument(false);
@@ -708,9 +709,12 @@ bool HtmlPage::PlanStep(qint64 budget)
         } else if (plan.window < kLargestPlanWindowBytes) {
             plan.window = std::min(plan.window * 2, kLargestPlanWindowBytes);  // no row to cut at yet: read further
         } else {
-            ClosePart(windowEnd, windowEnd);
+            // Never inside a character.
+            const qint64 cut =
+                utf8_ ? plan.pos + static_cast<qint64>(WholeCharactersEnd(window_.constData(), window_.size())) : windowEnd;
+            ClosePart(cut, cut);
             plan.current.open = plan.open;
-            plan.pos = windowEnd;
+            plan.pos = cut;
         }
     }
     if (plan.active) {

@@ -7,6 +7,7 @@
 #include <QPaintDevice>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QStringEncoder>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -926,6 +927,14 @@ int HtmlPage::PartHolding(qint64 offset) const
         return -1;
     const int i = static_cast<int>(after - parts_.begin()) - 1;
     return !parts_[i].unplanned && offset < parts_[i].end ? i : -1;
+}
+
+qint64 HtmlPage::AnchorOffset(const QString& name) const
+{
+    if (!growing_ || text_ || !url_.isLocalFile())
+        return -1;
+    const QByteArray bytes = utf8_ ? name.toUtf8() : QStringEncoder(QStringEncoder::Latin1)(name);
+    return NamedAnchorOffset(url_.toLocalFile(), fileEnd_, bytes);
 }
 
 // Lays out the parts that hold a table's widest cells (and its start), so

@@ -5,6 +5,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/detail/page_charset.h"
 #include "platform/regular_file.h"
@@ -220,6 +221,70 @@ QString PageSource(const QUrl& url, qint64 mostBytes)
         }
     }
     return page;
+}
+
+namespace {
+
+bool IsSpaceByte(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+
+// Whether the value at at of window (name's bytes) is the value of a name
+// or id attribute: the attribute, =, maybe a quote before it, and the same
+// quote (or, unquoted, a space or the tag's end) after it.
+bool IsNameValue(const QByteArray& window, qsizetype at, qsizetype length)
+{
+    qsizetype before = at;
+    char quote = 0;
+    if (before > 0 && (window[before - 1] == '"' || window[before - 1] == '\'')) {
+        quote = window[before - 1];
+        --before;
+    }
+    const qsizetype after = at + length;
+    if (after >= window.size())
+        return false;
+    if (quote ? window[after] != quote : !(IsSpaceByte(window[after]) || window[after] == '>' || window[after] == '/'))
+        return false;
+    while (before > 0 && IsSpaceByte(window[before - 1]))
+        --before;
+    if (before == 0 || window[before - 1] != '=')
+        return false;
+    --before;
+    while (before > 0 && IsSpaceByte(window[before - 1]))
+        --before;
+    for (const char* attribute : {"name", "id"}) {
+        const qsizetype n = static_cast<qsizetype>(std::strlen(attribute));
+        if (before >= n + 1 && window.mid(before - n, n).toLower() == attribute && IsSpaceByte(window[before - n - 1]))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+qint64 NamedAnchorOffset(const QString& path, qint64 end, const QByteArray& name)
+{
+    if (name.isEmpty() || name.size() > 4096)
+        return -1;
+    constexpr qint64 kWindow = 1024 * 1024;
+    // A value is looked at where the bytes around it that tell its
+    // attribute lie in the window too: windows overlap by twice as many.
+    constexpr qsizetype kAround = 64;
+    const qint64 overlap = name.size() + 2 * kAround;
+    QByteArray window;
+    for (qint64 from = 0; from < end;) {
+        if (!ReadFileFrom(path, from, window, std::min(kWindow, end - from)) || window.isEmpty())
+            return -1;
+        const bool last = from + window.size() >= end;
+        const qsizetype first = from == 0 ? 0 : kAround;
+        const qsizetype beyond = last ? window.size() : window.size() - name.size() - kAround;
+        for (qsizetype at = window.indexOf(name, first); at >= 0 && at < beyond; at = window.indexOf(name, at + 1)) {
+            if (IsNameValue(window, at, name.size()))
+                return from + at;
+        }
+        if (last)
+            break;
+        from += window.size() - overlap;
+    }
+    return -1;
 }
 
 QByteArray ResourceBytes(const QUrl& url, qint64 mostBytes, bool* tooLarge)

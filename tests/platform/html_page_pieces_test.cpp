@@ -309,4 +309,46 @@ TEST_F(HtmlPagePiecesTest, APageIsShownAndCopiedInTheLettersItsFileHolds)
     }
 }
 
+// A link to a named anchor lands with the anchor's block at the top of the
+// view, on a page read whole or in parts, from the page itself or from
+// another one, whatever form its name takes.
+TEST_F(HtmlPagePiecesTest, ALinkToANamedAnchorLandsOnIt)
+{
+    const struct {
+        const char* name;
+        std::size_t bytes;
+        const char* anchor;  // put before the target's text
+        bool samePage;
+    } cases[] = {
+        {"page read whole", 24 * 1024, "<a name=\"target\"></a>", true},
+        {"page read whole, from another", 24 * 1024, "<a name=\"target\"></a>", false},
+        {"page in parts", 400 * 1024, "<a name=\"target\"></a>", true},
+        {"page in parts, unquoted name", 400 * 1024, "<a name=target></a>", true},
+        {"page in parts, from another", 400 * 1024, "<a NAME = 'target'></a>", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string page = Paragraphs(c.bytes);
+        page.insert(page.find("<h1>"), "<p><a href=\"#target\">to the target</a></p>\n");
+        const std::size_t at = page.find("<p>Paragraph ", page.size() / 4 * 3) + 3;
+        const std::string target = page.substr(at, page.find(':', at) + 1 - at);
+        // A name that only looks like the anchor's comes first.
+        page.insert(page.find("<p>Paragraph ", page.size() / 2) + 3, "<a name=\"targets\"></a>");
+        page.insert(page.find(target), c.anchor);
+        Put(folder_ + "page.htm", page);
+        if (c.samePage) {
+            view_->Navigate("file://" + folder_ + "page.htm", platform::HtmlView::LargestWholePageBytes());
+            harness::ProcessEvents(0);
+            harness::PressKey(platform::VK_TAB, 0, view_);
+        } else {
+            ShowLinkTo("page.htm#target");
+            harness::PressKey(platform::VK_TAB, 0, view_);
+        }
+        harness::PressKey(platform::VK_RETURN, 0, view_);
+        ASSERT_TRUE(harness::WaitFor([&] { return !harness::HtmlViewLayoutWaits(*view_); }, 60000));
+        EXPECT_EQ(harness::VisibleText(*view_).rfind(target, 0), 0u) << target << " not at the top of: "
+                                                                    << harness::VisibleText(*view_).substr(0, 200);
+    }
+}
+
 }  // namespace

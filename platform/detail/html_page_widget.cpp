@@ -420,8 +420,10 @@ void HtmlPageWidget::FinishLayout()
 void HtmlPageWidget::scrollContentsBy(int dx, int dy)
 {
     QAbstractScrollArea::scrollContentsBy(dx, dy);
-    if (!restoring_)
+    if (!restoring_) {
         drift_ = 0;  // scrolled on: the view's top is where its scroll bar says
+        jump_ = Jump{};  // nor does a jump still pending take the view away from there
+    }
     // What comes into view is laid out before it is painted.
     Relayout();
 }

@@ -711,8 +711,9 @@ bool HtmlPage::PlanStep(qint64 budget)
             plan.window = std::min(plan.window * 2, kLargestPlanWindowBytes);  // no row to cut at yet: read further
         } else {
             // Never inside a character.
-            const qint64 cut =
-                utf8_ ? plan.pos + static_cast<qint64>(WholeCharactersEnd(window_.constData(), window_.size())) : windowEnd;
+            const qint64 cut = utf8_ ? plan.pos + static_cast<qint64>(WholeCharactersEnd(
+                                                      window_.constData(), static_cast<std::size_t>(window_.size())))
+                                     : windowEnd;
             ClosePart(cut, cut);
             plan.current.open = plan.open;
             plan.pos = cut;

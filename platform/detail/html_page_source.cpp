@@ -148,7 +148,9 @@ PageExtent ReadPageExtent(const QUrl& url, qint64 size, qint64 mostBytes)
     // is UTF-8.
     Utf8Check utf8;
     DeclaredCharset declared = DeclaredCharset::kNone;
-    const auto decided = [&] { return declared == DeclaredCharset::kNone ? utf8.IsUtf8() : declared == DeclaredCharset::kUtf8; };
+    const auto decided = [&] {
+        return declared == DeclaredCharset::kNone ? utf8.IsUtf8() : declared == DeclaredCharset::kUtf8;
+    };
     int depth = 0;
     for (qint64 from = 0; from < extent.end;) {
         if (!ReadFileFrom(path, from, window, std::min(kWindow, extent.end - from)) || window.isEmpty())

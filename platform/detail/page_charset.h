@@ -9,6 +9,8 @@
 
 #include <cstddef>
 
+#include "platform/utf8_validity.h"
+
 namespace platform::detail {
 
 // What the leading bytes of an HTML page declare (a meta charset or a
@@ -19,20 +21,10 @@ DeclaredCharset CharsetDeclared(const QByteArray& leadingBytes);
 
 // Decides from a file's bytes, fed in order in pieces of any length,
 // whether it is read as UTF-8.
-class Utf8Check {
+class Utf8Check : public Utf8Validity {
 public:
-    void Feed(const char* bytes, std::size_t count);
+    using Utf8Validity::Feed;
     void Feed(const QByteArray& bytes) { Feed(bytes.constData(), static_cast<std::size_t>(bytes.size())); }
-    // After the last piece.
-    bool IsUtf8() const { return markBytes_ == 3 || (valid_ && pending_ == 0); }
-
-private:
-    std::size_t seen_ = 0;
-    int markBytes_ = 0;          // leading bytes that match the byte order mark
-    bool valid_ = true;
-    int pending_ = 0;            // continuation bytes still expected
-    unsigned char low_ = 0x80;   // range of the next continuation byte
-    unsigned char high_ = 0xBF;
 };
 
 // Whether bytes, a whole file, are read as UTF-8 (see Utf8Check).

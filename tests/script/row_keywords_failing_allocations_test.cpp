@@ -47,6 +47,26 @@ std::vector<Series> QltSheet()
     return sheet;
 }
 
+// A panel of 12 subjects at time points 0..4: y, two predictors, z, the
+// time, and a last column "baseline" with values only at time point 0, so
+// that the model on time points 1..4 deletes every row that holds one and
+// stores its first result over the column it emptied.
+std::vector<Series> PanelSheet()
+{
+    std::vector<Series> sheet(6);
+    for (int subject = 0; subject < 12; ++subject)
+        for (int t = 0; t <= 4; ++t) {
+            const double x1 = (subject * 7 + t * 3) % 11, x2 = (subject * 5 + t * t) % 7;
+            sheet[0].push_back(0.5 * x1 - 0.25 * x2 + (subject * 13 + t) % 5);
+            sheet[1].push_back(x1);
+            sheet[2].push_back(x2);
+            sheet[3].push_back((subject * 3 + t * 7) % 9);
+            sheet[4].push_back(t);
+            sheet[5].push_back(t == 0 ? 40.0 + subject : M);
+        }
+    return sheet;
+}
+
 std::vector<Series> SmallSheet()
 {
     return {{1, 2, 3, 4, 5, 6}, {0, 1, 0, 1, 0, 1}, {M, 7, M, 8, M, 9}, {10, 11, 12}};
@@ -71,6 +91,9 @@ struct KeywordCase {
     std::vector<std::string> lines;
     std::vector<Series> (*sheet)();
     const char* column40 = nullptr;
+    // What the run without a failure shows of its work, where the case
+    // rests on it.
+    void (*made)(const ColumnStore&) = nullptr;
 };
 
 // Gives the number of allocations the run made.
@@ -97,6 +120,12 @@ TEST(RowKeywordsFailingAllocations, EachFailureLeavesTheSheetAsItWasOrAsTheRunLe
         {"LoescheZeile", {"LoescheZeile", "2"}, SmallSheet},
         {"ZeileRausIf", {"ZeileRausIf", "2", "0"}, SmallSheet},
         {"QLT -999", {"QLT", "-999"}, QltSheet, "Cx"},
+        {"HexdraModel over a column it emptied",
+         {"HexdraModel", "1", "2", "3", "0", "0", "0", "4", "5", "1", "4", "5"},
+         PanelSheet, nullptr, [](const ColumnStore& s) {
+             EXPECT_EQ(s.LengthOf(5), 48) << "the rows of time point 0 deleted";
+             EXPECT_STREQ(s.GetColumnName(6), "Y2") << "the first result over the emptied column";
+         }},
     };
     ColumnStore& store = SheetColumnStore();
     for (const KeywordCase& c : cases) {
@@ -105,6 +134,8 @@ TEST(RowKeywordsFailingAllocations, EachFailureLeavesTheSheetAsItWasOrAsTheRunLe
         const long allocations = RunScript(c.lines, 0);
         const std::uint64_t after = SheetDigest(store);
         ASSERT_NE(after, before) << c.what << " changed nothing";
+        if (c.made)
+            c.made(store);
         long taken = 0;
         for (long k = 1; k <= allocations; ++k) {
             Fill(c.sheet(), c.column40);

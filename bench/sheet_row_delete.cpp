@@ -41,7 +41,8 @@ void FillSheet(long columns)
     Series values(static_cast<std::size_t>(kMaxRows));
     for (long c = 1; c <= columns; ++c) {
         for (long i = 0; i < kMaxRows; ++i)
-            values[static_cast<std::size_t>(i)] = c == 1 ? static_cast<double>(i % 2) : 0.5 * static_cast<double>(i + c);
+            values[static_cast<std::size_t>(i)] =
+                c == 1 ? static_cast<double>(i % 2) : 0.5 * static_cast<double>(i + c);
         store.AddColumn(values, ("v" + std::to_string(c)).c_str(), 0);
     }
 }

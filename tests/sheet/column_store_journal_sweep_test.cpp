@@ -228,7 +228,8 @@ TEST_F(ColumnStoreJournalSweep, RandomSequencesFailingAtEachAllocationAreTakenBa
                 steps.push_back({"DeleteRowRange", [a, b](ColumnStore& s) { s.DeleteRowRange(a, b); }});
                 break;
             case 1:
-                steps.push_back({"DeleteRowsWhere", [a](ColumnStore& s) { s.DeleteRowsWhere(2, static_cast<double>(a % 3)); }});
+                steps.push_back(
+                    {"DeleteRowsWhere", [a](ColumnStore& s) { s.DeleteRowsWhere(2, static_cast<double>(a % 3)); }});
                 break;
             case 2:
                 steps.push_back({"DeleteRow", [a](ColumnStore& s) { s.DeleteRow(a); }});
@@ -237,7 +238,8 @@ TEST_F(ColumnStoreJournalSweep, RandomSequencesFailingAtEachAllocationAreTakenBa
                 steps.push_back({"InsertRow", [a](ColumnStore& s) { s.InsertRow(a); }});
                 break;
             case 4:
-                steps.push_back({"InsertRowBlocks", [a, b](ColumnStore& s) { s.InsertRowBlocks({{a / 2, b}, {a + 1, 1}}); }});
+                steps.push_back(
+                    {"InsertRowBlocks", [a, b](ColumnStore& s) { s.InsertRowBlocks({{a / 2, b}, {a + 1, 1}}); }});
                 break;
             case 5:
                 steps.push_back({"InsertColumn", [c](ColumnStore& s) { s.InsertColumn(c - 1); }});

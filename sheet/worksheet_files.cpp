@@ -290,7 +290,7 @@ int WorkSheetFiles::SaveWorkSheet(const std::string& path, int onlyMarked)
         outOfMemory = true;
     }
     if (!written)
-        Warn(outOfMemory ? "Not enough memory: the file was not saved. Sorry." : "File could not be saved. Sorry.");
+        Warn(outOfMemory ? "Not enough memory. Sorry. The file was not saved." : "File could not be saved. Sorry.");
     return written ? 1 : 0;
 }
 

@@ -265,7 +265,7 @@ TEST_F(Writer, ASaveThatCannotHaveItsBlocksWritesRowByRow)
                                             << ": a save that had its fixed buffers failed";
             EXPECT_EQ(Read("keep.dat"), old) << "allocation " << k;
             if (!script.asked.empty())
-                EXPECT_EQ(script.asked.back(), "Warning: Not enough memory: the file was not saved. Sorry.")
+                EXPECT_EQ(script.asked.back(), "Warning: Not enough memory. Sorry. The file was not saved.")
                     << "allocation " << k;
         }
         EXPECT_TRUE(OtherFiles(folder, {"keep.dat", "plain.dat", "blocks.dat"}).empty()) << "allocation " << k;

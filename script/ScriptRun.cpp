@@ -355,11 +355,14 @@ void ScriptRun::PassOverFiles()
         if (state_.aborted)
             break;
     }
-    if (notLoaded > 0)
-        Writef("\r\nFiles that could not be loaded: %i\r\n", notLoaded);
-    const bool stopped = progress.Stopped() || progress.FinallyStopped();
-    if (stopped && !state_.aborted && services_.report)
-        count.Note(*services_.report, done, total, "files");
+    // The files' lines are done and kept: what is said of the loop fails none of them.
+    platform::AfterTheLastChange([&] {
+        if (notLoaded > 0)
+            Writef("\r\nFiles that could not be loaded: %i\r\n", notLoaded);
+        const bool stopped = progress.Stopped() || progress.FinallyStopped();
+        if (stopped && !state_.aborted && services_.report)
+            count.Note(*services_.report, done, total, "files");
+    });
 }
 
 bool ScriptRun::LoadCurrentFile()

@@ -39,7 +39,7 @@ WindowStatistic::WindowStatistic(const Series& x, const std::vector<char>& taken
         for (std::size_t i = 0; i < x_.size() && !extremes_; ++i)
             extremes_ = taken_[i] && std::isfinite(x_[i]) && MagnitudeScale(std::fabs(x_[i])) != 0;
     else if (advance_ < width_)
-        candidates_.reserve(2 * width_);
+        candidates_.reserve(width_ + advance_);
 }
 
 // The exponent of the window's sums: that of its largest taken value.
@@ -243,8 +243,8 @@ double WindowStatistic::NextExtreme(std::size_t g)
         // A value that a later one equals or beats can no longer be the extreme.
         while (candidates_.size() > front_ && better(x_[i], x_[candidates_.back()]))
             candidates_.pop_back();
-        // The queue holds positions of two windows at most: those that left
-        // make room, so that it never grows past what it had at the start.
+        // The queue holds the positions of a window and a step at most:
+        // those that left make room, so it never grows past its first room.
         if (candidates_.size() == candidates_.capacity() && front_ > 0) {
             candidates_.erase(candidates_.begin(), candidates_.begin() + static_cast<std::ptrdiff_t>(front_));
             front_ = 0;

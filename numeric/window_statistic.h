@@ -86,8 +86,8 @@ private:
     std::size_t updates_ = 0;
 
     // Positions whose values may still become the extreme of a later window,
-    // from front_ on; room for two windows' positions is had at the start
-    // (none for the other statistics), so that no window allocates.
+    // from front_ on; room for the positions of a window and a step is had
+    // at the start (none for the other statistics), so that no window allocates.
     std::vector<std::size_t> candidates_;
     std::size_t front_ = 0;
     std::size_t queued_ = 0;  // positions before it have been offered to the queue

@@ -692,6 +692,7 @@ bool HtmlPage::PlanStep(qint64 budget)
             plan.current.above = widths;
             plan.current.lineAbove = cut.line;
             plan.current.blockAbove = cut.block;
+            plan.current.goesOn = cut.goesOn;
         }
         // Cells after the last cut are read again with the next window.
         NoteCells(cells, bytes,

@@ -254,7 +254,7 @@ private:
         bool lineBelow = false;  // its last one goes on in the part below
         bool blockAbove = false;  // the line it shares with the part above is a whole block
         bool blockBelow = false;
-        bool goesOn = false;     // a line of a text file too long for one part goes on in it
+        bool goesOn = false;     // a line (a run of text) too long for one part goes on in it
         bool note = false;       // the note below a page cut short, not read from the file
         int units = 0;           // its own rows (lines) when it holds nothing else
         bool JoinedAbove() const { return above || lineAbove; }

@@ -213,6 +213,56 @@ TEST_F(HtmlPagePiecesTest, APageInPartsReadsAndLooksAsTheWholeFile)
     }
 }
 
+// Copy of a page whose lines are longer than a part gives the text of the
+// whole file read at once: nothing lost or added where the parts meet,
+// also where a part ends inside a letter of several bytes or in a space,
+// and where a piece was cut with no line to cut at.
+TEST_F(HtmlPagePiecesTest, CopyOfLongLinesGivesTheirExactText)
+{
+    auto words = [](std::size_t bytes, const std::string& word) {
+        std::string line;
+        for (long w = 0; line.size() < bytes; ++w)
+            line += (w % 9 ? " " : "  ") + word + std::to_string(w);
+        return line;
+    };
+    auto repeat = [](int times, const std::string& text) {
+        std::string repeated;
+        for (int i = 0; i < times; ++i)
+            repeated += text;
+        return repeated;
+    };
+    const struct {
+        const char* file;
+        std::string bytes;
+    } cases[] = {
+        {"letters.txt", words(50 * 1024, "Größe") + "\n" + words(20 * 1024, "Maß€") + "\nshort\n" + words(40 * 1024, "ö")},
+        {"euros.txt", repeat(12000, "€") + "\n" + repeat(12000, "€") + "ab"},
+        {"latin1.txt", std::string(20000, '\xF6') + "\r\n" + std::string(30000, 'x')},
+        {"letters-crlf.txt", words(30 * 1024, "x") + "\r\n" + words(30 * 1024, "é") + "\r\n"},
+        {"paragraph.htm", "<html><body><p>" + words(200 * 1024, "word") + "</p><p>" + words(100 * 1024, "b&auml;r &amp;") +
+                              "</p></body></html>"},
+        {"paragraph-utf8.htm", "<html><head><meta charset=utf-8></head><body><div>" + words(150 * 1024, "Größe") +
+                                   "<br>" + words(170 * 1024, "€") + "</div></body></html>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        Put(folder_ + c.file, c.bytes);
+        view_->Navigate("file://" + folder_ + c.file, platform::HtmlView::LargestWholePageBytes());
+        harness::ProcessEvents(0);
+        ASSERT_GT(harness::ShownPageDocuments(*view_), 5);
+        const std::string whole = harness::WholeLoadText(*view_);
+        const std::string text = view_->PlainText();
+        EXPECT_EQ(text.size(), whole.size());
+        EXPECT_TRUE(text == whole);
+        harness::PressKey('A', platform::kControl, view_);
+        harness::PressKey('C', platform::kControl, view_);
+        ASSERT_TRUE(harness::WaitFor([&] { return !harness::HtmlViewCopying(*view_); }, 60000));
+        const std::string copied = platform::GetClipboardText().value_or("");
+        EXPECT_EQ(copied.size(), whole.size());
+        EXPECT_TRUE(copied == whole);
+    }
+}
+
 // A page read in parts keeps the limits of a page read whole: of a file
 // larger than the limit the lines within it and the note, and what comes
 // before tables nested too deep, with the note.

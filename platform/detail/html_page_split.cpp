@@ -57,6 +57,13 @@ constexpr std::int64_t kLongRunBytes = 32 * 1024;
 // the view lays out in a short while, whatever the run holds.
 constexpr std::int64_t kForcedBlockBytes = 32 * 1024;
 constexpr std::int64_t kForcedTextBytes = 48 * 1024;
+// Text in a table cell stays on one line: its layout grows faster than its
+// length, so it is cut sooner.
+constexpr std::int64_t kForcedCellTextBytes = 8 * 1024;
+// Elements open at once that the scan follows: no page nests deeper, and
+// bytes that are not HTML (whose stray start tags are never closed) would
+// have every piece open thousands again.
+constexpr std::size_t kDeepestOpen = 64;
 // How far a cut inside text looks on for a space (a line end in a <pre>)
 // to cut after.
 constexpr std::size_t kSpaceLookahead = 1024;
@@ -262,6 +269,8 @@ private:
 
     void Push(const Open& element)
     {
+        if (stack_.size() >= kDeepestOpen && element.name != kTable)
+            return;
         stack_.push_back(element);
         tables_ += element.name == kTable;
     }
@@ -477,7 +486,14 @@ private:
             tables_ == 0 && std::all_of(stack_.begin(), stack_.end(), [](const Open& e) { return HoldsLines(e.name); });
         const bool pre = std::any_of(stack_.begin(), stack_.end(), [](const Open& e) { return e.name == kPre; });
         for (;;) {
-            const std::int64_t earliest = Overdue(lines ? kLongRunBytes : kForcedTextBytes);
+            std::int64_t earliest = Overdue(lines ? kLongRunBytes : tables_ > 0 ? kForcedCellTextBytes : kForcedTextBytes);
+            if (!lines && tables_ > 0) {
+                // Only a long cell: short ones are cut before their table's blocks.
+                const auto cell = std::find_if(stack_.rbegin(), stack_.rend(),
+                                               [](const Open& e) { return e.name == kTd || e.name == kTh; });
+                if (cell != stack_.rend())
+                    earliest = std::max(earliest, cell->offset + kForcedCellTextBytes);
+            }
             if (offset_ + static_cast<std::int64_t>(to) <= earliest)
                 return;
             std::size_t at = std::max(from, static_cast<std::size_t>(std::max<std::int64_t>(earliest - offset_, 0)));

@@ -131,6 +131,8 @@ TEST_F(HtmlPagePiecesTest, AFollowedPageIsShownAtOnceAndItsEndSoon)
     kinds.push_back({"HTML of one paragraph", "paragraph.htm",
                      [](std::size_t bytes) { return "<html><body><p>" + testsupport::OneLine(bytes) + "</p></body></html>"; },
                      "first 0 7 14", "the last word"});
+    // And those that offer no row or line to cut at.
+    kinds.insert(kinds.end(), testsupport::UncutPageKinds().begin(), testsupport::UncutPageKinds().end());
     for (const PageKind& kind : kinds) {
         SCOPED_TRACE(kind.name);
         Put(folder_ + kind.file, kind.make(std::size_t{5} << 20));

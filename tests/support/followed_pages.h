@@ -101,7 +101,8 @@ inline std::string NotText(std::size_t bytes)
         state = state * 1103515245u + 12345u;
         data += static_cast<char>(state >> 23);
     }
-    return data + "the last word";
+    // Ends whatever tag, quoted value or comment the bytes left open.
+    return data + ">\">'>-->\n<p>the last word</p>";
 }
 
 inline const std::vector<PageKind>& UncutPageKinds()
@@ -110,9 +111,9 @@ inline const std::vector<PageKind>& UncutPageKinds()
         {"adjacent tables", "tables.htm", AdjacentTables, "first", "the last line"},
         {"text in one cell", "cell.htm",
          [](std::size_t bytes) {
-             return "<html><body><table><tr><td>" + OneLine(bytes) + "</td></tr></table></body></html>";
+             return "<html><body><table><tr><td>" + OneLine(bytes) + " the_end</td></tr></table></body></html>";
          },
-         "first 0 7 14", "the last word"},
+         "first", "the_end"},
         {"a <pre> block", "pre.htm",
          [](std::size_t bytes) { return "<html><body><pre>first\n" + PreLines(bytes) + "the last line</pre></body></html>"; },
          "first", "the last line"},

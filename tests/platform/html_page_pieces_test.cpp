@@ -132,7 +132,8 @@ TEST_F(HtmlPagePiecesTest, AFollowedPageIsShownAtOnceAndItsEndSoon)
                      [](std::size_t bytes) { return "<html><body><p>" + testsupport::OneLine(bytes) + "</p></body></html>"; },
                      "first 0 7 14", "the last word"});
     // And those that offer no row or line to cut at (adjacent tables left
-    // out: Ctrl+End there stops a few tables above the last).
+    // out: after Ctrl+End the view paints the last line, but the last part
+    // is not yet loaded when the visible text is read).
     for (const PageKind& uncut : testsupport::UncutPageKinds()) {
         if (std::string(uncut.file) != "tables.htm")
             kinds.push_back(uncut);

@@ -488,11 +488,13 @@ private:
         for (;;) {
             std::int64_t earliest = Overdue(lines ? kLongRunBytes : tables_ > 0 ? kForcedCellTextBytes : kForcedTextBytes);
             if (!lines && tables_ > 0) {
-                // Only a long cell: short ones are cut before their table's blocks.
+                // Only a long cell: short ones are cut before their table's
+                // blocks, and the space between rows holds no text.
                 const auto cell = std::find_if(stack_.rbegin(), stack_.rend(),
                                                [](const Open& e) { return e.name == kTd || e.name == kTh; });
-                if (cell != stack_.rend())
-                    earliest = std::max(earliest, cell->offset + kForcedCellTextBytes);
+                if (cell == stack_.rend())
+                    return;
+                earliest = std::max(earliest, cell->offset + kForcedCellTextBytes);
             }
             if (offset_ + static_cast<std::int64_t>(to) <= earliest)
                 return;

@@ -286,6 +286,7 @@ private:
     void TextMargins(const Part& part, QTextDocument& doc) const;
     bool SectionsFit(const std::vector<std::int64_t>& starts, qint64 from, qint64 fileEnd) const;
     bool PlanStep(qint64 budget);
+    void ForgetUncutTables();
     qint64 BodyStart(qint64 limit) const;
     void ClosePart(qint64 end, qint64 readEnd);
     void DropPlaceholder();

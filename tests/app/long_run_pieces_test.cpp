@@ -317,8 +317,11 @@ const BoundedRun kPageRuns[] = {
     FollowedPageRun("FollowedOneWordLines32MB", Kind("words.txt"), kLargestPage),
     FollowedPageRun("FollowedOneLine3_5MB", Kind("line.txt"), 3584 * 1024),
     FollowedPageRun("FollowedOneLine32MB", Kind("line.txt"), kLargestPage),
-    // Pages with no row or line to cut at (one cell and adjacent tables are
-    // left out: Ctrl+End there does not yet reach the last line).
+    // Pages with no row or line to cut at.
+    FollowedPageRun("FollowedAdjacentTables3_5MB", Kind("tables.htm"), 3584 * 1024),
+    FollowedPageRun("FollowedAdjacentTables32MB", Kind("tables.htm"), kLargestPage),
+    FollowedPageRun("FollowedOneCell3_5MB", Kind("cell.htm"), 3584 * 1024),
+    FollowedPageRun("FollowedOneCell32MB", Kind("cell.htm"), kLargestPage),
     FollowedPageRun("FollowedPre3_5MB", Kind("pre.htm"), 3584 * 1024),
     FollowedPageRun("FollowedPre32MB", Kind("pre.htm"), kLargestPage),
     FollowedPageRun("FollowedNotText3_5MB", Kind("data.htm"), 3584 * 1024),

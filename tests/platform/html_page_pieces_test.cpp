@@ -131,13 +131,8 @@ TEST_F(HtmlPagePiecesTest, AFollowedPageIsShownAtOnceAndItsEndSoon)
     kinds.push_back({"HTML of one paragraph", "paragraph.htm",
                      [](std::size_t bytes) { return "<html><body><p>" + testsupport::OneLine(bytes) + "</p></body></html>"; },
                      "first 0 7 14", "the last word"});
-    // And those that offer no row or line to cut at (adjacent tables left
-    // out: after Ctrl+End the view paints the last line, but the last part
-    // is not yet loaded when the visible text is read).
-    for (const PageKind& uncut : testsupport::UncutPageKinds()) {
-        if (std::string(uncut.file) != "tables.htm")
-            kinds.push_back(uncut);
-    }
+    // And those that offer no row or line to cut at.
+    kinds.insert(kinds.end(), testsupport::UncutPageKinds().begin(), testsupport::UncutPageKinds().end());
     for (const PageKind& kind : kinds) {
         SCOPED_TRACE(kind.name);
         Put(folder_ + kind.file, kind.make(std::size_t{5} << 20));
@@ -181,6 +176,50 @@ TEST_F(HtmlPagePiecesTest, AFollowedPageIsShownAtOnceAndItsEndSoon)
         EXPECT_FALSE(Shows(kind.first)) << harness::VisibleText(*view_).substr(0, 300);
         EXPECT_LT(testsupport::LongestEventLoopPass(2000), kPieceLimit);
         EXPECT_EQ(probe.Nested(), 0) << "events served from inside a step of the view";
+    }
+}
+
+// The report's own page, grown by sections of tiny tables one after
+// another (no row or line to cut at), is shown by a call and laid out in
+// steps that each serve events within the limit: sections of 20 KB, one
+// of 3.5 MB, and one more section read on from there.
+TEST_F(HtmlPagePiecesTest, AGrowingPageOfAdjacentTablesIsShownInShortSteps)
+{
+    const std::string path = folder_ + "report.htm";
+    std::string page = "<html><head><title>Report</title></head><body>\n";
+    std::vector<std::int64_t> starts;
+    auto section = [&](std::size_t bytes) {
+        starts.push_back(static_cast<std::int64_t>(page.size()));
+        std::string tables = testsupport::AdjacentTables(bytes);
+        tables = tables.substr(tables.find("<table>"), tables.rfind("</body>") - tables.find("<table>"));
+        page += "<h2>Section " + std::to_string(starts.size()) + "</h2>\n" + tables;
+    };
+    const struct {
+        const char* name;
+        int sections;
+        std::size_t bytes;
+        bool keep;
+    } steps[] = {
+        {"53 sections of 20 KB", 53, 20 * 1024, false},
+        {"a section of 3.5 MB", 1, std::size_t{3584} << 10, true},
+        {"one more section", 1, 200 * 1024, true},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        for (int k = 0; k < step.sections; ++k)
+            section(step.bytes);
+        Put(path, page + "</body></html>\n");
+        const double call = QuietCpuOf([&] { view_->ShowGrowingPage("file://" + path, starts, step.keep); });
+        const double longest = testsupport::LongestEventLoopPass(60000, [&] { return !harness::HtmlViewLayoutWaits(*view_); });
+        std::printf("[ measured ] growing page, %s: call %.3f s CPU, longest pass %.3f s\n", step.name, call, longest);
+        EXPECT_LT(call, kPieceLimit);
+        EXPECT_LT(longest, kPieceLimit);
+        if (!step.keep)
+            EXPECT_TRUE(Shows("Section 1")) << harness::VisibleText(*view_).substr(0, 300);
+        const double end = QuietCpuOf([&] { harness::PressKey(platform::VK_END, platform::kControl, view_); });
+        EXPECT_LT(end, kPieceLimit);
+        EXPECT_LT(testsupport::LongestEventLoopPass(60000, [&] { return !harness::HtmlViewLayoutWaits(*view_); }), kPieceLimit);
+        EXPECT_TRUE(Shows("the_last_table")) << harness::VisibleText(*view_).substr(0, 300);
     }
 }
 

@@ -71,7 +71,8 @@ inline std::string AdjacentTables(std::size_t bytes)
     std::string html = "<html><body>\n<table><tr><td>first</td></tr></table>\n";
     for (long k = 0; html.size() < bytes; ++k)
         html += "<table><tr><td>" + std::to_string(k) + "</td></tr></table>\n";
-    return html + "<table><tr><td>the last line</td></tr></table>\n</body></html>\n";
+    // A cell shows its spaces as no-break spaces: its last words have none.
+    return html + "<table><tr><td>the_last_table</td></tr></table>\n</body></html>\n";
 }
 
 // Lines of a <pre>, every seventh empty.
@@ -108,7 +109,7 @@ inline std::string NotText(std::size_t bytes)
 inline const std::vector<PageKind>& UncutPageKinds()
 {
     static const std::vector<PageKind> kinds = {
-        {"adjacent tables", "tables.htm", AdjacentTables, "first", "the last line"},
+        {"adjacent tables", "tables.htm", AdjacentTables, "first", "the_last_table"},
         {"text in one cell", "cell.htm",
          [](std::size_t bytes) {
              return "<html><body><table><tr><td>" + OneLine(bytes) + " the_end</td></tr></table></body></html>";

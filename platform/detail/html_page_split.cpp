@@ -499,13 +499,22 @@ private:
             if (offset_ + static_cast<std::int64_t>(to) <= earliest)
                 return;
             std::size_t at = std::max(from, static_cast<std::size_t>(std::max<std::int64_t>(earliest - offset_, 0)));
-            // In a <pre> its lines are kept whole where they are short.
+            // In a <pre> its lines are kept whole where they are short; a
+            // word is kept whole where a space comes soon before it too.
+            auto breaks = [&](std::size_t k) { return pre ? html_[k] == '\n' : IsSpace(html_[k]); };
+            std::size_t after = std::string_view::npos;
             for (std::size_t k = at; k < to && k < at + kSpaceLookahead; ++k) {
-                if (pre ? html_[k] == '\n' : IsSpace(html_[k])) {
-                    at = k + 1;
+                if (breaks(k)) {
+                    after = k + 1;
                     break;
                 }
             }
+            for (std::size_t k = at; after == std::string_view::npos && k > from && k + kSpaceLookahead > at; --k) {
+                if (breaks(k - 1))
+                    after = k;
+            }
+            if (after != std::string_view::npos)
+                at = after;
             while (at < to && (static_cast<unsigned char>(html_[at]) & 0xC0) == 0x80)
                 ++at;
             // Never inside a character reference (a few bytes long).

@@ -771,6 +771,9 @@ std::string VisibleText(HtmlView& view)
         const qreal top = std::max(seen.top(), page.ShownTop(i));
         const qreal bottom = std::min(seen.bottom(), page.ShownBottom(i));
         const QTextDocument& doc = page.Document(i);
+        // Where painting places the blocks: a table's rows that the text
+        // engine has not placed yet are placed as it is asked for its size.
+        doc.documentLayout()->documentSize();
         for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
             const QRectF r = doc.documentLayout()->blockBoundingRect(block).translated(0, page.PartTop(i));
             if (r.bottom() > top && r.top() < bottom)

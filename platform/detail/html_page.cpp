@@ -694,6 +694,7 @@ bool HtmlPage::PlanStep(qint64 budget)
             plan.current.above = widths;
             plan.current.lineAbove = cut.line;
             plan.current.blockAbove = cut.block;
+            plan.current.goesOn = cut.goesOn;
         }
         // Cells after the last cut are read again with the next window.
         NoteCells(cells, bytes,
@@ -718,6 +719,7 @@ bool HtmlPage::PlanStep(qint64 budget)
             plan.current.open = plan.open;
             plan.pos = cut;
         }
+        ForgetUncutTables();
     }
     if (plan.active) {
         Part rest;
@@ -729,6 +731,27 @@ bool HtmlPage::PlanStep(qint64 budget)
     window_.clear();
     PlaceParts();
     return plan.active;
+}
+
+// The widest cells of the tables that ended before the plan's position
+// without being cut apart are of no use: a page of many small tables
+// would keep them all.
+void HtmlPage::ForgetUncutTables()
+{
+    qint64 open = -1;  // the outer table open where the plan goes on
+    for (const OpenElement& element : plan_.open) {
+        if (element.name == "table") {
+            open = element.offset;
+            break;
+        }
+    }
+    std::map<std::int64_t, std::shared_ptr<TableWidths>>& tables = plan_.tables;
+    for (auto it = tables.begin(); it != tables.end() && it->first < plan_.pos;) {
+        if (it->second.use_count() == 1 && it->first != open)
+            it = tables.erase(it);
+        else
+            ++it;
+    }
 }
 
 // Cuts a text file between its lines, a part of about kPartBytes at a

@@ -260,7 +260,7 @@ private:
         bool lineBelow = false;  // its last one goes on in the part below
         bool blockAbove = false;  // the line it shares with the part above is a whole block
         bool blockBelow = false;
-        bool goesOn = false;     // a line of a text file too long for one part goes on in it
+        bool goesOn = false;     // a line (a run of text) too long for one part goes on in it
         bool note = false;       // the note below a page cut short, not read from the file
         int units = 0;           // its own rows (lines) when it holds nothing else
         bool JoinedAbove() const { return above || lineAbove; }
@@ -292,6 +292,7 @@ private:
     void TextMargins(const Part& part, QTextDocument& doc) const;
     bool SectionsFit(const std::vector<std::int64_t>& starts, qint64 from, qint64 fileEnd) const;
     bool PlanStep(qint64 budget);
+    void ForgetUncutTables();
     qint64 BodyStart(qint64 limit) const;
     void ClosePart(qint64 end, qint64 readEnd);
     void DropPlaceholder();

@@ -41,6 +41,7 @@ constexpr Name kLi = NameOf("li");
 constexpr Name kBr = NameOf("br");
 constexpr Name kDiv = NameOf("div");
 constexpr Name kP = NameOf("p");
+constexpr Name kPre = NameOf("pre");
 
 // A block of text is cut from what comes before it only when it ends within
 // this many bytes: a styled line (div), or a paragraph, which pages that a
@@ -50,7 +51,21 @@ constexpr std::size_t kShortParagraphBytes = 16 * 1024;
 // A run of text is cut inside its text once this many bytes have passed
 // since the last cut with no other cut.
 constexpr std::int64_t kLongRunBytes = 32 * 1024;
-// How far a cut inside text looks on for a space to cut after.
+// Where lines may not be cut apart (a table, a <pre>), a run is cut before
+// the start tag of a block once this many bytes have passed with no other
+// cut, and inside its text once as many again have passed: far below what
+// the view lays out in a short while, whatever the run holds.
+constexpr std::int64_t kForcedBlockBytes = 32 * 1024;
+constexpr std::int64_t kForcedTextBytes = 48 * 1024;
+// Text in a table cell stays on one line: its layout grows faster than its
+// length, so it is cut sooner.
+constexpr std::int64_t kForcedCellTextBytes = 8 * 1024;
+// Elements open at once that the scan follows: no page nests deeper, and
+// bytes that are not HTML (whose stray start tags are never closed) would
+// have every piece open thousands again.
+constexpr std::size_t kDeepestOpen = 64;
+// How far a cut inside text looks on for a space (a line end in a <pre>)
+// to cut after.
 constexpr std::size_t kSpaceLookahead = 1024;
 
 // Elements that a line of text may hold without ending it.
@@ -171,6 +186,7 @@ public:
             const std::size_t tag = found ? static_cast<std::size_t>(static_cast<const char*>(found) - html_.data()) : html_.size();
             if (pending_ && cut_.line && !lineText_)
                 lineText_ = std::any_of(html_.begin() + i, html_.begin() + tag, [](char c) { return !IsSpace(c); });
+            DropLongPending(offset_ + static_cast<std::int64_t>(tag));
             if (!pending_)
                 LongRun(i, tag);
             if (!found)
@@ -253,6 +269,8 @@ private:
 
     void Push(const Open& element)
     {
+        if (stack_.size() >= kDeepestOpen && element.name != kTable)
+            return;
         stack_.push_back(element);
         tables_ += element.name == kTable;
     }
@@ -281,6 +299,9 @@ private:
         }
         if (name == kLi)
             PopWhile({kLi});
+        DropLongPending(page);
+        if (!IsInline(name) && name != kBr && name != kTd && name != kTh && !pending_)
+            ForcedBlock(page);
 
         const bool outerTable = tables_ == 1 && table_ >= 0;
         if (outerTable && (name == kTbody || name == kThead || name == kTfoot || name == kTr || name == kTd || name == kTh))
@@ -430,29 +451,78 @@ private:
         }
     }
 
+    // The page offset from which a run with no other cut is cut anyway:
+    // `bytes` after the last cut.
+    std::int64_t Overdue(std::int64_t bytes) const { return nextCut_ - spacing_ + bytes; }
+
+    // A row or line that a cut waits for the end of, gone on to page
+    // offset page, too long to wait for any more: the run is cut as one
+    // with no row or line.
+    void DropLongPending(std::int64_t page)
+    {
+        if (pending_ && !cut_.block && page - cut_.at > (cut_.line ? kLongRunBytes : kForcedTextBytes))
+            pending_ = false;
+    }
+
+    // A block begins at page offset page (the elements it closes closed):
+    // where the run has gone on too long with no cut, and lines may not be
+    // cut where it lies, it is cut before the block.
+    void ForcedBlock(std::int64_t page)
+    {
+        if (page < Overdue(kForcedBlockBytes) || page < nextCut_)
+            return;
+        Pending(page);
+        cut_.table = -1;
+        cut_.inText = true;
+        EndPendingRow(page);
+    }
+
     // Cuts the text html_[from, to) where the run has gone on too long with
-    // no other cut, as often as it does.
+    // no other cut, as often as it does: soon where lines may be cut, else
+    // later (a block may come to cut before).
     void LongRun(std::size_t from, std::size_t to)
     {
-        if (tables_ > 0 || !std::all_of(stack_.begin(), stack_.end(), [](const Open& e) { return HoldsLines(e.name); }))
-            return;
+        const bool lines =
+            tables_ == 0 && std::all_of(stack_.begin(), stack_.end(), [](const Open& e) { return HoldsLines(e.name); });
+        const bool pre = std::any_of(stack_.begin(), stack_.end(), [](const Open& e) { return e.name == kPre; });
         for (;;) {
-            const std::int64_t earliest = nextCut_ - spacing_ + kLongRunBytes;
+            std::int64_t earliest = Overdue(lines ? kLongRunBytes : tables_ > 0 ? kForcedCellTextBytes : kForcedTextBytes);
+            if (!lines && tables_ > 0) {
+                // Only a long cell: short ones are cut before their table's
+                // blocks, and the space between rows holds no text.
+                const auto cell = std::find_if(stack_.rbegin(), stack_.rend(),
+                                               [](const Open& e) { return e.name == kTd || e.name == kTh; });
+                if (cell == stack_.rend())
+                    return;
+                earliest = std::max(earliest, cell->offset + kForcedCellTextBytes);
+            }
             if (offset_ + static_cast<std::int64_t>(to) <= earliest)
                 return;
             std::size_t at = std::max(from, static_cast<std::size_t>(std::max<std::int64_t>(earliest - offset_, 0)));
+            // In a <pre> its lines are kept whole where they are short; a
+            // word is kept whole where a space comes soon before it too.
+            auto breaks = [&](std::size_t k) { return pre ? html_[k] == '\n' : IsSpace(html_[k]); };
+            std::size_t after = std::string_view::npos;
             for (std::size_t k = at; k < to && k < at + kSpaceLookahead; ++k) {
-                if (IsSpace(html_[k])) {
-                    at = k + 1;
+                if (breaks(k)) {
+                    after = k + 1;
                     break;
                 }
             }
+            for (std::size_t k = at; after == std::string_view::npos && k > from && k + kSpaceLookahead > at; --k) {
+                if (breaks(k - 1))
+                    after = k;
+            }
+            if (after != std::string_view::npos)
+                at = after;
             while (at < to && (static_cast<unsigned char>(html_[at]) & 0xC0) == 0x80)
                 ++at;
-            const std::size_t reference = html_.rfind('&', at);
-            if (reference != std::string_view::npos && reference >= from && at - reference < 12) {
-                const std::size_t end = html_.find(';', reference);
-                if (end != std::string_view::npos && end >= at && end - reference < 12)
+            // Never inside a character reference (a few bytes long).
+            const std::size_t low = at > from + 11 ? at - 11 : from;
+            const std::size_t reference = html_.substr(low, at - low).rfind('&');
+            if (reference != std::string_view::npos) {
+                const std::size_t end = html_.find(';', low + reference);
+                if (end != std::string_view::npos && end >= at && end - (low + reference) < 12)
                     at = end + 1;
             }
             if (at >= to)
@@ -461,6 +531,7 @@ private:
             Pending(offset_ + static_cast<std::int64_t>(at));
             cut_.table = -1;
             cut_.inText = true;
+            cut_.goesOn = true;
             EndPendingRow(offset_ + static_cast<std::int64_t>(at));
             if (cuts_.size() == made)
                 return;  // past the last place a cut may lie
@@ -539,6 +610,8 @@ std::string StartTags(const std::vector<OpenElement>& open, bool lines)
     std::string tags;
     for (const OpenElement& e : open) {
         tags += e.tag;
+        if (e.name == "pre")
+            tags += '\n';
         if (lines && e.afterTable)
             tags += "<table><tr><td></td></tr></table>";
     }

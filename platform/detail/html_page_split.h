@@ -36,10 +36,14 @@ struct RowCut {
     // line): the piece before reads on to its end tag, and the lines the
     // pieces share are that whole block (line is set too).
     bool block = false;
-    // A cut inside a long run of text that has no row, line or block to cut
-    // at: the piece after begins a block of its own there, and the two
-    // share nothing (rowEnd is at).
+    // A cut where a long run has no row, line or block to cut at (inside
+    // its text, or before a block in a table cell or between tables): the
+    // piece after opens again what is open there and begins a block of its
+    // own, and the two share nothing (rowEnd is at).
     bool inText = false;
+    // Such a cut inside text: the text goes on across it, so that copied
+    // text has nothing between the pieces.
+    bool goesOn = false;
 };
 
 // A cell of a table that lies in no other table, spanning one column: where
@@ -65,13 +69,19 @@ struct TableCell {
 // and inline mark-up alone, where lines may be cut, is cut from what comes
 // before it. Where none of these comes for 32 KB, a run of text where
 // lines may be cut is cut inside its text, after a space where one comes
-// soon, never inside a character or a character reference.
+// soon, never inside a character or a character reference. Anything else
+// is cut too, so that no piece grows long whatever the page holds: after
+// 32 KB before the start tag of a block (a table among tables, a block in
+// a cell), after 48 KB inside text wherever it lies (a cell, a <pre>,
+// where it is cut after a line end that comes soon).
 // With cells, the cells of such tables that end in html go there too.
 std::vector<RowCut> FindRowCuts(std::string_view html, std::int64_t offset, const std::vector<OpenElement>& open,
                                 std::int64_t firstAt, std::int64_t spacing, std::int64_t last,
                                 std::vector<TableCell>* cells = nullptr, bool paragraphs = false);
 
-// The start tags of `open`, one after the other: what reopens them. For
+// The start tags of `open`, one after the other: what reopens them (a
+// <pre> with the line end that its first line end, dropped after the tag,
+// needs). For
 // a piece that begins with a line of text, `lines` also gives an empty
 // table after each element that a table closed in last, so that the line
 // lies in a block of the format it has in the page.

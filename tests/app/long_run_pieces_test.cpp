@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -241,13 +242,12 @@ std::size_t HeapBytes()
     return info.uordblks + info.hblkhd;
 }
 
-BoundedRun FollowedPageRun(const char* name, std::size_t kind, std::size_t bytes)
+BoundedRun FollowedPageRun(const char* name, const testsupport::PageKind& made, std::size_t bytes)
 {
     auto page = std::make_shared<std::string>();  // the followed page's file
-    const bool text = std::string(testsupport::FollowedPageKinds()[kind].file).ends_with(".txt");
+    const bool text = std::string(made.file).ends_with(".txt");
     return {name,
-            [page, kind, bytes, text](BoundedRunTest& t) {
-                const testsupport::PageKind& made = testsupport::FollowedPageKinds()[kind];
+            [page, made, bytes, text](BoundedRunTest& t) {
                 platform::HtmlView& view = t.main->ReportView()->View();
                 if (text) {
                     constexpr int kBlock = 4;
@@ -269,8 +269,7 @@ BoundedRun FollowedPageRun(const char* name, std::size_t kind, std::size_t bytes
                 h::FocusControl(*t.main->ReportView(), THtmlWindow::kViewId);
                 h::ProcessEvents();
             },
-            [page, kind, text](BoundedRunTest& t) {
-                const testsupport::PageKind& made = testsupport::FollowedPageKinds()[kind];
+            [page, made, text](BoundedRunTest& t) {
                 platform::HtmlView& view = t.main->ReportView()->View();
                 // The report's last link is the maker's, the one before it the text output's.
                 for (int tab = 0; tab < (text ? 2 : 1); ++tab)
@@ -298,17 +297,38 @@ BoundedRun FollowedPageRun(const char* name, std::size_t kind, std::size_t bytes
 // Within the most the view reads of a page, with room for the last line.
 constexpr std::size_t kLargestPage = (std::size_t{32} << 20) - 4096;
 
+const testsupport::PageKind& Kind(const char* file)
+{
+    for (const auto* kinds : {&testsupport::FollowedPageKinds(), &testsupport::UncutPageKinds()}) {
+        for (const testsupport::PageKind& kind : *kinds) {
+            if (std::string(kind.file) == file)
+                return kind;
+        }
+    }
+    throw std::runtime_error(std::string("no page kind ") + file);
+}
+
 const BoundedRun kPageRuns[] = {
-    FollowedPageRun("FollowedTextOutput3_5MB", 0, 3584 * 1024),
-    FollowedPageRun("FollowedTextOutput32MB", 0, kLargestPage),
-    FollowedPageRun("FollowedParagraphs3_5MB", 1, 3584 * 1024),
-    FollowedPageRun("FollowedParagraphs32MB", 1, kLargestPage),
-    FollowedPageRun("FollowedOneWordLines3_5MB", 2, 3584 * 1024),
-    FollowedPageRun("FollowedOneWordLines32MB", 2, kLargestPage),
-    FollowedPageRun("FollowedOneLine3_5MB", 3, 3584 * 1024),
-    FollowedPageRun("FollowedOneLine32MB", 3, kLargestPage),
-    FollowedPageRun("FollowedWindows1252Text3_5MB", 4, 3584 * 1024),
-    FollowedPageRun("FollowedWindows1252Text32MB", 4, kLargestPage),
+    FollowedPageRun("FollowedTextOutput3_5MB", Kind("out12.txt"), 3584 * 1024),
+    FollowedPageRun("FollowedTextOutput32MB", Kind("out12.txt"), kLargestPage),
+    FollowedPageRun("FollowedParagraphs3_5MB", Kind("notes.htm"), 3584 * 1024),
+    FollowedPageRun("FollowedParagraphs32MB", Kind("notes.htm"), kLargestPage),
+    FollowedPageRun("FollowedOneWordLines3_5MB", Kind("words.txt"), 3584 * 1024),
+    FollowedPageRun("FollowedOneWordLines32MB", Kind("words.txt"), kLargestPage),
+    FollowedPageRun("FollowedOneLine3_5MB", Kind("line.txt"), 3584 * 1024),
+    FollowedPageRun("FollowedOneLine32MB", Kind("line.txt"), kLargestPage),
+    FollowedPageRun("FollowedWindows1252Text3_5MB", Kind("run.txt"), 3584 * 1024),
+    FollowedPageRun("FollowedWindows1252Text32MB", Kind("run.txt"), kLargestPage),
+    // Pages with no row or line to cut at (text in one cell is left out:
+    // in the report view its layout does not come to rest).
+    FollowedPageRun("FollowedAdjacentTables3_5MB", Kind("tables.htm"), 3584 * 1024),
+    FollowedPageRun("FollowedAdjacentTables32MB", Kind("tables.htm"), kLargestPage),
+    FollowedPageRun("FollowedPre3_5MB", Kind("pre.htm"), 3584 * 1024),
+    FollowedPageRun("FollowedPre32MB", Kind("pre.htm"), kLargestPage),
+    FollowedPageRun("FollowedNotText3_5MB", Kind("data.htm"), 3584 * 1024),
+    FollowedPageRun("FollowedNotText32MB", Kind("data.htm"), kLargestPage),
+    FollowedPageRun("FollowedLetters3_5MB", Kind("letters.txt"), 3584 * 1024),
+    FollowedPageRun("FollowedLetters32MB", Kind("letters.txt"), kLargestPage),
 };
 
 INSTANTIATE_TEST_SUITE_P(Pages, BoundedRunTest, ::testing::ValuesIn(kPageRuns),

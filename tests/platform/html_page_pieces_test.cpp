@@ -133,6 +133,8 @@ TEST_F(HtmlPagePiecesTest, AFollowedPageIsShownAtOnceAndItsEndSoon)
     kinds.push_back({"HTML of one paragraph", "paragraph.htm",
                      [](std::size_t bytes) { return "<html><body><p>" + testsupport::OneLine(bytes) + "</p></body></html>"; },
                      "first 0 7 14", "the last word"});
+    // And those that offer no row or line to cut at.
+    kinds.insert(kinds.end(), testsupport::UncutPageKinds().begin(), testsupport::UncutPageKinds().end());
     for (const PageKind& kind : kinds) {
         SCOPED_TRACE(kind.name);
         Put(folder_ + kind.file, kind.make(std::size_t{5} << 20));
@@ -179,6 +181,50 @@ TEST_F(HtmlPagePiecesTest, AFollowedPageIsShownAtOnceAndItsEndSoon)
     }
 }
 
+// The report's own page, grown by sections of tiny tables one after
+// another (no row or line to cut at), is shown by a call and laid out in
+// steps that each serve events within the limit: sections of 20 KB, one
+// of 3.5 MB, and one more section read on from there.
+TEST_F(HtmlPagePiecesTest, AGrowingPageOfAdjacentTablesIsShownInShortSteps)
+{
+    const std::string path = folder_ + "report.htm";
+    std::string page = "<html><head><title>Report</title></head><body>\n";
+    std::vector<std::int64_t> starts;
+    auto section = [&](std::size_t bytes) {
+        starts.push_back(static_cast<std::int64_t>(page.size()));
+        std::string tables = testsupport::AdjacentTables(bytes);
+        tables = tables.substr(tables.find("<table>"), tables.rfind("</body>") - tables.find("<table>"));
+        page += "<h2>Section " + std::to_string(starts.size()) + "</h2>\n" + tables;
+    };
+    const struct {
+        const char* name;
+        int sections;
+        std::size_t bytes;
+        bool keep;
+    } steps[] = {
+        {"53 sections of 20 KB", 53, 20 * 1024, false},
+        {"a section of 3.5 MB", 1, std::size_t{3584} << 10, true},
+        {"one more section", 1, 200 * 1024, true},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        for (int k = 0; k < step.sections; ++k)
+            section(step.bytes);
+        Put(path, page + "</body></html>\n");
+        const double call = QuietCpuOf([&] { view_->ShowGrowingPage("file://" + path, starts, step.keep); });
+        const double longest = testsupport::LongestEventLoopPass(60000, [&] { return !harness::HtmlViewLayoutWaits(*view_); });
+        std::printf("[ measured ] growing page, %s: call %.3f s CPU, longest pass %.3f s\n", step.name, call, longest);
+        EXPECT_LT(call, kPieceLimit);
+        EXPECT_LT(longest, kPieceLimit);
+        if (!step.keep)
+            EXPECT_TRUE(Shows("Section 1")) << harness::VisibleText(*view_).substr(0, 300);
+        const double end = QuietCpuOf([&] { harness::PressKey(platform::VK_END, platform::kControl, view_); });
+        EXPECT_LT(end, kPieceLimit);
+        EXPECT_LT(testsupport::LongestEventLoopPass(60000, [&] { return !harness::HtmlViewLayoutWaits(*view_); }), kPieceLimit);
+        EXPECT_TRUE(Shows("the_last_table")) << harness::VisibleText(*view_).substr(0, 300);
+    }
+}
+
 // A page read in parts reads as the whole file read at once, and looks the
 // same at its top, in its middle and at its end; a line longer than a part
 // is shown in lines of a part's length, its text whole.
@@ -212,6 +258,56 @@ TEST_F(HtmlPagePiecesTest, APageInPartsReadsAndLooksAsTheWholeFile)
         harness::PressKey('C', platform::kControl, view_);
         ASSERT_TRUE(harness::WaitFor([&] { return !harness::HtmlViewCopying(*view_); }, 60000));
         EXPECT_TRUE(platform::GetClipboardText().value_or("") == text);
+    }
+}
+
+// Copy of a page whose lines are longer than a part gives the text of the
+// whole file read at once: nothing lost or added where the parts meet,
+// also where a part ends inside a letter of several bytes or in a space,
+// and where a piece was cut with no line to cut at.
+TEST_F(HtmlPagePiecesTest, CopyOfLongLinesGivesTheirExactText)
+{
+    auto words = [](std::size_t bytes, const std::string& word) {
+        std::string line;
+        for (long w = 0; line.size() < bytes; ++w)
+            line += (w % 9 ? " " : "  ") + word + std::to_string(w);
+        return line;
+    };
+    auto repeat = [](int times, const std::string& text) {
+        std::string repeated;
+        for (int i = 0; i < times; ++i)
+            repeated += text;
+        return repeated;
+    };
+    const struct {
+        const char* file;
+        std::string bytes;
+    } cases[] = {
+        {"letters.txt", words(50 * 1024, "Größe") + "\n" + words(20 * 1024, "Maß€") + "\nshort\n" + words(40 * 1024, "ö")},
+        {"euros.txt", repeat(12000, "€") + "\n" + repeat(12000, "€") + "ab"},
+        {"latin1.txt", std::string(20000, '\xF6') + "\r\n" + std::string(30000, 'x')},
+        {"letters-crlf.txt", words(30 * 1024, "x") + "\r\n" + words(30 * 1024, "é") + "\r\n"},
+        {"paragraph.htm", "<html><body><p>" + words(200 * 1024, "word") + "</p><p>" + words(100 * 1024, "b&auml;r &amp;") +
+                              "</p></body></html>"},
+        {"paragraph-utf8.htm", "<html><head><meta charset=utf-8></head><body><div>" + words(150 * 1024, "Größe") +
+                                   "<br>" + words(170 * 1024, "€") + "</div></body></html>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        Put(folder_ + c.file, c.bytes);
+        view_->Navigate("file://" + folder_ + c.file, platform::HtmlView::LargestWholePageBytes());
+        harness::ProcessEvents(0);
+        ASSERT_GT(harness::ShownPageDocuments(*view_), 5);
+        const std::string whole = harness::WholeLoadText(*view_);
+        const std::string text = view_->PlainText();
+        EXPECT_EQ(text.size(), whole.size());
+        EXPECT_TRUE(text == whole);
+        harness::PressKey('A', platform::kControl, view_);
+        harness::PressKey('C', platform::kControl, view_);
+        ASSERT_TRUE(harness::WaitFor([&] { return !harness::HtmlViewCopying(*view_); }, 60000));
+        const std::string copied = platform::GetClipboardText().value_or("");
+        EXPECT_EQ(copied.size(), whole.size());
+        EXPECT_TRUE(copied == whole);
     }
 }
 

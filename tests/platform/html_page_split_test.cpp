@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "support/followed_pages.h"
+#include "support/reference_pace.h"
+
 namespace {
 
 using platform::detail::FindRowCuts;
@@ -274,6 +277,35 @@ TEST(RowCuts, ALongRunOfTextIsCutInsideItsText)
                 EXPECT_EQ(html[at - 1], ' ') << at;
             before = cut.at;
         }
+    }
+}
+
+// A run that offers no row or line to cut at is cut all the same, never
+// more than about 48 KB after the cut before (8 KB more in a cell's text),
+// and finding its cuts costs time in proportion to its length.
+TEST(RowCuts, ARunWithNoRowOrLineIsCutAllTheSame)
+{
+    for (const testsupport::PageKind& kind : testsupport::UncutPageKinds()) {
+        if (std::string(kind.file).ends_with(".txt"))
+            continue;  // a text file is cut line by line
+        SCOPED_TRACE(kind.name);
+        const std::string html = kind.make(std::size_t{3584} << 10);
+        const std::int64_t end = static_cast<std::int64_t>(html.size());
+        std::vector<RowCut> cuts;
+        const double quiet = testsupport::QuietCpuOf([&] { cuts = FindRowCuts(html, 0, {}, 8192, 8192, end); });
+        std::printf("[ measured ] %s, 3.5 MB: %zu cuts in %.3f s CPU at the quiet pace\n", kind.name, cuts.size(), quiet);
+        EXPECT_LT(quiet, 0.2);
+        ASSERT_FALSE(cuts.empty());
+        std::int64_t before = 0;
+        std::int64_t widest = 0;
+        for (const RowCut& cut : cuts) {
+            widest = std::max(widest, cut.at - before);
+            before = cut.at;
+        }
+        widest = std::max(widest, end - before);
+        EXPECT_LE(widest, 50 * 1024);
+        for (const RowCut& cut : cuts)
+            EXPECT_LE(cut.open.size(), 64u);
     }
 }
 

@@ -257,7 +257,8 @@ TEST(HtmlPageText, StretchesOfPartsReadAsTheirDocuments)
             page.Read(i, [&](QTextDocument& doc) {
                 const int start = i == from ? fromPos : page.OwnStart(i);
                 const int end = i == to ? toPos : page.OwnEnd(i);
-                expected += (i > from ? QStringLiteral("\n") : QString()) + platform::detail::DocumentText(doc, start, end);
+                // Parts meet at a line end, or nothing where text goes on.
+                expected += (i > from ? page.PartSeparator(i) : QString()) + platform::detail::DocumentText(doc, start, end);
             });
         }
         page.ReleaseAll();

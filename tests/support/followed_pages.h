@@ -75,6 +75,67 @@ inline std::string Windows1252Lines(std::size_t bytes)
     return text + "Gr\xF6\xDF" "e \xFC" "ber 20\xB0" "C\r\n";
 }
 
+// Kinds that offer no row or line to cut at.
+
+// Tiny tables one after another, a line each.
+inline std::string AdjacentTables(std::size_t bytes)
+{
+    std::string html = "<html><body>\n<table><tr><td>first</td></tr></table>\n";
+    for (long k = 0; html.size() < bytes; ++k)
+        html += "<table><tr><td>" + std::to_string(k) + "</td></tr></table>\n";
+    // A cell shows its spaces as no-break spaces: its last words have none.
+    return html + "<table><tr><td>the_last_table</td></tr></table>\n</body></html>\n";
+}
+
+// Lines of a <pre>, every seventh empty.
+inline std::string PreLines(std::size_t bytes)
+{
+    std::string text;
+    for (long k = 0; text.size() < bytes; ++k)
+        text += (k % 7 ? "line " + std::to_string(k) : std::string()) + "\n";
+    return text;
+}
+
+// Words of letters of two and three bytes in UTF-8, with no line break.
+inline std::string LetterWords(std::size_t bytes)
+{
+    std::string text = "erste Größe";
+    for (long w = 0; text.size() < bytes; ++w)
+        text += (w % 3 ? " Maß" : " €") + std::to_string(w);
+    return text + " the last word";
+}
+
+// Bytes that are not text, from a fixed seed.
+inline std::string NotText(std::size_t bytes)
+{
+    std::string data = "first";
+    unsigned state = 12345;
+    while (data.size() < bytes) {
+        state = state * 1103515245u + 12345u;
+        data += static_cast<char>(state >> 23);
+    }
+    // Ends whatever tag, quoted value or comment the bytes left open.
+    return data + ">\">'>-->\n<p>the last word</p>";
+}
+
+inline const std::vector<PageKind>& UncutPageKinds()
+{
+    static const std::vector<PageKind> kinds = {
+        {"adjacent tables", "tables.htm", AdjacentTables, "first", "the_last_table"},
+        {"text in one cell", "cell.htm",
+         [](std::size_t bytes) {
+             return "<html><body><table><tr><td>" + OneLine(bytes) + " the_end</td></tr></table></body></html>";
+         },
+         "first", "the_end"},
+        {"a <pre> block", "pre.htm",
+         [](std::size_t bytes) { return "<html><body><pre>first\n" + PreLines(bytes) + "the last line</pre></body></html>"; },
+         "first", "the last line"},
+        {"bytes that are not text", "data.htm", NotText, "first", "the last word"},
+        {"a line of letters of several bytes", "letters.txt", LetterWords, "erste Größe", "the last word"},
+    };
+    return kinds;
+}
+
 inline const std::vector<PageKind>& FollowedPageKinds()
 {
     static const std::vector<PageKind> kinds = {

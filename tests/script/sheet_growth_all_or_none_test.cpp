@@ -56,7 +56,7 @@ constexpr unsigned kAnswerWithin = 120;  // seconds for all the runs of one case
 // Where memory really runs out, the ordinary run takes a sample of about one
 // keyword (and one case seen to lose data) in this many, drawn from the
 // commit (support/ci_sample.h); make check-all runs them all.
-constexpr unsigned kShortageSample = 8;
+constexpr unsigned kShortageSample = 4;
 const char* const kRefusals[] = {"Not enough memory. Sorry.", "Too many columns. Sorry.", "Too many rows."};
 
 using Refuser = testsupport::RefusingAsker;

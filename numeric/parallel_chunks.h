@@ -76,7 +76,9 @@ std::vector<Accumulator> RunInChunks(std::size_t count, std::size_t chunk, const
                 if (--running == 0)
                     finished.notify_one();
             });
-        } catch (const std::system_error&) {
+        } catch (...) {
+            // A thread's stack (std::system_error) or its state (std::bad_alloc)
+            // that cannot be had: the ones started are waited for all the same.
             if (w == 0)
                 throw;  // none started: nothing to wait for
             std::lock_guard<std::mutex> lock(mutex);

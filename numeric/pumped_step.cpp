@@ -59,7 +59,7 @@ public:
             // as such.
             try {
                 thread_ = std::thread([this] { Serve(); });
-            } catch (const std::system_error&) {
+            } catch (...) {  // std::system_error, or std::bad_alloc for the thread's state
                 return false;
             }
             startedIn_ = getpid();

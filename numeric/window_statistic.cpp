@@ -38,6 +38,8 @@ WindowStatistic::WindowStatistic(const Series& x, const std::vector<char>& taken
     if (type_ != 3 && type_ != 4)
         for (std::size_t i = 0; i < x_.size() && !extremes_; ++i)
             extremes_ = taken_[i] && std::isfinite(x_[i]) && MagnitudeScale(std::fabs(x_[i])) != 0;
+    else if (advance_ < width_)
+        candidates_.reserve(width_ + advance_);
 }
 
 // The exponent of the window's sums: that of its largest taken value.
@@ -239,12 +241,18 @@ double WindowStatistic::NextExtreme(std::size_t g)
         if (!taken_[i] || std::isnan(x_[i]))
             continue;
         // A value that a later one equals or beats can no longer be the extreme.
-        while (!candidates_.empty() && better(x_[i], x_[candidates_.back()]))
+        while (candidates_.size() > front_ && better(x_[i], x_[candidates_.back()]))
             candidates_.pop_back();
+        // The queue holds the positions of a window and a step at most:
+        // those that left make room, so it never grows past its first room.
+        if (candidates_.size() == candidates_.capacity() && front_ > 0) {
+            candidates_.erase(candidates_.begin(), candidates_.begin() + static_cast<std::ptrdiff_t>(front_));
+            front_ = 0;
+        }
         candidates_.push_back(i);
     }
     queued_ = g + width_;
-    while (!candidates_.empty() && candidates_.front() < g)
-        candidates_.pop_front();
-    return candidates_.empty() ? NotComputed() : x_[candidates_.front()];
+    while (candidates_.size() > front_ && candidates_[front_] < g)
+        ++front_;
+    return candidates_.size() == front_ ? NotComputed() : x_[candidates_[front_]];
 }

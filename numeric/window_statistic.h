@@ -13,7 +13,6 @@
 
 #include <cmath>
 #include <cstddef>
-#include <deque>
 #include <vector>
 
 #include "numeric/magnitude_scale.h"
@@ -86,7 +85,10 @@ private:
     CompensatedSum sum1_, sum2_;
     std::size_t updates_ = 0;
 
-    // Positions whose values may still become the extreme of a later window.
-    std::deque<std::size_t> candidates_;
+    // Positions whose values may still become the extreme of a later window,
+    // from front_ on; room for the positions of a window and a step is had
+    // at the start (none for the other statistics), so that no window allocates.
+    std::vector<std::size_t> candidates_;
+    std::size_t front_ = 0;
     std::size_t queued_ = 0;  // positions before it have been offered to the queue
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -216,20 +217,24 @@ void ScriptRun::OpenTextFile(int hour, int minute, int second)
 
 void ScriptRun::EndRun(bool withEndLine)
 {
-    if (withEndLine) {
-        std::time_t now = std::time(nullptr);
-        std::tm local{};
-        localtime_r(&now, &local);
-        if (state_.openTable && services_.report)
-            services_.report->TableRow("", kTableClose);
-        Writef("\r\n\r\nSyntaxEnd: %02i:%02i:%02i\r\n\r\n", local.tm_hour, local.tm_min, local.tm_sec);
-    }
+    // Every line is done and kept: the end of the run fails none of them.
+    if (withEndLine)
+        platform::AfterTheLastChange([&] {
+            std::time_t now = std::time(nullptr);
+            std::tm local{};
+            localtime_r(&now, &local);
+            if (state_.openTable && services_.report)
+                services_.report->TableRow("", kTableClose);
+            Writef("\r\n\r\nSyntaxEnd: %02i:%02i:%02i\r\n\r\n", local.tm_hour, local.tm_min, local.tm_sec);
+        });
     if (!services_.report || !state_.textFileOpened)
         return;
-    if (state_.textFileHandle >= 0)
-        services_.report->TextFile("", state_.runId, kTextFileClose, state_.textFileHandle);
-    else
-        services_.report->LinkTextFile(state_.runId);  // what was written before the failure
+    platform::AfterTheLastChange([&] {
+        if (state_.textFileHandle >= 0)
+            services_.report->TextFile("", state_.runId, kTextFileClose, state_.textFileHandle);
+        else
+            services_.report->LinkTextFile(state_.runId);  // what was written before the failure
+    });
     state_.textFileHandle = -1;
 }
 
@@ -350,11 +355,14 @@ void ScriptRun::PassOverFiles()
         if (state_.aborted)
             break;
     }
-    if (notLoaded > 0)
-        Writef("\r\nFiles that could not be loaded: %i\r\n", notLoaded);
-    const bool stopped = progress.Stopped() || progress.FinallyStopped();
-    if (stopped && !state_.aborted && services_.report)
-        count.Note(*services_.report, done, total, "files");
+    // The files' lines are done and kept: what is said of the loop fails none of them.
+    platform::AfterTheLastChange([&] {
+        if (notLoaded > 0)
+            Writef("\r\nFiles that could not be loaded: %i\r\n", notLoaded);
+        const bool stopped = progress.Stopped() || progress.FinallyStopped();
+        if (stopped && !state_.aborted && services_.report)
+            count.Note(*services_.report, done, total, "files");
+    });
 }
 
 bool ScriptRun::LoadCurrentFile()
@@ -424,7 +432,8 @@ void ScriptRun::PassOverLines()
             // Only empty lines left: the stopped command's note says it all.
             const int written = WrittenLineCount();
             if (services_.report && i < written)
-                AppendStoppedRunNote(*services_.report, i, written, "script lines", "run");
+                platform::AfterTheLastChange(
+                    [&] { AppendStoppedRunNote(*services_.report, i, written, "script lines", "run"); });
             return;
         }
         state_.lineIndex = i;
@@ -489,10 +498,16 @@ void ScriptRun::RunCommand(const ScriptKeyword& entry)
         }
         ranOutOfMemory = undo.RanOutOfMemory();
     }
-    if (ranOutOfMemory && Sheet())
-        Sheet()->RefreshGrid();
-    if (!state_.aborted)
-        NoteStopAfterTheStep(stopsBefore, platform::TakeStopHeard());
+    const bool heard = platform::TakeStopHeard();
+    // The line is done and kept: what is shown and said of it now fails no
+    // change of it, nor of the lines before (the run's own scope would take
+    // them all back).
+    platform::AfterTheLastChange([&] {
+        if (ranOutOfMemory && Sheet())
+            Sheet()->RefreshGrid();
+        if (!state_.aborted)
+            NoteStopAfterTheStep(stopsBefore, heard);
+    });
 }
 
 // A Stop that came while a command ran is said under the command's
@@ -724,7 +739,11 @@ std::string ScriptRun::SaidFailure(const std::exception& e) noexcept
 void ScriptRun::AbortLine(int line, const char* keyword, const char* what) noexcept
 {
     try {
-        Abort(Printf("Line %i: %s: %s\r\n", line, keyword, what));
+        // The line's own failure, then that the run ends with it.
+        const std::size_t length = std::strlen(what);
+        const bool sentence = length > 0 && what[length - 1] == '.';
+        Abort(Printf(sentence ? "Line %i: %s: %s Run stopped.\r\n" : "Line %i: %s: %s; run stopped.\r\n", line,
+                     keyword, what));
     } catch (...) {
         // Not even the line's note could be written: the run ends all the same.
         state_.aborted = true;

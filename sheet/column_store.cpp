@@ -158,7 +158,10 @@ bool ColumnStore::Extend(long column, long length, bool doubling)
     const std::size_t want = static_cast<std::size_t>(length);
     if (want <= col.size())
         return true;
-    if (want > col.capacity()) {
+    // The cells rows left wait past the array's end: it is set aside whole
+    // and the column grows in a copy, which the budget takes whole.
+    const bool aside = HoldsLeftRows(column);
+    if (aside || want > col.capacity()) {
         // Memory has run out once the program could not hold its reserve
         // again: no column grows then, so that the command ends and is
         // taken back before the windows' own allocations fail too.
@@ -170,16 +173,19 @@ bool ColumnStore::Extend(long column, long length, bool doubling)
         // Within a booking a column grows by what it needs: its doubling
         // room would draw on the cells booked for the others. Past the
         // booking it doubles where the budget allows.
-        const std::uint64_t exact = CellsToGrow(column + 1, length);
+        const std::uint64_t exact = aside ? want : CellsToGrow(column + 1, length);
         std::uint64_t more = exact;
-        if (doubling && exact > booked_) {
+        if (!aside && doubling && exact > booked_) {
             const std::uint64_t doubled = CellsToGrow(column + 1, length, true);
             if (RoomFor(doubled - booked_))
                 more = doubled;
         }
         if (!Grant(more))
             return false;
-        col.reserve(col.capacity() + more);
+        if (aside)
+            SetArrayAside(column, want);
+        else
+            col.reserve(col.capacity() + more);
     }
     Touch(column + 1);
     col.resize(want, kMissingValue);

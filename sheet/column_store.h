@@ -276,6 +276,9 @@ public:
     // whose cells the caller may change or swap; read through the const one.
     Series& ColumnArray(long column)
     {
+        // An array that holds the cells rows left is not handed out.
+        if (HoldsLeftRows(column - 1))
+            SetArrayAside(column - 1, 0);
         NoteCells(column - 1);
         Touch(column);  // the caller may give it cells
         return columns_[column - 1];
@@ -344,7 +347,10 @@ private:
     // the note's room is had.
     void TakeName(long column, std::string& name);
     void ShiftColumnsRight(long from);
-    void RemoveRows(const std::vector<char>& remove, long rows);
+    // Rows leave every column: those of the ascending list, or where it is
+    // empty first .. first + count - 1 (0-based). The list moves into the
+    // journal.
+    void RemoveRows(std::vector<long>& rows, long first, long count);
     void AfterColumnChange();
 
     // --- the journal of the commands under way (column_store_journal.cpp) ---
@@ -360,8 +366,16 @@ private:
     void NoteTitle();
     void NoteFilter();  // moves the filter into the note: it is empty after
     // Rows about to leave every column (0-based column count numColumns_):
-    // those the mask marks below `rows`, or first .. first + count - 1.
-    void NoteRowsRemoved(const std::vector<char>& remove, long rows, long first = 0, long count = 0);
+    // those of the ascending list (moved into the note, its cells staying
+    // where they are), or where it is empty first .. first + count - 1.
+    void NoteRowsRemoved(std::vector<long>& rows, long first, long count);
+    // Whether the column's (0-based) array holds, past its end, the cells
+    // of rows that left it under an open scope: growing it or handing it
+    // out would lose them.
+    bool HoldsLeftRows(long column) const;
+    // Moves such an array into the journal whole and gives the column a
+    // copy of its cells, with room for `room`.
+    void SetArrayAside(long column, std::size_t room);
     // Blocks of missing rows about to come into the columns of these sizes.
     void NoteRowsInserted(const std::vector<std::pair<long, long>>& blocks, const std::vector<long>& sizesBefore);
     void NoteFile();

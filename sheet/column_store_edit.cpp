@@ -193,12 +193,13 @@ void ColumnStore::InsertColumn(long n)
     if (Journaling()) {
         ReserveNotes(1);
         note = &std::get<column_store_journal::ColumnInserted>(journal_->changes.emplace_back(
-            column_store_journal::ColumnInserted{n, last, journal_->stamps[std::max(n, last)], {}}));
+            column_store_journal::ColumnInserted{n, last, journal_->stamps[std::max(n, last)], {}, {}}));
     }
     std::vector<column_store_journal::ColumnStamp>& stamps = journal_->stamps;
     // Columns n+1 .. numColumns move one place right; the free column after
-    // them comes round to n+1.
-    Touch(numColumns_ + 1);
+    // them comes round to n+1. Past the last column the array at n+1 takes
+    // the cells, so that is the column touched.
+    Touch(std::max(n, numColumns_) + 1);
     if (n < numColumns_) {
         std::rotate(columns_.begin() + n, columns_.begin() + numColumns_, columns_.begin() + numColumns_ + 1);
         std::rotate(stamps.begin() + n, stamps.begin() + numColumns_, stamps.begin() + numColumns_ + 1);
@@ -209,6 +210,10 @@ void ColumnStore::InsertColumn(long n)
     for (long c = kStoreColumns; c >= n + 2; --c)
         records_[c].Name = std::move(records_[c - 1].Name);
     columns_[n].swap(filled);
+    // The free array it replaces waits in the note: it may be the way back
+    // of rows that left it.
+    if (note)
+        note->freeCells.swap(filled);
     Series().swap(filled);
     records_[n + 1].Name.swap(name);
     if (note)
@@ -270,8 +275,10 @@ void ColumnStore::InsertRow(long row)
         Warn(kNotEnoughMemory);
         return;
     }
-    NoteRowsInserted({{row, 1}}, sizes);
+    // Marked before the rows' note: marking may fail, and a note stays only
+    // for rows that then come in.
     MarkModified();
+    NoteRowsInserted({{row, 1}}, sizes);
     for (long c = 1; c <= numColumns_; ++c) {
         const long size = sizes[c - 1];
         if (size <= row)
@@ -327,8 +334,8 @@ void ColumnStore::InsertRowBlocks(const std::vector<std::pair<long, long>>& bloc
             return;
         }
     }
-    NoteRowsInserted(valid, lengths);
     MarkModified();
+    NoteRowsInserted(valid, lengths);
     for (long c = 1; c <= numColumns_; ++c) {
         Series& col = columns_[c - 1];
         const long length = lengths[c - 1];
@@ -422,22 +429,23 @@ void ColumnStore::DeleteColumnsWhere(long row, double value)
     }
 }
 
-void ColumnStore::RemoveRows(const std::vector<char>& remove, long rows)
+void ColumnStore::RemoveRows(std::vector<long>& rows, long first, long count)
 {
-    // The cells that leave are kept for the way back before any leaves.
-    NoteRowsRemoved(remove, rows);
+    const column_store_journal::LeavingRows leaving{rows.data(), rows.size(), first, count};
+    // Marked before the rows' note: marking may fail, and a note stays only
+    // for rows that then leave. The list's cells stay where they are as it
+    // moves into the note.
     MarkModified();
-    // One compaction pass per column: kept cells move up, the array shrinks.
+    NoteRowsRemoved(rows, first, count);
+    // The cells that leave go to the end of each column's array, kept there
+    // for the way back; the array keeps its room.
     for (long c = 1; c <= numColumns_; ++c) {
         Series& col = columns_[c - 1];
         const long size = static_cast<long>(col.size());
-        long kept = 0;
-        for (long i = 0; i < size; ++i) {
-            if (i < rows && remove[i])
-                continue;
-            col[kept++] = col[i];
-        }
-        col.resize(kept);
+        const long kept = column_store_journal::MoveLeavingRowsToEnd(col.data(), size, leaving);
+        if (kept == size)
+            continue;
+        col.resize(static_cast<std::size_t>(kept));
         PumpMessages();
     }
 }
@@ -449,9 +457,8 @@ void ColumnStore::DeleteRow(long row)
     rowCount_ = GetNumRows();
     if (row < 0 || row >= rowCount_)
         return;
-    std::vector<char> remove(rowCount_, 0);
-    remove[row] = 1;
-    RemoveRows(remove, rowCount_);
+    std::vector<long> none;
+    RemoveRows(none, row, 1);
     AfterColumnChange();
 }
 
@@ -462,19 +469,10 @@ void ColumnStore::DeleteRowRange(long first, long count)
     rowCount_ = GetNumRows();
     if (first < 0 || count < 1 || first >= rowCount_)
         return;
-    NoteRowsRemoved({}, 0, first, count);
-    MarkModified();
     // Deleting row first again and again removes, from every column long
     // enough, the cells first .. first + count - 1.
-    for (long c = 1; c <= numColumns_; ++c) {
-        Series& col = columns_[c - 1];
-        const long size = static_cast<long>(col.size());
-        if (size <= first)
-            continue;
-        const long end = std::min(size, first + count);
-        col.erase(col.begin() + first, col.begin() + end);
-        PumpMessages();
-    }
+    std::vector<long> none;
+    RemoveRows(none, first, count);
     AfterColumnChange();
 }
 
@@ -483,14 +481,12 @@ void ColumnStore::DeleteRowsWhere(long column, double value)
     BusyScope busy(*this);
     Notify(SheetChangeKind::Data);
     const long rows = GetNumRows();
-    std::vector<char> remove(rows, 0);
-    bool any = false;
-    for (long i = 0; i < rows; ++i) {
-        remove[i] = GetCell(i, column - 1) == value;
-        any = any || remove[i];
-    }
-    if (any)
-        RemoveRows(remove, rows);
+    std::vector<long> leaving;
+    for (long i = 0; i < rows; ++i)
+        if (GetCell(i, column - 1) == value)
+            leaving.push_back(i);
+    if (!leaving.empty())
+        RemoveRows(leaving, 0, 0);
     rowCount_ = LastValidRow(column);
     AfterColumnChange();
 }

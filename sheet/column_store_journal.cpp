@@ -105,30 +105,39 @@ private:
 
     void Undo(CellsChanged& c) noexcept
     {
-        if (c.wasEmpty)
-            Series().swap(store_.columns_[c.column]);
+        Series& a = store_.columns_[c.column];
+        if (c.wasEmpty) {
+            if (c.keepArray)
+                std::fill(a.begin(), a.end(), kMissingValue);
+            else
+                Series().swap(a);
+        }
         store_.journal_->stamps[c.column].cells = c.stampBefore;
     }
 
-    // The cells that left go back between those that stayed, from the last
-    // row up, in the room the array kept (rows leaving never shrink it).
+    // The cells that left wait past the end of the array: it takes them in
+    // again and they go back between those that stayed. An array that is
+    // not the one they wait in, or lacks their room, is not read.
     void Undo(RowsRemoved& c) noexcept
     {
-        for (RowsRemoved::Column& removed : c.columns) {
+        const LeavingRows leaving = c.Leaving();
+        for (const RowsRemoved::Column& removed : c.columns) {
             Series& a = store_.columns_[removed.column];
-            long kept = static_cast<long>(a.size()) - 1;
-            a.resize(static_cast<std::size_t>(removed.sizeBefore));
-            long taken = static_cast<long>(removed.cells.size()) - 1;
-            auto row = std::upper_bound(c.rows.begin(), c.rows.end(), removed.sizeBefore - 1);
-            for (long p = removed.sizeBefore - 1; p >= 0; --p) {
-                if (row != c.rows.begin() && *(row - 1) == p) {
-                    a[static_cast<std::size_t>(p)] = removed.cells[static_cast<std::size_t>(taken--)];
-                    --row;
-                } else {
-                    a[static_cast<std::size_t>(p)] = a[static_cast<std::size_t>(kept--)];
-                }
-            }
+            const std::size_t before = static_cast<std::size_t>(removed.sizeBefore);
+            const std::size_t after = static_cast<std::size_t>(leaving.Kept(removed.sizeBefore));
+            if (a.data() != removed.cells || a.size() != after || a.capacity() < before)
+                continue;
+            // Within its room the array grows over the cells it holds there,
+            // copied onto themselves, where a resize would overwrite them.
+            a.insert(a.end(), a.data() + after, a.data() + before);
+            MoveLeftRowsBack(a.data(), removed.sizeBefore, leaving);
         }
+    }
+
+    void Undo(ArraySetAside& c) noexcept
+    {
+        store_.columns_[c.column].swap(c.cells);
+        store_.journal_->stamps[c.column] = c.stamp;
     }
 
     // The missing rows that came in leave again; a cell the last row lost
@@ -172,7 +181,7 @@ private:
             std::rotate(stamps.begin() + c.at, stamps.begin() + c.at + 1, stamps.begin() + c.last + 1);
             freed = c.last;
         }
-        Series().swap(columns[freed]);
+        columns[freed].swap(c.freeCells);
         stamps[freed] = c.freeStamp;
     }
 
@@ -255,43 +264,61 @@ void ColumnStore::NoteCells(long column)
     if (j.stamps[column].cells > since)
         return;  // noted in this scope already
     ReserveNotes(1);
-    // A column that rows left or came into in the scope is not taken for
-    // empty, whatever it holds now: its array is the rows' way back.
-    const bool wasEmpty = LastValidRow(column + 1) == 0 && j.stamps[column].rows <= since;
-    j.changes.emplace_back(CellsChanged{column, j.stamps[column].cells, wasEmpty});
+    // A column that held nothing is emptied again; where rows came into or
+    // left it under an open scope its array is their way back and stays.
+    const bool wasEmpty = LastValidRow(column + 1) == 0;
+    const bool keepArray = j.stamps[column].rows > j.marks[0].stamp;
+    j.changes.emplace_back(CellsChanged{column, j.stamps[column].cells, wasEmpty, keepArray});
     j.stamps[column].cells = ++j.lastStamp;
 }
 
-void ColumnStore::NoteRowsRemoved(const std::vector<char>& remove, long rows, long first, long count)
+bool ColumnStore::HoldsLeftRows(long column) const
+{
+    const column_store_journal::Journal& j = *journal_;
+    return j.depth > 0 && j.stamps[column].left > j.marks[0].stamp;
+}
+
+void ColumnStore::SetArrayAside(long column, std::size_t room)
+{
+    ReserveNotes(1);
+    Series& a = columns_[column];
+    Series copy;
+    copy.reserve(std::max(room, a.size()));
+    copy.assign(a.begin(), a.end());
+    Journal& j = *journal_;
+    ArraySetAside& note = std::get<ArraySetAside>(j.changes.emplace_back(ArraySetAside{column, {}, j.stamps[column]}));
+    note.cells.swap(a);
+    a.swap(copy);
+    // The copy holds no rows' way back; the cells keep their stamp.
+    j.stamps[column].rows = 0;
+    j.stamps[column].left = 0;
+}
+
+void ColumnStore::NoteRowsRemoved(std::vector<long>& rows, long first, long count)
 {
     if (!Journaling())
         return;
-    // The rows that leave, ascending: of the mask, or first .. first + count - 1.
+    // Every column that loses a cell: the rows' list moves into the note.
     RowsRemoved note;
-    if (count > 0) {
-        long longest = 0;
-        for (long c = 0; c < numColumns_; ++c)
-            longest = std::max(longest, static_cast<long>(columns_[c].size()));
-        for (long r = first; r < std::min(longest, first + std::min(count, kMaxRows)); ++r)
-            note.rows.push_back(r);
-    } else {
-        for (long r = 0; r < rows; ++r)
-            if (remove[static_cast<std::size_t>(r)])
-                note.rows.push_back(r);
-    }
+    note.first = first;
+    note.count = count;
+    const long lowest = rows.empty() ? first : rows.front();
+    std::size_t changed = 0;
+    for (long c = 0; c < numColumns_; ++c)
+        changed += static_cast<long>(columns_[c].size()) > lowest ? 1 : 0;
+    note.columns.reserve(changed);
     for (long c = 0; c < numColumns_; ++c) {
         const Series& a = columns_[c];
-        const long size = static_cast<long>(a.size());
-        if (note.rows.empty() || note.rows.front() >= size)
-            continue;
-        RowsRemoved::Column& column = note.columns.emplace_back(RowsRemoved::Column{c, size, {}});
-        for (const long r : note.rows)
-            if (r < size)
-                column.cells.push_back(a[static_cast<std::size_t>(r)]);
+        if (static_cast<long>(a.size()) > lowest)
+            note.columns.push_back(RowsRemoved::Column{c, static_cast<long>(a.size()), a.data()});
     }
     ReserveNotes(1);
-    for (const RowsRemoved::Column& column : note.columns)
-        journal_->stamps[column.column].rows = FreshStamp();
+    note.rows.swap(rows);
+    for (const RowsRemoved::Column& column : note.columns) {
+        const std::uint64_t stamp = FreshStamp();
+        journal_->stamps[column.column].rows = stamp;
+        journal_->stamps[column.column].left = stamp;
+    }
     journal_->changes.emplace_back(std::move(note));
 }
 
@@ -361,3 +388,74 @@ void ColumnStore::NoteFile()
 }
 
 std::uint64_t ColumnStore::FreshStamp() { return ++journal_->lastStamp; }
+
+namespace column_store_journal {
+
+long LeavingRows::Kept(long size) const
+{
+    if (n > 0)
+        return size - static_cast<long>(std::lower_bound(rows, rows + n, size) - rows);
+    if (size <= first || count <= 0)
+        return size;
+    return first + std::max(0L, size - first - count);
+}
+
+// The rows of a list: each cell that stays is swapped with the first place
+// not yet kept, so the steps undone in reverse order restore every cell.
+// A range: the cells after it are swapped with its first ones where they
+// fit in it, else the two turned about; either is its own way back.
+long MoveLeavingRowsToEnd(double* cells, long size, const LeavingRows& leaving)
+{
+    if (leaving.n > 0) {
+        const long* rows = leaving.rows;
+        std::size_t next = 0;
+        long kept = 0;
+        for (long i = 0; i < size; ++i) {
+            if (next < leaving.n && rows[next] == i) {
+                ++next;
+                continue;
+            }
+            if (kept != i)
+                std::swap(cells[kept], cells[i]);
+            ++kept;
+        }
+        return kept;
+    }
+    const long kept = leaving.Kept(size);
+    if (kept == size)
+        return size;
+    const long first = leaving.first, end = first + (size - kept), after = size - end;
+    if (after <= end - first)
+        std::swap_ranges(cells + end, cells + size, cells + first);
+    else
+        std::rotate(cells + first, cells + end, cells + size);
+    return kept;
+}
+
+void MoveLeftRowsBack(double* cells, long sizeBefore, const LeavingRows& leaving)
+{
+    long kept = leaving.Kept(sizeBefore);
+    if (leaving.n > 0) {
+        const long* rows = leaving.rows;
+        const long* next = std::lower_bound(rows, rows + leaving.n, sizeBefore);
+        for (long i = sizeBefore; i-- > 0;) {
+            if (next != rows && *(next - 1) == i) {
+                --next;
+                continue;
+            }
+            --kept;
+            if (kept != i)
+                std::swap(cells[kept], cells[i]);
+        }
+        return;
+    }
+    if (kept == sizeBefore)
+        return;
+    const long first = leaving.first, end = first + (sizeBefore - kept), after = sizeBefore - end;
+    if (after <= end - first)
+        std::swap_ranges(cells + end, cells + sizeBefore, cells + first);
+    else
+        std::rotate(cells + first, cells + first + after, cells + sizeBefore);
+}
+
+}  // namespace column_store_journal

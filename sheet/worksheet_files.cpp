@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <new>
+#include <optional>
 #include <sys/stat.h>
 #include <utility>
 #include <vector>
@@ -275,14 +276,21 @@ int WorkSheetFiles::SaveWorkSheet(const std::string& path, int onlyMarked)
 {
     if (store_.IsBusy())
         return 0;
-    ColumnStore::BusyScope busy(store_);
-    bool written;
-    {
+    // A cell still being edited is a change of the sheet, taken back as any other.
+    store_.Commit();
+    bool written = false, outOfMemory = false;
+    // The writer needs only a small buffer beyond the sheet; where even that
+    // cannot be had, the file is left as it was.
+    std::optional<ColumnStore::BusyScope> busy;
+    try {
+        busy.emplace(store_);
         ProgressScope scope(&progress, ProgressText("Saving %s", path));
         written = WorkSheetWriter::Write(store_, path, onlyMarked != 0, &scope);
+    } catch (const std::bad_alloc&) {
+        outOfMemory = true;
     }
     if (!written)
-        Warn("File could not be saved. Sorry.");
+        Warn(outOfMemory ? "Not enough memory. Sorry. The file was not saved." : "File could not be saved. Sorry.");
     return written ? 1 : 0;
 }
 

@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "numeric/missing_value.h"
@@ -36,19 +37,20 @@ std::string NameField(const char* name)
 // Appends rows [from, to) of the written columns: a missing cell is an
 // empty field, every field but one of the sheet's last column ends with a
 // TAB, and every row but the file's last ends with CR LF. Each row is put
-// together in a buffer of its own and appended whole.
+// together in `row` (RowBytes() long) and appended whole.
 struct RowFormatter {
     const std::vector<const Series*>& arrays;
     const std::vector<long>& written;
     long last;
     long rows;
 
-    void operator()(long from, long to, std::string& out) const
+    std::size_t RowBytes() const { return written.size() * (kNumberTextBytes + 1) + 2; }
+
+    void operator()(long from, long to, std::string& out, char* row) const
     {
         const std::size_t columns = written.size();
-        std::unique_ptr<char[]> row(new char[columns * (kNumberTextBytes + 1) + 2]);
         for (long r = from; r < to; ++r) {
-            char* end = row.get();
+            char* end = row;
             for (std::size_t k = 0; k < columns; ++k) {
                 const Series& col = *arrays[k];
                 if (r < static_cast<long>(col.size()) && !IsMissing(col[r]))
@@ -60,7 +62,7 @@ struct RowFormatter {
                 *end++ = '\r';
                 *end++ = '\n';
             }
-            out.append(row.get(), end);
+            out.append(row, end);
         }
     }
 };
@@ -81,8 +83,9 @@ bool WorkSheetWriter::Write(ColumnStore& store, const std::string& path, bool on
         if (!onlyMarked || store.ColumnTable()[c - 1].Marked)
             written.push_back(c);
 
+    // The names row goes out first: what follows is written from buffers
+    // of a fixed size, had before the first row.
     std::string out;
-    out.reserve(kFlushAt + (1 << 16));
     long rows = 0;
     for (long c : written) {
         std::string name = NameField(store.GetColumnName(c));
@@ -101,9 +104,25 @@ bool WorkSheetWriter::Write(ColumnStore& store, const std::string& path, bool on
     store.SetRowCount(rows);
 
     std::vector<const Series*> arrays;
+    arrays.reserve(written.size());
     for (long c : written)
         arrays.push_back(&store.ColumnArray(c));
     const RowFormatter format{arrays, written, last, rows};
+
+    // The row-at-a-time path's buffers: a save needs no more than these
+    // beyond the sheet, so a sheet that fits can always be saved.
+    const std::size_t rowBytes = format.RowBytes();
+    const long rowsAtOnce = std::clamp(static_cast<long>((std::size_t{1} << 16) / rowBytes), 1L, 1024L);
+    const std::size_t chunkBytes = static_cast<std::size_t>(rowsAtOnce) * rowBytes;
+    const std::unique_ptr<char[]> row(new char[rowBytes]);
+    if (!file.Write(out))
+        return false;
+    out.clear();
+    out.reserve(kFlushAt + chunkBytes);
+
+    // Rows before this one are in the file; whether the blocks wrote them all.
+    long done = 0;
+    bool inBlocks = false;
 
     // A block holds so many cells at most, so that a wide sheet's blocks are
     // formatted as soon as a narrow one's: Stop is looked at between them.
@@ -115,16 +134,9 @@ bool WorkSheetWriter::Write(ColumnStore& store, const std::string& path, bool on
     if (pieces > 1 && rows > perBlock) {
         // Worker threads format consecutive blocks of rows while the calling
         // thread writes the blocks formatted before; blocks are written in
-        // order, so the file is the same as from one thread.
-        if (!file.Write(out))
-            return false;
-        std::vector<std::string> blocks[2] = {std::vector<std::string>(pieces), std::vector<std::string>(pieces)};
-        // Room for a block's rows at a typical 16 bytes a cell spares the
-        // strings their repeated growth.
-        for (auto& group : blocks)
-            for (std::string& block : group)
-                block.reserve(static_cast<std::size_t>(perBlock) * (written.size() * 16 + 2));
-        std::atomic<bool> outOfMemory{false};
+        // order, so the file is the same as from one thread. Where the blocks
+        // or the workers cannot be had, the rows not yet written go out one
+        // buffer at a time below.
         bool writeFailed = false;
         std::vector<std::string>* unwritten = nullptr;
         // A block of a wide sheet is tens of megabytes: the windows are
@@ -141,50 +153,69 @@ bool WorkSheetWriter::Write(ColumnStore& store, const std::string& path, bool on
                     PumpMessages();
                 }
         };
-        const long step = perBlock * static_cast<long>(pieces);
-        for (long r = 0, group = 0; r < rows; r += step, ++group) {
-            std::vector<std::string>& formatting = blocks[group % 2];
-            RunInChunks(
-                pieces, 1, 0,
-                [&](int&, std::size_t k, std::size_t) {
-                    const long from = std::min(rows, r + perBlock * static_cast<long>(k));
-                    formatting[k].clear();
-                    try {
-                        format(from, std::min(rows, from + perBlock), formatting[k]);
-                    } catch (const std::bad_alloc&) {
-                        outOfMemory = true;
-                    }
-                },
-                true, writeUnwritten);
-            writeUnwritten();
-            if (outOfMemory || writeFailed)
-                return false;
-            unwritten = &formatting;
-            if (progress) {
-                progress->Update(r, rows);
-                if (progress->Stopped())
+        long r = 0;
+        try {
+            std::vector<std::string> blocks[2] = {std::vector<std::string>(pieces), std::vector<std::string>(pieces)};
+            // Room for a block's rows at a typical 16 bytes a cell spares the
+            // strings their repeated growth.
+            for (auto& group : blocks)
+                for (std::string& block : group)
+                    block.reserve(static_cast<std::size_t>(perBlock) * (written.size() * 16 + 2));
+            std::atomic<bool> outOfMemory{false};
+            const long step = perBlock * static_cast<long>(pieces);
+            for (long group = 0; r < rows; r += step, ++group) {
+                std::vector<std::string>& formatting = blocks[group % 2];
+                try {
+                    RunInChunks(
+                        pieces, 1, 0,
+                        [&](int&, std::size_t k, std::size_t) {
+                            const long from = std::min(rows, r + perBlock * static_cast<long>(k));
+                            formatting[k].clear();
+                            try {
+                                const std::unique_ptr<char[]> buffer(new char[rowBytes]);
+                                format(from, std::min(rows, from + perBlock), formatting[k], buffer.get());
+                            } catch (const std::bad_alloc&) {
+                                outOfMemory = true;
+                            }
+                        },
+                        true, writeUnwritten);
+                } catch (const std::bad_alloc&) {
+                    outOfMemory = true;
+                } catch (const std::system_error&) {
+                    outOfMemory = true;  // no worker could be started
+                }
+                writeUnwritten();
+                if (writeFailed)
                     return false;
+                done = r;
+                if (outOfMemory)
+                    break;
+                unwritten = &formatting;
+                if (progress) {
+                    progress->Update(r, rows);
+                    if (progress->Stopped())
+                        return false;
+                }
             }
+            writeUnwritten();
+            if (writeFailed)
+                return false;
+            if (!outOfMemory) {
+                done = rows;
+                inBlocks = true;
+            }
+        } catch (const std::bad_alloc&) {
+            // The blocks could not be had: nothing of the rows was written.
         }
-        writeUnwritten();
-        if (writeFailed)
-            return false;
-        if (progress)
-            progress->Update(rows, rows);
-        // Syncing a large file to the disk takes a while of its own.
-        bool committed = false;
-        RunPumpedStep([&] { committed = file.Commit(); });
-        return committed;
     }
 
-    constexpr long kRowsAtOnce = 1024;
-    for (long r = 0; r < rows; r += kRowsAtOnce) {
-        format(r, std::min(rows, r + kRowsAtOnce), out);
-        if (out.size() >= kFlushAt) {
+    for (long r = done; r < rows; r += rowsAtOnce) {
+        if (out.size() + chunkBytes > out.capacity()) {
             if (!file.Write(out))
                 return false;
             out.clear();
         }
+        format(r, std::min(rows, r + rowsAtOnce), out, row.get());
         if (progress) {
             progress->Update(r, rows);
             if (progress->Stopped())
@@ -193,5 +224,13 @@ bool WorkSheetWriter::Write(ColumnStore& store, const std::string& path, bool on
     }
     if (progress)
         progress->Update(rows, rows);
-    return file.Write(out) && file.Commit();
+    if (!file.Write(out))
+        return false;
+    if (inBlocks) {
+        // Syncing a large file to the disk takes a while of its own.
+        bool committed = false;
+        RunPumpedStep([&] { committed = file.Commit(); });
+        return committed;
+    }
+    return file.Commit();
 }

@@ -3,7 +3,10 @@
 // row, then one line per row, fields separated by TAB, numbers "%.9g" with
 // a decimal comma, missing cells as empty fields, Windows-1252, CR LF.
 // The text goes to a temporary file beside the target that replaces the
-// target only when it is complete.
+// target only when it is complete. Worker threads format blocks of rows
+// where they and the blocks can be had; otherwise the rows not yet written
+// go out one buffer at a time, so a save needs no more than that buffer
+// beyond the sheet (std::bad_alloc only where even that cannot be had).
 
 #include <string>
 

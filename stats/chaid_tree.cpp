@@ -461,8 +461,12 @@ int ChaidTree::ChaidSplitNode(int node, std::vector<std::int32_t> rows, double e
         ChaidMergeZeroCategories(values, work_);
         if (Interrupted())
             return 0;
+        // Sized to the active categories: a node of few rows has few of
+        // them, and room for all would be megabytes of fresh memory that the
+        // allocator hands back to the system and faults in again, node after
+        // node.
         std::vector<ChaidCategory> working;
-        working.reserve(values.size());
+        working.reserve(static_cast<std::size_t>(CountActive(values)));
         for (std::size_t i = 0; i < values.size(); ++i) {
             if ((i + 1) % kElementsPerAsk == 0 && asked(kElementsPerAsk))
                 return 0;

@@ -7,6 +7,7 @@
 #include <QPaintDevice>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QStringEncoder>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -22,6 +23,7 @@
 #include <map>
 
 #include "platform/detail/html_page_source.h"
+#include "platform/detail/page_charset.h"
 #include "platform/regular_file.h"
 
 namespace platform::detail {
@@ -429,9 +431,9 @@ void HtmlPage::LoadPieces(qint64 mostBytes)
     const PageExtent extent = ReadPageExtent(url_, size, mostBytes);
     note_ = extent.note;
     fileEnd_ = extent.end;
+    utf8_ = extent.utf8;
     if (text_) {
         // Every part is a piece of one <pre> in the page's body.
-        utf8_ = extent.utf8;
         headRead_ = true;
         head_ = QStringLiteral("<html><body>");
         const std::unique_ptr<QTextDocument> doc = NewDocument(false);
@@ -708,9 +710,13 @@ bool HtmlPage::PlanStep(qint64 budget)
         } else if (plan.window < kLargestPlanWindowBytes) {
             plan.window = std::min(plan.window * 2, kLargestPlanWindowBytes);  // no row to cut at yet: read further
         } else {
-            ClosePart(windowEnd, windowEnd);
+            // Never inside a character.
+            const qint64 cut = utf8_ ? plan.pos + static_cast<qint64>(WholeCharactersEnd(
+                                                      window_.constData(), static_cast<std::size_t>(window_.size())))
+                                     : windowEnd;
+            ClosePart(cut, cut);
             plan.current.open = plan.open;
-            plan.pos = windowEnd;
+            plan.pos = cut;
         }
     }
     if (plan.active) {
@@ -922,6 +928,14 @@ int HtmlPage::PartHolding(qint64 offset) const
         return -1;
     const int i = static_cast<int>(after - parts_.begin()) - 1;
     return !parts_[i].unplanned && offset < parts_[i].end ? i : -1;
+}
+
+qint64 HtmlPage::AnchorOffset(const QString& name) const
+{
+    if (!growing_ || text_ || !url_.isLocalFile())
+        return -1;
+    const QByteArray bytes = utf8_ ? name.toUtf8() : QStringEncoder(QStringEncoder::Latin1)(name);
+    return NamedAnchorOffset(url_.toLocalFile(), fileEnd_, bytes);
 }
 
 // Lays out the parts that hold a table's widest cells (and its start), so

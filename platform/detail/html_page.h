@@ -172,6 +172,12 @@ public:
     // or line it shares with the part below, which that part shows).
     int OwnStart(int i);
     int OwnEnd(int i);
+    // Where the anchor named name lies in the file of a page read in parts
+    // (see NamedAnchorOffset), -1 where none is or the page is one document.
+    qint64 AnchorOffset(const QString& name) const;
+    // The part made of the page whose own bytes hold file offset offset, -1
+    // while none is made of them.
+    int PartOf(qint64 offset) const { return PartHolding(offset); }
     // Whether part i may hold links or named anchors (false only once its
     // document was read and held none).
     bool MayHoldLinks(int i) const { return parts_[i].links != Content::kNone; }

@@ -5,7 +5,9 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <cstring>
 
+#include "platform/detail/page_charset.h"
 #include "platform/regular_file.h"
 
 namespace platform::detail {
@@ -34,16 +36,19 @@ QString PlainTextPiece(const QByteArray& bytes, bool utf8, bool fileStart)
 
 QString PlainTextAsPage(const QByteArray& bytes)
 {
-    // Valid UTF-8 is read as such, anything else as Windows-1252.
-    QStringDecoder utf8("UTF-8");
-    utf8.decode(bytes);
-    return QStringLiteral("<html><body><pre>") + PlainTextPiece(bytes, !utf8.hasError(), true) +
+    return QStringLiteral("<html><body><pre>") + PlainTextPiece(bytes, IsUtf8File(bytes), true) +
            QStringLiteral("</pre></body></html>");
 }
 
 bool DeclaresUtf8(const QByteArray& leadingBytes)
 {
-    return leadingBytes.left(kCharsetSniffBytes).toLower().contains("charset=utf-8");
+    return CharsetDeclared(leadingBytes.left(kCharsetSniffBytes)) == DeclaredCharset::kUtf8;
+}
+
+bool HtmlIsUtf8(const QByteArray& bytes)
+{
+    const DeclaredCharset declared = CharsetDeclared(bytes.left(kCharsetSniffBytes));
+    return declared == DeclaredCharset::kNone ? IsUtf8File(bytes) : declared == DeclaredCharset::kUtf8;
 }
 
 QString HtmlForView(const QByteArray& bytes, bool utf8)
@@ -139,19 +144,25 @@ PageExtent ReadPageExtent(const QUrl& url, qint64 size, qint64 mostBytes)
         }
         extent.note = LimitNote(path, mostBytes);
     }
-    // One pass over what is shown: the depth of its tables, or whether a
-    // text file is UTF-8.
-    QStringDecoder utf8("UTF-8");
+    // One pass over what is shown: the depth of its tables, and whether it
+    // is UTF-8.
+    Utf8Check utf8;
+    DeclaredCharset declared = DeclaredCharset::kNone;
+    const auto decided = [&] {
+        return declared == DeclaredCharset::kNone ? utf8.IsUtf8() : declared == DeclaredCharset::kUtf8;
+    };
     int depth = 0;
     for (qint64 from = 0; from < extent.end;) {
         if (!ReadFileFrom(path, from, window, std::min(kWindow, extent.end - from)) || window.isEmpty())
             break;
         const bool last = from + window.size() >= extent.end;
         if (text) {
-            utf8.decode(window);
+            utf8.Feed(window);
             from += window.size();
             continue;
         }
+        if (from == 0)
+            declared = CharsetDeclared(window.left(kCharsetSniffBytes));
         qsizetype next = window.size();
         for (qsizetype at = window.indexOf('<'); at >= 0; at = window.indexOf('<', at + 1)) {
             if (!last && at + 8 > window.size()) {
@@ -168,12 +179,15 @@ PageExtent ReadPageExtent(const QUrl& url, qint64 size, qint64 mostBytes)
             } else if (++depth > kDeepestTables) {
                 extent.end = from + at;
                 extent.note = DeepTablesNote(path);
+                utf8.Feed(window.constData(), static_cast<std::size_t>(at));
+                extent.utf8 = decided();
                 return extent;
             }
         }
+        utf8.Feed(window.constData(), static_cast<std::size_t>(next));
         from += next;
     }
-    extent.utf8 = text && !utf8.hasError();
+    extent.utf8 = decided();
     return extent;
 }
 
@@ -192,7 +206,7 @@ QString PageSource(const QUrl& url, qint64 mostBytes)
         // (in the run's pages) inside a tag.
         bytes.truncate(std::max<qsizetype>(bytes.lastIndexOf('\n', mostBytes - 1) + 1, 0));
     }
-    QString page = IsPlainTextPage(url) ? PlainTextAsPage(bytes) : HtmlForView(bytes, DeclaresUtf8(bytes));
+    QString page = IsPlainTextPage(url) ? PlainTextAsPage(bytes) : HtmlForView(bytes, HtmlIsUtf8(bytes));
     if (cut) {
         const QString note = LimitNote(path, mostBytes);
         const qsizetype bodyEnd = IsPlainTextPage(url) ? page.lastIndexOf(QStringLiteral("</body>")) : -1;
@@ -209,6 +223,70 @@ QString PageSource(const QUrl& url, qint64 mostBytes)
         }
     }
     return page;
+}
+
+namespace {
+
+bool IsSpaceByte(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+
+// Whether the value at at of window (name's bytes) is the value of a name
+// or id attribute: the attribute, =, maybe a quote before it, and the same
+// quote (or, unquoted, a space or the tag's end) after it.
+bool IsNameValue(const QByteArray& window, qsizetype at, qsizetype length)
+{
+    qsizetype before = at;
+    char quote = 0;
+    if (before > 0 && (window[before - 1] == '"' || window[before - 1] == '\'')) {
+        quote = window[before - 1];
+        --before;
+    }
+    const qsizetype after = at + length;
+    if (after >= window.size())
+        return false;
+    if (quote ? window[after] != quote : !(IsSpaceByte(window[after]) || window[after] == '>' || window[after] == '/'))
+        return false;
+    while (before > 0 && IsSpaceByte(window[before - 1]))
+        --before;
+    if (before == 0 || window[before - 1] != '=')
+        return false;
+    --before;
+    while (before > 0 && IsSpaceByte(window[before - 1]))
+        --before;
+    for (const char* attribute : {"name", "id"}) {
+        const qsizetype n = static_cast<qsizetype>(std::strlen(attribute));
+        if (before >= n + 1 && window.mid(before - n, n).toLower() == attribute && IsSpaceByte(window[before - n - 1]))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+qint64 NamedAnchorOffset(const QString& path, qint64 end, const QByteArray& name)
+{
+    if (name.isEmpty() || name.size() > 4096)
+        return -1;
+    constexpr qint64 kWindow = 1024 * 1024;
+    // A value is looked at where the bytes around it that tell its
+    // attribute lie in the window too: windows overlap by twice as many.
+    constexpr qsizetype kAround = 64;
+    const qint64 overlap = name.size() + 2 * kAround;
+    QByteArray window;
+    for (qint64 from = 0; from < end;) {
+        if (!ReadFileFrom(path, from, window, std::min(kWindow, end - from)) || window.isEmpty())
+            return -1;
+        const bool last = from + window.size() >= end;
+        const qsizetype first = from == 0 ? 0 : kAround;
+        const qsizetype beyond = last ? window.size() : window.size() - name.size() - kAround;
+        for (qsizetype at = window.indexOf(name, first); at >= 0 && at < beyond; at = window.indexOf(name, at + 1)) {
+            if (IsNameValue(window, at, name.size()))
+                return from + at;
+        }
+        if (last)
+            break;
+        from += window.size() - overlap;
+    }
+    return -1;
 }
 
 QByteArray ResourceBytes(const QUrl& url, qint64 mostBytes, bool* tooLarge)

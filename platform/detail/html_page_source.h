@@ -1,7 +1,7 @@
 #pragma once
-// What the HTML view reads of a page file: HTML pages are Windows-1252 unless
-// they declare UTF-8, the run's text files are shown as plain text, and a
-// line break that closes a block is left out, as a browser shows it.
+// What the HTML view reads of a page file: each page in its character set
+// (see page_charset.h), the run's text files as plain text, and a line
+// break that closes a block is left out, as a browser shows it.
 
 #include <QByteArray>
 #include <QString>
@@ -25,6 +25,9 @@ QString PlainTextLines(const QByteArray& bytes, bool utf8, bool fileStart);
 inline constexpr int kCharsetSniffBytes = 2048;
 // Whether the leading bytes of an HTML page declare UTF-8.
 bool DeclaresUtf8(const QByteArray& leadingBytes);
+// Whether a whole HTML page is read as UTF-8: as it declares, or else as
+// its bytes are.
+bool HtmlIsUtf8(const QByteArray& bytes);
 // HTML bytes (a whole page or a run of whole elements of one) as the view
 // parses them.
 QString HtmlForView(const QByteArray& bytes, bool utf8);
@@ -64,14 +67,20 @@ QString PageSource(const QUrl& url, qint64 mostBytes);
 // What of a page file of size bytes a view that reads it in parts shows,
 // as PageSource shows it within mostBytes: its bytes up to end (the lines
 // within the limit, and what comes before tables nested too deep), and a
-// note (HTML) below them where the page is cut short. Of a text file,
-// whether it is read as UTF-8 (all of it shown is valid UTF-8).
+// note (HTML) below them where the page is cut short; whether it is read
+// as UTF-8 (as an HTML page declares, or else as what is shown of it is).
 struct PageExtent {
     qint64 end = 0;
     QString note;
     bool utf8 = false;
 };
 PageExtent ReadPageExtent(const QUrl& url, qint64 size, qint64 mostBytes);
+
+// Where in the first end bytes of the HTML page at path the element named
+// name begins its name (a name="name" or an id="name", quoted or not), -1
+// where none is: a pass over the file's bytes, a window at a time, so that
+// a named anchor is found without reading the page into documents.
+qint64 NamedAnchorOffset(const QString& path, qint64 end, const QByteArray& name);
 
 // A resource that a page names (its style sheet, a picture), read as the
 // page is: only a local regular file, within mostBytes; null otherwise,

@@ -262,6 +262,7 @@ void HtmlPageWidget::Show(std::unique_ptr<HtmlPage> page, QPoint scroll)
     copy_ = CopyJob{};
     copyTimer_.stop();
     shown_ = std::move(page);
+    jump_ = Jump{};
     if (kept_ && kept_->Url() == shown_->Url())
         kept_.reset();  // read anew
     ForgetMarks();
@@ -390,6 +391,8 @@ void HtmlPageWidget::timerEvent(QTimerEvent* e)
         // laid out at once.
         shown_->LayoutStep(verticalScrollBar()->value(), kLayoutStepMs);
         Relayout();
+        if (jump_.offset >= 0 && JumpNow())
+            jump_ = Jump{};
         return;
     }
     const Anchor anchor = TopAnchor();
@@ -417,8 +420,10 @@ void HtmlPageWidget::FinishLayout()
 void HtmlPageWidget::scrollContentsBy(int dx, int dy)
 {
     QAbstractScrollArea::scrollContentsBy(dx, dy);
-    if (!restoring_)
+    if (!restoring_) {
         drift_ = 0;  // scrolled on: the view's top is where its scroll bar says
+        jump_ = Jump{};  // nor does a jump still pending take the view away from there
+    }
     // What comes into view is laid out before it is painted.
     Relayout();
 }
@@ -564,35 +569,78 @@ void HtmlPageWidget::ActivateLink(const QString& href)
     const QUrl target = shown_->Url().resolved(link);
     const QUrl page = target.adjusted(QUrl::RemoveFragment);
     if (target.hasFragment() && page == shown_->Url().adjusted(QUrl::RemoveFragment)) {
-        // A place on this page.
-        shown_->FinishPlanning();
-        for (int i = 0; i < shown_->PartCount(); ++i) {
-            if (!shown_->MayHoldNames(i))
-                continue;
-            int place = -1;
-            shown_->Read(i, [&](QTextDocument& doc) {
-                for (QTextBlock block = doc.begin(); block.isValid() && place < 0; block = block.next()) {
-                    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
-                        if (it.fragment().charFormat().anchorNames().contains(target.fragment())) {
-                            place = block.position();
-                            break;
-                        }
-                    }
-                }
-            });
-            if (place < shown_->OwnStart(i) || place > shown_->OwnEnd(i))
-                continue;
-            shown_->LayoutPart(i);
-            UpdateScrollBars();
-            QTextDocument& doc = shown_->Document(i);
-            const QRectF r = doc.documentLayout()->blockBoundingRect(doc.findBlock(place));
-            verticalScrollBar()->setValue(qRound(shown_->PartTop(i) + r.top()));
-            return;
-        }
+        JumpTo(target.fragment());  // a place on this page
         return;
     }
     LeaveFor(page);
     GoTo(Visit{page, QPoint(), kLargestWholePageBytes});
+    if (target.hasFragment())
+        JumpTo(target.fragment());
+}
+
+namespace {
+
+// Where the block that holds the anchor named name begins in doc, -1 where
+// doc has none.
+int NamedPlace(const QTextDocument& doc, const QString& name)
+{
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next())
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().anchorNames().contains(name))
+                return block.position();
+    return -1;
+}
+
+}  // namespace
+
+void HtmlPageWidget::JumpTo(const QString& name)
+{
+    jump_ = Jump{};
+    const qint64 offset = shown_->AnchorOffset(name);
+    if (offset >= 0) {
+        // Found in the file: only the part that holds it is read.
+        jump_ = Jump{name, offset};
+        if (JumpNow())
+            jump_ = Jump{};
+        else if (!layoutTimer_.isActive())
+            layoutTimer_.start(0, this);
+        return;
+    }
+    if (shown_->Growing() || shown_->PartCount() != 1)
+        return;  // none on the page
+    int place = -1;
+    shown_->Read(0, [&](QTextDocument& doc) { place = NamedPlace(doc, name); });
+    if (place >= 0)
+        ShowPlaceAtTop(0, place);
+}
+
+bool HtmlPageWidget::JumpNow()
+{
+    const int part = shown_->PartOf(jump_.offset);
+    if (part < 0)
+        return !shown_->Planning();  // not made yet, or never
+    // The anchor's element may begin in the part above the one that shows
+    // it (a row they share).
+    for (const int i : {part, part + 1, part - 1}) {
+        if (i < 0 || i >= shown_->PartCount())
+            continue;
+        int place = -1;
+        shown_->Read(i, [&](QTextDocument& doc) { place = NamedPlace(doc, jump_.name); });
+        if (place >= shown_->OwnStart(i) && place <= shown_->OwnEnd(i)) {
+            ShowPlaceAtTop(i, place);
+            return true;
+        }
+    }
+    return true;
+}
+
+void HtmlPageWidget::ShowPlaceAtTop(int part, int place)
+{
+    shown_->LayoutPart(part);
+    UpdateScrollBars();
+    QTextDocument& doc = shown_->Document(part);
+    const QRectF r = doc.documentLayout()->blockBoundingRect(doc.findBlock(place));
+    verticalScrollBar()->setValue(qRound(shown_->PartTop(part) + r.top()));
 }
 
 bool HtmlPageWidget::FocusLink(bool next)

@@ -120,6 +120,15 @@ private:
     qreal ViewTop() const { return verticalScrollBar()->value() + drift_; }
     void Restore(const Anchor& anchor, bool stayAtEnd);
 
+    // Goes to the anchor named name on the page shown: at once on a page
+    // read whole, and on a page read in parts once the part that holds it
+    // is made (the layout timer makes parts a stretch at a time).
+    void JumpTo(const QString& name);
+    // The pending jump, if the part it goes to is made: true once done.
+    bool JumpNow();
+    // Shows the block of part i's document at position place at the top.
+    void ShowPlaceAtTop(int part, int place);
+
     QPointF PagePoint(QPoint viewportPoint) const;
     Spot SpotAt(QPoint viewportPoint);
     QString AnchorAt(QPoint viewportPoint);
@@ -159,6 +168,12 @@ private:
     QBasicTimer layoutTimer_;  // lays out the documents that wait, while the view is idle
     CopyJob copy_;
     QBasicTimer copyTimer_;    // copies a long selection on
+    // A named anchor the view goes to once its part is made.
+    struct Jump {
+        QString name;
+        qint64 offset = -1;  // where it lies in the page file; -1: none pending
+    };
+    Jump jump_;
 };
 
 }  // namespace platform::detail

@@ -197,15 +197,14 @@ void MatchData(ScriptRun& run)
     if (!progress && offers * termsPerOffer >= kShowProgressTerms)
         showProgress();
     // The copies cannot be taken back: everything after them is had before
-    // the first. The column "match" goes in now and gets its cells after
-    // the matching; every column the copies reach grows down to the last
-    // row a source may fill; the rows matched and the cases are read back
-    // into room had now; and room for the notes of the copies and of the
-    // rows removed. A receiving key that a copy changes may still move its
-    // row to a new key's list, which takes a little memory.
-    const long matchColumn = n2 > 0 ? run.StoreColumn(outcome, "match", 0) : 0;
-    if (n2 > 0 && matchColumn == 0)
-        return;  // refused, said
+    // the first, yet only once a copy is due, so that a matching stopped
+    // before it copied leaves the sheet as it was. The column "match" goes
+    // in then and gets its cells after the matching; every column the
+    // copies reach grows down to the last row a source may fill; the rows
+    // matched and the cases are read back into room had now; and room for
+    // the notes of the copies and of the rows removed. A receiving key that
+    // a copy changes may still move its row to a new key's list, which
+    // takes a little memory.
     std::vector<std::pair<long, long>> range;
     for (long c = m.s + 1; c <= columns; ++c)
         range.emplace_back(c, n2);
@@ -217,12 +216,23 @@ void MatchData(ScriptRun& run)
         largest = std::max(largest, rows.size());
     candidates.reserve(keysStay ? largest : static_cast<std::size_t>(n2));
     ColumnStore::BusyScope busy(store);
-    const std::size_t notes =
-        2 * range.size() + static_cast<std::size_t>(store.CountMarkedColumns() + store.GetNumColumns() + 2);
-    if (!store.HoldRewrite(range, notes) || !store.PrepareRewrite(range))
-        return;
+    long matchColumn = 0;
+    bool prepared = false, refused = false;
+    // False where the sheet refused what the copies need (said).
+    auto prepare = [&] {
+        prepared = true;
+        matchColumn = n2 > 0 ? run.StoreColumn(outcome, "match", 0) : 0;
+        if (n2 > 0 && matchColumn == 0)
+            return false;
+        const std::size_t notes =
+            2 * range.size() + static_cast<std::size_t>(store.CountMarkedColumns() + store.GetNumColumns() + 2);
+        return store.HoldRewrite(range, notes) && store.PrepareRewrite(range);
+    };
     WorkPoll asking(poll, static_cast<std::int64_t>(sources.size()));
-    // False when Stop came before the source row was done.
+    // Stop came once a source row had begun to copy: that row is finished
+    // first, so that the note names every row copied.
+    bool stopAfterRow = false;
+    // False when Stop came (or the sheet refused) before the source row copied anything.
     auto matchSource = [&](std::size_t k) {
         const long r = sources[k];
         if (asking.Ask(kKeySlots, static_cast<std::int64_t>(k)))
@@ -232,12 +242,21 @@ void MatchData(ScriptRun& run)
             return true;
         // The rows as they match now; copies below may move them to other keys.
         candidates = found->second;
+        bool begun = false;
         for (long c : candidates) {
-            if (asking.Ask(termsPerOffer, static_cast<std::int64_t>(k)))
-                return false;
+            if (asking.Ask(termsPerOffer, static_cast<std::int64_t>(k))) {
+                if (!begun)
+                    return false;
+                stopAfterRow = true;
+            }
             // A source row is never its own match.
             if (c - 1 == r || !Tolerated(store, m, c, r + 1))
                 continue;
+            if (!prepared && !prepare()) {
+                refused = true;
+                return false;
+            }
+            begun = true;
             const bool copied = store.CopyRowCells(r, c - 1, m.s, 0, columns) != 0;
             outcome[r] = copied ? 1.0 : -1.0;
             if (!copied || keysStay)
@@ -254,16 +273,21 @@ void MatchData(ScriptRun& run)
     };
     std::size_t done = 0;
     while (!stopped && done < sources.size()) {
-        if (matchSource(done))
-            ++done;
-        else
+        if (!matchSource(done)) {
             stopped = true;
+        } else {
+            ++done;
+            stopped = stopAfterRow;
+        }
     }
-    if (matchColumn > 0)
-        store.RewriteColumn(matchColumn, outcome, nullptr);
+    if (refused)
+        return;
     if (stopped) {
         // The copies made stay, and so does what the match column says of
-        // them; nothing is carried on or removed after a partial match.
+        // them; nothing is carried on or removed after a partial match. A
+        // matching stopped before its first copy changed nothing.
+        if (prepared && matchColumn > 0)
+            store.RewriteColumn(matchColumn, outcome, nullptr);
         platform::AfterTheLastChange([&] {
             if (run.Report())
                 AppendStoppedRunNote(*run.Report(), static_cast<long long>(done),
@@ -272,6 +296,10 @@ void MatchData(ScriptRun& run)
         RefreshGrid(run);
         return;
     }
+    if (!prepared && !prepare())
+        return;
+    if (matchColumn > 0)
+        store.RewriteColumn(matchColumn, outcome, nullptr);
 
     store.GetColumn(data, m.s + 1, 1, 1, -1, 0);
     store.GetColumn(id, cases, 1, 1, -1, 0);

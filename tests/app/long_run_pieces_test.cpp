@@ -311,9 +311,59 @@ const BoundedRun kPageRuns[] = {
     FollowedPageRun("FollowedOneWordLines32MB", 2, kLargestPage),
     FollowedPageRun("FollowedOneLine3_5MB", 3, 3584 * 1024),
     FollowedPageRun("FollowedOneLine32MB", 3, kLargestPage),
+    FollowedPageRun("FollowedWindows1252Text3_5MB", 4, 3584 * 1024),
+    FollowedPageRun("FollowedWindows1252Text32MB", 4, kLargestPage),
 };
 
 INSTANTIATE_TEST_SUITE_P(Pages, BoundedRunTest, ::testing::ValuesIn(kPageRuns),
+                         [](const ::testing::TestParamInfo<BoundedRun>& info) { return std::string(info.param.name); });
+
+// A link to a named anchor three quarters down a page of paragraphs, from
+// the page itself (its first link) or from another page: the view lands
+// with the anchor's paragraph at its top, and stays there once what lies
+// near it is laid out.
+BoundedRun FragmentLinkRun(const char* name, std::size_t bytes, bool samePage)
+{
+    auto target = std::make_shared<std::string>();  // the anchor's paragraph, as the view shows it
+    return {name,
+            [target, bytes, samePage](BoundedRunTest& t) {
+                std::string page = testsupport::Paragraphs(bytes);
+                page.insert(page.find("<h1>"), "<p><a href=\"#target\">to the target</a></p>\n");
+                const std::size_t at = page.find("<p>Paragraph ", page.size() / 4 * 3) + 3;
+                *target = page.substr(at, page.find(':', at) + 1 - at);
+                page.insert(at, "<a name=\"target\"></a>");
+                const std::string folder = testsupport::MakeTempFolder("fragment_link");
+                std::ofstream(folder + "page.htm", std::ios::binary) << page;
+                std::ofstream(folder + "index.htm", std::ios::binary)
+                    << "<html><body><p><a href=\"page.htm#target\">the target</a></p></body></html>";
+                platform::HtmlView& view = t.main->ReportView()->View();
+                view.Navigate("file://" + folder + (samePage ? "page.htm" : "index.htm"),
+                              platform::HtmlView::LargestWholePageBytes());
+                h::FocusControl(*t.main->ReportView(), THtmlWindow::kViewId);
+                h::ProcessEvents();
+            },
+            [target](BoundedRunTest& t) {
+                platform::HtmlView& view = t.main->ReportView()->View();
+                h::PressKey(platform::VK_TAB, 0, &view);
+                h::PressKey(platform::VK_RETURN, 0, &view);
+                // The anchor's paragraph is the first block the view shows.
+                const auto landed = [&] { return h::VisibleText(view).rfind(*target, 0) == 0; };
+                const bool settled = h::WaitFor([&] { return !h::HtmlViewLayoutWaits(view) && landed(); }, 300000);
+                EXPECT_TRUE(settled) << *target << " not at the top of: " << h::VisibleText(view).substr(0, 300);
+                h::ProcessEvents();
+                EXPECT_TRUE(landed()) << *target << " not at the top of: " << h::VisibleText(view).substr(0, 300);
+            },
+            ""};
+}
+
+const BoundedRun kFragmentRuns[] = {
+    FragmentLinkRun("SamePageFragment3_5MB", 3584 * 1024, true),
+    FragmentLinkRun("SamePageFragment32MB", kLargestPage, true),
+    FragmentLinkRun("OtherPageFragment3_5MB", 3584 * 1024, false),
+    FragmentLinkRun("OtherPageFragment32MB", kLargestPage, false),
+};
+
+INSTANTIATE_TEST_SUITE_P(Fragments, BoundedRunTest, ::testing::ValuesIn(kFragmentRuns),
                          [](const ::testing::TestParamInfo<BoundedRun>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cmath>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "sheet/TItemButton.h"
 #include "shell_fixture.h"
 #include "support/address_space_bound.h"
+#include "support/failing_allocations.h"
 #include "support/sheet_digest.h"
 
 namespace {
@@ -214,5 +216,108 @@ std::string SeenCaseName(const ::testing::TestParamInfo<std::size_t>& info)
 
 INSTANTIATE_TEST_SUITE_P(Seen, OutOfMemoryCommandSeen, ::testing::Range<std::size_t>(0, SeenCases().size()),
                          SeenCaseName);
+
+// The allocation to fail, counted from the command's start (0: none).
+long gFailAt = 0;
+bool gArmed = false;
+
+void ArmAsTheCommandStarts()
+{
+    if (gArmed)
+        return;
+    gArmed = true;
+    testsupport::FailingAllocations::Arm(gFailAt);
+}
+
+// The sheet window's commands that store over the columns they read, each
+// allocation from the command's start failed in turn (every one up to a few
+// hundred, then at a stride) on small ragged columns: each run does what it
+// does without a failure, or leaves the sheet as it was and says why once.
+// (The replace over the sheet opens a dialog of the toolkit, whose own
+// allocations are not to be failed one by one.)
+TEST_F(OutOfMemoryCommand, EachFailedAllocationOfTheSheetsInPlaceCommandsLeavesTheSheetOrDoesItAll)
+{
+    struct Case {
+        const char* what;
+        int command;
+        bool resultsToNewColumn;
+        double amplitude;
+        bool pressed;
+    };
+    const Case cases[] = {
+        {"Z transformation over its own columns", 11381, false, 1, false},
+        {"counting over its own columns", 11382, false, 3, true},
+        {"interpolation over its own columns", 11383, false, 1, true},
+    };
+    const std::vector<long> ragged = {60, 250, 500, 750, 1000};
+    const std::string folder = testsupport::MakeTempFolder("in_place_allocations");
+    for (const Case& c : cases) {
+        const testsupport::ChildRun child = testsupport::RunInChild(folder, 300, [&] {
+            Start("-");
+            ColumnStore& store = Store();
+            // One run with the k-th allocation failing: the sheet after it and the refusals said.
+            const auto run = [&](long k, long* counted) {
+                store.Clear();
+                for (std::size_t j = 0; j < ragged.size(); ++j) {
+                    Series values(static_cast<std::size_t>(ragged[j]));
+                    for (std::size_t i = 0; i < values.size(); ++i)
+                        values[i] = c.amplitude * std::sin(0.37 * static_cast<double>((i + 1) * (j + 1)));
+                    const long column = static_cast<long>(j) + 1;
+                    store.AddColumn(values, ("x" + std::to_string(column)).c_str(), 0);
+                    store.SetMarked(column, true);
+                }
+                store.SetNewColumnMode(0, c.resultsToNewColumn ? 1 : 0);
+                store.SetFileFlags(0, 0);
+                store.SetTitle("Zelvox - monitoring.dat");
+                if (c.pressed)
+                    for (std::size_t j = 0; j < ragged.size(); ++j)
+                        main->Sheet()->ColumnButton(static_cast<int>(j) + 1).SetSelected(1);
+                testsupport::BoundedRun r;
+                r.before = SheetDigest(store);
+                {
+                    platform::harness::ScriptedAsker asker;
+                    gFailAt = k;
+                    gArmed = false;
+                    platform::SetCommandStartObserver(&ArmAsTheCommandStarts);
+                    main->Sheet()->SendCommand(c.command);
+                    const long n = testsupport::FailingAllocations::Disarm();
+                    platform::SetCommandStartObserver(nullptr);
+                    if (counted)
+                        *counted = n;
+                    platform::harness::ProcessEvents();
+                    for (const platform::Question& q : asker.Asked())
+                        r.said += q.text + "\n";
+                }
+                r.after = SheetDigest(store);
+                for (std::size_t at = r.said.find(platform::kOutOfMemoryText); at != std::string::npos;
+                     at = r.said.find(platform::kOutOfMemoryText, at + 1))
+                    ++r.refusals;
+                return r;
+            };
+            std::ostringstream found;
+            long points = 0;
+            const testsupport::BoundedRun free = run(0, &points);
+            if (free.after == free.before)
+                return std::string("the run without a failure changed nothing\n");
+            constexpr long kEvery = 300, kMost = 600;
+            const long stride = points <= kMost ? 1 : std::max(1L, (points - kEvery) / (kMost - kEvery));
+            int lost = 0;
+            for (long k = 1; k <= points; k += k < kEvery ? 1 : stride) {
+                const testsupport::BoundedRun r = run(k, nullptr);
+                if (r.after == free.after || (r.after == r.before && r.refusals == 1))
+                    continue;
+                if (++lost <= 3)
+                    found << "allocation " << k << " of " << points << ": "
+                          << (r.after == r.before ? "sheet unchanged" : "SHEET CHANGED") << ", " << r.refusals
+                          << " refusals: " << r.said << "\n";
+            }
+            if (lost > 0)
+                found << lost << " failure points lost data\n";
+            return found.str() + "done";
+        });
+        ASSERT_TRUE(child.exited) << c.what << ": the child ended with signal " << child.signal;
+        EXPECT_EQ(child.text, "done") << c.what;
+    }
+}
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -34,6 +35,7 @@ using testsupport::OneWordLines;
 using testsupport::PageKind;
 using testsupport::Paragraphs;
 using testsupport::QuietCpuOf;
+using testsupport::Windows1252Lines;
 
 constexpr double kPieceLimit = 0.5;
 
@@ -243,6 +245,109 @@ TEST_F(HtmlPagePiecesTest, APageInPartsKeepsTheLimitsOfAWholeRead)
         EXPECT_NE(text.find("The file " + path + " " + c.note), std::string::npos) << text.substr(text.size() - 300);
         EXPECT_NE(text.find(c.shown), std::string::npos);
         EXPECT_EQ(text.find(c.notShown), std::string::npos);
+    }
+}
+
+// Each page is shown and copied in the letters its file holds: the run's
+// text files in Windows-1252 as the program writes them, read whole or in
+// parts; other pages as they declare, or else as their bytes are (valid
+// UTF-8 is UTF-8, anything else Windows-1252).
+TEST_F(HtmlPagePiecesTest, APageIsShownAndCopiedInTheLettersItsFileHolds)
+{
+    // "Größe über 20°C, 3 €, Maß" in UTF-8, and lines of it in either set.
+    const std::string utf8Line = "Gr\xC3\xB6\xC3\x9F" "e \xC3\xBC" "ber 20\xC2\xB0" "C, 3 \xE2\x82\xAC, Ma\xC3\x9F";
+    const std::string cp1252Line = "Gr\xF6\xDF" "e \xFC" "ber 20\xB0" "C, 3 \x80, Ma\xDF";
+    // count lines, numbered.
+    const auto lines = [](const std::string& line, long count, const char* end, const char* start = "") {
+        std::string text;
+        for (long r = 0; r < count; ++r)
+            text += start + std::to_string(r) + " " + line + end;
+        return text;
+    };
+    const auto html = [&lines](const std::string& head, const std::string& line, long count) {
+        return "<html><head>" + head + "</head><body>\n" + lines(line, count, "</p>\n", "<p>") + "</body></html>\n";
+    };
+    const std::string declared = "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">";
+    const struct {
+        const char* name;
+        const char* file;
+        std::string bytes;
+        std::string text;  // as the view gives it, line ends LF
+    } cases[] = {
+        {"run text read whole", "short.txt", lines(cp1252Line, 120, "\r\n"), lines(utf8Line, 120, "\n")},
+        {"run text in parts", "long.txt", lines(cp1252Line, 9000, "\r\n"), lines(utf8Line, 9000, "\n")},
+        {"UTF-8 text in parts", "utf8.txt", lines(utf8Line, 9000, "\n"), lines(utf8Line, 9000, "\n")},
+        {"Windows-1252 text, one letter at its end", "last.txt", lines("a", 9000, "\r\n") + "\xF6",
+         lines("a", 9000, "\n") + "\xC3\xB6"},
+        {"HTML undeclared in Windows-1252", "plain.htm", html("", cp1252Line, 9000), lines(utf8Line, 9000, "\n")},
+        {"HTML undeclared in UTF-8", "plain8.htm", html("", utf8Line, 9000), lines(utf8Line, 9000, "\n")},
+        {"HTML declared UTF-8", "declared.htm", html(declared, utf8Line, 9000), lines(utf8Line, 9000, "\n")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Put(folder_ + c.file, c.bytes);
+        view_->Navigate("file://" + folder_ + c.file, platform::HtmlView::LargestWholePageBytes());
+        harness::ProcessEvents(0);
+        // Line ends and spaces after the last line aside.
+        const auto trimmed = [](std::string text) {
+            while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+                text.pop_back();
+            return text;
+        };
+        const std::string expected = trimmed(c.text);
+        const std::string text = trimmed(view_->PlainText());
+        const std::size_t differs =
+            std::mismatch(text.begin(), text.end(), expected.begin(), expected.end()).first - text.begin();
+        EXPECT_TRUE(text == expected) << "from byte " << differs << " of " << text.size() << " (" << expected.size()
+                                      << "): " << text.substr(differs > 20 ? differs - 20 : 0, 60);
+        EXPECT_NE(harness::VisibleText(*view_).find(expected.substr(0, 16)), std::string::npos)
+            << harness::VisibleText(*view_).substr(0, 200);
+        harness::PressKey('A', platform::kControl, view_);
+        harness::PressKey('C', platform::kControl, view_);
+        ASSERT_TRUE(harness::WaitFor([&] { return !harness::HtmlViewCopying(*view_); }, 60000));
+        EXPECT_TRUE(trimmed(platform::GetClipboardText().value_or("")) == expected);
+    }
+}
+
+// A link to a named anchor lands with the anchor's block at the top of the
+// view, on a page read whole or in parts, from the page itself or from
+// another one, whatever form its name takes.
+TEST_F(HtmlPagePiecesTest, ALinkToANamedAnchorLandsOnIt)
+{
+    const struct {
+        const char* name;
+        std::size_t bytes;
+        const char* anchor;  // put before the target's text
+        bool samePage;
+    } cases[] = {
+        {"page read whole", 24 * 1024, "<a name=\"target\"></a>", true},
+        {"page read whole, from another", 24 * 1024, "<a name=\"target\"></a>", false},
+        {"page in parts", 400 * 1024, "<a name=\"target\"></a>", true},
+        {"page in parts, unquoted name", 400 * 1024, "<a name=target></a>", true},
+        {"page in parts, from another", 400 * 1024, "<a NAME = 'target'></a>", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string page = Paragraphs(c.bytes);
+        page.insert(page.find("<h1>"), "<p><a href=\"#target\">to the target</a></p>\n");
+        const std::size_t at = page.find("<p>Paragraph ", page.size() / 4 * 3) + 3;
+        const std::string target = page.substr(at, page.find(':', at) + 1 - at);
+        // A name that only looks like the anchor's comes first.
+        page.insert(page.find("<p>Paragraph ", page.size() / 2) + 3, "<a name=\"targets\"></a>");
+        page.insert(page.find(target), c.anchor);
+        Put(folder_ + "page.htm", page);
+        if (c.samePage) {
+            view_->Navigate("file://" + folder_ + "page.htm", platform::HtmlView::LargestWholePageBytes());
+            harness::ProcessEvents(0);
+            harness::PressKey(platform::VK_TAB, 0, view_);
+        } else {
+            ShowLinkTo("page.htm#target");
+            harness::PressKey(platform::VK_TAB, 0, view_);
+        }
+        harness::PressKey(platform::VK_RETURN, 0, view_);
+        ASSERT_TRUE(harness::WaitFor([&] { return !harness::HtmlViewLayoutWaits(*view_); }, 60000));
+        EXPECT_EQ(harness::VisibleText(*view_).rfind(target, 0), 0u) << target << " not at the top of: "
+                                                                    << harness::VisibleText(*view_).substr(0, 200);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "script_run_fixture.h"
 #include "support/budget_scope.h"
 #include "support/progress_watch.h"
+#include "support/sheet_digest.h"
 
 namespace shelltest {
 namespace {
@@ -247,7 +248,47 @@ TEST_F(EventCommandsTest, StoppedMatchDataKeepsItsCopiesAndSaysHowMany)
     const std::string& html = main->Report()->Text();
     const std::size_t note = html.find(kStoppedRunNoteStart);
     ASSERT_NE(note, std::string::npos);
-    EXPECT_NE(html.find(" of 3000 source rows computed.", note), std::string::npos);
+    const std::size_t of = html.find(" of 3000 source rows computed.", note);
+    ASSERT_NE(of, std::string::npos);
+    // The note names every row copied: the source rows before the count
+    // were offered (and refused) everywhere, none after it anywhere.
+    const std::size_t digits = html.find_last_not_of("0123456789", of - 1) + 1;
+    const long done = std::stol(html.substr(digits, of - digits));
+    ASSERT_GT(done, 0);
+    ASSERT_LT(done, 3000);
+    ASSERT_EQ(gScriptScratchB.size(), static_cast<std::size_t>(rows));
+    for (long r = receiving; r < rows; ++r)
+        ASSERT_EQ(gScriptScratchB[static_cast<std::size_t>(r)], r - receiving < done ? -1.0 : 0.0)
+            << "source row " << r - receiving << " of " << done << " said done";
+}
+
+// Stop before the first copy (here while the rows are sorted by key) leaves
+// the sheet as it was: no column "match", no column grown, not modified.
+TEST_F(EventCommandsTest, MatchDataStoppedBeforeItCopiedLeavesTheSheet)
+{
+    const long receiving = 200000, rows = 201000;
+    Series sourceKey(static_cast<std::size_t>(rows), 1.0), block(static_cast<std::size_t>(receiving), 1.0);
+    Series data(static_cast<std::size_t>(rows), M), key(static_cast<std::size_t>(receiving), 1.0);
+    for (long r = receiving; r < rows; ++r)
+        data[static_cast<std::size_t>(r)] = 5;
+    FillSheet({sourceKey, block, data, key});
+    Store().SetFileFlags(0, 0);
+    Store().SyncModifiedMark();
+    const std::uint64_t before = SheetDigest(Store());
+    std::vector<std::size_t> sizes;
+    for (long c = 1; c <= 4; ++c)
+        sizes.push_back(Store().ColumnArray(c).size());
+    ProgressWatch watch(true);
+    RunScript(MatchScript(2, 4, 1));
+    EXPECT_EQ(watch.Seen().made, 1);
+    const std::string& html = main->Report()->Text();
+    const std::size_t note = html.find(kStoppedRunNoteStart);
+    ASSERT_NE(note, std::string::npos);
+    EXPECT_NE(html.find(" 0 of 1000 source rows computed.", note), std::string::npos);
+    EXPECT_EQ(Store().GetNumColumns(), 4);
+    EXPECT_EQ(SheetDigest(Store()), before);
+    for (long c = 1; c <= 4; ++c)
+        EXPECT_EQ(Store().ColumnArray(c).size(), sizes[static_cast<std::size_t>(c - 1)]) << "column " << c;
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdio>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -21,11 +23,14 @@
 #include "script/ScriptRun.h"
 #include "script/script_keyword_table.h"
 #include "platform/busy_guard.h"
+#include "platform/command_failure.h"
 #include "platform/stop_state.h"
 #include "platform/test_harness.h"
 #include "resources/register_all.h"
 #include "sheet/column_store.h"
 #include "sheet/sheet_limits.h"
+#include "sheet/worksheet_files.h"
+#include "support/failing_allocations.h"
 #include "support/test_support.h"
 
 #include <fcntl.h>
@@ -187,9 +192,68 @@ TEST_F(ScriptDriverTest, AnExceptionOfACommandStopsTheRunAndSaysWhy)
     // A vector sized beyond what it can hold is memory that ran out too.
     table.Set("Imputation", [](ScriptRun&) { std::vector<double>().reserve(std::size_t(-1) / 4); });
     EXPECT_EQ(Run({"", "InputMatrix", "x", "Mean"}),
-              kStart + "Line 2: InputMatrix: Matrices do not conform in multiplication\r\n");
-    EXPECT_EQ(Run({"Statistik"}), kStart + "Line 1: Statistik: Not enough memory. Sorry.\r\n");
-    EXPECT_EQ(Run({"Imputation"}), kStart + "Line 1: Imputation: Not enough memory. Sorry.\r\n");
+              kStart + "Line 2: InputMatrix: Matrices do not conform in multiplication; run stopped.\r\n");
+    EXPECT_EQ(Run({"Statistik"}), kStart + "Line 1: Statistik: Not enough memory. Sorry. Run stopped.\r\n");
+    EXPECT_EQ(Run({"Imputation"}), kStart + "Line 1: Imputation: Not enough memory. Sorry. Run stopped.\r\n");
+}
+
+// What is written after a line's last change (the note of a Stop that came
+// once its work was done, the end of the run, the file loop's count) fails
+// no change of it: where memory runs out at any allocation of a run inside
+// a command's scope, as the program runs a script, a line whose text says
+// it was done keeps its column. Plain lines, and a file loop over one file.
+TEST_F(ScriptDriverTest, WhatIsWrittenAfterALineTakesNothingBack)
+{
+    ColumnStore& store = SheetColumnStore();
+    WorkSheetFiles files(store);
+    const std::string folder = testsupport::MakeTempFolder("after_the_line");
+    std::ofstream(folder + "/one.dat", std::ios::binary) << "a\r\n1\r\n2";
+    table.Set("Mean", [&store](ScriptRun& run) {
+        store.AddColumn(Series{1, 2, 3}, "kept", 0);
+        platform::RequestStopOfRun();  // the window closed as the work ended
+        run.Write("Mean done\r\n");
+    });
+    const std::vector<std::string> scripts[] = {
+        {"Mean", "SD"},
+        {"DoForAll", folder + "/*.dat", "", "Mean", "SD"},
+    };
+    for (const std::vector<std::string>& lines : scripts) {
+        SCOPED_TRACE(lines[0]);
+        long allocations = 0;
+        for (long k = 1; allocations == 0 || k <= allocations; ++k) {
+            store.Clear();
+            platform::ClearStopRequests();
+            std::optional<ScriptRun> run;
+            {
+                const platform::CommandUndoScope command(&store.Keeper());
+                testsupport::FailingAllocationScope failing(k,
+                                                            testsupport::FailingAllocations::Threads::kThisThreadOnly);
+                try {
+                    ScriptServices services;
+                    services.report = &report;
+                    services.files = &files;
+                    run.emplace(table, lines, services);
+                    run->Run();
+                } catch (const std::exception& e) {
+                    platform::CommandFailureText(e);
+                }
+                if (!testsupport::FailingAllocations::Failed())
+                    allocations = k - 1;
+            }
+            platform::ClearStopRequests();
+            const std::string path = run ? TOutput::TextFilePath(run->State().runId) : "";
+            const std::string text = run ? testsupport::ReadFileText(path) : "";
+            const long kept = store.GetNumColumns() > 0 ? store.GetNumColumns() : 1;
+            if (text.find("Mean done") != std::string::npos)
+                EXPECT_EQ(store.GetColumnName(kept), std::string("kept")) << "allocation " << k << ":\n" << text;
+            if (run)
+                std::remove(path.c_str());
+            if (HasFailure())
+                break;
+        }
+        EXPECT_GT(allocations, 0);
+    }
+    store.Clear();
 }
 
 // A Stop that a command heard ended it before its work was done: the note

@@ -34,6 +34,7 @@
 #include "numeric/TOutput.h"
 #include "numeric/missing_value.h"
 #include "numeric/text_encoding.h"
+#include "platform/command_failure.h"
 #include "platform/messages.h"
 #include "platform/questions.h"
 #include "support/refusing_asker.h"
@@ -46,6 +47,7 @@
 #include "support/address_space_bound.h"
 #include "support/budget_scope.h"
 #include "support/ci_sample.h"
+#include "support/failing_allocations.h"
 #include "support/sheet_digest.h"
 #include "support/test_support.h"
 
@@ -524,5 +526,143 @@ std::string SeenCaseName(const ::testing::TestParamInfo<std::size_t>& info)
 
 INSTANTIATE_TEST_SUITE_P(Seen, SheetGrowthAllOrNoneCase, ::testing::Range<std::size_t>(0, SeenCases().size()),
                          SeenCaseName);
+
+// --- Every allocation of a command that rewrites in place failing in turn ---
+
+// The allocation to fail, counted from the start of the script's command
+// (0: none fails); armed at the first command start of the run alone.
+long gFailAt = 0;
+bool gArmedThisRun = false;
+
+void ArmAsTheCommandStarts()
+{
+    if (gArmedThisRun)
+        return;
+    gArmedThisRun = true;
+    testsupport::FailingAllocations::Arm(gFailAt);
+}
+
+// One run of the script with its command's k-th allocation failing; the
+// allocations counted from the command's start into *counted.
+RunResult RunFailingAt(const std::function<void()>& prepare, const std::vector<std::string>& lines, long k,
+                       long* counted)
+{
+    prepare();
+    RunResult r;
+    ColumnStore& store = SheetColumnStore();
+    r.before = SheetDigest(store);
+    Refuser refuser;
+    platform::SetQuestionAsker(&refuser);
+    SheetQuestions warnings;
+    std::string warned;
+    warnings.warn = [&warned](const std::string& text, const std::string&) { warned += text + "\n"; };
+    warnings.askYesNo = [](const std::string&, const std::string&) { return false; };
+    store.SetQuestions(&warnings);
+    TOutput report;
+    ScriptServices services;
+    services.report = &report;
+    int runId = 0;
+    bool escaped = false;
+    {
+        ScriptRun run(ScriptCommands(), lines, services);
+        gFailAt = k;
+        gArmedThisRun = false;
+        platform::SetCommandStartObserver(&ArmAsTheCommandStarts);
+        try {
+            run.Run();
+        } catch (const std::bad_alloc&) {
+            escaped = true;
+        }
+        const long n = testsupport::FailingAllocations::Disarm();
+        platform::SetCommandStartObserver(nullptr);
+        if (counted)
+            *counted = n;
+        runId = run.State().runId;
+    }
+    const std::string path = TOutput::TextFilePath(runId);
+    r.text = warned + Windows1252ToUtf8(testsupport::ReadFileText(path)) + refuser.said;
+    std::remove(path.c_str());
+    store.SetQuestions(nullptr);
+    platform::SetQuestionAsker(nullptr);
+    r.after = SheetDigest(store);
+    r.refusals = escaped ? -1 : Refusals(r.text);  // memory that ran out through the run is no refusal
+    return r;
+}
+
+// FillMatchSheet whose column 1 numbers cases of ten rows each, so that
+// Imputation carries values down within them.
+void FillCaseSheet(long columns, long rows)
+{
+    FillMatchSheet(columns, rows);
+    Series cases;
+    for (long r = 0; r < rows; ++r)
+        cases.push_back(static_cast<double>(r / 10));
+    SheetColumnStore().ColumnArray(1) = cases;
+}
+
+struct InPlaceCase {
+    const char* what;
+    long columns, rows;
+    std::vector<std::string> lines;
+    void (*fill)(long columns, long rows) = FillSheet;
+};
+
+// The commands that store over cells the sheet holds, on sheets as small as
+// their paths allow.
+const std::vector<InPlaceCase>& InPlaceCases()
+{
+    static const std::vector<InPlaceCase> cases = {
+        {"CenterSheet", 6, 7000, {"CenterSheet"}, FillRaggedSheet},
+        {"QLTTestTime", 4, 300, {"QLTTestTime"}, FillDatedSheet},
+        {"QLTInterpolation", 6, 7000, {"QLTInterpolation", "2"}, FillRaggedSheet},
+        {"QLT 999", 60, 40, {"QLT", "999"}},
+        {"QLT -997", 60, 40, {"QLT", "-997"}},
+        {"QLT -999", 60, 40, {"QLT", "-999"}},
+        {"QLTISR", 150, 40, {"QLTISR"}},
+        {"QLTDASS21", 200, 40, {"QLTDASS21"}},
+        {"Imputation", 4, 400, {"Imputation", "2", "3", "1"}, FillCaseSheet},
+        {"MatchData", 4, 400, MatchEveryRow(), FillMatchSheet},
+    };
+    return cases;
+}
+
+// Each allocation of the command fails in turn (every one up to a few
+// hundred, then at a stride): the run does what it does without a failure,
+// or leaves the sheet as it was and says why once.
+TEST(SheetGrowthAllOrNoneCases, EachFailedAllocationOfAnInPlaceCommandLeavesTheSheetOrDoesItAll)
+{
+    const std::string folder = testsupport::MakeTempFolder("in_place_allocations");
+    for (const InPlaceCase& c : InPlaceCases()) {
+        const auto prepare = [&c] { c.fill(c.columns, c.rows); };
+        const ChildResult r = InChild(folder, [&] {
+            std::ostringstream found;
+            long points = 0;
+            const RunResult free = RunFailingAt(prepare, c.lines, 0, &points);
+            if (free.after == free.before)
+                return std::string("the run without a failure changed nothing\n");
+            constexpr long kEvery = 400, kMost = 800;
+            const long stride = points <= kMost ? 1 : std::max(1L, (points - kEvery) / (kMost - kEvery));
+            int lost = 0;
+            for (long k = 1; k <= points; k += k < kEvery ? 1 : stride) {
+                const RunResult run = RunFailingAt(prepare, c.lines, k, nullptr);
+                if (run.after == free.after || (run.after == run.before && run.refusals == 1))
+                    continue;
+                if (++lost <= 3)
+                    found << "allocation " << k << " of " << points << ": "
+                          << (run.after == run.before ? "sheet unchanged" : "SHEET CHANGED") << ", "
+                          << run.refusals << " refusals\n"
+                          << run.text.substr(0, 600) << "\n";
+            }
+            if (lost > 0)
+                found << lost << " failure points lost data\n";
+            return found.str();
+        });
+        ASSERT_TRUE(r.exited && r.code == 0) << c.what << ": the child ended with signal " << r.signal;
+        EXPECT_EQ(r.text, "\ndone") << c.what << ":\n" << r.text;
+    }
+    SheetColumnStore().Clear();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "numeric/missing_value.h"
@@ -171,17 +172,132 @@ TEST_F(ColumnStoreJournal, ARowInsertedIntoAColumnAsLongAsTheSheetMayBeIsTakenBa
     EXPECT_EQ(SheetDigest(store), before);
 }
 
-// Rows that leave a column make it no empty column: a value written into
-// it after cannot be taken back, and nothing is.
-TEST_F(ColumnStoreJournal, AColumnRowsLeftIsNotTakenForEmpty)
+// A panel sheet: the time point of each row in column 2, and a column
+// "baseline" that holds values only in the rows of time point 0, so that
+// deleting those rows leaves it holding nothing. Not yet modified.
+void FillPanel(ColumnStore& s)
 {
-    store.AddColumn({M, M, 4.0}, "sparse", 0);
-    const long mark = store.Keeper().Open();
-    store.DeleteRowRange(2, 1);  // column 5 holds no value now
-    store.SetCell(0, 4, 9.0);
-    const std::uint64_t changed = SheetDigest(store);
-    store.Keeper().Restore(mark);
-    EXPECT_EQ(SheetDigest(store), changed);
+    s.Clear();
+    s.AddColumn(Ramp(9, 100), "id", 0);
+    s.AddColumn({0, 1, 2, 0, 1, 2, 0, 1, 2}, "time", 0);
+    s.AddColumn(Ramp(9, 0.5), "y", 0);
+    s.AddColumn({5, M, M, 6, M, M, 7}, "baseline", 0);
+    s.SetMarked(3, true);
+    s.SetCurrentFile("/data/panel.dat", true);
+    s.SetTitle("Zelvox - panel.dat");
+    s.SetFileFlags(0, 0);
+}
+
+// Rows leave the columns, and what follows meets the cells they left: each
+// taken back whole, whether the column that rows left then holds nothing
+// and is stored into, grown, moved or handed out.
+TEST_F(ColumnStoreJournal, WhatFollowsRowsThatLeftIsTakenBackWhole)
+{
+    const std::vector<Change> sequences = {
+        {"rows left a column empty, a cell stored in it",
+         [](ColumnStore& s) {
+             s.DeleteRowsWhere(2, 0);
+             s.SetCell(0, 3, 9.5);
+         }},
+        {"rows left a column empty, a result stored over it, longer (HexdraModel)",
+         [](ColumnStore& s) {
+             s.DeleteRowsWhere(2, 0);
+             s.AddColumn(Ramp(6, 1), "Y2", 4);
+             s.AddColumn(Ramp(6, 2), "Y3", 0);
+         }},
+        {"rows left a column empty, a result as long stored over it",
+         [](ColumnStore& s) {
+             s.DeleteRowsWhere(2, 0);
+             s.AddColumn(Ramp(4, 1), "Y2", 4);
+         }},
+        {"rows left a column empty, a cell stored below it",
+         [](ColumnStore& s) {
+             s.DeleteRowRange(0, 1);
+             s.DeleteRowsWhere(2, 0);
+             s.SetCell(8, 3, 1.0);
+         }},
+        {"rows left a column empty, a column inserted before it",
+         [](ColumnStore& s) {
+             s.DeleteRowsWhere(2, 0);
+             s.InsertColumn(0);
+         }},
+        {"rows left a column empty, a column inserted in its place",
+         [](ColumnStore& s) {
+             s.DeleteRowsWhere(2, 0);
+             s.InsertColumn(3);
+         }},
+        {"rows left a column empty, the column deleted",
+         [](ColumnStore& s) {
+             s.DeleteRowsWhere(2, 0);
+             s.DeleteColumn(3);
+         }},
+        {"rows left a column empty, its array handed out and swapped",
+         [](ColumnStore& s) {
+             s.DeleteRowsWhere(2, 0);
+             Series other{1, 2, 3};
+             s.ColumnArray(4).swap(other);
+         }},
+        {"rows left a column empty, its missing cells filled from another",
+         [](ColumnStore& s) {
+             s.DeleteRowsWhere(2, 0);
+             s.FillMissingFrom(4, 3);
+         }},
+        {"rows left, rows came in, rows left again",
+         [](ColumnStore& s) {
+             s.DeleteRow(0);
+             s.InsertRow(1);
+             s.InsertRowBlocks({{0, 2}, {5, 1}});
+             s.DeleteRowRange(2, 3);
+             s.DeleteRowsWhere(2, 1);
+         }},
+        {"the first rows left, fewer than stayed after them", [](ColumnStore& s) { s.DeleteRowRange(1, 2); }},
+        {"the first rows left, more than stayed after them", [](ColumnStore& s) { s.DeleteRowRange(0, 6); }},
+        {"every row left", [](ColumnStore& s) { s.DeleteRowRange(0, 100); }},
+        {"rows left, then the sheet cleared and filled",
+         [](ColumnStore& s) {
+             s.DeleteRowRange(0, 2);
+             s.Clear();
+             s.AddColumn(Ramp(12, 3), "new", 0);
+         }},
+    };
+    ColumnStore panel;
+    panel.SetQuestions(&script.questions);
+    for (const Change& sequence : sequences) {
+        FillPanel(panel);
+        const std::uint64_t before = SheetDigest(panel);
+        const long mark = panel.Keeper().Open();
+        sequence.make(panel);
+        ASSERT_NE(SheetDigest(panel), before) << sequence.what << ": changed nothing";
+        panel.Keeper().Restore(mark);
+        EXPECT_EQ(SheetDigest(panel), before) << sequence.what;
+        EXPECT_EQ(panel.JournalLength(), 0u) << sequence.what;
+    }
+}
+
+// The way back of rows that left a column meets a scope within the command
+// that stored into the column it emptied: the inner scope taken back or
+// kept, the command is then taken back whole.
+TEST_F(ColumnStoreJournal, AnInnerScopeStoringIntoAColumnRowsEmptiedIsTakenBack)
+{
+    for (const bool innerTakenBack : {true, false}) {
+        for (const bool grows : {false, true}) {
+            ColumnStore panel;
+            panel.SetQuestions(&script.questions);
+            FillPanel(panel);
+            const std::uint64_t before = SheetDigest(panel);
+            const long outer = panel.Keeper().Open();
+            panel.DeleteRowsWhere(2, 0);
+            const long inner = panel.Keeper().Open();
+            panel.SetCell(grows ? 7 : 1, 3, 4.25);
+            panel.InsertColumn(1);
+            if (innerTakenBack)
+                panel.Keeper().Restore(inner);
+            else
+                panel.Keeper().Close(inner);
+            panel.Keeper().Restore(outer);
+            EXPECT_EQ(SheetDigest(panel), before) << "inner taken back " << innerTakenBack << ", grows " << grows;
+        }
+    }
 }
 
 // A column inserted or deleted as a command's first change on a sheet not
@@ -205,6 +321,18 @@ TEST_F(ColumnStoreJournal, AColumnMovedAsTheFirstChangeOfAFreshJournalIsTakenBac
         fresh.Keeper().Restore(mark);
         EXPECT_EQ(SheetDigest(fresh), before) << change.what;
     }
+}
+
+// A column inserted past the last one takes its cells in an array that a
+// clear must reach too.
+TEST_F(ColumnStoreJournal, AColumnInsertedPastTheLastIsClearedWithTheSheet)
+{
+    store.InsertColumn(7);
+    ASSERT_EQ(std::as_const(store).ColumnArray(8).size(), 9u);
+    store.Clear();
+    store.SetCell(2, 7, 1.5);
+    store.Clear();
+    EXPECT_EQ(store.LengthOf(8), 0);
 }
 
 // A line of a script ends well inside the command that runs the script:

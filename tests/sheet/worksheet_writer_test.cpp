@@ -16,6 +16,8 @@
 #include "numeric/missing_value.h"
 #include "sheet/worksheet_number.h"
 #include "sheet_file_fixture.h"
+#include "support/address_space_bound.h"
+#include "support/failing_allocations.h"
 #include "support/test_support.h"
 
 namespace {
@@ -191,6 +193,123 @@ TEST_F(Writer, AFailedSaveLeavesTheOldFileWhole)
     script.asked.clear();
     EXPECT_EQ(files.SaveWorkSheet(folder + "no/such/folder.dat", 0), 0);
     EXPECT_EQ(script.asked, (std::vector<std::string>{"Warning: File could not be saved. Sorry."}));
+}
+
+// Three columns of varied values with missing cells, the last one shorter.
+void FillVaried(ColumnStore& store, long rows)
+{
+    for (int c = 1; c <= 3; ++c) {
+        Series values;
+        for (long r = 0; r < rows - 7 * (c == 3); ++r)
+            values.push_back(r % (5 + c) == 3 ? M : std::sin(0.37 * static_cast<double>(r * c)) * std::pow(10.0, c));
+        store.AddColumn(values, ("v" + std::to_string(c)).c_str(), 0);
+    }
+}
+
+// A save whose allocations fail one at a time, with the blocks for worker
+// threads in use: each save gives the bytes of an ordinary one, or, only
+// where what the row-at-a-time path needs could not be had, fails with the
+// old file whole and says that memory ran out.
+TEST_F(Writer, ASaveThatCannotHaveItsBlocksWritesRowByRow)
+{
+    FillVaried(store, 3000);
+    WorkSheetParallelism serial;
+    serial.blocks = 1;
+    WorkSheetParallelism blocks;
+    blocks.blocks = 4;
+    blocks.rowsPerBlock = 64;
+
+    const std::string plainPath = folder + "plain.dat", blocksPath = folder + "blocks.dat";
+    SetWorkSheetParallelismForTesting(serial);
+    ASSERT_EQ(files.SaveWorkSheet(plainPath, 0), 1);
+    const std::string plain = Read("plain.dat");
+    // What a save on one thread allocates: its fixed buffers and the file's names.
+    long serialAllocations = 0;
+    {
+        testsupport::FailingAllocationScope counting(0);
+        ASSERT_EQ(files.SaveWorkSheet(plainPath, 0), 1);
+        serialAllocations = counting.End();
+    }
+    SetWorkSheetParallelismForTesting(blocks);
+    long allocations = 0;
+    {
+        testsupport::FailingAllocationScope counting(0);
+        ASSERT_EQ(files.SaveWorkSheet(blocksPath, 0), 1);
+        allocations = counting.End();
+    }
+    ASSERT_EQ(Read("blocks.dat"), plain);
+    ASSERT_GT(allocations, serialAllocations);
+
+    const std::string old = "old\r\n1";
+    const std::string keep = folder + "keep.dat";
+    for (long k = 1; k <= allocations + 1; ++k) {
+        Write("keep.dat", old);
+        script.asked.clear();
+        int result = -1;
+        bool failed = false;
+        {
+            testsupport::FailingAllocationScope failing(k);
+            try {
+                result = files.SaveWorkSheet(keep, 0);
+            } catch (const std::bad_alloc&) {
+                result = -2;
+            }
+            failed = testsupport::FailingAllocations::Failed();
+        }
+        if (result == 1) {
+            EXPECT_TRUE(Read("keep.dat") == plain) << "allocation " << k << ": not the bytes of an ordinary save";
+        } else {
+            EXPECT_TRUE(failed) << "allocation " << k;
+            EXPECT_EQ(result, 0) << "allocation " << k << (result == -2 ? ": memory ran out through the save" : "");
+            EXPECT_LE(k, serialAllocations) << "allocation " << k << " of " << allocations
+                                            << ": a save that had its fixed buffers failed";
+            EXPECT_EQ(Read("keep.dat"), old) << "allocation " << k;
+            if (!script.asked.empty())
+                EXPECT_EQ(script.asked.back(), "Warning: Not enough memory. Sorry. The file was not saved.")
+                    << "allocation " << k;
+        }
+        EXPECT_TRUE(OtherFiles(folder, {"keep.dat", "plain.dat", "blocks.dat"}).empty()) << "allocation " << k;
+        if (HasFailure())
+            break;
+    }
+}
+
+// Where memory really runs out: a sheet whose blocks for worker threads
+// would take far more than the room left is saved all the same, with the
+// bytes of an ordinary save.
+TEST_F(Writer, ASheetThatFitsIsSavedWithLittleRoomLeft)
+{
+#ifdef ZELVOX_UNDER_ASAN
+    GTEST_SKIP() << "the sanitizer reserves more address space than any bound would leave";
+#endif
+    if (!testsupport::InAFreshCopy("ZELVOX_WRITER_BOUND", testsupport::CurrentTestName(), "test_sheet",
+                                   testsupport::kOneHeap))
+        return;
+    // Large blocks mapped on their own from the start, so that none freed
+    // leaves room in the heap that the bound would not see.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    FillVaried(store, 400000);
+    WorkSheetParallelism serial;
+    serial.blocks = 1;
+    SetWorkSheetParallelismForTesting(serial);
+    ASSERT_EQ(files.SaveWorkSheet(folder + "plain.dat", 0), 1);
+    const std::string plain = Read("plain.dat");
+    WorkSheetParallelism blocks;
+    blocks.blocks = 8;
+    blocks.rowsPerBlock = 65536;  // 8 MB a block at 16 bytes a cell, sixteen of them
+    SetWorkSheetParallelismForTesting(blocks);
+    const testsupport::ChildRun r = testsupport::RunInChild(folder, 120, [&] {
+        testsupport::ReadyForABound();
+        int result = 0;
+        {
+            testsupport::AddressSpaceBound bound(4u << 20);
+            result = files.SaveWorkSheet(folder + "tight.dat", 0);
+        }
+        return std::to_string(result) + " " + std::to_string(script.asked.size());
+    });
+    ASSERT_TRUE(r.exited) << "signal " << r.signal;
+    EXPECT_EQ(r.text, "1 0");
+    EXPECT_TRUE(Read("tight.dat") == plain) << "not the bytes of an ordinary save";
 }
 
 TEST_F(Writer, AFileThatCannotBeWrittenIsNotReplaced)

@@ -1,7 +1,8 @@
 #pragma once
 // Pages of the kinds that a link of the report view leads to, made at any
 // size: a script's text output of table rows, an HTML page of paragraphs,
-// a text file of one-word lines and one of a single line with no break.
+// a text file of one-word lines and one of a single line with no break, and
+// a run text file in the program's own encoding (Windows-1252, CR LF).
 
 #include <cstdio>
 #include <functional>
@@ -63,6 +64,17 @@ inline std::string OneLine(std::size_t bytes)
     return text + " the last word";
 }
 
+// Lines of German words as the program writes them: Windows-1252 with CR LF
+// ("ö" F6, "ß" DF, "°" B0, "€" 80, one byte each); in UTF-8 they read
+// "Essstörung", "Maß", "20°C", "€".
+inline std::string Windows1252Lines(std::size_t bytes)
+{
+    std::string text = "Essst\xF6rung und Ma\xDF\r\n";
+    for (long r = 0; text.size() < bytes; ++r)
+        text += "Zeile " + std::to_string(r) + ": Essst\xF6rung, Ma\xDF, 20\xB0" "C, 3 \x80\r\n";
+    return text + "Gr\xF6\xDF" "e \xFC" "ber 20\xB0" "C\r\n";
+}
+
 inline const std::vector<PageKind>& FollowedPageKinds()
 {
     static const std::vector<PageKind> kinds = {
@@ -70,6 +82,8 @@ inline const std::vector<PageKind>& FollowedPageKinds()
         {"HTML of paragraphs", "notes.htm", Paragraphs, "Notes of the run", "the last line"},
         {"one-word lines", "words.txt", OneWordLines, "first", "the last line"},
         {"one line with no break", "line.txt", OneLine, "first 0 7 14", "the last word"},
+        {"run text in Windows-1252", "run.txt", Windows1252Lines, "Essst\u00F6rung und Ma\u00DF",
+         "Gr\u00F6\u00DFe \u00FCber 20\u00B0C"},
     };
     return kinds;
 }

@@ -7,8 +7,13 @@ SANITIZE_DIR ?= build-sanitize
 FUZZ_SECONDS ?= 60
 # An input that runs longer than this is reported as a hang.
 FUZZ_TIMEOUT ?= 60
+# The costliest checks run a sample of their cases in `make test`, drawn
+# from this seed: the commit's hash, so that the sample changes with each
+# commit and every case runs over a series of them. `make check-all` runs
+# every case.
+SAMPLE_SEED ?= $(shell git rev-parse HEAD 2>/dev/null)
 
-.PHONY: deps configure build program run test bench clean sanitize fuzz fuzz-run
+.PHONY: deps configure build program run test check-all bench clean sanitize fuzz fuzz-run
 
 deps:
 	bash scripts/install-deps
@@ -32,7 +37,14 @@ run: program
 	$(BUILD_DIR)/bin/zelvox $(SAMPLE)
 
 test: build
-	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest -j $(JOBS) --output-on-failure --timeout 900
+	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ZELVOX_SAMPLE_SEED=$(SAMPLE_SEED) \
+	  ctest -j $(JOBS) --output-on-failure --timeout 900
+
+# Every check whole: each case of the sampled ones, each test program run
+# whole and shuffled with all its tests. Hours on two cores.
+check-all: build
+	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ZELVOX_CHECK_ALL=1 \
+	  ctest -j $(JOBS) --output-on-failure --timeout 900
 
 bench: build
 	for b in $(BUILD_DIR)/bench/bench_*; do $$b; done
@@ -43,7 +55,7 @@ sanitize: deps
 	cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELVOX_SANITIZE=ON \
 	  -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
-	cd $(SANITIZE_DIR) && QT_QPA_PLATFORM=offscreen \
+	cd $(SANITIZE_DIR) && QT_QPA_PLATFORM=offscreen ZELVOX_SAMPLE_SEED=$(SAMPLE_SEED) \
 	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/fuzz/lsan.supp:print_suppressions=0 \
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \

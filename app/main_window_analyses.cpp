@@ -284,9 +284,15 @@ void MainWindowAnalyses::CmPermutationEntropy(int wordWidth)
             ctx_.report.TableRow(Printf("Word width = %i\tPermutation-Entropy H\r\n", wordWidth), kTableHeader);
             opened = true;
         }
-        // The kernel's -1 (series shorter than a word) is no entropy.
+        // The kernel's -1 (series shorter than a word) is no entropy. Its
+        // patterns run while the windows are served and hear Stop as they
+        // go: a Stop ends the walk with nothing of this column written.
         double h = 0;
-        RunPumpedStep(in.size(), [&] { h = ctx_.workspace.PermutationEntropy(in, wordWidth); });
+        if (!RunStoppableStep(
+                in.size(),
+                [&](const ProgressPoll& poll) { h = ctx_.workspace.PermutationEntropy(in, wordWidth, poll); },
+                walk.Within(done)))
+            break;
         const std::string name = ctx_.ColumnName(column);
         ctx_.report.TableRow(h < 0 ? Printf("%s\tnot computable\r\n", name.c_str())
                                    : Printf("%s\t%f\r\n", name.c_str(), h),

@@ -32,13 +32,17 @@ function(zelvox_tests_run_apart out folder)
   set(${out} "${filter}" PARENT_SCOPE)
 endfunction()
 
-# zelvox_whole_shuffled(<folder> <target> SEED <n> COST <seconds>)
+# zelvox_whole_shuffled(<folder> <target> SEED <n> COST <seconds> [ONE_IN <n>])
 # The test program once more whole, all its tests (but those run apart) in
 # one process in the order the seed shuffles them: a test that leans on what
 # an earlier one left behind fails here, where each discovered entry runs in
-# a fresh process. The seed is fixed, so a failure comes again with it.
+# a fresh process. With ONE_IN, the ordinary run takes a sample of about one
+# test in n, shuffled, both drawn from the commit (ZELVOX_SAMPLE_SEED; see
+# tests/support/whole_run_sample.h), so that over n commits every test has
+# run among others; under ZELVOX_CHECK_ALL (make check-all) all of them run
+# in the order SEED gives. Either way the seed the run prints repeats it.
 function(zelvox_whole_shuffled folder target)
-  cmake_parse_arguments(ZW "" "SEED;COST" "" ${ARGN})
+  cmake_parse_arguments(ZW "" "SEED;COST;ONE_IN" "" ${ARGN})
   zelvox_tests_run_apart(filter ${folder})
   # Tests that run in fresh copies of the program anyway (ZELVOX_WHOLE_RUN_LEAVES_OUT)
   # would only be repeated here.
@@ -54,8 +58,12 @@ function(zelvox_whole_shuffled folder target)
   add_test(NAME ${name} COMMAND ${target} --gtest_shuffle --gtest_random_seed=${ZW_SEED} --gtest_filter=${filter})
   # The largest program takes 10 to 23 minutes on a loaded machine.
   math(EXPR timeout "${ZELVOX_LONG_TEST_TIMEOUT} * 2")
+  set(environment "QT_QPA_PLATFORM=offscreen")
+  if(ZW_ONE_IN GREATER 1)
+    list(APPEND environment "ZELVOX_WHOLE_RUN_ONE_IN=${ZW_ONE_IN}")
+  endif()
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${timeout} COST ${ZW_COST})
+    ENVIRONMENT "${environment}" TIMEOUT ${timeout} COST ${ZW_COST})
 endfunction()
 
 # zelvox_test_folder(<folder>): one test program per folder of tests/.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
@@ -176,9 +177,19 @@ auto SymbolCode(int order, int type)
 
 }  // namespace
 
-double EntropyKernels::PermutationEntropy(const Series& series, int order)
+double EntropyKernels::PermutationEntropy(const Series& series, int order, const ProgressPoll& poll)
 {
-    return PatternEntropy<double>(series, order, RankCode(order), kNeverStop);
+    if (!poll)
+        return PatternEntropy<double>(series, order, RankCode(order), kNeverStop);
+    // A pattern of n values is ranked in about n * n terms: at a million
+    // values and n = 10 the patterns take a good part of a second.
+    const std::int64_t patterns = static_cast<std::int64_t>(series.size());
+    WorkPoll asking(poll, patterns);
+    std::int64_t done = 0;
+    return PatternEntropy<double>(series, order, RankCode(order), [&](int values) {
+        done += values;
+        return asking.Ask(static_cast<std::int64_t>(values) * order * order, done);
+    });
 }
 
 double EntropyKernels::PermutationNumber(const Series& series, int order)

@@ -15,8 +15,9 @@ public:
     static double ShannonEntropy(const Series& series, int skipFlag, double skipValue, int maximumFlag);
 
     // Entropy of the ordinal patterns of n consecutive values; -1 when n is
-    // outside 1 .. 10 or longer than the series.
-    static double PermutationEntropy(const Series& series, int order);
+    // outside 1 .. 10 or longer than the series. poll, when given, follows
+    // the patterns as they are made; NaN when it asked to stop.
+    static double PermutationEntropy(const Series& series, int order, const ProgressPoll& poll = {});
     // Pattern key of the first n values (single precision); -1 as above.
     static double PermutationNumber(const Series& series, int order);
     // One permutation entropy per window of width w (starts 0 .. length - w).

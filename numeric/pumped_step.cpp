@@ -68,6 +68,7 @@ public:
         failure_ = nullptr;
         done_ = false;
         wake_.notify_all();
+        const Waiting waiting;
         while (!done_) {
             if (finished_.wait_for(lock, std::chrono::milliseconds(10), [this] { return done_; }))
                 break;
@@ -86,7 +87,17 @@ public:
         return true;
     }
 
+    static bool WaitedOn() { return waitingOn_ > 0; }
+
 private:
+    // The steps the calling thread waits on, while it does.
+    struct Waiting {
+        Waiting() { ++waitingOn_; }
+        ~Waiting() { --waitingOn_; }
+        Waiting(const Waiting&) = delete;
+        Waiting& operator=(const Waiting&) = delete;
+    };
+
     void Serve()
     {
         onWorker_ = true;
@@ -113,6 +124,7 @@ private:
     }
 
     static thread_local bool onWorker_;
+    static thread_local int waitingOn_;
     std::mutex mutex_;
     std::condition_variable wake_, finished_;
     std::thread thread_;
@@ -125,8 +137,11 @@ private:
 };
 
 thread_local bool StepWorker::onWorker_ = false;
+thread_local int StepWorker::waitingOn_ = 0;
 
 }  // namespace
+
+bool WaitingOnPumpedStep() { return StepWorker::WaitedOn(); }
 
 void RunPumpedStep(const std::function<void()>& step, const std::function<void()>& whileWaiting)
 {

@@ -17,6 +17,10 @@
 // (to move a progress bar, or to pass a Stop on to the step).
 void RunPumpedStep(const std::function<void()>& step, const std::function<void()>& whileWaiting = {});
 
+// Whether the calling thread now waits on a step of its own on the worker,
+// serving messages meanwhile: a message handled then lands in the step's work.
+bool WaitingOnPumpedStep();
+
 // Work of fewer elements than this ends too soon to be worth a hand-over.
 inline constexpr std::size_t kPumpedStepElements = 1 << 15;
 

@@ -5,7 +5,10 @@
 // columns.
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -27,6 +30,10 @@ constexpr auto kLine = ScriptBuffer::kLine;
 constexpr long kSmallestMatrix = 4;
 // Columns of the matrix copied between two services of the windows.
 constexpr long kColumnsBetweenPumps = 64;
+
+struct FreeCells {
+    void operator()(float* cells) const { std::free(cells); }
+};
 
 void Mds(ScriptRun& run)
 {
@@ -72,7 +79,13 @@ void Mds(ScriptRun& run)
     }
     p.NROW = static_cast<int32_t>(n);
     const std::size_t size = static_cast<std::size_t>(n);
-    std::vector<float> matrix(size * size + 1, 0.0f);
+    // Zeroed as its pages are first written, column by column below, where
+    // the windows are served: filled at once, the largest matrix (80 MB)
+    // kept them waiting half a second.
+    const std::size_t cells = size * size + 1;
+    const std::unique_ptr<float[], FreeCells> matrix(static_cast<float*>(std::calloc(cells, sizeof(float))));
+    if (!matrix)
+        throw std::bad_alloc();
     Series& column = ScriptDataSet(1);
     for (long j = 1; j <= n; ++j) {
         // The whole matrix is copied in about half a second at its largest:
@@ -93,7 +106,7 @@ void Mds(ScriptRun& run)
     std::remove(report.c_str());
     if (TOutput* output = run.Report())
         SendCtrlEnd(*output);
-    AlscalWithProgress(matrix.data(), matrix.size(), &p, nullptr, run.Report());
+    AlscalWithProgress(matrix.get(), cells, &p, nullptr, run.Report());
     std::string refusal;
     if (!CopyScalingReport(report, [&run](std::string_view bytes) { run.WriteBytes(bytes); }, &refusal))
         run.Writef("Line %i: %s: %s\r\n", line, run.Keyword(),

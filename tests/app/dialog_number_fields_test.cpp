@@ -57,6 +57,7 @@
 #include "shell_fixture.h"
 #include "stats/Matching.h"
 #include "support/address_space_bound.h"
+#include "support/ci_sample.h"
 #include "support/test_support.h"
 
 namespace {
@@ -69,6 +70,10 @@ const char* const kNoNumbers[] = {"nan", "inf", "-inf", "1e400", "-1e400", ""};
 // as int's largest), a number beyond the doubles and one that reads as 0 in
 // an integer field but is tiny and above 0 in a decimal one.
 const char* const kLargestNumbers[] = {"2147483647", "99999999999", "1e400", "1e-300"};
+// The sweep of the largest numbers takes in the ordinary run a sample of
+// about one page and number of each dialog in this many, drawn from the
+// commit (support/ci_sample.h); make check-all runs them all.
+constexpr unsigned kSweepSample = 4;
 
 // Where a command is sent from: a table of the main window's family, or a
 // graph window that a command of the main window opened.
@@ -645,12 +650,15 @@ protected:
         const int count = CaseCount(fields);
         bool fresh = false;
         for (int k = start; k < count; ++k) {
-            const std::string where = CaseName(o, fields, k);
-            std::fprintf(out, "C %d\n", k);
-            const int partsFrom = RecordedParts();
             // Each page and number starts from a new program.
             if (k % per == 0)
                 fresh = false;
+            // The ordinary run takes a sample of the pages and numbers.
+            if (!testsupport::InSample(o.name() + " group " + std::to_string(k / per), kSweepSample))
+                continue;
+            const std::string where = CaseName(o, fields, k);
+            std::fprintf(out, "C %d\n", k);
+            const int partsFrom = RecordedParts();
             if (!fresh) {
                 stop.reset();
                 Restart(o.marked);

@@ -27,9 +27,11 @@
 #include "platform/html_view.h"
 #include "platform/messages.h"
 #include "platform/test_harness.h"
+#include "long_run_rows.h"
 #include "pump_cpu_watch.h"
 #include "script/script_run_fixture.h"
 #include "sheet/sheet_limits.h"
+#include "support/ci_sample.h"
 #include "support/followed_pages.h"
 #include "support/test_support.h"
 
@@ -206,8 +208,10 @@ const BoundedRun kRuns[] = {
 
 TEST_P(BoundedRunTest, ServesTheWindowsAtTheLargestInput)
 {
-    h::ScriptedAsker asker;
     const BoundedRun& row = GetParam();
+    if (!testsupport::InSample(row.name, kLongRunSample))
+        GTEST_SKIP() << "not in this commit's sample (make check-all runs every row)";
+    h::ScriptedAsker asker;
     row.prepare(*this);
     ASSERT_FALSE(HasFatalFailure());
     apptest::PumpCpuWatch watch;

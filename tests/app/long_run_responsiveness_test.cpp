@@ -58,6 +58,7 @@
 #include "script/script_parameters.h"
 #include "script/script_run_fixture.h"
 #include "stopped_note_check.h"
+#include "support/ci_sample.h"
 #include "sheet/sheet_limits.h"
 #include "sheet/THexdraVer6Window.h"
 #include "stats/Matching.h"
@@ -603,8 +604,10 @@ void RunClosedInPlaceOfStop(LongRunTest& t, const LongRun& row, double runCpu, C
 
 TEST_P(LongRunTest, PumpsWhileRunningAndEndsSoonAtStop)
 {
-    h::ScriptedAsker asker;  // a question the run may ask is answered at once
     const LongRun& row = GetParam();
+    if (!testsupport::InSample(row.name, kLongRunSample))
+        GTEST_SKIP() << "not in this commit's sample (make check-all runs every row)";
+    h::ScriptedAsker asker;  // a question the run may ask is answered at once
     row.prepare(*this);
     ASSERT_FALSE(HasFatalFailure());
     // The event loop turns before the user's next click, as it does

@@ -12,3 +12,8 @@ struct LongRunRowCover {
 };
 
 std::vector<LongRunRowCover> LongRunRowCovers();
+
+// The rows of the responsiveness and pieces tables run in the ordinary run
+// as a sample of about one row in this many, drawn from the commit
+// (support/ci_sample.h); make check-all runs every row.
+inline constexpr unsigned kLongRunSample = 4;

@@ -201,7 +201,8 @@ TEST_F(MainWindowAnalysesTest, StoppedAutocorrelationGraphShowsNothingAndSaysSo)
 // A long walk over the marked columns shows one bar with Stop. Stop pressed
 // as the bar passes 40 % keeps what the columns done gave: a command asked
 // only between columns finishes the second of three, one asked within a
-// column (DFT during its transform, DC) leaves it out whole; the report
+// column (DFT during its transform, DC, permutation entropy as it makes its
+// patterns) leaves it out whole; the report
 // says how many were done, and nothing of the third column is written. A
 // Stop that lands in the third column's work, a step on a worker, still
 // ends the walk: the DFT then writes nothing of that column, the Shannon
@@ -218,7 +219,7 @@ TEST_F(MainWindowAnalysesTest, StopKeepsTheColumnsDoneAndSaysHowMany)
         long columnsPerColumn;  // new columns per column done
     } cases[] = {
         {11243, 500000, 40, false, 1, 2},    // DFT and T
-        {11343, 600000, 40, false, 2, 0},    // permutation entropy, word width 10
+        {11343, 600000, 40, false, 1, 0},    // permutation entropy, word width 10
         {11370, 800000, 40, false, 2, 0},    // Shannon entropy
         {11307, 20000, 40, false, 1, 1},     // DC
         {11243, 999983, 66, true, 2, 2},     // DFT of a prime length, in its transform

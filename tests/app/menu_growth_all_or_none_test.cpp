@@ -44,6 +44,7 @@
 #include "shell_fixture.h"
 #include "support/address_space_bound.h"
 #include "support/budget_scope.h"
+#include "support/ci_sample.h"
 #include "support/sheet_digest.h"
 #include "window_class_name.h"
 
@@ -60,6 +61,9 @@ constexpr int kShards = 4;
 // them.
 constexpr int kShortageShards = 16;
 constexpr int kShortageParts = 8;
+// The ordinary run takes a sample of about one part in this many, drawn
+// from the commit (support/ci_sample.h); every part runs under make check-all.
+constexpr unsigned kShortageSample = 8;
 
 using apptest::ClassName;
 
@@ -537,6 +541,8 @@ TEST_P(MenuRealShortage, RealShortageLeavesTheSheetOrDoesItAll)
 #ifdef ZELVOX_UNDER_ASAN
     GTEST_SKIP() << "the sanitizer reserves more address space than any bound would leave";
 #endif
+    if (!testsupport::InSample(testsupport::CurrentTestName(), kShortageSample))
+        GTEST_SKIP() << "not in this commit's sample (make check-all runs every part)";
     if (!testsupport::InAFreshCopy("ZELVOX_MENU_BOUNDS", testsupport::CurrentTestName(), "test_app",
                                    testsupport::kOneHeap))
         return;

@@ -6,6 +6,7 @@
 
 #include <malloc.h>
 
+#include <cctype>
 #include <cmath>
 #include <optional>
 #include <sstream>
@@ -82,36 +83,27 @@ TEST_F(OutOfMemoryCommand, TakesBackTheColumnsItAddedAndSaysSoOnce)
     EXPECT_EQ(SheetDigest(store), before);
 }
 
-// The commands seen to end the program or to change cells under their old
-// names where memory ran out, on sheets of the size they were seen on, each
-// run in children of its own under a bound of the address space stepped
-// from what the process holds to what the command takes, set before the
-// command and as it starts: each does what it does unbounded or leaves the
-// sheet as it was and says why once, and the program lives.
-TEST_F(OutOfMemoryCommand, CommandsSeenToLoseDataDoAllOrNone)
+// A command seen to end the program or to change cells under its old
+// names where memory ran out, on a sheet of the size it was seen on.
+struct SeenCase {
+    const char* what;
+    std::vector<long> rows;  // a marked column of each length
+    const char* window;      // "main" or "sheet"
+    int command;
+    bool resultsToNewColumn;
+    bool posted;
+    double amplitude = 1;  // of the columns' sines
+    // The header buttons of the columns pressed (the header menu's
+    // commands work on them), and the texts of the search dialog.
+    bool pressed = false;
+    const char* search = nullptr;
+    const char* replace = nullptr;
+};
+
+const std::vector<SeenCase>& SeenCases()
 {
-#ifdef ZELVOX_UNDER_ASAN
-    GTEST_SKIP() << "the sanitizer reserves more address space than any bound would leave";
-#endif
-    if (!testsupport::InAFreshCopy("ZELVOX_OUT_OF_MEMORY_CASES", testsupport::CurrentTestName(), "test_app",
-                                   testsupport::kOneHeap))
-        return;
-    struct Case {
-        const char* what;
-        std::vector<long> rows;  // a marked column of each length
-        const char* window;      // "main" or "sheet"
-        int command;
-        bool resultsToNewColumn;
-        bool posted;
-        double amplitude = 1;  // of the columns' sines
-        // The header buttons of the columns pressed (the header menu's
-        // commands work on them), and the texts of the search dialog.
-        bool pressed = false;
-        const char* search = nullptr;
-        const char* replace = nullptr;
-    };
-    const std::vector<long> ragged = {60000, 250000, 500000, 750000, 1000000};
-    const Case cases[] = {
+    static const std::vector<long> ragged = {60000, 250000, 500000, 750000, 1000000};
+    static const std::vector<SeenCase> cases = {
         // The checkpoint copied every name before the command's guard stood.
         {"a posted Z transformation, the last column named", std::vector<long>(10, 200000), "main", kZTransform, true,
          true},
@@ -127,75 +119,103 @@ TEST_F(OutOfMemoryCommand, CommandsSeenToLoseDataDoAllOrNone)
         {"the sheet's replace of missing cells", ragged, "sheet", THexdraVer6Window::CmReplaceId, true, false, 1,
          false, "MISSING", "0"},
     };
-    const std::string folder = testsupport::MakeTempFolder("out_of_memory_cases");
-    for (const Case& c : cases) {
-        Start("-");
-        ColumnStore& store = Store();
-        for (std::size_t j = 0; j < c.rows.size(); ++j) {
-            Series values(static_cast<std::size_t>(c.rows[j]));
-            for (std::size_t i = 0; i < values.size(); ++i)
-                values[i] = c.amplitude * std::sin(0.37 * static_cast<double>((i + 1) * (j + 1)));
-            const long column = static_cast<long>(j) + 1;
-            store.AddColumn(values, ("x" + std::to_string(column)).c_str(), 0);
-            store.SetMarked(column, true);
-        }
-        store.SetNewColumnMode(0, c.resultsToNewColumn ? 1 : 0);
-        // As a sheet read from a file: not modified.
-        store.SetFileFlags(0, 0);
-        store.SetTitle("Zelvox - monitoring.dat");
-        platform::Window& target = std::string(c.window) == "sheet" ? static_cast<platform::Window&>(*main->Sheet())
-                                                                    : static_cast<platform::Window&>(*main);
-        if (c.pressed)
-            for (std::size_t j = 0; j < c.rows.size(); ++j)
-                main->Sheet()->ColumnButton(static_cast<int>(j) + 1).SetSelected(1);
-        const std::string found = testsupport::CheckUnderSteppedBounds(
-            folder, [&](testsupport::BoundAt at, unsigned long long bytes) {
-                testsupport::BoundedRun r;
-                r.before = SheetDigest(store);
-                r.sheetBefore = SheetSummary(store);
-                std::optional<testsupport::AddressSpaceWatch> watch;
-                const int token = store.Subscribe([&watch](const SheetChange&) {
-                    if (watch)
-                        watch->Changed();
-                });
-                {
-                    platform::harness::ScriptedAsker asker;
-                    std::optional<platform::harness::DialogScript> answer;
-                    if (c.search)
-                        answer.emplace([&c](platform::Dialog& d) {
-                            platform::harness::TypeText(d, kSearchEdit, c.search);
-                            platform::harness::TypeText(d, kReplaceEdit, c.replace);
-                            platform::harness::ClickControl(d, platform::IDOK);
-                            if (d.IsCreated())
-                                d.CmCancel();
-                        });
-                    {
-                        testsupport::ReadyForABound();
-                        watch.emplace();
-                        testsupport::CommandBound bound(at, bytes);
-                        if (c.posted)
-                            target.PostCommand(c.command);
-                        else
-                            target.SendCommand(c.command);
-                        platform::harness::ProcessEvents();
-                    }
-                    for (const platform::Question& q : asker.Asked())
-                        r.said += q.text + "\n";
-                }
-                store.Unsubscribe(token);
-                r.after = SheetDigest(store);
-                r.sheetAfter = SheetSummary(store);
-                for (std::size_t at = r.said.find(platform::kOutOfMemoryText); at != std::string::npos;
-                     at = r.said.find(platform::kOutOfMemoryText, at + 1))
-                    ++r.refusals;
-                watch->Into(r);
-                return r;
-            });
-        EXPECT_EQ(found, "") << c.what;
-        TearDown();
-        SetUp();
-    }
+    return cases;
 }
+
+// Each seen command in children of its own under a bound of the address
+// space stepped from what the process holds to what the command takes, set
+// before the command and as it starts: it does what it does unbounded or
+// leaves the sheet as it was and says why once, and the program lives.
+// Each case an entry of its own: each runs some fifty children on a sheet of
+// millions of cells, minutes on a loaded machine.
+class OutOfMemoryCommandSeen : public shelltest::ShellTest, public ::testing::WithParamInterface<std::size_t> {};
+
+TEST_P(OutOfMemoryCommandSeen, CommandsSeenToLoseDataDoAllOrNone)
+{
+#ifdef ZELVOX_UNDER_ASAN
+    GTEST_SKIP() << "the sanitizer reserves more address space than any bound would leave";
+#endif
+    if (!testsupport::InAFreshCopy("ZELVOX_OUT_OF_MEMORY_CASES", testsupport::CurrentTestName(), "test_app",
+                                   testsupport::kOneHeap))
+        return;
+    const SeenCase& c = SeenCases().at(GetParam());
+    const std::string folder = testsupport::MakeTempFolder("out_of_memory_cases");
+    Start("-");
+    ColumnStore& store = Store();
+    for (std::size_t j = 0; j < c.rows.size(); ++j) {
+        Series values(static_cast<std::size_t>(c.rows[j]));
+        for (std::size_t i = 0; i < values.size(); ++i)
+            values[i] = c.amplitude * std::sin(0.37 * static_cast<double>((i + 1) * (j + 1)));
+        const long column = static_cast<long>(j) + 1;
+        store.AddColumn(values, ("x" + std::to_string(column)).c_str(), 0);
+        store.SetMarked(column, true);
+    }
+    store.SetNewColumnMode(0, c.resultsToNewColumn ? 1 : 0);
+    // As a sheet read from a file: not modified.
+    store.SetFileFlags(0, 0);
+    store.SetTitle("Zelvox - monitoring.dat");
+    platform::Window& target = std::string(c.window) == "sheet" ? static_cast<platform::Window&>(*main->Sheet())
+                                                                : static_cast<platform::Window&>(*main);
+    if (c.pressed)
+        for (std::size_t j = 0; j < c.rows.size(); ++j)
+            main->Sheet()->ColumnButton(static_cast<int>(j) + 1).SetSelected(1);
+    const std::string found =
+        testsupport::CheckUnderSteppedBounds(folder, [&](testsupport::BoundAt at, unsigned long long bytes) {
+            testsupport::BoundedRun r;
+            r.before = SheetDigest(store);
+            r.sheetBefore = SheetSummary(store);
+            std::optional<testsupport::AddressSpaceWatch> watch;
+            const int token = store.Subscribe([&watch](const SheetChange&) {
+                if (watch)
+                    watch->Changed();
+            });
+            {
+                platform::harness::ScriptedAsker asker;
+                std::optional<platform::harness::DialogScript> answer;
+                if (c.search)
+                    answer.emplace([&c](platform::Dialog& d) {
+                        platform::harness::TypeText(d, kSearchEdit, c.search);
+                        platform::harness::TypeText(d, kReplaceEdit, c.replace);
+                        platform::harness::ClickControl(d, platform::IDOK);
+                        if (d.IsCreated())
+                            d.CmCancel();
+                    });
+                {
+                    testsupport::ReadyForABound();
+                    watch.emplace();
+                    testsupport::CommandBound bound(at, bytes);
+                    if (c.posted)
+                        target.PostCommand(c.command);
+                    else
+                        target.SendCommand(c.command);
+                    platform::harness::ProcessEvents();
+                }
+                for (const platform::Question& q : asker.Asked())
+                    r.said += q.text + "\n";
+            }
+            store.Unsubscribe(token);
+            r.after = SheetDigest(store);
+            r.sheetAfter = SheetSummary(store);
+            for (std::size_t at = r.said.find(platform::kOutOfMemoryText); at != std::string::npos;
+                 at = r.said.find(platform::kOutOfMemoryText, at + 1))
+                ++r.refusals;
+            watch->Into(r);
+            return r;
+        });
+    EXPECT_EQ(found, "") << c.what;
+}
+
+std::string SeenCaseName(const ::testing::TestParamInfo<std::size_t>& info)
+{
+    std::string name = SeenCases().at(info.param).what;
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return std::to_string(info.param) + "_" + name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Seen, OutOfMemoryCommandSeen, ::testing::Range<std::size_t>(0, SeenCases().size()),
+                         SeenCaseName);
 
 // The allocation to fail, counted from the command's start (0: none).
 long gFailAt = 0;

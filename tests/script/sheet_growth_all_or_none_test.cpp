@@ -46,6 +46,7 @@
 #include "sheet/sheet_questions.h"
 #include "support/address_space_bound.h"
 #include "support/budget_scope.h"
+#include "support/ci_sample.h"
 #include "support/failing_allocations.h"
 #include "support/sheet_digest.h"
 #include "support/test_support.h"
@@ -54,6 +55,10 @@ namespace {
 
 constexpr int kLines = 24;
 constexpr unsigned kAnswerWithin = 120;  // seconds for all the runs of one case
+// Where memory really runs out, the ordinary run takes a sample of about one
+// keyword (and one case seen to lose data) in this many, drawn from the
+// commit (support/ci_sample.h); make check-all runs them all.
+constexpr unsigned kShortageSample = 4;
 const char* const kRefusals[] = {"Not enough memory. Sorry.", "Too many columns. Sorry.", "Too many rows."};
 
 using Refuser = testsupport::RefusingAsker;
@@ -347,6 +352,8 @@ TEST_P(SheetGrowthAllOrNone, RealShortageLeavesTheSheetOrDoesItAll)
     ASSERT_NE(entry, nullptr);
     if (!entry->handler)
         GTEST_SKIP() << "no command is built for this keyword";
+    if (!testsupport::InSample(GetParam(), kShortageSample))
+        GTEST_SKIP() << "not in this commit's sample (make check-all runs every keyword)";
     if (!testsupport::InAFreshCopy("ZELVOX_KEYWORD_BOUNDS", testsupport::CurrentTestName(), "test_script",
                                    testsupport::kOneHeap))
         return;
@@ -493,11 +500,13 @@ TEST_P(SheetGrowthAllOrNoneCase, RealShortageOnTheSheetsSeenToLoseData)
 #ifdef ZELVOX_UNDER_ASAN
     GTEST_SKIP() << "the sanitizer reserves more address space than any bound would leave";
 #endif
+    const SeenCase& c = SeenCases().at(GetParam());
+    if (!testsupport::InSample(c.what, kShortageSample))
+        GTEST_SKIP() << "not in this commit's sample (make check-all runs every case)";
     if (!testsupport::InAFreshCopy("ZELVOX_CASE_BOUNDS", testsupport::CurrentTestName(), "test_script",
                                    testsupport::kOneHeap))
         return;
     const std::string folder = testsupport::MakeTempFolder("shortage_cases");
-    const SeenCase& c = SeenCases().at(GetParam());
     const std::string found =
         testsupport::CheckUnderSteppedBounds(folder, [&](testsupport::BoundAt at, unsigned long long bytes) {
             return RunUnderBound([&c] { FillFor(c); }, c.lines, at, bytes);

@@ -11,6 +11,7 @@
 #include "numeric/kernel_progress.h"
 #include "numeric/message_pump.h"
 #include "numeric/missing_value.h"
+#include "numeric/pumped_step.h"
 #include "numeric/stopped_run_note.h"
 #include "stats/LogRegressdialog.h"
 
@@ -264,14 +265,25 @@ TEST_F(LogisticDialog, ClosingWhileTheFirstPredictorIsDescribedEndsTheReadingThe
     PickIn(D::kCriterionList, 4);
     for (long column : {1, 2, 3})
         PickIn(D::kPredictorList, column);
-    // The run's first service of the queue comes before the first
-    // predictor; the next one while it is described.
-    QTimer::singleShot(0, [this] {
-        QTimer::singleShot(0, [this] { platform::harness::CloseWindow(*logistic); });
+    // The close comes at the first service of the queue while a step of
+    // the reading runs on the worker (the first predictor read and
+    // described), once the reading has begun: not at the services before
+    // the first predictor, however many a loaded machine makes there.
+    bool closed = false;
+    QTimer services;
+    QObject::connect(&services, &QTimer::timeout, [&] {
+        const std::string& text = main->Report()->Text();
+        if (closed || !WaitingOnPumpedStep() || text.find("Descriptive Stats...", reportStart) == std::string::npos)
+            return;
+        closed = true;
+        platform::harness::CloseWindow(*logistic);
     });
+    services.start(1);
     gLastPumpTick = 0;
     const std::size_t from = main->Report()->Text().size();
     Run();
+    services.stop();
+    EXPECT_TRUE(closed);
     const std::string text = main->Report()->Text().substr(from);
     const std::string note = text.substr(std::min(text.find(kStoppedRunNoteStart), text.size()));
     EXPECT_EQ(note.substr(0, note.find("<br>")), StoppedRunText(1, 3, "predictors", "read")) << text;

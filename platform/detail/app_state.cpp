@@ -186,6 +186,7 @@ bool ZelvoxApplication::Deliver(QObject* receiver, QEvent* event)
         result = QApplication::notify(receiver, event);
     } catch (...) {
         --s.notifyDepth;
+        ++s.failuresPastTheHandlers;
         throw;
     }
     --s.notifyDepth;

@@ -71,6 +71,10 @@ struct AppState {
 
     unsigned modifiers = 0;
     std::set<unsigned> keysDown;
+
+    // Exceptions that no handler answered and that crossed the toolkit's
+    // dispatch (caught by notify).
+    long failuresPastTheHandlers = 0;
 };
 
 AppState& State();

@@ -36,6 +36,12 @@ protected:
     void closeEvent(QCloseEvent* e) override
     {
         e->ignore();
+        detail::OnTheProgramsSide(this, [&] { Close(); });
+    }
+
+private:
+    void Close()
+    {
         Frame* f = owner_;
         if (!detail::IsLive(f) || detail::WindowFromWidget(this, false) != f)
             return;
@@ -59,7 +65,6 @@ protected:
             app->Quit(0);
     }
 
-private:
     Frame* owner_;
 };
 

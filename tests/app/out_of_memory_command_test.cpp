@@ -7,7 +7,9 @@
 #include <malloc.h>
 
 #include <cmath>
+#include <cstdio>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -196,3 +198,103 @@ TEST_F(OutOfMemoryCommand, CommandsSeenToLoseDataDoAllOrNone)
 }
 
 }  // namespace
+
+// The commands seen to end the program in the toolkit once memory stayed
+// short after the reserve was spent (a text field's cursor painted from a
+// pump of the dialog's OK, the report's page laid out after the command),
+// each run in children of its own with the address space bounded to what
+// the process holds and a little more, set before the command: each lives,
+// says that memory ran out once at most, and where it says so leaves the
+// sheet as it was; once memory is back it goes on painting and pumping.
+TEST_F(OutOfMemoryCommand, RealShortageAfterTheReserveEndsNoProgram)
+{
+#ifdef ZELVOX_UNDER_ASAN
+    GTEST_SKIP() << "the sanitizer reserves more address space than any bound would leave";
+#endif
+    if (!testsupport::InAFreshCopy("ZELVOX_TOOLKIT_AFTER_THE_RESERVE", testsupport::CurrentTestName(), "test_app",
+                                   testsupport::kOneHeap))
+        return;
+    struct Case {
+        const char* what;
+        std::vector<long> rows;  // a marked column of each length
+        const char* window;      // "main" or "sheet"
+        int command;
+        bool resultsToNewColumn;
+        bool dialogOk;  // the dialog the command opens confirmed as it opens
+        std::vector<unsigned long long> bounds;
+    };
+    const std::vector<long> ragged = {60000, 250000, 500000, 750000, 1000000};
+    const Case cases[] = {
+        {"Polynomial Fitting's OK on eight columns of a million", std::vector<long>(8, 1000000), "main", 11255, true,
+         true, {0, 450 << 10}},
+        {"the sheet's x^2 over its own columns", ragged, "sheet", 11465, false, false, {0, 0, 0}},
+    };
+    const std::string folder = testsupport::MakeTempFolder("toolkit_after_the_reserve");
+    for (const Case& c : cases) {
+        Start("-");
+        ColumnStore& store = Store();
+        for (std::size_t j = 0; j < c.rows.size(); ++j) {
+            Series values(static_cast<std::size_t>(c.rows[j]));
+            for (std::size_t i = 0; i < values.size(); ++i)
+                values[i] = std::sin(0.37 * static_cast<double>((i + 1) * (j + 1)));
+            const long column = static_cast<long>(j) + 1;
+            store.AddColumn(values, ("x" + std::to_string(column)).c_str(), 0);
+            store.SetMarked(column, true);
+        }
+        store.SetNewColumnMode(0, c.resultsToNewColumn ? 1 : 0);
+        store.SetFileFlags(0, 0);
+        platform::Window& target = std::string(c.window) == "sheet" ? static_cast<platform::Window&>(*main->Sheet())
+                                                                    : static_cast<platform::Window&>(*main);
+        platform::harness::ProcessEvents();
+        for (const unsigned long long bytes : c.bounds) {
+            const testsupport::ChildRun child = testsupport::RunInChild(folder, 120, [&] {
+                const std::uint64_t before = SheetDigest(store);
+                std::string said;
+                {
+                    platform::harness::ScriptedAsker asker;
+                    std::optional<platform::harness::DialogScript> answer;
+                    if (c.dialogOk)
+                        answer.emplace([](platform::Dialog& d) {
+                            platform::harness::ClickControl(d, platform::IDOK);
+                            // Refused: the user gives up.
+                            if (d.IsCreated())
+                                d.CmCancel();
+                        });
+                    {
+                        testsupport::ReadyForABound();
+                        testsupport::AddressSpaceBound bound(bytes);
+                        target.SendCommand(c.command);
+                        platform::harness::ProcessEvents();
+                    }
+                    // Memory is back: the windows are painted and the
+                    // report shown again.
+                    platform::harness::ProcessEvents(300);
+                    for (const platform::Question& q : asker.Asked())
+                        said += q.text + "\n";
+                }
+                int refusals = 0;
+                for (std::size_t at = said.find(platform::kOutOfMemoryText); at != std::string::npos;
+                     at = said.find(platform::kOutOfMemoryText, at + 1))
+                    ++refusals;
+                const bool asBefore = SheetDigest(store) == before;
+                return std::to_string(refusals) + " " + (asBefore ? "as-before" : "changed") + " " +
+                       (platform::MemoryReserveHeld() ? "held" : "not-held") + "\n" + said;
+            });
+            SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(bytes) + " bytes more");
+            ASSERT_TRUE(child.exited && child.code == 0)
+                << "the program ended " << (child.exited ? "with code " + std::to_string(child.code)
+                                                          : "by signal " + std::to_string(child.signal));
+            std::printf("%s, %llu bytes more: %s\n", c.what, bytes, child.text.substr(0, child.text.find('\n')).c_str());
+            std::istringstream told(child.text);
+            int refusals = -1;
+            std::string sheet, reserve;
+            told >> refusals >> sheet >> reserve;
+            EXPECT_LE(refusals, 1) << child.text;
+            if (refusals == 1)
+                EXPECT_EQ(sheet, "as-before") << child.text;
+            EXPECT_EQ(reserve, "held") << "the reserve was not taken again once memory was back";
+        }
+        TearDown();
+        SetUp();
+    }
+}

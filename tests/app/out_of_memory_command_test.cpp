@@ -8,12 +8,14 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/command_failure.h"
+#include "platform/detail/memory_reserve.h"
 #include "platform/dialog.h"
 #include "platform/pooled_threads.h"
 #include "platform/test_harness.h"
@@ -24,6 +26,40 @@
 #include "support/sheet_digest.h"
 
 namespace {
+
+// Memory that stays short: under a bound, takes every block the heap can
+// still give and gives back slack bytes of them, so that what a command
+// and the toolkit ask for beyond that fails however much the heap held
+// free before. Gives it all back as it ends.
+class ShortMemory {
+public:
+    explicit ShortMemory(std::size_t slack)
+    {
+        blocks_.reserve(kMostBlocks);
+        while (blocks_.size() < kMostBlocks) {
+            void* block = std::malloc(kBlock);
+            if (!block)
+                break;
+            blocks_.push_back(block);
+        }
+        for (std::size_t freed = 0; freed < slack && !blocks_.empty(); freed += kBlock) {
+            std::free(blocks_.back());
+            blocks_.pop_back();
+        }
+    }
+    ~ShortMemory()
+    {
+        for (void* block : blocks_)
+            std::free(block);
+    }
+    ShortMemory(const ShortMemory&) = delete;
+    ShortMemory& operator=(const ShortMemory&) = delete;
+
+private:
+    static constexpr std::size_t kBlock = 16 << 10;
+    static constexpr std::size_t kMostBlocks = 1 << 16;  // 1 GB of blocks at most
+    std::vector<void*> blocks_;
+};
 
 constexpr const char* kFreshProcess = "ZELVOX_OUT_OF_MEMORY_COMMAND";
 constexpr const char* kName = "OutOfMemoryCommand.TakesBackTheColumnsItAddedAndSaysSoOnce";
@@ -202,8 +238,9 @@ TEST_F(OutOfMemoryCommand, CommandsSeenToLoseDataDoAllOrNone)
 // The commands seen to end the program in the toolkit once memory stayed
 // short after the reserve was spent (a text field's cursor painted from a
 // pump of the dialog's OK, the report's page laid out after the command),
-// each run in children of its own with the address space bounded to what
-// the process holds and a little more, set before the command: each lives,
+// each run in children of its own with the reserve spent and the address
+// space bounded to what the process holds, the heap's free room taken but
+// for a little, set before the command: each lives,
 // says that memory ran out once at most, and where it says so leaves the
 // sheet as it was; once memory is back it goes on painting and pumping.
 TEST_F(OutOfMemoryCommand, RealShortageAfterTheReserveEndsNoProgram)
@@ -226,8 +263,8 @@ TEST_F(OutOfMemoryCommand, RealShortageAfterTheReserveEndsNoProgram)
     const std::vector<long> ragged = {60000, 250000, 500000, 750000, 1000000};
     const Case cases[] = {
         {"Polynomial Fitting's OK on eight columns of a million", std::vector<long>(8, 1000000), "main", 11255, true,
-         true, {0, 450 << 10}},
-        {"the sheet's x^2 over its own columns", ragged, "sheet", 11465, false, false, {0, 0, 0}},
+         true, {0, 450 << 10, 2 << 20}},
+        {"the sheet's x^2 over its own columns", ragged, "sheet", 11465, false, false, {0, 450 << 10, 2 << 20}},
     };
     const std::string folder = testsupport::MakeTempFolder("toolkit_after_the_reserve");
     for (const Case& c : cases) {
@@ -242,13 +279,16 @@ TEST_F(OutOfMemoryCommand, RealShortageAfterTheReserveEndsNoProgram)
             store.SetMarked(column, true);
         }
         store.SetNewColumnMode(0, c.resultsToNewColumn ? 1 : 0);
+        // As a sheet read from a file: not modified.
         store.SetFileFlags(0, 0);
+        store.SetTitle("Zelvox - monitoring.dat");
         platform::Window& target = std::string(c.window) == "sheet" ? static_cast<platform::Window&>(*main->Sheet())
                                                                     : static_cast<platform::Window&>(*main);
         platform::harness::ProcessEvents();
         for (const unsigned long long bytes : c.bounds) {
             const testsupport::ChildRun child = testsupport::RunInChild(folder, 120, [&] {
                 const std::uint64_t before = SheetDigest(store);
+                const std::string summaryBefore = SheetSummary(store);
                 std::string said;
                 {
                     platform::harness::ScriptedAsker asker;
@@ -262,7 +302,11 @@ TEST_F(OutOfMemoryCommand, RealShortageAfterTheReserveEndsNoProgram)
                         });
                     {
                         testsupport::ReadyForABound();
-                        testsupport::AddressSpaceBound bound(bytes);
+                        // Spent by an earlier failure, and no room to take
+                        // it again.
+                        platform::detail::GiveBackMemoryReserve();
+                        testsupport::AddressSpaceBound bound(0);
+                        const ShortMemory shortMemory(bytes);
                         target.SendCommand(c.command);
                         platform::harness::ProcessEvents();
                     }
@@ -278,7 +322,8 @@ TEST_F(OutOfMemoryCommand, RealShortageAfterTheReserveEndsNoProgram)
                     ++refusals;
                 const bool asBefore = SheetDigest(store) == before;
                 return std::to_string(refusals) + " " + (asBefore ? "as-before" : "changed") + " " +
-                       (platform::MemoryReserveHeld() ? "held" : "not-held") + "\n" + said;
+                       (platform::MemoryReserveHeld() ? "held" : "not-held") + "\n" + said +
+                       (asBefore ? std::string() : "before: " + summaryBefore + "\nafter: " + SheetSummary(store) + "\n");
             });
             SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(bytes) + " bytes more");
             ASSERT_TRUE(child.exited && child.code == 0)

@@ -326,9 +326,11 @@ TEST_F(OutOfMemoryCommand, RealShortageAfterTheReserveEndsNoProgram)
                        (asBefore ? std::string() : "before: " + summaryBefore + "\nafter: " + SheetSummary(store) + "\n");
             });
             SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(bytes) + " bytes more");
-            ASSERT_TRUE(child.exited && child.code == 0)
-                << "the program ended " << (child.exited ? "with code " + std::to_string(child.code)
-                                                          : "by signal " + std::to_string(child.signal));
+            const bool alive = child.exited && child.code == 0;
+            EXPECT_TRUE(alive) << "the program ended " << (child.exited ? "with code " + std::to_string(child.code)
+                                                                        : "by signal " + std::to_string(child.signal));
+            if (!alive)
+                continue;
             std::printf("%s, %llu bytes more: %s\n", c.what, bytes, child.text.substr(0, child.text.find('\n')).c_str());
             std::istringstream told(child.text);
             int refusals = -1;

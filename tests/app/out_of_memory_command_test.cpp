@@ -237,7 +237,8 @@ TEST_F(OutOfMemoryCommand, CommandsSeenToLoseDataDoAllOrNone)
 
 // The commands seen to end the program in the toolkit once memory stayed
 // short after the reserve was spent (a text field's cursor painted from a
-// pump of the dialog's OK, the report's page laid out after the command),
+// pump of the dialog's OK, the report's page laid out after the command, a
+// dialog's window activated as it opens),
 // each run in children of its own with the reserve spent and the address
 // space bounded to what the process holds, the heap's free room taken but
 // for a little, set before the command: each lives,
@@ -257,14 +258,16 @@ TEST_F(OutOfMemoryCommand, RealShortageAfterTheReserveEndsNoProgram)
         const char* window;      // "main" or "sheet"
         int command;
         bool resultsToNewColumn;
-        bool dialogOk;  // the dialog the command opens confirmed as it opens
+        int dialogButton;  // what the dialog the command opens is given as it opens (0: none)
         std::vector<unsigned long long> bounds;
     };
     const std::vector<long> ragged = {60000, 250000, 500000, 750000, 1000000};
     const Case cases[] = {
         {"Polynomial Fitting's OK on eight columns of a million", std::vector<long>(8, 1000000), "main", 11255, true,
-         true, {0, 450 << 10, 2 << 20}},
-        {"the sheet's x^2 over its own columns", ragged, "sheet", 11465, false, false, {0, 450 << 10, 2 << 20}},
+         platform::IDOK, {0, 450 << 10, 2 << 20}},
+        {"the sheet's x^2 over its own columns", ragged, "sheet", 11465, false, 0, {0, 450 << 10, 2 << 20}},
+        // Seen after a graph window was refused: its window activated.
+        {"Statistics > D2-KQ7 opened", ragged, "main", 10842, true, platform::IDCANCEL, {0, 450 << 10, 2 << 20}},
     };
     const std::string folder = testsupport::MakeTempFolder("toolkit_after_the_reserve");
     for (const Case& c : cases) {
@@ -293,9 +296,9 @@ TEST_F(OutOfMemoryCommand, RealShortageAfterTheReserveEndsNoProgram)
                 {
                     platform::harness::ScriptedAsker asker;
                     std::optional<platform::harness::DialogScript> answer;
-                    if (c.dialogOk)
-                        answer.emplace([](platform::Dialog& d) {
-                            platform::harness::ClickControl(d, platform::IDOK);
+                    if (c.dialogButton)
+                        answer.emplace([&c](platform::Dialog& d) {
+                            platform::harness::ClickControl(d, c.dialogButton);
                             // Refused: the user gives up.
                             if (d.IsCreated())
                                 d.CmCancel();

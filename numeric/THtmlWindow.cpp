@@ -113,11 +113,18 @@ void THtmlWindow::ShowReport()
         return;
     // The view reads only the sections it has not shown yet, unless the file
     // was started afresh; a file that another program changed is read whole.
+    // Where memory is short the view shows nothing new, and is asked again.
     if (writer_.IsOpen() && !writer_.ChangedOutside()) {
-        html_->ShowGrowingPage(ReportUrl(), writer_.SectionOffsets(), writer_.FileGeneration() == shownGeneration_);
+        if (!html_->ShowGrowingPage(ReportUrl(), writer_.SectionOffsets(), writer_.FileGeneration() == shownGeneration_)) {
+            SetTimer(kShowTimer, kShowRetryMs);
+            return;
+        }
         shownGeneration_ = writer_.FileGeneration();
     } else {
-        html_->Navigate(ReportUrl(), platform::HtmlView::LargestWholePageBytes());
+        if (!html_->Navigate(ReportUrl(), platform::HtmlView::LargestWholePageBytes())) {
+            SetTimer(kShowTimer, kShowRetryMs);
+            return;
+        }
         shownGeneration_ = -1;
     }
     SetTimer(kScrollTimer, kScrollDelayMs);

@@ -16,6 +16,9 @@ std::atomic<long> gOutOfMemoryFailures{0};
 
 CommandKeeper* gKeeper = nullptr;
 
+// The scopes nest on each thread's stack; the innermost answers.
+thread_local CommandUndoScope* tInnermost = nullptr;
+
 }  // namespace
 
 bool RanOutOfMemory(const std::exception& e)
@@ -54,8 +57,9 @@ CommandUndoScope::CommandUndoScope(Keep keep) noexcept
 }
 
 CommandUndoScope::CommandUndoScope(CommandKeeper* keeper) noexcept
-    : keeper_(keeper), failuresAtStart_(gOutOfMemoryFailures)
+    : keeper_(keeper), failuresAtStart_(gOutOfMemoryFailures), outer_(tInnermost)
 {
+    tInnermost = this;
     HoldMemoryReserve();
     if (keeper_)
         mark_ = keeper_->Open();
@@ -63,16 +67,35 @@ CommandUndoScope::CommandUndoScope(CommandKeeper* keeper) noexcept
 
 CommandUndoScope::~CommandUndoScope()
 {
+    tInnermost = outer_;
     if (!RanOutOfMemory()) {
         if (keeper_)
             keeper_->Close(mark_);
+        if (sayOutOfMemory_)
+            detail::SayOutOfMemory(sayTo_);
         return;
     }
     // Answered here: the scopes around this one keep their commands' work.
     gOutOfMemoryFailures = failuresAtStart_;
     if (keeper_)
         keeper_->Restore(mark_);
+    // The command's memory is free again: the reserve is held again before
+    // anything is painted, the box that says so first of all.
     HoldMemoryReserve();
+    if (sayOutOfMemory_)
+        detail::SayOutOfMemory(sayTo_);
+}
+
+bool CommandUndoScope::SayOutOfMemoryAtTheEnd(Window* owner) noexcept
+{
+    CommandUndoScope* scope = tInnermost;
+    if (!scope)
+        return false;
+    // One box for the command, however many of its handlers failed.
+    if (!scope->sayOutOfMemory_)
+        scope->sayTo_ = owner;
+    scope->sayOutOfMemory_ = true;
+    return true;
 }
 
 bool CommandUndoScope::RanOutOfMemory() const { return gOutOfMemoryFailures != failuresAtStart_; }

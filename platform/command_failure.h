@@ -17,6 +17,8 @@
 
 namespace platform {
 
+class Window;
+
 inline constexpr const char* kOutOfMemoryText = "Not enough memory. Sorry.";
 
 // Whether e says that memory ran out: an allocation that failed
@@ -67,10 +69,18 @@ public:
     // Whether memory ran out in the command so far (a failure said).
     bool RanOutOfMemory() const;
 
+    // The innermost scope says that memory ran out (to owner) as it ends,
+    // once the command is taken back and the reserve held again, so that
+    // the box that says it has room; false without a scope.
+    static bool SayOutOfMemoryAtTheEnd(Window* owner) noexcept;
+
 private:
     CommandKeeper* keeper_;
     long mark_ = 0;
     long failuresAtStart_;
+    CommandUndoScope* outer_;
+    bool sayOutOfMemory_ = false;
+    Window* sayTo_ = nullptr;
 };
 
 // Runs what follows a command's last change that cannot be taken back (its
@@ -99,5 +109,12 @@ void CommandStarts() noexcept;
 // scope tries again.
 void HoldMemoryReserve() noexcept;
 bool MemoryReserveHeld() noexcept;
+
+// Whether the reserve is held, taken again first where it was given back.
+// The toolkit does not survive an allocation of its own that fails, so from
+// the moment the reserve is given back until it is held again nothing
+// pumps events, paints or lays out a page: each of those asks this first
+// and waits (or is skipped) while it says no.
+bool MemoryAtHand() noexcept;
 
 }  // namespace platform

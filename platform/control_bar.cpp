@@ -64,7 +64,9 @@ void ControlBar::CreateNative(Window* nativeParent)
             a->setEnabled(b->enabled);
             a->setCheckable(b->type != Gadget::ButtonType::Command);
             const int command = b->GetId();
-            QObject::connect(a, &QAction::triggered, bar, [this, command] { SendButtonCommand(command); });
+            QObject::connect(a, &QAction::triggered, bar, [this, bar, command] {
+                detail::OnTheProgramsSide(bar, [&] { SendButtonCommand(command); });
+            });
             native_->buttons[command] = a;
             break;
         }
@@ -85,7 +87,7 @@ void ControlBar::CreateNative(Window* nativeParent)
     }
     // The idle bar asks the enablers for its buttons' states.
     auto* idle = new QTimer(bar);
-    QObject::connect(idle, &QTimer::timeout, bar, [this] { IdleAction(); });
+    QObject::connect(idle, &QTimer::timeout, bar, [this, bar] { detail::OnTheProgramsSide(bar, [this] { IdleAction(); }); });
     idle->start(200);
 }
 

@@ -40,12 +40,7 @@ public:
 
     void reject() override
     {
-        Dialog* d = owner_;
-        if (!detail::IsLive(d) || detail::WindowFromWidget(this, false) != d)
-            return;
-        if (d->CloseWaitsForTheRun())
-            return;
-        d->DispatchOwnCommand(IDCANCEL, 0);
+        detail::OnTheProgramsSide(this, [&] { Cancel(); });
     }
     void accept() override {}
     void done(int) override {}
@@ -60,6 +55,16 @@ protected:
     }
 
 private:
+    void Cancel()
+    {
+        Dialog* d = owner_;
+        if (!detail::IsLive(d) || detail::WindowFromWidget(this, false) != d)
+            return;
+        if (d->CloseWaitsForTheRun())
+            return;
+        d->DispatchOwnCommand(IDCANCEL, 0);
+    }
+
     Dialog* owner_;
 };
 

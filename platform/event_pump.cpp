@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include "platform/command_failure.h"
 #include "platform/detail/app_state.h"
 #include "platform/detail/closed_window_keys.h"
 #include "platform/detail/command_chain.h"
@@ -32,6 +33,10 @@ bool OnInterfaceThread()
 int DispatchPendingMessages(int maxMessages)
 {
     if (!QCoreApplication::instance() || maxMessages <= 0)
+        return 0;
+    // Without the reserve a paint or a layout that fails in the toolkit ends
+    // the program: the queue waits until the reserve is held again.
+    if (!MemoryAtHand())
         return 0;
     detail::AppState& s = detail::State();
     const int savedBudget = s.pumpBudget;

@@ -36,6 +36,12 @@ protected:
     void closeEvent(QCloseEvent* e) override
     {
         e->ignore();
+        detail::OnTheProgramsSide(this, [&] { Close(); });
+    }
+
+private:
+    void Close()
+    {
         Frame* f = owner_;
         if (!detail::IsLive(f) || detail::WindowFromWidget(this, false) != f)
             return;
@@ -59,7 +65,6 @@ protected:
             app->Quit(0);
     }
 
-private:
     Frame* owner_;
 };
 
@@ -170,7 +175,7 @@ void BuildMenu(Frame* frame, QMenu* menu, const std::vector<MenuItemTemplate>& i
         a->setEnabled(!(item.flags & kMenuGrayed));
         QObject::connect(a, &QAction::triggered, a, [frame, id] {
             if (detail::IsLive(frame))
-                frame->RunUserCommand(id, kMenuCode);
+                detail::OnTheProgramsSide(frame->Impl()->widget, [&] { frame->RunUserCommand(id, kMenuCode); });
         });
         index[id] = {a, menu};
     }
@@ -178,14 +183,16 @@ void BuildMenu(Frame* frame, QMenu* menu, const std::vector<MenuItemTemplate>& i
     QObject::connect(menu, &QMenu::aboutToShow, menu, [frame, menu] {
         if (!detail::IsLive(frame))
             return;
-        for (QAction* a : menu->actions()) {
-            if (a->isSeparator() || a->menu() || !a->data().isValid())
-                continue;
-            const CommandEnabler ce = frame->EnableCommand(a->data().toInt());
-            a->setEnabled(ce.Enabled());
-            a->setCheckable(ce.Checked() != 0);
-            a->setChecked(ce.Checked() != 0);
-        }
+        detail::OnTheProgramsSide(menu, [&] {
+            for (QAction* a : menu->actions()) {
+                if (a->isSeparator() || a->menu() || !a->data().isValid())
+                    continue;
+                const CommandEnabler ce = frame->EnableCommand(a->data().toInt());
+                a->setEnabled(ce.Enabled());
+                a->setCheckable(ce.Checked() != 0);
+                a->setChecked(ce.Checked() != 0);
+            }
+        });
     });
 }
 
@@ -211,7 +218,9 @@ bool Frame::AssignMenu(int menuId)
             QAction* a = bar->addAction(ToQString(item.text));
             const int id = item.command;
             a->setData(id);
-            QObject::connect(a, &QAction::triggered, a, [this, id] { RunUserCommand(id, kMenuCode); });
+            QObject::connect(a, &QAction::triggered, a, [this, id] {
+                detail::OnTheProgramsSide(Impl()->widget, [&] { RunUserCommand(id, kMenuCode); });
+            });
             menu_->items[id] = {a, nullptr};
         }
     }

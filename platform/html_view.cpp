@@ -2,6 +2,7 @@
 
 #include <QUrl>
 
+#include "platform/command_failure.h"
 #include "platform/detail/html_page_widget.h"
 #include "platform/detail/window_impl.h"
 
@@ -32,21 +33,28 @@ void HtmlView::CreateNative(Window* nativeParent)
         widget->Navigate(ToUrl(url_), static_cast<qint64>(mostBytes_));
 }
 
-void HtmlView::Navigate(const std::string& url, std::size_t mostBytes)
+bool HtmlView::Navigate(const std::string& url, std::size_t mostBytes)
 {
     url_ = url;
     mostBytes_ = mostBytes;
+    if (!MemoryAtHand())
+        return false;
     if (detail::HtmlPageWidget* widget = WidgetOf(*this))
         widget->Navigate(ToUrl(url), static_cast<qint64>(mostBytes));
+    return true;
 }
 
 std::size_t HtmlView::LargestWholePageBytes() { return static_cast<std::size_t>(detail::kLargestWholePageBytes); }
 
-void HtmlView::ShowGrowingPage(const std::string& url, const std::vector<std::int64_t>& sectionStarts, bool keep)
+bool HtmlView::ShowGrowingPage(const std::string& url, const std::vector<std::int64_t>& sectionStarts, bool keep)
 {
     url_ = url;
+    // A page is read and laid out only while the memory reserve is held.
+    if (!MemoryAtHand())
+        return false;
     if (detail::HtmlPageWidget* widget = WidgetOf(*this))
         widget->ShowGrowingPage(ToUrl(url), sectionStarts, keep);
+    return true;
 }
 
 std::string HtmlView::PlainText() const

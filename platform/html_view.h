@@ -21,7 +21,9 @@ public:
     // larger file the view shows the lines within them and a note that
     // names the file and the limit. The same URL again reloads the page. A
     // missing file leaves the view empty.
-    void Navigate(const std::string& url, std::size_t mostBytes);
+    // False where memory is short (see MemoryAtHand): nothing was read or
+    // laid out, and the caller asks again later.
+    bool Navigate(const std::string& url, std::size_t mostBytes);
     // What the view reads of a page that a link leads to, or of one read
     // whole by Navigate where no smaller limit applies.
     static std::size_t LargestWholePageBytes();
@@ -32,7 +34,8 @@ public:
     // those of that call: the view keeps what it laid out before the last
     // section, reads the file from there on, and stays where it is.
     // Otherwise it reads the whole file and shows its top.
-    void ShowGrowingPage(const std::string& url, const std::vector<std::int64_t>& sectionStarts, bool keep);
+    // False where memory is short, as for Navigate.
+    bool ShowGrowingPage(const std::string& url, const std::vector<std::int64_t>& sectionStarts, bool keep);
     std::string CurrentUrl() const { return url_; }
 
     // The shown page as plain text (what the user reads).

@@ -8,6 +8,7 @@
 // as it ends. The allocator's own functions are wrapped for this; a build
 // with AddressSanitizer keeps the sanitizer's.
 
+#include <malloc.h>
 #include <sys/mman.h>
 
 #include <atomic>
@@ -35,12 +36,28 @@ std::atomic<void*> gReserve{nullptr};
 
 namespace platform {
 
+namespace {
+
+void* MapReserve() noexcept
+{
+    void* block = mmap(nullptr, kReserveBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    return block == MAP_FAILED ? nullptr : block;
+}
+
+}  // namespace
+
 void HoldMemoryReserve() noexcept
 {
     if (gReserve.load())
         return;
-    void* block = mmap(nullptr, kReserveBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-    if (block == MAP_FAILED)
+    void* block = MapReserve();
+    if (!block) {
+        // What a failed command freed may still sit in the heap, counted
+        // against the process; given back, it can make room for the reserve.
+        malloc_trim(0);
+        block = MapReserve();
+    }
+    if (!block)
         return;
     void* none = nullptr;
     if (!gReserve.compare_exchange_strong(none, block))
@@ -48,6 +65,12 @@ void HoldMemoryReserve() noexcept
 }
 
 bool MemoryReserveHeld() noexcept { return gReserve.load() != nullptr; }
+
+bool MemoryAtHand() noexcept
+{
+    HoldMemoryReserve();
+    return MemoryReserveHeld();
+}
 
 namespace detail {
 

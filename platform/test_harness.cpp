@@ -33,6 +33,7 @@
 #include "platform/frame.h"
 #include "platform/harness_typed_keys.h"
 #include "platform/html_view.h"
+#include "platform/detail/app_state.h"
 #include "platform/detail/closed_window_keys.h"
 #include "platform/detail/html_layout_dump.h"
 #include "platform/detail/html_page_source.h"
@@ -369,6 +370,8 @@ Color ControlTextColor(Window& window, int id) { return PaletteColor(window, id,
 Color ControlBackgroundColor(Window& window, int id) { return PaletteColor(window, id, QPalette::Base); }
 
 bool ModalDialogActive() { return QApplication::activeModalWidget() != nullptr; }
+
+long FailuresPastTheHandlers() { return detail::State().failuresPastTheHandlers; }
 
 bool IsControlEnabled(Window& window, int id)
 {

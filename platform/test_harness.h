@@ -118,6 +118,9 @@ bool IsControlVisible(Window& window, int id);
 Rect ControlRect(Window& window, int id);
 // Whether a modal dialog blocks the input of the other windows now.
 bool ModalDialogActive();
+// Exceptions so far that no handler of the program answered: they crossed
+// the toolkit's dispatch before the application's last catch stopped them.
+long FailuresPastTheHandlers();
 // Paints the window and returns the colour of one pixel of its client area.
 Color WindowPixel(Window& window, Point point);
 // Paints the control with this id and returns its text and background colours.

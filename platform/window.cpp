@@ -20,6 +20,7 @@
 #include "platform/detail/app_state.h"
 #include "platform/detail/command_chain.h"
 #include "platform/detail/keyboard_handover.h"
+#include "platform/detail/memory_reserve.h"
 #include "platform/detail/window_impl.h"
 #include "platform/draw/paint_dc.h"
 #include "platform/kept_picture.h"
@@ -41,6 +42,18 @@ public:
 protected:
     void paintEvent(QPaintEvent* e) override
     {
+        OnTheProgramsSide(this, [&] { Paint(e); });
+    }
+
+    void resizeEvent(QResizeEvent* e) override
+    {
+        QWidget::resizeEvent(e);
+        OnTheProgramsSide(this, [&] { PlaceScrollBars(); });
+    }
+
+private:
+    void Paint(QPaintEvent* e)
+    {
         Window* w = WindowFromWidget(this, false);
         if (w != owner_)
             return;
@@ -61,12 +74,6 @@ protected:
         PaintDC dc(p);
         const QRect r = e->rect().translated(offset);
         RunGuardedApart(owner_, [&] { owner_->Paint(dc, true, Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}); });
-    }
-
-    void resizeEvent(QResizeEvent* e) override
-    {
-        QWidget::resizeEvent(e);
-        PlaceScrollBars();
     }
 
 public:
@@ -235,11 +242,28 @@ void RunGuarded(Window* owner, const std::function<void()>& fn)
 void SayFailure(Window* owner, const std::exception* e) noexcept
 {
     try {
+        if (e && RanOutOfMemory(*e)) {
+            // Counted, and the reserve given back; said once the command's
+            // scope has taken it back and holds the reserve again.
+            CommandFailureText(*e);
+            if (!CommandUndoScope::SayOutOfMemoryAtTheEnd(owner))
+                SayOutOfMemory(owner);
+            return;
+        }
         const std::string text = e ? CommandFailureText(*e) : "An unexpected error stopped this command. Sorry.";
         MessageBox(owner, text, "Warning", MB_OK | MB_ICONWARNING);
     } catch (...) {
         // Saying it failed as well: the command is ended and taken back all
         // the same, and the program goes on.
+    }
+}
+
+void SayOutOfMemory(Window* owner) noexcept
+{
+    try {
+        MemoryAtHand();
+        MessageBox(IsLive(owner) ? owner : nullptr, kOutOfMemoryText, "Warning", MB_OK | MB_ICONWARNING);
+    } catch (...) {
     }
 }
 
@@ -251,12 +275,21 @@ void RunGuardedApart(Window* owner, const std::function<void()>& fn)
     RunGuarded(owner, fn);
 }
 
+void AnswerEventFailure(const QWidget* widget, const std::exception* e) noexcept
+{
+    // Answered apart: the command in whose pump the event came keeps its work.
+    const CommandUndoScope apart(CommandUndoScope::Keep::kNothing);
+    SayFailure(WindowFromWidget(widget), e);
+}
+
 bool WindowEventFilter::eventFilter(QObject* watched, QEvent* event)
 {
     WindowImpl* impl = owner_->Impl();
     if (!impl->widget || impl->bypassFilter)
         return false;
-    return impl->HandleEvent(watched, event);
+    bool handled = true;
+    OnTheProgramsSide(impl->widget, [&] { handled = impl->HandleEvent(watched, event); });
+    return handled;
 }
 
 void WindowImpl::Attach(QWidget* w)

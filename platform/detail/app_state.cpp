@@ -11,6 +11,7 @@
 #include "platform/detail/closed_window_keys.h"
 #include "platform/detail/keyboard_handover.h"
 #include "platform/detail/window_impl.h"
+#include "platform/event_pump.h"
 #include "platform/messages.h"
 
 namespace platform::detail {
@@ -118,6 +119,52 @@ void SayToolkitFailure(const std::exception* e) noexcept
     SayFailure(nullptr, e);
 }
 
+// Events that paint, lay out or show windows: the toolkit allocates for
+// them and does not survive an allocation that fails.
+bool WaitsForMemory(const QEvent* e)
+{
+    switch (e->type()) {
+    case QEvent::Paint:
+    case QEvent::UpdateRequest:
+    case QEvent::UpdateLater:
+    case QEvent::LayoutRequest:
+    case QEvent::Expose:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Whether the reserve is held; where it was given back, it is taken again
+// now and then (every event would try it a thousand times a second).
+bool ReserveHeld(AppState& s)
+{
+    if (MemoryReserveHeld())
+        return true;
+    const std::uint32_t now = TickCountMs();
+    if (static_cast<std::uint32_t>(now - s.lastReserveTry) < 50u)
+        return false;
+    s.lastReserveTry = now;
+    return MemoryAtHand();
+}
+
+// Every window painted and laid out anew: what waited for memory. A fresh
+// update request reaches each top-level window, since the toolkit asks
+// for none while it thinks its last one is still on the way.
+void RepaintEveryWindow() noexcept
+{
+    try {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible())
+                continue;
+            w->update();
+            QCoreApplication::postEvent(w, new QEvent(QEvent::LayoutRequest));
+            QCoreApplication::postEvent(w, new QEvent(QEvent::UpdateRequest));
+        }
+    } catch (...) {
+    }
+}
+
 }  // namespace
 
 bool ZelvoxApplication::notify(QObject* receiver, QEvent* event)
@@ -135,6 +182,29 @@ bool ZelvoxApplication::notify(QObject* receiver, QEvent* event)
 bool ZelvoxApplication::Deliver(QObject* receiver, QEvent* event)
 {
     AppState& s = State();
+    // From the moment the reserve is given back until it is held again
+    // nothing paints or lays out; the windows catch up after.
+    if (!MemoryReserveHeld() || s.repaintWhenMemoryReturns) {
+        if (ReserveHeld(s)) {
+            if (s.repaintWhenMemoryReturns) {
+                s.repaintWhenMemoryReturns = false;
+                if (s.memoryRetryTimer)
+                    killTimer(s.memoryRetryTimer);
+                s.memoryRetryTimer = 0;
+                RepaintEveryWindow();
+            }
+        } else if (WaitsForMemory(event)) {
+            if (!s.repaintWhenMemoryReturns) {
+                s.repaintWhenMemoryReturns = true;
+                // Tried again now and then, however idle the program is.
+                s.memoryRetryTimer = startTimer(100);
+            }
+            return true;
+        }
+    }
+    if (event->type() == QEvent::Timer && receiver == this && s.memoryRetryTimer &&
+        static_cast<QTimerEvent*>(event)->timerId() == s.memoryRetryTimer)
+        return true;
     const bool queued = s.notifyDepth == s.loopBaseDepth;
     const bool fromWindowSystem = s.sendingKeys == 0 && FromTheWindowSystem(receiver, event, queued);
     const bool typedAtAClosedWindow = DropsKeyAfterClose(receiver, event, fromWindowSystem);
@@ -186,6 +256,7 @@ bool ZelvoxApplication::Deliver(QObject* receiver, QEvent* event)
         result = QApplication::notify(receiver, event);
     } catch (...) {
         --s.notifyDepth;
+        ++s.failuresPastTheHandlers;
         throw;
     }
     --s.notifyDepth;

@@ -71,6 +71,15 @@ struct AppState {
 
     unsigned modifiers = 0;
     std::set<unsigned> keysDown;
+
+    // Paints and layouts were left undone while the reserve was given back:
+    // every window is painted anew once it is held again.
+    bool repaintWhenMemoryReturns = false;
+    // Exceptions that no handler answered and that crossed the toolkit's
+    // dispatch (caught by notify).
+    long failuresPastTheHandlers = 0;
+    std::uint32_t lastReserveTry = 0;  // tick of the last try to take it again
+    int memoryRetryTimer = 0;          // tries again while the windows wait
 };
 
 AppState& State();

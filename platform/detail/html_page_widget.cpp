@@ -26,7 +26,9 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/command_failure.h"
 #include "platform/detail/html_page_source.h"
+#include "platform/detail/window_impl.h"
 #include "platform/messages.h"
 #include "platform/questions.h"
 #include "platform/regular_file.h"
@@ -374,7 +376,7 @@ void HtmlPageWidget::KeepAroundView()
     shown_->KeepAround(verticalScrollBar()->value() - 2 * height, verticalScrollBar()->value() + 3 * height);
 }
 
-void HtmlPageWidget::timerEvent(QTimerEvent* e)
+void HtmlPageWidget::TimerTick(QTimerEvent* e)
 {
     if (e->timerId() == copyTimer_.timerId()) {
         CopyStep();
@@ -417,7 +419,7 @@ void HtmlPageWidget::FinishLayout()
     viewport()->update();
 }
 
-void HtmlPageWidget::scrollContentsBy(int dx, int dy)
+void HtmlPageWidget::ScrollContents(int dx, int dy)
 {
     QAbstractScrollArea::scrollContentsBy(dx, dy);
     if (!restoring_) {
@@ -458,12 +460,12 @@ QString HtmlPageWidget::PlainText() const
     return shown_->PlainText();
 }
 
-void HtmlPageWidget::resizeEvent(QResizeEvent*)
+void HtmlPageWidget::Resized()
 {
     Relayout();
 }
 
-void HtmlPageWidget::changeEvent(QEvent* e)
+void HtmlPageWidget::Changed(QEvent* e)
 {
     QAbstractScrollArea::changeEvent(e);
     if (e->type() == QEvent::FontChange) {
@@ -474,7 +476,7 @@ void HtmlPageWidget::changeEvent(QEvent* e)
     }
 }
 
-void HtmlPageWidget::paintEvent(QPaintEvent* e)
+void HtmlPageWidget::PaintPage(QPaintEvent* e)
 {
     QPainter painter(viewport());
     const QPointF offset(horizontalScrollBar()->value(), ViewTop());
@@ -701,7 +703,7 @@ void HtmlPageWidget::EnsureVisible(const Spot& from, const Spot& to)
         h->setValue(int(r.right()) - view.width() + 1);
 }
 
-bool HtmlPageWidget::focusNextPrevChild(bool next)
+bool HtmlPageWidget::FocusNextPrevious(bool next)
 {
     // A view that goes out of sight with the keyboard hands it on to the
     // next control: no link of its page is looked for (that would read the
@@ -713,13 +715,13 @@ bool HtmlPageWidget::focusNextPrevChild(bool next)
     return QAbstractScrollArea::focusNextPrevChild(next);
 }
 
-void HtmlPageWidget::focusInEvent(QFocusEvent* e)
+void HtmlPageWidget::FocusIn(QFocusEvent* e)
 {
     QAbstractScrollArea::focusInEvent(e);
     viewport()->update();
 }
 
-void HtmlPageWidget::focusOutEvent(QFocusEvent* e)
+void HtmlPageWidget::FocusOut(QFocusEvent* e)
 {
     QAbstractScrollArea::focusOutEvent(e);
     viewport()->update();
@@ -945,7 +947,7 @@ QString HtmlPageWidget::SelectionHtml(int part, int start, int end, bool bodyOnl
     return body;
 }
 
-void HtmlPageWidget::keyPressEvent(QKeyEvent* e)
+void HtmlPageWidget::KeyPress(QKeyEvent* e)
 {
     QScrollBar* v = verticalScrollBar();
     const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
@@ -974,7 +976,7 @@ void HtmlPageWidget::keyPressEvent(QKeyEvent* e)
     e->accept();
 }
 
-void HtmlPageWidget::mousePressEvent(QMouseEvent* e)
+void HtmlPageWidget::MousePress(QMouseEvent* e)
 {
     if (e->button() != Qt::LeftButton) {
         e->ignore();
@@ -995,7 +997,7 @@ void HtmlPageWidget::mousePressEvent(QMouseEvent* e)
     viewport()->update();
 }
 
-void HtmlPageWidget::mouseMoveEvent(QMouseEvent* e)
+void HtmlPageWidget::MouseMove(QMouseEvent* e)
 {
     const QPoint p = e->position().toPoint();
     if (selecting_ && (e->buttons() & Qt::LeftButton)) {
@@ -1014,7 +1016,7 @@ void HtmlPageWidget::mouseMoveEvent(QMouseEvent* e)
     viewport()->setCursor(AnchorAt(p).isEmpty() ? Qt::ArrowCursor : Qt::PointingHandCursor);
 }
 
-void HtmlPageWidget::mouseReleaseEvent(QMouseEvent* e)
+void HtmlPageWidget::MouseRelease(QMouseEvent* e)
 {
     if (e->button() != Qt::LeftButton || !selecting_) {
         e->ignore();
@@ -1030,7 +1032,7 @@ void HtmlPageWidget::mouseReleaseEvent(QMouseEvent* e)
     CopySelection(true);
 }
 
-void HtmlPageWidget::mouseDoubleClickEvent(QMouseEvent* e)
+void HtmlPageWidget::MouseDoubleClick(QMouseEvent* e)
 {
     if (e->button() != Qt::LeftButton) {
         e->ignore();
@@ -1047,23 +1049,155 @@ void HtmlPageWidget::mouseDoubleClickEvent(QMouseEvent* e)
     CopySelection(true);
 }
 
-void HtmlPageWidget::contextMenuEvent(QContextMenuEvent* e)
+void HtmlPageWidget::ContextMenu(QContextMenuEvent* e)
 {
     QMenu menu(this);
-    QAction* back = menu.addAction(QStringLiteral("Back"), this, [this] { Back(); });
+    QAction* back = menu.addAction(QStringLiteral("Back"), this, [this] { OnTheProgramsSide(this, [this] { Back(); }); });
     back->setEnabled(!back_.empty());
     menu.addSeparator();
     const QString link = e->reason() == QContextMenuEvent::Mouse ? AnchorAt(e->pos()) : QString();
     if (!link.isEmpty())
         menu.addAction(QStringLiteral("Copy &Link Location"), this,
-                       [link] { QApplication::clipboard()->setText(link); });
-    QAction* copy = menu.addAction(QStringLiteral("&Copy"), this, [this] { CopySelection(); });
+                       [this, link] { OnTheProgramsSide(this, [&link] { QApplication::clipboard()->setText(link); }); });
+    QAction* copy = menu.addAction(QStringLiteral("&Copy"), this, [this] { OnTheProgramsSide(this, [this] { CopySelection(); }); });
     copy->setShortcut(QKeySequence::Copy);
     copy->setEnabled(HasSelection());
     menu.addSeparator();
-    QAction* all = menu.addAction(QStringLiteral("Select All"), this, [this] { SelectAll(); });
+    QAction* all = menu.addAction(QStringLiteral("Select All"), this, [this] { OnTheProgramsSide(this, [this] { SelectAll(); }); });
     all->setShortcut(QKeySequence::SelectAll);
     menu.exec(e->globalPos());
+}
+
+// The handlers the toolkit calls: the page's own work runs on the
+// program's side of the toolkit (OnTheProgramsSide), and a page is read
+// or laid out only while the memory reserve is held (a key or a click
+// does nothing else meanwhile); what waited for it is laid out as the
+// view is next painted.
+
+void HtmlPageWidget::paintEvent(QPaintEvent* e)
+{
+    OnTheProgramsSide(this, [&] {
+        if (layoutWaitsForMemory_ && MemoryAtHand()) {
+            layoutWaitsForMemory_ = false;
+            Relayout();
+        }
+        PaintPage(e);
+    });
+}
+
+bool HtmlPageWidget::LayoutWaitsForMemory()
+{
+    if (MemoryAtHand())
+        return false;
+    layoutWaitsForMemory_ = true;
+    layoutTimer_.stop();
+    return true;
+}
+
+void HtmlPageWidget::resizeEvent(QResizeEvent*)
+{
+    OnTheProgramsSide(this, [&] {
+        if (!LayoutWaitsForMemory())
+            Resized();
+    });
+}
+
+void HtmlPageWidget::changeEvent(QEvent* e)
+{
+    OnTheProgramsSide(this, [&] {
+        if (e->type() == QEvent::FontChange && LayoutWaitsForMemory()) {
+            QAbstractScrollArea::changeEvent(e);
+            shown_->SetFont(font());
+            if (kept_)
+                kept_->SetFont(font());
+            return;
+        }
+        Changed(e);
+    });
+}
+
+void HtmlPageWidget::scrollContentsBy(int dx, int dy)
+{
+    OnTheProgramsSide(this, [&] {
+        if (LayoutWaitsForMemory())
+            QAbstractScrollArea::scrollContentsBy(dx, dy);
+        else
+            ScrollContents(dx, dy);
+    });
+}
+
+void HtmlPageWidget::timerEvent(QTimerEvent* e)
+{
+    OnTheProgramsSide(this, [&] {
+        if (e->timerId() == layoutTimer_.timerId() && LayoutWaitsForMemory())
+            return;
+        TimerTick(e);
+    });
+}
+
+void HtmlPageWidget::keyPressEvent(QKeyEvent* e)
+{
+    OnTheProgramsSide(this, [&] {
+        if (!LayoutWaitsForMemory())
+            KeyPress(e);
+    });
+}
+
+void HtmlPageWidget::mousePressEvent(QMouseEvent* e)
+{
+    OnTheProgramsSide(this, [&] {
+        if (!LayoutWaitsForMemory())
+            MousePress(e);
+    });
+}
+
+void HtmlPageWidget::mouseMoveEvent(QMouseEvent* e)
+{
+    OnTheProgramsSide(this, [&] {
+        if (!LayoutWaitsForMemory())
+            MouseMove(e);
+    });
+}
+
+void HtmlPageWidget::mouseReleaseEvent(QMouseEvent* e)
+{
+    OnTheProgramsSide(this, [&] {
+        if (!LayoutWaitsForMemory())
+            MouseRelease(e);
+    });
+}
+
+void HtmlPageWidget::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    OnTheProgramsSide(this, [&] {
+        if (!LayoutWaitsForMemory())
+            MouseDoubleClick(e);
+    });
+}
+
+void HtmlPageWidget::contextMenuEvent(QContextMenuEvent* e)
+{
+    OnTheProgramsSide(this, [&] {
+        if (!LayoutWaitsForMemory())
+            ContextMenu(e);
+    });
+}
+
+void HtmlPageWidget::focusInEvent(QFocusEvent* e)
+{
+    OnTheProgramsSide(this, [&] { FocusIn(e); });
+}
+
+void HtmlPageWidget::focusOutEvent(QFocusEvent* e)
+{
+    OnTheProgramsSide(this, [&] { FocusOut(e); });
+}
+
+bool HtmlPageWidget::focusNextPrevChild(bool next)
+{
+    bool moved = false;
+    OnTheProgramsSide(this, [&] { moved = FocusNextPrevious(next); });
+    return moved;
 }
 
 }  // namespace platform::detail

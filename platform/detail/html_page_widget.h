@@ -105,6 +105,25 @@ private:
         bool atEnd = false;
     };
 
+    // The handlers' own work, run by the overrides on the program's side.
+    void PaintPage(QPaintEvent* e);
+    void Resized();
+    void Changed(QEvent* e);
+    void KeyPress(QKeyEvent* e);
+    void MousePress(QMouseEvent* e);
+    void MouseMove(QMouseEvent* e);
+    void MouseRelease(QMouseEvent* e);
+    void MouseDoubleClick(QMouseEvent* e);
+    void ContextMenu(QContextMenuEvent* e);
+    void FocusIn(QFocusEvent* e);
+    void FocusOut(QFocusEvent* e);
+    bool FocusNextPrevious(bool next);
+    void ScrollContents(int dx, int dy);
+    void TimerTick(QTimerEvent* e);
+    // True (and the layout left for the next paint) while the memory
+    // reserve cannot be had.
+    bool LayoutWaitsForMemory();
+
     std::unique_ptr<HtmlPage> NewPage(const QUrl& url) const;
     void Show(std::unique_ptr<HtmlPage> page, QPoint scroll);
     void Leave(std::vector<Visit>& history);
@@ -166,6 +185,7 @@ private:
     qreal drift_ = 0;       // the view's top lies this far below its scroll bar's value
     bool relayoutAgain_ = false;
     QBasicTimer layoutTimer_;  // lays out the documents that wait, while the view is idle
+    bool layoutWaitsForMemory_ = false;
     CopyJob copy_;
     QBasicTimer copyTimer_;    // copies a long selection on
     // A named anchor the view goes to once its part is made.

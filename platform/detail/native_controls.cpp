@@ -38,7 +38,7 @@ QString CrLfToLf(const std::string& s)
 void Notify(Window* target, int id, int code)
 {
     if (IsLive(target))
-        target->DispatchOwnCommand(id, code);
+        OnTheProgramsSide(target->Impl()->widget, [&] { target->DispatchOwnCommand(id, code); });
 }
 
 // An auto radio button that the user checks unchecks the others of its group:

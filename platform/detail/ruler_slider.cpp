@@ -3,6 +3,7 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 
+#include "platform/detail/window_impl.h"
 #include "platform/tick_spacing.h"
 
 namespace platform::detail {
@@ -19,13 +20,13 @@ void RulerSlider::sliderChange(SliderChange change)
 {
     QSlider::sliderChange(change);
     if (change == SliderRangeChange)
-        ShowOrHideTicks();
+        OnTheProgramsSide(this, [this] { ShowOrHideTicks(); });
 }
 
 void RulerSlider::resizeEvent(QResizeEvent* event)
 {
     QSlider::resizeEvent(event);
-    ShowOrHideTicks();
+    OnTheProgramsSide(this, [this] { ShowOrHideTicks(); });
 }
 
 void RulerSlider::ShowOrHideTicks()

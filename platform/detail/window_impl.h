@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QWidget>
+#include <exception>
 #include <map>
 #include <memory>
 #include <optional>
@@ -146,6 +147,25 @@ void SayFailure(Window* owner, const std::exception* e) noexcept;
 // RunGuarded for a handler that is not a command's (a paint, an event): a
 // failure it says never takes back the command whose pump it ran in.
 void RunGuardedApart(Window* owner, const std::function<void()>& fn);
+
+// Runs the program's code of a widget's own event handler (an override the
+// toolkit calls) so that nothing it throws crosses the toolkit, which
+// cannot pass an exception on: what it had under way would be left half
+// done and its memory lost. A failure is said as an event handler's is
+// (RunGuardedApart), to the window of widget. Takes no std::function, so
+// that the wrapping itself needs no memory.
+void AnswerEventFailure(const QWidget* widget, const std::exception* e) noexcept;
+template <class Handler>
+void OnTheProgramsSide(const QWidget* widget, Handler&& handler) noexcept
+{
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        AnswerEventFailure(widget, &e);
+    } catch (...) {
+        AnswerEventFailure(widget, nullptr);
+    }
+}
 
 // Draws what remains of the window's kept picture at once (before a grab
 // reads it); true when the window keeps its picture.

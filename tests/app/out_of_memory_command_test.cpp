@@ -8,12 +8,15 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/command_failure.h"
+#include "platform/detail/memory_reserve.h"
 #include "platform/dialog.h"
 #include "platform/pooled_threads.h"
 #include "platform/test_harness.h"
@@ -25,6 +28,40 @@
 #include "support/sheet_digest.h"
 
 namespace {
+
+// Memory that stays short: under a bound, takes every block the heap can
+// still give and gives back slack bytes of them, so that what a command
+// and the toolkit ask for beyond that fails however much the heap held
+// free before. Gives it all back as it ends.
+class ShortMemory {
+public:
+    explicit ShortMemory(std::size_t slack)
+    {
+        blocks_.reserve(kMostBlocks);
+        while (blocks_.size() < kMostBlocks) {
+            void* block = std::malloc(kBlock);
+            if (!block)
+                break;
+            blocks_.push_back(block);
+        }
+        for (std::size_t freed = 0; freed < slack && !blocks_.empty(); freed += kBlock) {
+            std::free(blocks_.back());
+            blocks_.pop_back();
+        }
+    }
+    ~ShortMemory()
+    {
+        for (void* block : blocks_)
+            std::free(block);
+    }
+    ShortMemory(const ShortMemory&) = delete;
+    ShortMemory& operator=(const ShortMemory&) = delete;
+
+private:
+    static constexpr std::size_t kBlock = 16 << 10;
+    static constexpr std::size_t kMostBlocks = 1 << 16;  // 1 GB of blocks at most
+    std::vector<void*> blocks_;
+};
 
 constexpr const char* kFreshProcess = "ZELVOX_OUT_OF_MEMORY_COMMAND";
 constexpr const char* kName = "OutOfMemoryCommand.TakesBackTheColumnsItAddedAndSaysSoOnce";
@@ -321,3 +358,117 @@ TEST_F(OutOfMemoryCommand, EachFailedAllocationOfTheSheetsInPlaceCommandsLeavesT
 }
 
 }  // namespace
+
+// The commands seen to end the program in the toolkit once memory stayed
+// short after the reserve was spent (a text field's cursor painted from a
+// pump of the dialog's OK, the report's page laid out after the command, a
+// dialog's window activated as it opens),
+// each run in children of its own with the reserve spent and the address
+// space bounded to what the process holds, the heap's free room taken but
+// for a little, set before the command: each lives,
+// says that memory ran out once at most, and where it says so leaves the
+// sheet as it was; once memory is back it goes on painting and pumping.
+TEST_F(OutOfMemoryCommand, RealShortageAfterTheReserveEndsNoProgram)
+{
+#ifdef ZELVOX_UNDER_ASAN
+    GTEST_SKIP() << "the sanitizer reserves more address space than any bound would leave";
+#endif
+    if (!testsupport::InAFreshCopy("ZELVOX_TOOLKIT_AFTER_THE_RESERVE", testsupport::CurrentTestName(), "test_app",
+                                   testsupport::kOneHeap))
+        return;
+    struct Case {
+        const char* what;
+        std::vector<long> rows;  // a marked column of each length
+        const char* window;      // "main" or "sheet"
+        int command;
+        bool resultsToNewColumn;
+        int dialogButton;  // what the dialog the command opens is given as it opens (0: none)
+        std::vector<unsigned long long> bounds;
+    };
+    const std::vector<long> ragged = {60000, 250000, 500000, 750000, 1000000};
+    const Case cases[] = {
+        {"Polynomial Fitting's OK on eight columns of a million", std::vector<long>(8, 1000000), "main", 11255, true,
+         platform::IDOK, {0, 450 << 10, 2 << 20}},
+        {"the sheet's x^2 over its own columns", ragged, "sheet", 11465, false, 0, {0, 450 << 10, 2 << 20}},
+        // Seen after a graph window was refused: its window activated.
+        {"Statistics > D2-KQ7 opened", ragged, "main", 10842, true, platform::IDCANCEL, {0, 450 << 10, 2 << 20}},
+    };
+    const std::string folder = testsupport::MakeTempFolder("toolkit_after_the_reserve");
+    for (const Case& c : cases) {
+        Start("-");
+        ColumnStore& store = Store();
+        for (std::size_t j = 0; j < c.rows.size(); ++j) {
+            Series values(static_cast<std::size_t>(c.rows[j]));
+            for (std::size_t i = 0; i < values.size(); ++i)
+                values[i] = std::sin(0.37 * static_cast<double>((i + 1) * (j + 1)));
+            const long column = static_cast<long>(j) + 1;
+            store.AddColumn(values, ("x" + std::to_string(column)).c_str(), 0);
+            store.SetMarked(column, true);
+        }
+        store.SetNewColumnMode(0, c.resultsToNewColumn ? 1 : 0);
+        // As a sheet read from a file: not modified.
+        store.SetFileFlags(0, 0);
+        store.SetTitle("Zelvox - monitoring.dat");
+        platform::Window& target = std::string(c.window) == "sheet" ? static_cast<platform::Window&>(*main->Sheet())
+                                                                    : static_cast<platform::Window&>(*main);
+        platform::harness::ProcessEvents();
+        for (const unsigned long long bytes : c.bounds) {
+            const testsupport::ChildRun child = testsupport::RunInChild(folder, 120, [&] {
+                const std::uint64_t before = SheetDigest(store);
+                const std::string summaryBefore = SheetSummary(store);
+                std::string said;
+                {
+                    platform::harness::ScriptedAsker asker;
+                    std::optional<platform::harness::DialogScript> answer;
+                    if (c.dialogButton)
+                        answer.emplace([&c](platform::Dialog& d) {
+                            platform::harness::ClickControl(d, c.dialogButton);
+                            // Refused: the user gives up.
+                            if (d.IsCreated())
+                                d.CmCancel();
+                        });
+                    {
+                        testsupport::ReadyForABound();
+                        // Spent by an earlier failure, and no room to take
+                        // it again.
+                        platform::detail::GiveBackMemoryReserve();
+                        testsupport::AddressSpaceBound bound(0);
+                        const ShortMemory shortMemory(bytes);
+                        target.SendCommand(c.command);
+                        platform::harness::ProcessEvents();
+                    }
+                    // Memory is back: the windows are painted and the
+                    // report shown again.
+                    platform::harness::ProcessEvents(300);
+                    for (const platform::Question& q : asker.Asked())
+                        said += q.text + "\n";
+                }
+                int refusals = 0;
+                for (std::size_t at = said.find(platform::kOutOfMemoryText); at != std::string::npos;
+                     at = said.find(platform::kOutOfMemoryText, at + 1))
+                    ++refusals;
+                const bool asBefore = SheetDigest(store) == before;
+                return std::to_string(refusals) + " " + (asBefore ? "as-before" : "changed") + " " +
+                       (platform::MemoryReserveHeld() ? "held" : "not-held") + "\n" + said +
+                       (asBefore ? std::string() : "before: " + summaryBefore + "\nafter: " + SheetSummary(store) + "\n");
+            });
+            SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(bytes) + " bytes more");
+            const bool alive = child.exited && child.code == 0;
+            EXPECT_TRUE(alive) << "the program ended " << (child.exited ? "with code " + std::to_string(child.code)
+                                                                        : "by signal " + std::to_string(child.signal));
+            if (!alive)
+                continue;
+            std::printf("%s, %llu bytes more: %s\n", c.what, bytes, child.text.substr(0, child.text.find('\n')).c_str());
+            std::istringstream told(child.text);
+            int refusals = -1;
+            std::string sheet, reserve;
+            told >> refusals >> sheet >> reserve;
+            EXPECT_LE(refusals, 1) << child.text;
+            if (refusals == 1)
+                EXPECT_EQ(sheet, "as-before") << child.text;
+            EXPECT_EQ(reserve, "held") << "the reserve was not taken again once memory was back";
+        }
+        TearDown();
+        SetUp();
+    }
+}

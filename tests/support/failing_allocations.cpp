@@ -1,6 +1,9 @@
 #include "support/failing_allocations.h"
 
+#include <link.h>
+
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -11,15 +14,51 @@ std::atomic<bool> gThisThreadOnly{false};
 std::atomic<long> gCounted{0};
 std::atomic<long> gFailAt{0};
 std::atomic<bool> gFailed{false};
+std::atomic<bool> gProgramOnly{false};
 thread_local bool tArmingThread = false;
 
-// Whether this allocation is the one to fail; counts it where counting is on.
-bool FailsNow() noexcept
+// The test program's own code: its executable segment.
+struct CodeRange {
+    std::uintptr_t from = 0, to = 0;
+};
+
+int FindProgramCode(dl_phdr_info* info, std::size_t, void* data)
+{
+    // The program itself comes first, with no name.
+    auto* range = static_cast<CodeRange*>(data);
+    for (int i = 0; i < info->dlpi_phnum; ++i) {
+        const ElfW(Phdr)& h = info->dlpi_phdr[i];
+        if (h.p_type == PT_LOAD && (h.p_flags & PF_X)) {
+            range->from = info->dlpi_addr + h.p_vaddr;
+            range->to = range->from + h.p_memsz;
+        }
+    }
+    return 1;
+}
+
+const CodeRange& ProgramCode() noexcept
+{
+    static const CodeRange range = [] {
+        CodeRange r;
+        dl_iterate_phdr(FindProgramCode, &r);
+        return r;
+    }();
+    return range;
+}
+
+// Whether this allocation is the one to fail; counts it where counting is
+// on. caller: where the allocation function was called from.
+bool FailsNow(const void* caller) noexcept
 {
     if (!gArmed.load(std::memory_order_relaxed))
         return false;
     if (gThisThreadOnly.load(std::memory_order_relaxed) && !tArmingThread)
         return false;
+    if (gProgramOnly.load(std::memory_order_relaxed)) {
+        const auto at = reinterpret_cast<std::uintptr_t>(caller);
+        if (at < ProgramCode().from || at >= ProgramCode().to)
+            return false;
+    }
     const long n = gCounted.fetch_add(1, std::memory_order_relaxed) + 1;
     if (n != gFailAt.load(std::memory_order_relaxed))
         return false;
@@ -27,16 +66,16 @@ bool FailsNow() noexcept
     return true;
 }
 
-void* Allocate(std::size_t size) noexcept
+void* Allocate(std::size_t size, const void* caller) noexcept
 {
-    if (FailsNow())
+    if (FailsNow(caller))
         return nullptr;
     return std::malloc(size ? size : 1);
 }
 
-void* AllocateAligned(std::size_t size, std::align_val_t alignment) noexcept
+void* AllocateAligned(std::size_t size, std::align_val_t alignment, const void* caller) noexcept
 {
-    if (FailsNow())
+    if (FailsNow(caller))
         return nullptr;
     const auto align = static_cast<std::size_t>(alignment);
     void* p = nullptr;
@@ -49,9 +88,11 @@ void* AllocateAligned(std::size_t size, std::align_val_t alignment) noexcept
 
 namespace testsupport {
 
-void FailingAllocations::Arm(long k, Threads threads) noexcept
+void FailingAllocations::Arm(long k, Threads threads, Callers callers) noexcept
 {
     gArmed.store(false);
+    ProgramCode();  // found before counting starts
+    gProgramOnly.store(callers == Callers::kProgramOnly);
     gCounted.store(0);
     gFailed.store(false);
     gFailAt.store(k);
@@ -75,37 +116,37 @@ bool FailingAllocations::Failed() noexcept { return gFailed.load(); }
 // wherever a command allocates; the deallocation forms free what these gave.
 void* operator new(std::size_t size)
 {
-    if (void* p = Allocate(size))
+    if (void* p = Allocate(size, __builtin_return_address(0)))
         return p;
     throw std::bad_alloc();
 }
 void* operator new[](std::size_t size)
 {
-    if (void* p = Allocate(size))
+    if (void* p = Allocate(size, __builtin_return_address(0)))
         return p;
     throw std::bad_alloc();
 }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size, __builtin_return_address(0)); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size, __builtin_return_address(0)); }
 void* operator new(std::size_t size, std::align_val_t alignment)
 {
-    if (void* p = AllocateAligned(size, alignment))
+    if (void* p = AllocateAligned(size, alignment, __builtin_return_address(0)))
         return p;
     throw std::bad_alloc();
 }
 void* operator new[](std::size_t size, std::align_val_t alignment)
 {
-    if (void* p = AllocateAligned(size, alignment))
+    if (void* p = AllocateAligned(size, alignment, __builtin_return_address(0)))
         return p;
     throw std::bad_alloc();
 }
 void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
 {
-    return AllocateAligned(size, alignment);
+    return AllocateAligned(size, alignment, __builtin_return_address(0));
 }
 void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
 {
-    return AllocateAligned(size, alignment);
+    return AllocateAligned(size, alignment, __builtin_return_address(0));
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }

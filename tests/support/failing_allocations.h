@@ -9,16 +9,22 @@
 // Counting spans every thread by default, so a command's workers are
 // counted too; ThisThreadOnly counts the arming thread alone, for a
 // sequence that must be the same at every run.
+//
+// ProgramOnly counts only what the program's own code allocates (the test
+// program), not the toolkit's libraries: these cannot pass on an exception
+// and never meet a failure while the program's reserve is held, and once
+// it is given back the program runs none of the toolkit's work.
 
 namespace testsupport {
 
 class FailingAllocations {
 public:
     enum class Threads { kAll, kThisThreadOnly };
+    enum class Callers { kAll, kProgramOnly };
 
     // From now on counts allocations and fails the k-th (1 is the next
     // one); k = 0 counts without failing.
-    static void Arm(long k, Threads threads = Threads::kAll) noexcept;
+    static void Arm(long k, Threads threads = Threads::kAll, Callers callers = Callers::kAll) noexcept;
     // Fails nothing from now on; gives how many allocations were counted
     // since Arm (the failed one included).
     static long Disarm() noexcept;
@@ -29,9 +35,10 @@ public:
 // Arms for a scope and disarms as it ends (also where the test body throws).
 class FailingAllocationScope {
 public:
-    explicit FailingAllocationScope(long k, FailingAllocations::Threads threads = FailingAllocations::Threads::kAll)
+    explicit FailingAllocationScope(long k, FailingAllocations::Threads threads = FailingAllocations::Threads::kAll,
+                                    FailingAllocations::Callers callers = FailingAllocations::Callers::kAll)
     {
-        FailingAllocations::Arm(k, threads);
+        FailingAllocations::Arm(k, threads, callers);
     }
     ~FailingAllocationScope() { counted_ = FailingAllocations::Disarm(); }
     FailingAllocationScope(const FailingAllocationScope&) = delete;

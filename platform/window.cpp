@@ -221,17 +221,6 @@ Qt::KeyboardModifiers QtModifiersFrom(unsigned modifiers)
     return m;
 }
 
-void RunGuarded(Window* owner, const std::function<void()>& fn)
-{
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        SayFailure(owner, &e);
-    } catch (...) {
-        SayFailure(owner, nullptr);
-    }
-}
-
 void SayFailure(Window* owner, const std::exception* e) noexcept
 {
     try {
@@ -241,14 +230,6 @@ void SayFailure(Window* owner, const std::exception* e) noexcept
         // Saying it failed as well: the command is ended and taken back all
         // the same, and the program goes on.
     }
-}
-
-void RunGuardedApart(Window* owner, const std::function<void()>& fn)
-{
-    // A handler of an event, not of a command, answers its own failures:
-    // the command in whose pump it ran keeps its work.
-    CommandUndoScope apart(CommandUndoScope::Keep::kNothing);
-    RunGuarded(owner, fn);
 }
 
 bool WindowEventFilter::eventFilter(QObject* watched, QEvent* event)

@@ -43,7 +43,9 @@
 #include "platform/window.h"
 #include "shell_fixture.h"
 #include "support/address_space_bound.h"
+#include "support/allocation_sweep.h"
 #include "support/budget_scope.h"
+#include "support/ci_sample.h"
 #include "support/sheet_digest.h"
 #include "window_class_name.h"
 
@@ -60,6 +62,11 @@ constexpr int kShards = 4;
 // them.
 constexpr int kShortageShards = 16;
 constexpr int kShortageParts = 8;
+// The allocation sweep: its shards, the points each path tries at most and
+// the share of paths the ordinary run sweeps (every one under CheckAll).
+constexpr int kSweepShards = 16;
+constexpr long kSweepPoints = 160;
+constexpr unsigned kSweepOneIn = 8;
 
 using apptest::ClassName;
 
@@ -559,7 +566,84 @@ TEST_P(MenuRealShortage, RealShortageLeavesTheSheetOrDoesItAll)
     }
 }
 
+// Paths whose sweep fails where the fault is mended on another branch, each
+// with why; emptied as those are merged.
+const std::vector<std::pair<std::string, std::string>>& SweepKnownFaults()
+{
+    static const std::vector<std::pair<std::string, std::string>> known = {};
+    return known;
+}
+
+// Each shard takes every kSweepShards-th command of the tables, with the
+// commands of the dialogs and windows they open, and runs each in a child
+// of its own with one allocation of the interface thread failed at a time,
+// the reserve spent (see allocation_sweep.h): every run ends as the run
+// without a failure or leaves the sheet as it was and says once that
+// memory ran out, and the child lives.
+class MenuFailedAllocation : public MenuGrowthAllOrNone {
+protected:
+    testsupport::SweptRun RunFailing(const Path& path, bool atOnce, long k)
+    {
+        Prepare(!path.unmarked);
+        testsupport::SweptRun out;
+        testsupport::AllocationFailure failure(Store(), k);
+        const MenuRun r = RunOnce(path, 0, atOnce, false, [&] { failure.Arm(); }, [&] { failure.Disarm(); });
+        failure.Disarm();
+        failure.Into(out);
+        out.before = r.before;
+        out.after = r.after;
+        out.said = r.said;
+        out.outOfMemory = testsupport::TimesSaid(r.said, platform::kOutOfMemoryText);
+        out.sheetAfter = SheetSummary(Store());
+        return out;
+    }
+};
+
+TEST_P(MenuFailedAllocation, FailedAllocationLeavesTheSheetOrDoesItAll)
+{
+    Prepare();
+    std::vector<Path> commands;
+    for (const char* table : {"main", "sheet", "script", "frame"})
+        for (const auto& key : Target(table).Responses().Commands())
+            commands.push_back(Path{table, key.id, key.code});
+    const std::string folder = testsupport::MakeTempFolder("menu_sweep");
+    int swept = 0;
+    for (std::size_t i = GetParam(); i < commands.size(); i += kSweepShards) {
+        const MenuRun free = RunOnce(commands[i], 0, false, true);
+        std::vector<Path> paths = {commands[i]};
+        for (const Path& p : PathsFrom(commands[i], free.next))
+            paths.push_back(p);
+        for (const Path& p : paths) {
+            if (!testsupport::InSample("menu sweep " + p.Name(), kSweepOneIn))
+                continue;
+            const auto known = std::find_if(SweepKnownFaults().begin(), SweepKnownFaults().end(),
+                                            [&](const auto& entry) { return entry.first == p.Name(); });
+            if (known != SweepKnownFaults().end())
+                continue;
+            const auto start = std::chrono::steady_clock::now();
+            std::optional<bool> atOnce;
+            const std::string found = testsupport::SweepInAChild(
+                folder, 300,
+                [&](long k) {
+                    // Found in the child: a run that goes on is stopped at once, every time.
+                    if (!atOnce) {
+                        Prepare(!p.unmarked);
+                        atOnce = RunOnce(p, 0, false, false).stopped;
+                    }
+                    return RunFailing(p, *atOnce, k);
+                },
+                kSweepPoints);
+            EXPECT_EQ(found, "") << p.Name();
+            ++swept;
+            std::fprintf(stderr, "%s: %.1f s\n", p.Name().c_str(),
+                         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+    }
+    std::fprintf(stderr, "%d paths swept\n", swept);
+}
+
 INSTANTIATE_TEST_SUITE_P(Shards, MenuGrowthAllOrNone, ::testing::Range(0, kShards));
 INSTANTIATE_TEST_SUITE_P(Shards, MenuRealShortage, ::testing::Range(0, kShortageShards * kShortageParts));
+INSTANTIATE_TEST_SUITE_P(Shards, MenuFailedAllocation, ::testing::Range(0, kSweepShards));
 
 }  // namespace

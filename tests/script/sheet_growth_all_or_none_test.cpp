@@ -34,6 +34,7 @@
 #include "numeric/TOutput.h"
 #include "numeric/missing_value.h"
 #include "numeric/text_encoding.h"
+#include "platform/detail/command_chain.h"
 #include "platform/messages.h"
 #include "platform/questions.h"
 #include "support/refusing_asker.h"
@@ -44,7 +45,9 @@
 #include "sheet/memory_budget.h"
 #include "sheet/sheet_questions.h"
 #include "support/address_space_bound.h"
+#include "support/allocation_sweep.h"
 #include "support/budget_scope.h"
+#include "support/ci_sample.h"
 #include "support/sheet_digest.h"
 #include "support/test_support.h"
 
@@ -356,6 +359,102 @@ TEST_P(SheetGrowthAllOrNone, RealShortageLeavesTheSheetOrDoesItAll)
             folder, [&](testsupport::BoundAt at, unsigned long long bytes) {
                 return RunUnderBound([] { FillSheet(45, 60); }, lines, at, bytes);
             });
+        EXPECT_EQ(found, "") << "lines of " << plain;
+    }
+}
+
+// One run of the script in this process on the sheet prepare makes, with
+// allocation k of the run failed on this thread (0: none).
+testsupport::SweptRun RunFailing(const std::function<void()>& prepare, const std::vector<std::string>& lines, long k)
+{
+    prepare();
+    ColumnStore& store = SheetColumnStore();
+    testsupport::SweptRun r;
+    r.before = SheetDigest(store);
+    {
+        Refuser refuser;
+        platform::SetQuestionAsker(&refuser);
+        SheetQuestions warnings;
+        std::string warned;
+        warnings.warn = [&warned](const std::string& text, const std::string&) { warned += text + "\n"; };
+        warnings.askYesNo = [](const std::string&, const std::string&) { return false; };
+        store.SetQuestions(&warnings);
+        TOutput report;
+        ScriptServices services;
+        services.report = &report;
+        int runId = -1;
+        {
+            // Run as the script editor's command runs it, under the guard
+            // of every command's handler.
+            testsupport::AllocationFailure failure(store, k);
+            const platform::ResponseTable::CommandFn command = [&] {
+                ScriptRun run(ScriptCommands(), lines, services);
+                // The run's text file, also where the run ends by a failure.
+                struct TextFileOf {
+                    ScriptRun& run;
+                    int& id;
+                    ~TextFileOf() { id = run.State().runId; }
+                } textFile{run, runId};
+                run.Run();
+            };
+            // The sheet's window makes its store the keeper of every command.
+            platform::SetCommandKeeper(&store.Keeper());
+            failure.Arm();
+            platform::detail::RunCommandHandler(0, platform::BusyPolicy::Refused, nullptr, command);
+            failure.Disarm();
+            platform::SetCommandKeeper(nullptr);
+            failure.Into(r);
+        }
+        if (runId >= 0) {
+            const std::string path = TOutput::TextFilePath(runId);
+            warned += Windows1252ToUtf8(testsupport::ReadFileText(path));
+            std::remove(path.c_str());
+        }
+        r.said = warned + refuser.said;
+        store.SetQuestions(nullptr);
+        platform::SetQuestionAsker(nullptr);
+    }
+    r.after = SheetDigest(store);
+    r.sheetAfter = SheetSummary(store);
+    r.outOfMemory = testsupport::TimesSaid(r.said, platform::kOutOfMemoryText);
+    return r;
+}
+
+// Keywords whose sweep fails where the fault is mended on another branch,
+// each with why; emptied as those are merged.
+const std::vector<std::pair<std::string, std::string>>& SweepKnownFaults()
+{
+    static const std::vector<std::pair<std::string, std::string>> known = {};
+    return known;
+}
+
+// The points one keyword's sweep tries at most on each of its scripts, and
+// the share of keywords the ordinary run sweeps (every one under CheckAll).
+constexpr long kSweepPoints = 240;
+constexpr unsigned kSweepOneIn = 6;
+
+// Each keyword on the lines and sheet above with one allocation failed at
+// a time, the reserve spent (see allocation_sweep.h): every run ends as
+// the run without a failure or leaves the sheet as it was and says once
+// that memory ran out, and the child lives.
+TEST_P(SheetGrowthAllOrNone, FailedAllocationLeavesTheSheetOrDoesItAll)
+{
+    const ScriptKeyword* entry = ScriptCommands().Find(GetParam());
+    ASSERT_NE(entry, nullptr);
+    if (!entry->handler)
+        GTEST_SKIP() << "no command is built for this keyword";
+    if (!testsupport::InSample("keyword sweep " + GetParam(), kSweepOneIn))
+        GTEST_SKIP() << "not in this run's sample";
+    for (const auto& [keyword, why] : SweepKnownFaults())
+        if (keyword == GetParam())
+            GTEST_SKIP() << "mended elsewhere: " << why;
+    for (const char* plain : {"1", "2", "ALL"}) {
+        std::vector<std::string> lines(kLines + 1, std::strcmp(plain, "ALL") ? plain : "1");
+        lines[0] = GetParam();
+        lines[1] = plain;
+        const std::string found = testsupport::SweepInAChild(
+            folder, kAnswerWithin, [&](long k) { return RunFailing([] { FillSheet(45, 60); }, lines, k); },
+            kSweepPoints);
         EXPECT_EQ(found, "") << "lines of " << plain;
     }
 }

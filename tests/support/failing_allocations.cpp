@@ -4,6 +4,15 @@
 #include <cstdlib>
 #include <new>
 
+namespace testsupport {
+
+__attribute__((noinline)) void AllocationFailsHere() noexcept
+{
+    asm volatile("");
+}
+
+}  // namespace testsupport
+
 namespace {
 
 std::atomic<bool> gArmed{false};
@@ -24,6 +33,7 @@ bool FailsNow() noexcept
     if (n != gFailAt.load(std::memory_order_relaxed))
         return false;
     gFailed.store(true);
+    testsupport::AllocationFailsHere();
     return true;
 }
 
@@ -68,6 +78,8 @@ long FailingAllocations::Disarm() noexcept
 }
 
 bool FailingAllocations::Failed() noexcept { return gFailed.load(); }
+
+long FailingAllocations::Counted() noexcept { return gCounted.load(); }
 
 }  // namespace testsupport
 

@@ -24,7 +24,13 @@ public:
     static long Disarm() noexcept;
     // Whether the armed allocation was reached and failed.
     static bool Failed() noexcept;
+    // How many allocations were counted since Arm so far, while armed.
+    static long Counted() noexcept;
 };
+
+// Called as the armed allocation fails: a place for a debugger's
+// breakpoint, to see where a command met the failure.
+void AllocationFailsHere() noexcept;
 
 // Arms for a scope and disarms as it ends (also where the test body throws).
 class FailingAllocationScope {

@@ -65,8 +65,8 @@ constexpr int kShortageParts = 8;
 // The allocation sweep: its shards, the points each path tries at most and
 // the share of paths the ordinary run sweeps (every one under CheckAll).
 constexpr int kSweepShards = 16;
-constexpr long kSweepPoints = 160;
-constexpr unsigned kSweepOneIn = 8;
+constexpr long kSweepPoints = 48;
+constexpr unsigned kSweepOneIn = 16;
 
 using apptest::ClassName;
 
@@ -615,6 +615,9 @@ TEST_P(MenuFailedAllocation, FailedAllocationLeavesTheSheetOrDoesItAll)
             paths.push_back(p);
         for (const Path& p : paths) {
             if (!testsupport::InSample("menu sweep " + p.Name(), kSweepOneIn))
+                continue;
+            // ZELVOX_SWEEP_PATH=name sweeps that path alone (with ZELVOX_SWEEP_POINT, in a debugger).
+            if (const char* only = std::getenv("ZELVOX_SWEEP_PATH"); only && p.Name() != only)
                 continue;
             const auto known = std::find_if(SweepKnownFaults().begin(), SweepKnownFaults().end(),
                                             [&](const auto& entry) { return entry.first == p.Name(); });

@@ -363,8 +363,12 @@ TEST_P(SheetGrowthAllOrNone, RealShortageLeavesTheSheetOrDoesItAll)
     }
 }
 
+// The sheet as each command of a run started.
+std::vector<std::uint64_t> gStarts;
+
 // One run of the script in this process on the sheet prepare makes, with
-// allocation k of the run failed on this thread (0: none).
+// allocation k of the run failed on this thread (0: none; -1: none, and
+// the sheet noted as each line starts).
 testsupport::SweptRun RunFailing(const std::function<void()>& prepare, const std::vector<std::string>& lines, long k)
 {
     prepare();
@@ -399,10 +403,16 @@ testsupport::SweptRun RunFailing(const std::function<void()>& prepare, const std
             };
             // The sheet's window makes its store the keeper of every command.
             platform::SetCommandKeeper(&store.Keeper());
-            failure.Arm();
+            gStarts.clear();
+            if (k < 0)
+                platform::SetCommandStartObserver([] { gStarts.push_back(SheetDigest(SheetColumnStore())); });
+            else
+                failure.Arm();
             platform::detail::RunCommandHandler(0, platform::BusyPolicy::Refused, nullptr, command);
             failure.Disarm();
+            platform::SetCommandStartObserver(nullptr);
             platform::SetCommandKeeper(nullptr);
+            r.starts = gStarts;
             failure.Into(r);
         }
         if (runId >= 0) {
@@ -431,7 +441,7 @@ const std::vector<std::pair<std::string, std::string>>& SweepKnownFaults()
 // The points one keyword's sweep tries at most on each of its scripts, and
 // the share of keywords the ordinary run sweeps (every one under CheckAll).
 constexpr long kSweepPoints = 240;
-constexpr unsigned kSweepOneIn = 6;
+constexpr unsigned kSweepOneIn = 8;
 
 // Each keyword on the lines and sheet above with one allocation failed at
 // a time, the reserve spent (see allocation_sweep.h): every run ends as

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -40,6 +41,11 @@ struct SweptRun {
     long firstChange = 0;    // those made as the sheet first changed (0: it did not)
     bool failed = false;     // the failed allocation was reached
     std::string said, sheetAfter;
+    std::string where;       // the stack of the failed allocation
+    // The sheet as each command of the run started, where the run notes
+    // them (the lines of a script): a failure in a later command leaves
+    // the sheet as that one found it.
+    std::vector<std::uint64_t> starts;
 };
 
 inline int TimesSaid(const std::string& text, const std::string& what)
@@ -83,12 +89,15 @@ public:
         counted_ = FailingAllocations::Disarm();
         failed_ = FailingAllocations::Failed();
         armed_ = false;
+        if (failed_)
+            where_ = FailingAllocations::WhereFailed();
     }
     void Into(SweptRun& r) const
     {
         r.counted = counted_;
         r.firstChange = firstChange_;
         r.failed = failed_;
+        r.where = where_;
     }
 
 private:
@@ -97,6 +106,7 @@ private:
     int token_ = 0;
     bool armed_ = false, failed_ = false;
     long counted_ = 0, firstChange_ = 0;
+    std::string where_;
 };
 
 // The points to fail for a run that made `counted` allocations and first
@@ -126,6 +136,8 @@ inline std::vector<long> SweepPoints(long counted, long firstChange, long most)
 // The file a sweeping child writes each point to before its run, so that
 // the parent can tell where a child that died was.
 inline constexpr const char* kSweepPointFile = "allocation_sweep_point";
+// And the stack of each failed allocation, raw (FailingAllocations::NoteFramesTo).
+inline constexpr const char* kSweepFramesFile = "allocation_sweep_frames";
 
 inline void NotePoint(long k)
 {
@@ -138,16 +150,18 @@ inline void NotePoint(long k)
     close(fd);
 }
 
-// Runs the sweep of one command in this process: run(0) without a failure
-// twice (a result drawn from the clock is judged by what was said alone),
-// then run(k) at every point of SweepPoints. Gives the findings, "" when
-// all hold.
+// Runs the sweep of one command in this process: run(0) without a failure,
+// counting, and run(-1) without one either, noting the starts of the
+// commands where it can (a result drawn from the clock is judged by what
+// was said alone); then run(k) at every point of SweepPoints. Gives the
+// findings, "" when all hold.
 inline std::string SweepInProcess(const std::function<SweptRun(long)>& run, long most)
 {
     std::ostringstream found;
     NotePoint(0);
     const SweptRun free = run(0);
-    const bool repeatable = run(0).after == free.after;
+    const SweptRun again = run(-1);
+    const bool repeatable = again.after == free.after;
     if (free.outOfMemory != 0)
         return "the run without a failure said that memory ran out:\n" + free.said.substr(0, 600) + "\n";
     int shown = 0;
@@ -162,7 +176,10 @@ inline std::string SweepInProcess(const std::function<SweptRun(long)>& run, long
         const SweptRun r = run(k);
         ++points;
         const bool asFree = r.outOfMemory == 0 && (!repeatable || r.after == free.after);
-        const bool asBefore = r.after == r.before && r.outOfMemory == 1;
+        const bool asAStart = r.after == r.before ||
+                              (repeatable && std::find(again.starts.begin(), again.starts.end(), r.after) !=
+                                                 again.starts.end());
+        const bool asBefore = asAStart && r.outOfMemory == 1;
         if (asFree || asBefore)
             continue;
         if (shown++ < 3)
@@ -172,7 +189,8 @@ inline std::string SweepInProcess(const std::function<SweptRun(long)>& run, long
                       : r.after == free.after ? "sheet as without a failure"
                                               : "SHEET CHANGED")
                   << ", memory said short " << r.outOfMemory << " times; sheet after: " << r.sheetAfter
-                  << "\n  said: " << r.said.substr(0, 400) << "\n";
+                  << "\n  said: " << r.said.substr(0, 300) << "\n  failed at:\n"
+                  << r.where;
     }
     if (shown > 3)
         found << "... " << shown << " of " << points << " points failed\n";
@@ -190,6 +208,7 @@ inline std::string SweepInAChild(const std::string& folder, unsigned seconds,
     const ChildRun child = RunInChild(folder, seconds, [&]() -> std::string {
         // What escapes the runs must not go on into the test's own run in the child.
         try {
+            FailingAllocations::NoteFramesTo(open(kSweepFramesFile, O_RDWR | O_CREAT | O_TRUNC, 0600));
             return SweepInProcess(run, most) + "\ndone";
         } catch (const std::exception& e) {
             return std::string("an exception escaped the run: ") + typeid(e).name() + ": " + e.what();
@@ -202,10 +221,15 @@ inline std::string SweepInAChild(const std::string& folder, unsigned seconds,
         child.text.compare(child.text.size() - end.size(), end.size(), end) == 0)
         return child.text.substr(0, child.text.size() - end.size());
     const std::string point = ReadFileText(folder + "/" + kSweepPointFile);
+    const std::string frames = ReadFileText(folder + "/" + kSweepFramesFile);
+    std::vector<void*> stack(frames.size() / sizeof(void*));
+    if (!stack.empty())
+        std::memcpy(stack.data(), frames.data(), stack.size() * sizeof(void*));
     return "the child ended " +
            (child.exited ? "with code " + std::to_string(child.code) : "by signal " + std::to_string(child.signal)) +
            " with allocation " + (point.empty() ? std::string("?") : point) + " failed; it said: " +
-           child.text.substr(0, 400) + "\n";
+           child.text.substr(0, 400) + "\n  failed at:\n" +
+           FailingAllocations::FramesText(stack.data(), static_cast<int>(stack.size()));
 }
 
 }  // namespace testsupport

@@ -10,6 +10,8 @@
 // counted too; ThisThreadOnly counts the arming thread alone, for a
 // sequence that must be the same at every run.
 
+#include <string>
+
 namespace testsupport {
 
 class FailingAllocations {
@@ -26,6 +28,14 @@ public:
     static bool Failed() noexcept;
     // How many allocations were counted since Arm so far, while armed.
     static long Counted() noexcept;
+    // Where the failed allocation was made: its first frames from the
+    // caller of operator new on, each its library and symbol (or offset).
+    static std::string WhereFailed(int frames = 8);
+    // Writes the stack of each failed allocation, raw, over the file fd
+    // (-1: none) as it fails, so that a process that the failure ends
+    // leaves it behind; FramesText reads it in the same program.
+    static void NoteFramesTo(int fd) noexcept;
+    static std::string FramesText(void* const* stack, int count, int frames = 8);
 };
 
 // Called as the armed allocation fails: a place for a debugger's

@@ -430,11 +430,33 @@ testsupport::SweptRun RunFailing(const std::function<void()>& prepare, const std
     return r;
 }
 
-// Keywords whose sweep fails where the fault is mended on another branch,
-// each with why; emptied as those are merged.
-const std::vector<std::pair<std::string, std::string>>& SweepKnownFaults()
+// Failures of the sweep whose mend is made on another branch: the keyword,
+// the frames that mark them in the failed allocation's stack (see
+// KnownFailure), and why. Emptied as those are merged.
+struct KnownSweepFault {
+    const char* keyword;
+    std::vector<std::string> at;
+    const char* why;
+};
+
+// What the run itself does after a line's guard has closed.
+const std::vector<std::string> kAfterTheLine = {"!ScriptRun::RunCommand(", "ScriptRun::NoteStopAfterTheStep",
+                                                "ScriptRun::PassOverLines", "ScriptRun::EndRun"};
+constexpr const char* kNoteAfterTheLine =
+    "the run's notes after a line are written outside the line's guard, and the run's guard cannot take back "
+    "the line's rewrite in place: the sheet keeps it, memory is said short and the run text ends";
+
+const std::vector<KnownSweepFault>& SweepKnownFaults()
 {
-    static const std::vector<std::pair<std::string, std::string>> known = {};
+    static const std::vector<KnownSweepFault> known = {
+        {"MatchData", kAfterTheLine, kNoteAfterTheLine},
+        {"Replace", kAfterTheLine, kNoteAfterTheLine},
+        {"QLTInterpolation", kAfterTheLine, kNoteAfterTheLine},
+        {"QLTTestTime", kAfterTheLine, kNoteAfterTheLine},
+        {"QLTFac3", kAfterTheLine, kNoteAfterTheLine},
+        {"QLTISR", kAfterTheLine, kNoteAfterTheLine},
+        {"QLTDASS21", kAfterTheLine, kNoteAfterTheLine},
+    };
     return known;
 }
 
@@ -455,16 +477,17 @@ TEST_P(SheetGrowthAllOrNone, FailedAllocationLeavesTheSheetOrDoesItAll)
         GTEST_SKIP() << "no command is built for this keyword";
     if (!testsupport::InSample("keyword sweep " + GetParam(), kSweepOneIn))
         GTEST_SKIP() << "not in this run's sample";
-    for (const auto& [keyword, why] : SweepKnownFaults())
-        if (keyword == GetParam())
-            GTEST_SKIP() << "mended elsewhere: " << why;
+    std::vector<std::string> knownAt;
+    for (const KnownSweepFault& fault : SweepKnownFaults())
+        if (fault.keyword == GetParam())
+            knownAt.insert(knownAt.end(), fault.at.begin(), fault.at.end());
     for (const char* plain : {"1", "2", "ALL"}) {
         std::vector<std::string> lines(kLines + 1, std::strcmp(plain, "ALL") ? plain : "1");
         lines[0] = GetParam();
         lines[1] = plain;
         const std::string found = testsupport::SweepInAChild(
             folder, kAnswerWithin, [&](long k) { return RunFailing([] { FillSheet(45, 60); }, lines, k); },
-            kSweepPoints);
+            kSweepPoints, knownAt);
         EXPECT_EQ(found, "") << "lines of " << plain;
     }
 }

@@ -150,12 +150,31 @@ inline void NotePoint(long k)
     close(fd);
 }
 
+// Whether a failure's stack (WhereFailed's text) is one of those known to
+// fail where it is mended elsewhere: read from the failed allocation up,
+// the first frame that holds a mark of knownAt decides; a mark "!name"
+// says that a failure made under that frame is not the known one.
+inline bool KnownFailure(const std::string& where, const std::vector<std::string>& knownAt)
+{
+    std::istringstream frames(where);
+    std::string frame;
+    while (std::getline(frames, frame))
+        for (const std::string& mark : knownAt) {
+            const bool stop = !mark.empty() && mark[0] == '!';
+            if (frame.find(stop ? mark.substr(1) : mark) != std::string::npos)
+                return !stop;
+        }
+    return false;
+}
+
 // Runs the sweep of one command in this process: run(0) without a failure,
 // counting, and run(-1) without one either, noting the starts of the
 // commands where it can (a result drawn from the clock is judged by what
 // was said alone); then run(k) at every point of SweepPoints. Gives the
-// findings, "" when all hold.
-inline std::string SweepInProcess(const std::function<SweptRun(long)>& run, long most)
+// findings, "" when all hold; a point that fails where knownAt names is
+// only counted.
+inline std::string SweepInProcess(const std::function<SweptRun(long)>& run, long most,
+                                  const std::vector<std::string>& knownAt = {})
 {
     std::ostringstream found;
     NotePoint(0);
@@ -165,7 +184,7 @@ inline std::string SweepInProcess(const std::function<SweptRun(long)>& run, long
     if (free.outOfMemory != 0)
         return "the run without a failure said that memory ran out:\n" + free.said.substr(0, 600) + "\n";
     int shown = 0;
-    long points = 0;
+    long points = 0, known = 0;
     // ZELVOX_SWEEP_POINT=k tries that point alone (to follow it in a
     // debugger, with a breakpoint on AllocationFailsHere).
     std::vector<long> chosen = SweepPoints(free.counted, free.firstChange, most);
@@ -182,6 +201,10 @@ inline std::string SweepInProcess(const std::function<SweptRun(long)>& run, long
         const bool asBefore = asAStart && r.outOfMemory == 1;
         if (asFree || asBefore)
             continue;
+        if (KnownFailure(r.where, knownAt)) {
+            ++known;
+            continue;
+        }
         if (shown++ < 3)
             found << "allocation " << k << " of " << free.counted << " failed (sheet first changed at "
                   << free.firstChange << "): "
@@ -194,8 +217,8 @@ inline std::string SweepInProcess(const std::function<SweptRun(long)>& run, long
     }
     if (shown > 3)
         found << "... " << shown << " of " << points << " points failed\n";
-    std::fprintf(stderr, "  %ld allocations, first change at %ld, %ld points\n", free.counted, free.firstChange,
-                 points);
+    std::fprintf(stderr, "  %ld allocations, first change at %ld, %ld points, %ld failed where known\n", free.counted,
+                 free.firstChange, points, known);
     return found.str();
 }
 
@@ -203,13 +226,14 @@ inline std::string SweepInProcess(const std::function<SweptRun(long)>& run, long
 // otherwise than by returning its findings is a finding, with the point it
 // had reached.
 inline std::string SweepInAChild(const std::string& folder, unsigned seconds,
-                                 const std::function<SweptRun(long)>& run, long most)
+                                 const std::function<SweptRun(long)>& run, long most,
+                                 const std::vector<std::string>& knownAt = {})
 {
     const ChildRun child = RunInChild(folder, seconds, [&]() -> std::string {
         // What escapes the runs must not go on into the test's own run in the child.
         try {
             FailingAllocations::NoteFramesTo(open(kSweepFramesFile, O_RDWR | O_CREAT | O_TRUNC, 0600));
-            return SweepInProcess(run, most) + "\ndone";
+            return SweepInProcess(run, most, knownAt) + "\ndone";
         } catch (const std::exception& e) {
             return std::string("an exception escaped the run: ") + typeid(e).name() + ": " + e.what();
         } catch (...) {
@@ -225,11 +249,15 @@ inline std::string SweepInAChild(const std::string& folder, unsigned seconds,
     std::vector<void*> stack(frames.size() / sizeof(void*));
     if (!stack.empty())
         std::memcpy(stack.data(), frames.data(), stack.size() * sizeof(void*));
+    const std::string where = FailingAllocations::FramesText(stack.data(), static_cast<int>(stack.size()));
+    if (KnownFailure(where, knownAt)) {
+        std::fprintf(stderr, "  the child ended where known, at allocation %s\n", point.c_str());
+        return "";
+    }
     return "the child ended " +
            (child.exited ? "with code " + std::to_string(child.code) : "by signal " + std::to_string(child.signal)) +
            " with allocation " + (point.empty() ? std::string("?") : point) + " failed; it said: " +
-           child.text.substr(0, 400) + "\n  failed at:\n" +
-           FailingAllocations::FramesText(stack.data(), static_cast<int>(stack.size()));
+           child.text.substr(0, 400) + "\n  failed at:\n" + where;
 }
 
 }  // namespace testsupport

@@ -30,12 +30,12 @@ public:
     static long Counted() noexcept;
     // Where the failed allocation was made: its first frames from the
     // caller of operator new on, each its library and symbol (or offset).
-    static std::string WhereFailed(int frames = 8);
+    static std::string WhereFailed(int frames = 16);
     // Writes the stack of each failed allocation, raw, over the file fd
     // (-1: none) as it fails, so that a process that the failure ends
     // leaves it behind; FramesText reads it in the same program.
     static void NoteFramesTo(int fd) noexcept;
-    static std::string FramesText(void* const* stack, int count, int frames = 8);
+    static std::string FramesText(void* const* stack, int count, int frames = 16);
 };
 
 // Called as the armed allocation fails: a place for a debugger's

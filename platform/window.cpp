@@ -637,7 +637,14 @@ Window::Window(Window* parent, const std::string& title, int id)
     : parent_(nullptr), title_(title), id_(id), impl_(std::make_unique<detail::WindowImpl>(this))
 {
     detail::LiveWindows().insert(this);
-    SetParent(parent);
+    try {
+        SetParent(parent);
+    } catch (...) {
+        // No destructor runs for a window that was never made: nothing may
+        // still name it.
+        detail::LiveWindows().erase(this);
+        throw;
+    }
 }
 
 Window::~Window()
@@ -661,11 +668,12 @@ void Window::SetParent(Window* newParent)
 {
     if (parent_ == newParent)
         return;
+    // The new parent takes it first: where that fails, it stays where it was.
+    if (newParent)
+        newParent->AddChild(this);
     if (parent_)
         parent_->RemoveChild(this);
     parent_ = newParent;
-    if (parent_)
-        parent_->AddChild(this);
 }
 
 Window* Window::ChildWithId(int id) const

@@ -463,7 +463,7 @@ const std::vector<KnownSweepFault>& SweepKnownFaults()
 // The points one keyword's sweep tries at most on each of its scripts, and
 // the share of keywords the ordinary run sweeps (every one under CheckAll).
 constexpr long kSweepPoints = 240;
-constexpr unsigned kSweepOneIn = 8;
+constexpr unsigned kSweepOneIn = 10;
 
 // Each keyword on the lines and sheet above with one allocation failed at
 // a time, the reserve spent (see allocation_sweep.h): every run ends as

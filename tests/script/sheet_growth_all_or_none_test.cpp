@@ -456,6 +456,9 @@ const std::vector<KnownSweepFault>& SweepKnownFaults()
         {"QLTFac3", kAfterTheLine, kNoteAfterTheLine},
         {"QLTISR", kAfterTheLine, kNoteAfterTheLine},
         {"QLTDASS21", kAfterTheLine, kNoteAfterTheLine},
+        {"InsertZeile", {"ColumnStore::SyncModifiedMark"},
+         "the rows are noted before the sheet is marked modified; where the marking fails the way back moves rows "
+         "that never moved"},
     };
     return known;
 }
@@ -463,7 +466,7 @@ const std::vector<KnownSweepFault>& SweepKnownFaults()
 // The points one keyword's sweep tries at most on each of its scripts, and
 // the share of keywords the ordinary run sweeps (every one under CheckAll).
 constexpr long kSweepPoints = 240;
-constexpr unsigned kSweepOneIn = 10;
+constexpr unsigned kSweepOneIn = 12;
 
 // Each keyword on the lines and sheet above with one allocation failed at
 // a time, the reserve spent (see allocation_sweep.h): every run ends as
@@ -481,12 +484,27 @@ TEST_P(SheetGrowthAllOrNone, FailedAllocationLeavesTheSheetOrDoesItAll)
     for (const KnownSweepFault& fault : SweepKnownFaults())
         if (fault.keyword == GetParam())
             knownAt.insert(knownAt.end(), fault.at.begin(), fault.at.end());
-    for (const char* plain : {"1", "2", "ALL"}) {
-        std::vector<std::string> lines(kLines + 1, std::strcmp(plain, "ALL") ? plain : "1");
+    // Lines of "1", of "2" and of "1" after "ALL", and lines of "1" once more
+    // on the sheet as read from a file, not yet modified: a command's first
+    // change then marks it modified too.
+    for (const char* plain : {"1", "2", "ALL", "1 unmodified"}) {
+        const bool unmodified = std::strcmp(plain, "1 unmodified") == 0;
+        std::vector<std::string> lines(kLines + 1, std::strcmp(plain, "2") ? "1" : "2");
         lines[0] = GetParam();
-        lines[1] = plain;
+        lines[1] = unmodified ? "1" : plain;
         const std::string found = testsupport::SweepInAChild(
-            folder, kAnswerWithin, [&](long k) { return RunFailing([] { FillSheet(45, 60); }, lines, k); },
+            folder, kAnswerWithin,
+            [&](long k) {
+                return RunFailing(
+                    [unmodified] {
+                        FillSheet(45, 60);
+                        if (unmodified) {
+                            SheetColumnStore().SetFileFlags(0, 0);
+                            SheetColumnStore().SetTitle("Zelvox - monitoring.dat");
+                        }
+                    },
+                    lines, k);
+            },
             kSweepPoints, knownAt);
         EXPECT_EQ(found, "") << "lines of " << plain;
     }

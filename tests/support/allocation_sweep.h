@@ -76,11 +76,16 @@ public:
     AllocationFailure(const AllocationFailure&) = delete;
     AllocationFailure& operator=(const AllocationFailure&) = delete;
 
+    // The interface thread's allocations are counted, a sequence the same at
+    // every run; ZELVOX_SWEEP_THREADS=all counts the workers' too.
     void Arm()
     {
         platform::detail::GiveBackMemoryReserve();
         armed_ = true;
-        FailingAllocations::Arm(k_, FailingAllocations::Threads::kThisThreadOnly);
+        const char* threads = std::getenv("ZELVOX_SWEEP_THREADS");
+        FailingAllocations::Arm(k_, threads && std::string(threads) == "all"
+                                        ? FailingAllocations::Threads::kAll
+                                        : FailingAllocations::Threads::kThisThreadOnly);
     }
     void Disarm()
     {

@@ -575,6 +575,10 @@ struct KnownSweepFault {
     const char* why;
 };
 
+// A paint of the program's own windows, begun with the reserve spent.
+const std::vector<std::string> kThePaint = {"platform::PaintDC::PaintDC"};
+constexpr const char* kPaintAfterTheReserve =
+    "a window paints with the reserve spent; its failure is said while the command keeps its work";
 // An allocation the toolkit made itself (not the program under it).
 const std::vector<std::string> kInTheToolkit = {"!test_app", "libQt6"};
 constexpr const char* kToolkitAfterTheReserve =
@@ -586,6 +590,7 @@ const std::vector<KnownSweepFault>& SweepKnownFaults()
         // Every path: which allocations of the toolkit a path reaches changes
         // from run to run with its timers and pumps. 218 of the 438 paths
         // swept whole failed so, none in the program's own code.
+        {"*", kThePaint, kPaintAfterTheReserve},
         {"*", kInTheToolkit, kToolkitAfterTheReserve},
     };
     return known;

@@ -232,7 +232,7 @@ inline std::string SweepInProcess(const std::function<SweptRun(long)>& run, long
 // had reached.
 inline std::string SweepInAChild(const std::string& folder, unsigned seconds,
                                  const std::function<SweptRun(long)>& run, long most,
-                                 const std::vector<std::string>& knownAt = {})
+                                 const std::vector<std::string>& knownAt = {}, bool retry = true)
 {
     const ChildRun child = RunInChild(folder, seconds, [&]() -> std::string {
         // What escapes the runs must not go on into the test's own run in the child.
@@ -250,6 +250,13 @@ inline std::string SweepInAChild(const std::string& folder, unsigned seconds,
         child.text.compare(child.text.size() - end.size(), end.size(), end) == 0)
         return child.text.substr(0, child.text.size() - end.size());
     const std::string point = ReadFileText(folder + "/" + kSweepPointFile);
+    // A child that ends before any allocation failed tells nothing of the
+    // failures (seen once in hundreds: a lock held as the process forked);
+    // it is tried once more.
+    if (point == "0" && retry) {
+        std::fprintf(stderr, "  the child ended before any failure; tried once more\n");
+        return SweepInAChild(folder, seconds, run, most, knownAt, false);
+    }
     const std::string frames = ReadFileText(folder + "/" + kSweepFramesFile);
     std::vector<void*> stack(frames.size() / sizeof(void*));
     if (!stack.empty())

@@ -74,6 +74,9 @@ function(zelvox_test_folder folder)
   endif()
   set(target test_${folder})
   add_executable(${target} ${srcs})
+  # Its symbols seen by dladdr, so that a check can name where a failed
+  # allocation was made.
+  set_target_properties(${target} PROPERTIES ENABLE_EXPORTS ON)
   target_link_libraries(${target} PRIVATE zelvox_test_support zelvox_${folder})
   target_compile_definitions(${target} PRIVATE
     ZELVOX_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/${folder}/data"

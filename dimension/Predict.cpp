@@ -1,7 +1,6 @@
 #include "dimension/Predict.h"
 
 #include <algorithm>
-#include <new>
 
 #include "dimension/dialog_settings.h"
 #include "numeric/TDataVerwaltenNew.h"
@@ -170,13 +169,9 @@ bool Predict::RunPass(bool forecast, bool first)
     RepetitionProgress progress(this, "Prediction...", references, NeedsProgress(s, references, missing));
     // The dialog's own Stop ends the pass as well as the progress dialog's.
     sink.proceed = [&progress](long long done) { return progress.Continue(done) && !StopRequested(); };
-    PredictionPass pass;
-    try {
-        pass = PredictMissingValues(series_, s, sink);
-    } catch (const std::bad_alloc&) {
-        report_->AppendText("OUT OF MEMORY: ProcessTest\r\n");
-        return true;
-    }
+    // Memory that runs out ends the command, said once and taken back by
+    // its guard: a pass that went on after it would give another result.
+    const PredictionPass pass = PredictMissingValues(series_, s, sink);
     if (pass.referencesDone > 0) {
         KeepColumns(pass, forecast);
         if (pass.predicted + pass.nonPredicted > 0) {

@@ -257,16 +257,20 @@ int Frame::FindAccelerator(unsigned key, unsigned modifiers) const
     return 0;
 }
 
-std::vector<Window*> Frame::CommandChain() const
+Window* Frame::CommandStart() const
 {
     // A window inside the client, and on the frame itself: the windows of a
     // dialog (a separate top-level window) do not count.
     Window* focus = detail::WindowFromWidget(CommandFocusWidget());
     const bool inClient = client_ && focus && focus->IsInside(client_) && focus->IsCreated() &&
                           focus->Impl()->widget->window() == Impl()->widget;
-    Window* start = inClient ? focus : client_;
+    return inClient ? focus : client_;
+}
+
+std::vector<Window*> Frame::CommandChain() const
+{
     std::vector<Window*> chain;
-    for (Window* w = start; w && w != this; w = w->Parent())
+    for (Window* w = CommandStart(); w && w != this; w = w->Parent())
         chain.push_back(w);
     chain.push_back(const_cast<Frame*>(this));
     return chain;
@@ -274,7 +278,14 @@ std::vector<Window*> Frame::CommandChain() const
 
 bool Frame::SendCommand(int id, int code)
 {
-    return detail::RouteCommand(CommandChain(), id, code, true);
+    // Walked, not listed first: a command is routed to its guard without
+    // taking memory, so that one given when memory has run out is said.
+    for (Window* w = CommandStart(); w && w != this; w = w->Parent())
+        if (w->DispatchOwnCommand(id, code))
+            return true;
+    if (DispatchOwnCommand(id, code))
+        return true;
+    return detail::RouteCommand({}, id, code, true);
 }
 
 void Frame::RunUserCommand(int id, int code)

@@ -44,6 +44,8 @@ public:
     void RunUserCommand(int id, int code);
     // The windows a command passes before the application's table.
     std::vector<Window*> CommandChain() const;
+    // The first window of CommandChain.
+    Window* CommandStart() const;
     // Enabled and checked state of a command along the chain.
     CommandEnabler EnableCommand(int id) const;
     // Runs the enablers of the menu that holds the command, as when it

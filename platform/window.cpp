@@ -228,17 +228,6 @@ Qt::KeyboardModifiers QtModifiersFrom(unsigned modifiers)
     return m;
 }
 
-void RunGuarded(Window* owner, const std::function<void()>& fn)
-{
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        SayFailure(owner, &e);
-    } catch (...) {
-        SayFailure(owner, nullptr);
-    }
-}
-
 void SayFailure(Window* owner, const std::exception* e) noexcept
 {
     try {
@@ -265,14 +254,6 @@ void SayOutOfMemory(Window* owner) noexcept
         MessageBox(IsLive(owner) ? owner : nullptr, kOutOfMemoryText, "Warning", MB_OK | MB_ICONWARNING);
     } catch (...) {
     }
-}
-
-void RunGuardedApart(Window* owner, const std::function<void()>& fn)
-{
-    // A handler of an event, not of a command, answers its own failures:
-    // the command in whose pump it ran keeps its work.
-    CommandUndoScope apart(CommandUndoScope::Keep::kNothing);
-    RunGuarded(owner, fn);
 }
 
 void AnswerEventFailure(const QWidget* widget, const std::exception* e) noexcept
@@ -689,7 +670,14 @@ Window::Window(Window* parent, const std::string& title, int id)
     : parent_(nullptr), title_(title), id_(id), impl_(std::make_unique<detail::WindowImpl>(this))
 {
     detail::LiveWindows().insert(this);
-    SetParent(parent);
+    try {
+        SetParent(parent);
+    } catch (...) {
+        // No destructor runs for a window that was never made: nothing may
+        // still name it.
+        detail::LiveWindows().erase(this);
+        throw;
+    }
 }
 
 Window::~Window()
@@ -713,11 +701,12 @@ void Window::SetParent(Window* newParent)
 {
     if (parent_ == newParent)
         return;
+    // The new parent takes it first: where that fails, it stays where it was.
+    if (newParent)
+        newParent->AddChild(this);
     if (parent_)
         parent_->RemoveChild(this);
     parent_ = newParent;
-    if (parent_)
-        parent_->AddChild(this);
 }
 
 Window* Window::ChildWithId(int id) const

@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/command_failure.h"
 #include "platform/detail/kept_picture.h"
 #include "platform/window.h"
 
@@ -138,15 +139,32 @@ void HoldRefusedButtonsEverywhere();
 void ReleaseRefusedButtons();
 void SetControlEnabled(QWidget* control, bool enable);
 
-// Runs a handler so that no exception escapes an event handler: the user
-// is told what went wrong in a message box.
-void RunGuarded(Window* owner, const std::function<void()>& fn);
 // Says what ended a handler (e; null: something that is no exception) in a
 // message box; never throws, even when the box cannot be had.
 void SayFailure(Window* owner, const std::exception* e) noexcept;
+// Runs a handler so that no exception escapes an event handler: the user
+// is told what went wrong in a message box. The handler is called as it
+// is given, never wrapped first: a wrapping that needs memory would fail
+// outside the guard.
+template <class Fn>
+void RunGuarded(Window* owner, Fn&& fn) noexcept
+{
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        SayFailure(owner, &e);
+    } catch (...) {
+        SayFailure(owner, nullptr);
+    }
+}
 // RunGuarded for a handler that is not a command's (a paint, an event): a
 // failure it says never takes back the command whose pump it ran in.
-void RunGuardedApart(Window* owner, const std::function<void()>& fn);
+template <class Fn>
+void RunGuardedApart(Window* owner, Fn&& fn) noexcept
+{
+    const CommandUndoScope apart(CommandUndoScope::Keep::kNothing);
+    RunGuarded(owner, fn);
+}
 
 // Runs the program's code of a widget's own event handler (an override the
 // toolkit calls) so that nothing it throws crosses the toolkit, which

@@ -53,11 +53,17 @@ std::uint32_t PictureList::StateIndex(const DrawState& s)
     for (auto it = first; it != last; ++it)
         if (SameDrawing(states_[it->second], s))
             return lastState_ = it->second;
-    lastState_ = static_cast<std::uint32_t>(states_.size());
+    // The last state used names a kept one only once it is kept whole.
+    const auto index = static_cast<std::uint32_t>(states_.size());
     states_.push_back(s);
     states_.back().currentPosition = Point{};
-    stateIndex_.emplace(hash, lastState_);
-    return lastState_;
+    try {
+        stateIndex_.emplace(hash, index);
+    } catch (...) {
+        states_.pop_back();
+        throw;
+    }
+    return lastState_ = index;
 }
 
 PictureList::Item& PictureList::Add(Kind kind, const DrawState& s)
@@ -68,6 +74,25 @@ PictureList::Item& PictureList::Add(Kind kind, const DrawState& s)
     item.state = state;
     item.index = item.count = 0;
     return item;
+}
+
+// The payload goes into its side array first and the item last: where
+// either cannot be had, the payload is taken out again, so that no item
+// ever names a payload that is missing (a drawing whose memory ran out is
+// drawn without it).
+template <class Side, class Fill>
+PictureList::Item& PictureList::Record(Kind kind, const DrawState& s, Side& side, Fill&& fill)
+{
+    const std::size_t before = side.size();
+    try {
+        fill();
+        Item& item = Add(kind, s);
+        item.index = static_cast<std::uint32_t>(before);
+        return item;
+    } catch (...) {
+        side.erase(side.begin() + static_cast<std::ptrdiff_t>(before), side.end());
+        throw;
+    }
 }
 
 bool PictureList::Spilled(std::size_t points)
@@ -107,34 +132,36 @@ void PictureList::LineTo(const DrawState& s, Point from, Point to)
             return;
         }
     }
-    Item& item = Add(Kind::Path, s);
-    item.index = static_cast<std::uint32_t>(points_.size());
+    Item& item = Record(Kind::Path, s, points_, [&] {
+        points_.push_back(from);
+        points_.push_back(to);
+    });
     item.count = 2;
-    points_.push_back(from);
-    points_.push_back(to);
 }
 
 void PictureList::LineSegments(const DrawState& s, const Point* points, std::size_t count)
 {
     if (Spilled(count))
         return spill_->LineSegments(s, points, count);
+    const std::size_t items = items_.size();
     MoveTo(s, points[0]);
     if (count < 2)
         return;
-    Item& item = Add(Kind::Path, s);
-    item.index = static_cast<std::uint32_t>(points_.size());
-    item.count = static_cast<std::uint32_t>(count);
-    points_.insert(points_.end(), points, points + count);
+    try {
+        Item& item = Record(Kind::Path, s, points_, [&] { points_.insert(points_.end(), points, points + count); });
+        item.count = static_cast<std::uint32_t>(count);
+    } catch (...) {
+        items_.resize(items);  // the move too: the segments are kept whole or not at all
+        throw;
+    }
 }
 
 void PictureList::Polyline(const DrawState& s, const Point* points, std::size_t count)
 {
     if (Spilled(count))
         return spill_->Polyline(s, points, count);
-    Item& item = Add(Kind::Polyline, s);
-    item.index = static_cast<std::uint32_t>(points_.size());
+    Item& item = Record(Kind::Polyline, s, points_, [&] { points_.insert(points_.end(), points, points + count); });
     item.count = static_cast<std::uint32_t>(count);
-    points_.insert(points_.end(), points, points + count);
 }
 
 void PictureList::Rectangle(const DrawState& s, const Rect& r)
@@ -168,9 +195,7 @@ void PictureList::TextOut(const DrawState& s, Point p, std::string_view utf8, co
 {
     if (Spilled(0))
         return spill_->TextOut(s, p, utf8, clip);
-    Item& item = Add(Kind::Text, s);
-    item.index = static_cast<std::uint32_t>(texts_.size());
-    texts_.push_back(TextItem{std::string(utf8), p});
+    Item& item = Record(Kind::Text, s, texts_, [&] { texts_.push_back(TextItem{std::string(utf8), p}); });
     if (clip) {
         item.count = 1;
         item.a = Point{clip->left, clip->top};
@@ -182,21 +207,17 @@ void PictureList::FillRect(const DrawState& s, const Rect& r, const Brush& b)
 {
     if (Spilled(0))
         return spill_->FillRect(s, r, b);
-    Item& item = Add(Kind::FillRect, s);
+    Item& item = Record(Kind::FillRect, s, brushes_, [&] { brushes_.push_back(b); });
     item.a = Point{r.left, r.top};
     item.b = Point{r.right, r.bottom};
-    item.index = static_cast<std::uint32_t>(brushes_.size());
-    brushes_.push_back(b);
 }
 
 void PictureList::Figure(const DrawState& s, const std::shared_ptr<const FigureInParts>& figure)
 {
     if (Spilled(0))
         return spill_->Figure(s, figure);
-    Item& item = Add(Kind::Figure, s);
-    item.index = static_cast<std::uint32_t>(figures_.size());
+    Item& item = Record(Kind::Figure, s, figures_, [&] { figures_.push_back(figure); });
     item.a = s.currentPosition;
-    figures_.push_back(figure);
 }
 
 PictureList::Place PictureList::Draw(DrawTarget& target, Place next, const std::function<bool()>& enough) const

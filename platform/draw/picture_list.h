@@ -76,6 +76,10 @@ private:
         Point at;
     };
     Item& Add(Kind kind, const DrawState& s);
+    // Add after fill has put the item's payload at the end of side (its
+    // index there); neither is kept where either fails.
+    template <class Side, class Fill>
+    Item& Record(Kind kind, const DrawState& s, Side& side, Fill&& fill);
     std::uint32_t StateIndex(const DrawState& s);
     // True when the primitive is to go to the spill target instead (the
     // list is drawn onto it first when it has just become full).

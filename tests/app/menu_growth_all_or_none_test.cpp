@@ -43,6 +43,7 @@
 #include "platform/window.h"
 #include "shell_fixture.h"
 #include "support/address_space_bound.h"
+#include "support/allocation_sweep.h"
 #include "support/budget_scope.h"
 #include "support/ci_sample.h"
 #include "support/sheet_digest.h"
@@ -64,6 +65,11 @@ constexpr int kShortageParts = 8;
 // The ordinary run takes a sample of about one part in this many, drawn
 // from the commit (support/ci_sample.h); every part runs under make check-all.
 constexpr unsigned kShortageSample = 8;
+// The allocation sweep: its shards, the points each path tries at most and
+// the share of commands the ordinary run sweeps (every one under CheckAll).
+constexpr int kSweepShards = 16;
+constexpr long kSweepPoints = 48;
+constexpr unsigned kSweepOneIn = 20;
 
 using apptest::ClassName;
 
@@ -565,7 +571,119 @@ TEST_P(MenuRealShortage, RealShortageLeavesTheSheetOrDoesItAll)
     }
 }
 
+// Failures of the sweep whose mend is made on another branch: the path
+// ("*": every one), the frames that mark them in the failed allocation's
+// stack (see KnownFailure), and why. Emptied as those are merged.
+struct KnownSweepFault {
+    const char* path;
+    const std::vector<std::string>& at;
+    const char* why;
+};
+
+// A paint of the program's own windows, begun with the reserve spent.
+const std::vector<std::string> kThePaint = {"platform::PaintDC::PaintDC"};
+constexpr const char* kPaintAfterTheReserve =
+    "a window paints with the reserve spent; its failure is said while the command keeps its work";
+// An allocation the toolkit made itself (not the program under it).
+const std::vector<std::string> kInTheToolkit = {"!test_app", "libQt6"};
+constexpr const char* kToolkitAfterTheReserve =
+    "the toolkit builds, pumps or paints with the reserve spent and does not survive its own failed allocation";
+
+const std::vector<KnownSweepFault>& SweepKnownFaults()
+{
+    static const std::vector<KnownSweepFault> known = {
+        // Every path: which allocations of the toolkit a path reaches changes
+        // from run to run with its timers and pumps. 218 of the 438 paths
+        // swept whole failed so, none in the program's own code.
+        {"*", kThePaint, kPaintAfterTheReserve},
+        {"*", kInTheToolkit, kToolkitAfterTheReserve},
+    };
+    return known;
+}
+
+// Each shard takes every kSweepShards-th command of the tables, with the
+// commands of the dialogs and windows they open, and runs each in a child
+// of its own with one allocation of the interface thread failed at a time,
+// the reserve spent (see allocation_sweep.h): every run ends as the run
+// without a failure or leaves the sheet as it was and says once that
+// memory ran out, and the child lives.
+class MenuFailedAllocation : public MenuGrowthAllOrNone {
+protected:
+    testsupport::SweptRun RunFailing(const Path& path, bool atOnce, long k)
+    {
+        Prepare(!path.unmarked);
+        testsupport::SweptRun out;
+        testsupport::AllocationFailure failure(Store(), k);
+        const MenuRun r = RunOnce(path, 0, atOnce, false, [&] { failure.Arm(); }, [&] { failure.Disarm(); });
+        failure.Disarm();
+        failure.Into(out);
+        out.before = r.before;
+        out.after = r.after;
+        out.said = r.said;
+        out.outOfMemory = testsupport::TimesSaid(r.said, platform::kOutOfMemoryText);
+        out.sheetAfter = SheetSummary(Store());
+        return out;
+    }
+};
+
+TEST_P(MenuFailedAllocation, FailedAllocationLeavesTheSheetOrDoesItAll)
+{
+    Prepare();
+    std::vector<Path> commands;
+    for (const char* table : {"main", "sheet", "script", "frame"})
+        for (const auto& key : Target(table).Responses().Commands())
+            commands.push_back(Path{table, key.id, key.code});
+    const std::string folder = testsupport::MakeTempFolder("menu_sweep");
+    int swept = 0;
+    for (std::size_t i = GetParam(); i < commands.size(); i += kSweepShards) {
+        // The sample takes a command with the paths through what it opens,
+        // so that the ordinary run opens only what it sweeps.
+        if (!testsupport::InSample("menu sweep " + commands[i].Name(), kSweepOneIn))
+            continue;
+        const MenuRun free = RunOnce(commands[i], 0, false, true);
+        std::vector<Path> paths = {commands[i]};
+        for (const Path& p : PathsFrom(commands[i], free.next))
+            paths.push_back(p);
+        // Of a command that opens many (a graph window's hundred), the
+        // ordinary run sweeps a share: some eight paths.
+        const unsigned pathsOneIn = static_cast<unsigned>(std::max<std::size_t>(1, paths.size() / 8));
+        for (const Path& p : paths) {
+            if (!testsupport::InSample("menu sweep path " + p.Name(), pathsOneIn))
+                continue;
+            // ZELVOX_SWEEP_PATH=name|name... sweeps those paths alone (one with
+            // ZELVOX_SWEEP_POINT, in a debugger).
+            if (const char* only = std::getenv("ZELVOX_SWEEP_PATH");
+                only && ("|" + std::string(only) + "|").find("|" + p.Name() + "|") == std::string::npos)
+                continue;
+            std::vector<std::string> knownAt;
+            for (const KnownSweepFault& fault : SweepKnownFaults())
+                if (fault.path == p.Name() || std::string(fault.path) == "*")
+                    knownAt.insert(knownAt.end(), fault.at.begin(), fault.at.end());
+            const auto start = std::chrono::steady_clock::now();
+            std::optional<bool> atOnce;
+            // A path sweeps in seconds: a child still at it after a minute hangs.
+            const std::string found = testsupport::SweepInAChild(
+                folder, 60,
+                [&](long k) {
+                    // Found in the child: a run that goes on is stopped at once, every time.
+                    if (!atOnce) {
+                        Prepare(!p.unmarked);
+                        atOnce = RunOnce(p, 0, false, false).stopped;
+                    }
+                    return RunFailing(p, *atOnce, k);
+                },
+                kSweepPoints, knownAt);
+            EXPECT_EQ(found, "") << p.Name();
+            ++swept;
+            std::fprintf(stderr, "%s: %.1f s\n", p.Name().c_str(),
+                         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+    }
+    std::fprintf(stderr, "%d paths swept\n", swept);
+}
+
 INSTANTIATE_TEST_SUITE_P(Shards, MenuGrowthAllOrNone, ::testing::Range(0, kShards));
 INSTANTIATE_TEST_SUITE_P(Shards, MenuRealShortage, ::testing::Range(0, kShortageShards * kShortageParts));
+INSTANTIATE_TEST_SUITE_P(Shards, MenuFailedAllocation, ::testing::Range(0, kSweepShards));
 
 }  // namespace

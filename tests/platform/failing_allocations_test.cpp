@@ -32,6 +32,7 @@ TEST(FailingAllocations, OnlyTheArmedAllocationFails)
     EXPECT_FALSE(FailingAllocations::Failed());
     EXPECT_THROW(Keep(new int(2)), std::bad_alloc);
     EXPECT_TRUE(FailingAllocations::Failed());
+    EXPECT_EQ(FailingAllocations::Counted(), 3);
     auto after = std::make_unique<int>(4);
     Keep(after.get());
     EXPECT_EQ(scope.End(), 4);

@@ -35,6 +35,7 @@
 #include "numeric/missing_value.h"
 #include "numeric/text_encoding.h"
 #include "platform/command_failure.h"
+#include "platform/detail/command_chain.h"
 #include "platform/messages.h"
 #include "platform/questions.h"
 #include "support/refusing_asker.h"
@@ -45,6 +46,7 @@
 #include "sheet/memory_budget.h"
 #include "sheet/sheet_questions.h"
 #include "support/address_space_bound.h"
+#include "support/allocation_sweep.h"
 #include "support/budget_scope.h"
 #include "support/ci_sample.h"
 #include "support/failing_allocations.h"
@@ -365,6 +367,153 @@ TEST_P(SheetGrowthAllOrNone, RealShortageLeavesTheSheetOrDoesItAll)
             folder, [&](testsupport::BoundAt at, unsigned long long bytes) {
                 return RunUnderBound([] { FillSheet(45, 60); }, lines, at, bytes);
             });
+        EXPECT_EQ(found, "") << "lines of " << plain;
+    }
+}
+
+// The sheet as each command of a run started.
+std::vector<std::uint64_t> gStarts;
+
+// One run of the script in this process on the sheet prepare makes, with
+// allocation k of the run failed on this thread (0: none; -1: none, and
+// the sheet noted as each line starts).
+testsupport::SweptRun RunFailing(const std::function<void()>& prepare, const std::vector<std::string>& lines, long k)
+{
+    prepare();
+    ColumnStore& store = SheetColumnStore();
+    testsupport::SweptRun r;
+    r.before = SheetDigest(store);
+    {
+        Refuser refuser;
+        platform::SetQuestionAsker(&refuser);
+        SheetQuestions warnings;
+        std::string warned;
+        warnings.warn = [&warned](const std::string& text, const std::string&) { warned += text + "\n"; };
+        warnings.askYesNo = [](const std::string&, const std::string&) { return false; };
+        store.SetQuestions(&warnings);
+        TOutput report;
+        ScriptServices services;
+        services.report = &report;
+        int runId = -1;
+        {
+            // Run as the script editor's command runs it, under the guard
+            // of every command's handler.
+            testsupport::AllocationFailure failure(store, k);
+            const platform::ResponseTable::CommandFn command = [&] {
+                ScriptRun run(ScriptCommands(), lines, services);
+                // The run's text file, also where the run ends by a failure.
+                struct TextFileOf {
+                    ScriptRun& run;
+                    int& id;
+                    ~TextFileOf() { id = run.State().runId; }
+                } textFile{run, runId};
+                run.Run();
+            };
+            // The sheet's window makes its store the keeper of every command.
+            platform::SetCommandKeeper(&store.Keeper());
+            gStarts.clear();
+            if (k < 0)
+                platform::SetCommandStartObserver([] { gStarts.push_back(SheetDigest(SheetColumnStore())); });
+            else
+                failure.Arm();
+            platform::detail::RunCommandHandler(0, platform::BusyPolicy::Refused, nullptr, command);
+            failure.Disarm();
+            platform::SetCommandStartObserver(nullptr);
+            platform::SetCommandKeeper(nullptr);
+            r.starts = gStarts;
+            failure.Into(r);
+        }
+        if (runId >= 0) {
+            const std::string path = TOutput::TextFilePath(runId);
+            warned += Windows1252ToUtf8(testsupport::ReadFileText(path));
+            std::remove(path.c_str());
+        }
+        r.said = warned + refuser.said;
+        store.SetQuestions(nullptr);
+        platform::SetQuestionAsker(nullptr);
+    }
+    r.after = SheetDigest(store);
+    r.sheetAfter = SheetSummary(store);
+    r.outOfMemory = testsupport::TimesSaid(r.said, platform::kOutOfMemoryText);
+    return r;
+}
+
+// Failures of the sweep whose mend is made on another branch: the keyword,
+// the frames that mark them in the failed allocation's stack (see
+// KnownFailure), and why. Emptied as those are merged.
+struct KnownSweepFault {
+    const char* keyword;
+    std::vector<std::string> at;
+    const char* why;
+};
+
+// What the run itself does after a line's guard has closed.
+const std::vector<std::string> kAfterTheLine = {"!ScriptRun::RunCommand(", "ScriptRun::NoteStopAfterTheStep",
+                                                "ScriptRun::PassOverLines", "ScriptRun::EndRun"};
+constexpr const char* kNoteAfterTheLine =
+    "the run's notes after a line are written outside the line's guard, and the run's guard cannot take back "
+    "the line's rewrite in place: the sheet keeps it, memory is said short and the run text ends";
+
+const std::vector<KnownSweepFault>& SweepKnownFaults()
+{
+    static const std::vector<KnownSweepFault> known = {
+        {"MatchData", kAfterTheLine, kNoteAfterTheLine},
+        {"Replace", kAfterTheLine, kNoteAfterTheLine},
+        {"QLTInterpolation", kAfterTheLine, kNoteAfterTheLine},
+        {"QLTTestTime", kAfterTheLine, kNoteAfterTheLine},
+        {"QLTFac3", kAfterTheLine, kNoteAfterTheLine},
+        {"QLTISR", kAfterTheLine, kNoteAfterTheLine},
+        {"QLTDASS21", kAfterTheLine, kNoteAfterTheLine},
+        {"InsertZeile", {"ColumnStore::SyncModifiedMark"},
+         "the rows are noted before the sheet is marked modified; where the marking fails the way back moves rows "
+         "that never moved"},
+    };
+    return known;
+}
+
+// The points one keyword's sweep tries at most on each of its scripts, and
+// the share of keywords the ordinary run sweeps (every one under CheckAll).
+constexpr long kSweepPoints = 240;
+constexpr unsigned kSweepOneIn = 12;
+
+// Each keyword on the lines and sheet above with one allocation failed at
+// a time, the reserve spent (see allocation_sweep.h): every run ends as
+// the run without a failure or leaves the sheet as it was and says once
+// that memory ran out, and the child lives.
+TEST_P(SheetGrowthAllOrNone, FailedAllocationLeavesTheSheetOrDoesItAll)
+{
+    const ScriptKeyword* entry = ScriptCommands().Find(GetParam());
+    ASSERT_NE(entry, nullptr);
+    if (!entry->handler)
+        GTEST_SKIP() << "no command is built for this keyword";
+    if (!testsupport::InSample("keyword sweep " + GetParam(), kSweepOneIn))
+        GTEST_SKIP() << "not in this run's sample";
+    std::vector<std::string> knownAt;
+    for (const KnownSweepFault& fault : SweepKnownFaults())
+        if (fault.keyword == GetParam())
+            knownAt.insert(knownAt.end(), fault.at.begin(), fault.at.end());
+    // Lines of "1", of "2" and of "1" after "ALL", and lines of "1" once more
+    // on the sheet as read from a file, not yet modified: a command's first
+    // change then marks it modified too.
+    for (const char* plain : {"1", "2", "ALL", "1 unmodified"}) {
+        const bool unmodified = std::strcmp(plain, "1 unmodified") == 0;
+        std::vector<std::string> lines(kLines + 1, std::strcmp(plain, "2") ? "1" : "2");
+        lines[0] = GetParam();
+        lines[1] = unmodified ? "1" : plain;
+        const std::string found = testsupport::SweepInAChild(
+            folder, kAnswerWithin,
+            [&](long k) {
+                return RunFailing(
+                    [unmodified] {
+                        FillSheet(45, 60);
+                        if (unmodified) {
+                            SheetColumnStore().SetFileFlags(0, 0);
+                            SheetColumnStore().SetTitle("Zelvox - monitoring.dat");
+                        }
+                    },
+                    lines, k);
+            },
+            kSweepPoints, knownAt);
         EXPECT_EQ(found, "") << "lines of " << plain;
     }
 }

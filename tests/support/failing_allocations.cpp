@@ -1,11 +1,41 @@
 #include "support/failing_allocations.h"
 
+#include <cxxabi.h>
+#include <dlfcn.h>
+#include <execinfo.h>
 #include <link.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <string>
+
+namespace {
+
+// The stack of the failed allocation, taken as it fails (backtrace takes no
+// memory once it has run once, which Arm sees to).
+void* gFrames[48];
+int gFrameCount = 0;
+int gFrameFile = -1;
+
+}  // namespace
+
+namespace testsupport {
+
+__attribute__((noinline)) void AllocationFailsHere() noexcept
+{
+    gFrameCount = backtrace(gFrames, 48);
+    if (gFrameFile >= 0) {
+        const auto bytes = static_cast<std::size_t>(gFrameCount) * sizeof(void*);
+        if (pwrite(gFrameFile, gFrames, bytes, 0) == static_cast<ssize_t>(bytes))
+            (void)ftruncate(gFrameFile, static_cast<off_t>(bytes));
+    }
+}
+
+}  // namespace testsupport
 
 namespace {
 
@@ -63,6 +93,7 @@ bool FailsNow(const void* caller) noexcept
     if (n != gFailAt.load(std::memory_order_relaxed))
         return false;
     gFailed.store(true);
+    testsupport::AllocationFailsHere();
     return true;
 }
 
@@ -90,6 +121,9 @@ namespace testsupport {
 
 void FailingAllocations::Arm(long k, Threads threads, Callers callers) noexcept
 {
+    static const int ready = backtrace(gFrames, 1);
+    (void)ready;
+    gFrameCount = 0;
     gArmed.store(false);
     ProgramCode();  // found before counting starts
     gProgramOnly.store(callers == Callers::kProgramOnly);
@@ -109,6 +143,41 @@ long FailingAllocations::Disarm() noexcept
 }
 
 bool FailingAllocations::Failed() noexcept { return gFailed.load(); }
+
+long FailingAllocations::Counted() noexcept { return gCounted.load(); }
+
+std::string FailingAllocations::WhereFailed(int frames) { return FramesText(gFrames, gFrameCount, frames); }
+
+void FailingAllocations::NoteFramesTo(int fd) noexcept { gFrameFile = fd; }
+
+std::string FailingAllocations::FramesText(void* const* stack, int count, int frames)
+{
+    std::string where;
+    int shown = 0;
+    // From the caller of operator new on: AllocationFailsHere and operator
+    // new go first.
+    for (int i = 2; i < count && shown < frames; ++i) {
+        Dl_info info{};
+        const bool known = dladdr(stack[i], &info) != 0;
+        std::string name = known && info.dli_sname ? info.dli_sname : "";
+        if (!name.empty()) {
+            int status = 0;
+            if (char* plain = abi::__cxa_demangle(name.c_str(), nullptr, nullptr, &status)) {
+                name = plain;
+                std::free(plain);
+            }
+        }
+        std::string file = known && info.dli_fname ? info.dli_fname : "?";
+        file = file.substr(file.rfind('/') + 1);
+        char offset[32];
+        std::snprintf(offset, sizeof offset, "+0x%lx",
+                      static_cast<unsigned long>(static_cast<char*>(stack[i]) -
+                                                 static_cast<char*>(known ? info.dli_fbase : nullptr)));
+        where += "    " + file + (name.empty() ? offset : " " + name.substr(0, 120)) + "\n";
+        ++shown;
+    }
+    return where;
+}
 
 }  // namespace testsupport
 

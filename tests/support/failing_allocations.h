@@ -15,6 +15,8 @@
 // and never meet a failure while the program's reserve is held, and once
 // it is given back the program runs none of the toolkit's work.
 
+#include <string>
+
 namespace testsupport {
 
 class FailingAllocations {
@@ -30,7 +32,21 @@ public:
     static long Disarm() noexcept;
     // Whether the armed allocation was reached and failed.
     static bool Failed() noexcept;
+    // How many allocations were counted since Arm so far, while armed.
+    static long Counted() noexcept;
+    // Where the failed allocation was made: its first frames from the
+    // caller of operator new on, each its library and symbol (or offset).
+    static std::string WhereFailed(int frames = 16);
+    // Writes the stack of each failed allocation, raw, over the file fd
+    // (-1: none) as it fails, so that a process that the failure ends
+    // leaves it behind; FramesText reads it in the same program.
+    static void NoteFramesTo(int fd) noexcept;
+    static std::string FramesText(void* const* stack, int count, int frames = 16);
 };
+
+// Called as the armed allocation fails: a place for a debugger's
+// breakpoint, to see where a command met the failure.
+void AllocationFailsHere() noexcept;
 
 // Arms for a scope and disarms as it ends (also where the test body throws).
 class FailingAllocationScope {

@@ -592,11 +592,6 @@ constexpr const char* kToolkitAfterTheReserve =
 const std::vector<KnownSweepFault>& SweepKnownFaults()
 {
     static const std::vector<KnownSweepFault> known = {
-        // Every path: which allocations of the toolkit a path reaches changes
-        // from run to run with its timers and pumps. 218 of the 438 paths
-        // swept whole failed so, none in the program's own code.
-        {"*", kThePaint, kPaintAfterTheReserve},
-        {"*", kInTheToolkit, kToolkitAfterTheReserve},
     };
     return known;
 }

@@ -457,16 +457,6 @@ constexpr const char* kNoteAfterTheLine =
 const std::vector<KnownSweepFault>& SweepKnownFaults()
 {
     static const std::vector<KnownSweepFault> known = {
-        {"MatchData", kAfterTheLine, kNoteAfterTheLine},
-        {"Replace", kAfterTheLine, kNoteAfterTheLine},
-        {"QLTInterpolation", kAfterTheLine, kNoteAfterTheLine},
-        {"QLTTestTime", kAfterTheLine, kNoteAfterTheLine},
-        {"QLTFac3", kAfterTheLine, kNoteAfterTheLine},
-        {"QLTISR", kAfterTheLine, kNoteAfterTheLine},
-        {"QLTDASS21", kAfterTheLine, kNoteAfterTheLine},
-        {"InsertZeile", {"ColumnStore::SyncModifiedMark"},
-         "the rows are noted before the sheet is marked modified; where the marking fails the way back moves rows "
-         "that never moved"},
     };
     return known;
 }

@@ -76,16 +76,19 @@ public:
     AllocationFailure(const AllocationFailure&) = delete;
     AllocationFailure& operator=(const AllocationFailure&) = delete;
 
-    // The interface thread's allocations are counted, a sequence the same at
-    // every run; ZELVOX_SWEEP_THREADS=all counts the workers' too.
+    // The program's own allocations on the interface thread are counted, a
+    // sequence the same at every run; the toolkit's libraries cannot carry
+    // an exception and meet no failure while the reserve can be had.
+    // ZELVOX_SWEEP_THREADS=all counts the workers' too.
     void Arm()
     {
         platform::detail::GiveBackMemoryReserve();
         armed_ = true;
         const char* threads = std::getenv("ZELVOX_SWEEP_THREADS");
-        FailingAllocations::Arm(k_, threads && std::string(threads) == "all"
-                                        ? FailingAllocations::Threads::kAll
-                                        : FailingAllocations::Threads::kThisThreadOnly);
+        FailingAllocations::Arm(k_,
+                                threads && std::string(threads) == "all" ? FailingAllocations::Threads::kAll
+                                                                         : FailingAllocations::Threads::kThisThreadOnly,
+                                FailingAllocations::Callers::kProgramOnly);
     }
     void Disarm()
     {

@@ -165,18 +165,27 @@ bool RecodeInPlace(ColumnStore& store, long first, long last, long shift, double
     return true;
 }
 
+// The first and the last value GetColumn reads of the column, or missing,
+// read in place: a copy of the column for one value is a column's memory.
 double FirstOf(ColumnStore& store, long column)
 {
-    Series s;
-    store.GetColumn(s, column, 1, 1, -1, 0);
-    return s.empty() ? kMissingValue : s.front();
+    store.Commit();
+    const ColumnStore& sheet = store;
+    const long length = sheet.LengthOf(column);
+    for (long i = 0; i < length; ++i)
+        if (!sheet.SelectionActive() || sheet.RowSelected(i))
+            return StorableValue(sheet.ColumnArray(column)[static_cast<std::size_t>(i)]);
+    return kMissingValue;
 }
 
 double LastOf(ColumnStore& store, long column)
 {
-    Series s;
-    store.GetColumn(s, column, 1, 1, -1, 0);
-    return s.empty() ? kMissingValue : s.back();
+    store.Commit();
+    const ColumnStore& sheet = store;
+    for (long i = sheet.LengthOf(column) - 1; i >= 0; --i)
+        if (!sheet.SelectionActive() || sheet.RowSelected(i))
+            return StorableValue(sheet.ColumnArray(column)[static_cast<std::size_t>(i)]);
+    return kMissingValue;
 }
 
 std::string Dates(ScriptRun& run) { return "\t" + DateText(FirstDate(run)) + "\t" + DateText(LastDate(run)); }

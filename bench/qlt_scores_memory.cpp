@@ -5,6 +5,7 @@
 // columns inserted for them and the items are recoded in place, so what
 // they need beyond the sheet is about those columns; copies of the items
 // read or of the scores held would show as a peak several columns higher.
+// The sheet window's replace of one value over the whole sheet, likewise.
 // The peak is counted by the program's own operator new and delete.
 
 #include <benchmark/benchmark.h>
@@ -22,6 +23,7 @@
 #include "script/ScriptRun.h"
 #include "script/script_data_sets.h"
 #include "script/script_keyword_table.h"
+#include "sheet/SheetSearch.h"
 #include "sheet/column_store.h"
 
 namespace {
@@ -123,5 +125,27 @@ BENCHMARK(BM_Dass21)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_Imputation(benchmark::State& state) { RunCommand(state, {"Imputation", "7", "36", "2"}); }
 BENCHMARK(BM_Imputation)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The sheet window's replace over the whole sheet: every 4 becomes 5, in
+// every column but the first.
+void BM_ReplaceOverTheSheet(benchmark::State& state)
+{
+    ColumnStore& store = SheetColumnStore();
+    long long beyond = 0;
+    long replaced = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        FillSheet();
+        state.ResumeTiming();
+        const long long start = gLive.load();
+        gPeak.store(start);
+        replaced = ReplaceCellValues(store, 4, 5, store.GetNumColumns(), store.GetNumRows());
+        beyond = std::max(beyond, gPeak.load() - start);
+    }
+    state.counters["peak MB beyond the sheet"] = static_cast<double>(beyond) / 1e6;
+    state.counters["replaced"] = static_cast<double>(replaced);
+    store.Clear();
+}
+BENCHMARK(BM_ReplaceOverTheSheet)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

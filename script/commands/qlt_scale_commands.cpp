@@ -44,62 +44,96 @@ void Recoded(ColumnStore& store, long column, double a, double b, Series& out)
     TDataVerwaltenNew::LinearTransform(out, a, b);
 }
 
-// The element-wise sum of the series (missing where one is missing) times
-// factor, into sum.
-void Sum(const std::vector<const Series*>& parts, double factor, Series& sum, Series& work)
+// The element-wise sum of the columns as the sheet holds them (missing
+// where one is missing) times factor.
+Series Score(ColumnStore& store, std::initializer_list<long> columns, double factor)
 {
-    sum = *parts.front();
-    for (std::size_t k = 1; k < parts.size(); ++k) {
-        TDataVerwaltenNew::Add(sum, *parts[k], work);
-        sum.swap(work);
-    }
-    TDataVerwaltenNew::LinearTransform(sum, factor, 0);
-}
-
-// Values as the sheet gives them back once stored: as stored, without the
-// missing ones after the last value.
-void AsStored(Series& values)
-{
-    for (double& x : values)
-        x = StorableValue(x);
-    while (!values.empty() && IsMissing(values.back()))
-        values.pop_back();
-}
-
-Series StoredCopy(Series values)
-{
-    AsStored(values);
-    return values;
-}
-
-// The score of columns times factor: their element-wise sum, each as the
-// sheet holds it or, with recode, as the recode by a x + b stores it.
-Series Score(ColumnStore& store, std::initializer_list<long> columns, double factor, bool recode = false,
-             double a = 1, double b = 0)
-{
-    std::vector<Series> read(columns.size());
-    std::vector<const Series*> parts;
-    std::size_t k = 0;
+    Series sum, item, work;
+    bool first = true;
     for (long c : columns) {
         PumpMessages();  // a column may hold a million rows
-        if (recode) {
-            Recoded(store, c, a, b, read[k]);
-            AsStored(read[k]);
-        } else {
-            store.GetColumn(read[k], c, 1, 1, -1, 0);
+        store.GetColumn(first ? sum : item, c, 1, 1, -1, 0);
+        if (!first) {
+            TDataVerwaltenNew::Add(sum, item, work);
+            sum.swap(work);
         }
-        parts.push_back(&read[k++]);
+        first = false;
     }
-    Series sum, work;
-    Sum(parts, factor, sum, work);
+    TDataVerwaltenNew::LinearTransform(sum, factor, 0);
     return sum;
 }
 
 // The score of item columns (numbered as the sheet holds them before the
-// recode) as recoded by a x + b.
-Series ItemScore(ColumnStore& store, std::initializer_list<long> items, double a, double b, double factor)
+// recode) as recoded by a x + b, times factor, into score: the element-wise
+// sum (missing where one is missing) of the items as GetColumn reads them,
+// each recoded and as the sheet gives it back once stored (without the
+// missing values after its last one). Read through the sheet's arrays:
+// nothing but the score is held.
+void ItemScore(ColumnStore& store, std::initializer_list<long> items, double a, double b, double factor,
+               Series& score)
 {
-    return Score(store, items, factor, true, a, b);
+    store.Commit();
+    const ColumnStore& sheet = store;
+    long count = kMaxRows;
+    for (long c : items)
+        count = std::min(count, sheet.ValuesRead(c));
+    score.assign(static_cast<std::size_t>(count), kMissingValue);
+    long kept = count;  // the values below the last one some item misses past
+    bool first = true;
+    for (long c : items) {
+        PumpMessages();  // a column may hold a million rows
+        const Series& item = sheet.ColumnArray(c);
+        const long length = sheet.LengthOf(c);
+        long value = 0;  // the values read so far
+        long past = 0;   // the values up to the item's last one not missing
+        for (long i = 0; i < length; ++i) {
+            if (sheet.SelectionActive() && !sheet.RowSelected(i))
+                continue;
+            double x = StorableValue(item[i]);
+            if (!IsMissing(x))
+                x = StorableValue(a * x + b);
+            if (!IsMissing(x))
+                past = value + 1;
+            if (value < count) {
+                double& sum = score[static_cast<std::size_t>(value)];
+                sum = first ? x : (IsMissing(sum) || IsMissing(x)) ? kMissingValue : StorableValue(sum + x);
+            } else if (past > count) {
+                break;  // the item reaches past the score
+            }
+            ++value;
+        }
+        kept = std::min(kept, past);
+        first = false;
+    }
+    score.resize(static_cast<std::size_t>(kept));
+    TDataVerwaltenNew::LinearTransform(score, factor, 0);
+}
+
+// The values of a score the sheet gives back once it is stored: those up
+// to its last one not missing.
+long StoredLength(const Series& score)
+{
+    long n = static_cast<long>(score.size());
+    while (n > 0 && IsMissing(score[static_cast<std::size_t>(n - 1)]))
+        --n;
+    return n;
+}
+
+// The element-wise sum of the scores as stored (missing where one is
+// missing) times factor, into sum.
+void SumAsStored(const std::vector<const Series*>& scores, double factor, Series& sum)
+{
+    long count = kMaxRows;
+    for (const Series* s : scores)
+        count = std::min(count, StoredLength(*s));
+    sum.assign(scores.front()->begin(), scores.front()->begin() + count);
+    for (std::size_t k = 1; k < scores.size(); ++k)
+        for (long i = 0; i < count; ++i) {
+            double& x = sum[static_cast<std::size_t>(i)];
+            const double y = (*scores[k])[static_cast<std::size_t>(i)];
+            x = (IsMissing(x) || IsMissing(y)) ? kMissingValue : StorableValue(x + y);
+        }
+    TDataVerwaltenNew::LinearTransform(sum, factor, 0);
 }
 
 // Recodes item columns first..last in place as a x + b, named
@@ -131,18 +165,27 @@ bool RecodeInPlace(ColumnStore& store, long first, long last, long shift, double
     return true;
 }
 
+// The first and the last value GetColumn reads of the column, or missing,
+// read in place: a copy of the column for one value is a column's memory.
 double FirstOf(ColumnStore& store, long column)
 {
-    Series s;
-    store.GetColumn(s, column, 1, 1, -1, 0);
-    return s.empty() ? kMissingValue : s.front();
+    store.Commit();
+    const ColumnStore& sheet = store;
+    const long length = sheet.LengthOf(column);
+    for (long i = 0; i < length; ++i)
+        if (!sheet.SelectionActive() || sheet.RowSelected(i))
+            return StorableValue(sheet.ColumnArray(column)[static_cast<std::size_t>(i)]);
+    return kMissingValue;
 }
 
 double LastOf(ColumnStore& store, long column)
 {
-    Series s;
-    store.GetColumn(s, column, 1, 1, -1, 0);
-    return s.empty() ? kMissingValue : s.back();
+    store.Commit();
+    const ColumnStore& sheet = store;
+    for (long i = sheet.LengthOf(column) - 1; i >= 0; --i)
+        if (!sheet.SelectionActive() || sheet.RowSelected(i))
+            return StorableValue(sheet.ColumnArray(column)[static_cast<std::size_t>(i)]);
+    return kMissingValue;
 }
 
 std::string Dates(ScriptRun& run) { return "\t" + DateText(FirstDate(run)) + "\t" + DateText(LastDate(run)); }
@@ -158,6 +201,24 @@ bool RoomForScores(ScriptRun& run, long first, long last, long scores)
     return run.Reserve(plan.InsertColumns(scores));
 }
 
+// Each score goes into a column inserted for it in front of the items, the
+// first as column 7, and is given up once stored, so that the scores held
+// shrink as the inserted columns grow; the last becomes data set 2. Within
+// the command's booking, and before the recode: a failure takes the
+// columns back.
+void StoreScores(ColumnStore& store, std::vector<Series>& scores, const char* const* names)
+{
+    for (std::size_t k = 0; k < scores.size(); ++k) {
+        PumpMessages();  // each new column is filled with a million missing cells
+        const long column = 7 + static_cast<long>(k);
+        store.InsertColumn(column - 1);
+        store.AddColumn(scores[k], names[k], column);
+        if (k + 1 < scores.size())
+            Series().swap(scores[k]);
+    }
+    ScriptDataSet(2).swap(scores.back());
+}
+
 // The scores are summed from the items as the recode will leave them, and
 // stored in the columns inserted for them, before any item is recoded: the
 // recode over the items is the command's last change, so that memory that
@@ -167,29 +228,19 @@ void SymptomRating(ScriptRun& run)
     if (!RoomForScores(run, 7, 36, 7))
         return;
     ColumnStore& store = run.Store();
-    std::vector<Series> scores;
-    scores.push_back(ItemScore(store, {7, 8, 9, 10}, 1, 1, 0.25));
-    scores.push_back(ItemScore(store, {11, 12, 13, 14}, 1, 1, 0.25));
-    scores.push_back(ItemScore(store, {15, 16, 17}, 1, 1, 1.0 / 3));
-    scores.push_back(ItemScore(store, {18, 19, 20}, 1, 1, 1.0 / 3));
-    scores.push_back(ItemScore(store, {21, 22, 23}, 1, 1, 1.0 / 3));
-    scores.push_back(ItemScore(store, {24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35}, 1, 1, 1.0 / 12));
+    std::vector<Series> scores(7);
+    ItemScore(store, {7, 8, 9, 10}, 1, 1, 0.25, scores[0]);
+    ItemScore(store, {11, 12, 13, 14}, 1, 1, 0.25, scores[1]);
+    ItemScore(store, {15, 16, 17}, 1, 1, 1.0 / 3, scores[2]);
+    ItemScore(store, {18, 19, 20}, 1, 1, 1.0 / 3, scores[3]);
+    ItemScore(store, {21, 22, 23}, 1, 1, 1.0 / 3, scores[4]);
+    ItemScore(store, {24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35}, 1, 1, 1.0 / 12, scores[5]);
     // The total of the scales as stored, the supplementary one twice.
-    std::vector<Series> stored;
-    for (const Series& score : scores)
-        stored.push_back(StoredCopy(score));
-    Series total, work;
-    Sum({&stored[0], &stored[1], &stored[2], &stored[3], &stored[4], &stored[5], &stored[5]}, 1.0 / 7, total, work);
-    scores.push_back(total);
+    SumAsStored({&scores[0], &scores[1], &scores[2], &scores[3], &scores[4], &scores[5], &scores[5]}, 1.0 / 7,
+                scores[6]);
     const char* const names[] = {"D(Depression)", "A(Angst)", "Z(Zwangssyndrom)", "S(Somatoformes Syndrom)",
                                  "E(Essstörung)", "Z(Zusatzsskala)", "T(Total)"};
-    for (int i = 0; i < 7; ++i) {
-        PumpMessages();  // each new column is filled with a million missing cells
-        store.InsertColumn(6);
-    }
-    for (long k = 0; k < 7; ++k)
-        store.AddColumn(scores[static_cast<std::size_t>(k)], names[k], 7 + k);
-    ScriptDataSet(2) = scores.back();
+    StoreScores(store, scores, names);
     if (!RecodeInPlace(store, 14, 43, 7, 1, 1))
         return;
     platform::AfterTheLastChange([&] {
@@ -214,16 +265,12 @@ void Dass21(ScriptRun& run)
     if (!RoomForScores(run, 7, 27, 3))
         return;
     ColumnStore& store = run.Store();
-    const Series depression = ItemScore(store, {9, 11, 16, 19, 22, 23, 27}, 0.5, 0.5, 1);
-    const Series anxiety = ItemScore(store, {8, 10, 13, 15, 21, 25, 26}, 0.5, 0.5, 1);
-    const Series stress = ItemScore(store, {7, 12, 14, 17, 18, 20, 24}, 0.5, 0.5, 1);
-    store.InsertColumn(6);
-    store.AddColumn(depression, "D(Depression)", 7);
-    store.InsertColumn(7);
-    store.AddColumn(anxiety, "A(Angst)", 8);
-    store.InsertColumn(8);
-    store.AddColumn(stress, "S(Stress)", 9);
-    ScriptDataSet(2) = stress;
+    std::vector<Series> scores(3);
+    ItemScore(store, {9, 11, 16, 19, 22, 23, 27}, 0.5, 0.5, 1, scores[0]);
+    ItemScore(store, {8, 10, 13, 15, 21, 25, 26}, 0.5, 0.5, 1, scores[1]);
+    ItemScore(store, {7, 12, 14, 17, 18, 20, 24}, 0.5, 0.5, 1, scores[2]);
+    const char* const names[] = {"D(Depression)", "A(Angst)", "S(Stress)"};
+    StoreScores(store, scores, names);
     if (!RecodeInPlace(store, 10, 30, 3, 0.5, 0.5))
         return;
     platform::AfterTheLastChange([&] {

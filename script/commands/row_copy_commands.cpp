@@ -70,7 +70,8 @@ void Imputation(ScriptRun& run)
     // every cell of the range is missing there, and no earlier copy reached
     // that row. The copy sets row r + 1 of column A to row r's value, so
     // column A need not be read again: the value moves on down the case.
-    std::vector<char> copied(n, 0);
+    // A bit a row: an eighth of a column, not a column's worth of bytes.
+    std::vector<bool> copied(n, false);
     long lastTarget = -1;
     for (std::size_t r = 0; r + 1 < n; ++r) {
         PumpEvery(static_cast<long>(r));
@@ -81,7 +82,7 @@ void Imputation(ScriptRun& run)
             empty = IsMissing(store.GetCell(static_cast<long>(r + 1), c));
         if (!empty)
             continue;
-        copied[r] = 1;
+        copied[r] = true;
         lastTarget = static_cast<long>(r + 1);
         a[r + 1] = a[r];
     }

@@ -34,8 +34,10 @@ inline unsigned KernelWorkerCount()
 // pumped messages (to show progress). mostWorkers, when given, caps the
 // worker threads below KernelWorkerCount(). What body throws on a worker
 // (an allocation that failed) is thrown on the calling thread once every
-// worker has ended; a worker that cannot be started leaves its chunks to
-// the others (with none started, the failure to start is thrown).
+// worker has ended, as is what the pump or whileWaiting throws (the
+// workers take no more chunks then); a worker that cannot be started
+// leaves its chunks to the others (with none started, the failure to start
+// is thrown).
 template <class Accumulator, class Body>
 std::vector<Accumulator> RunInChunks(std::size_t count, std::size_t chunk, const Accumulator& start, Body body,
                                      bool parallel = true, const std::function<void()>& whileWaiting = {},
@@ -86,7 +88,11 @@ std::vector<Accumulator> RunInChunks(std::size_t count, std::size_t chunk, const
             break;
         }
     }
-    {
+    // What the waiting thread runs meanwhile may throw too: kept as a
+    // worker's failure, it stops the workers at their next chunk, and is
+    // thrown once they have ended (a thread left running would end the
+    // program).
+    failure.Run([&] {
         std::unique_lock<std::mutex> lock(mutex);
         while (running > 0) {
             lock.unlock();
@@ -96,6 +102,10 @@ std::vector<Accumulator> RunInChunks(std::size_t count, std::size_t chunk, const
             lock.lock();
             finished.wait_for(lock, std::chrono::milliseconds(10), [&] { return running == 0; });
         }
+    });
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        finished.wait(lock, [&] { return running == 0; });
     }
     for (auto& t : threads)
         t.join();

@@ -69,18 +69,30 @@ public:
         done_ = false;
         wake_.notify_all();
         const Waiting waiting;
+        // What runs here meanwhile may throw: the step still reads the
+        // caller's data, so it is waited for (without pumping) before that
+        // failure goes on. A step that polls hears Stop (RunStoppableStep).
+        std::exception_ptr waitingFailure;
         while (!done_) {
             if (finished_.wait_for(lock, std::chrono::milliseconds(10), [this] { return done_; }))
                 break;
             lock.unlock();
-            if (PumpMessages() != 0)
-                RepetitionProgress::ShowInnermostIfDue();
-            if (whileWaiting)
-                whileWaiting();
+            try {
+                if (PumpMessages() != 0)
+                    RepetitionProgress::ShowInnermostIfDue();
+                if (whileWaiting)
+                    whileWaiting();
+            } catch (...) {
+                waitingFailure = std::current_exception();
+            }
             lock.lock();
+            if (waitingFailure) {
+                finished_.wait(lock, [this] { return done_; });
+                break;
+            }
         }
         step_ = nullptr;
-        const std::exception_ptr failure = failure_;
+        const std::exception_ptr failure = waitingFailure ? waitingFailure : failure_;
         lock.unlock();
         if (failure)
             std::rethrow_exception(failure);
@@ -170,8 +182,14 @@ bool RunStoppableStep(std::size_t elements, const std::function<void(const Progr
     else
         RunPumpedStep([&] { step(poll); },
                       [&] {
-                          if (callerPoll(share.load(std::memory_order_relaxed)))
+                          // A poll that throws stops the step as Stop would.
+                          try {
+                              if (callerPoll(share.load(std::memory_order_relaxed)))
+                                  stop = true;
+                          } catch (...) {
                               stop = true;
+                              throw;
+                          }
                       });
     return !stop;
 }

@@ -6,7 +6,8 @@
 // The step's result is the same as on the calling thread; Stop is tested by
 // the caller between steps. A step started while another one runs (from a
 // message pumped meanwhile, or from inside a step) runs on its own thread of
-// call. Exceptions of the step reach the caller.
+// call. Exceptions of the step reach the caller, as do those of the pump
+// and whileWaiting, once the step has ended.
 
 #include <cstddef>
 #include <functional>

@@ -166,6 +166,25 @@ std::string ScriptRun::LineAt(int index) const
 
 void ScriptRun::Run()
 {
+    // Memory that runs out in the run's own work between its lines (its
+    // setup, the loops over lines and files) ends the run, said as a
+    // command's failure is. That work changes no data, so the failure is
+    // answered where it is caught: the lines done keep their work, and the
+    // scope around the run takes nothing back. Each file's load is a step
+    // of its own.
+    try {
+        RunAll();
+    } catch (const std::exception& e) {
+        const platform::CommandUndoScope answered(&Store().Keeper());
+        AbortRun(e);
+        EndRun(false);
+    }
+    delete questionsOverride_;
+    questionsOverride_ = nullptr;
+}
+
+void ScriptRun::RunAll()
+{
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
@@ -184,8 +203,24 @@ void ScriptRun::Run()
     else if (StartFileSearch())
         PassOverFiles();
     EndRun(!state_.aborted);
-    delete questionsOverride_;
-    questionsOverride_ = nullptr;
+}
+
+void ScriptRun::AbortRun(const std::exception& e) noexcept
+{
+    const std::string said = SaidFailure(e);
+    const char* text = said.empty() ? platform::kOutOfMemoryText : said.c_str();
+    try {
+        if (services_.report && state_.textFileHandle >= 0) {
+            const std::size_t length = std::strlen(text);
+            const bool sentence = length > 0 && text[length - 1] == '.';
+            Abort(Printf(sentence ? "%s Run stopped.\r\n" : "%s; run stopped.\r\n", text));
+        } else {
+            platform::MessageBox(services_.owner, text, "Warning", platform::MB_OK | platform::MB_ICONWARNING);
+        }
+    } catch (...) {
+        // Not even that could be said: the run ends all the same.
+    }
+    state_.aborted = true;
 }
 
 void ScriptRun::OpenTextFile(int hour, int minute, int second)
@@ -343,14 +378,29 @@ void ScriptRun::PassOverFiles()
         if (!progress.Continue(done) || StopRequested())
             break;
         ++done;
-        state_.currentFile = path;
-        if (!LoadCurrentFile()) {
-            Writef("\r\nError, file could not be loaded: %s\r\n", path.c_str());
-            ++notLoaded;
-            continue;
+        // Each file's load is a step of its own, as each line is: memory
+        // that runs out in it takes back that load alone, and the files
+        // before keep what their lines did.
+        bool loaded = false;
+        {
+            const platform::CommandUndoScope load(&Store().Keeper());
+            try {
+                state_.currentFile = path;
+                loaded = LoadCurrentFile();
+                if (!loaded) {
+                    Writef("\r\nError, file could not be loaded: %s\r\n", path.c_str());
+                    ++notLoaded;
+                } else if (!state_.quiet) {
+                    Writef("%s\r", path.c_str());
+                }
+            } catch (const std::exception& e) {
+                AbortRun(e);
+            }
         }
-        if (!state_.quiet)
-            Writef("%s\r", path.c_str());
+        if (state_.aborted)
+            break;
+        if (!loaded)
+            continue;
         PassOverLines();
         if (state_.aborted)
             break;

@@ -166,6 +166,12 @@ private:
     // CommandFailureText that never throws: empty where even the text could
     // not be made (the failure is counted all the same).
     static std::string SaidFailure(const std::exception& e) noexcept;
+    // Ends the run at a failure of its own work, outside any line (its
+    // setup, a file's load): said as a command's failure is, in the run's
+    // text where it is open, else in a message box.
+    void AbortRun(const std::exception& e) noexcept;
+    // The run from its first note to its last line.
+    void RunAll();
     void RunCommand(const struct ScriptKeyword& entry);
     // heard: a poll of the command heard the Stop.
     void NoteStopAfterTheStep(long stopsBefore, bool heard);

@@ -103,10 +103,14 @@ bool WorkSheetWriter::Write(ColumnStore& store, const std::string& path, bool on
     out += "\r\n";
     store.SetRowCount(rows);
 
+    // Read through the const access: the writable one notes the cells as
+    // changed (a save inside a command would leave it no way back) and
+    // copies a column that rows left.
+    const ColumnStore& cells = store;
     std::vector<const Series*> arrays;
     arrays.reserve(written.size());
     for (long c : written)
-        arrays.push_back(&store.ColumnArray(c));
+        arrays.push_back(&cells.ColumnArray(c));
     const RowFormatter format{arrays, written, last, rows};
 
     // The row-at-a-time path's buffers: a save needs no more than these

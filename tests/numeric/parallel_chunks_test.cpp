@@ -64,3 +64,32 @@ TEST(RunInChunks, AnExceptionOfAWorkerReachesTheCaller)
     EXPECT_THROW(RunInChunks<int>(64 * 1000, 64, 0, body), std::bad_alloc);
     EXPECT_LT(chunksRun.load(), 1000);  // the rest was not worked through
 }
+
+// What the calling thread runs while the workers do (the pump, a progress
+// bar) may run out of memory too: the workers take no more chunks, are
+// joined, and the caller gets the failure; a thread still joinable would
+// end the program.
+TEST(RunInChunks, AFailureOfTheWaitingThreadStopsTheWorkersAndReachesTheCaller)
+{
+    if (KernelWorkerCount() < 2)
+        GTEST_SKIP() << "one worker: the chunks run on the calling thread";
+    std::atomic<bool> asked{false};
+    std::atomic<int> chunksRun{0};
+    const auto body = [&](int&, std::size_t, std::size_t) {
+        // The first chunks are still under way when the waiting side fails.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!asked && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ++chunksRun;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    const auto failWhileWaiting = [&] {
+        asked = true;
+        throw std::bad_alloc();
+    };
+    EXPECT_THROW(RunInChunks<int>(64 * 1000, 64, 0, body, true, failWhileWaiting), std::bad_alloc);
+    const int atReturn = chunksRun.load();
+    EXPECT_LT(atReturn, 1000) << "the workers went on with the rest";
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(chunksRun.load(), atReturn) << "a worker still ran after the caller had the failure";
+}

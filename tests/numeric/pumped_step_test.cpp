@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <new>
 #include <numeric>
 #include <stdexcept>
 #include <string>
@@ -109,6 +111,62 @@ TEST(PumpedStep, PassesTheStepsFailureToTheCaller)
     int value = 0;
     RunPumpedStep([&] { value = 7; });
     EXPECT_EQ(value, 7);
+}
+
+namespace {
+
+// Waits until flag is set, at most a few seconds.
+bool AwaitFlag(const std::atomic<bool>& flag)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!flag && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return flag;
+}
+
+}  // namespace
+
+// What the calling thread runs while it waits (a progress bar, a poll) may
+// run out of memory too: the step still reads the caller's data, so the
+// caller waits for it to end, and a stoppable step hears a Stop, before the
+// failure goes on. The worker then serves the next step.
+TEST(PumpedStep, AFailureWhileWaitingReachesTheCallerOnceTheStepHasEnded)
+{
+    std::atomic<bool> asked{false}, ended{false};
+    const std::function<void()> step = [&] {
+        AwaitFlag(asked);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        ended = true;
+    };
+    EXPECT_THROW(RunPumpedStep(step,
+                               [&] {
+                                   asked = true;
+                                   throw std::bad_alloc();
+                               }),
+                 std::bad_alloc);
+    EXPECT_TRUE(ended) << "the failure went on while the step still ran";
+    std::thread::id ranOn = std::this_thread::get_id();
+    RunPumpedStep([&] { ranOn = std::this_thread::get_id(); });
+    EXPECT_NE(ranOn, std::this_thread::get_id()) << "the worker no longer serves steps";
+
+    std::atomic<bool> heard{false};
+    int polls = 0;
+    EXPECT_THROW(RunStoppableStep(
+                     kPumpedStepElements,
+                     [&](const ProgressPoll& poll) {
+                         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                         while (!poll(0) && std::chrono::steady_clock::now() < until)
+                             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                         heard = poll(0);
+                     },
+                     [&](int) {
+                         if (++polls == 2)  // the first is asked before the step starts
+                             throw std::bad_alloc();
+                         return false;
+                     }),
+                 std::bad_alloc);
+    EXPECT_TRUE(heard) << "the step did not hear that its caller's poll failed";
+    AwaitFlag(ended);
 }
 
 TEST(PumpedStep, AStepInsideAStepOrFromAPumpedMessageRuns)

@@ -17,6 +17,8 @@
 #include "script/script_keyword_table.h"
 #include "sheet/column_store.h"
 #include "support/failing_allocations.h"
+#include "platform/messages.h"
+#include "support/refusing_asker.h"
 #include "support/sheet_digest.h"
 
 namespace {
@@ -128,6 +130,10 @@ TEST(RowKeywordsFailingAllocations, EachFailureLeavesTheSheetAsItWasOrAsTheRunLe
          }},
     };
     ColumnStore& store = SheetColumnStore();
+    // A failure in the run's own setup is said in a message box (the run
+    // has no text file here).
+    testsupport::RefusingAsker asker;
+    platform::QuestionAsker* const previous = platform::SetQuestionAsker(&asker);
     for (const KeywordCase& c : cases) {
         Fill(c.sheet(), c.column40);
         const std::uint64_t before = SheetDigest(store);
@@ -139,12 +145,9 @@ TEST(RowKeywordsFailingAllocations, EachFailureLeavesTheSheetAsItWasOrAsTheRunLe
         long taken = 0;
         for (long k = 1; k <= allocations; ++k) {
             Fill(c.sheet(), c.column40);
-            // A failure in the run's own setup, outside every command, leaves
-            // the run (the program catches it); the sheet is checked alike.
-            try {
-                RunScript(c.lines, k);
-            } catch (const std::bad_alloc&) {
-            }
+            // A failure in the run's own setup, outside every command, ends
+            // the run within it; the sheet is checked alike.
+            EXPECT_NO_THROW(RunScript(c.lines, k)) << c.what << ": allocation " << k;
             const std::uint64_t digest = SheetDigest(store);
             taken += digest == before ? 1 : 0;
             if (digest != before && digest != after) {
@@ -157,6 +160,7 @@ TEST(RowKeywordsFailingAllocations, EachFailureLeavesTheSheetAsItWasOrAsTheRunLe
         // The failures before the change were answered by the way back.
         EXPECT_GT(taken, 0) << c.what;
     }
+    platform::SetQuestionAsker(previous);
     store.Clear();
 }
 

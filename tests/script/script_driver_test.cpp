@@ -31,6 +31,8 @@
 #include "sheet/sheet_limits.h"
 #include "sheet/worksheet_files.h"
 #include "support/failing_allocations.h"
+#include "support/refusing_asker.h"
+#include "support/sheet_digest.h"
 #include "support/test_support.h"
 
 #include <fcntl.h>
@@ -213,6 +215,9 @@ TEST_F(ScriptDriverTest, WhatIsWrittenAfterALineTakesNothingBack)
         platform::RequestStopOfRun();  // the window closed as the work ended
         run.Write("Mean done\r\n");
     });
+    // A failure before the run text is open is said in a message box.
+    testsupport::RefusingAsker asker;
+    platform::QuestionAsker* const previous = platform::SetQuestionAsker(&asker);
     const std::vector<std::string> scripts[] = {
         {"Mean", "SD"},
         {"DoForAll", folder + "/*.dat", "", "Mean", "SD"},
@@ -253,6 +258,87 @@ TEST_F(ScriptDriverTest, WhatIsWrittenAfterALineTakesNothingBack)
         }
         EXPECT_GT(allocations, 0);
     }
+    platform::SetQuestionAsker(previous);
+    store.Clear();
+}
+
+// Memory that runs out in the run's own work, outside every line (its
+// setup, the loop over lines and files, a file's load), never escapes the
+// run: it ends there saying "Not enough memory. Sorry.", a load that failed
+// is taken back whole, and the lines done keep their work, earlier files'
+// lines included. Every allocation of the run fails in turn, inside a
+// command's scope as the program runs a script.
+TEST_F(ScriptDriverTest, MemoryRunningOutOutsideTheLinesEndsTheRunAndKeepsTheLinesDone)
+{
+    ColumnStore& store = SheetColumnStore();
+    WorkSheetFiles files(store);
+    const std::string folder = testsupport::MakeTempFolder("run_setup");
+    std::ofstream(folder + "/one.dat", std::ios::binary) << "a\r\n1\r\n2";
+    std::ofstream(folder + "/two.dat", std::ios::binary) << "b\r\n3\r\n4\r\n5";
+    table.Set("Mean", [&store](ScriptRun& run) {
+        store.AddColumn(Series{1, 2, 3}, "kept", 0);
+        run.Write("Mean done\r\n");
+    });
+    testsupport::RefusingAsker asker;
+    platform::QuestionAsker* const previous = platform::SetQuestionAsker(&asker);
+    const std::vector<std::string> scripts[] = {
+        {"Mean", "SD", "Mean"},
+        {"DoForAll", folder + "/*.dat", "", "Mean", "SD"},
+    };
+    for (const std::vector<std::string>& lines : scripts) {
+        SCOPED_TRACE(lines[0]);
+        long allocations = 0;
+        for (long k = 1; allocations == 0 || k <= allocations; ++k) {
+            store.Clear();
+            store.AddColumn(Series{7, 8}, "before", 0);
+            const std::uint64_t before = SheetDigest(store);
+            asker.said.clear();
+            std::optional<ScriptRun> run;
+            bool failed = false;
+            {
+                const platform::CommandUndoScope command(&store.Keeper());
+                ScriptServices services;
+                services.report = &report;
+                services.files = &files;
+                run.emplace(table, lines, services);
+                testsupport::FailingAllocationScope failing(k,
+                                                            testsupport::FailingAllocations::Threads::kThisThreadOnly);
+                EXPECT_NO_THROW(run->Run()) << "allocation " << k;
+                failed = testsupport::FailingAllocations::Failed();
+                if (!failed)
+                    allocations = k - 1;
+            }
+            const std::string path = TOutput::TextFilePath(run->State().runId);
+            const std::string text = testsupport::ReadFileText(path);
+            const std::string said = text + asker.said;
+            // A run that failed before its work was done says so, once (what
+            // is written after the last line fails nothing and is not said;
+            // a load refused for memory is a file not loaded).
+            const std::size_t at = said.find(platform::kOutOfMemoryText);
+            std::size_t linesDone = 0;
+            for (std::size_t m = text.find("Mean done"); m != std::string::npos; m = text.find("Mean done", m + 1))
+                ++linesDone;
+            if (failed && linesDone < 2 && text.find("could not be loaded") == std::string::npos)
+                EXPECT_NE(at, std::string::npos) << "allocation " << k << ":\n" << said;
+            if (at != std::string::npos)
+                EXPECT_EQ(said.find(platform::kOutOfMemoryText, at + 1), std::string::npos)
+                    << "allocation " << k << ": said twice:\n" << said;
+            // A line that says it was done since the last file loaded keeps
+            // its column; before any line or file was done, the sheet is as
+            // it was.
+            const std::size_t lastFile = text.rfind(".dat\r");
+            if (text.find("Mean done", lastFile == std::string::npos ? 0 : lastFile) != std::string::npos)
+                EXPECT_EQ(store.GetColumnName(store.GetNumColumns()), std::string("kept"))
+                    << "allocation " << k << ":\n" << text;
+            else if (lastFile == std::string::npos)
+                EXPECT_EQ(SheetDigest(store), before) << "allocation " << k << ":\n" << text;
+            std::remove(path.c_str());
+            if (HasFailure())
+                break;
+        }
+        EXPECT_GT(allocations, 0);
+    }
+    platform::SetQuestionAsker(previous);
     store.Clear();
 }
 

@@ -15,9 +15,11 @@
 
 #include "numeric/missing_value.h"
 #include "sheet/worksheet_number.h"
+#include "sheet/worksheet_writer.h"
 #include "sheet_file_fixture.h"
 #include "support/address_space_bound.h"
 #include "support/failing_allocations.h"
+#include "support/sheet_digest.h"
 #include "support/test_support.h"
 
 namespace {
@@ -135,6 +137,37 @@ TEST_F(Writer, ValuesAndNamesSurviveASaveAndALoad)
     EXPECT_EQ(store.GetValue(2, 2), 7);
     EXPECT_EQ(store.GetValue(1, 25), 25);
     EXPECT_EQ(store.GetNumColumns(), 25);
+}
+
+// A save inside a command (a script line, a chain of commands) reads the
+// cells and notes none: the command can still be taken back whole, also
+// after it deleted rows, whose cells the save must not copy away.
+TEST_F(Writer, ASaveInsideACommandLeavesItsWayBackWhole)
+{
+    const struct {
+        const char* what;
+        void (*change)(ColumnStore&);
+        const char* file;
+    } cases[] = {
+        {"a column appended", [](ColumnStore& s) { s.AddColumn({9, 9}, "new", 0); },
+         "a\tb\tnew\r\n1\t5\t9\r\n2\t6\t9\r\n3\t7\t\r\n4\t\t"},
+        {"a row deleted", [](ColumnStore& s) { s.DeleteRow(1); }, "a\tb\r\n1\t5\r\n3\t7\r\n4\t"},
+    };
+    for (const auto& c : cases) {
+        files.ClearSheet();
+        store.AddColumn({1, 2, 3, 4}, "a", 0);
+        store.AddColumn({5, 6, 7}, "b", 0);
+        const std::uint64_t before = SheetDigest(store);
+        platform::CommandKeeper& keeper = store.Keeper();
+        const long mark = keeper.Open();
+        c.change(store);
+        const std::size_t notes = store.JournalLength();
+        ASSERT_TRUE(WorkSheetWriter::Write(store, folder + "in_command.dat", false, nullptr)) << c.what;
+        EXPECT_EQ(Read("in_command.dat"), c.file) << c.what;
+        EXPECT_EQ(store.JournalLength(), notes) << c.what << ": the save noted what it read";
+        keeper.Restore(mark);
+        EXPECT_EQ(SheetDigest(store), before) << c.what << ": not taken back whole after the save";
+    }
 }
 
 TEST_F(Writer, AFirstNameThatLooksLikeANumberStillReadsBackAsNames)

@@ -42,7 +42,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* e) override
     {
-        OnTheProgramsSide(this, [&] { Paint(e); });
+        PaintGuarded(owner_, [&] { Paint(e); });
     }
 
     void resizeEvent(QResizeEvent* e) override
@@ -73,7 +73,7 @@ private:
         p.translate(-offset);
         PaintDC dc(p);
         const QRect r = e->rect().translated(offset);
-        RunGuardedApart(owner_, [&] { owner_->Paint(dc, true, Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}); });
+        PaintGuarded(owner_, [&] { owner_->Paint(dc, true, Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}); });
     }
 
 public:
@@ -254,6 +254,17 @@ void SayOutOfMemory(Window* owner) noexcept
         MessageBox(IsLive(owner) ? owner : nullptr, kOutOfMemoryText, "Warning", MB_OK | MB_ICONWARNING);
     } catch (...) {
     }
+}
+
+void AnswerPaintFailure(Window* owner, const std::exception* e) noexcept
+{
+    if (e && RanOutOfMemory(*e)) {
+        if (auto* app = dynamic_cast<ZelvoxApplication*>(QCoreApplication::instance()))
+            app->PaintWhenMemoryReturns();
+        return;
+    }
+    const CommandUndoScope apart(CommandUndoScope::Keep::kNothing);
+    SayFailure(owner, e);
 }
 
 void AnswerEventFailure(const QWidget* widget, const std::exception* e) noexcept

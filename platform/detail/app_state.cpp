@@ -179,6 +179,14 @@ bool ZelvoxApplication::notify(QObject* receiver, QEvent* event)
     return true;
 }
 
+void ZelvoxApplication::PaintWhenMemoryReturns() noexcept
+{
+    AppState& s = State();
+    s.repaintWhenMemoryReturns = true;
+    if (!s.memoryRetryTimer)
+        s.memoryRetryTimer = startTimer(100);
+}
+
 bool ZelvoxApplication::Deliver(QObject* receiver, QEvent* event)
 {
     AppState& s = State();

@@ -108,6 +108,10 @@ public:
     // event counts as handled.
     bool notify(QObject* receiver, QEvent* event) override;
 
+    // A paint that ran out of memory: the windows wait and are painted anew
+    // once the reserve can be had, as when the reserve was given back.
+    void PaintWhenMemoryReturns() noexcept;
+
 private:
     bool Deliver(QObject* receiver, QEvent* event);
 };

@@ -1,4 +1,5 @@
 #include "platform/detail/kept_picture.h"
+#include "platform/detail/memory_reserve.h"
 
 #include <QPainter>
 #include <QPalette>
@@ -93,7 +94,7 @@ void KeptPicture::Record(QWidget& widget, QPoint scrollOffset)
     ListDC dc(std::make_unique<PictureList>());
     dc.List().SpillTo(*target_);
     const Rect area{offset_.x(), offset_.y(), offset_.x() + size_.width(), offset_.y() + size_.height()};
-    RunGuardedApart(owner_, [&] { owner_->Paint(dc, true, area); });
+    PaintGuarded(owner_, [&] { owner_->Paint(dc, true, area); });
     list_ = std::make_unique<PictureList>(std::move(dc.List()));
     cpuSeconds_ = ThreadCpuNow() - start;
 }

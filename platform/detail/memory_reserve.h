@@ -1,4 +1,6 @@
 #pragma once
+
+#include <exception>
 // The memory reserve's way back (internal).
 
 namespace platform {
@@ -14,5 +16,21 @@ bool GiveBackMemoryReserve() noexcept;
 // lives). Where the reserve cannot be had even now, the box is still shown,
 // and paints itself once memory comes back (see MemoryAtHand).
 void SayOutOfMemory(Window* owner) noexcept;
+
+// A paint of the program's windows that ran out of memory says nothing:
+// the windows wait and are painted anew once memory comes back, as while
+// the reserve is given back. Other failures are said as an event's are.
+void AnswerPaintFailure(Window* owner, const std::exception* e) noexcept;
+template <class Paint>
+void PaintGuarded(Window* owner, Paint&& paint) noexcept
+{
+    try {
+        paint();
+    } catch (const std::exception& e) {
+        AnswerPaintFailure(owner, &e);
+    } catch (...) {
+        AnswerPaintFailure(owner, nullptr);
+    }
+}
 
 }  // namespace platform::detail

@@ -420,6 +420,11 @@ testsupport::SweptRun RunFailing(const std::function<void()>& prepare, const std
             failure.Disarm();
             platform::SetCommandStartObserver(nullptr);
             platform::SetCommandKeeper(nullptr);
+            // The sheet as the last line left it: the run's own work after a
+            // line (passing over lines, its end) may still stop the run, which
+            // says so and keeps the lines done.
+            if (k < 0)
+                gStarts.push_back(SheetDigest(store));
             r.starts = gStarts;
             failure.Into(r);
         }
@@ -438,9 +443,9 @@ testsupport::SweptRun RunFailing(const std::function<void()>& prepare, const std
     return r;
 }
 
-// Failures of the sweep whose mend is made on another branch: the keyword,
-// the frames that mark them in the failed allocation's stack (see
-// KnownFailure), and why. Emptied as those are merged.
+// Faults the sweep finds that are not mended yet: the keyword, the frames
+// that mark them in the failed allocation's stack (see KnownFailure), and
+// why. Each entry goes as its fault is mended.
 struct KnownSweepFault {
     const char* keyword;
     std::vector<std::string> at;

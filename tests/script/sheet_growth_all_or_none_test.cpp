@@ -65,29 +65,57 @@ const char* const kRefusals[] = {"Not enough memory. Sorry.", "Too many columns.
 
 using Refuser = testsupport::RefusingAsker;
 
+// What a script run in this process says is gathered here: questions go to
+// a refusing asker, the sheet's warnings are noted, and the run writes into
+// a report of its own; all is put back as it ends.
+struct GatheredRun {
+    Refuser refuser;
+    SheetQuestions warnings;
+    std::string warned;
+    TOutput report;
+    ScriptServices services;
+
+    GatheredRun()
+    {
+        platform::SetQuestionAsker(&refuser);
+        warnings.warn = [this](const std::string& text, const std::string&) { warned += text + "\n"; };
+        warnings.askYesNo = [](const std::string&, const std::string&) { return false; };
+        SheetColumnStore().SetQuestions(&warnings);
+        services.report = &report;
+    }
+    ~GatheredRun()
+    {
+        SheetColumnStore().SetQuestions(nullptr);
+        platform::SetQuestionAsker(nullptr);
+    }
+    GatheredRun(const GatheredRun&) = delete;
+    GatheredRun& operator=(const GatheredRun&) = delete;
+
+    // The warnings, the run text file of runId (removed after reading) and
+    // the questions asked.
+    std::string Said(int runId) const
+    {
+        std::string text = warned;
+        if (runId >= 0) {
+            const std::string path = TOutput::TextFilePath(runId);
+            text += Windows1252ToUtf8(testsupport::ReadFileText(path));
+            std::remove(path.c_str());
+        }
+        return text + refuser.said;
+    }
+};
+
 // The run text file, the questions asked and the sheet's warnings of one run.
 std::string RunScript(const std::vector<std::string>& lines)
 {
-    Refuser refuser;
-    platform::SetQuestionAsker(&refuser);
-    SheetQuestions warnings;
-    std::string warned;
-    warnings.warn = [&warned](const std::string& text, const std::string&) { warned += text + "\n"; };
-    warnings.askYesNo = [](const std::string&, const std::string&) { return false; };
-    SheetColumnStore().SetQuestions(&warnings);
-    TOutput report;
-    ScriptServices services;
-    services.report = &report;
+    GatheredRun gathered;
+    int runId = -1;
     {
-        ScriptRun run(ScriptCommands(), lines, services);
+        ScriptRun run(ScriptCommands(), lines, gathered.services);
         run.Run();
-        const std::string path = TOutput::TextFilePath(run.State().runId);
-        warned += Windows1252ToUtf8(testsupport::ReadFileText(path));
-        std::remove(path.c_str());
+        runId = run.State().runId;
     }
-    SheetColumnStore().SetQuestions(nullptr);
-    platform::SetQuestionAsker(nullptr);
-    return warned + refuser.said;
+    return gathered.Said(runId);
 }
 
 int Refusals(const std::string& text)
@@ -307,30 +335,17 @@ testsupport::BoundedRun RunUnderBound(const std::function<void()>& prepare, cons
             watch->Changed();
     });
     {
-        Refuser refuser;
-        platform::SetQuestionAsker(&refuser);
-        SheetQuestions warnings;
-        std::string warned;
-        warnings.warn = [&warned](const std::string& text, const std::string&) { warned += text + "\n"; };
-        warnings.askYesNo = [](const std::string&, const std::string&) { return false; };
-        store.SetQuestions(&warnings);
-        TOutput report;
-        ScriptServices services;
-        services.report = &report;
-        int runId = 0;
+        GatheredRun gathered;
+        int runId = -1;
         {
-            ScriptRun run(ScriptCommands(), lines, services);
+            ScriptRun run(ScriptCommands(), lines, gathered.services);
             testsupport::ReadyForABound();
             watch.emplace();
             testsupport::CommandBound bound(at, bytes);
             run.Run();
             runId = run.State().runId;
         }
-        const std::string path = TOutput::TextFilePath(runId);
-        r.said = warned + Windows1252ToUtf8(testsupport::ReadFileText(path)) + refuser.said;
-        std::remove(path.c_str());
-        store.SetQuestions(nullptr);
-        platform::SetQuestionAsker(nullptr);
+        r.said = gathered.Said(runId);
     }
     store.Unsubscribe(token);
     r.after = SheetDigest(store);
@@ -384,16 +399,8 @@ testsupport::SweptRun RunFailing(const std::function<void()>& prepare, const std
     testsupport::SweptRun r;
     r.before = SheetDigest(store);
     {
-        Refuser refuser;
-        platform::SetQuestionAsker(&refuser);
-        SheetQuestions warnings;
-        std::string warned;
-        warnings.warn = [&warned](const std::string& text, const std::string&) { warned += text + "\n"; };
-        warnings.askYesNo = [](const std::string&, const std::string&) { return false; };
-        store.SetQuestions(&warnings);
-        TOutput report;
-        ScriptServices services;
-        services.report = &report;
+        GatheredRun gathered;
+        ScriptServices& services = gathered.services;
         int runId = -1;
         {
             // Run as the script editor's command runs it, under the guard
@@ -428,14 +435,7 @@ testsupport::SweptRun RunFailing(const std::function<void()>& prepare, const std
             r.starts = gStarts;
             failure.Into(r);
         }
-        if (runId >= 0) {
-            const std::string path = TOutput::TextFilePath(runId);
-            warned += Windows1252ToUtf8(testsupport::ReadFileText(path));
-            std::remove(path.c_str());
-        }
-        r.said = warned + refuser.said;
-        store.SetQuestions(nullptr);
-        platform::SetQuestionAsker(nullptr);
+        r.said = gathered.Said(runId);
     }
     r.after = SheetDigest(store);
     r.sheetAfter = SheetSummary(store);
@@ -695,39 +695,28 @@ RunResult RunFailingAt(const std::function<void()>& prepare, const std::vector<s
     RunResult r;
     ColumnStore& store = SheetColumnStore();
     r.before = SheetDigest(store);
-    Refuser refuser;
-    platform::SetQuestionAsker(&refuser);
-    SheetQuestions warnings;
-    std::string warned;
-    warnings.warn = [&warned](const std::string& text, const std::string&) { warned += text + "\n"; };
-    warnings.askYesNo = [](const std::string&, const std::string&) { return false; };
-    store.SetQuestions(&warnings);
-    TOutput report;
-    ScriptServices services;
-    services.report = &report;
-    int runId = 0;
     bool escaped = false;
     {
-        ScriptRun run(ScriptCommands(), lines, services);
-        gFailAt = k;
-        gArmedThisRun = false;
-        platform::SetCommandStartObserver(&ArmAsTheCommandStarts);
-        try {
-            run.Run();
-        } catch (const std::bad_alloc&) {
-            escaped = true;
+        GatheredRun gathered;
+        int runId = -1;
+        {
+            ScriptRun run(ScriptCommands(), lines, gathered.services);
+            gFailAt = k;
+            gArmedThisRun = false;
+            platform::SetCommandStartObserver(&ArmAsTheCommandStarts);
+            try {
+                run.Run();
+            } catch (const std::bad_alloc&) {
+                escaped = true;
+            }
+            const long n = testsupport::FailingAllocations::Disarm();
+            platform::SetCommandStartObserver(nullptr);
+            if (counted)
+                *counted = n;
+            runId = run.State().runId;
         }
-        const long n = testsupport::FailingAllocations::Disarm();
-        platform::SetCommandStartObserver(nullptr);
-        if (counted)
-            *counted = n;
-        runId = run.State().runId;
+        r.text = gathered.Said(runId);
     }
-    const std::string path = TOutput::TextFilePath(runId);
-    r.text = warned + Windows1252ToUtf8(testsupport::ReadFileText(path)) + refuser.said;
-    std::remove(path.c_str());
-    store.SetQuestions(nullptr);
-    platform::SetQuestionAsker(nullptr);
     r.after = SheetDigest(store);
     r.refusals = escaped ? -1 : Refusals(r.text);  // memory that ran out through the run is no refusal
     return r;

@@ -70,6 +70,23 @@ constexpr int kSearchEdit = 50036, kReplaceEdit = 50031;  // of the search dialo
 
 class OutOfMemoryCommand : public shelltest::ShellTest {};
 
+// Marked columns of the given lengths, x1, x2, ..., of waves of amplitude,
+// as a sheet read from a file (not modified).
+void FillMarkedWaves(ColumnStore& store, const std::vector<long>& rows, double amplitude, bool resultsToNewColumn)
+{
+    for (std::size_t j = 0; j < rows.size(); ++j) {
+        Series values(static_cast<std::size_t>(rows[j]));
+        for (std::size_t i = 0; i < values.size(); ++i)
+            values[i] = amplitude * std::sin(0.37 * static_cast<double>((i + 1) * (j + 1)));
+        const long column = static_cast<long>(j) + 1;
+        store.AddColumn(values, ("x" + std::to_string(column)).c_str(), 0);
+        store.SetMarked(column, true);
+    }
+    store.SetNewColumnMode(0, resultsToNewColumn ? 1 : 0);
+    store.SetFileFlags(0, 0);
+    store.SetTitle("Zelvox - monitoring.dat");
+}
+
 // Ten marked columns of a million values, each giving a new column of 8 MB;
 // the command gets 40 MB more than the process holds as it starts.
 TEST_F(OutOfMemoryCommand, TakesBackTheColumnsItAddedAndSaysSoOnce)
@@ -179,18 +196,7 @@ TEST_P(OutOfMemoryCommandSeen, CommandsSeenToLoseDataDoAllOrNone)
     const std::string folder = testsupport::MakeTempFolder("out_of_memory_cases");
     Start("-");
     ColumnStore& store = Store();
-    for (std::size_t j = 0; j < c.rows.size(); ++j) {
-        Series values(static_cast<std::size_t>(c.rows[j]));
-        for (std::size_t i = 0; i < values.size(); ++i)
-            values[i] = c.amplitude * std::sin(0.37 * static_cast<double>((i + 1) * (j + 1)));
-        const long column = static_cast<long>(j) + 1;
-        store.AddColumn(values, ("x" + std::to_string(column)).c_str(), 0);
-        store.SetMarked(column, true);
-    }
-    store.SetNewColumnMode(0, c.resultsToNewColumn ? 1 : 0);
-    // As a sheet read from a file: not modified.
-    store.SetFileFlags(0, 0);
-    store.SetTitle("Zelvox - monitoring.dat");
+    FillMarkedWaves(store, c.rows, c.amplitude, c.resultsToNewColumn);
     platform::Window& target = std::string(c.window) == "sheet" ? static_cast<platform::Window&>(*main->Sheet())
                                                                 : static_cast<platform::Window&>(*main);
     if (c.pressed)
@@ -254,18 +260,6 @@ std::string SeenCaseName(const ::testing::TestParamInfo<std::size_t>& info)
 INSTANTIATE_TEST_SUITE_P(Seen, OutOfMemoryCommandSeen, ::testing::Range<std::size_t>(0, SeenCases().size()),
                          SeenCaseName);
 
-// The allocation to fail, counted from the command's start (0: none).
-long gFailAt = 0;
-bool gArmed = false;
-
-void ArmAsTheCommandStarts()
-{
-    if (gArmed)
-        return;
-    gArmed = true;
-    testsupport::FailingAllocations::Arm(gFailAt);
-}
-
 // The sheet window's commands that store over the columns they read, each
 // allocation from the command's start failed in turn (every one up to a few
 // hundred, then at a stride) on small ragged columns: each run does what it
@@ -295,17 +289,7 @@ TEST_F(OutOfMemoryCommand, EachFailedAllocationOfTheSheetsInPlaceCommandsLeavesT
             // One run with the k-th allocation failing: the sheet after it and the refusals said.
             const auto run = [&](long k, long* counted) {
                 store.Clear();
-                for (std::size_t j = 0; j < ragged.size(); ++j) {
-                    Series values(static_cast<std::size_t>(ragged[j]));
-                    for (std::size_t i = 0; i < values.size(); ++i)
-                        values[i] = c.amplitude * std::sin(0.37 * static_cast<double>((i + 1) * (j + 1)));
-                    const long column = static_cast<long>(j) + 1;
-                    store.AddColumn(values, ("x" + std::to_string(column)).c_str(), 0);
-                    store.SetMarked(column, true);
-                }
-                store.SetNewColumnMode(0, c.resultsToNewColumn ? 1 : 0);
-                store.SetFileFlags(0, 0);
-                store.SetTitle("Zelvox - monitoring.dat");
+                FillMarkedWaves(store, ragged, c.amplitude, c.resultsToNewColumn);
                 if (c.pressed)
                     for (std::size_t j = 0; j < ragged.size(); ++j)
                         main->Sheet()->ColumnButton(static_cast<int>(j) + 1).SetSelected(1);
@@ -313,12 +297,9 @@ TEST_F(OutOfMemoryCommand, EachFailedAllocationOfTheSheetsInPlaceCommandsLeavesT
                 r.before = SheetDigest(store);
                 {
                     platform::harness::ScriptedAsker asker;
-                    gFailAt = k;
-                    gArmed = false;
-                    platform::SetCommandStartObserver(&ArmAsTheCommandStarts);
+                    testsupport::FailingFromTheNextCommand failing(k);
                     main->Sheet()->SendCommand(c.command);
-                    const long n = testsupport::FailingAllocations::Disarm();
-                    platform::SetCommandStartObserver(nullptr);
+                    const long n = failing.End();
                     if (counted)
                         *counted = n;
                     platform::harness::ProcessEvents();

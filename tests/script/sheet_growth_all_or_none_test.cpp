@@ -673,19 +673,6 @@ INSTANTIATE_TEST_SUITE_P(Seen, SheetGrowthAllOrNoneCase, ::testing::Range<std::s
 
 // --- Every allocation of a command that rewrites in place failing in turn ---
 
-// The allocation to fail, counted from the start of the script's command
-// (0: none fails); armed at the first command start of the run alone.
-long gFailAt = 0;
-bool gArmedThisRun = false;
-
-void ArmAsTheCommandStarts()
-{
-    if (gArmedThisRun)
-        return;
-    gArmedThisRun = true;
-    testsupport::FailingAllocations::Arm(gFailAt);
-}
-
 // One run of the script with its command's k-th allocation failing; the
 // allocations counted from the command's start into *counted.
 RunResult RunFailingAt(const std::function<void()>& prepare, const std::vector<std::string>& lines, long k,
@@ -701,16 +688,13 @@ RunResult RunFailingAt(const std::function<void()>& prepare, const std::vector<s
         int runId = -1;
         {
             ScriptRun run(ScriptCommands(), lines, gathered.services);
-            gFailAt = k;
-            gArmedThisRun = false;
-            platform::SetCommandStartObserver(&ArmAsTheCommandStarts);
+            testsupport::FailingFromTheNextCommand failing(k);
             try {
                 run.Run();
             } catch (const std::bad_alloc&) {
                 escaped = true;
             }
-            const long n = testsupport::FailingAllocations::Disarm();
-            platform::SetCommandStartObserver(nullptr);
+            const long n = failing.End();
             if (counted)
                 *counted = n;
             runId = run.State().runId;

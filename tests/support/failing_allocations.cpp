@@ -13,6 +13,8 @@
 #include <new>
 #include <string>
 
+#include "platform/command_failure.h"
+
 namespace {
 
 // The stack of the failed allocation, taken as it fails (backtrace takes no
@@ -229,3 +231,39 @@ void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::fre
 void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
 void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
+
+namespace {
+
+long gFailFromCommandAt = 0;
+bool gArmedAtACommand = false;
+
+void ArmAsTheCommandStarts()
+{
+    if (gArmedAtACommand)
+        return;
+    gArmedAtACommand = true;
+    testsupport::FailingAllocations::Arm(gFailFromCommandAt);
+}
+
+}  // namespace
+
+namespace testsupport {
+
+FailingFromTheNextCommand::FailingFromTheNextCommand(long k)
+{
+    gFailFromCommandAt = k;
+    gArmedAtACommand = false;
+    platform::SetCommandStartObserver(&ArmAsTheCommandStarts);
+}
+
+long FailingFromTheNextCommand::End() noexcept
+{
+    if (!ended_) {
+        ended_ = true;
+        counted_ = FailingAllocations::Disarm();
+        platform::SetCommandStartObserver(nullptr);
+    }
+    return counted_;
+}
+
+}  // namespace testsupport

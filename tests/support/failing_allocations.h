@@ -70,4 +70,21 @@ private:
     long counted_ = 0;
 };
 
+// Fails allocation k counted from the start of the next command (the
+// commands it runs inside count on), for as long as it lives; End (or the
+// destructor) disarms and stops watching for commands.
+class FailingFromTheNextCommand {
+public:
+    explicit FailingFromTheNextCommand(long k);
+    ~FailingFromTheNextCommand() { End(); }
+    FailingFromTheNextCommand(const FailingFromTheNextCommand&) = delete;
+    FailingFromTheNextCommand& operator=(const FailingFromTheNextCommand&) = delete;
+    // Disarms now and gives the allocations counted since the command began.
+    long End() noexcept;
+
+private:
+    bool ended_ = false;
+    long counted_ = 0;
+};
+
 }  // namespace testsupport

@@ -14,6 +14,7 @@
 #include "platform/busy_guard.h"
 #include "platform/detail/app_state.h"
 #include "platform/detail/keyboard_handover.h"
+#include "platform/detail/memory_reserve.h"
 #include "platform/detail/native_controls.h"
 #include "platform/detail/window_impl.h"
 #include "platform/detail/command_chain.h"
@@ -299,6 +300,7 @@ bool Dialog::Create()
 {
     if (IsCreated())
         return true;
+    detail::NeedMemoryAtHand();
     createdInRun_ = besideRuns_ ? 0 : detail::RunOfANewWindow();
     CreateNative(Parent());
     if (!IsCreated())
@@ -311,6 +313,8 @@ bool Dialog::Create()
 
 int Dialog::Execute()
 {
+    // Its loop pumps, paints and lays out.
+    detail::NeedMemoryAtHand();
     if (!Create())
         return -1;
     QWidget* w = Impl()->widget;

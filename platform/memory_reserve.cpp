@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <new>
 
 #include "platform/command_failure.h"
 #include "platform/detail/memory_reserve.h"
@@ -81,6 +82,12 @@ bool GiveBackMemoryReserve() noexcept
         return false;
     munmap(block, kReserveBytes);
     return true;
+}
+
+void NeedMemoryAtHand()
+{
+    if (!MemoryAtHand())
+        throw std::bad_alloc();
 }
 
 }  // namespace detail

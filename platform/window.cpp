@@ -753,6 +753,7 @@ bool Window::Create()
         return true;
     if (parent_ && !parent_->IsCreated())
         return false;
+    detail::NeedMemoryAtHand();
     CreateNative(parent_);
     if (!IsCreated())
         return false;

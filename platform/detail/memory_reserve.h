@@ -12,6 +12,12 @@ namespace platform::detail {
 // Gives the reserve back to the system; true when it was held.
 bool GiveBackMemoryReserve() noexcept;
 
+// Throws std::bad_alloc unless the reserve is held (see MemoryAtHand): a
+// window is built, and a dialog runs its loop, only with the reserve at
+// hand, since the toolkit does not survive an allocation of its own that
+// fails halfway through a widget (a child freed but still listed).
+void NeedMemoryAtHand();
+
 // Says that memory ran out in a message box owned by owner (where it still
 // lives). Where the reserve cannot be had even now, the box is still shown,
 // and paints itself once memory comes back (see MemoryAtHand).

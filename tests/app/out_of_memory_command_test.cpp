@@ -369,7 +369,7 @@ TEST_F(OutOfMemoryCommand, RealShortageAfterTheReserveEndsNoProgram)
     const std::vector<long> ragged = {60000, 250000, 500000, 750000, 1000000};
     const Case cases[] = {
         {"Polynomial Fitting's OK on eight columns of a million", std::vector<long>(8, 1000000), "main", 11255, true,
-         platform::IDOK, {450 << 10, 2 << 20}},
+         platform::IDOK, {0, 450 << 10, 2 << 20}},
         {"the sheet's x^2 over its own columns", ragged, "sheet", 11465, false, 0, {0, 450 << 10, 2 << 20}},
         // Seen after a graph window was refused: its window activated.
         {"Statistics > D2-KQ7 opened", ragged, "main", 10842, true, platform::IDCANCEL, {0, 450 << 10, 2 << 20}},

@@ -21,6 +21,7 @@
 #include "platform/pooled_threads.h"
 #include "platform/test_harness.h"
 #include "sheet/THexdraVer6Window.h"
+#include "stats/PolyDialog.h"
 #include "sheet/TItemButton.h"
 #include "shell_fixture.h"
 #include "support/address_space_bound.h"
@@ -365,11 +366,15 @@ TEST_F(OutOfMemoryCommand, RealShortageAfterTheReserveEndsNoProgram)
         bool resultsToNewColumn;
         int dialogButton;  // what the dialog the command opens is given as it opens (0: none)
         std::vector<unsigned long long> bounds;
+        bool shortFromTheButton = false;  // the dialog opened with memory; short from its button on
+        int pickFirstOf = 0;              // a list of the dialog whose first item is picked first
     };
     const std::vector<long> ragged = {60000, 250000, 500000, 750000, 1000000};
     const Case cases[] = {
-        {"Polynomial Fitting's OK on eight columns of a million", std::vector<long>(8, 1000000), "main", 11255, true,
+        {"Polynomial Fitting on eight columns of a million", std::vector<long>(8, 1000000), "main", 11255, true,
          platform::IDOK, {0, 450 << 10, 2 << 20}},
+        {"Polynomial Fitting's OK on eight columns of a million", std::vector<long>(8, 1000000), "main", 11255, true,
+         platform::IDOK, {0, 450 << 10, 2 << 20}, true, PolyDialog::kYList},
         {"the sheet's x^2 over its own columns", ragged, "sheet", 11465, false, 0, {0, 450 << 10, 2 << 20}},
         // Seen after a graph window was refused: its window activated.
         {"Statistics > D2-KQ7 opened", ragged, "main", 10842, true, platform::IDCANCEL, {0, 450 << 10, 2 << 20}},
@@ -400,9 +405,22 @@ TEST_F(OutOfMemoryCommand, RealShortageAfterTheReserveEndsNoProgram)
                 std::string said;
                 {
                     platform::harness::ScriptedAsker asker;
+                    std::optional<testsupport::AddressSpaceBound> bound;
+                    std::optional<ShortMemory> shortMemory;
+                    // The reserve spent by an earlier failure, and no room
+                    // to take it again.
+                    const auto runShort = [&] {
+                        platform::detail::GiveBackMemoryReserve();
+                        bound.emplace(0);
+                        shortMemory.emplace(bytes);
+                    };
                     std::optional<platform::harness::DialogScript> answer;
                     if (c.dialogButton)
-                        answer.emplace([&c](platform::Dialog& d) {
+                        answer.emplace([&](platform::Dialog& d) {
+                            if (c.pickFirstOf)
+                                platform::harness::PickListItem(d, c.pickFirstOf, 0);
+                            if (c.shortFromTheButton)
+                                runShort();
                             platform::harness::ClickControl(d, c.dialogButton);
                             // Refused: the user gives up.
                             if (d.IsCreated())
@@ -410,13 +428,12 @@ TEST_F(OutOfMemoryCommand, RealShortageAfterTheReserveEndsNoProgram)
                         });
                     {
                         testsupport::ReadyForABound();
-                        // Spent by an earlier failure, and no room to take
-                        // it again.
-                        platform::detail::GiveBackMemoryReserve();
-                        testsupport::AddressSpaceBound bound(0);
-                        const ShortMemory shortMemory(bytes);
+                        if (!c.shortFromTheButton)
+                            runShort();
                         target.SendCommand(c.command);
                         platform::harness::ProcessEvents();
+                        shortMemory.reset();
+                        bound.reset();
                     }
                     // Memory is back: the windows are painted and the
                     // report shown again.

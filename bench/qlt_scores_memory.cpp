@@ -9,8 +9,10 @@
 // The peak is counted by the program's own operator new and delete.
 // Imputation also runs in turns with the Imputation as it was before the
 // store kept a journal of each command (a row copied as it was found, no
-// scope open), on this sheet and on one of 1,000,000 rows, and the two
-// must leave the same sheet and data set 1, else the benchmark fails.
+// scope open), on this sheet and on one of 1,000,000 rows, each also with
+// its last column a tenth shorter (the copies below its end grow it), and
+// the two must leave the same sheet and data set 1, else the benchmark
+// fails.
 
 #include <benchmark/benchmark.h>
 
@@ -28,6 +30,7 @@
 #include <vector>
 
 #include "numeric/missing_value.h"
+#include "platform/command_failure.h"
 #include "script/ScriptRun.h"
 #include "script/script_data_sets.h"
 #include "script/script_keyword_table.h"
@@ -181,6 +184,8 @@ std::uint64_t Digest()
 void BM_ImputationAgainstTheOldPath(benchmark::State& state)
 {
     const long rows = state.range(0);
+    // With a short last column the copies below its end make it grow.
+    const bool shortColumn = state.range(1) != 0;
     ScriptServices services;
     double now = 0, before = 0;
     int turn = 0;
@@ -191,6 +196,8 @@ void BM_ImputationAgainstTheOldPath(benchmark::State& state)
         for (int k = 0; k < 2; ++k) {
             const bool journal = (k + turn) % 2 == 0;
             FillSheet(rows);
+            if (shortColumn)
+                SheetColumnStore().ColumnArray(kColumns).resize(static_cast<std::size_t>(rows - rows / 10));
             for (Series& set : gScriptDataSets)
                 Series().swap(set);
             const auto start = std::chrono::steady_clock::now();
@@ -216,7 +223,14 @@ void BM_ImputationAgainstTheOldPath(benchmark::State& state)
     state.counters["now / before"] = before > 0 ? now / before : 0;
     SheetColumnStore().Clear();
 }
-BENCHMARK(BM_ImputationAgainstTheOldPath)->Arg(kRows)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK(BM_ImputationAgainstTheOldPath)
+    ->ArgNames({"rows", "short last column"})
+    ->Args({kRows, 0})
+    ->Args({kRows, 1})
+    ->Args({1000000, 0})
+    ->Args({1000000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(8);
 
 // The sheet window's replace over the whole sheet: every 4 becomes 5, in
 // every column but the first.
@@ -231,7 +245,11 @@ void BM_ReplaceOverTheSheet(benchmark::State& state)
         state.ResumeTiming();
         const long long start = gLive.load();
         gPeak.store(start);
-        replaced = ReplaceCellValues(store, 4, 5, store.GetNumColumns(), store.GetNumRows());
+        {
+            // Under a command's scope, as the menu runs it: the journal notes what it changes.
+            const platform::CommandUndoScope command(&store.Keeper());
+            replaced = ReplaceCellValues(store, 4, 5, store.GetNumColumns(), store.GetNumRows());
+        }
         beyond = std::max(beyond, gPeak.load() - start);
     }
     state.counters["peak MB beyond the sheet"] = static_cast<double>(beyond) / 1e6;

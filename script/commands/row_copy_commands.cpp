@@ -91,47 +91,32 @@ void Imputation(ScriptRun& run)
         return id[r] == id[r + 1] && !IsMissing(a[r]) && IsMissing(a[r + 1]) && rangeEmpty(r + 1);
     };
     // The copies change cells the sheet holds, which cannot be taken back:
-    // everything they need is had before the first. The columns must reach
-    // the last row a copy fills. Where they reach the last row any copy
-    // could fill whatever the range holds (A and the cases alone tell),
-    // the copies are made as they are found; else the rows are found
-    // first, without a change, and the columns grow down to the last.
-    std::size_t reach = 0;
-    bool carried = false;  // A holds a value in row r, its own or copied down
-    for (std::size_t r = 0; r + 1 < n; ++r) {
-        carried = !IsMissing(a[r]) || carried;
-        if (id[r] != id[r + 1] || !carried) {
-            carried = false;
-            continue;
+    // everything they need is had before the first, the columns grown down
+    // to the last row a copy fills. That row is found from the end: copies
+    // run down a case from a row where A holds a value, so a row is filled
+    // where the rows above it up to such a row can be filled too; where
+    // one cannot, neither can any row below it in the case.
+    long lastTarget = -1;
+    long steps = 0;
+    for (long t = static_cast<long>(n) - 1; t >= 1 && lastTarget < 0;) {
+        long k = t;
+        while (k >= 1 && id[k - 1] == id[k] && IsMissing(a[k]) && rangeEmpty(static_cast<std::size_t>(k))) {
+            PumpEvery(++steps);
+            if (!IsMissing(a[k - 1])) {
+                lastTarget = t;
+                break;
+            }
+            --k;
         }
-        if (IsMissing(a[r + 1]))
-            reach = r + 2;
-        else
-            carried = false;
+        t = k - 1;
     }
-    if (reach == 0) {
+    if (lastTarget < 0) {
         RefreshGrid(run);
         return;
     }
     std::vector<std::pair<long, long>> range;
     for (long c = from; c < to; ++c)
-        range.emplace_back(c + 1, 0);
-    if (std::any_of(held.begin(), held.end(), [&](const Series* cells) { return cells->size() < reach; })) {
-        long lastTarget = -1;
-        bool filled = false;  // row r was filled by the copy before
-        for (std::size_t r = 0; r + 1 < n; ++r) {
-            PumpEvery(static_cast<long>(r));
-            filled = id[r] == id[r + 1] && (filled || !IsMissing(a[r])) && IsMissing(a[r + 1]) && rangeEmpty(r + 1);
-            if (filled)
-                lastTarget = static_cast<long>(r + 1);
-        }
-        if (lastTarget < 0) {
-            RefreshGrid(run);
-            return;
-        }
-        for (auto& [c, cells] : range)
-            cells = lastTarget + 1;
-    }
+        range.emplace_back(c + 1, lastTarget + 1);
     // The cells written, had again after each pump.
     std::vector<std::span<double>> cells(range.size());
     auto had = [&] {

@@ -120,9 +120,9 @@ TEST_F(EventCommandsTest, ImputationCarriesValuesDownWithinACase)
     EXPECT_EQ(Column(3), (Series{1, 1, 3}));  // the column ends at its last valid value
 }
 
-// Column 1 the cases, column 2 A, the range columns 2..3. Where a range
-// column ends above the rows a copy could fill, the rows are found before
-// the columns grow; a copy below a column's end fills its missing cells.
+// Column 1 the cases, column 2 A, the range columns 2..3. The columns grow
+// down to the last row a copy fills before the first copy; a copy below a
+// column's end fills its missing cells.
 TEST_F(EventCommandsTest, ImputationCopiesAlikeWhetherTheColumnsReachTheCopiesOrNot)
 {
     struct Case {
@@ -135,6 +135,7 @@ TEST_F(EventCommandsTest, ImputationCopiesAlikeWhetherTheColumnsReachTheCopiesOr
          {1, 1, 1, 2, 2}},
         {"a column ends above the copies", {{1, 1, 1, 1}, {5, M, M, M}, {1, M}}, {5, 5, 5, 5}, {1, 1, 1, 1}},
         {"a cell of the range stops the case", {{1, 1, 1, 1}, {5, M, M, M}, {1, M, 3}}, {5, 5}, {1, 1, 3}},
+        {"the last case copies nothing", {{1, 1, 2, 2}, {5, M, 6, M}, {1, M, 2, 3}}, {5, 5, 6}, {1, 1, 2, 3}},
     };
     for (const Case& c : cases) {
         Store().Clear();

@@ -1,6 +1,7 @@
 #include "sheet/SheetSearch.h"
 
 #include <algorithm>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -53,30 +54,55 @@ long ReplaceCellValues(ColumnStore& store, double value, double replacement, lon
     // The columns that hold a cell to replace, each with room down to the
     // last row where the missing value is replaced (a short column grows
     // at once, not cell by cell), are prepared before the first cell
-    // changes: the replacement then takes nothing more and ends.
+    // changes: the replacement then takes nothing more and ends. It starts
+    // at each column's first match, so no cell is looked at twice.
     std::vector<std::pair<long, long>> changed;
-    long counter = 0;
+    std::vector<long> firstMatch;
     for (long c = 1; c <= columns; ++c) {
-        for (long r = 1; r <= rows; ++r) {
-            PumpEvery(++counter);
-            if (Matches(store.GetCell(r - 1, c - 1), value)) {
-                changed.emplace_back(c, missing ? rows : 0);
+        const Series& cells = std::as_const(store).ColumnArray(c);
+        long found = -1;
+        for (long from = 0; from < rows && found < 0; from += 4096) {
+            const long end = std::min({rows, from + 4096, static_cast<long>(cells.size())});
+            for (long r = from; r < end; ++r)
+                if (Matches(cells[static_cast<std::size_t>(r)], value)) {
+                    found = r;
+                    break;
+                }
+            // Below its cells a column reads as missing.
+            if (found < 0 && end < std::min(rows, from + 4096)) {
+                if (missing)
+                    found = std::max(end, from);
                 break;
             }
+            PumpMessages();
+        }
+        if (found >= 0) {
+            changed.emplace_back(c, missing ? rows : 0);
+            firstMatch.push_back(found);
         }
     }
     if (changed.empty())
         return 0;
     if (!store.PrepareRewrite(changed))
         return -1;
+    const double stored = StorableValue(replacement);
     long replaced = 0;
-    for (const auto& [c, cells] : changed) {
-        for (long r = 1; r <= rows; ++r) {
-            if (Matches(store.GetCell(r - 1, c - 1), value)) {
-                store.SetCell(r - 1, c - 1, replacement);
-                ++replaced;
+    for (std::size_t k = 0; k < changed.size(); ++k) {
+        // Blocks of 4096 rows between two pumps; the cells are had again
+        // after each. Rows below the prepared cells are missing, and the
+        // missing value is looked for only in columns grown to the last row.
+        for (long from = firstMatch[k]; from < rows; from += 4096) {
+            const std::span<double> cells = store.PreparedCells(changed[k].first);
+            const long end = std::min({rows, from + 4096, static_cast<long>(cells.size())});
+            if (end <= from)
+                break;
+            for (long r = from; r < end; ++r) {
+                if (Matches(cells[static_cast<std::size_t>(r)], value)) {
+                    cells[static_cast<std::size_t>(r)] = stored;
+                    ++replaced;
+                }
             }
-            PumpEvery(++counter);
+            PumpMessages();
         }
     }
     return replaced;

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -261,6 +262,10 @@ public:
     void RewriteColumn(long column, const Series& values, std::string* name);
     // Sets the column's first cells to values, whatever rows are selected.
     void RewriteCells(long column, const Series& values);
+    // The cells of a column PrepareRewrite had (1-based), to be rewritten
+    // in place cell by cell: their note and room are had, so this and the
+    // writes allocate nothing. The rows below it are missing.
+    std::span<double> PreparedCells(long column);
 
     // A column a command has computed, to be stored after the last one.
     struct NewColumn {

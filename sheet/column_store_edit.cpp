@@ -160,6 +160,13 @@ void ColumnStore::RewriteCells(long column, const Series& values)
     Notify(SheetChangeKind::Data);
 }
 
+std::span<double> ColumnStore::PreparedCells(long column)
+{
+    NoteCells(column - 1);
+    Series& col = columns_[column - 1];
+    return {col.data(), col.size()};
+}
+
 void ColumnStore::InsertColumn(long n)
 {
     if (n < 0 || n > kMaxDataColumns - 1)

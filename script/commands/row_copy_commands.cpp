@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "numeric/message_pump.h"
@@ -66,41 +68,85 @@ void Imputation(ScriptRun& run)
     // The range as the sheet bounds it, once for all copies.
     const long firstCell = first - 1 > columns ? 0 : first - 1;
     const long endCell = (last == -1 || last > columns) ? columns : last;
-    // The rows copied are found first: a copy fills row r + 1 only where
-    // every cell of the range is missing there, and no earlier copy reached
-    // that row. The copy sets row r + 1 of column A to row r's value, so
-    // column A need not be read again: the value moves on down the case.
-    // A bit a row: an eighth of a column, not a column's worth of bytes.
-    std::vector<bool> copied(n, false);
+    const long from = std::max(firstCell, 0L);
+    const long to = std::min(endCell, kStoreColumns);
+    // The cells of the range as the sheet holds them; a row below a
+    // column's cells reads as missing.
+    std::vector<const Series*> held;
+    for (long c = from; c < to; ++c)
+        held.push_back(&std::as_const(store).ColumnArray(c + 1));
+    auto rangeEmpty = [&](std::size_t row) {
+        for (const Series* cells : held)
+            if (row < cells->size() && !IsMissing((*cells)[row]))
+                return false;
+        return true;
+    };
+    // A copy fills row r + 1 where the case goes on, column A holds a value
+    // in row r (its own or one copied down) and none in row r + 1, and
+    // every cell of the range is missing in row r + 1; the copy sets row
+    // r + 1 of A to row r's value, so A need not be read again. No copy
+    // reaches a row an earlier copy filled, so each row's cells are looked
+    // at as the sheet held them before the command.
+    auto copies = [&](std::size_t r) {
+        return id[r] == id[r + 1] && !IsMissing(a[r]) && IsMissing(a[r + 1]) && rangeEmpty(r + 1);
+    };
+    // The copies change cells the sheet holds, which cannot be taken back:
+    // everything they need is had before the first, the columns grown down
+    // to the last row a copy fills. That row is found from the end: copies
+    // run down a case from a row where A holds a value, so a row is filled
+    // where the rows above it up to such a row can be filled too; where
+    // one cannot, neither can any row below it in the case.
     long lastTarget = -1;
-    for (std::size_t r = 0; r + 1 < n; ++r) {
-        PumpEvery(static_cast<long>(r));
-        if (id[r] != id[r + 1] || IsMissing(a[r]) || !IsMissing(a[r + 1]))
-            continue;
-        bool empty = true;
-        for (long c = firstCell; c < endCell && empty; ++c)
-            empty = IsMissing(store.GetCell(static_cast<long>(r + 1), c));
-        if (!empty)
-            continue;
-        copied[r] = true;
-        lastTarget = static_cast<long>(r + 1);
-        a[r + 1] = a[r];
+    long steps = 0;
+    for (long t = static_cast<long>(n) - 1; t >= 1 && lastTarget < 0;) {
+        long k = t;
+        while (k >= 1 && id[k - 1] == id[k] && IsMissing(a[k]) && rangeEmpty(static_cast<std::size_t>(k))) {
+            PumpEvery(++steps);
+            if (!IsMissing(a[k - 1])) {
+                lastTarget = t;
+                break;
+            }
+            --k;
+        }
+        t = k - 1;
     }
-    // Every column of the range grows down to the last row filled before
-    // the first copy: the copies then take nothing more.
-    std::vector<std::pair<long, long>> range;
-    if (lastTarget >= 0)
-        for (long c = std::max(firstCell, 0L); c < std::min(endCell, kStoreColumns); ++c)
-            range.emplace_back(c + 1, lastTarget + 1);
-    if (!range.empty() && !store.PrepareRewrite(range)) {
-        // Refused (said): nothing copied, and column A as the sheet holds it.
-        store.GetColumn(a, first, 1, 1, -1, 0);
-        a.resize(std::max(a.size(), n), kMissingValue);
+    if (lastTarget < 0) {
+        RefreshGrid(run);
         return;
     }
-    for (std::size_t r = 0; !range.empty() && r + 1 < n; ++r)
-        if (copied[r])
-            store.CopyRowCells(static_cast<long>(r), static_cast<long>(r + 1), firstCell, 0, endCell);
+    std::vector<std::pair<long, long>> range;
+    for (long c = from; c < to; ++c)
+        range.emplace_back(c + 1, lastTarget + 1);
+    // The cells written, had again after each pump.
+    std::vector<std::span<double>> cells(range.size());
+    auto had = [&] {
+        for (std::size_t k = 0; k < range.size(); ++k)
+            cells[k] = store.PreparedCells(range[k].first);
+    };
+    bool prepared = false;
+    for (std::size_t r = 0; r + 1 < n; ++r) {
+        if ((r & 4095) == 0) {
+            PumpMessages();
+            if (prepared)
+                had();
+        }
+        if (!copies(r))
+            continue;
+        if (!prepared) {
+            if (!range.empty() && !store.PrepareRewrite(range)) {
+                // Refused (said): nothing copied, and column A as the sheet holds it.
+                store.GetColumn(a, first, 1, 1, -1, 0);
+                a.resize(std::max(a.size(), n), kMissingValue);
+                return;
+            }
+            prepared = true;
+            had();
+        }
+        for (const std::span<double>& column : cells)
+            if (r + 1 < column.size())
+                column[r + 1] = StorableValue(column[r]);
+        a[r + 1] = a[r];
+    }
     RefreshGrid(run);
 }
 

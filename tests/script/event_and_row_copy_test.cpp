@@ -120,6 +120,44 @@ TEST_F(EventCommandsTest, ImputationCarriesValuesDownWithinACase)
     EXPECT_EQ(Column(3), (Series{1, 1, 3}));  // the column ends at its last valid value
 }
 
+// Column 1 the cases, column 2 A, the range columns 2..3. The columns grow
+// down to the last row a copy fills before the first copy; a copy below a
+// column's end fills its missing cells.
+TEST_F(EventCommandsTest, ImputationCopiesAlikeWhetherTheColumnsReachTheCopiesOrNot)
+{
+    struct Case {
+        const char* what;
+        std::vector<Series> sheet;
+        Series two, three;
+    };
+    const Case cases[] = {
+        {"columns reach every copy", {{1, 1, 1, 2, 2}, {5, M, M, 6, M}, {1, M, M, 2, M}}, {5, 5, 5, 6, 6},
+         {1, 1, 1, 2, 2}},
+        {"a column ends above the copies", {{1, 1, 1, 1}, {5, M, M, M}, {1, M}}, {5, 5, 5, 5}, {1, 1, 1, 1}},
+        {"a cell of the range stops the case", {{1, 1, 1, 1}, {5, M, M, M}, {1, M, 3}}, {5, 5}, {1, 1, 3}},
+        {"the last case copies nothing", {{1, 1, 2, 2}, {5, M, 6, M}, {1, M, 2, 3}}, {5, 5, 6}, {1, 1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        Store().Clear();
+        FillSheet(c.sheet);
+        EXPECT_EQ(RunScript("Imputation\r\n2\r\n3\r\n1\r\n"), kStart + kEnd) << c.what;
+        EXPECT_EQ(Column(2), c.two) << c.what;
+        EXPECT_EQ(Column(3), c.three) << c.what;
+    }
+    // A could be carried down to row 3, within column 3 or below its end,
+    // but the range stops the case at row 2: no copy, the sheet as it was,
+    // not marked modified.
+    for (const Series& three : {Series{1, 2}, Series{1, 2, M}}) {
+        Store().Clear();
+        FillSheet({{1, 1, 1}, {5, M, M}, three});
+        Store().SetFileFlags(0, 0);
+        Store().SyncModifiedMark();
+        const std::uint64_t before = SheetDigest(Store());
+        EXPECT_EQ(RunScript("Imputation\r\n2\r\n3\r\n1\r\n"), kStart + kEnd);
+        EXPECT_EQ(SheetDigest(Store()), before) << three.size();
+    }
+}
+
 TEST_F(EventCommandsTest, MatchDataCopiesSourceRowsIntoMatchingRows)
 {
     // Column 1 the key, column 2 marks the receiving rows, column 3 the

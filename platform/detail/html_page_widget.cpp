@@ -399,10 +399,11 @@ void HtmlPageWidget::TimerTick(QTimerEvent* e)
     }
     const Anchor anchor = TopAnchor();
     KeepAroundView();
-    const bool waiting = shown_->LayoutStep(verticalScrollBar()->value(), kLayoutStepMs);
+    shown_->LayoutStep(verticalScrollBar()->value(), kLayoutStepMs);
     UpdateScrollBars();
     Restore(anchor, true);
-    if (!waiting)
+    // Asked after the view moved: what it shows now may wait for its layout.
+    if (!shown_->Waiting())
         layoutTimer_.stop();
     viewport()->update();
 }

@@ -323,10 +323,11 @@ const BoundedRun kPageRuns[] = {
     FollowedPageRun("FollowedOneLine32MB", Kind("line.txt"), kLargestPage),
     FollowedPageRun("FollowedWindows1252Text3_5MB", Kind("run.txt"), 3584 * 1024),
     FollowedPageRun("FollowedWindows1252Text32MB", Kind("run.txt"), kLargestPage),
-    // Pages with no row or line to cut at (text in one cell is left out:
-    // in the report view its layout does not come to rest).
+    // Pages with no row or line to cut at.
     FollowedPageRun("FollowedAdjacentTables3_5MB", Kind("tables.htm"), 3584 * 1024),
     FollowedPageRun("FollowedAdjacentTables32MB", Kind("tables.htm"), kLargestPage),
+    FollowedPageRun("FollowedOneCell3_5MB", Kind("cell.htm"), 3584 * 1024),
+    FollowedPageRun("FollowedOneCell32MB", Kind("cell.htm"), kLargestPage),
     FollowedPageRun("FollowedPre3_5MB", Kind("pre.htm"), 3584 * 1024),
     FollowedPageRun("FollowedPre32MB", Kind("pre.htm"), kLargestPage),
     FollowedPageRun("FollowedNotText3_5MB", Kind("data.htm"), 3584 * 1024),

@@ -988,8 +988,7 @@ qint64 HtmlPage::AnchorOffset(const QString& name) const
 {
     if (!growing_ || text_ || !url_.isLocalFile())
         return -1;
-    const QByteArray bytes = utf8_ ? name.toUtf8() : QStringEncoder(QStringEncoder::Latin1)(name);
-    return NamedAnchorOffset(url_.toLocalFile(), fileEnd_, bytes);
+    return NamedAnchorOffset(url_.toLocalFile(), fileEnd_, name, utf8_);
 }
 
 // Lays out the parts that hold a table's widest cells (and its start), so

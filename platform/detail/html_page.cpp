@@ -825,6 +825,37 @@ void HtmlPage::FinishPlanning()
     PlanStep(std::numeric_limits<qint64>::max());
 }
 
+bool HtmlPage::PlanFurther()
+{
+    return PlanStep(kPlanStepBytes);
+}
+
+qint64 HtmlPage::LinkWordOffset(qint64 from, bool last) const
+{
+    if (text_ || !url_.isLocalFile())
+        return -1;
+    constexpr qint64 kWindow = 1024 * 1024;
+    constexpr std::string_view kWord = "href";
+    qint64 found = -1;
+    QByteArray window;
+    for (qint64 at = std::max<qint64>(from, 0); at < fileEnd_;) {
+        if (!ReadFileFrom(url_.toLocalFile(), at, window, std::min(kWindow, fileEnd_ - at)) || window.isEmpty())
+            return found;
+        const std::string_view bytes(window.constData(), static_cast<std::size_t>(window.size()));
+        const auto same = [](char a, char b) { return (a | 0x20) == b; };
+        for (auto it = std::search(bytes.begin(), bytes.end(), kWord.begin(), kWord.end(), same); it != bytes.end();
+             it = std::search(it + 1, bytes.end(), kWord.begin(), kWord.end(), same)) {
+            found = at + (it - bytes.begin());
+            if (!last)
+                return found;
+        }
+        if (at + window.size() >= fileEnd_)
+            break;
+        at += window.size() - static_cast<qint64>(kWord.size() - 1);  // a word across the windows' edge
+    }
+    return found;
+}
+
 std::unique_ptr<QTextDocument> HtmlPage::ReadDocument(std::size_t i)
 {
     Part& part = parts_[i];
@@ -957,8 +988,7 @@ qint64 HtmlPage::AnchorOffset(const QString& name) const
 {
     if (!growing_ || text_ || !url_.isLocalFile())
         return -1;
-    const QByteArray bytes = utf8_ ? name.toUtf8() : QStringEncoder(QStringEncoder::Latin1)(name);
-    return NamedAnchorOffset(url_.toLocalFile(), fileEnd_, bytes);
+    return NamedAnchorOffset(url_.toLocalFile(), fileEnd_, name, utf8_);
 }
 
 // Lays out the parts that hold a table's widest cells (and its start), so
@@ -1458,6 +1488,13 @@ bool HtmlPage::LayoutStep(qreal near, int budgetMs)
             ++last;
     }
     bool laid = false;
+    // The last part is laid out wherever the view is (see NearWaiting): a
+    // page made into parts to its end outside LayoutRange would wait for it
+    // for ever.
+    if (growing_ && NeedsLayout(parts_.back())) {
+        LayOut(parts_.size() - 1);
+        laid = true;
+    }
     for (int distance = 0; waiting_ > 0 && distance < PartCount() && (!laid || clock.elapsed() < budgetMs); ++distance) {
         for (const int i : {from + distance, from - distance - 1}) {
             if (i >= first && i <= last && NeedsLayout(parts_[i]) && (!laid || clock.elapsed() < budgetMs)) {

@@ -137,6 +137,17 @@ public:
     // Makes the parts of all the page now (they are made a stretch at a
     // time as the view shows the page and while it is idle).
     void FinishPlanning();
+    // Makes the parts of a further stretch of the page; false once all are
+    // made.
+    bool PlanFurther();
+    // Whether part i stands for the rest of the page, not made into parts
+    // yet.
+    bool Unplanned(int i) const { return parts_[i].unplanned; }
+    // Where the first (with last, the last) word "href" in any case lies in
+    // the page file at or after offset from, -1 where none does: no link
+    // begins in the bytes before it, so that the keyboard may go on to the
+    // next link with only the parts up to it made.
+    qint64 LinkWordOffset(qint64 from, bool last) const;
     // Width and height of the page as it lies now.
     QSizeF Size() const { return size_; }
     // The page's background, which reaches to the view's edges.

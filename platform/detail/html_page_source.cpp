@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <QStringEncoder>
+#include <QTextDocumentFragment>
 
 #include <algorithm>
 #include <cstring>
@@ -262,8 +264,68 @@ bool IsNameValue(const QByteArray& window, qsizetype at, qsizetype length)
 
 }  // namespace
 
-qint64 NamedAnchorOffset(const QString& path, qint64 end, const QByteArray& name)
+namespace {
+
+// Where the value of a name or id attribute that begins at at of window
+// and holds a character reference ends (at its closing quote, or, unquoted,
+// at a space or the tag's end); -1 when at begins no such value.
+qsizetype ReferenceValueEnd(const QByteArray& window, qsizetype at)
 {
+    const char quote = at > 0 && (window[at - 1] == '"' || window[at - 1] == '\'') ? window[at - 1] : 0;
+    qsizetype after = at;
+    while (after < window.size() && (quote ? window[after] != quote
+                                          : !(IsSpaceByte(window[after]) || window[after] == '>')))
+        ++after;
+    if (after >= window.size() || window.indexOf('&', at) < 0 || window.indexOf('&', at) >= after)
+        return -1;
+    return IsNameValue(window, at, after - at) ? after : -1;
+}
+
+// The first named anchor whose name the page writes with a character
+// reference (caf&eacute; for café): a value that begins as name does up to
+// its first character that may be written so, read as the view reads it.
+qint64 ReferencedAnchorOffset(const QString& path, qint64 end, const QString& name, bool utf8)
+{
+    qsizetype plain = 0;
+    while (plain < name.size() && name[plain].unicode() < 0x80 && (name[plain].isLetterOrNumber() || name[plain] == u'-' || name[plain] == u'_'))
+        ++plain;
+    if (plain == name.size())
+        return -1;  // a name that no page writes otherwise
+    const QByteArray lead = name.left(plain).toLatin1() + '&';
+    constexpr qint64 kWindow = 1024 * 1024;
+    constexpr qsizetype kAround = 64;
+    // A value is at most as long as each of the name's characters written
+    // as the longest reference.
+    const qsizetype longest = lead.size() + 12 * (name.size() - plain);
+    const qint64 overlap = longest + 2 * kAround;
+    QByteArray window;
+    for (qint64 from = 0; from < end;) {
+        if (!ReadFileFrom(path, from, window, std::min(kWindow, end - from)) || window.isEmpty())
+            return -1;
+        const bool last = from + window.size() >= end;
+        const qsizetype first = from == 0 ? 0 : kAround;
+        const qsizetype beyond = last ? window.size() : window.size() - longest - kAround;
+        for (qsizetype at = window.indexOf(lead, first); at >= 0 && at < beyond; at = window.indexOf(lead, at + 1)) {
+            const qsizetype valueEnd = ReferenceValueEnd(window, at);
+            if (valueEnd < 0 || valueEnd - at > longest)
+                continue;
+            const QByteArray value = window.mid(at, valueEnd - at);
+            const QString text = utf8 ? QString::fromUtf8(value) : QString::fromLatin1(value);
+            if (QTextDocumentFragment::fromHtml(text).toPlainText() == name)
+                return from + at;
+        }
+        if (last)
+            break;
+        from += window.size() - overlap;
+    }
+    return -1;
+}
+
+}  // namespace
+
+qint64 NamedAnchorOffset(const QString& path, qint64 end, const QString& anchor, bool utf8)
+{
+    const QByteArray name = utf8 ? anchor.toUtf8() : QStringEncoder(QStringEncoder::Latin1)(anchor);
     if (name.isEmpty() || name.size() > 4096)
         return -1;
     constexpr qint64 kWindow = 1024 * 1024;
@@ -286,7 +348,7 @@ qint64 NamedAnchorOffset(const QString& path, qint64 end, const QByteArray& name
             break;
         from += window.size() - overlap;
     }
-    return -1;
+    return ReferencedAnchorOffset(path, end, anchor, utf8);
 }
 
 QByteArray ResourceBytes(const QUrl& url, qint64 mostBytes, bool* tooLarge)

@@ -77,10 +77,12 @@ struct PageExtent {
 PageExtent ReadPageExtent(const QUrl& url, qint64 size, qint64 mostBytes);
 
 // Where in the first end bytes of the HTML page at path the element named
-// name begins its name (a name="name" or an id="name", quoted or not), -1
-// where none is: a pass over the file's bytes, a window at a time, so that
-// a named anchor is found without reading the page into documents.
-qint64 NamedAnchorOffset(const QString& path, qint64 end, const QByteArray& name);
+// name begins its name (a name="name" or an id="name", quoted or not, its
+// characters as they are or written as character references), -1 where
+// none is: a pass over the file's bytes (in UTF-8, else Latin-1), a window
+// at a time, so that a named anchor is found without reading the page into
+// documents.
+qint64 NamedAnchorOffset(const QString& path, qint64 end, const QString& name, bool utf8);
 
 // A resource that a page names (its style sheet, a picture), read as the
 // page is: only a local regular file, within mostBytes; null otherwise,

@@ -44,6 +44,8 @@ constexpr int kMaxRelayouts = 3;
 // Time for each step of the layout that goes on while the view is idle,
 // and of a long copy.
 constexpr int kLayoutStepMs = 10;
+// How long a step of the keyboard's way to the next link may take.
+constexpr qint64 kLinkSeekMs = 50;
 constexpr int kCopyStepMs = 100;
 // A copy of at most this many parts is done before Copy returns.
 constexpr int kCopyNowParts = 64;
@@ -311,6 +313,7 @@ void HtmlPageWidget::ForgetMarks()
 {
     selectionStart_ = selectionEnd_ = caret_ = Spot{};
     caretSet_ = selecting_ = dragged_ = linkFocused_ = false;
+    seek_ = LinkSeek{};
     pressedLink_.clear();
 }
 
@@ -388,6 +391,8 @@ void HtmlPageWidget::TimerTick(QTimerEvent* e)
     }
     if (relayingOut_)
         return;
+    if (seek_.active)
+        ContinueSeek();
     if (shown_->Planning()) {
         // Parts made of a further stretch of the page: those in view are
         // laid out at once.
@@ -399,10 +404,11 @@ void HtmlPageWidget::TimerTick(QTimerEvent* e)
     }
     const Anchor anchor = TopAnchor();
     KeepAroundView();
-    const bool waiting = shown_->LayoutStep(verticalScrollBar()->value(), kLayoutStepMs);
+    shown_->LayoutStep(verticalScrollBar()->value(), kLayoutStepMs);
     UpdateScrollBars();
     Restore(anchor, true);
-    if (!waiting)
+    // Asked after the view moved: what it shows now may wait for its layout.
+    if (!shown_->Waiting() && !seek_.active)
         layoutTimer_.stop();
     viewport()->update();
 }
@@ -647,17 +653,78 @@ void HtmlPageWidget::ShowPlaceAtTop(int part, int place)
 
 bool HtmlPageWidget::FocusLink(bool next)
 {
-    shown_->FinishPlanning();
-    Spot from;
+    seek_ = LinkSeek{};
+    seek_.active = true;
+    seek_.next = next;
     if (linkFocused_)
-        from = next ? linkEnd_ : linkStart_;
+        seek_.from = next ? linkEnd_ : linkStart_;
     else if (caretSet_)
-        from = caret_;
-    else if (!next)
-        from = Spot{shown_->PartCount() - 1, shown_->OwnEnd(shown_->PartCount() - 1)};
+        seek_.from = caret_;
+    else
+        seek_.fromEnd = !next;
     viewport()->update();
-    // Parts known to hold no link are passed over unread.
-    for (int part = from.part; part >= 0 && part < shown_->PartCount(); part += next ? 1 : -1) {
+    return SeekLink();
+}
+
+// Goes on to the link seek_ looks for, for a short while: parts are made
+// only as far as the page file's next word that may begin a link (its last
+// one, from the page's end), and those known to hold no link are passed
+// over unread. True when the link is focused or still looked for; false
+// when the page has no further link.
+bool HtmlPageWidget::SeekLink()
+{
+    QElapsedTimer clock;
+    clock.start();
+    LinkSeek& seek = seek_;
+    const bool next = seek.next;
+    // Whether the parts are made up to the target, or the seek goes on later.
+    auto madeToTarget = [&] {
+        while (seek.target >= 0 && shown_->Planning() && shown_->PartOf(seek.target) < 0 && clock.elapsed() < kLinkSeekMs)
+            shown_->PlanFurther();
+        return seek.target < 0 || !shown_->Planning() || shown_->PartOf(seek.target) >= 0;
+    };
+    auto later = [&] {
+        if (!layoutTimer_.isActive())
+            layoutTimer_.start(0, this);
+        return true;
+    };
+    if (seek.fromEnd) {
+        const int count = shown_->PartCount();
+        if (!seek.targetSought && count > 0 && shown_->Unplanned(count - 1)) {
+            seek.target = shown_->LinkWordOffset(shown_->PartBegin(count - 1), true);
+            seek.targetSought = true;
+        }
+        if (!madeToTarget())
+            return later();
+        int last = shown_->PartCount() - 1;
+        if (last >= 0 && shown_->Unplanned(last))
+            --last;
+        // A link in a row shared with the part below is that part's.
+        if (seek.target >= 0 && shown_->PartOf(seek.target) >= 0)
+            last = std::min(last, shown_->PartOf(seek.target) + 1);
+        seek.from = Spot{last, -1};
+        seek.fromEnd = false;
+        seek.target = -1;
+    }
+    for (int part = seek.from.part; part >= 0 && part < shown_->PartCount(); part += next ? 1 : -1) {
+        if (shown_->Unplanned(part)) {
+            if (!next)
+                continue;
+            if (seek.target < shown_->PartBegin(part)) {
+                seek.target = shown_->LinkWordOffset(shown_->PartBegin(part), false);
+                if (seek.target < 0)
+                    break;  // no further link
+            }
+            seek.from = Spot{part, -1};
+            if (!madeToTarget())
+                return later();
+            --part;  // the parts made in its place
+            continue;
+        }
+        if (clock.elapsed() >= kLinkSeekMs) {
+            seek.from = Spot{part, -1};
+            return later();
+        }
         if (!shown_->MayHoldLinks(part))
             continue;
         int start = 0;
@@ -666,21 +733,33 @@ bool HtmlPageWidget::FocusLink(bool next)
         shown_->Read(part, [&](QTextDocument& doc) {
             const int own = shown_->OwnStart(part);
             const int ownEnd = shown_->OwnEnd(part);
-            const int pos = part == from.part ? from.pos : (next ? own : ownEnd);
+            const int pos = part == seek.from.part && seek.from.pos >= 0 ? seek.from.pos : (next ? own : ownEnd);
             // A link in the row that the next part shows is that part's.
             found = FindLink(doc, pos, next, start, end) && start >= own && end <= ownEnd;
         });
         if (found) {
+            seek_ = LinkSeek{};
             linkStart_ = Spot{part, start};
             linkEnd_ = Spot{part, end};
             linkFocused_ = true;
             selectionStart_ = selectionEnd_ = Spot{};
             EnsureVisible(linkStart_, linkEnd_);
+            viewport()->update();
             return true;
         }
     }
+    seek_ = LinkSeek{};
     linkFocused_ = false;
     return false;
+}
+
+// A link looked for while the view was idle that the page does not hold
+// hands the keyboard on to the next control.
+void HtmlPageWidget::ContinueSeek()
+{
+    const bool next = seek_.next;
+    if (!SeekLink() && hasFocus())
+        QAbstractScrollArea::focusNextPrevChild(next);
 }
 
 void HtmlPageWidget::EnsureVisible(const Spot& from, const Spot& to)
@@ -949,6 +1028,7 @@ QString HtmlPageWidget::SelectionHtml(int part, int start, int end, bool bodyOnl
 
 void HtmlPageWidget::KeyPress(QKeyEvent* e)
 {
+    seek_ = LinkSeek{};  // another key than Tab goes from where the keyboard is
     QScrollBar* v = verticalScrollBar();
     const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
     if (e == QKeySequence::Copy) {
@@ -978,6 +1058,7 @@ void HtmlPageWidget::KeyPress(QKeyEvent* e)
 
 void HtmlPageWidget::MousePress(QMouseEvent* e)
 {
+    seek_ = LinkSeek{};
     if (e->button() != Qt::LeftButton) {
         e->ignore();
         return;

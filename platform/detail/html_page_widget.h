@@ -153,6 +153,8 @@ private:
     QString AnchorAt(QPoint viewportPoint);
     void ActivateLink(const QString& href);
     bool FocusLink(bool next);
+    bool SeekLink();
+    void ContinueSeek();
     void EnsureVisible(const Spot& from, const Spot& to);
     bool HasSelection() const { return !(selectionStart_ == selectionEnd_); }
     QTextCursor SelectionIn(int part, QTextDocument& doc);
@@ -194,6 +196,18 @@ private:
         qint64 offset = -1;  // where it lies in the page file; -1: none pending
     };
     Jump jump_;
+    // The keyboard's way to the next (previous) link of a page still being
+    // made into parts: gone on while the view is idle, a short while at a
+    // time.
+    struct LinkSeek {
+        bool active = false;
+        bool next = true;
+        Spot from;             // a pos of -1: from the part's start (end)
+        bool fromEnd = false;  // from the page's end (its last link)
+        qint64 target = -1;    // the word that may begin a link, in the page file
+        bool targetSought = false;
+    };
+    LinkSeek seek_;
 };
 
 }  // namespace platform::detail

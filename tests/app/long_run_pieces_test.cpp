@@ -323,10 +323,11 @@ const BoundedRun kPageRuns[] = {
     FollowedPageRun("FollowedOneLine32MB", Kind("line.txt"), kLargestPage),
     FollowedPageRun("FollowedWindows1252Text3_5MB", Kind("run.txt"), 3584 * 1024),
     FollowedPageRun("FollowedWindows1252Text32MB", Kind("run.txt"), kLargestPage),
-    // Pages with no row or line to cut at (text in one cell is left out:
-    // in the report view its layout does not come to rest).
+    // Pages with no row or line to cut at.
     FollowedPageRun("FollowedAdjacentTables3_5MB", Kind("tables.htm"), 3584 * 1024),
     FollowedPageRun("FollowedAdjacentTables32MB", Kind("tables.htm"), kLargestPage),
+    FollowedPageRun("FollowedOneCell3_5MB", Kind("cell.htm"), 3584 * 1024),
+    FollowedPageRun("FollowedOneCell32MB", Kind("cell.htm"), kLargestPage),
     FollowedPageRun("FollowedPre3_5MB", Kind("pre.htm"), 3584 * 1024),
     FollowedPageRun("FollowedPre32MB", Kind("pre.htm"), kLargestPage),
     FollowedPageRun("FollowedNotText3_5MB", Kind("data.htm"), 3584 * 1024),
@@ -347,7 +348,8 @@ BoundedRun FragmentLinkRun(const char* name, std::size_t bytes, bool samePage)
     auto target = std::make_shared<std::string>();  // the anchor's paragraph, as the view shows it
     return {name,
             [target, bytes, samePage](BoundedRunTest& t) {
-                std::string page = testsupport::Paragraphs(bytes);
+                std::string page = std::getenv("DBG_KIND") ? Kind(std::getenv("DBG_KIND")).make(bytes) : testsupport::Paragraphs(bytes);
+                if (page.find("<h1>") == std::string::npos) page.insert(page.find("<body>") + 6, "<h1>x</h1>");
                 page.insert(page.find("<h1>"), "<p><a href=\"#target\">to the target</a></p>\n");
                 const std::size_t at = page.find("<p>Paragraph ", page.size() / 4 * 3) + 3;
                 *target = page.substr(at, page.find(':', at) + 1 - at);
@@ -384,6 +386,64 @@ const BoundedRun kFragmentRuns[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Fragments, BoundedRunTest, ::testing::ValuesIn(kFragmentRuns),
+                         [](const ::testing::TestParamInfo<BoundedRun>& info) { return std::string(info.param.name); });
+
+// Tab from link to link on a page of paragraphs with a link at its top and
+// the next one three quarters down (or none), pressed as the page shows:
+// the view shows the far link, or hands the keyboard on past the page's
+// end. At the limit, the parts of the page are made only as far as the
+// link the keyboard goes to (or not at all past the last one), not all of
+// them at once.
+BoundedRun TabToLinkRun(const char* name, std::size_t bytes, bool farLink)
+{
+    return {name,
+            [bytes, farLink](BoundedRunTest& t) {
+                std::string page = testsupport::Paragraphs(bytes);
+                page.insert(page.find("<h1>"), "<p><a href=\"#far\">the first link</a></p>\n");
+                if (farLink)
+                    page.insert(page.find("<p>Paragraph ", page.size() / 4 * 3),
+                                "<p><a name=\"far\" href=\"#\">the far link</a></p>\n");
+                const std::string folder = testsupport::MakeTempFolder("tab_to_link");
+                std::ofstream(folder + "page.htm", std::ios::binary) << page;
+                platform::HtmlView& view = t.main->ReportView()->View();
+                view.Navigate("file://" + folder + "page.htm", platform::HtmlView::LargestWholePageBytes());
+                h::FocusControl(*t.main->ReportView(), THtmlWindow::kViewId);
+            },
+            [bytes, farLink](BoundedRunTest& t) {
+                platform::HtmlView& view = t.main->ReportView()->View();
+                h::PressKey(platform::VK_TAB, 0, &view);
+                const int madeAtFirst = h::ShownPageDocuments(view);
+                h::PressKey(platform::VK_TAB, 0, &view);
+                int madeAtSecond = h::ShownPageDocuments(view);
+                if (farLink) {
+                    const bool shown = h::WaitFor(
+                        [&] { return h::VisibleText(view).find("the far link") != std::string::npos; }, 300000);
+                    EXPECT_TRUE(shown) << h::VisibleText(view).substr(0, 300);
+                    madeAtSecond = h::ShownPageDocuments(view);
+                } else {
+                    const bool left = h::WaitFor(
+                        [&] { return h::FocusedControl(*t.main->ReportView()) != THtmlWindow::kViewId; }, 300000);
+                    EXPECT_TRUE(left) << "the keyboard stays on a page without a further link";
+                }
+                EXPECT_TRUE(h::WaitFor([&] { return !h::HtmlViewLayoutWaits(view); }, 300000));
+                const int all = h::ShownPageDocuments(view);
+                std::printf("[ measured ] parts made at the first link %d, at the second %d, of %d\n", madeAtFirst,
+                            madeAtSecond, all);
+                if (bytes >= kLargestPage) {
+                    EXPECT_LT(madeAtFirst, all / 2);
+                    EXPECT_LT(madeAtSecond, all * (farLink ? 7 : 4) / 8);
+                }
+            },
+            ""};
+}
+
+const BoundedRun kTabRuns[] = {
+    TabToLinkRun("TabToFarLink3_5MB", 3584 * 1024, true),
+    TabToLinkRun("TabToFarLink32MB", kLargestPage, true),
+    TabToLinkRun("TabPastLastLink32MB", kLargestPage, false),
+};
+
+INSTANTIATE_TEST_SUITE_P(Tabs, BoundedRunTest, ::testing::ValuesIn(kTabRuns),
                          [](const ::testing::TestParamInfo<BoundedRun>& info) { return std::string(info.param.name); });
 
 }  // namespace

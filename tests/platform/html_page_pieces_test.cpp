@@ -415,17 +415,23 @@ TEST_F(HtmlPagePiecesTest, ALinkToANamedAnchorLandsOnIt)
         std::size_t bytes;
         const char* anchor;  // put before the target's text
         bool samePage;
+        const char* fragment = "target";  // as the link writes it
     } cases[] = {
         {"page read whole", 24 * 1024, "<a name=\"target\"></a>", true},
         {"page read whole, from another", 24 * 1024, "<a name=\"target\"></a>", false},
         {"page in parts", 400 * 1024, "<a name=\"target\"></a>", true},
         {"page in parts, unquoted name", 400 * 1024, "<a name=target></a>", true},
         {"page in parts, from another", 400 * 1024, "<a NAME = 'target'></a>", false},
+        // A name with a letter written as a character reference, by its
+        // name or its number, in the anchor or the link.
+        {"page in parts, named reference", 400 * 1024, "<a name=\"caf&eacute;\"></a>", true, "caf&eacute;"},
+        {"page in parts, number reference", 400 * 1024, "<a name=\"caf&#233;\"></a>", true, "caf&#xE9;"},
+        {"page in parts, reference, from another", 400 * 1024, "<a name=\"caf&eacute;\"></a>", false, "caf&#233;"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::string page = Paragraphs(c.bytes);
-        page.insert(page.find("<h1>"), "<p><a href=\"#target\">to the target</a></p>\n");
+        page.insert(page.find("<h1>"), "<p><a href=\"#" + std::string(c.fragment) + "\">to the target</a></p>\n");
         const std::size_t at = page.find("<p>Paragraph ", page.size() / 4 * 3) + 3;
         const std::string target = page.substr(at, page.find(':', at) + 1 - at);
         // A name that only looks like the anchor's comes first.
@@ -437,7 +443,7 @@ TEST_F(HtmlPagePiecesTest, ALinkToANamedAnchorLandsOnIt)
             harness::ProcessEvents(0);
             harness::PressKey(platform::VK_TAB, 0, view_);
         } else {
-            ShowLinkTo("page.htm#target");
+            ShowLinkTo("page.htm#" + std::string(c.fragment));
             harness::PressKey(platform::VK_TAB, 0, view_);
         }
         harness::PressKey(platform::VK_RETURN, 0, view_);

@@ -610,8 +610,8 @@ TEST_F(DialogTest, ADialogThatCannotBeMadeOrShownWholeIsClosedAndMadeAfreshNextT
             continue;
         }
         ++ended;
-        EXPECT_FALSE(dialog.IsModal()) << "allocation " << k;
-        EXPECT_FALSE(dialog.IsCreated()) << "allocation " << k;
+        ASSERT_FALSE(dialog.IsModal()) << "allocation " << k;
+        ASSERT_FALSE(dialog.IsCreated()) << "allocation " << k;
         EXPECT_EQ(dialog.Execute(), IDOK) << "allocation " << k;
         EXPECT_EQ(result, "start+flag") << "allocation " << k << ": set up part way";
     }

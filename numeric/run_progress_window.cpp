@@ -1,6 +1,7 @@
 #include "numeric/run_progress_window.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,10 @@ struct RunWindowState {
     bool stoppable = false;
     bool endArranged = false;  // it goes when the run ends
     std::vector<KernelProgress*> holders;  // innermost last
+    // Its going at the end of run endWork, had while it is taken: the last
+    // release comes in a progress's destructor, where nothing may fail.
+    std::optional<platform::IdleCall> end;
+    long endWork = 0;
 };
 
 RunWindowState& State()
@@ -82,6 +87,13 @@ TFort* RunProgressWindow::Take(KernelProgress& progress, platform::Window* paren
         s.dialog->SetText(progress.text_);
         s.dialog->ShowPosition(progress.percent_);
     }
+    if (!s.endArranged && (!s.end || s.end->Arranged() || s.endWork != s.work)) {
+        s.end.emplace([work = s.work] {
+            if (State().dialog && State().work == work && State().holders.empty())
+                DeleteWindow();
+        });
+        s.endWork = s.work;
+    }
     s.holders.push_back(&progress);
     return s.dialog;
 }
@@ -109,13 +121,10 @@ void RunProgressWindow::Release(KernelProgress& progress)
     // Between two stages: the window waits for the next one, and goes with
     // the run's end, taking the keys typed at it along.
     s.dialog->EndKeysWithIt();
-    if (s.endArranged)
+    if (s.endArranged || !s.end)
         return;
     s.endArranged = true;
-    platform::BusyGuard::WhenIdle([work = s.work] {
-        if (State().dialog && State().work == work && State().holders.empty())
-            DeleteWindow();
-    });
+    platform::BusyGuard::WhenIdle(*s.end);
 }
 
 TFort* RunProgressWindow::Window() { return State().dialog; }

@@ -1,5 +1,6 @@
 #include "platform/busy_guard.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 #include <memory>
 #include <string>
@@ -63,11 +64,43 @@ std::string MenuItemTitle(int command)
     return title;
 }
 
+// Runs the first call whose computation ended; the next runs as the loop
+// comes round again.
+void RunNextIdleCall()
+{
+    detail::AppState& s = detail::State();
+    if (s.idleDue.empty())
+        return;
+    std::function<void()> fn = std::move(s.idleDue.front());
+    s.idleDue.pop_front();
+    if (!s.idleDue.empty() && s.idleTimer)
+        s.idleTimer->start();
+    fn();
+}
+
+// The timer that runs the waiting calls, made before the first guard so
+// that a guard's end has nothing to make.
+void MakeIdleTimer()
+{
+    detail::AppState& s = detail::State();
+    if (s.idleTimer)
+        return;
+    auto timer = std::make_unique<QTimer>();
+    timer->setSingleShot(true);
+    timer->setInterval(0);
+    QObject::connect(timer.get(), &QTimer::timeout, timer.get(), RunNextIdleCall);
+    if (QCoreApplication* app = QCoreApplication::instance())
+        timer->setParent(app);
+    s.idleTimer = timer.release();
+}
+
 }  // namespace
 
 BusyGuard::BusyGuard()
 {
     detail::AppState& s = detail::State();
+    if (s.busyDepth == 0)
+        MakeIdleTimer();
     if (s.busyDepth++ > 0)
         return;
     // A computation no command started is a run of its own; one that a
@@ -102,11 +135,11 @@ BusyGuard::~BusyGuard()
     detail::ReleaseRefusedButtons();
     if (s.whenIdle.empty())
         return;
-    // The waiting closes run from the loop, after the computation's handler returned.
-    auto waiting = std::move(s.whenIdle);
-    s.whenIdle.clear();
-    for (auto& fn : waiting)
-        QTimer::singleShot(0, std::move(fn));
+    // The waiting calls run from the loop, after the computation's handler
+    // returned; handing them on needs no memory, as a destructor must not fail.
+    s.idleDue.splice(s.idleDue.end(), s.whenIdle);
+    if (s.idleTimer)
+        s.idleTimer->start();
 }
 
 bool BusyGuard::Active() { return detail::State().busyDepth > 0; }
@@ -117,6 +150,19 @@ void BusyGuard::WhenIdle(std::function<void()> fn)
         fn();
     else
         detail::State().whenIdle.push_back(std::move(fn));
+}
+
+void BusyGuard::WhenIdle(IdleCall& call)
+{
+    if (call.Arranged())
+        return;
+    if (Active()) {
+        detail::State().whenIdle.splice(detail::State().whenIdle.end(), call.place_);
+        return;
+    }
+    std::function<void()> fn = std::move(call.place_.front());
+    call.place_.clear();
+    fn();
 }
 
 long BusyGuard::WorkNumber()

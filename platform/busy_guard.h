@@ -13,9 +13,12 @@
 // of the run before.
 
 #include <functional>
+#include <list>
 #include <string>
 
 namespace platform {
+
+class IdleCall;
 
 class BusyGuard {
 public:
@@ -25,8 +28,12 @@ public:
     BusyGuard& operator=(const BusyGuard&) = delete;
 
     static bool Active();
-    // Runs fn now when no computation runs, otherwise once the last guard ends.
+    // Runs fn now when no computation runs, otherwise from the loop once the
+    // last guard ends. Where memory runs out it throws with nothing arranged.
     static void WhenIdle(std::function<void()> fn);
+    // The same for a call made beforehand: arranging it needs no memory,
+    // so a destructor can. A call is arranged once; again, it does nothing.
+    static void WhenIdle(IdleCall& call);
 
     // Says that a command arrived while a computation runs and was refused
     // (the program shows it on its status line).
@@ -51,6 +58,19 @@ public:
     // look for such handlers with it.
     using UnrefusedPumpObserver = void (*)(int commandId);
     static void SetUnrefusedPumpObserver(UnrefusedPumpObserver observer);
+};
+
+// A call for BusyGuard::WhenIdle that holds its place in the line from the
+// start, so that putting it there cannot fail.
+class IdleCall {
+public:
+    explicit IdleCall(std::function<void()> fn) { place_.push_back(std::move(fn)); }
+    // Whether it was arranged (it waits in line, or ran).
+    bool Arranged() const noexcept { return place_.empty(); }
+
+private:
+    friend class BusyGuard;
+    std::list<std::function<void()>> place_;  // the node it takes in line
 };
 
 }  // namespace platform

@@ -225,50 +225,59 @@ void Dialog::CreateNative(Window*)
     if (t->style & kPopupNoCaption)
         flags |= Qt::FramelessWindowHint;
     auto* d = new DialogWidget(this, ownerWidget, flags);
-    const QFont font = detail::DialogFont(t->fontFace, t->fontPoints);
-    d->setFont(font);
-    baseUnits_ = DialogBaseUnits(t->fontFace, t->fontPoints);
-    const Rect client = MapDialogRect(DialogRect{0, 0, t->rect.cx, t->rect.cy});
-    const QSize templateSize(client.Width(), client.Height());
-    const ScreenRoom room = RoomFor(ownerWidget);
-    QSize shown = templateSize;
-    QWidget* host = d;
-    if (room.known) {
-        const QSize fits = room.area.marginsRemoved(room.frame).size();
-        bool scrolls = false;
-        shown = FittedClient(templateSize, fits, d->style()->pixelMetric(QStyle::PM_ScrollBarExtent), scrolls);
-        if (scrolls)
-            host = MakeScrollPage(d, templateSize);
-    }
-    for (const ControlTemplate& c : t->controls) {
-        QWidget* w = detail::CreateNativeControl(c.kind, c.style, c.text, host);
-        const Rect r = MapDialogRect(c.rect);
-        w->setGeometry(r.left, r.top, r.Width(), r.Height());
-        detail::WireNotifications(w, c.kind, c.id, this);
-        if (c.style & kHidden) {
-            w->hide();
-            w->setProperty(detail::kTemplateHiddenProperty, true);
+    try {
+        const QFont font = detail::DialogFont(t->fontFace, t->fontPoints);
+        d->setFont(font);
+        baseUnits_ = DialogBaseUnits(t->fontFace, t->fontPoints);
+        const Rect client = MapDialogRect(DialogRect{0, 0, t->rect.cx, t->rect.cy});
+        const QSize templateSize(client.Width(), client.Height());
+        const ScreenRoom room = RoomFor(ownerWidget);
+        QSize shown = templateSize;
+        QWidget* host = d;
+        if (room.known) {
+            const QSize fits = room.area.marginsRemoved(room.frame).size();
+            bool scrolls = false;
+            shown = FittedClient(templateSize, fits, d->style()->pixelMetric(QStyle::PM_ScrollBarExtent), scrolls);
+            if (scrolls)
+                host = MakeScrollPage(d, templateSize);
         }
-        Impl()->templateControls[c.id] = w;
+        for (const ControlTemplate& c : t->controls) {
+            QWidget* w = detail::CreateNativeControl(c.kind, c.style, c.text, host);
+            const Rect r = MapDialogRect(c.rect);
+            w->setGeometry(r.left, r.top, r.Width(), r.Height());
+            detail::WireNotifications(w, c.kind, c.id, this);
+            if (c.style & kHidden) {
+                w->hide();
+                w->setProperty(detail::kTemplateHiddenProperty, true);
+            }
+            Impl()->templateControls[c.id] = w;
+        }
+        d->resize(shown);
+        const std::string caption = Window::GetWindowText();
+        d->setWindowTitle(detail::ToQString(caption.empty() ? t->caption : caption));
+        QPoint place;
+        if (ownerWidget && !(t->style & kCenter) && (t->rect.x || t->rect.y)) {
+            // The template's place, relative to the owner's client area.
+            const Rect at = MapDialogRect(DialogRect{t->rect.x, t->rect.y, 0, 0});
+            place = ownerWidget->mapToGlobal(QPoint(at.left, at.top));
+        } else {
+            // Centred on the owner, or on the screen without one.
+            const QRect area = ownerWidget ? ownerWidget->frameGeometry()
+                                           : (room.known ? room.area : QRect(0, 0, 1024, 768));
+            place = area.center() - QPoint(shown.width() / 2, shown.height() / 2);
+        }
+        d->move(KeptOnScreen(place, shown, room));
+        Impl()->Attach(d);
+        if (host != d)
+            Impl()->page = host;
+    } catch (...) {
+        // A native dialog made part way is not kept: the dialog counts
+        // as created only once it is whole, and is made afresh next time.
+        if (Impl()->widget == d)
+            Impl()->Detach();
+        delete d;
+        throw;
     }
-    d->resize(shown);
-    const std::string caption = Window::GetWindowText();
-    d->setWindowTitle(detail::ToQString(caption.empty() ? t->caption : caption));
-    QPoint place;
-    if (ownerWidget && !(t->style & kCenter) && (t->rect.x || t->rect.y)) {
-        // The template's place, relative to the owner's client area.
-        const Rect at = MapDialogRect(DialogRect{t->rect.x, t->rect.y, 0, 0});
-        place = ownerWidget->mapToGlobal(QPoint(at.left, at.top));
-    } else {
-        // Centred on the owner, or on the screen without one.
-        const QRect area = ownerWidget ? ownerWidget->frameGeometry()
-                                       : (room.known ? room.area : QRect(0, 0, 1024, 768));
-        place = area.center() - QPoint(shown.width() / 2, shown.height() / 2);
-    }
-    d->move(KeptOnScreen(place, shown, room));
-    Impl()->Attach(d);
-    if (host != d)
-        Impl()->page = host;
 }
 
 Rect Dialog::MapDialogRect(const DialogRect& r) const { return platform::MapDialogRect(r, baseUnits_); }
@@ -305,10 +314,26 @@ bool Dialog::Create()
     CreateNative(Parent());
     if (!IsCreated())
         return false;
-    SetupWindow();
-    if (IsCreated() && BusyGuard::Active())
-        detail::HoldRefusedButtons(*this);
+    try {
+        SetupWindow();
+        if (IsCreated() && BusyGuard::Active())
+            detail::HoldRefusedButtons(*this);
+    } catch (...) {
+        // A dialog set up part way is not shown later as if whole: it is
+        // made afresh the next time. Its object belongs to the caller still.
+        DropNative();
+        throw;
+    }
     return IsCreated();
+}
+
+void Dialog::DropNative() noexcept
+{
+    try {
+        Window::Destroy(IDCANCEL);
+    } catch (...) {
+        // What is left of the native window goes with its owner.
+    }
 }
 
 int Dialog::Execute()
@@ -323,10 +348,19 @@ int Dialog::Execute()
     loop_ = &loop;
     executing_ = true;
     result_ = IDCANCEL;
-    detail::NoteKeyboardHeir(w);
-    w->show();
-    detail::Activate(w);
-    NotifyShown();
+    try {
+        detail::NoteKeyboardHeir(w);
+        w->show();
+        detail::Activate(w);
+        NotifyShown();
+    } catch (...) {
+        // Its loop never runs: the dialog closes, and nothing takes it for
+        // modal or names the loop that goes with this call.
+        loop_ = nullptr;
+        DropNative();
+        executing_ = false;
+        throw;
+    }
     int result = result_;
     if (IsCreated()) {
         detail::LoopScope scope(detail::LoopKind::Modal);

@@ -74,6 +74,9 @@ protected:
 
 private:
     void NotifyShown();
+    // Closes the native dialog where making or showing it failed part way
+    // (the object is not deleted: its caller still has it).
+    void DropNative() noexcept;
     int resourceId_;
     int result_ = 0;
     Size baseUnits_;

@@ -4,8 +4,10 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QTimer>
 #include <cstdint>
 #include <functional>
+#include <list>
 #include <set>
 #include <string>
 #include <vector>
@@ -49,7 +51,12 @@ struct AppState {
 
     int modalDepth = 0;
     int busyDepth = 0;
-    std::vector<std::function<void()>> whenIdle;  // closes waiting for the computation
+    // Calls waiting for the computation, and those whose computation ended,
+    // run one at a time from the loop by idleTimer. Lists, so that a call
+    // moves between them, and the guard's end hands them on, without memory.
+    std::list<std::function<void()>> whenIdle;
+    std::list<std::function<void()>> idleDue;
+    QPointer<QTimer> idleTimer;
     std::vector<RunningCommand> commandRuns;       // innermost last
     std::vector<BusyGuard*> commandRunGuards;      // one per run that has pumped
     // Runs are numbered as they start; the computation under way remembers

@@ -580,19 +580,13 @@ struct KnownSweepFault {
     const char* why;
 };
 
-const std::vector<std::string> kBusyGuardEnds = {"platform::BusyGuard::~BusyGuard"};
-const std::vector<std::string> kIdleRelease = {"platform::BusyGuard::WhenIdle"};
 const std::vector<std::string> kRefusalBox = {"SayMissingSetting", "ROCDialog::CanClose"};
-const std::vector<std::string> kDialogShown = {"platform::Dialog::NotifyShown"};
 const std::vector<std::string> kKeptResult = {"ResponseTable::Command<TKq7Window>", "ResponseTable::Command<THexdr"};
 
 const std::vector<KnownSweepFault>& SweepKnownFaults()
 {
     static const std::vector<KnownSweepFault> known = {
-        {"*", kBusyGuardEnds, "a command's busy guard allocates as it ends, in a destructor: the program ends"},
-        {"*", kIdleRelease, "a progress window's release is put off by an allocation made in a destructor"},
         {"*", kRefusalBox, "a refusal's message box met by a failed allocation waits for an answer that never comes"},
-        {"*", kDialogShown, "a dialog told it is shown reads what a failed allocation left unmade"},
         {"*", kKeptResult, "the command says memory ran out while its result stays"},
     };
     return known;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -19,6 +20,7 @@
 #include "platform/test_harness.h"
 #include "platform/window.h"
 #include "resources/register_all.h"
+#include "support/failing_allocations.h"
 #include "support/progress_watch.h"
 
 namespace {
@@ -252,6 +254,31 @@ TEST_F(KernelProgressTest, ARunKeepsOneWindowThroughItsStages)
     platform::harness::ProcessEvents();
     EXPECT_TRUE(ProgressWindowsShown().empty());
     EXPECT_EQ(gSeen.made, 3);
+}
+
+// The last progress of a stage gives the run's window back in its
+// destructor: that needs none of the program's memory, and the window
+// still waits for the next stage and goes as the run ends.
+TEST_F(KernelProgressTest, TheLastProgressOfAStageGivesTheWindowBackWithoutMemory)
+{
+    using testsupport::FailingAllocations;
+    KernelProgress::SetObserver(nullptr);  // what the observer copies is not the progress's
+    long allocated = -1;
+    {
+        platform::BusyGuard run;
+        for (const auto buttons : {KernelProgress::Buttons::kStop, KernelProgress::Buttons::kNone}) {
+            auto stage = std::make_unique<KernelProgress>(&owner_, "Reading...", buttons);
+            ASSERT_EQ(ProgressWindowsShown().size(), 1u);
+            testsupport::FailingAllocationScope counting(0, FailingAllocations::Threads::kThisThreadOnly,
+                                                         FailingAllocations::Callers::kProgramOnly);
+            stage.reset();
+            allocated = std::max(allocated, counting.End());
+        }
+        EXPECT_EQ(ProgressWindowsShown().size(), 1u) << "it waits for the next stage";
+    }
+    EXPECT_EQ(allocated, 0);
+    platform::harness::ProcessEvents();
+    EXPECT_TRUE(ProgressWindowsShown().empty());
 }
 
 // A run's window waits for the event loop to take it away: a click on its

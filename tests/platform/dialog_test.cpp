@@ -8,6 +8,8 @@
 #include <QDialog>
 #include <QMessageBox>
 #include <QTimer>
+#include <cstdio>
+#include <new>
 #include <set>
 
 #include "layer_fixture.h"
@@ -24,6 +26,7 @@
 #include "platform/questions.h"
 #include "platform/screen.h"
 #include "platform/test_harness.h"
+#include "support/failing_allocations.h"
 
 using namespace platform;
 using namespace layertest;
@@ -568,6 +571,52 @@ TEST_F(DialogTest, ARunsButtonHasTheKeyboardAgainAfterTheRun)
     run();
     EXPECT_EQ(harness::FocusedControl(dialog), kFlagBox);
     dialog.Destroy(IDCANCEL);
+}
+
+// Making and showing a modal dialog with one of the program's allocations
+// failing at a time, up to its loop: where the failure ends Execute, the
+// dialog is closed and nothing takes it for modal, and the next Execute
+// makes it whole again; elsewhere it runs as without a failure.
+TEST_F(DialogTest, ADialogThatCannotBeMadeOrShownWholeIsClosedAndMadeAfreshNextTime)
+{
+    using testsupport::FailingAllocations;
+    constexpr auto kThisThread = FailingAllocations::Threads::kThisThreadOnly;
+    constexpr auto kProgramOnly = FailingAllocations::Callers::kProgramOnly;
+    SettingsDialog dialog(owner.get(), result, log);
+    // From its loop on, nothing fails: the dialog is answered as shown.
+    harness::DialogScript script([](Dialog& d) {
+        FailingAllocations::Disarm();
+        harness::ClickControl(d, IDOK);
+    });
+    harness::ScriptedAsker asker;
+    FailingAllocations::Arm(0, kThisThread, kProgramOnly);
+    ASSERT_EQ(dialog.Execute(), IDOK);
+    const long allocations = FailingAllocations::Counted();
+    ASSERT_GT(allocations, 0);
+    ASSERT_EQ(result, "start+flag");
+    int ended = 0;
+    for (long k = 1; k <= allocations; ++k) {
+        result.clear();
+        bool threw = false;
+        FailingAllocations::Arm(k, kThisThread, kProgramOnly);
+        try {
+            EXPECT_EQ(dialog.Execute(), IDOK) << "allocation " << k;
+        } catch (const std::bad_alloc&) {
+            threw = true;
+        }
+        FailingAllocations::Disarm();
+        if (!threw) {
+            EXPECT_EQ(result, "start+flag") << "allocation " << k;
+            continue;
+        }
+        ++ended;
+        ASSERT_FALSE(dialog.IsModal()) << "allocation " << k;
+        ASSERT_FALSE(dialog.IsCreated()) << "allocation " << k;
+        EXPECT_EQ(dialog.Execute(), IDOK) << "allocation " << k;
+        EXPECT_EQ(result, "start+flag") << "allocation " << k << ": set up part way";
+    }
+    EXPECT_GT(ended, 0);
+    std::printf("%ld of the program's allocations up to the loop, %d ended Execute\n", allocations, ended);
 }
 
 TEST_F(DialogTest, MissingTemplateGivesMinusOne)

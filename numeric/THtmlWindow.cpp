@@ -98,13 +98,15 @@ void THtmlWindow::ShowReport()
     }
     if (platform::BusyGuard::Active()) {
         if (!showPending_) {
-            showPending_ = true;
+            // Marked pending only once queued: a queueing that fails leaves
+            // the report to be shown at the next call.
             platform::BusyGuard::WhenIdle([this, alive = std::weak_ptr<bool>(alive_)] {
                 if (alive.expired())
                     return;
                 showPending_ = false;
                 ShowReport();
             });
+            showPending_ = true;
         }
         return;
     }

@@ -343,7 +343,11 @@ protected:
                     if (disarm)
                         disarm();
                 } else {
-                    d.CmOk();
+                    // As its OK button does, through the command's guard:
+                    // a failure as it checks its settings (a refusal being
+                    // said) is answered there, and the dialog that stays is
+                    // cancelled below.
+                    d.SendCommand(platform::IDOK, 0);
                 }
                 if (d.IsCreated())
                     d.CmCancel();
@@ -582,18 +586,14 @@ struct KnownSweepFault {
 
 const std::vector<std::string> kBusyGuardEnds = {"platform::BusyGuard::~BusyGuard"};
 const std::vector<std::string> kIdleRelease = {"platform::BusyGuard::WhenIdle"};
-const std::vector<std::string> kRefusalBox = {"SayMissingSetting", "ROCDialog::CanClose"};
 const std::vector<std::string> kDialogShown = {"platform::Dialog::NotifyShown"};
-const std::vector<std::string> kKeptResult = {"ResponseTable::Command<TKq7Window>", "ResponseTable::Command<THexdr"};
 
 const std::vector<KnownSweepFault>& SweepKnownFaults()
 {
     static const std::vector<KnownSweepFault> known = {
         {"*", kBusyGuardEnds, "a command's busy guard allocates as it ends, in a destructor: the program ends"},
         {"*", kIdleRelease, "a progress window's release is put off by an allocation made in a destructor"},
-        {"*", kRefusalBox, "a refusal's message box met by a failed allocation waits for an answer that never comes"},
         {"*", kDialogShown, "a dialog told it is shown reads what a failed allocation left unmade"},
-        {"*", kKeptResult, "the command says memory ran out while its result stays"},
     };
     return known;
 }

@@ -553,12 +553,10 @@ D2Result D2Run::Run(const Series& series, std::vector<double>& lowPerDim, std::v
     const int end = s_.embeddingEnd;
     for (int m = 0; m <= end; ++m)
         lowPerDim[m] = highPerDim[m] = kNoRegion;
-    try {
-        d2_.assign(end + 1, 0.0);
-        logCK2_.assign(end + 1, kNoLogC);
-    } catch (const std::bad_alloc&) {
-        return zero;
-    }
+    // Memory that runs out here ends the run with the shortage, for the
+    // command to say so: an empty result would pass for a computed one.
+    d2_.assign(end + 1, 0.0);
+    logCK2_.assign(end + 1, kNoLogC);
     Series work = series;
     if (work.size() <= 60) {
         if (output_)
@@ -668,18 +666,13 @@ D2Result CalculateD2(const Series& series, D2Settings& settings, std::vector<dou
             SayInvalidSetting(options.progressParent, invalid);
         return D2Result();
     }
-    try {
-        const std::size_t size = static_cast<std::size_t>(settings.embeddingEnd) + 1;
-        if (logLMinPerDim.size() < size)
-            logLMinPerDim.resize(size, kNoRegion);
-        if (logLMaxPerDim.size() < size)
-            logLMaxPerDim.resize(size, kNoRegion);
-        std::vector<std::uint64_t> bins(static_cast<std::size_t>(settings.accuracy) + 1);
-    } catch (const std::exception&) {
-        if (!quiet)
-            SayInvalidSetting(options.progressParent, "accuracy");
-        return D2Result();
-    }
+    // The settings are within their bounds: an allocation that fails now is
+    // memory running out, not a setting to refuse.
+    const std::size_t size = static_cast<std::size_t>(settings.embeddingEnd) + 1;
+    if (logLMinPerDim.size() < size)
+        logLMinPerDim.resize(size, kNoRegion);
+    if (logLMaxPerDim.size() < size)
+        logLMaxPerDim.resize(size, kNoRegion);
     D2Run run(settings, output, statusLine, quiet, showProgress, options);
     return run.Run(series, logLMinPerDim, logLMaxPerDim, summary, runType);
 }

@@ -214,7 +214,13 @@ CommandRun::CommandRun(int id, BusyPolicy policy, Window* window)
         else if (s.workDialogCaption.empty())
             s.workDialogCaption.swap(caption);
     }
-    s.commandRuns.push_back(RunningCommand{id, policy == BusyPolicy::Refused, false, window});
+    s.commandRuns.push_back(RunningCommand{id, policy == BusyPolicy::Refused, false, window, s.notifyDepth});
+}
+
+bool SentByTheRunningCommand()
+{
+    const AppState& s = State();
+    return !s.commandRuns.empty() && s.commandRuns.back().notifyDepth == s.notifyDepth;
 }
 
 CommandRun::~CommandRun()

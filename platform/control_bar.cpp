@@ -11,6 +11,7 @@
 #include "platform/detail/command_chain.h"
 #include "platform/detail/native_controls.h"
 #include "platform/detail/window_impl.h"
+#include "platform/command_failure.h"
 #include "platform/control.h"
 #include "platform/frame.h"
 
@@ -87,7 +88,19 @@ void ControlBar::CreateNative(Window* nativeParent)
     }
     // The idle bar asks the enablers for its buttons' states.
     auto* idle = new QTimer(bar);
-    QObject::connect(idle, &QTimer::timeout, bar, [this, bar] { detail::OnTheProgramsSide(bar, [this] { IdleAction(); }); });
+    QObject::connect(idle, &QTimer::timeout, bar, [this, bar] {
+        // Memory that runs out as the buttons are asked fails nothing the
+        // user gave (a command under way keeps its result): it is not said,
+        // and the next tick asks again.
+        detail::OnTheProgramsSide(bar, [this] {
+            try {
+                IdleAction();
+            } catch (const std::exception& e) {
+                if (!RanOutOfMemory(e))
+                    throw;
+            }
+        });
+    });
     idle->start(200);
 }
 

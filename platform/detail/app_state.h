@@ -26,6 +26,7 @@ struct RunningCommand {
     bool refused = false;
     bool busy = false;
     Window* window = nullptr;  // whose table it came from (none: the application's)
+    int notifyDepth = 0;       // the event it runs in (AppState::notifyDepth)
 };
 
 // The kinds of loops that take events from the queue.

@@ -38,6 +38,15 @@ bool RouteCommand(const std::vector<Window*>& chain, int id, int code, bool with
 
 void RunCommandHandler(int id, BusyPolicy policy, Window* window, const ResponseTable::CommandFn& inTable)
 {
+    // Sent by the running command's own code: what fails in it fails that
+    // command, which is taken back whole and says so once. Under a guard
+    // of its own, it would say memory ran out while the sender went on and
+    // kept its work.
+    if (SentByTheRunningCommand()) {
+        const ResponseTable::CommandFn fn = inTable;
+        fn();
+        return;
+    }
     // Answers a failure of the run's own setup, when no checkpoint of the
     // command stands yet: nothing was changed, nothing is taken back, and
     // the scope around (the command that opened a dialog) keeps its work.

@@ -30,9 +30,16 @@ private:
 // Runs a command's handler under its guard, which cannot itself fail: the
 // run's bookkeeping and checkpoint are made inside it, and whatever fails
 // in them or in the handler is said once, taken back where memory ran out,
-// and never leaves here.
+// and never leaves here. A command that the running command's own code
+// sends (SentByTheRunningCommand) is a part of that one and runs under its
+// guard: what fails in it leaves here for the sender.
 // inTable: the handler as the table holds it, copied before it runs.
 void RunCommandHandler(int id, BusyPolicy policy, Window* window, const ResponseTable::CommandFn& inTable);
+
+// Whether a command given now comes from the code of the command under
+// way, with no event between (not a button of a dialog it shows, nor one
+// that arrives while it pumps).
+bool SentByTheRunningCommand();
 
 // Called by the message pump: the innermost command run is a computation now.
 void MarkCommandRunBusy();

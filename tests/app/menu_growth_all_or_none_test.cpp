@@ -343,7 +343,11 @@ protected:
                     if (disarm)
                         disarm();
                 } else {
-                    d.CmOk();
+                    // As its OK button does, through the command's guard:
+                    // a failure as it checks its settings (a refusal being
+                    // said) is answered there, and the dialog that stays is
+                    // cancelled below.
+                    d.SendCommand(platform::IDOK, 0);
                 }
                 if (d.IsCreated())
                     d.CmCancel();
@@ -580,15 +584,9 @@ struct KnownSweepFault {
     const char* why;
 };
 
-const std::vector<std::string> kRefusalBox = {"SayMissingSetting", "ROCDialog::CanClose"};
-const std::vector<std::string> kKeptResult = {"ResponseTable::Command<TKq7Window>", "ResponseTable::Command<THexdr"};
-
 const std::vector<KnownSweepFault>& SweepKnownFaults()
 {
-    static const std::vector<KnownSweepFault> known = {
-        {"*", kRefusalBox, "a refusal's message box met by a failed allocation waits for an answer that never comes"},
-        {"*", kKeptResult, "the command says memory ran out while its result stays"},
-    };
+    static const std::vector<KnownSweepFault> known = {};
     return known;
 }
 

@@ -11,6 +11,7 @@
 #include "numeric/TOutput.h"
 #include "numeric/message_pump.h"
 #include "platform/test_harness.h"
+#include "support/failing_allocations.h"
 
 namespace {
 
@@ -277,4 +278,48 @@ TEST(CorrelationDimension, LargeDistanceWarnsOnce)
     for (const auto& q : asker.Asked())
         said += q.text == "Distance higher than 100000. Sorry.";
     EXPECT_EQ(said, 1);
+}
+
+// Memory that runs out anywhere in a run ends it with the shortage, for the
+// command around it to say so and take back: never a run that returns an
+// empty result as if it had computed one, nor a setting called invalid.
+TEST(CorrelationDimension, EachFailedAllocationEndsTheRunOrGivesItsResult)
+{
+    using testsupport::FailingAllocations;
+    const Series x = dimtest::Henon(600);
+    auto run = [&x] {
+        D2Settings s = dimtest::Plain(2, 4);
+        D2SummaryRecord summary;
+        return RunQuiet(x, s, summary, nullptr, false);
+    };
+    FailingAllocations::Arm(0, FailingAllocations::Threads::kThisThreadOnly,
+                            FailingAllocations::Callers::kProgramOnly);
+    const D2Result free = run();
+    const long counted = FailingAllocations::Disarm();
+    ASSERT_GT(free.d2, 0.0);
+    ASSERT_GT(counted, 2);
+    int ended = 0;
+    for (long k = 1; k <= counted; ++k) {
+        SCOPED_TRACE(k);
+        bool ranOut = false;
+        D2Result r;
+        {
+            testsupport::FailingAllocationScope failing(k, FailingAllocations::Threads::kThisThreadOnly,
+                                                        FailingAllocations::Callers::kProgramOnly);
+            try {
+                r = run();
+            } catch (const std::bad_alloc&) {
+                ranOut = true;
+            } catch (const std::length_error&) {
+                ranOut = true;
+            }
+        }
+        ended += ranOut ? 1 : 0;
+        if (!ranOut) {
+            EXPECT_EQ(r.d2, free.d2);
+            EXPECT_EQ(r.saturationStart, free.saturationStart);
+            EXPECT_EQ(r.saturationEnd, free.saturationEnd);
+        }
+    }
+    EXPECT_GT(ended, 0);
 }

@@ -19,6 +19,7 @@
 #include "platform/key_press.h"
 #include "platform/stop_state.h"
 #include "platform/test_harness.h"
+#include "support/failing_allocations.h"
 
 using namespace platform;
 using namespace layertest;
@@ -209,6 +210,30 @@ TEST_F(RoutingTest, ToolBarButtonsFollowTheEnablersWhileIdle)
     EXPECT_FALSE(bar->PressButton(501));
     EXPECT_TRUE(bar->PressButton(502));
     EXPECT_EQ(log, Log{"client:502"});
+}
+
+// The bar asks its buttons' states again at every tick while idle: memory
+// that runs out as it asks fails nothing the user gave (a command under
+// way keeps its result), says nothing, and the next tick catches up.
+TEST_F(RoutingTest, AnIdleTickThatRunsOutOfMemorySaysNothingAndTheNextCatchesUp)
+{
+    using testsupport::FailingAllocations;
+    FocusEdit();
+    bool enabled = false;
+    client->Responses().Enabler(502, [&](CommandEnabler& ce) { ce.Enable(enabled); });
+    ASSERT_TRUE(harness::WaitFor([&] { return !bar->IsButtonEnabled(502); }));
+    enabled = true;
+    harness::ScriptedAsker asker;
+    {
+        testsupport::FailingAllocationScope failing(1, FailingAllocations::Threads::kThisThreadOnly,
+                                                    FailingAllocations::Callers::kProgramOnly);
+        harness::WaitFor([] { return FailingAllocations::Failed(); }, 1000);
+        ASSERT_TRUE(FailingAllocations::Failed());
+        EXPECT_NE(FailingAllocations::WhereFailed().find("IdleAction"), std::string::npos)
+            << FailingAllocations::WhereFailed();
+    }
+    EXPECT_TRUE(harness::WaitFor([&] { return bar->IsButtonEnabled(502); }));
+    EXPECT_TRUE(asker.Asked().empty());
 }
 
 TEST(ControlBarGadgets, TextAndComboBoxGadgetsTalkToTheFrame)

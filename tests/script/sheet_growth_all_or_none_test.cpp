@@ -452,17 +452,9 @@ struct KnownSweepFault {
     const char* why;
 };
 
-// What the run itself does after a line's guard has closed.
-const std::vector<std::string> kAfterTheLine = {"!ScriptRun::RunCommand(", "ScriptRun::NoteStopAfterTheStep",
-                                                "ScriptRun::PassOverLines", "ScriptRun::EndRun"};
-constexpr const char* kNoteAfterTheLine =
-    "the run's notes after a line are written outside the line's guard, and the run's guard cannot take back "
-    "the line's rewrite in place: the sheet keeps it, memory is said short and the run text ends";
-
 const std::vector<KnownSweepFault>& SweepKnownFaults()
 {
-    static const std::vector<KnownSweepFault> known = {
-    };
+    static const std::vector<KnownSweepFault> known = {};
     return known;
 }
 

@@ -33,6 +33,7 @@
 
 #include "numeric/TOutput.h"
 #include "numeric/missing_value.h"
+#include "numeric/random_source.h"
 #include "numeric/text_encoding.h"
 #include "platform/command_failure.h"
 #include "platform/detail/command_chain.h"
@@ -395,6 +396,10 @@ std::vector<std::uint64_t> gStarts;
 testsupport::SweptRun RunFailing(const std::function<void()>& prepare, const std::vector<std::string>& lines, long k)
 {
     prepare();
+    // Every run draws the same numbers, so that a keyword that shuffles or
+    // samples is judged against its unfailed result and its lines' ends too.
+    gSeedRandomPending = 0;
+    SeedRandom(20261218);
     ColumnStore& store = SheetColumnStore();
     testsupport::SweptRun r;
     r.before = SheetDigest(store);

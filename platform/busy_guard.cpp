@@ -64,18 +64,20 @@ std::string MenuItemTitle(int command)
     return title;
 }
 
-// Runs the first call whose computation ended; the next runs as the loop
-// comes round again.
-void RunNextIdleCall()
+// Runs the calls whose computation ended, in order, in one pass of the
+// loop as the loop runs timers that are due; calls handed on meanwhile wait
+// for the next pass.
+void RunIdleCallsDue()
 {
     detail::AppState& s = detail::State();
-    if (s.idleDue.empty())
-        return;
-    std::function<void()> fn = std::move(s.idleDue.front());
-    s.idleDue.pop_front();
-    if (!s.idleDue.empty() && s.idleTimer)
-        s.idleTimer->start();
-    fn();
+    for (std::size_t due = s.idleDue.size(); due > 0 && !s.idleDue.empty(); --due) {
+        std::function<void()> fn = std::move(s.idleDue.front());
+        s.idleDue.pop_front();
+        // The rest still run if this one throws or opens a loop of its own.
+        if (!s.idleDue.empty() && s.idleTimer)
+            s.idleTimer->start();
+        fn();
+    }
 }
 
 // The timer that runs the waiting calls, made before the first guard so
@@ -88,7 +90,7 @@ void MakeIdleTimer()
     auto timer = std::make_unique<QTimer>();
     timer->setSingleShot(true);
     timer->setInterval(0);
-    QObject::connect(timer.get(), &QTimer::timeout, timer.get(), RunNextIdleCall);
+    QObject::connect(timer.get(), &QTimer::timeout, timer.get(), RunIdleCallsDue);
     if (QCoreApplication* app = QCoreApplication::instance())
         timer->setParent(app);
     s.idleTimer = timer.release();

@@ -281,6 +281,35 @@ qsizetype ReferenceValueEnd(const QByteArray& window, qsizetype at)
     return IsNameValue(window, at, after - at) ? after : -1;
 }
 
+// The file's offset of what find finds in the file's first end bytes, read
+// a window at a time; -1 when nothing is found or the file cannot be read.
+// find is given a window and the span [first, beyond) where a match of at
+// most longest bytes may start with the bytes around it that tell its
+// attribute (kAround on each side) in the window too: windows overlap by
+// as much.
+template <class Find>
+qint64 FirstInWindows(const QString& path, qint64 end, qsizetype longest, Find&& find)
+{
+    constexpr qint64 kWindow = 1024 * 1024;
+    constexpr qsizetype kAround = 64;
+    const qint64 overlap = longest + 2 * kAround;
+    QByteArray window;
+    for (qint64 from = 0; from < end;) {
+        if (!ReadFileFrom(path, from, window, std::min(kWindow, end - from)) || window.isEmpty())
+            return -1;
+        const bool last = from + window.size() >= end;
+        const qsizetype first = from == 0 ? 0 : kAround;
+        const qsizetype beyond = last ? window.size() : window.size() - longest - kAround;
+        const qsizetype at = find(window, first, beyond);
+        if (at >= 0)
+            return from + at;
+        if (last)
+            break;
+        from += window.size() - overlap;
+    }
+    return -1;
+}
+
 // The first named anchor whose name the page writes with a character
 // reference (caf&eacute; for café): a value that begins as name does up to
 // its first character that may be written so, read as the view reads it.
@@ -292,19 +321,10 @@ qint64 ReferencedAnchorOffset(const QString& path, qint64 end, const QString& na
     if (plain == name.size())
         return -1;  // a name that no page writes otherwise
     const QByteArray lead = name.left(plain).toLatin1() + '&';
-    constexpr qint64 kWindow = 1024 * 1024;
-    constexpr qsizetype kAround = 64;
     // A value is at most as long as each of the name's characters written
     // as the longest reference.
     const qsizetype longest = lead.size() + 12 * (name.size() - plain);
-    const qint64 overlap = longest + 2 * kAround;
-    QByteArray window;
-    for (qint64 from = 0; from < end;) {
-        if (!ReadFileFrom(path, from, window, std::min(kWindow, end - from)) || window.isEmpty())
-            return -1;
-        const bool last = from + window.size() >= end;
-        const qsizetype first = from == 0 ? 0 : kAround;
-        const qsizetype beyond = last ? window.size() : window.size() - longest - kAround;
+    return FirstInWindows(path, end, longest, [&](const QByteArray& window, qsizetype first, qsizetype beyond) -> qsizetype {
         for (qsizetype at = window.indexOf(lead, first); at >= 0 && at < beyond; at = window.indexOf(lead, at + 1)) {
             const qsizetype valueEnd = ReferenceValueEnd(window, at);
             if (valueEnd < 0 || valueEnd - at > longest)
@@ -312,13 +332,10 @@ qint64 ReferencedAnchorOffset(const QString& path, qint64 end, const QString& na
             const QByteArray value = window.mid(at, valueEnd - at);
             const QString text = utf8 ? QString::fromUtf8(value) : QString::fromLatin1(value);
             if (QTextDocumentFragment::fromHtml(text).toPlainText() == name)
-                return from + at;
+                return at;
         }
-        if (last)
-            break;
-        from += window.size() - overlap;
-    }
-    return -1;
+        return -1;
+    });
 }
 
 }  // namespace
@@ -328,26 +345,14 @@ qint64 NamedAnchorOffset(const QString& path, qint64 end, const QString& anchor,
     const QByteArray name = utf8 ? anchor.toUtf8() : QStringEncoder(QStringEncoder::Latin1)(anchor);
     if (name.isEmpty() || name.size() > 4096)
         return -1;
-    constexpr qint64 kWindow = 1024 * 1024;
-    // A value is looked at where the bytes around it that tell its
-    // attribute lie in the window too: windows overlap by twice as many.
-    constexpr qsizetype kAround = 64;
-    const qint64 overlap = name.size() + 2 * kAround;
-    QByteArray window;
-    for (qint64 from = 0; from < end;) {
-        if (!ReadFileFrom(path, from, window, std::min(kWindow, end - from)) || window.isEmpty())
-            return -1;
-        const bool last = from + window.size() >= end;
-        const qsizetype first = from == 0 ? 0 : kAround;
-        const qsizetype beyond = last ? window.size() : window.size() - name.size() - kAround;
-        for (qsizetype at = window.indexOf(name, first); at >= 0 && at < beyond; at = window.indexOf(name, at + 1)) {
+    const qint64 found = FirstInWindows(path, end, name.size(), [&](const QByteArray& window, qsizetype first, qsizetype beyond) -> qsizetype {
+        for (qsizetype at = window.indexOf(name, first); at >= 0 && at < beyond; at = window.indexOf(name, at + 1))
             if (IsNameValue(window, at, name.size()))
-                return from + at;
-        }
-        if (last)
-            break;
-        from += window.size() - overlap;
-    }
+                return at;
+        return -1;
+    });
+    if (found >= 0)
+        return found;
     return ReferencedAnchorOffset(path, end, anchor, utf8);
 }
 

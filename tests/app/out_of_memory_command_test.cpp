@@ -383,18 +383,7 @@ TEST_F(OutOfMemoryCommand, RealShortageAfterTheReserveEndsNoProgram)
     for (const Case& c : cases) {
         Start("-");
         ColumnStore& store = Store();
-        for (std::size_t j = 0; j < c.rows.size(); ++j) {
-            Series values(static_cast<std::size_t>(c.rows[j]));
-            for (std::size_t i = 0; i < values.size(); ++i)
-                values[i] = std::sin(0.37 * static_cast<double>((i + 1) * (j + 1)));
-            const long column = static_cast<long>(j) + 1;
-            store.AddColumn(values, ("x" + std::to_string(column)).c_str(), 0);
-            store.SetMarked(column, true);
-        }
-        store.SetNewColumnMode(0, c.resultsToNewColumn ? 1 : 0);
-        // As a sheet read from a file: not modified.
-        store.SetFileFlags(0, 0);
-        store.SetTitle("Zelvox - monitoring.dat");
+        FillMarkedWaves(store, c.rows, 1, c.resultsToNewColumn);
         platform::Window& target = std::string(c.window) == "sheet" ? static_cast<platform::Window&>(*main->Sheet())
                                                                     : static_cast<platform::Window&>(*main);
         platform::harness::ProcessEvents();

@@ -53,8 +53,9 @@ struct AppState {
     int modalDepth = 0;
     int busyDepth = 0;
     // Calls waiting for the computation, and those whose computation ended,
-    // run one at a time from the loop by idleTimer. Lists, so that a call
-    // moves between them, and the guard's end hands them on, without memory.
+    // run from the loop by idleTimer, all those due in one pass. Lists, so
+    // that a call moves between them, and the guard's end hands them on,
+    // without memory.
     std::list<std::function<void()>> whenIdle;
     std::list<std::function<void()>> idleDue;
     QPointer<QTimer> idleTimer;
